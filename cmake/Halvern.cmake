@@ -26,3 +26,28 @@ function(halvern_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${L_LIBS})
 endfunction()
+
+# halvern_glob_library(NAME [LIBS lib...]): a library of every .cpp directly in the calling folder.
+function(halvern_glob_library name)
+  cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${L_LIBS})
+endfunction()
+
+# halvern_glob_test(NAME [LIBS lib...] [HEADLESS]): one test program of every .cpp in the calling folder.
+function(halvern_glob_test name)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(srcs)
+    halvern_test(${name} ${srcs} ${ARGN})
+  endif()
+endfunction()
+
+# halvern_bench(NAME src... LIBS lib...): a Google Benchmark program bench_<NAME>.
+function(halvern_bench name)
+  cmake_parse_arguments(B "" "" "LIBS" ${ARGN})
+  add_executable(bench_${name} ${B_UNPARSED_ARGUMENTS})
+  target_link_libraries(bench_${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_include_directories(bench_${name} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()
