@@ -80,6 +80,24 @@ inline void WriteRecordFile(const std::string& path, int root, const std::vector
   std::ofstream(path, std::ios::binary).write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
+// Links the records into a search tree by name (inserted in number order); returns the root.
+inline int LinkByName(std::vector<Record>& records) {
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    std::size_t at = 0;
+    while (true) {
+      const bool lower = std::strcmp(reinterpret_cast<const char*>(records[i].payload.data()),
+                                     reinterpret_cast<const char*>(records[at].payload.data())) < 0;
+      int& link = lower ? records[at].left : records[at].right;
+      if (link == 0) {
+        link = static_cast<int>(i) + 1;
+        break;
+      }
+      at = static_cast<std::size_t>(link) - 1;
+    }
+  }
+  return records.empty() ? 0 : 1;
+}
+
 inline Record RecordOf(const zn::CityInfo& c, bool deleted = false) {
   Record r;
   EXPECT_TRUE(zn::EncodeCity(c, r.payload)) << c.name;
@@ -106,7 +124,7 @@ class TimeTest : public ::testing::Test {
     cityFile_ = (root_ / "cityinfo.dat").string();
     std::vector<Record> records;
     for (const auto& c : Cities()) records.push_back(RecordOf(c));
-    WriteRecordFile(cityFile_, 1, records);
+    WriteRecordFile(cityFile_, LinkByName(records), records);
     Configure("UTC0");
   }
   void TearDown() override {
