@@ -4,26 +4,19 @@
 
 #include "platform/maker/TimeLibrary.h"
 
-// TODO(time): open through the system layer's RAII file (platform/sys/File.h) once it lands, so
-// the file is found without regard to case.
 RecordFile::RecordFile(const std::string& fileName)
     : buffer_(std::make_unique<std::array<std::uint8_t, kRecordSize>>()) {
   buffer_->fill(0);
   payload_ = buffer_->data() + kPayloadOffset;
-  file_ = std::fopen(fileName.c_str(), "r+b");
-  if (!file_) {
-    if (std::FILE* probe = std::fopen(fileName.c_str(), "rb")) {
-      std::fclose(probe);  // there but not writable: no file, without the message
-    } else {
-      zn::ReportMissingCityFile(fileName);
-    }
+  if (!file_.Open(fileName, sys::OpenMode::ReadWrite)) {
+    // A file that is there but cannot be opened for writing counts as absent, without the report.
+    if (!sys::FileExists(fileName)) zn::ReportMissingCityFile(fileName);
     return;
   }
   std::uint8_t header[kHeaderSize] = {};
-  if (std::fseek(file_, 0, SEEK_END) != 0 || (length_ = std::ftell(file_)) < kHeaderSize ||
-      std::fseek(file_, 0, SEEK_SET) != 0 || std::fread(header, 1, kHeaderSize, file_) != kHeaderSize) {
-    std::fclose(file_);
-    file_ = nullptr;
+  length_ = file_.Size();
+  if (length_ < kHeaderSize || file_.Seek(0) != 0 || !file_.ReadExact(header, kHeaderSize)) {
+    file_.Close();
     length_ = 0;
     return;
   }
@@ -32,25 +25,21 @@ RecordFile::RecordFile(const std::string& fileName)
   current_ = static_cast<std::uint16_t>(root_);
 }
 
-RecordFile::~RecordFile() {
-  if (file_) std::fclose(file_);
-}
-
 int RecordFile::RecordCount() const {
-  if (!file_ || length_ < kHeaderSize) return 0;
-  const long count = (length_ - kHeaderSize) / kRecordSize;
+  if (!file_.IsOpen() || length_ < kHeaderSize) return 0;
+  const std::int64_t count = (length_ - kHeaderSize) / kRecordSize;
   return count > 32767 ? 32767 : static_cast<int>(count);
 }
 
 void RecordFile::SeekRecord(int n) {
   current_ = static_cast<std::uint16_t>(n);
-  if (file_) std::fseek(file_, kHeaderSize + static_cast<long>(n - 1) * kRecordSize, SEEK_SET);
+  if (file_.IsOpen()) file_.Seek(kHeaderSize + static_cast<std::int64_t>(n - 1) * kRecordSize);
 }
 
 bool RecordFile::ReadAt(int n) {
-  if (!file_ || n < 1 || n > RecordCount()) return false;
+  if (!file_.IsOpen() || n < 1 || n > RecordCount()) return false;
   SeekRecord(n);
-  return std::fread(buffer_->data(), 1, kRecordSize, file_) == static_cast<std::size_t>(kRecordSize);
+  return file_.ReadExact(buffer_->data(), kRecordSize);
 }
 
 std::uint8_t* RecordFile::ReadRecord(int n) {
@@ -62,7 +51,7 @@ int RecordFile::LeftLink() const { return static_cast<std::int16_t>((*buffer_)[0
 int RecordFile::RightLink() const { return static_cast<std::int16_t>((*buffer_)[4] | ((*buffer_)[5] << 8)); }
 
 std::uint8_t* RecordFile::FindRecord(const void* key) {
-  if (root_ == 0 || !file_) return nullptr;
+  if (root_ == 0 || !file_.IsOpen()) return nullptr;
   const int remembered = current_;
   int n = root_;
   // A damaged file may link records into a loop; a sound tree never needs more steps.
@@ -77,10 +66,9 @@ std::uint8_t* RecordFile::FindRecord(const void* key) {
 }
 
 bool RecordFile::WriteBack() {
-  if (!file_ || current_ < 1 || current_ > RecordCount()) return false;
+  if (!file_.IsOpen() || current_ < 1 || current_ > RecordCount()) return false;
   SeekRecord(current_);
-  return std::fwrite(buffer_->data(), 1, kRecordSize, file_) == static_cast<std::size_t>(kRecordSize) &&
-         std::fflush(file_) == 0;
+  return file_.Write(buffer_->data(), kRecordSize) == kRecordSize;
 }
 
 void CityFile::SetPayload(const std::uint8_t* source) {

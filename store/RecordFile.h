@@ -6,9 +6,10 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
+
+#include "platform/sys/File.h"
 
 class RecordFile {
  public:
@@ -20,11 +21,11 @@ class RecordFile {
   // Opens the file for reading and writing; a missing file is reported (once per file) and the
   // object then holds no file, so every search finds nothing.
   explicit RecordFile(const std::string& fileName);
-  virtual ~RecordFile();
+  virtual ~RecordFile() = default;
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return file_.IsOpen(); }
   // Whole records only.
   int RecordCount() const;
   // Makes n the current record and positions the file at its first byte.
@@ -63,8 +64,8 @@ class RecordFile {
   std::uint16_t current_ = 0;
   std::unique_ptr<std::array<std::uint8_t, kRecordSize>> buffer_;
   std::uint8_t* payload_ = nullptr;
-  std::FILE* file_ = nullptr;
-  long length_ = 0;
+  sys::File file_;
+  std::int64_t length_ = 0;
 };
 
 // The city database "cityinfo.dat": the key is the city name at the payload's start, compared

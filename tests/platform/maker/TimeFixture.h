@@ -16,6 +16,8 @@
 #include "platform/maker/CityRecord.h"
 #include "platform/maker/TimeLibrary.h"
 #include "platform/maker/TimeSettings.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/Settings.h"
 
 namespace timefixture {
 
@@ -120,7 +122,7 @@ class TimeTest : public ::testing::Test {
     ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
     ::unsetenv("TZ");
-    zn::WriteProductValue("Main", "LocalCity", "");
+    sys::ReloadSettingsForTest();
     cityFile_ = (root_ / "cityinfo.dat").string();
     std::vector<Record> records;
     for (const auto& c : Cities()) records.push_back(RecordOf(c));
@@ -129,6 +131,8 @@ class TimeTest : public ::testing::Test {
   }
   void TearDown() override {
     zn::ConfigureTimeLibrary({});
+    sys::SetClockOverride(std::nullopt);
+    sys::ReloadSettingsForTest();
     std::filesystem::remove_all(root_);
   }
   void Configure(const std::string& systemZone, const std::string& cityFile = {}) {
