@@ -3,13 +3,14 @@
 #include "frame/shared/TextParse.h"
 #include "platform/maker/IntlSettings.h"
 #include "platform/sys/File.h"
-#include "platform/sys/Module.h"
-#include "platform/sys/Resource.h"
+#include "platform/sys/Modules.h"
+#include "platform/sys/ResourceIds.h"
+#include "platform/sys/ResourceLoaders.h"
 
 namespace {
 
-constexpr UINT kStopCharId = 1329;
-constexpr UINT kStopCharsId = 1328;
+constexpr UINT kStopCharId = RID_STRING(1329);
+constexpr UINT kStopCharsId = RID_STRING(1328);
 
 HINSTANCE ResourceLibrary() { return GetModuleHandleA("uitext.dll"); }
 
@@ -34,5 +35,5 @@ void LoadStopChars(LPSTR out) { LoadStopText(kStopCharsId, out, 3, "\r\n"); }
 
 BOOL CopyFileOverwrite(LPCSTR source, LPCSTR destination) {
   if (!source || !destination) return FALSE;
-  return CopyFileA(source, destination, FALSE) ? TRUE : FALSE;
+  return sys::CopyFilePath(source, destination, true) ? TRUE : FALSE;
 }

@@ -17,8 +17,6 @@ constexpr const char* kMonthNames[12] = {"January", "February", "March",     "Ap
 constexpr const char* kWeekdayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                           "Thursday", "Friday", "Saturday"};
 
-int FullYear(int year) { return year < 1000 ? year + 1900 : year; }
-
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 // Weekday 0-6 from Sunday of a Gregorian date (month 0-11).
@@ -106,7 +104,7 @@ int IntlFormatDateParts(LPSTR buffer, const IntlDateParts& parts, UINT style) {
   IntlTextOut out(buffer, INTL_DATE_TEXT_MAX);
   const IntlLocaleSettings& loc = IntlCurrentLocale();
   IntlDateParts p = parts;
-  p.year = FullYear(p.year);
+  p.year = IntlFullYear(p.year);
   if (style & INTL_STYLE_TIME) {
     AppendTime(out, p, loc);
   } else {
@@ -127,6 +125,14 @@ int IntlFormatDateParts(LPSTR buffer, const IntlDateParts& parts, UINT style) {
   }
   if (style & INTL_STYLE_LOWER_CASE) CharLowerA(buffer);
   return static_cast<int>(std::strlen(buffer));
+}
+
+int IntlFormatDateFields(LPSTR buffer, const TimeFields* fields, UINT style) {
+  if (!fields) {
+    if (buffer) buffer[0] = '\0';
+    return 0;
+  }
+  return IntlFormatDateParts(buffer, IntlPartsOf(*fields), style);
 }
 
 int IntlFormatDateTime(LPSTR buffer, TimeValue value, UINT style) {
@@ -172,11 +178,16 @@ int IntlFormatDuration(LPSTR buffer, LONG seconds) {
   return out.Length();
 }
 
+int IntlFullYear(int year) {
+  if (year >= 0 && year < 70) return year + 2000;
+  return year < 1000 ? year + 1900 : year;
+}
+
 int IntlCompareTimes(TimeValue a, TimeValue b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 int IntlMonthLength(int year, int month) {
   static constexpr int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  year = FullYear(year);
+  year = IntlFullYear(year);
   year += month >= 0 ? month / 12 : (month - 11) / 12;
   month = (month % 12 + 12) % 12;
   return month == 1 && IsLeapYear(year) ? 29 : lengths[month];
@@ -189,7 +200,7 @@ int IntlDaysInMonth(TimeValue value) {
 
 BOOL IntlDayOfYearToDate(int year, int dayOfYear, int* month, int* day) {
   if (!month || !day) return FALSE;
-  year = FullYear(year);
+  year = IntlFullYear(year);
   const int daysInYear = IsLeapYear(year) ? 366 : 365;
   if (dayOfYear < 0) dayOfYear = 0;
   if (dayOfYear >= daysInYear) dayOfYear = daysInYear - 1;

@@ -3,12 +3,8 @@
 // texts, or full date pictures). Every text goes into the caller's buffer, zero-terminated.
 #pragma once
 
-#include <cstdint>
-
+#include "platform/maker/TimeTypes.h"
 #include "platform/sys/WinTypes.h"
-
-// Seconds since 1970-01-01 00:00 UTC, as stored everywhere in the program.
-using TimeValue = std::int32_t;
 
 // Styles of IntlFormatDateTime / IntlFormatDateFields.
 #define INTL_STYLE_LONG_DATE 0x0000u      // "Saturday, December 5, 1998"
@@ -24,8 +20,8 @@ using TimeValue = std::int32_t;
 // Every date or time text fits this many bytes, terminator included.
 #define INTL_DATE_TEXT_MAX 64
 
-// Broken-down date and time as the formatter reads it (month 0-11, full year, weekday 0-6 from
-// Sunday).
+// Broken-down date and time as the formatter reads it (month 0-11, full year; the weekday is
+// worked out from the date).
 struct IntlDateParts {
   int year = 1970;
   int month = 0;
@@ -33,13 +29,13 @@ struct IntlDateParts {
   int hour = 0;
   int minute = 0;
   int second = 0;
-  int weekday = 4;
 };
 
 // The text of `value` in the local time of the conversion zone. `buffer` holds
 // INTL_DATE_TEXT_MAX bytes. Returns the text's length.
 int IntlFormatDateTime(LPSTR buffer, TimeValue value, UINT style);
-// The same for fields that are already broken down.
+// The same for fields that are already broken down (month 0-11, years since 1900).
+int IntlFormatDateFields(LPSTR buffer, const TimeFields* fields, UINT style);
 int IntlFormatDateParts(LPSTR buffer, const IntlDateParts& parts, UINT style);
 
 // Month 0-11 and weekday 0-6 (from Sunday) names, cut to size - 1 bytes on a character
@@ -56,8 +52,11 @@ int IntlFormatDuration(LPSTR buffer, LONG seconds);
 int IntlCompareTimes(TimeValue a, TimeValue b);
 // Days in the month of `value` (local date).
 int IntlDaysInMonth(TimeValue value);
-// Days of a month (0-11) in a year (full, or counted from 1900 when below 1000).
+// Years below 1000 are counted from 1900, except 0-69, which stand for 2000-2069 (as the time
+// library reads a year field).
+int IntlFullYear(int year);
+// Days of a month (0-11) in a year.
 int IntlMonthLength(int year, int month);
-// Day of year 0-365 of a year (full, or counted from 1900 when below 1000) to month 0-11 and
+// Day of year 0-365 of a year to month 0-11 and
 // day of month. Out-of-range days of year are clamped to the year. Returns FALSE for a null out.
 BOOL IntlDayOfYearToDate(int year, int dayOfYear, int* month, int* day);

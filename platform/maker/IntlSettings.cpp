@@ -8,10 +8,15 @@
 #include <vector>
 
 #include "platform/maker/IntlTextOut.h"
-#include "platform/sys/Resource.h"
+#include "platform/sys/ResourceLoaders.h"
+#include "platform/sys/LastError.h"
 #include "platform/sys/Settings.h"
 
 namespace {
+
+// The product's settings live where the planner store reads the data folder directly:
+// HKEY_LOCAL_MACHINE\Software\Corvane\<application>\<version>\<section> (every root is the
+// user's own store).
 
 // Resource names are short; a section or key name never needs more.
 constexpr int kNameMax = 256;
@@ -116,7 +121,7 @@ bool ParseNumber(const std::string& text, int radix, LONG& value) {
 bool ReadTextById(HINSTANCE module, UINT section, UINT key, std::string& text) {
   std::string subkey, value;
   return SettingKey(module, section, key, subkey, value) &&
-         ReadValue(HKEY_CURRENT_USER, subkey, value.c_str(), text);
+         ReadValue(HKEY_LOCAL_MACHINE, subkey, value.c_str(), text);
 }
 
 }  // namespace
@@ -154,25 +159,25 @@ BOOL IntlReadStringSetting(HINSTANCE module, UINT section, UINT key, LPSTR buffe
 BOOL IntlWriteStringSetting(HINSTANCE module, UINT section, UINT key, LPCSTR text) {
   std::string subkey, value;
   if (!SettingKey(module, section, key, subkey, value)) return FALSE;
-  return WriteText(HKEY_CURRENT_USER, subkey, value.c_str(), text) ? TRUE : FALSE;
+  return WriteText(HKEY_LOCAL_MACHINE, subkey, value.c_str(), text) ? TRUE : FALSE;
 }
 
 BOOL IntlReadNamedString(LPSTR buffer, LPCSTR section, LPCSTR key, int size) {
   if (buffer && size > 0) buffer[0] = '\0';
   std::string text;
-  if (!section || !key || !ReadValue(HKEY_CURRENT_USER, OwnKey(section), key, text)) return FALSE;
+  if (!section || !key || !ReadValue(HKEY_LOCAL_MACHINE, OwnKey(section), key, text)) return FALSE;
   return CopyOut(text, buffer, size);
 }
 
 BOOL IntlWriteNamedString(LPCSTR section, LPCSTR key, LPCSTR text) {
   if (!section || !key) return FALSE;
-  return WriteText(HKEY_CURRENT_USER, OwnKey(section), key, text) ? TRUE : FALSE;
+  return WriteText(HKEY_LOCAL_MACHINE, OwnKey(section), key, text) ? TRUE : FALSE;
 }
 
 int IntlReadNamedInt(LPCSTR section, LPCSTR key, int defaultValue, int* out) {
   std::string text;
   LONG value = defaultValue;
-  if (!section || !key || !ReadValue(HKEY_CURRENT_USER, OwnKey(section), key, text) ||
+  if (!section || !key || !ReadValue(HKEY_LOCAL_MACHINE, OwnKey(section), key, text) ||
       !ParseNumber(text, 10, value))
     value = defaultValue;
   if (out) *out = value;
@@ -187,14 +192,14 @@ BOOL IntlReadAppString(LPSTR buffer, LPCSTR application, LPCSTR version, LPCSTR 
   if (buffer && size > 0) buffer[0] = '\0';
   std::string text;
   if (!application || !version || !section || !key ||
-      !ReadValue(HKEY_CURRENT_USER, ProductKey(application, version, section), key, text))
+      !ReadValue(HKEY_LOCAL_MACHINE, ProductKey(application, version, section), key, text))
     return FALSE;
   return CopyOut(text, buffer, size);
 }
 
 BOOL IntlWriteAppString(LPCSTR application, LPCSTR version, LPCSTR section, LPCSTR key, LPCSTR text) {
   if (!application || !version || !section || !key) return FALSE;
-  return WriteText(HKEY_CURRENT_USER, ProductKey(application, version, section), key, text) ? TRUE : FALSE;
+  return WriteText(HKEY_LOCAL_MACHINE, ProductKey(application, version, section), key, text) ? TRUE : FALSE;
 }
 
 BOOL IntlReadRegistryString(HKEY root, LPCSTR subkey, LPCSTR valueName, LPSTR buffer, int size) {

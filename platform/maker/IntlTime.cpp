@@ -1,20 +1,19 @@
 #include "platform/maker/IntlTime.h"
 
-#include <ctime>
+#include "platform/maker/ZnTime.h"
 
-// Local fields of the C library's zone (TZ), until the time library's conversion zone is
-// available to this library.
-IntlDateParts IntlLocalParts(TimeValue value) {
-  std::time_t t = value;
-  std::tm tm{};
-  localtime_r(&t, &tm);
+IntlDateParts IntlPartsOf(const TimeFields& f) {
   IntlDateParts p;
-  p.year = tm.tm_year + 1900;
-  p.month = tm.tm_mon;
-  p.day = tm.tm_mday;
-  p.hour = tm.tm_hour;
-  p.minute = tm.tm_min;
-  p.second = tm.tm_sec;
-  p.weekday = tm.tm_wday;
+  p.year = IntlFullYear(f.tm_year);
+  p.month = f.tm_mon;
+  p.day = f.tm_mday;
+  p.hour = f.tm_hour;
+  p.minute = f.tm_min;
+  p.second = f.tm_sec;
   return p;
+}
+
+IntlDateParts IntlLocalParts(TimeValue value) {
+  const TimeFields* fields = ZnLocalTime(&value);
+  return fields ? IntlPartsOf(*fields) : IntlDateParts{};
 }

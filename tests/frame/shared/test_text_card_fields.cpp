@@ -53,7 +53,7 @@ class CardFields : public ::testing::Test {
 };
 
 TEST_F(CardFields, PlaceholdersTakeTheCurrentCardsValues) {
-  EXPECT_EQ(Expand("Call {Name} on {phone}.", 200), "Call Ann Lee on 555-0100.");
+  EXPECT_EQ(Expand("Call {Name} on {Phone}.", 200), "Call Ann Lee on 555-0100.");
   // A field the card file lacks and an empty value both give nothing; "{}" stays.
   EXPECT_EQ(Expand("[{Fax}][{Company}]{}", 200), "[][]{}");
   // The last opening brace before a closing one counts.
