@@ -2,7 +2,7 @@
 // store's data file or journal and written by appending to the journal.
 #pragma once
 
-#include "store/StoreClock.h"
+#include "platform/maker/TimeTypes.h"
 #include "store/StoreIo.h"
 
 #include <array>

@@ -1,5 +1,6 @@
 #include "store/StoreFile.h"
 
+#include "platform/maker/ZnTime.h"
 #include "store/StoreHooks.h"
 #include "store/StoreKinds.h"
 #include "store/StoreReplace.h"
@@ -43,11 +44,11 @@ bool StoreDayKey(std::int32_t dateOrKey, int kind, DayKey& key) {
     key.yearKey = static_cast<std::uint32_t>(dateOrKey) >> 16;
     key.dayIndex = dateOrKey & 0xFFFF;
   } else {
-    StoreTimeFields f;
-    bool ok = kind == kScheduleKind ? UtcTimeFields(dateOrKey, f) : LocalTimeFields(dateOrKey, f);
-    if (!ok) return false;
-    key.yearKey = f.year;
-    key.dayIndex = f.yearDay;
+    TimeValue date = dateOrKey;
+    const TimeFields* f = kind == kScheduleKind ? ZnUtcTime(&date) : ZnLocalTime(&date);
+    if (!f) return false;
+    key.yearKey = f->tm_year;
+    key.dayIndex = f->tm_yday;
   }
   return key.yearKey >= kFirstKeptYear && key.yearKey <= kLastKeptYear && key.dayIndex >= 0 &&
          key.dayIndex < DaysPerYearBlock(kind);

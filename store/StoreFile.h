@@ -3,7 +3,7 @@
 #pragma once
 
 #include "store/DayIndex.h"
-#include "store/StoreClock.h"
+#include "platform/maker/TimeTypes.h"
 #include "store/StoreIo.h"
 
 #include <cstdint>

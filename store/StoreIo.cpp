@@ -1,46 +1,17 @@
 #include "store/StoreIo.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 namespace store {
 
-StoreIo& StoreIo::operator=(StoreIo&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
+void StoreIo::Close() { (void)file_.Close(); }
 
-StoreIo::~StoreIo() { Close(); }
-
-void StoreIo::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
-std::int64_t StoreIo::Size() const {
-  struct stat st {};
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
-  return st.st_size;
-}
+std::int64_t StoreIo::Size() const { return file_.IsOpen() ? file_.Size() : -1; }
 
 bool StoreIo::ReadAt(std::int64_t offset, void* buffer, std::size_t n) const {
-  if (fd_ < 0 || offset < 0) return false;
-  auto* p = static_cast<char*>(buffer);
-  std::size_t done = 0;
-  while (done < n) {
-    ssize_t got = ::pread(fd_, p + done, n - done, offset + static_cast<std::int64_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    done += static_cast<std::size_t>(got);
-  }
-  return true;
+  if (!file_.IsOpen() || offset < 0) return false;
+  return file_.Seek(offset) == offset && file_.ReadExact(buffer, n);
 }
 
 bool StoreIo::ReadTextAt(std::int64_t offset, std::size_t n, std::string& text) const {
@@ -51,16 +22,8 @@ bool StoreIo::ReadTextAt(std::int64_t offset, std::size_t n, std::string& text) 
 }
 
 bool StoreIo::WriteAt(std::int64_t offset, const void* buffer, std::size_t n) {
-  if (fd_ < 0 || offset < 0) return false;
-  const auto* p = static_cast<const char*>(buffer);
-  std::size_t done = 0;
-  while (done < n) {
-    ssize_t put = ::pwrite(fd_, p + done, n - done, offset + static_cast<std::int64_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
+  if (!file_.IsOpen() || offset < 0 || file_.Seek(offset) != offset) return false;
+  return file_.Write(buffer, n) == static_cast<std::int64_t>(n);
 }
 
 bool StoreIo::Append(const void* buffer, std::size_t n, std::int64_t* at) {
@@ -73,24 +36,33 @@ bool StoreIo::Append(const void* buffer, std::size_t n, std::int64_t* at) {
   return false;
 }
 
-bool StoreIo::Truncate(std::int64_t size) { return fd_ >= 0 && ::ftruncate(fd_, size) == 0; }
+bool StoreIo::Truncate(std::int64_t size) { return file_.IsOpen() && file_.Truncate(size); }
 
-bool StoreIo::Sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+bool StoreIo::Sync() { return file_.IsOpen() && file_.Sync(); }
+
+namespace {
+StoreIo OpenWith(const std::string& name, sys::OpenMode mode) {
+  sys::File file;
+  if (!file.Open(name, mode)) return StoreIo();
+  return StoreIo(std::move(file));
+}
+}  // namespace
 
 StoreIo OpenStoreFile(const std::string& name, int mode) {
-  int flags = 0;
   switch (mode) {
-    case kOpenRead: flags = O_RDONLY; break;
-    case kOpenReadWrite: flags = O_RDWR; break;
-    case kOpenCreate: flags = O_RDWR | O_CREAT | O_TRUNC; break;
+    case kOpenRead: return OpenWith(name, sys::OpenMode::Read);
+    case kOpenReadWrite: return OpenWith(name, sys::OpenMode::ReadWrite);
+    case kOpenCreate: return OpenWith(name, sys::OpenMode::CreateTruncate);
     default: return StoreIo();
   }
-  int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0644);
-  return StoreIo(fd);
 }
 
 StoreIo OpenOrCreateStoreFile(const std::string& name) {
-  return StoreIo(::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+  StoreIo io = OpenWith(name, sys::OpenMode::ReadWrite);
+  if (io.IsOpen()) return io;
+  sys::File created;
+  if (!created.Open(name, sys::OpenMode::CreateNew)) return OpenWith(name, sys::OpenMode::ReadWrite);
+  return StoreIo(std::move(created));
 }
 
 int StoreFileAction(const std::string& name, int mode) {

@@ -2,6 +2,8 @@
 // every read checked against the file's size so a damaged length never reads past the end.
 #pragma once
 
+#include "platform/sys/File.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,14 +20,9 @@ inline constexpr int kOpenTestExists = 0x4000;  // the file exists and can be re
 class StoreIo {
  public:
   StoreIo() = default;
-  explicit StoreIo(int fd) : fd_(fd) {}
-  StoreIo(const StoreIo&) = delete;
-  StoreIo& operator=(const StoreIo&) = delete;
-  StoreIo(StoreIo&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  StoreIo& operator=(StoreIo&& other) noexcept;
-  ~StoreIo();
+  explicit StoreIo(sys::File file) : file_(std::move(file)) {}
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen(); }
   void Close();
   // The file's size in bytes, -1 when it cannot be had.
   std::int64_t Size() const;
@@ -43,7 +40,8 @@ class StoreIo {
   bool Sync();
 
  private:
-  int fd_ = -1;
+  // Reads move the file position, which no caller relies on: every access names its offset.
+  mutable sys::File file_;
 };
 
 // Opens a store file in mode 0, 2 or 4098; a closed StoreIo when that fails or the mode is

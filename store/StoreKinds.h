@@ -2,6 +2,8 @@
 // operation returns.
 #pragma once
 
+#include "platform/sys/ResourceIds.h"
+
 #include <array>
 #include <cstdint>
 
@@ -40,9 +42,9 @@ inline constexpr int kBlocksPerDay = 8;
 inline constexpr int kEmptyDayLength = 96;
 
 // Resource ids of the texts the panes show for the store's failures.
-inline constexpr int kNoMemoryMessageId = 13603;
-inline constexpr int kFileErrorMessageId = 13604;
-inline constexpr int kNoSpaceMessageId = 13627;
+inline constexpr int kNoMemoryMessageId = RID_STRING(13603);
+inline constexpr int kFileErrorMessageId = RID_STRING(13604);
+inline constexpr int kNoSpaceMessageId = RID_STRING(13627);
 
 // True for the four stores that keep day records (13001-13004).
 constexpr bool IsDayStoreKind(int kind) { return kind >= kScheduleKind && kind <= kToDoKind; }

@@ -2,8 +2,10 @@
 // XDG folders, a calendar base path inside it, and small day builders.
 #pragma once
 
+#include "platform/maker/TimeLibrary.h"
+#include "platform/maker/ZnTime.h"
 #include "store/DayRecord.h"
-#include "store/StoreClock.h"
+#include "platform/maker/TimeTypes.h"
 #include "store/StoreFile.h"
 #include "store/StoreKinds.h"
 #include "store/StoreSpace.h"
@@ -28,8 +30,10 @@ class TempCalendar {
       std::filesystem::create_directories(dir);
       ::setenv(var, dir.c_str(), 1);
     }
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
+    zn::TimeLibraryConfig config;
+    config.systemZone = "UTC";
+    config.cityFile = folder_ + "/no-cities.dat";
+    zn::ConfigureTimeLibrary(config);
     base_ = folder_ + "/Cal";
     store::ClearJournalCheckedFlags();
     store::SetFreeSpaceProbeForTesting({});
@@ -69,13 +73,14 @@ inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
 }
 
 // A local noon of a date, the way the panes hand days to the store.
-inline store::TimeValue Noon(int year, int month, int day) {
-  store::StoreTimeFields f;
-  f.year = year - 1900;
-  f.month = month - 1;
-  f.day = day;
-  f.hour = 12;
-  return store::MakeLocalTime(f);
+inline TimeValue Noon(int year, int month, int day) {
+  TimeFields f{};
+  f.tm_year = year - 1900;
+  f.tm_mon = month - 1;
+  f.tm_mday = day;
+  f.tm_hour = 12;
+  f.tm_isdst = -1;
+  return ZnMakeTime(&f);
 }
 
 // An empty day with `text` as the content of one slot field (words are not needed by the

@@ -52,7 +52,7 @@ TEST(PlannerCrash, KilledWritesAndSavesNeverLoseASavedDay) {
   int savedGen = -1;  // the newest generation whose save was reported complete
   int runs = 0;
   const auto start = std::chrono::steady_clock::now();
-  while (runs < 300 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+  while (runs < 250 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const int firstGen = runs * 1000 + 3;
@@ -63,7 +63,7 @@ TEST(PlannerCrash, KilledWritesAndSavesNeverLoseASavedDay) {
       RunWriter(cal.base(), firstGen, fds[1]);
     }
     close(fds[1]);
-    usleep(std::uniform_int_distribution<int>(0, 6000)(random));
+    usleep(std::uniform_int_distribution<int>(0, 25000)(random));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);

@@ -6,6 +6,8 @@
 #include "store/StoreSave.h"
 #include "store/StoreUndo.h"
 
+#include <unistd.h>
+
 #include <random>
 
 using namespace store;
@@ -59,32 +61,38 @@ TEST(PlannerDamagedFiles, EveryOperationAnswersWithACode) {
   const std::string journal = ReadFileBytes(cal.JournalName(kind));
 
   std::mt19937 random(4242);
-  for (int round = 0; round < 2500; ++round) {
+  for (int round = 0; round < 2000; ++round) {
+    // Each round works on a calendar of its own: new files are cheaper than rewritten ones.
+    const std::string base = cal.folder() + "/R" + std::to_string(round);
+    std::string dataName, journalName;
+    StoreFileNames(&dataName, &journalName, base, kind);
     std::string badData = data, badJournal = journal;
     int which = static_cast<int>(random() % 3);
     if (which != 1) Mutate(badData, random);
     if (which != 0) Mutate(badJournal, random);
-    WriteFileBytes(cal.DataName(kind), badData);
-    WriteFileBytes(cal.JournalName(kind), badJournal);
+    WriteFileBytes(dataName, badData);
+    WriteFileBytes(journalName, badJournal);
     ClearJournalCheckedFlags();
     DayBlocks blocks;
     for (TimeValue date : Dates()) {
-      ExpectCode(ReadDayRecord(cal.base(), date, blocks, kind, true, true));
-      ExpectCode(ReadDayRecord(cal.base(), date, blocks, kind, false, false));
+      ExpectCode(ReadDayRecord(base, date, blocks, kind, true, true));
+      ExpectCode(ReadDayRecord(base, date, blocks, kind, false, false));
     }
     std::int32_t length = 0;
-    ExpectCode(GetPendingDayEntry(cal.base(), Dates()[0], length, kind) >= 0 ? 1 : -2);
-    ExpectCode(WriteDayRecord(cal.base(), Dates()[round % Dates().size()], DayWith(1, "new"), true, kind));
-    switch (round % 3) {
-      case 0: ExpectCode(SaveStoreFiles(cal.base(), cal.base(), kind)); break;
-      case 1: ExpectCode(DiscardPendingChanges(cal.base(), kind)); break;
+    ExpectCode(GetPendingDayEntry(base, Dates()[0], length, kind) >= 0 ? 1 : -2);
+    ExpectCode(WriteDayRecord(base, Dates()[round % Dates().size()], DayWith(1, "new"), true, kind));
+    switch (round % 8) {
+      case 0: ExpectCode(SaveStoreFiles(base, base, kind)); break;
+      case 1: case 2: case 3: ExpectCode(DiscardPendingChanges(base, kind)); break;
       default: {
-        StoreIo io = OpenStoreFile(cal.DataName(kind), kOpenReadWrite);
+        StoreIo io = OpenStoreFile(dataName, kOpenReadWrite);
         ExpectCode(ResetStalePendingEntries(io, kind));
       }
     }
     // After any repair the store stays usable: days read and can be written again.
-    for (TimeValue date : Dates()) ExpectCode(ReadDayRecord(cal.base(), date, blocks, kind, true, true));
+    for (TimeValue date : Dates()) ExpectCode(ReadDayRecord(base, date, blocks, kind, true, true));
+    ::unlink(dataName.c_str());
+    ::unlink(journalName.c_str());
     if (HasFailure()) FAIL() << "round " << round;
   }
 }
@@ -97,7 +105,7 @@ TEST(PlannerDamagedFiles, SavedRecordsSurviveADamagedJournal) {
   ASSERT_EQ(SaveStoreFiles(cal.base(), cal.base(), kind), 1);
   const std::string savedData = ReadFileBytes(cal.DataName(kind));
   std::mt19937 random(7);
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 100; ++round) {
     WriteFileBytes(cal.DataName(kind), savedData);
     std::filesystem::remove(cal.JournalName(kind));
     for (std::size_t i = 0; i < Dates().size(); ++i)

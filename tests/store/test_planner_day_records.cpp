@@ -6,6 +6,8 @@
 #include "store/StoreSave.h"
 #include "store/StoreStrings.h"
 
+#include <set>
+
 using namespace store;
 using namespace planner_test;
 
@@ -243,6 +245,34 @@ TEST(PlannerDayRecords, RecordChecksAndDescendingYears) {
   std::vector<int> none;
   EXPECT_EQ(InsertYearDescending(none, 7), 0);
   EXPECT_EQ(none, std::vector<int>{7});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlannerStoreNames, EveryKindHasItsFilesAndDistinctTags) {
+  TempCalendar cal;
+  std::set<std::string> names;
+  for (int kind : kStoreKindList) {
+    std::string data, journal;
+    ASSERT_TRUE(StoreFileNames(&data, &journal, "/c/Cal", kind)) << kind;
+    EXPECT_EQ(data.rfind("/c/Cal", 0), 0u);
+    EXPECT_NE(data, journal);
+    EXPECT_TRUE(names.insert(data).second) << data;
+  }
+  std::string data = "x", journal = "y";
+  EXPECT_FALSE(StoreFileNames(&data, &journal, "/c/Cal", 13005));
+  EXPECT_TRUE(data.empty() && journal.empty());
+  std::set<std::string> tags;
+  for (int kind = kScheduleKind; kind <= kToDoKind; ++kind) {
+    for (const std::string& tag : {CurrentStoreTag(kind), OlderStoreTag(kind)}) {
+      EXPECT_FALSE(tag.empty());
+      EXPECT_LE(tag.size(), 9u);
+      EXPECT_TRUE(tags.insert(tag).second) << tag;
+    }
+  }
+  for (int id : {13250, 13267}) EXPECT_TRUE(tags.insert(LoadStoreText(id, 9)).second) << id;
 }
 
 }  // namespace

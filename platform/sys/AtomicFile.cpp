@@ -1,0 +1,157 @@
+#include "platform/sys/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "platform/sys/LastError.h"
+#include "platform/sys/Paths.h"
+
+namespace sys {
+namespace {
+
+struct Injection {
+  std::mutex mutex;
+  AtomicStep step = AtomicStep::None;
+  int remaining = 0;
+};
+
+Injection& TheInjection() {
+  static Injection injection;
+  return injection;
+}
+
+// True when the injected failure is due at this occurrence of `step`.
+bool InjectedFailure(AtomicStep step) {
+  Injection& inj = TheInjection();
+  std::lock_guard lock(inj.mutex);
+  if (inj.step != step) return false;
+  if (--inj.remaining > 0) return false;
+  inj.step = AtomicStep::None;
+  return true;
+}
+
+void SyncFolder(const std::string& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+void InjectAtomicFailureForTest(AtomicStep step, int nth) {
+  Injection& inj = TheInjection();
+  std::lock_guard lock(inj.mutex);
+  inj.step = step;
+  inj.remaining = nth < 1 ? 1 : nth;
+}
+
+AtomicWriter::~AtomicWriter() { Abandon(); }
+
+bool AtomicWriter::Fail(FileError error, int err) {
+  failed_ = true;
+  error_ = error;
+  errno_ = err;
+  if (err) SetLastErrorFromErrno(err);
+  else SetLastError(ERROR_WRITE_FAULT);
+  return false;
+}
+
+bool AtomicWriter::Open(const std::string& path) {
+  Abandon();
+  failed_ = false;
+  error_ = FileError::None;
+  errno_ = 0;
+  if (path.empty()) return Fail(FileError::NotFound, ENOENT);
+  target_ = ResolvePath(path);
+  // Replace what a link points at, not the link itself.
+  struct stat lst;
+  if (::lstat(target_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    char buf[PATH_MAX];
+    if (::realpath(target_.c_str(), buf)) target_ = buf;
+  }
+  struct stat st;
+  bool existed = ::stat(target_.c_str(), &st) == 0;
+  if (existed && S_ISDIR(st.st_mode)) return Fail(FileError::AccessDenied, EISDIR);
+  std::string folder = ParentFolder(target_);
+  std::string pattern = JoinPath(folder.empty() ? "." : folder, "." + FileNamePart(target_) + ".XXXXXX");
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  int fd = ::mkostemp(buf.data(), O_CLOEXEC);
+  if (fd < 0) return Fail(FileErrorFromErrno(errno), errno);
+  temp_ = buf.data();
+  mode_t mode;
+  if (existed) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  ::close(fd);
+  if (!file_.Open(temp_, OpenMode::ReadWrite)) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    return Fail(file_.Error(), file_.Errno());
+  }
+  return true;
+}
+
+bool AtomicWriter::Write(const void* data, std::size_t bytes) {
+  if (failed_ || !file_.IsOpen()) return Fail(failed_ ? error_ : FileError::InvalidArgument, failed_ ? errno_ : EBADF);
+  if (InjectedFailure(AtomicStep::Write)) {
+    // As a full disk would: part of the data may land before the error.
+    file_.Write(data, bytes / 2);
+    return Fail(FileError::NoSpace, ENOSPC);
+  }
+  std::int64_t n = file_.Write(data, bytes);
+  if (n != static_cast<std::int64_t>(bytes))
+    return Fail(file_.Error() == FileError::None ? FileError::ShortWrite : file_.Error(), file_.Errno());
+  return true;
+}
+
+bool AtomicWriter::Commit() {
+  if (failed_ || !file_.IsOpen()) {
+    Fail(failed_ ? error_ : FileError::InvalidArgument, failed_ ? errno_ : EBADF);
+    Abandon();
+    return false;
+  }
+  bool ok = file_.Flush();
+  if (ok && InjectedFailure(AtomicStep::Sync)) ok = Fail(FileError::NoSpace, ENOSPC);
+  else if (ok && !file_.Sync()) ok = Fail(file_.Error(), file_.Errno());
+  if (ok && !file_.Close()) ok = Fail(file_.Error(), file_.Errno());
+  if (ok && InjectedFailure(AtomicStep::Rename)) ok = Fail(FileError::IoError, EIO);
+  else if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) ok = Fail(FileErrorFromErrno(errno), errno);
+  if (!ok) {
+    Abandon();
+    return false;
+  }
+  temp_.clear();
+  SyncFolder(ParentFolder(target_));
+  return true;
+}
+
+void AtomicWriter::Abandon() {
+  file_.Close();
+  if (!temp_.empty()) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
+  }
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+  AtomicWriter writer;
+  if (!writer.Open(path)) return false;
+  if (!writer.Write(bytes)) return false;
+  return writer.Commit();
+}
+
+}  // namespace sys

@@ -1,0 +1,75 @@
+#include "platform/sys/Memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/sys/LastError.h"
+
+namespace {
+
+TEST(Memory, StaleAndForeignHandlesAreRejected) {
+  HGLOBAL h = GlobalAlloc(GHND, 16);
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(GlobalFree(h), nullptr);
+  int local = 0;
+  for (HGLOBAL bad : {h, static_cast<HGLOBAL>(&local), reinterpret_cast<HGLOBAL>(0x12345)}) {
+    SetLastError(0);
+    EXPECT_EQ(GlobalLock(bad), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(GlobalSize(bad), 0u);
+    EXPECT_FALSE(GlobalUnlock(bad));
+    EXPECT_EQ(GlobalFlags(bad), GMEM_INVALID_HANDLE);
+    EXPECT_EQ(GlobalReAlloc(bad, 32, GMEM_MOVEABLE), nullptr);
+    EXPECT_EQ(GlobalFree(bad), bad);
+  }
+  // A new block never reuses a freed moveable handle.
+  HGLOBAL again = GlobalAlloc(GHND, 16);
+  EXPECT_NE(again, h);
+  GlobalFree(again);
+}
+
+TEST(Memory, LockCountsNest) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 8);
+  ASSERT_NE(h, nullptr);
+  void* p1 = GlobalLock(h);
+  void* p2 = GlobalLock(h);
+  EXPECT_EQ(p1, p2);
+  EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 2u);
+  EXPECT_TRUE(GlobalUnlock(h));
+  SetLastError(77);
+  EXPECT_FALSE(GlobalUnlock(h));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(NO_ERROR));
+  EXPECT_FALSE(GlobalUnlock(h));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_LOCKED));
+  EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 0u);
+  GlobalFree(h);
+}
+
+TEST(Memory, ReAllocKeepsContentAndZeroFillsGrowth) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 4);
+  auto* p = static_cast<unsigned char*>(GlobalLock(h));
+  EXPECT_EQ(std::memcmp(p, "\0\0\0\0", 4), 0) << "new memory is zeroed";
+  std::memcpy(p, "abcd", 4);
+  GlobalUnlock(h);
+  // Shrink, then grow again within the old capacity: the dropped bytes must not come back.
+  ASSERT_EQ(GlobalReAlloc(h, 2, GMEM_MOVEABLE), h);
+  HGLOBAL grown = GlobalReAlloc(h, 4096, GMEM_MOVEABLE);
+  ASSERT_EQ(grown, h) << "a moveable block keeps its handle";
+  EXPECT_EQ(GlobalSize(h), 4096u);
+  p = static_cast<unsigned char*>(GlobalLock(h));
+  EXPECT_EQ(std::memcmp(p, "ab", 2), 0);
+  for (int i = 2; i < 4096; ++i) ASSERT_EQ(p[i], 0) << i;
+  GlobalUnlock(h);
+  GlobalFree(h);
+}
+
+TEST(Memory, FixedBlockIsItsOwnPointer) {
+  HGLOBAL h = GlobalAlloc(GPTR, 10);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(GlobalLock(h), static_cast<void*>(h));
+  EXPECT_EQ(GlobalHandle(h), h);
+  EXPECT_EQ(GlobalFree(h), nullptr);
+}
+
+}  // namespace
