@@ -1,0 +1,442 @@
+#include "platform/sys/ResourceFormat.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace sys::resfmt {
+namespace {
+
+class Writer {
+ public:
+  void U8(std::uint8_t v) { out_.push_back(v); }
+  void U16(std::uint16_t v) {
+    U8(static_cast<std::uint8_t>(v));
+    U8(static_cast<std::uint8_t>(v >> 8));
+  }
+  void U32(std::uint32_t v) {
+    U16(static_cast<std::uint16_t>(v));
+    U16(static_cast<std::uint16_t>(v >> 16));
+  }
+  void I16(std::int16_t v) { U16(static_cast<std::uint16_t>(v)); }
+  void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+  // Texts longer than 65535 bytes are refused by the packer before they get here.
+  void Str(const std::string& s) {
+    const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(s.size(), 0xFFFF));
+    U16(n);
+    out_.insert(out_.end(), s.begin(), s.begin() + n);
+  }
+  std::vector<std::uint8_t> Take() { return std::move(out_); }
+
+ private:
+  std::vector<std::uint8_t> out_;
+};
+
+// Every read is checked against the end; after the first failure all reads yield zero.
+class Reader {
+ public:
+  explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  bool ok() const { return ok_; }
+  bool AtEnd() const { return ok_ && pos_ == bytes_.size(); }
+  std::uint8_t U8() {
+    if (!Need(1)) return 0;
+    return bytes_[pos_++];
+  }
+  std::uint16_t U16() {
+    const std::uint16_t lo = U8();
+    return static_cast<std::uint16_t>(lo | (U8() << 8));
+  }
+  std::uint32_t U32() {
+    const std::uint32_t lo = U16();
+    return lo | (static_cast<std::uint32_t>(U16()) << 16);
+  }
+  std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
+  std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
+  std::string Str() {
+    const std::size_t n = U16();
+    if (!Need(n)) return {};
+    std::string s(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
+    pos_ += n;
+    if (!IsText(s)) ok_ = false;
+    return s;
+  }
+  void Fail() { ok_ = false; }
+
+ private:
+  bool Need(std::size_t n) {
+    if (!ok_ || bytes_.size() - pos_ < n) {
+      ok_ = false;
+      return false;
+    }
+    return true;
+  }
+  static bool IsText(const std::string& s) {
+    if (s.find('\0') != std::string::npos) return false;
+    return IsValidUtf8({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
+  }
+
+  std::span<const std::uint8_t> bytes_;
+  std::size_t pos_ = 0;
+  bool ok_ = true;
+};
+
+// Menu item kinds and flag bits of the menu encoding.
+enum : std::uint8_t { kItemCommand = 0, kItemPopup = 1, kItemSeparator = 2 };
+enum : std::uint8_t {
+  kGrayed = 0x01,
+  kDisabled = 0x02,
+  kChecked = 0x04,
+  kBreak = 0x08,
+  kBarBreak = 0x10,
+  kRightJustify = 0x20,
+  kAllMenuFlags = 0x3F,
+};
+
+void EncodeMenuItems(Writer& w, const std::vector<MenuItem>& items) {
+  w.U16(static_cast<std::uint16_t>(items.size()));
+  for (const MenuItem& item : items) {
+    w.U8(item.separator ? kItemSeparator : item.popup ? kItemPopup : kItemCommand);
+    std::uint8_t flags = 0;
+    if (item.grayed) flags |= kGrayed;
+    if (item.disabled) flags |= kDisabled;
+    if (item.checked) flags |= kChecked;
+    if (item.menuBreak) flags |= kBreak;
+    if (item.menuBarBreak) flags |= kBarBreak;
+    if (item.rightJustify) flags |= kRightJustify;
+    w.U8(flags);
+    w.U16(static_cast<std::uint16_t>(item.id));
+    w.Str(item.text);
+    if (item.popup && !item.separator) EncodeMenuItems(w, item.children);
+  }
+}
+
+bool DecodeMenuItems(Reader& r, std::vector<MenuItem>& items, int depth) {
+  if (depth > kMaxMenuDepth) return false;
+  const std::size_t count = r.U16();
+  for (std::size_t i = 0; i < count && r.ok(); ++i) {
+    MenuItem item;
+    const std::uint8_t kind = r.U8();
+    const std::uint8_t flags = r.U8();
+    item.id = r.U16();
+    item.text = r.Str();
+    if (kind > kItemSeparator || (flags & ~kAllMenuFlags) != 0) return false;
+    item.separator = kind == kItemSeparator;
+    item.popup = kind == kItemPopup;
+    item.grayed = flags & kGrayed;
+    item.disabled = flags & kDisabled;
+    item.checked = flags & kChecked;
+    item.menuBreak = flags & kBreak;
+    item.menuBarBreak = flags & kBarBreak;
+    item.rightJustify = flags & kRightJustify;
+    if (item.popup && !DecodeMenuItems(r, item.children, depth + 1)) return false;
+    items.push_back(std::move(item));
+  }
+  return r.ok();
+}
+
+constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    std::uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[i] = c;
+  }
+  return table;
+}
+
+bool KnownKind(std::uint16_t kind) {
+  return kind >= static_cast<std::uint16_t>(ResourceKind::String) &&
+         kind <= static_cast<std::uint16_t>(ResourceKind::Data);
+}
+
+bool PayloadIsWellFormed(ResourceKind kind, std::span<const std::uint8_t> payload) {
+  switch (kind) {
+    case ResourceKind::String:
+      return IsValidUtf8(payload) && std::find(payload.begin(), payload.end(), 0) == payload.end();
+    case ResourceKind::Menu: {
+      MenuTemplate menu;
+      return DecodeMenu(payload, menu);
+    }
+    case ResourceKind::Accelerators: {
+      AccelTemplate table;
+      return DecodeAccelerators(payload, table);
+    }
+    case ResourceKind::Dialog: {
+      DialogTemplate dialog;
+      return DecodeDialog(payload, dialog);
+    }
+    case ResourceKind::Bitmap:
+    case ResourceKind::Icon:
+    case ResourceKind::Cursor:
+      return HasPngSignature(payload);
+    case ResourceKind::Data:
+      return true;
+  }
+  return false;
+}
+
+std::uint32_t ReadU32(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
+         (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeMenu(const MenuTemplate& menu) {
+  Writer w;
+  EncodeMenuItems(w, menu.items);
+  return w.Take();
+}
+
+bool DecodeMenu(std::span<const std::uint8_t> bytes, MenuTemplate& out) {
+  Reader r(bytes);
+  MenuTemplate menu;
+  if (!DecodeMenuItems(r, menu.items, 0) || !r.AtEnd()) return false;
+  out = std::move(menu);
+  return true;
+}
+
+std::vector<std::uint8_t> EncodeAccelerators(const AccelTemplate& table) {
+  Writer w;
+  w.U16(static_cast<std::uint16_t>(table.entries.size()));
+  for (const AccelEntry& e : table.entries) {
+    w.U8(e.fVirt);
+    w.U8(0);
+    w.U16(e.key);
+    w.U16(e.cmd);
+  }
+  return w.Take();
+}
+
+bool DecodeAccelerators(std::span<const std::uint8_t> bytes, AccelTemplate& out) {
+  constexpr BYTE kAllFlags = FVIRTKEY | FNOINVERT | FSHIFT | FCONTROL | FALT;
+  Reader r(bytes);
+  AccelTemplate table;
+  const std::size_t count = r.U16();
+  for (std::size_t i = 0; i < count && r.ok(); ++i) {
+    AccelEntry e;
+    e.fVirt = r.U8();
+    if (r.U8() != 0 || (e.fVirt & ~kAllFlags) != 0) r.Fail();
+    e.key = r.U16();
+    e.cmd = r.U16();
+    table.entries.push_back(e);
+  }
+  if (!r.AtEnd()) return false;
+  out = std::move(table);
+  return true;
+}
+
+std::vector<std::uint8_t> EncodeDialog(const DialogTemplate& d) {
+  Writer w;
+  w.U32(d.style);
+  w.U32(d.exStyle);
+  w.I16(d.x);
+  w.I16(d.y);
+  w.I16(d.cx);
+  w.I16(d.cy);
+  w.Str(d.caption);
+  w.U16(d.fontSize);
+  w.Str(d.fontName);
+  w.U16(static_cast<std::uint16_t>(d.menuId));
+  w.Str(d.className);
+  w.U16(static_cast<std::uint16_t>(d.controls.size()));
+  for (const DialogControl& c : d.controls) {
+    w.Str(c.className);
+    w.I32(c.id);
+    w.Str(c.text);
+    w.U32(c.style);
+    w.U32(c.exStyle);
+    w.I16(c.x);
+    w.I16(c.y);
+    w.I16(c.cx);
+    w.I16(c.cy);
+  }
+  return w.Take();
+}
+
+bool DecodeDialog(std::span<const std::uint8_t> bytes, DialogTemplate& out) {
+  Reader r(bytes);
+  DialogTemplate d;
+  d.style = r.U32();
+  d.exStyle = r.U32();
+  d.x = r.I16();
+  d.y = r.I16();
+  d.cx = r.I16();
+  d.cy = r.I16();
+  d.caption = r.Str();
+  d.fontSize = r.U16();
+  d.fontName = r.Str();
+  d.menuId = r.U16();
+  d.className = r.Str();
+  const std::size_t count = r.U16();
+  for (std::size_t i = 0; i < count && r.ok(); ++i) {
+    DialogControl c;
+    c.className = r.Str();
+    c.id = r.I32();
+    c.text = r.Str();
+    c.style = r.U32();
+    c.exStyle = r.U32();
+    c.x = r.I16();
+    c.y = r.I16();
+    c.cx = r.I16();
+    c.cy = r.I16();
+    if (c.className.empty()) r.Fail();
+    d.controls.push_back(std::move(c));
+  }
+  if (!r.AtEnd()) return false;
+  out = std::move(d);
+  return true;
+}
+
+bool IsValidUtf8(std::span<const std::uint8_t> b) {
+  std::size_t i = 0;
+  while (i < b.size()) {
+    const std::uint8_t c = b[i];
+    std::size_t n;
+    std::uint32_t cp;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      n = 1;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      n = 2;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      n = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (b.size() - i - 1 < n) return false;
+    for (std::size_t k = 1; k <= n; ++k) {
+      if ((b[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (b[i + k] & 0x3F);
+    }
+    // Overlong forms, surrogates and values beyond Unicode are not UTF-8.
+    static constexpr std::uint32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+bool HasPngSignature(std::span<const std::uint8_t> b) {
+  static constexpr std::uint8_t kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  return b.size() > sizeof kSig && std::equal(std::begin(kSig), std::end(kSig), b.begin());
+}
+
+DWORD Crc32(std::span<const std::uint8_t> bytes) {
+  static constexpr auto kTable = MakeCrcTable();
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::uint8_t v : bytes) c = kTable[(c ^ v) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+std::vector<std::uint8_t> BuildLibraryFile(std::vector<PackedEntry> entries) {
+  std::sort(entries.begin(), entries.end(), [](const PackedEntry& a, const PackedEntry& b) {
+    return std::pair(a.kind, a.id) < std::pair(b.kind, b.id);
+  });
+  Writer w;
+  for (std::uint8_t m : kMagic) w.U8(m);
+  w.U32(kVersion);
+  w.U32(static_cast<std::uint32_t>(entries.size()));
+  w.U32(0);  // file size, filled in below
+  w.U32(0);  // checksum, filled in below
+  std::size_t offset = kHeaderSize + entries.size() * kIndexEntrySize;
+  for (const PackedEntry& e : entries) {
+    w.U16(static_cast<std::uint16_t>(e.kind));
+    w.U16(0);
+    w.U32(e.id);
+    w.U32(static_cast<std::uint32_t>(offset));
+    w.U32(static_cast<std::uint32_t>(e.bytes.size()));
+    w.U32(e.extra);
+    offset += e.bytes.size();
+  }
+  for (const PackedEntry& e : entries)
+    for (std::uint8_t v : e.bytes) w.U8(v);
+  std::vector<std::uint8_t> file = w.Take();
+  auto put32 = [&file](std::size_t at, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) file[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
+  };
+  put32(16, static_cast<std::uint32_t>(file.size()));
+  put32(20, Crc32(std::span(file).subspan(kHeaderSize)));
+  return file;
+}
+
+bool ReadLibraryIndex(std::span<const std::uint8_t> file, std::vector<IndexEntry>& index, std::string& error) {
+  index.clear();
+  if (file.size() < kHeaderSize || !std::equal(std::begin(kMagic), std::end(kMagic), file.begin())) {
+    error = "not a resource library";
+    return false;
+  }
+  if (ReadU32(file, 8) != kVersion) {
+    error = "unsupported resource library version";
+    return false;
+  }
+  const std::uint64_t count = ReadU32(file, 12);
+  if (ReadU32(file, 16) != file.size()) {
+    error = "resource library is truncated or has trailing bytes";
+    return false;
+  }
+  if (ReadU32(file, 20) != Crc32(file.subspan(kHeaderSize))) {
+    error = "resource library checksum does not match";
+    return false;
+  }
+  const std::uint64_t dataStart = kHeaderSize + count * kIndexEntrySize;
+  if (dataStart > file.size()) {
+    error = "resource index runs past the end of the file";
+    return false;
+  }
+  std::vector<IndexEntry> entries;
+  entries.reserve(static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t at = kHeaderSize + i * kIndexEntrySize;
+    const std::uint32_t kindAndReserved = ReadU32(file, at);
+    const std::uint16_t kind = static_cast<std::uint16_t>(kindAndReserved);
+    IndexEntry e;
+    e.id = ReadU32(file, at + 4);
+    const std::uint64_t offset = ReadU32(file, at + 8);
+    const std::uint64_t size = ReadU32(file, at + 12);
+    e.extra = ReadU32(file, at + 16);
+    if (!KnownKind(kind) || (kindAndReserved >> 16) != 0 || e.id > 0xFFFF) {
+      error = "resource index entry " + std::to_string(i) + " is malformed";
+      return false;
+    }
+    e.kind = static_cast<ResourceKind>(kind);
+    if (offset < dataStart || offset + size > file.size()) {
+      error = "resource index entry " + std::to_string(i) + " points outside the file";
+      return false;
+    }
+    e.offset = static_cast<std::size_t>(offset);
+    e.size = static_cast<std::size_t>(size);
+    if (!entries.empty() && std::pair(entries.back().kind, entries.back().id) >= std::pair(e.kind, e.id)) {
+      error = "resource index is out of order or has a duplicate";
+      return false;
+    }
+    if (!PayloadIsWellFormed(e.kind, file.subspan(e.offset, e.size))) {
+      error = std::string("malformed ") + KindName(e.kind) + " " + std::to_string(e.id);
+      return false;
+    }
+    entries.push_back(e);
+  }
+  index = std::move(entries);
+  return true;
+}
+
+const char* KindName(ResourceKind kind) {
+  switch (kind) {
+    case ResourceKind::String: return "string";
+    case ResourceKind::Menu: return "menu";
+    case ResourceKind::Accelerators: return "accelerators";
+    case ResourceKind::Dialog: return "dialog";
+    case ResourceKind::Bitmap: return "bitmap";
+    case ResourceKind::Icon: return "icon";
+    case ResourceKind::Cursor: return "cursor";
+    case ResourceKind::Data: return "data";
+  }
+  return "resource";
+}
+
+}  // namespace sys::resfmt
