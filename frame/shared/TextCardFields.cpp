@@ -17,16 +17,6 @@ constexpr int kFieldValueMax = 260;
 
 const CardFieldSource* g_source = nullptr;
 
-// The single-byte character c at p, found character by character from `from`.
-char* FindCharFrom(char* from, char c) {
-  for (char* p = from; *p;) {
-    const int len = TextCharLen(p);
-    if (len == 1 && *p == c) return p;
-    p += len;
-  }
-  return nullptr;
-}
-
 // The field's value: its text up to the first stop character, at most 260 bytes.
 std::string FieldValue(const char* names, const char* card, const char* name, const char* stops) {
   const char* value = g_source->findFieldValue ? g_source->findFieldValue(names, card, name) : nullptr;
@@ -59,7 +49,7 @@ BOOL ExpandCardFieldPlaceholders(LPSTR text, int room) {
   LoadStopChars(stops);
 
   char* pos = text;
-  while (char* close = FindCharFrom(pos, '}')) {
+  while (char* close = IntlFindChar(pos, '}')) {
     // The last opening brace before the closing one counts.
     char* open = nullptr;
     for (char* p = pos; p < close;) {

@@ -48,23 +48,10 @@ void WrapInChars(LPSTR text, int opening, int closing) {
   text[len + 2] = '\0';
 }
 
-void ReplaceCharsInSet(LPSTR text, LPCSTR set, int character) {
-  if (!text || !set) return;
-  char* out = text;
-  for (const char* p = text; *p;) {
-    const int len = TextCharLen(p);
-    if (TextCharInSet(p, len, set)) {
-      *out++ = static_cast<char>(character);
-    } else {
-      std::memmove(out, p, len);
-      out += len;
-    }
-    p += len;
-  }
-  *out = '\0';
-}
+namespace {
 
-void RemoveCharsInSet(LPSTR text, LPCSTR set) {
+// Every character of the set becomes `replacement`, or is dropped when `drop` is set.
+void MapCharsInSet(LPSTR text, LPCSTR set, bool drop, char replacement) {
   if (!text || !set) return;
   char* out = text;
   for (const char* p = text; *p;) {
@@ -72,11 +59,21 @@ void RemoveCharsInSet(LPSTR text, LPCSTR set) {
     if (!TextCharInSet(p, len, set)) {
       std::memmove(out, p, len);
       out += len;
+    } else if (!drop) {
+      *out++ = replacement;
     }
     p += len;
   }
   *out = '\0';
 }
+
+}  // namespace
+
+void ReplaceCharsInSet(LPSTR text, LPCSTR set, int character) {
+  MapCharsInSet(text, set, false, static_cast<char>(character));
+}
+
+void RemoveCharsInSet(LPSTR text, LPCSTR set) { MapCharsInSet(text, set, true, '\0'); }
 
 void TrimTrailingChars(LPSTR text, LPCSTR set) {
   if (!text || !set) return;

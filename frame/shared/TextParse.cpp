@@ -61,26 +61,18 @@ LPCSTR CopyBetween(LPCSTR text, LPSTR out, int opening, int closing, int limit) 
   if (!out) return text;
   out[0] = '\0';
   if (!text) return text;
-  const char* p = text;
-  for (int len; (len = TextCharLen(p)) > 0 && !IsChar(p, len, opening); p += len) {
-  }
-  if (*p == '\0') return p;
-  ++p;
-  const char* rest =
-      CopyWhile(p, out, limit, [closing](const char* c, int len) { return IsChar(c, len, closing); });
-  if (TextCharLen(rest) == 1 && *rest == static_cast<char>(closing)) ++rest;
-  return rest;
+  const char* open = IntlFindChar(text, opening);
+  if (!open) return text + std::strlen(text);
+  return CopyUntilChar(open + 1, out, closing, limit);
 }
 
 LPCSTR CopyEnclosed(LPCSTR text, LPSTR out, int opening, int closing, int limit) {
   if (!out) return text;
   out[0] = '\0';
   if (!text) return text;
-  const char* p = text;
-  for (int len; (len = TextCharLen(p)) > 0 && !IsChar(p, len, opening); p += len) {
-  }
-  if (*p == '\0') return p;
-  const char* start = p + 1;
+  const char* open = IntlFindChar(text, opening);
+  if (!open) return text + std::strlen(text);
+  const char* start = open + 1;
   int used = 0;
   const char* q = start;
   for (int len; (len = TextCharLen(q)) > 0; q += len) {

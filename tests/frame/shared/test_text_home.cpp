@@ -1,4 +1,4 @@
-// The private home of this test program (see test_text_home.h).
-#include "test_text_home.h"
+// The private home of this test program: settings and data go to a temporary folder.
+#include "tests/platform/maker/test_intl_home.h"
 
-TextTestHome g_textTestHome;
+IntlTestHome g_textTestHome;

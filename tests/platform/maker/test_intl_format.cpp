@@ -101,6 +101,27 @@ TEST(IntlFormat, TimeValuesAreFormattedInLocalTime) {
   EXPECT_EQ(IntlDaysInMonth(950142600), 29);  // February 2000
 }
 
+TEST(IntlFormat, BrokenDownFieldsOfTheTimeLibrary) {
+  UseLocale({});
+  TimeFields fields;
+  fields.tm_year = 100;  // years since 1900
+  fields.tm_mon = 1;
+  fields.tm_mday = 29;
+  fields.tm_hour = 13;
+  fields.tm_min = 7;
+  char buffer[INTL_DATE_TEXT_MAX];
+  IntlFormatDateFields(buffer, &fields, INTL_STYLE_LONG_DATE);
+  EXPECT_STREQ(buffer, "Tuesday, February 29, 2000");
+  IntlFormatDateFields(buffer, &fields, INTL_STYLE_TIME_HM);
+  EXPECT_STREQ(buffer, "1:07 PM");
+  fields.tm_year = 5;  // the time library's reading of a small year field: 2005
+  fields.tm_mday = 28;
+  IntlFormatDateFields(buffer, &fields, INTL_STYLE_SHORT_DATE);
+  EXPECT_STREQ(buffer, "2/28/2005");
+  EXPECT_EQ(IntlFormatDateFields(buffer, nullptr, INTL_STYLE_SHORT_DATE), 0);
+  EXPECT_STREQ(buffer, "");
+}
+
 TEST(IntlFormat, OverlongPicturesAreCutOnCharacterBoundaries) {
   std::string picture;
   for (int i = 0; i < 40; ++i) picture += "\xe6\x97\xa5";  // three bytes a character
