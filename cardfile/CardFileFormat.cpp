@@ -11,6 +11,8 @@
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardText.h"
 #include "cardfile/OlderCardFiles.h"
+#include "platform/sys/AtomicFile.h"
+#include "platform/sys/Paths.h"
 
 namespace card {
 
@@ -89,12 +91,7 @@ ReadResult ReadCardFileImage(const DiskFile& file, CardFileImage& out) {
 
 bool SameCardfilePath(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return a.empty() && b.empty();
-  char* ca = ::realpath(a.c_str(), nullptr);
-  char* cb = ::realpath(b.c_str(), nullptr);
-  bool same = ca && cb ? std::strcmp(ca, cb) == 0 : a == b;
-  std::free(ca);
-  std::free(cb);
-  return same;
+  return sys::SamePath(a, b);
 }
 
 namespace {
@@ -196,119 +193,109 @@ int CardFileOpen(OpenCardfileState& st, const std::string& path, bool keep) {
 
 int ReloadCardFile(OpenCardfileState& st) { return CardFileOpen(st, st.path, false); }
 
-int WriteCardBodies(const BodySource& from, DiskFile& target, std::uint64_t start, FieldNamesLocator& locator,
-                    CardLayoutBlock& layout, const std::vector<std::uint8_t>& layoutItem,
-                    std::vector<CardIndexEntry>& index, int fieldCount, bool withItems) {
-  std::vector<char> buffer;
-  buffer.reserve(1 << 20);
-  std::uint64_t pos = start;
-  auto flush = [&]() {
-    if (buffer.empty()) return true;
-    bool ok = target.WriteAt(pos, buffer.data(), buffer.size());
-    pos += buffer.size();
-    buffer.clear();
-    return ok;
-  };
-  auto bufferedPos = [&]() { return pos + buffer.size(); };
-  auto put = [&](const void* data, std::size_t n) {
-    const char* p = static_cast<const char*>(data);
-    buffer.insert(buffer.end(), p, p + n);
-  };
-
-  // Field names.
-  std::uint16_t length = 0;
-  std::string names;
-  if (!(locator.flags & kBlockAbsent)) {
-    const DiskFile* src = (locator.flags & kBlockInWorkingFile) ? from.working : from.card;
-    std::uint64_t at = locator.offset + ((locator.flags & kBlockInWorkingFile) ? 1 : 0);
-    if (!src || !src->ReadAt(at, &length, 2)) return 0;
-    if (length > kMaxTextBytes) return 0;
-    names.resize(length);
-    if (length && !src->ReadAt(at + 2, names.data(), length)) return 0;
-  }
-  locator = {static_cast<std::uint32_t>(bufferedPos()), 0};
-  put(&length, 2);
-  put(names.data(), names.size());
-
-  // Layout item.
-  layout.offset = static_cast<std::uint32_t>(bufferedPos());
-  layout.flags &= ~(kBlockAbsent | kBlockInWorkingFile);
-  layout.length = static_cast<std::uint32_t>(layoutItem.size());
-  put(layoutItem.data(), layoutItem.size());
-
-  if (index.size() == 1 && (index[0].flags & kEntryPlaceholder)) {
+void PlanCardBodies(CardFileContent& c, std::uint64_t start, int fieldCount, bool withItems) {
+  c.locator = {static_cast<std::uint32_t>(start), 0};
+  c.layout.offset = static_cast<std::uint32_t>(start + 2 + c.names.size());
+  c.layout.flags &= ~(kBlockAbsent | kBlockInWorkingFile);
+  c.layout.length = static_cast<std::uint32_t>(c.layoutItem.size());
+  std::uint64_t pos = c.layout.offset + c.layout.length;
+  c.source = c.index;
+  c.blankText.clear();
+  c.blankCard = false;
+  if (c.index.size() == 1 && (c.index[0].flags & kEntryPlaceholder)) {
     // The untouched placeholder is saved as one blank card.
-    std::string blank = EmptyCardText(fieldCount);
-    blank.resize(FitCharacters(blank, kMaxTextBytes));
-    InitCardIndexEntry(index[0], static_cast<std::uint32_t>(bufferedPos()), 0);
-    index[0].textLength = static_cast<std::uint16_t>(blank.size());
-    put(blank.data(), blank.size());
-    return flush() ? 1 : 0;
+    c.blankText = EmptyCardText(fieldCount);
+    c.blankText.resize(FitCharacters(c.blankText, kMaxTextBytes));
+    c.blankCard = true;
+    InitCardIndexEntry(c.index[0], static_cast<std::uint32_t>(pos), 0);
+    c.index[0].textLength = static_cast<std::uint16_t>(c.blankText.size());
+    return;
   }
-
-  static const DiskFile kNoFile;
-  ReadAhead cardReader(from.card ? *from.card : kNoFile);
-  std::unique_ptr<ReadAhead> workReader;
-  if (from.working) workReader = std::make_unique<ReadAhead>(*from.working);
-  std::vector<char> body(kMaxBodyBytes);
-  const int count = static_cast<int>(index.size());
-  ReportProgress(kStrWritingCards, 0);
-  for (int i = 0; i < count; ++i) {
-    CardIndexEntry& e = index[i];
+  for (auto& e : c.index) {
     if (e.flags & kEntryPlaceholder) {
       e.textLength = e.noteLength = 0;
       e.itemCount = 0;
     }
-    std::size_t stored = BodyBytes(e);
-    std::size_t wanted = withItems ? stored : std::size_t{e.textLength} + e.noteLength;
-    if (stored > body.size()) return 0;
-    if (stored) {
-      bool inWorking = e.flags & kEntryInWorkingFile;
-      ReadAhead* reader = inWorking ? workReader.get() : &cardReader;
-      std::uint64_t at = e.offset + (inWorking ? kCardRecordHead : 0);
-      if (!reader || !reader->ReadAt(at, body.data(), stored)) return 0;
-    }
-    if (buffer.size() + wanted >= buffer.capacity() && !flush()) return 0;
-    e.offset = static_cast<std::uint32_t>(bufferedPos());
-    put(body.data(), wanted);
     if (!withItems) e.itemCount = 0;
+    e.offset = static_cast<std::uint32_t>(pos);
     e.flags &= kEntryMarked;
+    pos += BodyBytes(e);
+  }
+}
+
+int PlanCardFile(const OpenCardfileState& st, const CardFilePair& pair, std::uint64_t start, bool withItems,
+                 CardFileContent& out) {
+  out.header = st.header;
+  out.layout = st.layout;
+  out.index = st.index;
+  out.names.clear();
+  if (!(st.locator.flags & kBlockAbsent) && !ReadFieldNamesFrom(st, pair.Pick(st.locator.flags), out.names)) return 0;
+  if (!ReadCardLayoutItem(st, &pair.Pick(st.layout.flags), st.layout, out.layoutItem)) return 0;
+  PlanCardBodies(out, start, st.fieldCount, withItems);
+  return 1;
+}
+
+int WriteCardFileFixedPart(BufferedOut& out, CardFileContent& c, const char* indexDefinition,
+                           const ReservedEntry* reserved) {
+  CardFileHeader& header = c.header;
+  std::string tag = CardString(kStrCardFileTag);
+  if (tag.empty()) return 0;
+  header.saved = CurrentTimeValue();
+  std::memset(header.tag, 0, sizeof header.tag);
+  std::memcpy(header.tag, tag.data(), std::min<std::size_t>(tag.size(), 7));
+  header.cardCount = static_cast<std::uint16_t>(c.index.size());
+  if (!reserved) header.reservedCount = 0;
+  const std::uint32_t m = header.reservedCount;
+  std::vector<char> fixed(FieldNamesOffset(static_cast<std::uint32_t>(c.index.size()), m), '\0');
+  char* p = fixed.data();
+  std::memcpy(p, &header, sizeof header);
+  std::memcpy(p + kLocatorOffset, &c.locator, sizeof c.locator);
+  std::memcpy(p + kLayoutBlockOffset, &c.layout, sizeof c.layout);
+  // Saved entries carry no serial: it is dealt out again whenever the file is read.
+  auto* entries = reinterpret_cast<CardIndexEntry*>(p + kIndexOffset);
+  std::memcpy(static_cast<void*>(entries), c.index.data(), 64 * c.index.size());
+  for (std::size_t i = 0; i < c.index.size(); ++i) entries[i].serial = 0;
+  const std::size_t defAt = kIndexOffset + 64 * c.index.size();
+  std::memcpy(p + defAt, indexDefinition, strnlen(indexDefinition, kIndexDefinitionBytes));
+  if (m) std::memcpy(p + defAt + kIndexDefinitionBytes, reserved, 44u * m);
+  return out.Put(fixed.data(), fixed.size()) ? 1 : 0;
+}
+
+int WriteCardBodies(const BodySource& from, BufferedOut& out, const CardFileContent& c) {
+  auto length = static_cast<std::uint16_t>(c.names.size());
+  if (!out.Put(&length, 2) || !out.Put(c.names.data(), c.names.size()) ||
+      !out.Put(c.layoutItem.data(), c.layoutItem.size()))
+    return 0;
+  if (c.blankCard)
+    return out.Put(c.blankText.data(), c.blankText.size()) && out.Flush() ? 1 : 0;
+  static const DiskFile kNoFile;
+  ReadAhead cardReader(from.card ? *from.card : kNoFile);
+  ReadAhead workReader(from.working ? *from.working : kNoFile);
+  std::vector<char> body(kMaxBodyBytes);
+  const int count = static_cast<int>(c.index.size());
+  ReportProgress(kStrWritingCards, 0);
+  for (int i = 0; i < count; ++i) {
+    const CardIndexEntry& src = c.source[i];
+    const std::size_t stored = (src.flags & kEntryPlaceholder) ? 0 : BodyBytes(src);
+    const std::size_t wanted = BodyBytes(c.index[i]);
+    if (stored > body.size() || wanted > stored) return 0;
+    if (stored) {
+      bool inWorking = src.flags & kEntryInWorkingFile;
+      std::uint64_t at = src.offset + (inWorking ? kCardRecordHead : 0);
+      if (!(inWorking ? workReader : cardReader).ReadAt(at, body.data(), stored)) return 0;
+    }
+    if (!out.Put(body.data(), wanted)) return 0;
     if (i % 20 == 0) ReportProgress(0, i * 100 / count);
   }
   ReportProgress(0, 100);
-  return flush() ? 1 : 0;
-}
-
-int WriteCardFileFixedPart(DiskFile& target, CardFileHeader& header, const FieldNamesLocator& locator,
-                           const CardLayoutBlock& layout, const std::vector<CardIndexEntry>& index,
-                           const char* indexDefinition, const ReservedEntry* reserved) {
-  header.saved = CurrentTimeValue();
-  std::memset(header.tag, 0, sizeof header.tag);
-  std::string tag = CardString(kStrCardFileTag);
-  std::memcpy(header.tag, tag.data(), std::min<std::size_t>(tag.size(), 7));
-  header.cardCount = static_cast<std::uint16_t>(index.size());
-  const std::uint32_t m = reserved ? header.reservedCount : 0;
-  if (!reserved) header.reservedCount = 0;
-  std::vector<char> fixed(FieldNamesOffset(static_cast<std::uint32_t>(index.size()), m), '\0');
-  char* p = fixed.data();
-  std::memcpy(p, &header, 60);
-  std::memcpy(p + kLocatorOffset, &locator, 5);
-  std::memcpy(p + kLayoutBlockOffset, &layout, sizeof layout);
-  // Saved entries carry no serial: it is dealt out again whenever the file is read.
-  auto* entries = reinterpret_cast<CardIndexEntry*>(p + kIndexOffset);
-  std::memcpy(entries, index.data(), 64 * index.size());
-  for (std::size_t i = 0; i < index.size(); ++i) entries[i].serial = 0;
-  std::size_t defAt = kIndexOffset + 64 * index.size();
-  std::memcpy(p + defAt, indexDefinition, strnlen(indexDefinition, kIndexDefinitionBytes));
-  if (m) std::memcpy(p + defAt + kIndexDefinitionBytes, reserved, 44u * m);
-  return target.WriteAt(0, fixed.data(), fixed.size()) ? 1 : 0;
+  return out.Flush() ? 1 : 0;
 }
 
 int CardFileSave(OpenCardfileState& st, const std::string& path) {
   st.findMode = 1;
   const bool samePath = SameCardfilePath(path, st.path);
-  ReplacingWriter target(path);
-  if (!target.IsOpen()) {
+  sys::AtomicWriter writer(path);
+  if (!writer.IsOpen()) {
     ShowMessageFromTable(kMsgCannotCreate);
     return 0;
   }
@@ -322,45 +309,31 @@ int CardFileSave(OpenCardfileState& st, const std::string& path) {
     return 0;
   }
   // Everything is written from copies; the open state changes only once the file is in place.
-  CardFileHeader header = st.header;
-  FieldNamesLocator locator = st.locator;
-  CardLayoutBlock layout = st.layout;
-  std::vector<CardIndexEntry> index = st.index;
-  std::vector<std::uint8_t> item;
-  if (!ReadCardLayoutItem(st, &pair.Pick(layout.flags), layout, item)) {
-    ShowMessageFromTable(kMsgWriteFailed);
-    return 0;
-  }
-  BodySource from{pair.card.IsOpen() ? &pair.card : nullptr, pair.working.IsOpen() ? &pair.working : nullptr};
-  const std::uint32_t m = header.reservedCount;
-  if (!WriteCardBodies(from, target.File(), FieldNamesOffset(static_cast<std::uint32_t>(index.size()), m), locator,
-                       layout, item, index, st.fieldCount, true) ||
-      !WriteCardFileFixedPart(target.File(), header, locator, layout, index, st.indexDefinition.data(),
-                              st.reserved.data())) {
-    ShowMessageFromTable(kMsgWriteFailed);
-    return 0;
-  }
-  pair.card.Close();
-  if (!target.Commit()) {
+  CardFileContent c;
+  const auto n = static_cast<std::uint32_t>(st.index.size());
+  BufferedOut out(writer);
+  if (!PlanCardFile(st, pair, FieldNamesOffset(n, st.header.reservedCount), true, c) ||
+      !WriteCardFileFixedPart(out, c, st.indexDefinition.data(), st.reserved.data()) ||
+      !WriteCardBodies({pair.card.IsOpen() ? &pair.card : nullptr, pair.working.IsOpen() ? &pair.working : nullptr},
+                       out, c) ||
+      !writer.Commit()) {
+    writer.Abandon();
     ShowMessageFromTable(kMsgWriteFailed);
     return 0;
   }
   // The new file is in place: point everything into it, then empty the working file.
   const std::string oldPath = st.path;
-  st.header = header;
-  st.locator = locator;
-  st.layout = layout;
-  AssignCardSerials(index);
-  st.index = std::move(index);
+  st.header = c.header;
+  st.locator = c.locator;
+  st.layout = c.layout;
+  AssignCardSerials(c.index);
+  st.index = std::move(c.index);
   st.path = path;
   if (st.currentCard >= 0 && st.currentCard < st.CardCount()) st.currentEntry = st.index[st.currentCard];
-  if (samePath) {
-    pair.working.Truncate(0);
-  } else {
-    pair.working.Close();
-    RemoveFile(WorkingFilePath(oldPath));
-  }
+  if (samePath) pair.working.Truncate(0);
   pair.working.Close();
+  pair.card.Close();
+  if (!samePath) RemoveFile(WorkingFilePath(oldPath));
   st.readOnly = false;
   EnsureWorkingFile(st, path);
   EmptyWorkingFile(path);

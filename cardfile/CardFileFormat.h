@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cardfile/CardIo.h"
 #include "cardfile/CardfileState.h"
 #include "cardfile/WorkingFile.h"
 
@@ -38,18 +39,36 @@ int ReloadCardFile(OpenCardfileState& st);
 // Writes the open cardfile to path; the old file is replaced only once the new one is complete.
 int CardFileSave(OpenCardfileState& st, const std::string& path);
 
-// Writes the field names, the layout item and the bodies from `from` into target at the
-// position after the fixed part, and renumbers the given copies to point into target.
+// A file about to be written: what goes in it and, for every card, where its body is read.
+struct CardFileContent {
+  CardFileHeader header{};
+  FieldNamesLocator locator{};
+  CardLayoutBlock layout{};
+  std::vector<CardIndexEntry> index;   // entries of the new file (offsets into it)
+  std::vector<CardIndexEntry> source;  // the same cards as they are now (where to read them)
+  std::string names;
+  std::vector<std::uint8_t> layoutItem;
+  bool blankCard = false;              // the untouched placeholder, saved as a blank card
+  std::string blankText;
+};
+
+// Where the card files' bodies are read from.
 struct BodySource {
   const DiskFile* card = nullptr;
   const DiskFile* working = nullptr;
 };
-int WriteCardBodies(const BodySource& from, DiskFile& target, std::uint64_t start, FieldNamesLocator& locator,
-                    CardLayoutBlock& layout, const std::vector<std::uint8_t>& layoutItem,
-                    std::vector<CardIndexEntry>& index, int fieldCount, bool withItems);
-int WriteCardFileFixedPart(DiskFile& target, CardFileHeader& header, const FieldNamesLocator& locator,
-                           const CardLayoutBlock& layout, const std::vector<CardIndexEntry>& index,
-                           const char* indexDefinition, const ReservedEntry* reserved);
+
+// Reads the field names and layout item of the open cardfile and lays out the new file: field
+// names at `start`, then the layout item, then the bodies in index order.
+int PlanCardFile(const OpenCardfileState& st, const CardFilePair& pair, std::uint64_t start, bool withItems,
+                 CardFileContent& out);
+// Lays out a file's tail for cards given as `source` (used by the conversions too).
+void PlanCardBodies(CardFileContent& c, std::uint64_t start, int fieldCount, bool withItems);
+// The two halves of writing a file front to back: the fixed part (header, locator, layout
+// block, index, definition, reserved entries), then field names, layout item and bodies.
+int WriteCardFileFixedPart(BufferedOut& out, CardFileContent& c, const char* indexDefinition,
+                           const ReservedEntry* reserved);
+int WriteCardBodies(const BodySource& from, BufferedOut& out, const CardFileContent& c);
 
 // True when two paths name the same file (compared in canonical form).
 bool SameCardfilePath(const std::string& a, const std::string& b);

@@ -1,12 +1,16 @@
 // File access of the card file layer: a file opened for one operation (closed by its
 // destructor), positioned reads and writes that report short counts, and a read-ahead reader
-// for copying card bodies that lie one after another.
+// for copying card bodies that lie one after another. Paths go through the system layer, so a
+// path as the user typed it reaches the file whatever the case of its letters on disk.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/sys/AtomicFile.h"
+#include "platform/sys/File.h"
 
 namespace card {
 
@@ -21,29 +25,22 @@ class DiskFile {
 
   DiskFile() = default;
   DiskFile(const std::string& path, Mode mode) { Open(path, mode); }
-  ~DiskFile();
-  DiskFile(DiskFile&& other) noexcept;
-  DiskFile& operator=(DiskFile&& other) noexcept;
-  DiskFile(const DiskFile&) = delete;
-  DiskFile& operator=(const DiskFile&) = delete;
+  DiskFile(DiskFile&&) noexcept = default;
+  DiskFile& operator=(DiskFile&&) noexcept = default;
 
   bool Open(const std::string& path, Mode mode);
-  void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  void Close() { file_.Close(); }
+  bool IsOpen() const { return file_.IsOpen(); }
   explicit operator bool() const { return IsOpen(); }
 
   std::uint64_t Size() const;
   // Exactly n bytes at offset, or false.
   bool ReadAt(std::uint64_t offset, void* data, std::size_t n) const;
   bool WriteAt(std::uint64_t offset, const void* data, std::size_t n);
-  // Appends at the end; `where` receives the offset of the first byte written.
-  bool Append(const void* data, std::size_t n, std::uint64_t* where = nullptr);
-  bool Truncate(std::uint64_t size);
-  bool Sync();
-  int Descriptor() const { return fd_; }
+  bool Truncate(std::uint64_t size) { return file_.Truncate(static_cast<std::int64_t>(size)); }
 
  private:
-  int fd_ = -1;
+  sys::File file_;
 };
 
 // Reads a file mostly front to back through a window of bytes, so that bodies stored one
@@ -61,31 +58,24 @@ class ReadAhead {
   std::size_t filled_ = 0;
 };
 
-// A whole-file rewrite: the new contents go to a temporary file in the target's folder and
-// replace the target only on Commit (flushed to disk first). Until then the target is
-// untouched; an uncommitted writer removes its temporary file.
-class ReplacingWriter {
+// Bytes written through a buffer to an atomic replacement of a file.
+class BufferedOut {
  public:
-  explicit ReplacingWriter(const std::string& target);
-  ~ReplacingWriter();
-  ReplacingWriter(const ReplacingWriter&) = delete;
-  ReplacingWriter& operator=(const ReplacingWriter&) = delete;
-
-  bool IsOpen() const { return file_.IsOpen(); }
-  DiskFile& File() { return file_; }
-  const std::string& TempPath() const { return temp_; }
-  bool Commit();
+  explicit BufferedOut(sys::AtomicWriter& out) : out_(out) { buffer_.reserve(kSize); }
+  bool Put(const void* data, std::size_t n);
+  bool Flush();
+  std::uint64_t Position() const { return written_ + buffer_.size(); }
 
  private:
-  std::string target_;
-  std::string temp_;
-  DiskFile file_;
-  bool committed_ = false;
+  static constexpr std::size_t kSize = 1 << 20;
+  sys::AtomicWriter& out_;
+  std::vector<char> buffer_;
+  std::uint64_t written_ = 0;
+  bool failed_ = false;
 };
 
 bool FileExists(const std::string& path);
 bool RemoveFile(const std::string& path);
-// Free bytes of the file system that holds the folder; 0 when it cannot be asked.
-std::uint64_t FreeBytesOf(const std::string& folder);
+bool EnoughDiskSpace(const std::string& folder, std::uint64_t bytes);
 
 }  // namespace card

@@ -3,49 +3,51 @@
 
 #include <string>
 
+#include "platform/sys/ResourceIds.h"
+
 namespace card {
 
 enum CardStringId : unsigned {
-  kStrUntitledName = 17,        // "(Untitled)": the untitled cardfile's name in its parentheses
-  kMsgOutOfMemory = 49,
-  kMsgWriteFailed = 65,
-  kMsgCannotCreate = 66,
-  kMsgFieldNamesWriteFailed = 80,
-  kMsgWorkingFileOpen = 81,
-  kMsgNotCardFile = 96,
-  kMsgCardFilesOpen = 193,
-  kMsgTooManyCards = 496,
-  kMsgRecoverQuestion = 1288,
-  kStrCardFileTag = 1090,
-  kStrCardFileTagAlt = 1091,
-  kStrCardFileTagV1 = 1099,
-  kStrCardFileTagV2 = 1100,
-  kStrTempPrefix = 1320,
-  kStrWorkingExtension = 1321,
-  kStrCardfileExtension = 1322,
-  kStrLineBreak = 1328,
-  kStrBackupExtension = 1330,
-  kStrVersion2Extension = 1331,
-  kSettingSectionCardfile = 1349,
-  kSettingKeyCardfileList = 1352,
-  kMsgDiskSpaceForRewrite = 1436,
-  kMsgConvertFailed = 1650,
-  kStrReorderingFields = 1651,
-  kStrWritingCards = 1652,
-  kStrCardfileListFile = 2701,
-  kMsgListWriteFailed = 2702,
-  kMsgNeedNoUntitled = 2703,
-  kMsgListOpenFailed = 2706,
-  kStrOlderListFile = 2712,
-  kStrRecoveryListFile = 2713,
-  kStrOpenListFile = 2716,
+  kStrUntitledName = RID_STRING(17),        // "(Untitled)": the untitled cardfile's name in its parentheses
+  kMsgOutOfMemory = RID_STRING(49),
+  kMsgWriteFailed = RID_STRING(65),
+  kMsgCannotCreate = RID_STRING(66),
+  kMsgFieldNamesWriteFailed = RID_STRING(80),
+  kMsgWorkingFileOpen = RID_STRING(81),
+  kMsgNotCardFile = RID_STRING(96),
+  kMsgCardFilesOpen = RID_STRING(193),
+  kMsgTooManyCards = RID_STRING(496),
+  kMsgRecoverQuestion = RID_STRING(1288),
+  kStrCardFileTag = RID_STRING(1090),
+  kStrCardFileTagAlt = RID_STRING(1091),
+  kStrCardFileTagV1 = RID_STRING(1099),
+  kStrCardFileTagV2 = RID_STRING(1100),
+  kStrTempPrefix = RID_STRING(1320),
+  kStrWorkingExtension = RID_STRING(1321),
+  kStrCardfileExtension = RID_STRING(1322),
+  kStrLineBreak = RID_STRING(1328),
+  kStrBackupExtension = RID_STRING(1330),
+  kStrVersion2Extension = RID_STRING(1331),
+  kSettingSectionCardfile = RID_STRING(1349),
+  kSettingKeyCardfileList = RID_STRING(1352),
+  kMsgDiskSpaceForRewrite = RID_STRING(1436),
+  kMsgConvertFailed = RID_STRING(1650),
+  kStrReorderingFields = RID_STRING(1651),
+  kStrWritingCards = RID_STRING(1652),
+  kStrCardfileListFile = RID_STRING(2701),
+  kMsgListWriteFailed = RID_STRING(2702),
+  kMsgNeedNoUntitled = RID_STRING(2703),
+  kMsgListOpenFailed = RID_STRING(2706),
+  kStrOlderListFile = RID_STRING(2712),
+  kStrRecoveryListFile = RID_STRING(2713),
+  kStrOpenListFile = RID_STRING(2716),
   // Messages of this layer that stand beside the ones above.
-  kMsgCardFileDamaged = 2730,
-  kMsgWorkingFileDamaged = 2731,
-  kMsgSetFull = 2732,
+  kMsgCardFileDamaged = RID_STRING(2730),
+  kMsgWorkingFileDamaged = RID_STRING(2731),
+  kMsgSetFull = RID_STRING(2732),
 };
 
-// The text of a resource string of the card file layer.
+// The text of a resource string ("" when the resource library is missing).
 std::string CardString(unsigned id);
 
 }  // namespace card

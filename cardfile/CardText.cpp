@@ -2,46 +2,15 @@
 
 #include <cstring>
 
-#include "cardfile/CardIo.h"
+#include "platform/sys/CodePage.h"
 
 namespace card {
 namespace {
 
 bool g_japanese = false;
 
-// Upper case of a code point where both forms have the same UTF-8 length.
-char32_t UpperCodePoint(char32_t c) {
-  if (c >= 'a' && c <= 'z') return c - 32;
-  if (c < 0x80) return c;
-  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
-  if (c >= 0x100 && c <= 0x17F) {
-    // Latin Extended-A pairs upper/lower as even/odd, except a few runs paired odd/even.
-    bool oddPairs = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if (oddPairs) return (c % 2 == 0) ? c - 1 : c;
-    if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
-    return (c % 2 == 1) ? c - 1 : c;
-  }
-  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 32;
-  if (c >= 0x430 && c <= 0x44F) return c - 32;
-  if (c >= 0x450 && c <= 0x45F) return c - 80;
-  return c;
-}
-
-char32_t LowerCodePoint(char32_t c) {
-  if (c >= 'A' && c <= 'Z') return c + 32;
-  if (c < 0x80) return c;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-  if (c >= 0x100 && c <= 0x17F) {
-    bool oddPairs = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if (oddPairs) return (c % 2 == 1) ? c + 1 : c;
-    if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
-    return (c % 2 == 0) ? c + 1 : c;
-  }
-  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;
-  if (c >= 0x410 && c <= 0x42F) return c + 32;
-  if (c >= 0x400 && c <= 0x40F) return c + 80;
-  return c;
-}
+char32_t UpperCodePoint(char32_t c) { return sys::UpperCodePoint(c); }
+char32_t LowerCodePoint(char32_t c) { return sys::LowerCodePoint(c); }
 
 // Decodes the character of n bytes at p; invalid sequences decode as their first byte.
 char32_t DecodeChar(const unsigned char* p, std::size_t n) {
@@ -94,15 +63,7 @@ void MapCase(std::string& text, Map map) {
 
 }  // namespace
 
-std::size_t CharBytes(const char* p, std::size_t available) {
-  if (available == 0 || *p == '\0') return 0;
-  auto b = static_cast<unsigned char>(*p);
-  std::size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
-  if (n > available) return 1;
-  for (std::size_t i = 1; i < n; ++i)
-    if ((static_cast<unsigned char>(p[i]) & 0xC0) != 0x80) return 1;
-  return n;
-}
+std::size_t CharBytes(const char* p, std::size_t available) { return sys::CharLength(CP_ACP, p, available); }
 
 std::size_t FitCharacters(std::string_view text, std::size_t maxBytes) {
   std::size_t pos = 0;
@@ -151,6 +112,11 @@ int CompareFixed(const char* a, const char* b, std::size_t n) {
 }
 
 int CompareNoCase(std::string_view a, std::string_view b) {
+  if (sys::ResolveCodePage(CP_ACP) != CP_UTF8) {
+    int r = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
+                           static_cast<int>(b.size()));
+    return r - CSTR_EQUAL;
+  }
   std::size_t ia = 0, ib = 0;
   // Plain ASCII letters decide most comparisons; only other characters are decoded.
   while (ia < a.size() && ib < b.size()) {
@@ -237,10 +203,6 @@ std::string DirectoryOfPath(const std::string& path) {
 std::string ExtensionOfPath(const std::string& path) {
   std::size_t dot = ExtensionDot(path);
   return dot == std::string::npos ? std::string{} : path.substr(dot);
-}
-
-bool EnoughDiskSpace(const std::string& folder, std::uint64_t bytes) {
-  return FreeBytesOf(folder) > bytes;
 }
 
 void SetJapaneseEdition(bool on) { g_japanese = on; }

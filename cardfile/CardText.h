@@ -36,7 +36,6 @@ std::string PathWithoutExtension(const std::string& path);
 std::string FileNameOfPath(const std::string& path, bool withExtension);
 std::string DirectoryOfPath(const std::string& path);  // with a trailing '/'
 std::string ExtensionOfPath(const std::string& path);
-bool EnoughDiskSpace(const std::string& folder, std::uint64_t bytes);
 
 // Japanese-edition flag (set at start-up from the resource library).
 void SetJapaneseEdition(bool on);

@@ -1,7 +1,5 @@
 #include "cardfile/CardfileSet.h"
 
-#include <iconv.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -15,6 +13,10 @@
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardText.h"
 #include "cardfile/WorkingFile.h"
+#include "platform/sys/AtomicFile.h"
+#include "platform/sys/CodePage.h"
+#include "platform/sys/File.h"
+#include "platform/sys/Paths.h"
 
 namespace card {
 namespace {
@@ -38,17 +40,7 @@ bool ValidUtf8(std::string_view s) {
 // Older lists hold paths in the OEM code page.
 std::string OemToUtf8(const std::string& text) {
   if (ValidUtf8(text)) return text;
-  iconv_t cd = ::iconv_open("UTF-8", "CP850");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return text;
-  std::string out(text.size() * 3 + 1, '\0');
-  char* in = const_cast<char*>(text.data());
-  std::size_t inLeft = text.size(), outLeft = out.size();
-  char* o = out.data();
-  std::size_t r = ::iconv(cd, &in, &inLeft, &o, &outLeft);
-  ::iconv_close(cd);
-  if (r == static_cast<std::size_t>(-1)) return text;
-  out.resize(out.size() - outLeft);
-  return out;
+  return sys::ConvertText(CP_OEMCP, CP_UTF8, text);
 }
 
 std::string FixedText(const char* p, std::size_t n) { return std::string(p, strnlen(p, n)); }
@@ -70,28 +62,10 @@ std::string MapShare(const std::string& path) {
   return path;
 }
 
-std::string Canonical(const std::string& path) {
-  char* c = ::realpath(path.c_str(), nullptr);
-  if (!c) return path;
-  std::string out(c);
-  std::free(c);
-  return out;
-}
-
 // Writes a list file whole: it replaces the old one only once complete.
-bool WriteListFile(const std::string& path, const std::string& bytes) {
-  ReplacingWriter out(path);
-  return out.IsOpen() && out.File().WriteAt(0, bytes.data(), bytes.size()) && out.Commit();
-}
+bool WriteListFile(const std::string& path, const std::string& bytes) { return sys::ReplaceFileAtomically(path, bytes); }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  DiskFile f(path, DiskFile::Mode::Read);
-  if (!f) return false;
-  std::uint64_t size = f.Size();
-  if (size > (64u << 20)) return false;
-  out.resize(size);
-  return size == 0 || f.ReadAt(0, out.data(), size);
-}
+bool ReadWholeFile(const std::string& path, std::string& out) { return sys::ReadWholeFile(path, out, 64u << 20); }
 
 template <typename T>
 T Get(const std::string& bytes, std::size_t at) {
@@ -271,8 +245,7 @@ void SetNetworkDriveTable(std::vector<std::pair<std::string, std::string>> table
 bool PathsEqual(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return a.empty() && b.empty();
   std::string ma = MapShare(a), mb = MapShare(b);
-  if (ma == mb) return true;
-  return Canonical(ma) == Canonical(mb);
+  return ma == mb || sys::SamePath(ma, mb);
 }
 
 int LoadCardfileSetList(CardfileSet& set) {
@@ -322,10 +295,8 @@ int SaveCardfileSetList(CardfileSet& set) {
   }
   Put<std::uint16_t>(bytes, 0, count);
   Put<std::int16_t>(bytes, 2, static_cast<std::int16_t>(set.current));
-  ReplacingWriter out(DataFolderFilePath(kStrCardfileListFile));
-  if (!out.IsOpen()) return ShowMessageDialog(kMsgListOpenFailed, {}) == kAnswerYes ? 1 : 0;
-  if (!out.File().WriteAt(0, bytes.data(), bytes.size()) || !out.Commit())
-    return ShowMessageFromTable(kMsgListWriteFailed) == 1 ? 1 : 0;
+  if (!WriteListFile(DataFolderFilePath(kStrCardfileListFile), bytes))
+    return ShowMessageFromTable(kMsgListWriteFailed) == 1 ? 1 : 0;  // OK lets the program close
   return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardText.h"
 #include "cardfile/WorkingFile.h"
+#include "platform/sys/AtomicFile.h"
 
 namespace card {
 namespace {
@@ -90,31 +91,29 @@ bool ReadOldImage(const DiskFile& file, CardFileVersion version, OldImage& img) 
 }
 
 bool WriteConverted(const DiskFile& old, OldImage& img, const std::string& target) {
-  ReplacingWriter out(target);
-  if (!out.IsOpen()) return false;
+  sys::AtomicWriter writer(target);
+  if (!writer.IsOpen()) return false;
   if (img.index.empty()) {
     img.index.resize(1);
     InitCardIndexEntry(img.index[0], 0xFFFFFFFFu, kEntryPlaceholder);
   }
-  // A placeholder saved from a converted file gets the blank text of its field names.
-  int fieldCount = 0;
+  CardFileContent c;
+  c.header = img.header;
+  c.layout = img.layout;
+  c.index = std::move(img.index);
   if (!(img.locator.flags & kBlockAbsent)) {
     std::uint16_t length = 0;
-    std::string names;
-    if (old.ReadAt(img.locator.offset, &length, 2)) {
-      names.resize(length);
-      if (length) old.ReadAt(img.locator.offset + 2ull, names.data(), length);
-    }
-    fieldCount = CountTextLines(names);
+    if (!old.ReadAt(img.locator.offset, &length, 2)) return false;
+    c.names.resize(length);
+    if (length && !old.ReadAt(img.locator.offset + 2ull, c.names.data(), length)) return false;
   }
-  BodySource from{&old, nullptr};
-  const auto n = static_cast<std::uint32_t>(img.index.size());
-  if (!WriteCardBodies(from, out.File(), FieldNamesOffset(n, 0), img.locator, img.layout, img.layoutItem, img.index,
-                       fieldCount, true))
+  c.layoutItem = img.layoutItem;
+  const auto n = static_cast<std::uint32_t>(c.index.size());
+  PlanCardBodies(c, FieldNamesOffset(n, 0), CountTextLines(c.names), true);
+  BufferedOut out(writer);
+  if (!WriteCardFileFixedPart(out, c, img.definition, nullptr) || !WriteCardBodies({&old, nullptr}, out, c))
     return false;
-  if (!WriteCardFileFixedPart(out.File(), img.header, img.locator, img.layout, img.index, img.definition, nullptr))
-    return false;
-  return out.Commit();
+  return writer.Commit();
 }
 
 }  // namespace
@@ -137,7 +136,7 @@ bool ConvertOlderCardFile(const std::string& path, std::string& converted) {
   if (CompareNoCase(ExtensionOfPath(path), cardExt) == 0) {
     // The old file holds the name the new one takes: keep it under a free backup name.
     std::string backup = FreeFileName(base, CardString(kStrBackupExtension));
-    if (backup.empty() || std::rename(path.c_str(), backup.c_str()) != 0) return false;
+    if (backup.empty() || !sys::MovePath(path, backup)) return false;
     source = backup;
     target = path;
     movedAside = true;
@@ -146,7 +145,7 @@ bool ConvertOlderCardFile(const std::string& path, std::string& converted) {
     if (target.empty()) return false;
   }
   auto fail = [&]() {
-    if (movedAside) std::rename(source.c_str(), path.c_str());
+    if (movedAside) sys::MovePath(source, path);
     return false;
   };
   DiskFile old(source, DiskFile::Mode::Read);
@@ -165,10 +164,10 @@ bool ConvertOlderCardFile(const std::string& path, std::string& converted) {
 
 int SaveAsVersion2IfNamed(OpenCardfileState& st, const std::string& path) {
   const std::string ext = CardString(kStrVersion2Extension);
-  if (CompareNoCase(ExtensionOfPath(path), ext) != 0) return 0;
+  if (ext.empty() || CompareNoCase(ExtensionOfPath(path), ext) != 0) return 0;
   const std::string target = PathWithoutExtension(path) + ext;
-  ReplacingWriter out(target);
-  if (!out.IsOpen()) {
+  sys::AtomicWriter writer(target);
+  if (!writer.IsOpen()) {
     ShowMessageFromTable(kMsgCannotCreate);
     return -1;
   }
@@ -181,42 +180,39 @@ int SaveAsVersion2IfNamed(OpenCardfileState& st, const std::string& path) {
     ShowMessageFromTable(kMsgWriteFailed);
     return -1;
   }
-  CardFileHeader header = st.header;
-  FieldNamesLocator locator = st.locator;
-  CardLayoutBlock layout = st.layout;
-  std::vector<CardIndexEntry> index = st.index;
-  std::vector<std::uint8_t> item;
-  if (!ReadCardLayoutItem(st, &pair.Pick(layout.flags), layout, item)) {
+  const auto n = static_cast<std::uint32_t>(st.index.size());
+  CardFileContent c;
+  if (!PlanCardFile(st, pair, 64ull * n + 1489, false, c)) {
     ShowMessageFromTable(kMsgWriteFailed);
     return -1;
   }
-  const auto n = static_cast<std::uint32_t>(index.size());
-  BodySource from{pair.card.IsOpen() ? &pair.card : nullptr, pair.working.IsOpen() ? &pair.working : nullptr};
-  if (!WriteCardBodies(from, out.File(), 64ull * n + 1489, locator, layout, item, index, st.fieldCount, false)) {
-    ShowMessageFromTable(kMsgWriteFailed);
-    return -1;
-  }
+  // Version 2: the header with its own tag and no reserved entries, then the old entries.
   std::vector<char> fixed(64 * n + 1489, '\0');
-  header.saved = CurrentTimeValue();
-  header.reservedCount = 0;
-  header.cardCount = static_cast<std::uint16_t>(n);
-  std::memset(header.tag, 0, sizeof header.tag);
+  c.header.saved = CurrentTimeValue();
+  c.header.reservedCount = 0;
+  c.header.cardCount = static_cast<std::uint16_t>(n);
+  std::memset(c.header.tag, 0, sizeof c.header.tag);
   std::string tag = CardString(kStrCardFileTagV2);
-  std::memcpy(header.tag, tag.data(), std::min<std::size_t>(tag.size(), 7));
-  std::memcpy(fixed.data(), &header, 60);
-  std::memcpy(fixed.data() + kLocatorOffset, &locator, 5);
-  std::memcpy(fixed.data() + kLayoutBlockOffset, &layout, sizeof layout);
+  std::memcpy(c.header.tag, tag.data(), std::min<std::size_t>(tag.size(), 7));
+  std::memcpy(fixed.data(), &c.header, sizeof c.header);
+  std::memcpy(fixed.data() + kLocatorOffset, &c.locator, sizeof c.locator);
+  std::memcpy(fixed.data() + kLayoutBlockOffset, &c.layout, sizeof c.layout);
   auto* old = reinterpret_cast<OldIndexEntry*>(fixed.data() + kIndexOffset);
   for (std::uint32_t i = 0; i < n; ++i) {
-    old[i].offset = index[i].offset;
-    old[i].flags = index[i].flags & kEntryMarked;
-    std::memcpy(old[i].line, index[i].line, sizeof index[i].line);
-    old[i].textLength = index[i].textLength;
-    old[i].noteLength = index[i].noteLength;
+    old[i].offset = c.index[i].offset;
+    old[i].flags = c.index[i].flags & kEntryMarked;
+    std::memcpy(old[i].line, c.index[i].line, sizeof c.index[i].line);
+    old[i].textLength = c.index[i].textLength;
+    old[i].noteLength = c.index[i].noteLength;
   }
   std::memcpy(fixed.data() + kIndexOffset + 64 * n, st.indexDefinition.data(),
               strnlen(st.indexDefinition.data(), kIndexDefinitionBytes));
-  if (!out.File().WriteAt(0, fixed.data(), fixed.size()) || !out.Commit()) {
+  BufferedOut out(writer);
+  if (!out.Put(fixed.data(), fixed.size()) ||
+      !WriteCardBodies({pair.card.IsOpen() ? &pair.card : nullptr, pair.working.IsOpen() ? &pair.working : nullptr},
+                       out, c) ||
+      !writer.Commit()) {
+    writer.Abandon();
     ShowMessageFromTable(kMsgWriteFailed);
     return -1;
   }

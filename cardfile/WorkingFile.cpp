@@ -7,6 +7,7 @@
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardText.h"
+#include "platform/sys/Paths.h"
 
 namespace card {
 namespace {
@@ -28,10 +29,7 @@ void ClampBody(std::string_view& text, std::string_view& note, std::size_t& item
 }  // namespace
 
 std::string CardDataFolder() {
-  if (!g_dataFolder.empty()) return g_dataFolder;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return WithSlash(xdg) + "Halvern/";
-  const char* home = std::getenv("HOME");
-  return WithSlash(home ? home : ".") + ".local/share/Halvern/";
+  return g_dataFolder.empty() ? sys::DefaultDataFolder() : g_dataFolder;
 }
 
 void SetCardDataFolder(const std::string& folder) { g_dataFolder = folder.empty() ? folder : WithSlash(folder); }
@@ -39,6 +37,8 @@ void SetCardDataFolder(const std::string& folder) { g_dataFolder = folder.empty(
 std::string DataFolderFilePath(unsigned stringId) { return CardDataFolder() + CardString(stringId); }
 
 std::string WorkingFilePath(const std::string& cardfilePath) {
+  // Without the resource library there is no safe name: nothing is opened or created.
+  if (CardString(kStrWorkingExtension).empty()) return {};
   if (!cardfilePath.empty()) return PathWithoutExtension(cardfilePath) + CardString(kStrWorkingExtension);
   // The untitled cardfile: the name inside the parentheses of its display name.
   std::string name = CardString(kStrUntitledName);

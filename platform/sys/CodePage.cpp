@@ -208,7 +208,7 @@ struct SortKey {
 SortKey MakeSortKey(const std::u32string& text, DWORD flags) {
   SortKey key;
   for (char32_t raw : text) {
-    char32_t c = FoldWidthAndKana(raw, flags);
+    char32_t c = FoldWidthAndKana(raw, flags);  // only when the flags ask for it
     if ((flags & NORM_IGNORESYMBOLS) && IsSymbol(c)) continue;
     // Word sort: hyphens and apostrophes only break ties.
     if (!(flags & SORT_STRINGSORT) && (c == '-' || c == '\'' || c == 0x2019)) {
@@ -224,8 +224,7 @@ SortKey MakeSortKey(const std::u32string& text, DWORD flags) {
     char32_t lower = LowerCodePoint(c);
     key.secondary.push_back((flags & NORM_IGNORENONSPACE) || lower == base ? 0 : lower);
     bool upper = lower != c;
-    bool varied = c != raw;  // width or kana type differed
-    key.tertiary.push_back((flags & NORM_IGNORECASE ? 0u : upper ? 2u : 0u) + (varied ? 1u : 0u));
+    key.tertiary.push_back((flags & NORM_IGNORECASE) == 0 && upper ? 1u : 0u);
   }
   return key;
 }

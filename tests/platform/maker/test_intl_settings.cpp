@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/maker/IntlLibrary.h"
@@ -109,6 +112,29 @@ TEST(IntlText, PathSeparatorsAndCharacters) {
   IntlAppendBackslash(sjisPath);
   EXPECT_STREQ(sjisPath, "a\x95\x5c/");
   sys::SetActiveCodePage(old);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IntlText, AssociatedProgramIsTheDesktopOpenerOnTheSearchPath) {
+  const std::string bin = std::string(std::getenv("HOME")) + "/bin";
+  std::filesystem::create_directories(bin);
+  std::ofstream(bin + "/xdg-open") << "#!/bin/sh\n";
+  std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  // A relative folder (here the current one) is never searched.
+  setenv("PATH", (".:" + bin).c_str(), 1);
+  char program[254];
+  EXPECT_TRUE(IntlAssociatedProgram("report.txt", program, sizeof program));
+  EXPECT_EQ(program, bin + "/xdg-open");
+  EXPECT_FALSE(IntlAssociatedProgram("README", program, sizeof program));
+  EXPECT_STREQ(program, "");
+  EXPECT_FALSE(IntlAssociatedProgram("report.txt", program, 5));  // the path does not fit
+  setenv("PATH", "/nonexistent", 1);
+  EXPECT_FALSE(IntlAssociatedProgram("report.txt", program, sizeof program));
+  setenv("PATH", oldPath.c_str(), 1);
 }
 
 }  // namespace
