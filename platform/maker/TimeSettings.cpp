@@ -1,46 +1,54 @@
 #include "platform/maker/TimeSettings.h"
 
-#include <cstdlib>
-#include <map>
+#include <vector>
+
+#include "platform/sys/Paths.h"
+#include "platform/sys/Settings.h"
 
 namespace zn {
 
-// TODO(time): read and write the registry values through the settings store
-// (platform/sys/Settings.h: RegOpenKeyExA / RegQueryValueExA / RegSetValueExA under
-// HKEY_LOCAL_MACHINE "Software\Corvane\Halvern Desktop\Version 1", falling back to
-// "Software\Corvane\Ombrel 98\Version 1") and take sys::DefaultDataFolder() once the system
-// layer lands. Until then the values live for the process only.
 namespace {
 
-std::map<std::string, std::string>& Values() {
-  static std::map<std::string, std::string> values;
-  return values;
+constexpr const char* kProductKey = "Software\\Corvane\\Halvern Desktop\\Version 1\\";
+constexpr const char* kPreviousProductKey = "Software\\Corvane\\Ombrel 98\\Version 1\\";
+
+bool ReadValue(const std::string& key, const std::string& name, std::string& value) {
+  HKEY handle = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &handle) != 0) return false;
+  DWORD type = 0;
+  DWORD size = 0;
+  bool ok = RegQueryValueExA(handle, name.c_str(), nullptr, &type, nullptr, &size) == 0 && type == REG_SZ;
+  if (ok) {
+    std::vector<BYTE> data(size + 1, 0);
+    ok = RegQueryValueExA(handle, name.c_str(), nullptr, &type, data.data(), &size) == 0;
+    if (ok) value.assign(reinterpret_cast<const char*>(data.data()));
+  }
+  RegCloseKey(handle);
+  return ok;
 }
 
 }  // namespace
 
 bool ReadProductValue(const std::string& section, const std::string& name, std::string& value) {
-  const auto it = Values().find(section + "\\" + name);
-  if (it == Values().end()) return false;
-  value = it->second;
-  return true;
+  return ReadValue(kProductKey + section, name, value) || ReadValue(kPreviousProductKey + section, name, value);
 }
 
 bool WriteProductValue(const std::string& section, const std::string& name, const std::string& value) {
-  Values()[section + "\\" + name] = value;
-  return true;
+  HKEY handle = nullptr;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, (kProductKey + section).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_WRITE, nullptr, &handle, nullptr) != 0) {
+    return false;
+  }
+  const bool ok = RegSetValueExA(handle, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                 static_cast<DWORD>(value.size() + 1)) == 0;
+  RegCloseKey(handle);
+  return ok;
 }
 
 std::string DataFolder() {
   std::string folder;
-  if (ReadProductValue("Main", "DATA", folder) && !folder.empty()) {
-    if (folder.back() != '/' && folder.back() != '\\') folder += '/';
-    return folder;
-  }
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg) return std::string(xdg) + "/Halvern/";
-  const char* home = std::getenv("HOME");
-  return std::string(home ? home : "") + "/.local/share/Halvern/";
+  if (ReadProductValue("Main", "DATA", folder) && !folder.empty()) return sys::AddTrailingSeparator(folder);
+  return sys::DefaultDataFolder();
 }
 
 }  // namespace zn

@@ -2,30 +2,38 @@
 
 #include <algorithm>
 #include <array>
+#include <concepts>
+#include <type_traits>
 #include <limits>
 
 namespace sys::resfmt {
 namespace {
 
+// Writer and Reader offer the same Field calls, so that one description of each layout (the
+// *Fields templates below) serves both directions and the two cannot drift apart.
 class Writer {
  public:
-  void U8(std::uint8_t v) { out_.push_back(v); }
-  void U16(std::uint16_t v) {
-    U8(static_cast<std::uint8_t>(v));
-    U8(static_cast<std::uint8_t>(v >> 8));
+  void Field(std::uint8_t v) { out_.push_back(v); }
+  void Field(std::uint16_t v) {
+    Field(static_cast<std::uint8_t>(v));
+    Field(static_cast<std::uint8_t>(v >> 8));
   }
-  void U32(std::uint32_t v) {
-    U16(static_cast<std::uint16_t>(v));
-    U16(static_cast<std::uint16_t>(v >> 16));
+  void Field(std::uint32_t v) {
+    Field(static_cast<std::uint16_t>(v));
+    Field(static_cast<std::uint16_t>(v >> 16));
   }
-  void I16(std::int16_t v) { U16(static_cast<std::uint16_t>(v)); }
-  void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+  template <std::signed_integral S>
+  void Field(S v) {
+    Field(static_cast<std::make_unsigned_t<S>>(v));
+  }
   // Texts longer than 65535 bytes are refused by the packer before they get here.
-  void Str(const std::string& s) {
+  void Field(const std::string& s) {
     const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(s.size(), 0xFFFF));
-    U16(n);
+    Field(n);
     out_.insert(out_.end(), s.begin(), s.begin() + n);
   }
+  void Id16(UINT id) { Field(static_cast<std::uint16_t>(id)); }
+  void Reserved8() { Field(std::uint8_t{0}); }
   std::vector<std::uint8_t> Take() { return std::move(out_); }
 
  private:
@@ -38,27 +46,48 @@ class Reader {
   explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
   bool ok() const { return ok_; }
   bool AtEnd() const { return ok_ && pos_ == bytes_.size(); }
-  std::uint8_t U8() {
-    if (!Need(1)) return 0;
-    return bytes_[pos_++];
+  void Field(std::uint8_t& v) { v = Need(1) ? bytes_[pos_++] : 0; }
+  void Field(std::uint16_t& v) {
+    std::uint8_t lo, hi;
+    Field(lo);
+    Field(hi);
+    v = static_cast<std::uint16_t>(lo | (hi << 8));
   }
-  std::uint16_t U16() {
-    const std::uint16_t lo = U8();
-    return static_cast<std::uint16_t>(lo | (U8() << 8));
+  void Field(std::uint32_t& v) {
+    std::uint16_t lo, hi;
+    Field(lo);
+    Field(hi);
+    v = lo | (static_cast<std::uint32_t>(hi) << 16);
   }
-  std::uint32_t U32() {
-    const std::uint32_t lo = U16();
-    return lo | (static_cast<std::uint32_t>(U16()) << 16);
+  template <std::signed_integral S>
+  void Field(S& v) {
+    std::make_unsigned_t<S> u;
+    Field(u);
+    v = static_cast<S>(u);
   }
-  std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
-  std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
-  std::string Str() {
-    const std::size_t n = U16();
-    if (!Need(n)) return {};
-    std::string s(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
+  void Field(std::string& s) {
+    std::uint16_t n;
+    Field(n);
+    s.clear();
+    if (!Need(n)) return;
+    s.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
     pos_ += n;
     if (!IsText(s)) ok_ = false;
-    return s;
+  }
+  void Id16(UINT& id) {
+    std::uint16_t v;
+    Field(v);
+    id = v;
+  }
+  void Reserved8() {
+    std::uint8_t v;
+    Field(v);
+    if (v != 0) ok_ = false;
+  }
+  std::size_t Count() {
+    std::uint16_t n;
+    Field(n);
+    return n;
   }
   void Fail() { ok_ = false; }
 
@@ -80,6 +109,43 @@ class Reader {
   bool ok_ = true;
 };
 
+// The layouts. T is the structure, const when writing.
+template <class Io, class T>
+void RectAndStyleFields(Io& io, T& t) {
+  io.Field(t.style);
+  io.Field(t.exStyle);
+  io.Field(t.x);
+  io.Field(t.y);
+  io.Field(t.cx);
+  io.Field(t.cy);
+}
+
+template <class Io, class T>
+void DialogHeaderFields(Io& io, T& d) {
+  RectAndStyleFields(io, d);
+  io.Field(d.caption);
+  io.Field(d.fontSize);
+  io.Field(d.fontName);
+  io.Id16(d.menuId);
+  io.Field(d.className);
+}
+
+template <class Io, class T>
+void ControlFields(Io& io, T& c) {
+  io.Field(c.className);
+  io.Field(c.id);
+  io.Field(c.text);
+  RectAndStyleFields(io, c);
+}
+
+template <class Io, class T>
+void AccelFields(Io& io, T& e) {
+  io.Field(e.fVirt);
+  io.Reserved8();
+  io.Field(e.key);
+  io.Field(e.cmd);
+}
+
 // Menu item kinds and flag bits of the menu encoding.
 enum : std::uint8_t { kItemCommand = 0, kItemPopup = 1, kItemSeparator = 2 };
 enum : std::uint8_t {
@@ -93,9 +159,9 @@ enum : std::uint8_t {
 };
 
 void EncodeMenuItems(Writer& w, const std::vector<MenuItem>& items) {
-  w.U16(static_cast<std::uint16_t>(items.size()));
+  w.Field(static_cast<std::uint16_t>(items.size()));
   for (const MenuItem& item : items) {
-    w.U8(item.separator ? kItemSeparator : item.popup ? kItemPopup : kItemCommand);
+    w.Field(item.separator ? kItemSeparator : item.popup ? kItemPopup : kItemCommand);
     std::uint8_t flags = 0;
     if (item.grayed) flags |= kGrayed;
     if (item.disabled) flags |= kDisabled;
@@ -103,22 +169,23 @@ void EncodeMenuItems(Writer& w, const std::vector<MenuItem>& items) {
     if (item.menuBreak) flags |= kBreak;
     if (item.menuBarBreak) flags |= kBarBreak;
     if (item.rightJustify) flags |= kRightJustify;
-    w.U8(flags);
-    w.U16(static_cast<std::uint16_t>(item.id));
-    w.Str(item.text);
+    w.Field(flags);
+    w.Id16(item.id);
+    w.Field(item.text);
     if (item.popup && !item.separator) EncodeMenuItems(w, item.children);
   }
 }
 
 bool DecodeMenuItems(Reader& r, std::vector<MenuItem>& items, int depth) {
   if (depth > kMaxMenuDepth) return false;
-  const std::size_t count = r.U16();
+  const std::size_t count = r.Count();
   for (std::size_t i = 0; i < count && r.ok(); ++i) {
     MenuItem item;
-    const std::uint8_t kind = r.U8();
-    const std::uint8_t flags = r.U8();
-    item.id = r.U16();
-    item.text = r.Str();
+    std::uint8_t kind, flags;
+    r.Field(kind);
+    r.Field(flags);
+    r.Id16(item.id);
+    r.Field(item.text);
     if (kind > kItemSeparator || (flags & ~kAllMenuFlags) != 0) return false;
     item.separator = kind == kItemSeparator;
     item.popup = kind == kItemPopup;
@@ -198,13 +265,8 @@ bool DecodeMenu(std::span<const std::uint8_t> bytes, MenuTemplate& out) {
 
 std::vector<std::uint8_t> EncodeAccelerators(const AccelTemplate& table) {
   Writer w;
-  w.U16(static_cast<std::uint16_t>(table.entries.size()));
-  for (const AccelEntry& e : table.entries) {
-    w.U8(e.fVirt);
-    w.U8(0);
-    w.U16(e.key);
-    w.U16(e.cmd);
-  }
+  w.Field(static_cast<std::uint16_t>(table.entries.size()));
+  for (const AccelEntry& e : table.entries) AccelFields(w, e);
   return w.Take();
 }
 
@@ -212,13 +274,11 @@ bool DecodeAccelerators(std::span<const std::uint8_t> bytes, AccelTemplate& out)
   constexpr BYTE kAllFlags = FVIRTKEY | FNOINVERT | FSHIFT | FCONTROL | FALT;
   Reader r(bytes);
   AccelTemplate table;
-  const std::size_t count = r.U16();
+  const std::size_t count = r.Count();
   for (std::size_t i = 0; i < count && r.ok(); ++i) {
     AccelEntry e;
-    e.fVirt = r.U8();
-    if (r.U8() != 0 || (e.fVirt & ~kAllFlags) != 0) r.Fail();
-    e.key = r.U16();
-    e.cmd = r.U16();
+    AccelFields(r, e);
+    if ((e.fVirt & ~kAllFlags) != 0) r.Fail();
     table.entries.push_back(e);
   }
   if (!r.AtEnd()) return false;
@@ -228,58 +288,20 @@ bool DecodeAccelerators(std::span<const std::uint8_t> bytes, AccelTemplate& out)
 
 std::vector<std::uint8_t> EncodeDialog(const DialogTemplate& d) {
   Writer w;
-  w.U32(d.style);
-  w.U32(d.exStyle);
-  w.I16(d.x);
-  w.I16(d.y);
-  w.I16(d.cx);
-  w.I16(d.cy);
-  w.Str(d.caption);
-  w.U16(d.fontSize);
-  w.Str(d.fontName);
-  w.U16(static_cast<std::uint16_t>(d.menuId));
-  w.Str(d.className);
-  w.U16(static_cast<std::uint16_t>(d.controls.size()));
-  for (const DialogControl& c : d.controls) {
-    w.Str(c.className);
-    w.I32(c.id);
-    w.Str(c.text);
-    w.U32(c.style);
-    w.U32(c.exStyle);
-    w.I16(c.x);
-    w.I16(c.y);
-    w.I16(c.cx);
-    w.I16(c.cy);
-  }
+  DialogHeaderFields(w, d);
+  w.Field(static_cast<std::uint16_t>(d.controls.size()));
+  for (const DialogControl& c : d.controls) ControlFields(w, c);
   return w.Take();
 }
 
 bool DecodeDialog(std::span<const std::uint8_t> bytes, DialogTemplate& out) {
   Reader r(bytes);
   DialogTemplate d;
-  d.style = r.U32();
-  d.exStyle = r.U32();
-  d.x = r.I16();
-  d.y = r.I16();
-  d.cx = r.I16();
-  d.cy = r.I16();
-  d.caption = r.Str();
-  d.fontSize = r.U16();
-  d.fontName = r.Str();
-  d.menuId = r.U16();
-  d.className = r.Str();
-  const std::size_t count = r.U16();
+  DialogHeaderFields(r, d);
+  const std::size_t count = r.Count();
   for (std::size_t i = 0; i < count && r.ok(); ++i) {
     DialogControl c;
-    c.className = r.Str();
-    c.id = r.I32();
-    c.text = r.Str();
-    c.style = r.U32();
-    c.exStyle = r.U32();
-    c.x = r.I16();
-    c.y = r.I16();
-    c.cx = r.I16();
-    c.cy = r.I16();
+    ControlFields(r, c);
     if (c.className.empty()) r.Fail();
     d.controls.push_back(std::move(c));
   }
@@ -339,23 +361,23 @@ std::vector<std::uint8_t> BuildLibraryFile(std::vector<PackedEntry> entries) {
     return std::pair(a.kind, a.id) < std::pair(b.kind, b.id);
   });
   Writer w;
-  for (std::uint8_t m : kMagic) w.U8(m);
-  w.U32(kVersion);
-  w.U32(static_cast<std::uint32_t>(entries.size()));
-  w.U32(0);  // file size, filled in below
-  w.U32(0);  // checksum, filled in below
+  for (std::uint8_t m : kMagic) w.Field(m);
+  w.Field(kVersion);
+  w.Field(static_cast<std::uint32_t>(entries.size()));
+  w.Field(std::uint32_t{0});  // file size, filled in below
+  w.Field(std::uint32_t{0});  // checksum, filled in below
   std::size_t offset = kHeaderSize + entries.size() * kIndexEntrySize;
   for (const PackedEntry& e : entries) {
-    w.U16(static_cast<std::uint16_t>(e.kind));
-    w.U16(0);
-    w.U32(e.id);
-    w.U32(static_cast<std::uint32_t>(offset));
-    w.U32(static_cast<std::uint32_t>(e.bytes.size()));
-    w.U32(e.extra);
+    w.Field(static_cast<std::uint16_t>(e.kind));
+    w.Field(std::uint16_t{0});
+    w.Field(static_cast<std::uint32_t>(e.id));
+    w.Field(static_cast<std::uint32_t>(offset));
+    w.Field(static_cast<std::uint32_t>(e.bytes.size()));
+    w.Field(e.extra);
     offset += e.bytes.size();
   }
   for (const PackedEntry& e : entries)
-    for (std::uint8_t v : e.bytes) w.U8(v);
+    for (std::uint8_t v : e.bytes) w.Field(v);
   std::vector<std::uint8_t> file = w.Take();
   auto put32 = [&file](std::size_t at, std::uint32_t v) {
     for (int k = 0; k < 4; ++k) file[at + k] = static_cast<std::uint8_t>(v >> (8 * k));

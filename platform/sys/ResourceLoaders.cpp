@@ -1,12 +1,19 @@
 #include "platform/sys/ResourceLoaders.h"
 
+#include "platform/sys/CodePage.h"
 #include "platform/sys/ResourceLibrary.h"
 
 #include <cstring>
 
+// Every program that links hv_sys asks the linker for this symbol (see resources/CMakeLists.txt), so
+// this file is always linked and its initialiser registers "uitext.dll" before main runs.
+extern "C" {
+extern const int halvern_resource_module_anchor;
+const int halvern_resource_module_anchor = 1;
+}
+
 namespace {
 
-// Linking any loader registers the resource module, so LoadLibraryA("uitext.dll") finds it.
 const bool kRegistered = (sys::RegisterResourceModule(), true);
 
 using sys::ResourceKind;
@@ -47,7 +54,6 @@ bool KindOfType(LPCSTR type, ResourceKind& kind) {
 namespace sys {
 
 const ResourceLibrary* ResourceLibraryOf(HINSTANCE instance) {
-  (void)kRegistered;
   if (!instance) return nullptr;
   return dynamic_cast<const ResourceLibrary*>(GetModuleImage(instance));
 }
@@ -78,7 +84,10 @@ bool ResourceStringExists(HINSTANCE instance, UINT id) { return ResourceExists(i
 
 std::string LoadResourceString(HINSTANCE instance, UINT id) {
   const ResourceLibrary* library = ResourceLibraryOf(instance);
-  return library ? library->String(id).value_or(std::string()) : std::string();
+  std::optional<std::string> text = library ? library->String(id) : std::nullopt;
+  if (!text) return {};
+  const UINT page = ActiveCodePage();
+  return page == CP_UTF8 ? std::move(*text) : ConvertText(CP_UTF8, page, *text);
 }
 
 std::optional<MenuTemplate> LoadMenuTemplate(HINSTANCE instance, UINT id) {
@@ -111,13 +120,16 @@ std::optional<std::vector<std::uint8_t>> LoadDataResource(HINSTANCE instance, UI
 int LoadStringA(HINSTANCE instance, UINT id, LPSTR buf, int cch) {
   if (!buf || cch < 1) return 0;
   buf[0] = '\0';
-  const sys::ResourceLibrary* library = sys::ResourceLibraryOf(instance);
-  const auto* entry = library ? library->Find(ResourceKind::String, id) : nullptr;
-  if (!entry) return 0;
-  const auto text = library->Payload(*entry);
-  std::size_t n = std::min(text.size(), static_cast<std::size_t>(cch - 1));
-  // Back off to the start of a character when the cut falls inside one.
-  while (n > 0 && n < text.size() && (text[n] & 0xC0) == 0x80) --n;
+  const std::string text = sys::LoadResourceString(instance, id);
+  const UINT page = sys::ActiveCodePage();
+  const std::size_t room = static_cast<std::size_t>(cch - 1);
+  // Whole characters of the active code page only.
+  std::size_t n = 0;
+  while (n < text.size()) {
+    const std::size_t len = sys::CharLength(page, text.data() + n, text.size() - n);
+    if (len == 0 || len > room - n) break;
+    n += len;
+  }
   std::memcpy(buf, text.data(), n);
   buf[n] = '\0';
   return static_cast<int>(n);

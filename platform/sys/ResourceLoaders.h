@@ -25,9 +25,10 @@ HALVERN_DECLARE_HANDLE(HRSRC);
 #define RT_GROUP_CURSOR MAKEINTRESOURCEA(12)
 #define RT_GROUP_ICON MAKEINTRESOURCEA(14)
 
-// Copies string `id` into buf: at most cch - 1 bytes and a terminating NUL, cut before a UTF-8
-// character that would not fit whole. Returns the bytes copied without the NUL; 0 (with an empty
-// buf when cch > 0) when the string or the module is missing, or when buf is null or cch < 1.
+// Copies string `id`, in the active code page, into buf: at most cch - 1 bytes and a terminating
+// NUL, cut before a character that would not fit whole. Returns the bytes copied without the NUL;
+// 0 (with an empty buf when cch > 0) when the string or the module is missing, or when buf is null
+// or cch < 1.
 int LoadStringA(HINSTANCE instance, UINT id, LPSTR buf, int cch);
 
 // Raw access. `name` is MAKEINTRESOURCEA(id) or "#id". The bytes are: the UTF-8 text of a string
@@ -53,7 +54,8 @@ bool ResourceIdFromName(LPCSTR name, UINT& id);
 
 bool ResourceExists(HINSTANCE instance, ResourceKind kind, UINT id);
 bool ResourceStringExists(HINSTANCE instance, UINT id);
-// The whole string; "" when it is missing.
+// The whole string in the active code page; "" when it is missing. (Menus, dialogs and
+// ResourceLibrary::String give UTF-8 whatever the code page.)
 std::string LoadResourceString(HINSTANCE instance, UINT id);
 
 std::optional<MenuTemplate> LoadMenuTemplate(HINSTANCE instance, UINT id);

@@ -1,4 +1,5 @@
 // Loading the packed library as the program does: LoadLibraryA("uitext.dll") and the loaders by id.
+#include "platform/sys/CodePage.h"
 #include "platform/sys/Modules.h"
 #include "platform/sys/ResourceLibrary.h"
 #include "platform/sys/ResourceLoaders.h"
@@ -225,6 +226,25 @@ TEST_F(ResourceLoad, LoadStringBufferEdges) {
   EXPECT_EQ(LoadStringA(h, RID_STRING(45), nullptr, 8), 0);
   EXPECT_EQ(LoadStringA(nullptr, RID_STRING(45), buf, 8), 0);
   EXPECT_STREQ(buf, "");
+}
+
+// In the Japanese edition strings come in Shift-JIS, cut between its double-byte characters.
+TEST_F(ResourceLoad, LoadStringInShiftJis) {
+  HINSTANCE h = Load();
+  ASSERT_NE(h, nullptr);
+  ASSERT_TRUE(sys::SetActiveCodePage(CP_SHIFT_JIS));
+  const std::string sjis = sys::ConvertText(CP_UTF8, CP_SHIFT_JIS, "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e");
+  char buf[16];
+  const int whole = LoadStringA(h, RID_STRING(60005), buf, sizeof buf);
+  const int cut = LoadStringA(h, RID_STRING(60005), buf, 4);  // room for 3 bytes: one character
+  const std::string first(buf, static_cast<std::size_t>(cut));
+  const std::string loaded = sys::LoadResourceString(h, RID_STRING(60005));
+  sys::SetActiveCodePage(CP_UTF8);
+  ASSERT_EQ(sjis.size(), 6u);
+  EXPECT_EQ(whole, 6);
+  EXPECT_EQ(loaded, sjis);
+  EXPECT_EQ(cut, 2);
+  EXPECT_EQ(first, sjis.substr(0, 2));
 }
 
 }  // namespace

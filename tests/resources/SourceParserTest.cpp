@@ -1,6 +1,12 @@
 // The packer's reading of the source format and the binary encodings it writes.
 #include "resources/tool/SourceParser.h"
 
+#include "platform/sys/ResourceLibrary.h"
+#include "resources/tool/Packer.h"
+#include "tests/resources/TestFolders.h"
+
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 
@@ -202,6 +208,35 @@ TEST(SourceParser, DuplicateIdOfOneKindNamesBothPlaces) {
   EXPECT_NE(errors[0].find("b.txt:3"), std::string::npos) << errors[0];
   EXPECT_NE(errors[0].find("a.txt:1"), std::string::npos) << errors[0];
   EXPECT_NE(errors[0].find("duplicate string 45"), std::string::npos) << errors[0];
+}
+
+// The packer over files on disk: a clash between two files stops it; without the clash the result
+// opens as a library.
+TEST(Packer, PacksFilesAndRefusesDuplicates) {
+  restest::TestFolders folders;
+  const auto dir = folders.root();
+  std::filesystem::create_directories(dir / "images");
+  std::ofstream(dir / "images" / "a.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(kTinyPng.data()), static_cast<std::streamsize>(kTinyPng.size()));
+  std::ofstream(dir / "one.txt") << "string 1 \"one\"\nbitmap 2 \"a.png\"\n";
+  std::ofstream(dir / "two.txt") << "# other subsystem\nstring 1 \"again\"\n";
+  std::ofstream(dir / "three.txt") << "string 3 \"three\"\n";
+
+  std::vector<std::uint8_t> library;
+  std::vector<std::string> errors;
+  EXPECT_FALSE(respack::PackSources({dir / "two.txt", dir / "one.txt"}, dir / "images", library, errors));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "two.txt:2: duplicate string 1, first defined at one.txt:1");
+
+  errors.clear();
+  ASSERT_TRUE(respack::PackSources({dir / "three.txt", dir / "one.txt"}, dir / "images", library, errors))
+      << Joined(errors);
+  std::string error;
+  auto opened = sys::ResourceLibrary::FromBytes(library, &error);
+  ASSERT_TRUE(opened) << error;
+  EXPECT_EQ(opened->String(3), "three");
+  EXPECT_EQ(opened->Image(ResourceKind::Bitmap, 2)->png, kTinyPng);
+  EXPECT_EQ(opened->Ids(ResourceKind::String), (std::vector<UINT>{1, 3}));
 }
 
 }  // namespace

@@ -1,0 +1,173 @@
+#include "cardfile/CardIndex.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "cardfile/CardStrings.h"
+#include "cardfile/CardText.h"
+
+namespace card {
+
+std::string_view GetTextLine(std::string_view text, int n) {
+  std::size_t pos = 0;
+  for (int i = 0; i < n; ++i) {
+    std::size_t lf = text.find('\n', pos);
+    if (lf == std::string_view::npos) return {};
+    pos = lf + 1;
+  }
+  std::size_t end = text.find_first_of(std::string_view("\r\n\0", 3), pos);
+  if (end == std::string_view::npos) end = text.size();
+  return text.substr(pos, end - pos);
+}
+
+namespace {
+// A field-name line as compared: cut at CR, at 60 bytes (whole characters) and at ':'.
+std::string_view FieldNameProper(std::string_view line) {
+  line = line.substr(0, FitCharacters(line, kFieldNameBytes));
+  return CutAtColon(line);
+}
+}  // namespace
+
+int FindFieldIndex(std::string_view fieldNames, std::string_view name, int fieldCount) {
+  name = CutAtColon(name);
+  for (int i = 0; i < fieldCount; ++i) {
+    std::string_view line = GetTextLine(fieldNames, i);
+    if (CompareNoCase(FieldNameProper(line), name) == 0) return i;
+  }
+  return -1;
+}
+
+bool FindFieldValue(std::string_view fieldNames, std::string_view cardText, std::string_view name, int fieldCount,
+                    std::string_view& value) {
+  int n = FindFieldIndex(fieldNames, name, fieldCount);
+  if (n < 0) return false;
+  value = GetTextLine(cardText, n);
+  return true;
+}
+
+std::string EmptyCardText(int fieldCount) {
+  std::string text;
+  const std::string lineBreak = CardString(kStrLineBreak);
+  for (int i = 0; i < fieldCount; ++i) text += lineBreak;
+  return text;
+}
+
+std::string BuildIndexDefinition(std::string_view fieldNames, int size) {
+  std::string out;
+  for (int i = 0; i < 3; ++i) {
+    std::string_view name = GetTextLine(fieldNames, i);
+    name = name.substr(0, FitCharacters(name, kFieldNameBytes));
+    if (name.empty()) break;
+    if (static_cast<int>(out.size() + name.size()) >= size - 1) {
+      if (!out.empty() && out.back() == ',') out.pop_back();
+      break;
+    }
+    out += name;
+    if (i < 2 && static_cast<int>(out.size()) + 2 < size - 1) out += ", ";
+  }
+  return out;
+}
+
+FieldNumbers ParseIndexDefinition(std::string_view fieldNames, std::string_view definition, int fieldCount) {
+  FieldNumbers numbers{-1, -1, -1};
+  std::size_t pos = 0;
+  for (int i = 0; i < 3 && pos <= definition.size(); ++i) {
+    while (pos < definition.size() && definition[pos] == ' ') ++pos;
+    std::size_t comma = definition.find(',', pos);
+    std::string_view name = definition.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
+    name = name.substr(0, FitCharacters(name, kFieldNameBytes));
+    if (!name.empty()) numbers[i] = FindFieldIndex(fieldNames, name, fieldCount);
+    if (comma == std::string_view::npos) break;
+    pos = comma + 1;
+  }
+  return numbers;
+}
+
+std::string BuildIndexLine(std::string_view cardText, const FieldNumbers& primary, const FieldNumbers& fallback,
+                           int size) {
+  std::string out;
+  const auto limit = static_cast<std::size_t>(size);
+  for (int i = 0; i < 3 && out.size() < limit; ++i) {
+    if (primary[i] < 0) continue;
+    std::string_view value = GetTextLine(cardText, primary[i]);
+    if (value.empty() && fallback[i] >= 0) value = GetTextLine(cardText, fallback[i]);
+    if (!out.empty() && !value.empty() && out.size() < limit - 1) {
+      out += ',';
+      if (out.size() < limit - 1) out += ' ';
+    }
+    // Whole characters while the value and the NUL still fit.
+    std::size_t room = limit - 1 > out.size() ? limit - 1 - out.size() : 0;
+    out += value.substr(0, FitCharacters(value, room));
+  }
+  return out;
+}
+
+void SetIndexLine(CardIndexEntry& entry, std::string_view line) {
+  std::memset(entry.line, 0, sizeof entry.line);
+  line = line.substr(0, FitCharacters(line, kIndexLineBytes));
+  std::memcpy(entry.line, line.data(), line.size());
+}
+
+bool RebuildIndexLine(CardIndexEntry& entry, std::string_view cardText, const FieldNumbers& primary,
+                      const FieldNumbers& fallback) {
+  std::string line = BuildIndexLine(cardText, primary, fallback);
+  bool changed = CompareNoCase(line, IndexLineOf(entry)) != 0;
+  SetIndexLine(entry, line);
+  return changed;
+}
+
+int CompareCardNames(std::string_view a, std::string_view b, std::uint8_t direction) {
+  int c = CompareNoCase(a, b);
+  return direction == kSortDescending ? -c : c;
+}
+
+int CompareCardNamePrefix(std::string_view a, std::string_view b, int n, std::uint8_t direction) {
+  // The characters of each text that begin within the first n bytes.
+  auto head = [n](std::string_view s) {
+    std::size_t pos = 0;
+    while (pos < s.size() && static_cast<int>(pos) < n) {
+      std::size_t step = CharBytes(s.data() + pos, s.size() - pos);
+      if (step == 0) break;
+      pos += step;
+    }
+    return s.substr(0, pos);
+  };
+  return CompareCardNames(head(a), head(b), direction);
+}
+
+int FindCardByName(const std::vector<CardIndexEntry>& index, std::string_view line, std::uint8_t direction) {
+  int lo = 0, hi = static_cast<int>(index.size()) - 1;
+  while (lo <= hi) {
+    int mid = (lo + hi) / 2;
+    int c = CompareCardNames(IndexLineOf(index[mid]), line, direction);
+    if (c == 0) return mid;
+    if (c < 0)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
+  }
+  return -1;
+}
+
+int FindIndexInsertPosition(const std::vector<CardIndexEntry>& index, std::string_view line, std::uint8_t direction) {
+  // Last entry that does not sort after the line.
+  auto it = std::upper_bound(index.begin(), index.end(), line, [direction](std::string_view l, const CardIndexEntry& e) {
+    return CompareCardNames(l, IndexLineOf(e), direction) < 0;
+  });
+  int pos = static_cast<int>(it - index.begin()) - 1;
+  return pos;
+}
+
+int SortedInsertPosition(const std::vector<CardIndexEntry>& index, std::string_view line, std::uint8_t direction) {
+  return FindIndexInsertPosition(index, line, direction) + 1;
+}
+
+std::size_t FindNameMarkerInPath(std::string_view path) {
+  std::string marker = CardString(kStrCardfileExtension);
+  std::string p(path), m(marker);
+  UpperCaseText(p);
+  UpperCaseText(m);
+  return m.empty() ? std::string::npos : p.find(m);
+}
+
+}  // namespace card

@@ -1,0 +1,39 @@
+// Bringing back the unsaved changes that a working file holds after the program ended
+// without saving. Cards are matched by their identity (creation stamp and serial), so each
+// card comes back exactly as it was last stored, a renamed card replaces its old self, two
+// cards of the same name stay two, and a card deleted before the crash stays deleted.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "cardfile/CardIo.h"
+#include "cardfile/CardfileState.h"
+
+namespace card {
+
+struct WorkingFileScan {
+  enum class Status { Empty, Ok, BadFirstMarker, DamagedTail };
+  Status status = Status::Empty;
+  std::vector<CardIndexEntry> live;   // the last live record of each card, in file order
+  std::vector<CardIdentity> deleted;  // cards whose last record is a deletion
+  std::optional<FieldNamesLocator> locator;
+  std::optional<CardLayoutBlock> layout;
+  bool HasChanges() const { return !live.empty() || !deleted.empty() || locator || layout; }
+};
+
+// Reads the records of a working file. Every length is checked against the limits and the
+// file's size; a torn record at the end (a write cut short) ends the scan, keeping what came
+// before it.
+WorkingFileScan ScanWorkingFile(const DiskFile& file);
+
+// Applies a scan to the open cardfile (its card file opened with keep, or the untitled one).
+// Returns 0 when the cardfile would pass the card limit (message 496; the cards it matched are
+// still applied).
+int MergeRecoveredEntries(OpenCardfileState& st, const WorkingFileScan& scan);
+
+// When the open cardfile's working file holds unsaved changes, asks whether to bring them back
+// and merges them on Yes. True when they were merged (the working file must then be kept).
+bool OfferWorkingFileRecovery(OpenCardfileState& st);
+
+}  // namespace card

@@ -1,0 +1,50 @@
+// What the card file layer needs of the application frame: message boxes, questions, the
+// status bar's progress, the change notice to the data exchange and the current time. The
+// frame plugs its own functions in; until it does, messages are only recorded (so callers and
+// tests can see what would have been shown) and questions get the answer set here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "cardfile/CardRecords.h"
+
+namespace card {
+
+inline constexpr int kAnswerYes = 6;
+inline constexpr int kAnswerNo = 7;
+inline constexpr int kAnswerCancel = 2;
+inline constexpr int kAnswerYesToAll = 9;
+
+struct CardServices {
+  // Message box of a resource text; returns the button pressed.
+  std::function<int(unsigned textId, const std::string& insert)> showMessage;
+  // Yes / No / Yes to All question of a resource text.
+  std::function<int(unsigned textId, const std::string& insert)> askQuestion;
+  // Status-bar progress: a text id (0 = none) and a percentage.
+  std::function<void(unsigned textId, int percent)> progress;
+  // Card-change notice for the data exchange's advise loop (what: 0 a card, 1 the field names).
+  std::function<void(int card, int count, const CardIndexEntry& entry, int what)> notifyCardChanged;
+  // The current TimeValue.
+  std::function<std::int32_t()> now;
+  // A string setting by section and key id (the international library's settings).
+  std::function<bool(unsigned section, unsigned key, std::string& out)> readStringSetting;
+};
+
+CardServices& Services();
+// Puts every hook back to its default.
+void ResetServices();
+
+int ShowMessageFromTable(unsigned textId, const std::string& insert = {});
+int ShowMessageDialog(unsigned textId, const std::string& insert);
+void ReportProgress(unsigned textId, int percent);
+void NotifyCardChanged(int card, int count, const CardIndexEntry& entry, int what);
+std::int32_t CurrentTimeValue();
+bool ReadStringSetting(unsigned section, unsigned key, std::string& out);
+
+// The last message shown through ShowMessageFromTable (0 after ClearLastMessage).
+unsigned LastMessage();
+void ClearLastMessage();
+
+}  // namespace card

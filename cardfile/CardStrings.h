@@ -1,0 +1,53 @@
+// Resource string ids that the card file layer uses, and their loading.
+#pragma once
+
+#include <string>
+
+#include "platform/sys/ResourceIds.h"
+
+namespace card {
+
+enum CardStringId : unsigned {
+  kStrUntitledName = RID_STRING(17),        // "(Untitled)": the untitled cardfile's name in its parentheses
+  kMsgOutOfMemory = RID_STRING(49),
+  kMsgWriteFailed = RID_STRING(65),
+  kMsgCannotCreate = RID_STRING(66),
+  kMsgFieldNamesWriteFailed = RID_STRING(80),
+  kMsgWorkingFileOpen = RID_STRING(81),
+  kMsgNotCardFile = RID_STRING(96),
+  kMsgCardFilesOpen = RID_STRING(193),
+  kMsgTooManyCards = RID_STRING(496),
+  kMsgRecoverQuestion = RID_STRING(1288),
+  kStrCardFileTag = RID_STRING(1090),
+  kStrCardFileTagAlt = RID_STRING(1091),
+  kStrCardFileTagV1 = RID_STRING(1099),
+  kStrCardFileTagV2 = RID_STRING(1100),
+  kStrTempPrefix = RID_STRING(1320),
+  kStrWorkingExtension = RID_STRING(1321),
+  kStrCardfileExtension = RID_STRING(1322),
+  kStrLineBreak = RID_STRING(1328),
+  kStrBackupExtension = RID_STRING(1330),
+  kStrVersion2Extension = RID_STRING(1331),
+  kSettingSectionCardfile = RID_STRING(1349),
+  kSettingKeyCardfileList = RID_STRING(1352),
+  kMsgDiskSpaceForRewrite = RID_STRING(1436),
+  kMsgConvertFailed = RID_STRING(1650),
+  kStrReorderingFields = RID_STRING(1651),
+  kStrWritingCards = RID_STRING(1652),
+  kStrCardfileListFile = RID_STRING(2701),
+  kMsgListWriteFailed = RID_STRING(2702),
+  kMsgNeedNoUntitled = RID_STRING(2703),
+  kMsgListOpenFailed = RID_STRING(2706),
+  kStrOlderListFile = RID_STRING(2712),
+  kStrRecoveryListFile = RID_STRING(2713),
+  kStrOpenListFile = RID_STRING(2716),
+  // Messages of this layer that stand beside the ones above.
+  kMsgCardFileDamaged = RID_STRING(2730),
+  kMsgWorkingFileDamaged = RID_STRING(2731),
+  kMsgSetFull = RID_STRING(2732),
+};
+
+// The text of a resource string ("" when the resource library is missing).
+std::string CardString(unsigned id);
+
+}  // namespace card

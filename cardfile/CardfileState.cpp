@@ -1,0 +1,105 @@
+#include "cardfile/CardfileState.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "cardfile/CardIo.h"
+#include "cardfile/CardServices.h"
+#include "cardfile/CardStrings.h"
+#include "cardfile/CardText.h"
+
+namespace card {
+
+void OpenCardfileState::SetIndexDefinition(std::string_view text) {
+  indexDefinition.fill('\0');
+  std::memcpy(indexDefinition.data(), text.data(), std::min<std::size_t>(text.size(), kIndexDefinitionBytes - 1));
+}
+
+OpenCardfileState& OpenCardfile() {
+  static OpenCardfileState state;
+  return state;
+}
+
+void InitCardIndexEntry(CardIndexEntry& entry, std::uint32_t offset, std::uint8_t flags) {
+  std::memset(&entry, 0, sizeof entry);
+  entry.offset = offset;
+  entry.flags = flags;
+  entry.stamp = CurrentTimeValue();
+}
+
+void MakePlaceholderEntry(OpenCardfileState& st, CardIndexEntry& entry) {
+  std::memset(&entry, 0, sizeof entry);
+  entry.flags = kEntryPlaceholder;
+  entry.stamp = CurrentTimeValue();
+  st.hasCards = false;
+}
+
+void InitCardFileState(OpenCardfileState& st) {
+  st = OpenCardfileState{};
+  InitCardFileHeader(st.header, 0, 1);
+  st.index.resize(1);
+  MakePlaceholderEntry(st, st.index[0]);
+  st.currentEntry = st.index[0];
+}
+
+void InitCardFileHeader(CardFileHeader& header, std::uint8_t flags, int cardCount) {
+  std::memset(&header, 0, sizeof header);
+  if (flags & kSortDescending)
+    header.flags = kSortDescending;
+  else if (flags & kSortAscending)
+    header.flags = kSortAscending;
+  header.flags |= flags & (kHeaderCarriedFlag | kHeaderPhoneField);
+  header.created = CurrentTimeValue();
+  header.cardCount = static_cast<std::uint16_t>(cardCount);
+  header.reservedCount = 0;
+}
+
+CardIdentity NewCardIdentity(const OpenCardfileState& st) {
+  CardIdentity id{CurrentTimeValue(), 0};
+  for (const auto& e : st.index)
+    if (e.stamp == id.stamp && !(e.flags & kEntryPlaceholder)) id.serial = std::max<std::int16_t>(id.serial, e.serial + 1);
+  return id;
+}
+
+void AssignCardSerials(std::vector<CardIndexEntry>& index) {
+  std::unordered_map<std::int32_t, std::int16_t> next;
+  next.reserve(index.size());
+  for (auto& e : index) e.serial = next[e.stamp]++;
+}
+
+void SetSortDirection(OpenCardfileState& st, std::uint8_t direction) {
+  st.sortDirection = direction == kSortDescending ? kSortDescending : kSortAscending;
+}
+
+int IsCardMarked(const CardIndexEntry* entry) { return entry && (entry->flags & kEntryMarked) ? 8 : 0; }
+
+void ToggleEntryMark(CardIndexEntry& entry) { entry.flags ^= kEntryMarked; }
+
+bool AnyCardMarked(const OpenCardfileState& st) {
+  return std::any_of(st.index.begin(), st.index.end(), [](const CardIndexEntry& e) { return e.flags & kEntryMarked; });
+}
+
+int CountScopeCards(const std::vector<CardIndexEntry>& index, int n, unsigned scopeFlags) {
+  if (!(scopeFlags & kEntryMarked)) return n;
+  n = std::min<int>(n, static_cast<int>(index.size()));
+  return static_cast<int>(std::count_if(index.begin(), index.begin() + n, [](const CardIndexEntry& e) { return e.flags & kEntryMarked; }));
+}
+
+std::uint64_t EstimateCardfileSize(const OpenCardfileState& st) {
+  std::uint64_t total = 6289;
+  for (const auto& e : st.index) total += BodyBytes(e) + 64;
+  total += (st.layout.flags & kBlockAbsent) ? 0 : st.layout.length;
+  total += 44u * st.header.reservedCount;
+  return total;
+}
+
+int CheckDiskSpace(const OpenCardfileState& st, int k) {
+  std::uint64_t need = EstimateCardfileSize(st) + static_cast<std::uint64_t>(st.index.size()) * (2u * k + 65);
+  std::string folder = DirectoryOfPath(st.workingPath);
+  if (EnoughDiskSpace(folder, need)) return 1;
+  ShowMessageFromTable(kMsgDiskSpaceForRewrite);
+  return 0;
+}
+
+}  // namespace card

@@ -1,0 +1,78 @@
+// The state of the open cardfile: its header, locator, layout block, index, index definition
+// and reserved entries, with the counters and flags the card operations share.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cardfile/CardRecords.h"
+
+namespace card {
+
+// A card's identity for as long as it lives in an open cardfile and its working file.
+struct CardIdentity {
+  std::int32_t stamp = 0;
+  std::int16_t serial = 0;
+  bool operator==(const CardIdentity&) const = default;
+};
+
+inline CardIdentity IdentityOf(const CardIndexEntry& e) { return {e.stamp, e.serial}; }
+
+struct OpenCardfileState {
+  std::string path;         // as the user gave it; empty for the untitled cardfile
+  std::string workingPath;
+  CardFileHeader header{};
+  FieldNamesLocator locator{0, kBlockAbsent};
+  CardLayoutBlock layout{};
+  std::vector<CardIndexEntry> index;  // never empty: an empty cardfile holds one placeholder
+  std::array<char, kIndexDefinitionBytes + 1> indexDefinition{};
+  std::array<ReservedEntry, kMaxReservedEntries> reserved{};
+  int fieldCount = 0;
+  std::uint8_t sortDirection = kSortAscending;
+  bool readOnly = false;
+  bool modified = false;
+  bool hasCards = false;
+  int currentCard = 0;
+  CardIndexEntry currentEntry{};
+  int firstVisibleRow = 0;
+  int firstListRow = 0;
+  std::uint8_t findState = 0;
+  std::int32_t findValue = 0;
+  int findMode = 1;
+  std::string searchText;
+  std::string previousSearchText;
+
+  int CardCount() const { return static_cast<int>(index.size()); }
+  std::string IndexDefinition() const { return std::string(indexDefinition.data()); }
+  void SetIndexDefinition(std::string_view text);
+};
+
+// The state of the cardfile that the card operations work on.
+OpenCardfileState& OpenCardfile();
+
+// Start-up: an empty untitled state with one placeholder card.
+void InitCardFileState(OpenCardfileState& st);
+void InitCardIndexEntry(CardIndexEntry& entry, std::uint32_t offset, std::uint8_t flags);
+void MakePlaceholderEntry(OpenCardfileState& st, CardIndexEntry& entry);
+void InitCardFileHeader(CardFileHeader& header, std::uint8_t flags, int cardCount);
+// A stamp and serial that no card of the index carries yet, for a card made now.
+CardIdentity NewCardIdentity(const OpenCardfileState& st);
+// Deals the serials out again in index order, as reading the cardfile's file would.
+void AssignCardSerials(std::vector<CardIndexEntry>& index);
+
+void SetSortDirection(OpenCardfileState& st, std::uint8_t direction);
+inline std::uint8_t SortDirection(const OpenCardfileState& st) { return st.sortDirection; }
+
+int IsCardMarked(const CardIndexEntry* entry);
+void ToggleEntryMark(CardIndexEntry& entry);
+bool AnyCardMarked(const OpenCardfileState& st);
+int CountScopeCards(const std::vector<CardIndexEntry>& index, int n, unsigned scopeFlags);
+
+// Bytes a save of the open cardfile needs.
+std::uint64_t EstimateCardfileSize(const OpenCardfileState& st);
+// Room for a rewrite that appends every card k times to the working file (message 1436 if not).
+int CheckDiskSpace(const OpenCardfileState& st, int k);
+
+}  // namespace card

@@ -1,0 +1,222 @@
+#include "cardfile/OlderCardFiles.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "cardfile/CardFileFormat.h"
+#include "cardfile/CardServices.h"
+#include "cardfile/CardStrings.h"
+#include "cardfile/CardText.h"
+#include "cardfile/WorkingFile.h"
+#include "platform/sys/AtomicFile.h"
+
+namespace card {
+namespace {
+
+struct OldImage {
+  CardFileHeader header{};
+  FieldNamesLocator locator{0, kBlockAbsent};
+  CardLayoutBlock layout{};
+  std::vector<std::uint8_t> layoutItem;
+  std::vector<CardIndexEntry> index;
+  char definition[kIndexDefinitionBytes + 1] = {};
+};
+
+bool Fits(std::uint64_t offset, std::uint64_t length, std::uint64_t size) {
+  return offset <= size && length <= size - offset;
+}
+
+// Old entries become current ones; each card gets a distinct creation stamp, counting down.
+bool TakeOldEntries(const std::vector<OldIndexEntry>& old, std::uint64_t size, std::vector<CardIndexEntry>& out) {
+  std::int32_t stamp = CurrentTimeValue();
+  out.clear();
+  for (const auto& o : old) {
+    if (o.textLength > kMaxTextBytes || o.noteLength > kMaxNoteBytes ||
+        !Fits(o.offset, std::uint64_t{o.textLength} + o.noteLength, size))
+      return false;
+    CardIndexEntry e{};
+    e.offset = o.offset;
+    e.flags = o.flags & kEntryMarked;
+    e.textLength = o.textLength;
+    e.noteLength = o.noteLength;
+    e.stamp = stamp--;
+    std::memcpy(e.line, o.line, kIndexLineBytes);
+    e.line[kIndexLineBytes] = '\0';
+    e.line[FitCharacters(e.line, kIndexLineBytes)] = '\0';
+    out.push_back(e);
+  }
+  return true;
+}
+
+bool ReadOldImage(const DiskFile& file, CardFileVersion version, OldImage& img) {
+  const std::uint64_t size = file.Size();
+  std::vector<OldIndexEntry> old;
+  if (version == CardFileVersion::V1) {
+    std::uint8_t flags = 0;
+    std::uint16_t n = 0;
+    if (!file.ReadAt(6, &flags, 1) || !file.ReadAt(7, &n, 2) || n > kMaxCards) return false;
+    if (!file.ReadAt(9, &img.locator, 5)) return false;
+    old.resize(n);
+    if (n && !file.ReadAt(14, old.data(), 64u * n)) return false;
+    std::uint64_t defAt = 14 + 64ull * n + 500;
+    if (Fits(defAt, 47, size)) file.ReadAt(defAt, img.definition, 47);
+    img.definition[47] = '\0';
+    InitCardFileHeader(img.header, flags, n);
+    img.layout.flags = kBlockAbsent;
+  } else {
+    if (!file.ReadAt(0, &img.header, sizeof img.header) || img.header.cardCount > kMaxCards) return false;
+    img.header.reservedCount = 0;
+    if (!file.ReadAt(kLocatorOffset, &img.locator, 5) || !file.ReadAt(kLayoutBlockOffset, &img.layout, sizeof img.layout))
+      return false;
+    const std::uint32_t n = img.header.cardCount;
+    old.resize(n);
+    if (n && !file.ReadAt(kIndexOffset, old.data(), 64u * n)) return false;
+    if (!file.ReadAt(kIndexOffset + 64ull * n, img.definition, kIndexDefinitionBytes)) return false;
+    img.definition[kIndexDefinitionBytes] = '\0';
+    img.layout.flags &= kBlockAbsent;
+    if (!(img.layout.flags & kBlockAbsent)) {
+      if (img.layout.length > kMaxLayoutItemBytes || !Fits(img.layout.offset, img.layout.length, size)) return false;
+      img.layoutItem.resize(img.layout.length);
+      if (img.layout.length && !file.ReadAt(img.layout.offset, img.layoutItem.data(), img.layout.length)) return false;
+    }
+  }
+  img.locator.flags &= kBlockAbsent;
+  if (!(img.locator.flags & kBlockAbsent)) {
+    std::uint16_t length = 0;
+    if (!Fits(img.locator.offset, 2, size) || !file.ReadAt(img.locator.offset, &length, 2) || length > kMaxTextBytes ||
+        !Fits(img.locator.offset + 2ull, length, size))
+      return false;
+  }
+  return TakeOldEntries(old, size, img.index);
+}
+
+bool WriteConverted(const DiskFile& old, OldImage& img, const std::string& target) {
+  sys::AtomicWriter writer(target);
+  if (!writer.IsOpen()) return false;
+  if (img.index.empty()) {
+    img.index.resize(1);
+    InitCardIndexEntry(img.index[0], 0xFFFFFFFFu, kEntryPlaceholder);
+  }
+  CardFileContent c;
+  c.header = img.header;
+  c.layout = img.layout;
+  c.index = std::move(img.index);
+  if (!(img.locator.flags & kBlockAbsent)) {
+    std::uint16_t length = 0;
+    if (!old.ReadAt(img.locator.offset, &length, 2)) return false;
+    c.names.resize(length);
+    if (length && !old.ReadAt(img.locator.offset + 2ull, c.names.data(), length)) return false;
+  }
+  c.layoutItem = img.layoutItem;
+  const auto n = static_cast<std::uint32_t>(c.index.size());
+  PlanCardBodies(c, FieldNamesOffset(n, 0), CountTextLines(c.names), true);
+  BufferedOut out(writer);
+  if (!WriteCardFileFixedPart(out, c, img.definition, nullptr) || !WriteCardBodies({&old, nullptr}, out, c))
+    return false;
+  return writer.Commit();
+}
+
+}  // namespace
+
+std::string FreeFileName(const std::string& base, const std::string& extension) {
+  if (!FileExists(base + extension)) return base + extension;
+  for (int i = 1; i < 100; ++i) {
+    std::string name = base + "-" + std::to_string(i) + extension;
+    if (!FileExists(name)) return name;
+  }
+  return {};
+}
+
+bool ConvertOlderCardFile(const std::string& path, std::string& converted) {
+  const std::string base = PathWithoutExtension(path);
+  const std::string cardExt = CardString(kStrCardfileExtension);
+  std::string source = path;
+  std::string target;
+  bool movedAside = false;
+  if (CompareNoCase(ExtensionOfPath(path), cardExt) == 0) {
+    // The old file holds the name the new one takes: keep it under a free backup name.
+    std::string backup = FreeFileName(base, CardString(kStrBackupExtension));
+    if (backup.empty() || !sys::MovePath(path, backup)) return false;
+    source = backup;
+    target = path;
+    movedAside = true;
+  } else {
+    target = FreeFileName(base, cardExt);
+    if (target.empty()) return false;
+  }
+  auto fail = [&]() {
+    if (movedAside) sys::MovePath(source, path);
+    return false;
+  };
+  DiskFile old(source, DiskFile::Mode::Read);
+  if (!old) return fail();
+  CardFileHeader head{};
+  if (old.Size() < 14 || !old.ReadAt(0, &head, std::min<std::uint64_t>(sizeof head, old.Size()))) return fail();
+  CardFileVersion version = CheckCardFileTag(head.tag, 6);
+  if (version != CardFileVersion::V1 && version != CardFileVersion::V2) return fail();
+  const std::uint64_t extra = version == CardFileVersion::V1 ? 12428 : 11724;
+  if (!EnoughDiskSpace(DirectoryOfPath(target), old.Size() + extra)) return fail();
+  OldImage img;
+  if (!ReadOldImage(old, version, img) || !WriteConverted(old, img, target)) return fail();
+  converted = target;
+  return true;
+}
+
+int SaveAsVersion2IfNamed(OpenCardfileState& st, const std::string& path) {
+  const std::string ext = CardString(kStrVersion2Extension);
+  if (ext.empty() || CompareNoCase(ExtensionOfPath(path), ext) != 0) return 0;
+  const std::string target = PathWithoutExtension(path) + ext;
+  sys::AtomicWriter writer(target);
+  if (!writer.IsOpen()) {
+    ShowMessageFromTable(kMsgCannotCreate);
+    return -1;
+  }
+  CardFilePair pair;
+  if (!OpenCardFilePair(st, pair)) {
+    ShowMessageFromTable(kMsgCannotCreate);
+    return -1;
+  }
+  if (!EnoughDiskSpace(DirectoryOfPath(target), EstimateCardfileSize(st))) {
+    ShowMessageFromTable(kMsgWriteFailed);
+    return -1;
+  }
+  const auto n = static_cast<std::uint32_t>(st.index.size());
+  CardFileContent c;
+  if (!PlanCardFile(st, pair, 64ull * n + 1489, false, c)) {
+    ShowMessageFromTable(kMsgWriteFailed);
+    return -1;
+  }
+  // Version 2: the header with its own tag and no reserved entries, then the old entries.
+  std::vector<char> fixed(64 * n + 1489, '\0');
+  c.header.saved = CurrentTimeValue();
+  c.header.reservedCount = 0;
+  c.header.cardCount = static_cast<std::uint16_t>(n);
+  std::memset(c.header.tag, 0, sizeof c.header.tag);
+  std::string tag = CardString(kStrCardFileTagV2);
+  std::memcpy(c.header.tag, tag.data(), std::min<std::size_t>(tag.size(), 7));
+  std::memcpy(fixed.data(), &c.header, sizeof c.header);
+  std::memcpy(fixed.data() + kLocatorOffset, &c.locator, sizeof c.locator);
+  std::memcpy(fixed.data() + kLayoutBlockOffset, &c.layout, sizeof c.layout);
+  auto* old = reinterpret_cast<OldIndexEntry*>(fixed.data() + kIndexOffset);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    old[i].offset = c.index[i].offset;
+    old[i].flags = c.index[i].flags & kEntryMarked;
+    std::memcpy(old[i].line, c.index[i].line, sizeof c.index[i].line);
+    old[i].textLength = c.index[i].textLength;
+    old[i].noteLength = c.index[i].noteLength;
+  }
+  std::memcpy(fixed.data() + kIndexOffset + 64 * n, st.indexDefinition.data(),
+              strnlen(st.indexDefinition.data(), kIndexDefinitionBytes));
+  BufferedOut out(writer);
+  if (!out.Put(fixed.data(), fixed.size()) ||
+      !WriteCardBodies({pair.card.IsOpen() ? &pair.card : nullptr, pair.working.IsOpen() ? &pair.working : nullptr},
+                       out, c) ||
+      !writer.Commit()) {
+    writer.Abandon();
+    ShowMessageFromTable(kMsgWriteFailed);
+    return -1;
+  }
+  return 1;
+}
+
+}  // namespace card

@@ -1,0 +1,321 @@
+#include "cardfile/WorkingFile.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "cardfile/CardIndex.h"
+#include "cardfile/CardServices.h"
+#include "cardfile/CardStrings.h"
+#include "cardfile/CardText.h"
+#include "platform/sys/Paths.h"
+
+namespace card {
+namespace {
+
+std::string g_dataFolder;
+
+std::string WithSlash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// Bounds a body to what a record may hold, on character boundaries.
+void ClampBody(std::string_view& text, std::string_view& note, std::size_t& items) {
+  text = text.substr(0, FitCharacters(text, kMaxTextBytes));
+  note = note.substr(0, FitCharacters(note, kMaxNoteBytes));
+  if (items > kMaxItemWords) items = kMaxItemWords;
+}
+
+}  // namespace
+
+std::string CardDataFolder() {
+  return g_dataFolder.empty() ? sys::DefaultDataFolder() : g_dataFolder;
+}
+
+void SetCardDataFolder(const std::string& folder) { g_dataFolder = folder.empty() ? folder : WithSlash(folder); }
+
+std::string DataFolderFilePath(unsigned stringId) { return CardDataFolder() + CardString(stringId); }
+
+std::string WorkingFilePath(const std::string& cardfilePath) {
+  // Without the resource library there is no safe name: nothing is opened or created.
+  if (CardString(kStrWorkingExtension).empty()) return {};
+  if (!cardfilePath.empty()) return PathWithoutExtension(cardfilePath) + CardString(kStrWorkingExtension);
+  // The untitled cardfile: the name inside the parentheses of its display name.
+  std::string name = CardString(kStrUntitledName);
+  if (!name.empty()) name.erase(0, 1);
+  if (auto close = name.find(')'); close != std::string::npos) name.resize(close);
+  return CardDataFolder() + name + CardString(kStrWorkingExtension);
+}
+
+void EnsureWorkingFile(OpenCardfileState& st, const std::string& cardfilePath) {
+  std::string working = WorkingFilePath(cardfilePath);
+  if (!st.readOnly && !FileExists(working)) {
+    DiskFile f(working, DiskFile::Mode::OpenAlways);
+    if (!f) {
+      ShowMessageFromTable(kMsgCannotCreate);
+      st.readOnly = true;
+      return;
+    }
+  }
+  st.workingPath = working;
+}
+
+int EmptyWorkingFile(const std::string& cardfilePath) {
+  DiskFile f(WorkingFilePath(cardfilePath), DiskFile::Mode::ReadWrite);
+  return f && f.Truncate(0) ? 1 : 0;
+}
+
+int OpenCardFilePair(const OpenCardfileState& st, CardFilePair& pair) {
+  auto mode = st.readOnly ? DiskFile::Mode::Read : DiskFile::Mode::ReadWrite;
+  pair.working.Open(st.workingPath, mode);
+  if (!st.path.empty()) pair.card.Open(st.path, mode);
+  if (pair.working && (st.path.empty() || pair.card)) return 1;
+  if (!pair.working && st.readOnly && (st.path.empty() || pair.card)) return 1;
+  pair.working.Close();
+  pair.card.Close();
+  return 0;
+}
+
+void CutAtStampMark(std::string& text) {
+  if (auto del = text.find('\x7f'); del != std::string::npos) text.resize(del);
+}
+
+int ReadCardRecordFrom(const OpenCardfileState& st, const DiskFile& file, const CardIndexEntry& entry, CardBody& out) {
+  out.items.clear();
+  if (entry.flags & kEntryPlaceholder) {
+    out.text = EmptyCardText(st.fieldCount);
+    out.note.clear();
+    return 1;
+  }
+  if (!file) return 0;
+  std::uint64_t at = entry.offset + ((entry.flags & kEntryInWorkingFile) ? kCardRecordHead : 0);
+  std::size_t textLen = std::min<std::size_t>(entry.textLength, kMaxTextBytes);
+  std::size_t noteLen = std::min<std::size_t>(entry.noteLength, kMaxNoteBytes);
+  std::size_t items = std::min<std::size_t>(entry.itemCount, kMaxItemWords);
+  std::size_t total = textLen + noteLen + 4 * items;
+  std::uint64_t size = file.Size();
+  if (at > size || total > size - at) return 0;
+  std::string buf(total, '\0');
+  if (total && !file.ReadAt(at, buf.data(), total)) return 0;
+  out.text.assign(buf, 0, textLen);
+  CutAtStampMark(out.text);
+  out.note.assign(buf, textLen, noteLen);
+  out.items.resize(items);
+  if (items) std::memcpy(out.items.data(), buf.data() + textLen + noteLen, 4 * items);
+  return 1;
+}
+
+int ReadCardRecord(const OpenCardfileState& st, const CardIndexEntry& entry, CardBody& out) {
+  if (entry.flags & kEntryPlaceholder) return ReadCardRecordFrom(st, DiskFile{}, entry, out);
+  bool working = entry.flags & kEntryInWorkingFile;
+  DiskFile f(working ? st.workingPath : st.path, DiskFile::Mode::Read);
+  return ReadCardRecordFrom(st, f, entry, out);
+}
+
+int ReadFieldNamesFrom(const OpenCardfileState& st, const DiskFile& file, std::string& out) {
+  if (st.locator.flags & kBlockAbsent) return 1;
+  if (!file) return 0;
+  std::uint64_t at = st.locator.offset + ((st.locator.flags & kBlockInWorkingFile) ? 1 : 0);
+  std::uint16_t length = 0;
+  if (!file.ReadAt(at, &length, 2)) return 0;
+  std::size_t n = std::min<std::size_t>(length, kMaxTextBytes);
+  std::string text(n, '\0');
+  if (n && !file.ReadAt(at + 2, text.data(), n)) return 0;
+  out = std::move(text);
+  return 1;
+}
+
+int ReadFieldNames(const OpenCardfileState& st, std::string& out) {
+  if (st.locator.flags & kBlockAbsent) return 1;
+  DiskFile f((st.locator.flags & kBlockInWorkingFile) ? st.workingPath : st.path, DiskFile::Mode::Read);
+  return ReadFieldNamesFrom(st, f, out);
+}
+
+int CountFieldNamesIn(const OpenCardfileState& st, const DiskFile* file) {
+  std::string names;
+  int ok = file ? ReadFieldNamesFrom(st, *file, names) : ReadFieldNames(st, names);
+  return ok ? CountTextLines(names) : 0;
+}
+
+int SupersedeRecord(DiskFile& file, std::uint64_t offset) {
+  std::uint8_t marker = 0;
+  if (!file.ReadAt(offset, &marker, 1)) return 0;
+  if (marker != kMarkCard && marker != kMarkFieldNames && marker != kMarkLayout) return 1;  // already superseded
+  marker = static_cast<std::uint8_t>(marker + kMarkSuperseded);
+  return file.WriteAt(offset, &marker, 1) ? 1 : 0;
+}
+
+int AppendCardRecord(DiskFile& working, CardIndexEntry& entry, const CardBody& body, bool pending) {
+  std::string_view text = body.text, note = body.note;
+  std::size_t items = entry.itemCount;
+  if (body.items.size() < items) items = body.items.size();
+  ClampBody(text, note, items);
+  CardIndexEntry copy = entry;
+  std::uint64_t end = working.Size();
+  if (end > 0xFFFFFFFFull - kMaxCardRecordBytes) {
+    ShowMessageFromTable(kMsgWriteFailed);
+    return 0;
+  }
+  copy.offset = static_cast<std::uint32_t>(end);
+  copy.flags = kEntryInWorkingFile | (entry.flags & kEntryMarked);
+  copy.textLength = static_cast<std::uint16_t>(text.size());
+  copy.noteLength = static_cast<std::uint16_t>(note.size());
+  copy.itemCount = static_cast<std::uint8_t>(items);
+  std::string record;
+  record.reserve(kCardRecordHead + text.size() + note.size() + 4 * items);
+  record.push_back(static_cast<char>(pending ? kMarkCard + kMarkSuperseded : kMarkCard));
+  record.append(reinterpret_cast<const char*>(&copy), sizeof copy);
+  record.append(text);
+  record.append(note);
+  record.append(reinterpret_cast<const char*>(body.items.data()), 4 * items);
+  // One write at the end: a record is either whole or a torn tail that a scan recognises.
+  if (!working.WriteAt(end, record.data(), record.size())) {
+    working.Truncate(end);
+    ShowMessageFromTable(kMsgWriteFailed);
+    return 0;
+  }
+  entry.offset = copy.offset;
+  entry.flags = copy.flags;
+  entry.textLength = copy.textLength;
+  entry.noteLength = copy.noteLength;
+  entry.itemCount = copy.itemCount;
+  return 1;
+}
+
+int ReplaceCardRecord(DiskFile& working, CardIndexEntry& entry, const CardBody& body) {
+  bool hadRecord = entry.flags & kEntryInWorkingFile;
+  std::uint32_t old = entry.offset;
+  if (!AppendCardRecord(working, entry, body)) return 0;
+  if (hadRecord) SupersedeRecord(working, old);
+  return 1;
+}
+
+int WriteCardRecord(OpenCardfileState& st, CardIndexEntry& entry, const CardBody& body) {
+  DiskFile working(st.workingPath, DiskFile::Mode::ReadWrite);
+  if (!working) {
+    ShowMessageFromTable(kMsgWorkingFileOpen);
+    return 0;
+  }
+  return ReplaceCardRecord(working, entry, body);
+}
+
+int WriteCardTombstone(OpenCardfileState& st, const CardIndexEntry& entry) {
+  if (entry.flags & kEntryPlaceholder) return 1;
+  DiskFile working(st.workingPath, DiskFile::Mode::ReadWrite);
+  if (!working) {
+    ShowMessageFromTable(kMsgWorkingFileOpen);
+    return 0;
+  }
+  CardIndexEntry copy = entry;
+  std::uint64_t end = working.Size();
+  copy.offset = static_cast<std::uint32_t>(end);
+  copy.flags = kEntryDeleted;
+  copy.textLength = copy.noteLength = 0;
+  copy.itemCount = 0;
+  char record[kCardRecordHead];
+  record[0] = static_cast<char>(kMarkDeletedCard);
+  std::memcpy(record + 1, &copy, sizeof copy);
+  if (!working.WriteAt(end, record, sizeof record)) {
+    working.Truncate(end);
+    ShowMessageFromTable(kMsgWriteFailed);
+    return 0;
+  }
+  if (entry.flags & kEntryInWorkingFile) SupersedeRecord(working, entry.offset);
+  return 1;
+}
+
+int AppendFieldNamesRecord(DiskFile& working, FieldNamesLocator& locator, std::string_view text, bool pending) {
+  text = text.substr(0, FitCharacters(text, kMaxTextBytes));
+  std::string record;
+  record.push_back(static_cast<char>(pending ? kMarkFieldNames + kMarkSuperseded : kMarkFieldNames));
+  auto length = static_cast<std::uint16_t>(text.size());
+  record.append(reinterpret_cast<const char*>(&length), 2);
+  record.append(text);
+  std::uint64_t end = working.Size();
+  if (!working.WriteAt(end, record.data(), record.size())) {
+    working.Truncate(end);
+    ShowMessageFromTable(kMsgFieldNamesWriteFailed);
+    return 0;
+  }
+  locator = {static_cast<std::uint32_t>(end), static_cast<std::uint8_t>(kBlockInWorkingFile)};
+  return 1;
+}
+
+int AppendBatchCommit(DiskFile& working, std::uint64_t batchStart) {
+  char record[kBatchCommitBytes];
+  record[0] = static_cast<char>(kMarkBatchCommit);
+  auto start = static_cast<std::uint32_t>(batchStart);
+  std::memcpy(record + 1, &start, 4);
+  std::uint64_t end = working.Size();
+  if (!working.WriteAt(end, record, sizeof record)) {
+    working.Truncate(end);
+    ShowMessageFromTable(kMsgWriteFailed);
+    return 0;
+  }
+  return 1;
+}
+
+int WriteFieldNames(OpenCardfileState& st, std::string_view text) {
+  if (text.empty()) {
+    st.locator.flags = kBlockAbsent;
+    return 1;
+  }
+  DiskFile working(st.workingPath, DiskFile::Mode::ReadWrite);
+  if (!working) {
+    ShowMessageFromTable(kMsgWorkingFileOpen);
+    return 0;
+  }
+  FieldNamesLocator old = st.locator;
+  if (!AppendFieldNamesRecord(working, st.locator, text)) return 0;
+  if (old.flags & kBlockInWorkingFile) SupersedeRecord(working, old.offset);
+  NotifyCardChanged(st.currentCard, st.CardCount(), st.currentEntry, 1);
+  return 1;
+}
+
+int ReadCardLayoutItem(const OpenCardfileState& st, const DiskFile* file, const CardLayoutBlock& block,
+                       std::vector<std::uint8_t>& out) {
+  out.clear();
+  if (block.flags & kBlockAbsent) return 1;
+  DiskFile own;
+  if (!file) {
+    own.Open((block.flags & kBlockInWorkingFile) ? st.workingPath : st.path, DiskFile::Mode::Read);
+    if (!own) return 0;
+    file = &own;
+  }
+  std::uint64_t at = block.offset + ((block.flags & kBlockInWorkingFile) ? kLayoutRecordHead : 0);
+  std::uint64_t size = file->Size();
+  if (block.length > kMaxLayoutItemBytes || at > size || block.length > size - at) return 0;
+  out.resize(block.length);
+  return block.length == 0 || file->ReadAt(at, out.data(), block.length) ? 1 : 0;
+}
+
+int AppendCardLayoutItem(OpenCardfileState& st, DiskFile* working, CardLayoutBlock& block,
+                         const std::vector<std::uint8_t>& item) {
+  DiskFile own;
+  if (!working) {
+    own.Open(st.workingPath, DiskFile::Mode::ReadWrite);
+    working = &own;
+  }
+  CardLayoutBlock old = block;
+  std::uint64_t end = working->IsOpen() ? working->Size() : 0;
+  CardLayoutBlock copy = block;
+  copy.offset = static_cast<std::uint32_t>(end);
+  copy.flags = kBlockInWorkingFile;
+  copy.length = static_cast<std::uint32_t>(item.size());
+  std::string record;
+  record.push_back(static_cast<char>(kMarkLayout));
+  record.append(reinterpret_cast<const char*>(&copy), sizeof copy);
+  record.append(reinterpret_cast<const char*>(item.data()), item.size());
+  if (!working->IsOpen() || item.size() > kMaxLayoutItemBytes || !working->WriteAt(end, record.data(), record.size())) {
+    if (working->IsOpen()) working->Truncate(end);
+    block = old;
+    ShowMessageFromTable(kMsgWriteFailed);
+    return 0;
+  }
+  block = copy;
+  if (old.flags & kBlockInWorkingFile) SupersedeRecord(*working, old.offset);
+  st.modified = true;
+  return 1;
+}
+
+}  // namespace card

@@ -1,0 +1,69 @@
+// The working file beside a card file: every stored card, field-name text and layout is
+// appended there as a record led by a marker byte, and the in-memory entry, locator or layout
+// block points at it until the next save. Records are written whole before the record they
+// replace is marked superseded, so a crash at any moment leaves one complete live record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cardfile/CardIo.h"
+#include "cardfile/CardfileState.h"
+
+namespace card {
+
+struct CardBody {
+  std::string text;
+  std::string note;
+  std::vector<std::uint32_t> items;
+};
+
+// The data folder (with a trailing '/'); settable for tests and by the frame.
+std::string CardDataFolder();
+void SetCardDataFolder(const std::string& folder);
+std::string DataFolderFilePath(unsigned stringId);
+
+std::string WorkingFilePath(const std::string& cardfilePath);
+// Creates the working file when missing (unless read-only) and makes it the working path.
+void EnsureWorkingFile(OpenCardfileState& st, const std::string& cardfilePath);
+int EmptyWorkingFile(const std::string& cardfilePath);
+
+// The card file and the working file of the open cardfile, opened for one operation.
+struct CardFilePair {
+  DiskFile card;
+  DiskFile working;
+  const DiskFile& Pick(std::uint32_t flags) const { return (flags & kBlockInWorkingFile) ? working : card; }
+};
+int OpenCardFilePair(const OpenCardfileState& st, CardFilePair& pair);
+
+// Reads a card's body from the file that holds it. A placeholder gives the empty card text.
+// Lengths and offsets are checked against the file; a record that does not lie inside it fails.
+int ReadCardRecordFrom(const OpenCardfileState& st, const DiskFile& file, const CardIndexEntry& entry, CardBody& out);
+int ReadCardRecord(const OpenCardfileState& st, const CardIndexEntry& entry, CardBody& out);
+// Cuts a stored text at its date stamp mark (DEL).
+void CutAtStampMark(std::string& text);
+
+int ReadFieldNamesFrom(const OpenCardfileState& st, const DiskFile& file, std::string& out);
+int ReadFieldNames(const OpenCardfileState& st, std::string& out);
+int CountFieldNamesIn(const OpenCardfileState& st, const DiskFile* file);
+
+int SupersedeRecord(DiskFile& file, std::uint64_t offset);
+// Appends a card record (one write); on success the entry points at it. A pending record is
+// written superseded: it becomes live with the batch commit that follows it.
+int AppendCardRecord(DiskFile& working, CardIndexEntry& entry, const CardBody& body, bool pending = false);
+// Appends the card's new record, then supersedes its previous one.
+int ReplaceCardRecord(DiskFile& working, CardIndexEntry& entry, const CardBody& body);
+int WriteCardRecord(OpenCardfileState& st, CardIndexEntry& entry, const CardBody& body);
+// Records that a card left the cardfile, so that a recovery does not bring it back.
+int WriteCardTombstone(OpenCardfileState& st, const CardIndexEntry& entry);
+int AppendFieldNamesRecord(DiskFile& working, FieldNamesLocator& locator, std::string_view text, bool pending = false);
+// Makes the pending records from batchStart on live.
+int AppendBatchCommit(DiskFile& working, std::uint64_t batchStart);
+int WriteFieldNames(OpenCardfileState& st, std::string_view text);
+int ReadCardLayoutItem(const OpenCardfileState& st, const DiskFile* file, const CardLayoutBlock& block,
+                       std::vector<std::uint8_t>& out);
+int AppendCardLayoutItem(OpenCardfileState& st, DiskFile* working, CardLayoutBlock& block,
+                         const std::vector<std::uint8_t>& item);
+
+}  // namespace card

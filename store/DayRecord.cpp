@@ -1,0 +1,157 @@
+#include "store/DayRecord.h"
+
+#include "store/DayRecordRepair.h"
+#include "store/RecordFields.h"
+#include "store/ScheduleDayBridge.h"
+#include "store/StoreFile.h"
+#include "store/StoreHooks.h"
+#include "store/StoreJournal.h"
+#include "store/StoreKinds.h"
+#include "store/StoreSpace.h"
+
+namespace store {
+
+int ClearDayRecord(DayBlocks& blocks, int kind) {
+  if (!IsDayStoreKind(kind)) return kStoreDone;
+  for (auto& block : blocks) block.assign(kFieldsPerBlock, kFieldEnd);
+  return kStoreDone;
+}
+
+std::size_t GetDayTextLength(const DayBlocks& blocks, int kind) {
+  int count = IsDayStoreKind(kind) ? StoreFieldCount(kind) / kFieldsPerBlock : 0;
+  std::size_t total = 0;
+  for (int i = 0; i < count; ++i) total += blocks[static_cast<std::size_t>(i)].size();
+  return total;
+}
+
+std::string JoinDayText(const DayBlocks& blocks, int kind) {
+  std::string text;
+  text.reserve(GetDayTextLength(blocks, kind));
+  int count = IsDayStoreKind(kind) ? StoreFieldCount(kind) / kFieldsPerBlock : 0;
+  for (int i = 0; i < count; ++i) text += blocks[static_cast<std::size_t>(i)];
+  return text;
+}
+
+int SplitDayText(std::string_view text, DayBlocks& blocks, int kind) {
+  bool sound = !text.empty();
+  if (sound && kind == kScheduleKind && text[0] != kFieldEnd) {
+    sound = text.size() >= 4;
+    for (std::size_t i = 0; sound && i < 4; ++i) sound = (static_cast<unsigned char>(text[i]) & 0x80) != 0;
+  } else if (sound) {
+    sound = text[0] != '\0';
+  }
+  if (!sound) {
+    ClearDayRecord(blocks, kind);
+    return kStoreNothing;
+  }
+  std::size_t start = 0;
+  for (auto& block : blocks) {
+    std::size_t end = start < text.size() ? FieldOffset(text.substr(start), kFieldsPerBlock, kFieldEnd) : 0;
+    block.assign(text.substr(std::min(start, text.size()), end));
+    start += end;
+  }
+  return kStoreDone;
+}
+
+int ReadWholeDayText(const StoreIo& file, std::int64_t offset, std::int32_t length, DayBlocks& blocks,
+                     int kind) {
+  std::string text;
+  // Every record is read whole, however long: a record cut short would be written back cut.
+  if (length <= 0 || !file.ReadTextAt(offset, static_cast<std::size_t>(length), text)) {
+    ClearDayRecord(blocks, kind);
+    return kStoreNothing;
+  }
+  return SplitDayText(text, blocks, kind);
+}
+
+int ReadDayBlocks(StoreIo& data, const StoreIo* journal, std::int32_t dateOrKey, DayBlocks& blocks,
+                  int kind, bool emptyWhenMissing, bool preferJournal) {
+  DayLocation where;
+  int r = LocateDayEntry(dateOrKey, where, data, journal, kind, preferJournal);
+  if (r == kStoreNothing) {
+    if (emptyWhenMissing) ClearDayRecord(blocks, kind);
+    return kStoreNothing;
+  }
+  if (r < 0) return r;
+  return ReadWholeDayText(where.inJournal ? *journal : data, where.offset, where.length, blocks, kind);
+}
+
+int ReadDayRecord(const std::string& basePath, std::int32_t dateOrKey, DayBlocks& blocks, int kind,
+                  bool emptyWhenMissing, bool preferJournal) {
+  std::string dataName, journalName;
+  if (!StoreFileNames(&dataName, &journalName, basePath, kind) || !IsDayStoreKind(kind))
+    return kStoreBadArgument;
+  if (!StoreFileExists(dataName)) {
+    if (emptyWhenMissing) ClearDayRecord(blocks, kind);
+    return kStoreNothing;
+  }
+  StoreIo data = OpenCurrentDataFile(dataName, kind);
+  if (!data.IsOpen()) return kStoreFileError;
+  StoreIo journal = OpenStoreFile(journalName, kind == kScheduleKind ? kOpenReadWrite : kOpenRead);
+  if (!journal.IsOpen()) {
+    // No entry may point into a journal that is gone: the saved records come back.
+    if (StoreFileAction(journalName, kOpenTestExists) != 1 && MarkJournalChecked(kind))
+      (void)ResetStalePendingEntries(data, kind);
+  } else if (journal.Size() > 0) {
+    MarkStorePaneModified(kind);
+  }
+  if (kind == kScheduleKind)
+    return ReadEventDayRecord(data, journal, dateOrKey, blocks, emptyWhenMissing, preferJournal);
+  return ReadDayBlocks(data, journal.IsOpen() ? &journal : nullptr, dateOrKey, blocks, kind,
+                       emptyWhenMissing, preferJournal);
+}
+
+int WriteDayBlocks(StoreIo& data, StoreIo& journal, std::int32_t dateOrKey, const DayBlocks& blocks,
+                   bool writeFlag, const std::string& drive, int kind) {
+  if (!writeFlag) return kStoreDone;
+  DayKey key;
+  if (!StoreDayKey(dateOrKey, kind, key)) return kStoreBadArgument;
+  if (!data.IsOpen() || !journal.IsOpen()) return kStoreFileError;
+  YearDirectory dir;
+  if (ReadStoreIndex(data, kind, dir) != kStoreDone) return kStoreFileError;
+  std::int64_t position = DayEntryPosition(dir, data.Size(), key, kind);
+  // Decide everything before the journal grows, so a refusal changes nothing.
+  if (position < 0 && dir.Find(key.yearKey) < 0 && dir.FirstFree() < 0) return kStoreFileError;
+  std::int64_t need = static_cast<std::int64_t>(GetDayTextLength(blocks, kind));
+  if (position < 0) need += 366 * kDayEntrySize;
+  if (!DriveHasFreeSpace(drive, need)) return kStoreNoSpace;
+  std::int32_t offset = 0, length = 0;
+  int r = AppendDayText(offset, length, journal, blocks, drive, kind);
+  if (r != kStoreDone) return r;
+  if (position >= 0) return SetPendingDayEntry(data, position, offset, length);
+  return AddYearBlock(data, key, offset, length, drive, kind, false);
+}
+
+int WriteDayRecord(const std::string& basePath, std::int32_t dateOrKey, const DayBlocks& blocks,
+                   bool writeFlag, int kind) {
+  if (!writeFlag) return kStoreDone;
+  std::string dataName, journalName;
+  if (!StoreFileNames(&dataName, &journalName, basePath, kind) || !IsDayStoreKind(kind))
+    return kStoreBadArgument;
+  DayKey key;
+  if (!StoreDayKey(dateOrKey, kind, key)) return kStoreBadArgument;
+  bool hasData = StoreFileExists(dataName);
+  bool hasJournal = StoreFileExists(journalName);
+  std::int64_t need = static_cast<std::int64_t>(GetDayTextLength(blocks, kind));
+  if (!hasData) need += kFirstBlockOffset + 366 * kDayEntrySize;
+  if (!DriveHasFreeSpace(dataName, need)) return kStoreNoSpace;
+
+  StoreIo data;
+  if (hasData) {
+    data = OpenCurrentDataFile(dataName, kind);
+    if (!data.IsOpen()) return kStoreFileError;
+    // A journal made afresh must not inherit entries that pointed into a lost one.
+    if (!hasJournal && ResetStalePendingEntries(data, kind) < 0) return kStoreFileError;
+  }
+  StoreIo journal = OpenOrCreateStoreFile(journalName);
+  if (!journal.IsOpen()) return kStoreFileError;
+  if (kind == kScheduleKind) return WriteCalendarDay(journal, dataName, dateOrKey, blocks);
+  if (hasData) return WriteDayBlocks(data, journal, dateOrKey, blocks, true, dataName, kind);
+
+  std::int32_t offset = 0, length = 0;
+  int r = AppendDayText(offset, length, journal, blocks, dataName, kind);
+  if (r != kStoreDone) return r;
+  return CreateDataFileWithDay(dataName, dateOrKey, offset, length, kind);
+}
+
+}  // namespace store

@@ -1,0 +1,20 @@
+// The schedule's (kind 13001) days pass through the event slot engine, which builds the local
+// day from the stored UTC days and journals each changed UTC day. Until the engine exists, these
+// two functions are its only call sites and keep the schedule's days as plain day records filed
+// under their UTC date.
+#pragma once
+
+#include "store/DayRecord.h"
+#include "store/StoreIo.h"
+
+#include <string>
+
+namespace store {
+
+// Reads the schedule day of `date` into the blocks: 1.
+int ReadEventDayRecord(StoreIo& data, StoreIo& journal, TimeValue date, DayBlocks& blocks,
+                       bool emptyWhenMissing, bool preferJournal);
+// Writes the schedule day: 1, -3 when the write failed, -99 without space.
+int WriteCalendarDay(StoreIo& journal, const std::string& dataName, TimeValue date, const DayBlocks& blocks);
+
+}  // namespace store

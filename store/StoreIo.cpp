@@ -1,0 +1,85 @@
+#include "store/StoreIo.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace store {
+
+void StoreIo::Close() { (void)file_.Close(); }
+
+std::int64_t StoreIo::Size() const { return file_.IsOpen() ? file_.Size() : -1; }
+
+bool StoreIo::ReadAt(std::int64_t offset, void* buffer, std::size_t n) const {
+  if (!file_.IsOpen() || offset < 0) return false;
+  return file_.Seek(offset) == offset && file_.ReadExact(buffer, n);
+}
+
+bool StoreIo::ReadTextAt(std::int64_t offset, std::size_t n, std::string& text) const {
+  std::int64_t size = Size();
+  if (offset < 0 || size < 0 || offset > size || static_cast<std::int64_t>(n) > size - offset) return false;
+  text.resize(n);
+  return ReadAt(offset, text.data(), n);
+}
+
+bool StoreIo::WriteAt(std::int64_t offset, const void* buffer, std::size_t n) {
+  if (!file_.IsOpen() || offset < 0 || file_.Seek(offset) != offset) return false;
+  return file_.Write(buffer, n) == static_cast<std::int64_t>(n);
+}
+
+bool StoreIo::Append(const void* buffer, std::size_t n, std::int64_t* at) {
+  std::int64_t end = Size();
+  if (end < 0) return false;
+  if (at) *at = end;
+  if (WriteAt(end, buffer, n)) return true;
+  // Leave no half-written tail behind a failed append.
+  (void)Truncate(end);
+  return false;
+}
+
+bool StoreIo::Truncate(std::int64_t size) { return file_.IsOpen() && file_.Truncate(size); }
+
+bool StoreIo::Sync() { return file_.IsOpen() && file_.Sync(); }
+
+namespace {
+StoreIo OpenWith(const std::string& name, sys::OpenMode mode) {
+  sys::File file;
+  if (!file.Open(name, mode)) return StoreIo();
+  return StoreIo(std::move(file));
+}
+}  // namespace
+
+StoreIo OpenStoreFile(const std::string& name, int mode) {
+  switch (mode) {
+    case kOpenRead: return OpenWith(name, sys::OpenMode::Read);
+    case kOpenReadWrite: return OpenWith(name, sys::OpenMode::ReadWrite);
+    case kOpenCreate: return OpenWith(name, sys::OpenMode::CreateTruncate);
+    default: return StoreIo();
+  }
+}
+
+StoreIo OpenOrCreateStoreFile(const std::string& name) {
+  StoreIo io = OpenWith(name, sys::OpenMode::ReadWrite);
+  if (io.IsOpen()) return io;
+  sys::File created;
+  if (!created.Open(name, sys::OpenMode::CreateNew)) return OpenWith(name, sys::OpenMode::ReadWrite);
+  return StoreIo(std::move(created));
+}
+
+int StoreFileAction(const std::string& name, int mode) {
+  if (mode == kOpenDelete) return ::unlink(name.c_str()) == 0 ? 1 : -1;
+  if (mode == kOpenTestExists) return ::access(name.c_str(), R_OK) == 0 ? 1 : -1;
+  return -1;
+}
+
+bool StoreFileExists(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::int64_t StoreFileSize(const std::string& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return -1;
+  return st.st_size;
+}
+
+}  // namespace store

@@ -1,0 +1,59 @@
+// Bounded file access for the store: one owned descriptor, reads and writes at explicit offsets,
+// every read checked against the file's size so a damaged length never reads past the end.
+#pragma once
+
+#include "platform/sys/File.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace store {
+
+// Modes of OpenStoreFile.
+inline constexpr int kOpenRead = 0;          // an existing file, for reading
+inline constexpr int kOpenReadWrite = 2;     // an existing file, for reading and writing
+inline constexpr int kOpenCreate = 4098;     // create or empty, for reading and writing
+inline constexpr int kOpenDelete = 512;      // delete the file (StoreFileAction)
+inline constexpr int kOpenTestExists = 0x4000;  // the file exists and can be read (StoreFileAction)
+
+class StoreIo {
+ public:
+  StoreIo() = default;
+  explicit StoreIo(sys::File file) : file_(std::move(file)) {}
+
+  bool IsOpen() const { return file_.IsOpen(); }
+  void Close();
+  // The file's size in bytes, -1 when it cannot be had.
+  std::int64_t Size() const;
+  // Reads exactly n bytes at offset; false when they are not all there.
+  bool ReadAt(std::int64_t offset, void* buffer, std::size_t n) const;
+  // Reads n bytes at offset into text (resized); false when the range lies outside the file.
+  bool ReadTextAt(std::int64_t offset, std::size_t n, std::string& text) const;
+  // Writes all n bytes at offset.
+  bool WriteAt(std::int64_t offset, const void* buffer, std::size_t n);
+  // Writes at the current end; `at` receives where the bytes begin.
+  bool Append(const void* buffer, std::size_t n, std::int64_t* at);
+  // Cuts or extends the file to `size` bytes.
+  bool Truncate(std::int64_t size);
+  // Flushes the file's data to the disk.
+  bool Sync();
+
+ private:
+  // Reads move the file position, which no caller relies on: every access names its offset.
+  mutable sys::File file_;
+};
+
+// Opens a store file in mode 0, 2 or 4098; a closed StoreIo when that fails or the mode is
+// another one.
+StoreIo OpenStoreFile(const std::string& name, int mode);
+// Mode 512 deletes the file, mode 0x4000 tests that it exists and can be read: 1 or -1.
+// Any other mode gives -1.
+// Opens a file for reading and writing, creating it empty when it does not exist.
+StoreIo OpenOrCreateStoreFile(const std::string& name);
+int StoreFileAction(const std::string& name, int mode);
+bool StoreFileExists(const std::string& name);
+// The size of a file, -1 when it does not exist.
+std::int64_t StoreFileSize(const std::string& name);
+
+}  // namespace store
