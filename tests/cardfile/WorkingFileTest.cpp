@@ -35,9 +35,9 @@ Fixture People() {
 // index line rebuilt and the index kept in order.
 void Store(OpenCardfileState& st, int n, const std::string& text, const std::string& note = "") {
   CardIndexEntry& e = st.index[n];
-  ASSERT_EQ(WriteCardRecord(st, e, CardBody{text, note, {}}), 1);
   FieldNumbers numbers{0, -1, -1};
   RebuildIndexLine(e, text, numbers, numbers);
+  ASSERT_EQ(WriteCardRecord(st, e, CardBody{text, note, {}}), 1);
   SortCardIndex(st.index, st.sortDirection);
 }
 
@@ -46,7 +46,7 @@ std::map<std::string, std::string> Cards(const OpenCardfileState& st) {
   for (const auto& e : st.index) {
     CardBody body;
     EXPECT_EQ(ReadCardRecord(st, e, body), 1);
-    out[std::to_string(e.stamp) + "/" + std::to_string(e.serial)] = body.text + "|" + body.note;
+    out[std::to_string(e.stamp) + "/" + std::to_string(e.serial)] = std::string(e.line) + "|" + body.text + "|" + body.note;
   }
   return out;
 }
