@@ -25,7 +25,11 @@ using namespace cardtest;
 namespace {
 
 constexpr int kOps = 40;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kScripts = 4;  // forking a sanitized process is slow
+#else
 constexpr int kScripts = 10;
+#endif
 constexpr int kKillsPerScript = 30;
 
 using Snapshot = std::map<std::string, std::string>;

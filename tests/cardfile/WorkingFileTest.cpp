@@ -304,7 +304,7 @@ TEST_F(WorkingFileTest, LayoutItemsGoToTheWorkingFileAndAreSaved) {
   block.layouts[0] = 2;
   ASSERT_EQ(AppendCardLayoutItem(st_, nullptr, block, item), 1);
   st_.layout = block;
-  EXPECT_EQ(st_.layout.flags, kBlockInWorkingFile);
+  EXPECT_EQ(+st_.layout.flags, kBlockInWorkingFile);
   std::vector<std::uint8_t> back;
   ASSERT_EQ(ReadCardLayoutItem(st_, nullptr, st_.layout, back), 1);
   EXPECT_EQ(back, item);
