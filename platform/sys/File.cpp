@@ -259,6 +259,11 @@ bool DeleteFolder(const std::string& path) {
 bool MovePath(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return FailErrno(ENOENT);
   std::string src = ResolvePath(from), dst = ResolvePath(to);
+  // A new spelling of the same name (a rename that only changes case) keeps the new spelling.
+  if (dst == src && FileNamePart(to) != FileNamePart(src)) {
+    std::string parent = ParentFolder(to);
+    dst = parent.empty() && !IsAbsolutePath(to) ? FileNamePart(to) : JoinPath(ResolvePath(parent), FileNamePart(to));
+  }
   if (::rename(src.c_str(), dst.c_str()) == 0) return true;
   if (errno != EXDEV || !FileExists(src)) return FailErrno(errno);
   if (!CopyFilePath(src, dst, true)) return false;
@@ -281,8 +286,7 @@ bool CopyFilePath(const std::string& from, const std::string& to, bool overwrite
     if (n == 0) break;
     if (!out.Write(buf.data(), static_cast<std::size_t>(n))) return FailErrno(out.Errno() ? out.Errno() : EIO);
   }
-  if (!overwrite && PathExists(dst)) return FailErrno(EEXIST);
-  if (!out.Commit()) return FailErrno(out.Errno() ? out.Errno() : EIO);
+  if (!out.Commit(overwrite)) return FailErrno(out.Errno() ? out.Errno() : EIO);
   // The copy takes the source's permission bits, as a copied file would.
   struct stat st;
   if (::stat(in.Path().c_str(), &st) == 0) ::chmod(dst.c_str(), st.st_mode & 07777);
