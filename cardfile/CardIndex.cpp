@@ -57,6 +57,7 @@ std::string BuildIndexDefinition(std::string_view fieldNames, int size) {
   for (int i = 0; i < 3; ++i) {
     std::string_view name = GetTextLine(fieldNames, i);
     name = name.substr(0, FitCharacters(name, kFieldNameBytes));
+    if (name.empty()) break;
     if (static_cast<int>(out.size() + name.size()) >= size - 1) {
       if (!out.empty() && out.back() == ',') out.pop_back();
       break;

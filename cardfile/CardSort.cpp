@@ -26,17 +26,23 @@ void ResortCardIndex(OpenCardfileState& st) {
   st.modified = true;
 }
 
+// Positions in the log are positions in the field list as it stood at that change, so each
+// change is applied to the fields' current positions, not to their original numbers.
 std::vector<int> FieldChangePositionMap(const std::vector<FieldChangeEntry>& log, int fieldCount) {
   std::vector<int> map(std::max(fieldCount, 0));
   for (int i = 0; i < fieldCount; ++i) map[i] = i;
   for (const auto& change : log) {
-    int n = change.position;
+    const int n = change.position;
     if (n < 0 || n >= fieldCount) continue;
-    if (change.kind == 1) {
-      for (int k = n; k < fieldCount; ++k) map[k] += 1;
-    } else {
-      map[n] = -1;
-      for (int k = n + 1; k < fieldCount; ++k) map[k] -= 1;
+    for (int& m : map) {
+      if (m < 0) continue;
+      if (change.kind == 1) {
+        if (m >= n) ++m;
+      } else if (m == n) {
+        m = -1;
+      } else if (m > n) {
+        --m;
+      }
     }
   }
   return map;

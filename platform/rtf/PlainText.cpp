@@ -54,9 +54,8 @@ ReadResult ReadPlainTextFrom(ByteSource& source, QTextCursor& cursor, bool whole
 }
 
 std::string WritePlainText(const QTextDocument& doc, int codePage, int from, int to) {
-  QString raw = doc.toRawText();
-  // The document's raw text ends with the last paragraph's separator, which is not text.
-  qsizetype end = raw.size() - 1;
+  const QString raw = doc.toRawText();  // paragraphs separated by U+2029, none after the last
+  qsizetype end = raw.size();
   if (to >= 0 && to < end) end = to;
   qsizetype start = std::clamp<qsizetype>(from, 0, end);
   QString text;

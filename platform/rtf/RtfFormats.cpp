@@ -78,14 +78,20 @@ CharState ReadCharState(const QTextCharFormat& f, int defaultHalfPoints) {
   return s;
 }
 
+QString CleanFontName(const QString& name) {
+  QString clean;
+  clean.reserve(name.size());
+  for (QChar c : name)
+    if (c != u';' && c.unicode() >= 0x20) clean += c;
+  return clean.trimmed();
+}
+
 FontKey ReadFontKey(const QTextCharFormat& f, const FontKey& fallback) {
   QStringList families = f.fontFamilies().toStringList();
   if (families.isEmpty() || families.first().isEmpty()) return fallback;
   // Normalised to what a font table can say, so that a written key reads back as itself.
   FontKey key;
-  key.name = families.first();
-  key.name.remove(u';');
-  key.name = key.name.trimmed();
+  key.name = CleanFontName(families.first());
   if (key.name.isEmpty()) return fallback;
   key.charset = std::clamp(f.intProperty(kPropCharset), 0, 255);
   int pitchAndFamily = f.intProperty(kPropPitchAndFamily);

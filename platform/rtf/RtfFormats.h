@@ -81,6 +81,9 @@ struct ColorEntry {
   bool operator==(const ColorEntry&) const = default;
 };
 
+// A face name as a font table can hold it: no ';', no control characters, no outer spaces.
+QString CleanFontName(const QString& name);
+
 // Char format of a state; `font` and `color` are already resolved from the tables
 // (nullptr / automatic when the stream did not name one).
 QTextCharFormat MakeCharFormat(const CharState& s, const FontKey* font, const ColorEntry& color);

@@ -370,7 +370,10 @@ void Reader::HandleWord(Kw kw, bool hasParam, long long param) {
         case Kw::FontBidi: entry_.pitchAndFamily = entry_.pitchAndFamily & 0x0F; return;
         case Kw::FontCharset: entry_.charset = Clamp(param, 0, 255); return;
         case Kw::FontPitch: entry_.pitchAndFamily = (entry_.pitchAndFamily & 0xF0) | Clamp(param, 0, 3); return;
-        case Kw::Unicode: AddChar(static_cast<char16_t>(param < 0 ? param + 65536 : param)); return;
+        case Kw::Unicode:
+          AddChar(static_cast<char16_t>(param < 0 ? param + 65536 : param));
+          unicodeSkipLeft_ = cur_.unicodeSkip;
+          return;
         case Kw::UnicodeSkip: cur_.unicodeSkip = static_cast<std::uint8_t>(Clamp(param, 0, kMaxUnicodeSkip)); return;
         default: return;
       }
@@ -608,7 +611,7 @@ void Reader::Finish() {
 void Reader::FinishFontEntry() {
   if (entryNumber_ < 0) return;
   FlushBytes();
-  entry_.name = entryName_.trimmed();
+  entry_.name = CleanFontName(entryName_);
   if (fonts_.size() < kMaxFonts || fonts_.count(entryNumber_)) fonts_[entryNumber_] = entry_;
   entryNumber_ = -1;
   entryName_.clear();

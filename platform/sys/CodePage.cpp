@@ -201,32 +201,98 @@ char32_t FoldWidthAndKana(char32_t c, DWORD flags) {
   return c;
 }
 
-struct SortKey {
-  std::vector<std::uint32_t> primary, secondary, tertiary, quaternary;
+// A character's weight at each level of comparison: 0 letters without marks or case, 1 marks,
+// 2 case; level 3 holds the characters that only break ties (hyphens and apostrophes in word
+// sort).
+struct CharWeights {
+  bool skip = false;     // no weight at all (symbols under NORM_IGNORESYMBOLS)
+  bool tieOnly = false;  // weighs only at level 3
+  std::uint32_t level[4] = {0, 0, 0, 0};
 };
 
-SortKey MakeSortKey(const std::u32string& text, DWORD flags) {
-  SortKey key;
-  for (char32_t raw : text) {
-    char32_t c = FoldWidthAndKana(raw, flags);  // only when the flags ask for it
-    if ((flags & NORM_IGNORESYMBOLS) && IsSymbol(c)) continue;
-    // Word sort: hyphens and apostrophes only break ties.
-    if (!(flags & SORT_STRINGSORT) && (c == '-' || c == '\'' || c == 0x2019)) {
-      key.quaternary.push_back(c);
-      continue;
-    }
-    char32_t base = BaseLetter(c);
-    std::uint32_t weight;
-    if (c >= '0' && c <= '9') weight = 0x20000 + c;
-    else if (IsLetter(c)) weight = 0x40000 + base;
-    else weight = 0x10000 + c;  // blanks, punctuation and symbols sort before digits
-    key.primary.push_back(weight);
-    char32_t lower = LowerCodePoint(c);
-    key.secondary.push_back((flags & NORM_IGNORENONSPACE) || lower == base ? 0 : lower);
-    bool upper = lower != c;
-    key.tertiary.push_back((flags & NORM_IGNORECASE) == 0 && upper ? 1u : 0u);
+CharWeights Weigh(char32_t raw, DWORD flags) {
+  CharWeights w;
+  char32_t c = FoldWidthAndKana(raw, flags);  // only when the flags ask for it
+  if ((flags & NORM_IGNORESYMBOLS) && IsSymbol(c)) {
+    w.skip = true;
+    return w;
   }
-  return key;
+  if (!(flags & SORT_STRINGSORT) && (c == '-' || c == '\'' || c == 0x2019)) {
+    w.tieOnly = true;
+    w.level[3] = c;
+    return w;
+  }
+  char32_t base = BaseLetter(c);
+  if (c >= '0' && c <= '9') w.level[0] = 0x20000 + c;
+  else if (IsLetter(c)) w.level[0] = 0x40000 + base;
+  else w.level[0] = 0x10000 + c;  // blanks, punctuation and symbols sort before digits
+  char32_t lower = LowerCodePoint(c);
+  w.level[1] = (flags & NORM_IGNORENONSPACE) || lower == base ? 0 : lower;
+  w.level[2] = (flags & NORM_IGNORECASE) == 0 && lower != c ? 1 : 0;
+  return w;
+}
+
+// Walks one UTF-8 text's weights at one level without building a key.
+class WeightCursor {
+ public:
+  WeightCursor(std::string_view text, DWORD flags, int level) : text_(text), flags_(flags), level_(level) {}
+  bool Next(std::uint32_t& weight) {
+    while (pos_ < text_.size()) {
+      auto byte = static_cast<unsigned char>(text_[pos_]);
+      if (byte < 0x80) {  // the common case, weighed without decoding or tables
+        ++pos_;
+        if (AsciiWeight(byte, weight)) return true;
+        continue;
+      }
+      char32_t c;
+      pos_ += DecodeUtf8(text_, pos_, c);
+      CharWeights w = Weigh(c, flags_);
+      if (w.skip || w.tieOnly != (level_ == 3)) continue;
+      weight = w.level[level_];
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  // The same weights as Weigh gives an ASCII character; false when it has none at this level.
+  bool AsciiWeight(unsigned char c, std::uint32_t& weight) const {
+    bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+    bool digit = c >= '0' && c <= '9';
+    if (!letter && !digit) {
+      if (flags_ & NORM_IGNORESYMBOLS) return false;
+      if (!(flags_ & SORT_STRINGSORT) && (c == '-' || c == '\'')) {
+        weight = c;
+        return level_ == 3;
+      }
+    }
+    switch (level_) {
+      case 0: weight = letter ? 0x40000u + (c | 0x20) : digit ? 0x20000u + c : 0x10000u + c; return true;
+      case 1: weight = 0; return true;
+      case 2: weight = letter && c < 'a' && !(flags_ & NORM_IGNORECASE) ? 1 : 0; return true;
+      default: return false;
+    }
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  DWORD flags_;
+  int level_;
+};
+
+int CompareUtf8(std::string_view a, std::string_view b, DWORD flags) {
+  for (int level = 0; level < 4; ++level) {
+    WeightCursor ca(a, flags, level), cb(b, flags, level);
+    for (;;) {
+      std::uint32_t wa = 0, wb = 0;
+      bool ha = ca.Next(wa), hb = cb.Next(wb);
+      if (!ha && !hb) break;
+      if (!ha) return CSTR_LESS_THAN;
+      if (!hb) return CSTR_GREATER_THAN;
+      if (wa != wb) return wa < wb ? CSTR_LESS_THAN : CSTR_GREATER_THAN;
+    }
+  }
+  return CSTR_EQUAL;
 }
 
 }  // namespace
@@ -507,18 +573,9 @@ int CompareStringA(LCID, DWORD flags, LPCSTR a, int lenA, LPCSTR b, int lenB) {
   }
   std::string_view sa(a, lenA < 0 ? std::strlen(a) : static_cast<std::size_t>(lenA));
   std::string_view sb(b, lenB < 0 ? std::strlen(b) : static_cast<std::size_t>(lenB));
-  bool ok = true;
   UINT cp = sys::ActiveCodePage();
-  sys::SortKey ka = sys::MakeSortKey(sys::ToCodePoints(cp, sa, ok), flags);
-  sys::SortKey kb = sys::MakeSortKey(sys::ToCodePoints(cp, sb, ok), flags);
-  for (auto level : {&sys::SortKey::primary, &sys::SortKey::secondary, &sys::SortKey::tertiary,
-                     &sys::SortKey::quaternary}) {
-    const auto& x = ka.*level;
-    const auto& y = kb.*level;
-    if (x < y) return CSTR_LESS_THAN;
-    if (y < x) return CSTR_GREATER_THAN;
-  }
-  return CSTR_EQUAL;
+  if (cp == CP_UTF8) return sys::CompareUtf8(sa, sb, flags);
+  return sys::CompareUtf8(sys::ConvertText(cp, CP_UTF8, sa), sys::ConvertText(cp, CP_UTF8, sb), flags);
 }
 
 int lstrcmpA(LPCSTR a, LPCSTR b) {

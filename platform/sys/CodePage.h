@@ -62,7 +62,7 @@ void AppendUtf8(std::string& out, char32_t cp);
 // Latin Extended-A, basic Greek and Cyrillic); other code points come back unchanged.
 char32_t UpperCodePoint(char32_t cp);
 char32_t LowerCodePoint(char32_t cp);
-// A case-folded copy of UTF-8 text (for comparing names without case).
+// A case-folded copy of UTF-8 text (for comparing names without case), of the same byte length.
 std::string FoldCaseUtf8(std::string_view text);
 }  // namespace sys
 

@@ -41,7 +41,8 @@ std::string FindWithoutCase(const std::string& folder, const std::string& name) 
   std::string best;
   while (dirent* e = ::readdir(dir)) {
     std::string entry = e->d_name;
-    if (entry == "." || entry == "..") continue;
+    // Folding keeps byte lengths, so only names of the same length can match.
+    if (entry.size() != name.size() || entry == "." || entry == "..") continue;
     if (FoldCaseUtf8(entry) == wanted && (best.empty() || entry < best)) best = entry;
   }
   ::closedir(dir);

@@ -22,7 +22,7 @@ void ExpectOnly(const std::string& folder, std::vector<std::string> names) {
   EXPECT_EQ(found, names);
 }
 
-TEST(AtomicFile, ReplacesAndKeepsPermissions) {
+TEST(SysAtomicFile, ReplacesAndKeepsPermissions) {
   sys_test::TempHome home;
   const std::string path = home.Path("cards.crd");
   ASSERT_TRUE(sys::ReplaceFileAtomically(path, "old"));
@@ -35,7 +35,7 @@ TEST(AtomicFile, ReplacesAndKeepsPermissions) {
   ExpectOnly(home.Root(), {"cards.crd", "install", "run"});
 }
 
-TEST(AtomicFile, ReplacesTheTargetOfALink) {
+TEST(SysAtomicFile, ReplacesTheTargetOfALink) {
   sys_test::TempHome home;
   ASSERT_TRUE(sys::ReplaceFileAtomically(home.Path("real.txt"), "old"));
   ASSERT_EQ(::symlink(home.Path("real.txt").c_str(), home.Path("link.txt").c_str()), 0);
@@ -46,7 +46,7 @@ TEST(AtomicFile, ReplacesTheTargetOfALink) {
   EXPECT_EQ(Read(home.Path("real.txt")), "new");
 }
 
-TEST(AtomicFile, FailureAtAnyStepLeavesTheOldFile) {
+TEST(SysAtomicFile, FailureAtAnyStepLeavesTheOldFile) {
   struct Case { sys::AtomicStep step; int nth; } cases[] = {
       {sys::AtomicStep::Write, 1}, {sys::AtomicStep::Write, 3}, {sys::AtomicStep::Sync, 1}, {sys::AtomicStep::Rename, 1}};
   for (const Case& c : cases) {
@@ -71,7 +71,7 @@ TEST(AtomicFile, FailureAtAnyStepLeavesTheOldFile) {
   }
 }
 
-TEST(AtomicFile, UncommittedWriterLeavesNothing) {
+TEST(SysAtomicFile, UncommittedWriterLeavesNothing) {
   sys_test::TempHome home;
   const std::string path = home.Path("new.txt");
   std::string temp;
@@ -86,7 +86,7 @@ TEST(AtomicFile, UncommittedWriterLeavesNothing) {
   EXPECT_FALSE(sys::FileExists(path));
 }
 
-TEST(AtomicFile, FolderThatCannotBeWrittenFails) {
+TEST(SysAtomicFile, FolderThatCannotBeWrittenFails) {
   sys_test::TempHome home;
   EXPECT_FALSE(sys::ReplaceFileAtomically(home.Path("missing/x.txt"), "x"));
   sys::AtomicWriter w;

@@ -14,7 +14,7 @@ std::string NameOf(ATOM atom) {
   return std::string(buf, n);
 }
 
-TEST(Atoms, StringAtomsAreSharedCaseInsensitiveAndCounted) {
+TEST(SysAtoms, StringAtomsAreSharedCaseInsensitiveAndCounted) {
   ATOM a = GlobalAddAtomA("Halvern_Link");
   ASSERT_GE(a, 0xC000);
   EXPECT_EQ(GlobalAddAtomA("HALVERN_LINK"), a);
@@ -33,7 +33,7 @@ TEST(Atoms, StringAtomsAreSharedCaseInsensitiveAndCounted) {
   GlobalDeleteAtom(e);
 }
 
-TEST(Atoms, IntegerAtomsAndLimits) {
+TEST(SysAtoms, IntegerAtomsAndLimits) {
   EXPECT_EQ(GlobalAddAtomA("#123"), 123);
   EXPECT_EQ(GlobalAddAtomA(MAKEINTATOM(456)), 456);
   EXPECT_EQ(GlobalFindAtomA("#456"), 456);
@@ -57,7 +57,7 @@ TEST(Atoms, IntegerAtomsAndLimits) {
   DeleteAtom(local);
 }
 
-TEST(Clock, OverrideAndTicks) {
+TEST(SysClock, OverrideAndTicks) {
   sys::SetClockOverride(1700000000);
   EXPECT_EQ(sys::NowUnixSeconds(), 1700000000);
   sys::SetClockOverride(std::nullopt);

@@ -15,7 +15,7 @@ namespace {
 const char kSjisNihon[] = "\x93\xfa\x96\x7b";
 const char kSjisMixed[] = "a\x83\x5c\xb1z";  // a ソ ｱ z
 
-class CodePage : public ::testing::Test {
+class SysCodePage : public ::testing::Test {
  protected:
   void TearDown() override { sys::SetActiveCodePage(CP_UTF8); }
 };
@@ -36,7 +36,7 @@ std::vector<int> StepsBack(UINT cp, const char* s) {
   return offsets;
 }
 
-TEST_F(CodePage, StepsWholeCharactersBothWays) {
+TEST_F(SysCodePage, StepsWholeCharactersBothWays) {
   struct Case { UINT cp; const char* text; std::vector<int> starts; } cases[] = {
       {CP_UTF8, "aé日😀z", {0, 1, 3, 6, 10}},
       {CP_UTF8, "a\xff\xc3z", {0, 1, 2, 3}},           // invalid bytes step one at a time
@@ -55,7 +55,7 @@ TEST_F(CodePage, StepsWholeCharactersBothWays) {
   EXPECT_EQ(CharNextExA(CP_UTF8, empty, 0), empty) << "a NUL stays where it is";
 }
 
-TEST_F(CodePage, LeadBytes) {
+TEST_F(SysCodePage, LeadBytes) {
   EXPECT_TRUE(IsDBCSLeadByteEx(CP_SHIFT_JIS, 0x93));
   EXPECT_TRUE(IsDBCSLeadByteEx(CP_SHIFT_JIS, 0xE0));
   EXPECT_FALSE(IsDBCSLeadByteEx(CP_SHIFT_JIS, 0xB1)) << "half-width katakana is one byte";
@@ -72,7 +72,7 @@ TEST_F(CodePage, LeadBytes) {
   EXPECT_EQ(sys::ActiveCodePage(), CP_SHIFT_JIS);
 }
 
-TEST_F(CodePage, CaseMappingNeverSplitsACharacter) {
+TEST_F(SysCodePage, CaseMappingNeverSplitsACharacter) {
   struct Case { UINT cp; std::string text, upper, lower; } cases[] = {
       {CP_UTF8, "straße éÀ ÿ œ ж ı", "STRAßE ÉÀ Ÿ Œ Ж ı", "straße éà ÿ œ ж ı"},
       {CP_UTF8, "a\xc3", "A\xc3", "a\xc3"},  // a cut-off character is left alone
@@ -95,7 +95,7 @@ TEST_F(CodePage, CaseMappingNeverSplitsACharacter) {
   EXPECT_EQ(reinterpret_cast<ULONG_PTR>(CharUpperA(reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>('q')))), ULONG_PTR('Q'));
 }
 
-TEST_F(CodePage, ComparesLikeADictionary) {
+TEST_F(SysCodePage, ComparesLikeADictionary) {
   struct Case { const char* a; const char* b; DWORD flags; int result; } cases[] = {
       {"apple", "Banana", 0, CSTR_LESS_THAN},          // letters before case
       {"a", "A", 0, CSTR_LESS_THAN},                   // lower case first on a tie
@@ -125,7 +125,7 @@ TEST_F(CodePage, ComparesLikeADictionary) {
       << "full-width Ａ in Shift-JIS";
 }
 
-TEST_F(CodePage, ConvertsToAndFromUtf16) {
+TEST_F(SysCodePage, ConvertsToAndFromUtf16) {
   const char* utf8 = "Zürich 日本 😀";
   int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
   ASSERT_EQ(n, 13) << "surrogate pair and NUL counted";
@@ -158,7 +158,7 @@ TEST_F(CodePage, ConvertsToAndFromUtf16) {
   EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, kSjisNihon, 4, back, 8), 2) << "CP_ACP is the active page";
 }
 
-TEST_F(CodePage, ConvertText) {
+TEST_F(SysCodePage, ConvertText) {
   bool lossless = false;
   EXPECT_EQ(sys::ConvertText(CP_SHIFT_JIS, CP_UTF8, kSjisMixed, &lossless), "aソｱz");
   EXPECT_TRUE(lossless);

@@ -16,7 +16,7 @@ std::string Read(const std::string& path) {
   return s;
 }
 
-TEST(File, ReadWriteSeekTruncate) {
+TEST(SysFile, ReadWriteSeekTruncate) {
   sys_test::TempHome home;
   const std::string path = home.Path("data.bin");
   sys::File f;
@@ -53,7 +53,7 @@ TEST(File, ReadWriteSeekTruncate) {
   EXPECT_FALSE(g.Open(home.Root(), sys::OpenMode::Read)) << "a folder is not a file";
 }
 
-TEST(File, ShortWriteIsAnError) {
+TEST(SysFile, ShortWriteIsAnError) {
   sys::File f;
   // /dev/full accepts nothing: every write is a full-disk error, never a silent success.
   ASSERT_TRUE(f.Open("/dev/full", sys::OpenMode::ReadWrite));
@@ -62,7 +62,7 @@ TEST(File, ShortWriteIsAnError) {
   EXPECT_FALSE(f.WriteAll("abc"));
 }
 
-TEST(File, CopyMoveDelete) {
+TEST(SysFile, CopyMoveDelete) {
   sys_test::TempHome home;
   const std::string a = home.Path("a.txt"), b = home.Path("b.txt"), c = home.Path("c.txt");
   ASSERT_TRUE(sys::ReplaceFileAtomically(a, "alpha"));
@@ -85,7 +85,7 @@ TEST(File, CopyMoveDelete) {
   EXPECT_FALSE(sys::FileExists(c));
 }
 
-TEST(File, FoldersTempNamesAndSpace) {
+TEST(SysFile, FoldersTempNamesAndSpace) {
   sys_test::TempHome home;
   EXPECT_TRUE(sys::CreateFolder(home.Path("one")));
   EXPECT_FALSE(sys::CreateFolder(home.Path("one")));
@@ -111,7 +111,7 @@ TEST(File, FoldersTempNamesAndSpace) {
   EXPECT_EQ(sys::FreeDiskSpace(home.Path("not/yet/there")), space) << "measured by the nearest folder";
 }
 
-TEST(File, ListFolderAndAttributes) {
+TEST(SysFile, ListFolderAndAttributes) {
   sys_test::TempHome home;
   for (const char* name : {"b.CRD", "a.crd", "notes.txt", "Ä.crd"}) ASSERT_TRUE(sys::ReplaceFileAtomically(home.Path(name), name));
   ASSERT_TRUE(sys::CreateFolder(home.Path("sub.crd")));
@@ -139,7 +139,7 @@ TEST(File, ListFolderAndAttributes) {
   EXPECT_FALSE(sys::GetPathInfo(home.Path("none")).has_value());
 }
 
-TEST(File, SearchPathLookup) {
+TEST(SysFile, SearchPathLookup) {
   sys_test::TempHome home;
   ASSERT_TRUE(sys::ReplaceFileAtomically(home.Path("install/Holidays.dat"), "h"));
   ASSERT_TRUE(sys::CreateFolder(home.Path("work")));

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(Memory, StaleAndForeignHandlesAreRejected) {
+TEST(SysMemory, StaleAndForeignHandlesAreRejected) {
   HGLOBAL h = GlobalAlloc(GHND, 16);
   ASSERT_NE(h, nullptr);
   ASSERT_EQ(GlobalFree(h), nullptr);
@@ -29,7 +29,7 @@ TEST(Memory, StaleAndForeignHandlesAreRejected) {
   GlobalFree(again);
 }
 
-TEST(Memory, LockCountsNest) {
+TEST(SysMemory, LockCountsNest) {
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 8);
   ASSERT_NE(h, nullptr);
   void* p1 = GlobalLock(h);
@@ -46,7 +46,7 @@ TEST(Memory, LockCountsNest) {
   GlobalFree(h);
 }
 
-TEST(Memory, ReAllocKeepsContentAndZeroFillsGrowth) {
+TEST(SysMemory, ReAllocKeepsContentAndZeroFillsGrowth) {
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 4);
   auto* p = static_cast<unsigned char*>(GlobalLock(h));
   EXPECT_EQ(std::memcmp(p, "\0\0\0\0", 4), 0) << "new memory is zeroed";
@@ -64,7 +64,7 @@ TEST(Memory, ReAllocKeepsContentAndZeroFillsGrowth) {
   GlobalFree(h);
 }
 
-TEST(Memory, FixedBlockIsItsOwnPointer) {
+TEST(SysMemory, FixedBlockIsItsOwnPointer) {
   HGLOBAL h = GlobalAlloc(GPTR, 10);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(GlobalLock(h), static_cast<void*>(h));

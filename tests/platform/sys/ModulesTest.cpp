@@ -27,7 +27,7 @@ class CountingImage : public sys::ModuleImage {
   int* live_;
 };
 
-TEST(Modules, BuiltinFoundByAnyCaseAndCounted) {
+TEST(SysModules, BuiltinFoundByAnyCaseAndCounted) {
   static int live = 0;
   static int loads = 0;
   sys::RegisterBuiltinModule("TestLib.dll", [] {
@@ -65,7 +65,7 @@ TEST(Modules, BuiltinFoundByAnyCaseAndCounted) {
   sys::UnregisterBuiltinModule("testlib");
 }
 
-TEST(Modules, FailingLoaderAndMissingModules) {
+TEST(SysModules, FailingLoaderAndMissingModules) {
   sys_test::TempHome home;
   sys::RegisterBuiltinModule("broken", [] { return std::unique_ptr<sys::ModuleImage>(); });
   EXPECT_EQ(LoadLibraryA("Broken.dll"), nullptr);
@@ -77,7 +77,7 @@ TEST(Modules, FailingLoaderAndMissingModules) {
   EXPECT_NE(GetModuleHandleA(nullptr), nullptr) << "the program itself";
 }
 
-TEST(Modules, PluginsLoadOnlyFromTheInstallFolder) {
+TEST(SysModules, PluginsLoadOnlyFromTheInstallFolder) {
   sys_test::TempHome home;
   std::string so;
   ASSERT_TRUE(sys::ReadWholeFile(HV_TEST_PLUGIN, so));

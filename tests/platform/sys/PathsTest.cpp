@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(Paths, ResolvesWithoutCaseSegmentBySegment) {
+TEST(SysPaths, ResolvesWithoutCaseSegmentBySegment) {
   sys_test::TempHome home;
   const std::string r = home.Root();
   ASSERT_TRUE(sys::CreateFolderTree(r + "/Cards/Family"));
@@ -32,7 +32,7 @@ TEST(Paths, ResolvesWithoutCaseSegmentBySegment) {
   for (const Case& c : cases) EXPECT_EQ(sys::ResolvePath(r + c.in), r + c.out) << c.in;
 }
 
-TEST(Paths, ExactMatchWinsThenSmallestName) {
+TEST(SysPaths, ExactMatchWinsThenSmallestName) {
   sys_test::TempHome home;
   const std::string r = home.Root();
   // Written with the C library: the layer itself would find the first one and write it again.
@@ -50,7 +50,7 @@ TEST(Paths, ExactMatchWinsThenSmallestName) {
   EXPECT_EQ(content, "NOTES.txt");
 }
 
-TEST(Paths, ResolvesRelativePaths) {
+TEST(SysPaths, ResolvesRelativePaths) {
   sys_test::TempHome home;
   ASSERT_TRUE(sys::CreateFolderTree(home.Path("Sub")));
   ASSERT_TRUE(sys::ReplaceFileAtomically(home.Path("Sub/File.txt"), "x"));
@@ -63,7 +63,7 @@ TEST(Paths, ResolvesRelativePaths) {
   ASSERT_TRUE(sys::SetCurrentFolder(old));
 }
 
-TEST(Paths, PartsOfAPath) {
+TEST(SysPaths, PartsOfAPath) {
   struct Case { const char* path; const char* parent; const char* name; const char* ext; const char* stem; } cases[] = {
       {"/a/b.txt", "/a", "b.txt", ".txt", "b"},
       {"/a/b.tar.gz", "/a", "b.tar.gz", ".gz", "b.tar"},
@@ -87,7 +87,7 @@ TEST(Paths, PartsOfAPath) {
   EXPECT_EQ(sys::AddTrailingSeparator(""), "");
 }
 
-TEST(Paths, CanonicalFormComparesPaths) {
+TEST(SysPaths, CanonicalFormComparesPaths) {
   sys_test::TempHome home;
   ASSERT_TRUE(sys::CreateFolderTree(home.Path("Real/Inner")));
   ASSERT_EQ(::symlink(home.Path("Real").c_str(), home.Path("link").c_str()), 0);
@@ -99,7 +99,7 @@ TEST(Paths, CanonicalFormComparesPaths) {
   EXPECT_FALSE(sys::IsInsideFolder(home.Path("Real/../other"), home.Path("Real")));
 }
 
-TEST(Paths, UserFoldersFollowTheEnvironment) {
+TEST(SysPaths, UserFoldersFollowTheEnvironment) {
   sys_test::TempHome home;
   EXPECT_EQ(sys::ConfigFolder(), home.Path("config/Corvane"));
   EXPECT_EQ(sys::DefaultDataFolder(), home.Path("data/Halvern/"));

@@ -18,7 +18,7 @@
 namespace {
 
 // Each test starts from an empty store in its own home, and leaves no store state behind.
-class Settings : public ::testing::Test {
+class SysSettings : public ::testing::Test {
  protected:
   void SetUp() override { sys::ReloadSettingsForTest(); }
   void TearDown() override {
@@ -71,7 +71,7 @@ bool RunWithoutWriteAccess(const std::string& root, const std::function<bool()>&
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TEST_F(Settings, RegistryRoundTripsAcrossARestart) {
+TEST_F(SysSettings, RegistryRoundTripsAcrossARestart) {
   HKEY key;
   DWORD disposition = 0;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Corvane\\Halvern\\Calendar", 0, nullptr, 0, KEY_ALL_ACCESS,
@@ -112,7 +112,7 @@ TEST_F(Settings, RegistryRoundTripsAcrossARestart) {
   EXPECT_NE(text.find("\"LastFile\"=\"C:\\\\odd \\\"name\\\"\\nwith newline\"\n"), std::string::npos) << text;
 }
 
-TEST_F(Settings, QueryEdgeCases) {
+TEST_F(SysSettings, QueryEdgeCases) {
   HKEY key;
   ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Test", &key), ERROR_SUCCESS);
   ASSERT_EQ(SetString(key, "Name", "abcdef"), ERROR_SUCCESS);
@@ -135,7 +135,7 @@ TEST_F(Settings, QueryEdgeCases) {
   EXPECT_EQ(RegQueryValueExA(reinterpret_cast<HKEY>(0x1234), "Name", nullptr, &type, nullptr, &size), ERROR_INVALID_HANDLE);
 }
 
-TEST_F(Settings, EnumerateAndDelete) {
+TEST_F(SysSettings, EnumerateAndDelete) {
   HKEY app, sub;
   ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\App", &app), ERROR_SUCCESS);
   for (const char* name : {"Zeta", "alpha", "Beta\\Inner"}) {
@@ -180,7 +180,7 @@ TEST_F(Settings, EnumerateAndDelete) {
   EXPECT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "Software\\App", &sub), ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(Settings, ReadOnlyConfigFolderStillReads) {
+TEST_F(SysSettings, ReadOnlyConfigFolderStillReads) {
   HKEY key;
   ASSERT_EQ(RegCreateKeyA(HKEY_CLASSES_ROOT, ".html", &key), ERROR_SUCCESS);
   ASSERT_EQ(SetString(key, "", "htmlfile"), ERROR_SUCCESS);
@@ -208,7 +208,7 @@ TEST_F(Settings, ReadOnlyConfigFolderStillReads) {
   for (auto& f : files) EXPECT_TRUE(f.name == "settings.ini" || f.name == "settings.ini.lock" || f.name == "halvern.ini") << f.name;
 }
 
-TEST_F(Settings, FailedWriteIsReportedAndRetried) {
+TEST_F(SysSettings, FailedWriteIsReportedAndRetried) {
   HKEY key;
   ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Retry", &key), ERROR_SUCCESS);
   sys::InjectAtomicFailureForTest(sys::AtomicStep::Rename);
@@ -223,7 +223,7 @@ TEST_F(Settings, FailedWriteIsReportedAndRetried) {
   RegCloseKey(key);
 }
 
-TEST_F(Settings, BatchWritesOnceAtTheEnd) {
+TEST_F(SysSettings, BatchWritesOnceAtTheEnd) {
   HKEY key;
   ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Batch", &key), ERROR_SUCCESS);
   {
@@ -243,7 +243,7 @@ TEST_F(Settings, BatchWritesOnceAtTheEnd) {
   RegCloseKey(key);
 }
 
-TEST_F(Settings, DamagedStoreKeepsWhatItCanAndTheOriginal) {
+TEST_F(SysSettings, DamagedStoreKeepsWhatItCanAndTheOriginal) {
   const std::string damaged = "[Software\\Good]\n\"Keep\"=\"yes\"\ngarbage line\n\"Broken\"=dword:xyz\n[Unclosed\n";
   ASSERT_TRUE(sys::CreateFolderTree(sys::ConfigFolder()));
   ASSERT_TRUE(sys::ReplaceFileAtomically(sys::SettingsFilePath(), damaged));
@@ -257,7 +257,7 @@ TEST_F(Settings, DamagedStoreKeepsWhatItCanAndTheOriginal) {
   EXPECT_EQ(kept, damaged);
 }
 
-TEST_F(Settings, TextFollowsTheActiveCodePage) {
+TEST_F(SysSettings, TextFollowsTheActiveCodePage) {
   ASSERT_TRUE(sys::SetActiveCodePage(CP_SHIFT_JIS));
   HKEY key;
   ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Jp", &key), ERROR_SUCCESS);
@@ -271,7 +271,7 @@ TEST_F(Settings, TextFollowsTheActiveCodePage) {
   EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Software\\Jp", "Name"), "日本");
 }
 
-TEST_F(Settings, ProfileFilesRoundTripAndKeepTheirLayout) {
+TEST_F(SysSettings, ProfileFilesRoundTripAndKeepTheirLayout) {
   const std::string abs = home.Path("data/print.ini");
   ASSERT_TRUE(sys::CreateFolderTree(home.Path("data")));
   ASSERT_TRUE(sys::ReplaceFileAtomically(abs, "; printers\r\n[Devices]\r\nLaser = winspool,LPT1:\r\n\r\n[Other]\r\nx=\"quoted\"\r\n"));
@@ -322,7 +322,7 @@ TEST_F(Settings, ProfileFilesRoundTripAndKeepTheirLayout) {
   EXPECT_EQ(GetProfileStringA("devices", "pdf", "", buf, sizeof buf), 9u);
 }
 
-TEST_F(Settings, ProfileTextIsCutWithoutSplittingACharacter) {
+TEST_F(SysSettings, ProfileTextIsCutWithoutSplittingACharacter) {
   ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "aé", "cut.ini"));  // 'é' is two bytes
   char buf[3];
   EXPECT_EQ(GetPrivateProfileStringA("S", "k", "", buf, sizeof buf, "cut.ini"), 1u);

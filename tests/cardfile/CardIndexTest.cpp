@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "cardfile/CardIndex.h"
+#include "cardfile/CardSort.h"
+#include "cardfile/CardText.h"
+#include "tests/cardfile/CardTestSupport.h"
+
+using namespace card;
+
+namespace {
+CardIndexEntry Entry(const std::string& line, std::int32_t stamp = 0) {
+  CardIndexEntry e{};
+  SetIndexLine(e, line);
+  e.stamp = stamp;
+  return e;
+}
+}  // namespace
+
+TEST(CardText, CompareTextNoCaseTreatsAPrefixAsEqual) {
+  EXPECT_EQ(CompareTextNoCase("Ab", "abc", 10), 0);
+  EXPECT_NE(CompareTextNoCase("abc", "ab", 10), 0);
+  EXPECT_EQ(CompareTextNoCase("HVCRD3", "hvcrd3xyz", 6), 0);
+  EXPECT_NE(CompareTextNoCase("HVCRD3", "hvcrd2", 6), 0);
+  EXPECT_EQ(CompareTextNoCase("Ärger", "ärger", 10), 0);
+  EXPECT_EQ(CompareFixed("abc", "abd", 0), 0);
+  EXPECT_LT(CompareFixed("abc", "abd", 3), 0);
+}
+
+TEST(CardText, CountLinesCutAtColonAndPathPieces) {
+  EXPECT_EQ(CountTextLines("a\r\nb\r\n\r\n"), 3);
+  EXPECT_EQ(std::string(CutAtColon(std::string_view("City:Berlin"))), "City");
+  EXPECT_EQ(PathWithoutExtension("/d/x.y/cards.hcf"), "/d/x.y/cards");
+  EXPECT_EQ(PathWithoutExtension("/d/x.y/cards"), "/d/x.y/cards");
+  EXPECT_EQ(ExtensionOfPath("/d/cards.HCF"), ".HCF");
+  EXPECT_EQ(ExtensionOfPath("/d/.hidden"), "");
+  EXPECT_EQ(FileNameOfPath("/d/cards.hcf", false), "cards");
+  EXPECT_EQ(DirectoryOfPath("/d/cards.hcf"), "/d/");
+  EXPECT_EQ(DirectoryOfPath(""), "./");
+}
+
+TEST(CardIndex, FieldLookupIgnoresCaseAndTheDefaultAfterTheColon) {
+  const std::string names = "Name\r\nPhone:555\r\nCity\r\n";
+  EXPECT_EQ(FindFieldIndex(names, "PHONE", 3), 1);
+  EXPECT_EQ(FindFieldIndex(names, "city", 3), 2);
+  EXPECT_EQ(FindFieldIndex(names, "City", 2), -1);  // only field-count lines are looked at
+  EXPECT_EQ(FindFieldIndex(names, "Email", 3), -1);
+  std::string_view value;
+  ASSERT_TRUE(FindFieldValue(names, "Ann\r\n123\r\nRome\r\n", "city", 3, value));
+  EXPECT_EQ(value, "Rome");
+}
+
+TEST(CardIndex, IndexDefinitionsAreBuiltAndParsed) {
+  EXPECT_EQ(BuildIndexDefinition("Last\r\nFirst\r\nCity\r\nPhone\r\n"), "Last, First, City");
+  EXPECT_EQ(BuildIndexDefinition("Last\r\n"), "Last, ");
+  const std::string longNames = std::string(60, 'a') + "\r\n" + std::string(60, 'b') + "\r\n" + std::string(60, 'c') + "\r\n";
+  std::string def = BuildIndexDefinition(longNames);
+  EXPECT_LE(def.size(), 127u);
+  EXPECT_NE(def.back(), ',');
+  auto n = ParseIndexDefinition("Last\r\nFirst\r\nCity\r\n", "City,  last", 3);
+  EXPECT_EQ(n[0], 2);
+  EXPECT_EQ(n[1], 0);
+  EXPECT_EQ(n[2], -1);
+}
+
+TEST(CardIndex, IndexLinesJoinFilledFieldsAndCutOnCharacters) {
+  FieldNumbers two{0, 1, -1};
+  struct Case {
+    std::string text;
+    std::string want;
+  } cases[] = {
+      {"Smith\r\nAnn\r\n", "Smith, Ann"},
+      {"Smith\r\n\r\n", "Smith"},
+      {"\r\nAnn\r\n", "Ann"},
+      {"\r\n\r\n", ""},
+      {std::string(50, 'x') + "\r\nAnn\r\n", std::string(47, 'x')},
+      // 23 two-byte letters fill 46 bytes; the 24th does not fit in 47 and is left out whole.
+      {[] { std::string s; for (int i = 0; i < 30; ++i) s += "\xC3\xA9"; return s; }() + "\r\n\r\n",
+       [] { std::string s; for (int i = 0; i < 23; ++i) s += "\xC3\xA9"; return s; }()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BuildIndexLine(c.text, two, two), c.want) << c.text;
+  CardIndexEntry e{};
+  EXPECT_TRUE(RebuildIndexLine(e, "Smith\r\nAnn\r\n", two, two));
+  EXPECT_FALSE(RebuildIndexLine(e, "SMITH\r\nann\r\n", two, two));
+  EXPECT_STREQ(e.line, "SMITH, ann");
+}
+
+TEST(CardIndex, FindCardByNameFindsEveryLineInBothDirections) {
+  for (std::uint8_t dir : {kSortAscending, kSortDescending}) {
+    std::vector<CardIndexEntry> index;
+    for (int i = 0; i < 200; ++i) index.push_back(Entry("Card " + std::to_string(1000 + i * 7)));
+    SortCardIndex(index, dir);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(FindCardByName(index, IndexLineOf(index[i]), dir), i);
+    EXPECT_EQ(FindCardByName(index, "card 1000", dir), FindCardByName(index, "Card 1000", dir));
+    EXPECT_EQ(FindCardByName(index, "Card 1001", dir), -1);
+  }
+}
+
+TEST(CardIndex, InsertPositionOfALineBeforeEveryCardIsMinusOne) {
+  std::vector<CardIndexEntry> index = {Entry("b"), Entry("c"), Entry("d")};
+  EXPECT_EQ(FindIndexInsertPosition(index, "a", kSortAscending), -1);
+  EXPECT_EQ(FindIndexInsertPosition(index, "c", kSortAscending), 1);
+  EXPECT_EQ(FindIndexInsertPosition(index, "cc", kSortAscending), 1);
+  EXPECT_EQ(FindIndexInsertPosition(index, "z", kSortAscending), 2);
+}
+
+TEST(CardSort, ThirtyThousandReversedCardsSortWithStableTies) {
+  std::vector<CardIndexEntry> index;
+  // Reversed input, each name three times; the stamp numbers the cards in input order.
+  for (int i = 0; i < 30000; ++i) index.push_back(Entry("Name " + std::to_string(100000 - i / 3), i));
+  index[5].line[0] = '\0';  // an empty line sorts first
+  SortCardIndex(index, kSortAscending);
+  EXPECT_STREQ(index[0].line, "");
+  for (std::size_t i = 2; i < index.size(); ++i) {
+    int c = CompareCardNames(IndexLineOf(index[i - 1]), IndexLineOf(index[i]), kSortAscending);
+    ASSERT_LE(c, 0) << i;
+    if (c == 0) {
+      ASSERT_LT(index[i - 1].stamp, index[i].stamp) << "ties keep their order at " << i;
+    }
+  }
+  SortCardIndex(index, kSortDescending);
+  EXPECT_STREQ(index.back().line, "");
+  for (std::size_t i = 1; i + 1 < index.size(); ++i)
+    ASSERT_GE(CompareCardNames(IndexLineOf(index[i - 1]), IndexLineOf(index[i]), kSortAscending), 0);
+}
+
+TEST(CardSort, FieldChangesMapAndApply) {
+  std::vector<FieldChangeEntry> log(2);
+  log[0] = {0, 1, "B"};  // delete field 1 of A B C D
+  log[1] = {0, 1, "C"};  // then field 1 of A C D
+  auto map = FieldChangePositionMap(log, 4);
+  EXPECT_EQ(map, (std::vector<int>{0, -1, -1, 1}));  // C was field 1 at the second change
+  std::vector<FieldChangeEntry> insert = {{1, 1, "X"}};
+  EXPECT_EQ(FieldChangePositionMap(insert, 3), (std::vector<int>{0, 2, 3}));
+  auto numbers = FieldNumberMap(insert, 3);
+  EXPECT_EQ(numbers[1], (2u << 16) | 1u);
+  std::string text = "a\r\nb\r\nc\r\n";
+  ApplyFieldChange(insert[0], text);
+  EXPECT_EQ(text, "a\r\n\r\nb\r\nc\r\n");
+  ApplyFieldChange(log[0], text);
+  EXPECT_EQ(text, "a\r\nb\r\nc\r\n");
+  std::string full(4795, 'x');
+  ApplyFieldChange(insert[0], full);
+  EXPECT_EQ(full.size(), 4795u);
+}

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "cardfile/CardFileFormat.h"
+#include "cardfile/CardIndex.h"
+#include "cardfile/CardRecovery.h"
+#include "cardfile/CardServices.h"
+#include "cardfile/CardSort.h"
+#include "cardfile/CardStrings.h"
+#include "cardfile/WorkingFile.h"
+#include "tests/cardfile/CardTestSupport.h"
+
+using namespace card;
+using namespace cardtest;
+
+namespace {
+
+Fixture People() {
+  Fixture f;
+  f.fieldNames = "Name\r\nPhone\r\n";
+  f.definition = "Name";
+  f.cards = {
+      {"Adams\r\n1\r\n", "", {}, 0, 1600000001, "Adams"},
+      {"Baker\r\n2\r\n", "", {}, 0, 1600000002, "Baker"},
+      {"Baker\r\n3\r\n", "", {}, 0, 1600000002, "Baker"},  // same name and same stamp as the one before
+      {"Clark\r\n4\r\n", "", {}, 0, 1600000004, "Clark"},
+  };
+  return f;
+}
+
+// Stores a card's new text the way the card book does: body to the working file, then the
+// index line rebuilt and the index kept in order.
+void Store(OpenCardfileState& st, int n, const std::string& text, const std::string& note = "") {
+  CardIndexEntry& e = st.index[n];
+  ASSERT_EQ(WriteCardRecord(st, e, CardBody{text, note, {}}), 1);
+  FieldNumbers numbers{0, -1, -1};
+  RebuildIndexLine(e, text, numbers, numbers);
+  SortCardIndex(st.index, st.sortDirection);
+}
+
+std::map<std::string, std::string> Cards(const OpenCardfileState& st) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : st.index) {
+    CardBody body;
+    EXPECT_EQ(ReadCardRecord(st, e, body), 1);
+    out[std::to_string(e.stamp) + "/" + std::to_string(e.serial)] = body.text + "|" + body.note;
+  }
+  return out;
+}
+
+}  // namespace
+
+class WorkingFileTest : public CardTest {
+ protected:
+  void OpenPeople() {
+    path_ = Path("people.hcf");
+    WriteBytes(path_, BuildCardFile(People()));
+    InitCardFileState(st_);
+    ASSERT_EQ(CardFileOpen(st_, path_, false), 1);
+  }
+  // What a new run finds: the card file opened afresh, the working file offered back.
+  OpenCardfileState Reopen() {
+    OpenCardfileState again;
+    InitCardFileState(again);
+    EXPECT_EQ(CardFileOpen(again, path_, false), 1);
+    return again;
+  }
+  std::string path_;
+  OpenCardfileState st_;
+};
+
+TEST_F(WorkingFileTest, StoringACardTwiceLeavesMarkers7Then2) {
+  OpenPeople();
+  CardIndexEntry& e = st_.index[0];
+  ASSERT_EQ(WriteCardRecord(st_, e, CardBody{"Adams\r\n10\r\n", "", {}}), 1);
+  const std::uint32_t first = e.offset;
+  ASSERT_EQ(WriteCardRecord(st_, e, CardBody{"Adams\r\n11\r\n", "n", {}}), 1);
+  const std::string w = ReadBytes(st_.workingPath);
+  EXPECT_EQ(static_cast<int>(w[first]), 7);
+  EXPECT_EQ(static_cast<int>(w[e.offset]), 2);
+  EXPECT_GT(e.offset, first);
+  EXPECT_EQ(e.flags & kEntryInWorkingFile, kEntryInWorkingFile);
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(st_, e, body), 1);
+  EXPECT_EQ(body.text, "Adams\r\n11\r\n");
+  EXPECT_EQ(body.note, "n");
+}
+
+TEST_F(WorkingFileTest, APlaceholderReadsAsTheEmptyCardTextWhateverItsOffset) {
+  OpenCardfileState st;
+  InitCardFileState(st);
+  st.fieldCount = 3;
+  st.index[0].offset = 12345;
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(st, st.index[0], body), 1);
+  EXPECT_EQ(body.text, "\r\n\r\n\r\n");
+  EXPECT_EQ(body.note, "");
+}
+
+TEST_F(WorkingFileTest, RecordsKeepTheWrittenLengthsAndCutAtTheLimits) {
+  OpenPeople();
+  CardIndexEntry& e = st_.index[0];
+  std::string text(5000, 'x');
+  std::string note(30000, 'y');
+  std::vector<std::uint32_t> items(300, 7);
+  e.itemCount = 250;
+  ASSERT_EQ(WriteCardRecord(st_, e, CardBody{text, note, items}), 1);
+  EXPECT_EQ(e.textLength, kMaxTextBytes);
+  EXPECT_EQ(e.noteLength, kMaxNoteBytes);
+  EXPECT_EQ(e.itemCount, kMaxItemWords);
+  // The largest record, read back through a scan, is whole.
+  DiskFile w(st_.workingPath, DiskFile::Mode::Read);
+  EXPECT_EQ(w.Size(), kMaxCardRecordBytes);
+  WorkingFileScan scan = ScanWorkingFile(w);
+  ASSERT_EQ(scan.live.size(), 1u);
+  EXPECT_EQ(scan.live[0].textLength, kMaxTextBytes);
+}
+
+TEST_F(WorkingFileTest, OpeningOffersUnsavedChangesBeforeEmptyingTheWorkingFile) {
+  OpenPeople();
+  Store(st_, 0, "Adams\r\n99\r\n");
+  const std::string working = ReadBytes(st_.workingPath);
+  // The user declines: the working file is emptied only then.
+  answer_ = kAnswerNo;
+  OpenCardfileState declined = Reopen();
+  EXPECT_EQ(questions_, std::vector<unsigned>{kMsgRecoverQuestion});
+  EXPECT_FALSE(declined.modified);
+  EXPECT_EQ(ReadBytes(declined.workingPath).size(), 0u);
+  // Offered again with the same bytes: this time accepted.
+  WriteBytes(st_.workingPath, working);
+  answer_ = kAnswerYes;
+  OpenCardfileState taken = Reopen();
+  EXPECT_TRUE(taken.modified);
+  EXPECT_EQ(Cards(taken), Cards(st_));
+  EXPECT_EQ(ReadBytes(taken.workingPath), working);
+}
+
+TEST_F(WorkingFileTest, RecoveryBringsBackTheLastStateOfEachCardByIdentity) {
+  OpenPeople();
+  // Rename the first Baker, change the second Baker twice, add a card, delete Clark.
+  int baker = FindCardByName(st_.index, "Baker", kSortAscending);
+  ASSERT_GE(baker, 0);
+  const CardIdentity firstBaker = IdentityOf(st_.index[1]);
+  Store(st_, 1, "Zeta\r\n2\r\n");
+  int second = -1;
+  for (int i = 0; i < st_.CardCount(); ++i)
+    if (IdentityOf(st_.index[i]) == CardIdentity{1600000002, 1}) second = i;
+  ASSERT_GE(second, 0);
+  Store(st_, second, "Baker\r\n33\r\n");
+  for (int i = 0; i < st_.CardCount(); ++i)
+    if (IdentityOf(st_.index[i]) == CardIdentity{1600000002, 1}) second = i;
+  Store(st_, second, "Baker\r\n333\r\n", "typed last");
+  CardIndexEntry fresh{};
+  InitCardIndexEntry(fresh, 0, kEntryChanged);
+  CardIdentity id = NewCardIdentity(st_);
+  fresh.stamp = id.stamp;
+  fresh.serial = id.serial;
+  st_.index.push_back(fresh);
+  Store(st_, st_.CardCount() - 1, "Baker\r\n5\r\n");  // a third Baker, new
+  int clark = FindCardByName(st_.index, "Clark", kSortAscending);
+  ASSERT_GE(clark, 0);
+  ASSERT_EQ(WriteCardTombstone(st_, st_.index[clark]), 1);
+  st_.index.erase(st_.index.begin() + clark);
+  EXPECT_NE(firstBaker, id);
+
+  OpenCardfileState back = Reopen();
+  EXPECT_EQ(Cards(back), Cards(st_));
+  EXPECT_EQ(back.CardCount(), 4);
+  for (int i = 1; i < back.CardCount(); ++i)
+    EXPECT_LE(CompareCardNames(IndexLineOf(back.index[i - 1]), IndexLineOf(back.index[i]), kSortAscending), 0);
+}
+
+TEST_F(WorkingFileTest, AStaleDuplicateLosesToTheLaterRecord) {
+  OpenPeople();
+  // A crash between writing the new record and superseding the old one leaves two live records.
+  DiskFile w(st_.workingPath, DiskFile::Mode::ReadWrite);
+  CardIndexEntry e = st_.index[0];
+  ASSERT_EQ(AppendCardRecord(w, e, CardBody{"Adams\r\nold\r\n", "", {}}), 1);
+  ASSERT_EQ(AppendCardRecord(w, e, CardBody{"Adams\r\nnew\r\n", "", {}}), 1);
+  w.Close();
+  OpenCardfileState back = Reopen();
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(back, back.index[0], body), 1);
+  EXPECT_EQ(body.text, "Adams\r\nnew\r\n");
+  EXPECT_EQ(back.CardCount(), 4);
+}
+
+TEST_F(WorkingFileTest, FieldNamesOnlyRecoverAsZeroCards) {
+  OpenPeople();
+  ASSERT_EQ(WriteFieldNames(st_, "Name\r\nPhone\r\nEmail\r\n"), 1);
+  OpenCardfileState back = Reopen();
+  EXPECT_EQ(back.CardCount(), 4);
+  EXPECT_EQ(back.fieldCount, 3);
+  EXPECT_TRUE(back.modified);
+  std::string names;
+  ASSERT_EQ(ReadFieldNames(back, names), 1);
+  EXPECT_EQ(names, "Name\r\nPhone\r\nEmail\r\n");
+}
+
+TEST_F(WorkingFileTest, ABadFirstByteRecoversNothingAndSaysSo) {
+  OpenPeople();
+  Store(st_, 0, "Adams\r\n99\r\n");
+  std::string w = ReadBytes(st_.workingPath);
+  w[0] = 0x42;
+  WriteBytes(st_.workingPath, w);
+  ClearLastMessage();
+  OpenCardfileState back = Reopen();
+  EXPECT_EQ(LastMessage(), kMsgWorkingFileDamaged);
+  EXPECT_TRUE(questions_.empty());
+  EXPECT_FALSE(back.modified);
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(back, back.index[0], body), 1);
+  EXPECT_EQ(body.text, "Adams\r\n1\r\n");
+}
+
+TEST_F(WorkingFileTest, ATornLastRecordKeepsTheRecordsBeforeIt) {
+  OpenPeople();
+  Store(st_, 0, "Adams\r\n99\r\n");
+  const std::size_t whole = ReadBytes(st_.workingPath).size();
+  Store(st_, 3, "Clark\r\n98\r\n", std::string(500, 'n'));
+  std::string w = ReadBytes(st_.workingPath);
+  w.resize(whole + 100);  // the second record cut short
+  WriteBytes(st_.workingPath, w);
+  DiskFile f(st_.workingPath, DiskFile::Mode::Read);
+  WorkingFileScan scan = ScanWorkingFile(f);
+  EXPECT_EQ(scan.status, WorkingFileScan::Status::DamagedTail);
+  ASSERT_EQ(scan.live.size(), 1u);
+  EXPECT_STREQ(scan.live[0].line, "Adams");
+}
+
+TEST_F(WorkingFileTest, ARewriteIsAllOrNothingAcrossACrash) {
+  OpenPeople();
+  const std::uint64_t before = ReadBytes(st_.workingPath).size();
+  auto map = ReorderCardFields(st_, {1, 0});
+  ASSERT_EQ(map.size(), 2u);
+  std::string w = ReadBytes(st_.workingPath);
+  // Without its commit record the batch is not applied: cards and names stay as they were.
+  ASSERT_EQ(static_cast<int>(w[w.size() - kBatchCommitBytes]), kMarkBatchCommit);
+  std::string cut = w.substr(0, w.size() - kBatchCommitBytes);
+  WriteBytes(st_.workingPath, cut);
+  {
+    DiskFile f(st_.workingPath, DiskFile::Mode::Read);
+    WorkingFileScan scan = ScanWorkingFile(f);
+    EXPECT_TRUE(scan.live.empty());
+    EXPECT_FALSE(scan.locator.has_value());
+  }
+  EXPECT_EQ(before, 0u);
+  // With it, the reordered cards and names come back together.
+  WriteBytes(st_.workingPath, w);
+  OpenCardfileState back = Reopen();
+  std::string names;
+  ASSERT_EQ(ReadFieldNames(back, names), 1);
+  EXPECT_EQ(names, "Phone\r\nName\r\n");
+  EXPECT_EQ(Cards(back), Cards(st_));
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(back, back.index[0], body), 1);
+  EXPECT_EQ(body.text, "1\r\nAdams\r\n");
+}
+
+TEST_F(WorkingFileTest, ReorderTreatsAMissingLineAsAnEmptyField) {
+  Fixture f;
+  f.fieldNames = "A\r\nB\r\nC\r\n";
+  f.cards = {{"a\r\n", "", {}, 0, 1600000001, "a"}, {"x\r\ny\r\nz\r\nfree text\r\n", "", {}, 0, 1600000002, "x"}};
+  path_ = Path("short.hcf");
+  WriteBytes(path_, BuildCardFile(f));
+  InitCardFileState(st_);
+  ASSERT_EQ(CardFileOpen(st_, path_, false), 1);
+  st_.header.phoneField = 2;
+  auto map = ReorderCardFields(st_, {2, 0, 1});
+  ASSERT_EQ(map.size(), 3u);
+  EXPECT_EQ(st_.header.phoneField, 0);
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(st_, st_.index[0], body), 1);
+  EXPECT_EQ(body.text, "\r\na\r\n\r\n");
+  ASSERT_EQ(ReadCardRecord(st_, st_.index[1], body), 1);
+  EXPECT_EQ(body.text, "z\r\nx\r\ny\r\nfree text\r\n");
+  std::string names;
+  ASSERT_EQ(ReadFieldNames(st_, names), 1);
+  EXPECT_EQ(names, "C\r\nA\r\nB\r\n");
+}
+
+TEST_F(WorkingFileTest, AFailedRewriteChangesNothing) {
+  OpenPeople();
+  Store(st_, 0, "Adams\r\n7\r\n");
+  const std::string working = ReadBytes(st_.workingPath);
+  const auto index = st_.index;
+  st_.index[2].offset = 0xFFFFFF00u;  // this card's body cannot be read
+  auto damagedIndex = st_.index;
+  EXPECT_TRUE(ReorderCardFields(st_, {1, 0}).empty());
+  EXPECT_EQ(ReadBytes(st_.workingPath), working);
+  EXPECT_EQ(0, std::memcmp(st_.index.data(), damagedIndex.data(), 64 * index.size()));
+  std::string names;
+  ASSERT_EQ(ReadFieldNames(st_, names), 1);
+  EXPECT_EQ(names, "Name\r\nPhone\r\n");
+}
+
+TEST_F(WorkingFileTest, LayoutItemsGoToTheWorkingFileAndAreSaved) {
+  OpenPeople();
+  std::vector<std::uint8_t> item(700, 0x5A);
+  CardLayoutBlock block = st_.layout;
+  block.layouts[0] = 2;
+  ASSERT_EQ(AppendCardLayoutItem(st_, nullptr, block, item), 1);
+  st_.layout = block;
+  EXPECT_EQ(st_.layout.flags, kBlockInWorkingFile);
+  std::vector<std::uint8_t> back;
+  ASSERT_EQ(ReadCardLayoutItem(st_, nullptr, st_.layout, back), 1);
+  EXPECT_EQ(back, item);
+  ASSERT_EQ(CardFileSave(st_, path_), 1);
+  OpenCardfileState again = Reopen();
+  ASSERT_EQ(ReadCardLayoutItem(again, nullptr, again.layout, back), 1);
+  EXPECT_EQ(back, item);
+  EXPECT_EQ(again.layout.layouts[0], 2);
+}
