@@ -37,10 +37,11 @@ bool ValidUtf8(std::string_view s) {
   return true;
 }
 
-// Older lists hold paths in the OEM code page.
+// Older lists hold paths in the OEM code page of the Western editions (850); paths written by
+// this program are UTF-8 already.
 std::string OemToUtf8(const std::string& text) {
   if (ValidUtf8(text)) return text;
-  return sys::ConvertText(CP_OEMCP, CP_UTF8, text);
+  return sys::ConvertText(850, CP_UTF8, text);
 }
 
 std::string FixedText(const char* p, std::size_t n) { return std::string(p, strnlen(p, n)); }

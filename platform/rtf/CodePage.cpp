@@ -54,6 +54,19 @@ Unit ConvertOne(iconv_t cd, const char* bytes, std::size_t len) {
   return {Unit::Ok, out[0]};
 }
 
+// The pages streams name in practice; anything else is read as western, so that a stream naming
+// thousands of made-up pages costs nothing.
+bool IsKnownCodePage(int codePage) {
+  switch (codePage) {
+    case 437: case 850: case 874: case 932: case 936: case 949: case 950: case 1250: case 1251:
+    case 1252: case 1253: case 1254: case 1255: case 1256: case 1257: case 1258: case 1361:
+    case 10000: case 20127: case 28591:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 struct CodePageCache {
@@ -121,6 +134,7 @@ bool CodePage::Build() {
 const CodePage* CodePage::Get(int codePage) {
   static CodePageCache cache;
   if (codePage == kCodePageUtf8) return nullptr;
+  if (!IsKnownCodePage(codePage)) codePage = kCodePageWestern;
   if (const CodePage* page = cache.Find(codePage)) return page;
   return cache.Find(kCodePageWestern);
 }

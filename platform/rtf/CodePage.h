@@ -14,7 +14,8 @@ constexpr int kCodePageShiftJis = 932;
 
 class CodePage {
  public:
-  // The table for a code page; falls back to Western (1252) when the system cannot convert it.
+  // The table for a code page; falls back to Western (1252) for a page streams do not use or
+  // the system cannot convert.
   // UTF-8 (65001) is handled apart: Get() returns nullptr for it, see DecodeBytes/EncodeText.
   static const CodePage* Get(int codePage);
 

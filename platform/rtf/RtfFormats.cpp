@@ -27,11 +27,13 @@ bool ParaState::operator==(const ParaState& o) const {
 }
 
 QTextCharFormat MakeCharFormat(const CharState& s, const FontKey* font, const ColorEntry& color) {
+  // Properties at their default are left out: fewer properties make every later format
+  // lookup in the document cheaper, and an absent one reads as the default.
   QTextCharFormat f;
-  f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
-  f.setFontItalic(s.italic);
-  f.setFontUnderline(s.underline);
-  f.setFontStrikeOut(s.strike);
+  if (s.bold) f.setFontWeight(QFont::Bold);
+  if (s.italic) f.setFontItalic(true);
+  if (s.underline) f.setFontUnderline(true);
+  if (s.strike) f.setFontStrikeOut(true);
   if (s.protect) f.setProperty(kPropProtected, true);
   f.setFontPointSize(s.halfPoints / 2.0);
   if (font) {

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/CodePage.h"
@@ -454,3 +456,97 @@ std::string FindOnSearchPath(const std::string& name, const std::vector<std::str
 }
 
 }  // namespace sys
+
+namespace {
+
+// Copies `text` (NUL-terminated) when it fits in `size` bytes.
+bool CopyPathOut(const std::string& text, LPSTR out, DWORD size) {
+  if (text.size() + 1 > size) return false;
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return true;
+}
+
+}  // namespace
+
+UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR tempFileName) {
+  if (!folder || !tempFileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  // At most three bytes of the prefix, cut without splitting a character.
+  std::string full = prefix ? prefix : "", pre;
+  for (std::size_t i = 0; i < full.size();) {
+    std::size_t n = sys::CharLength(CP_ACP, full.data() + i, full.size() - i);
+    if (n == 0 || pre.size() + n > 3) break;
+    if (full[i] != '/') pre.append(full, i, n);
+    i += n;
+  }
+  std::string dir = sys::ResolvePath(*folder ? folder : ".");
+  auto nameFor = [&](UINT number) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%X", number & 0xFFFF);
+    return sys::JoinPath(dir, pre + hex + ".tmp");
+  };
+  if (unique != 0) {
+    std::string name = nameFor(unique);
+    if (!CopyPathOut(name, tempFileName, MAX_PATH)) {
+      SetLastError(ERROR_FILENAME_EXCED_RANGE);
+      return 0;
+    }
+    return unique & 0xFFFF;
+  }
+  UINT start = static_cast<UINT>(::getpid() ^ ::time(nullptr)) & 0xFFFF;
+  for (UINT i = 0; i < 0xFFFF; ++i) {
+    UINT number = (start + i) % 0xFFFF + 1;
+    std::string name = nameFor(number);
+    if (name.size() + 1 > MAX_PATH) {
+      SetLastError(ERROR_FILENAME_EXCED_RANGE);
+      return 0;
+    }
+    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      CopyPathOut(name, tempFileName, MAX_PATH);
+      return number;
+    }
+    if (errno != EEXIST) {
+      sys::SetLastErrorFromErrno(errno);
+      return 0;
+    }
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return 0;
+}
+
+DWORD SearchPathA(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD bufferLength, LPSTR buffer, LPSTR* filePart) {
+  if (!fileName || !*fileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string name = fileName;
+  if (extension && *extension && sys::ExtensionPart(name).empty()) name += extension;
+  std::vector<std::string> folders;
+  if (path) {
+    std::string list = path;
+    std::size_t i = 0;
+    while (i <= list.size()) {
+      std::size_t j = list.find(';', i);
+      if (j == std::string::npos) j = list.size();
+      if (j > i) folders.push_back(list.substr(i, j - i));
+      i = j + 1;
+    }
+    if (folders.empty()) {
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return 0;
+    }
+  }
+  std::string found = sys::FindOnSearchPath(name, folders);
+  if (found.empty()) return 0;
+  if (!buffer || found.size() + 1 > bufferLength) return static_cast<DWORD>(found.size() + 1);
+  std::memcpy(buffer, found.c_str(), found.size() + 1);
+  if (filePart) {
+    std::size_t slash = found.rfind('/');
+    *filePart = buffer + (slash == std::string::npos ? 0 : slash + 1);
+  }
+  return static_cast<DWORD>(found.size());
+}

@@ -137,3 +137,16 @@ bool SetReadOnly(const std::string& path, bool readOnly);
 std::string FindOnSearchPath(const std::string& name, const std::vector<std::string>& folders = {});
 
 }  // namespace sys
+
+#include "platform/sys/WinTypes.h"
+
+// The platform's temporary-name call: "<folder>/<prefix, at most 3 bytes><hex number>.tmp".
+// With `unique` nonzero the name is only formed (the file is not created) and `unique` is
+// returned; with 0 numbers are tried until a new file can be created, and the one used is
+// returned. `tempFileName` receives the path (MAX_PATH bytes). 0 on failure (last error set).
+UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR tempFileName);
+// The platform's search-path call over sys::FindOnSearchPath: `path` is a ';'-separated folder
+// list, or null for the default order; `extension` is added to a name that has none. Returns
+// the length copied (without the NUL), the size needed (with the NUL) when the buffer is too
+// small, or 0 when not found. `filePart` (when given) points at the name in the buffer.
+DWORD SearchPathA(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD bufferLength, LPSTR buffer, LPSTR* filePart);

@@ -38,9 +38,12 @@ struct ModuleTable {
   // Handles end in 0xA and are never reused, so a freed module's handle stays invalid.
   HMODULE NewHandle() { return reinterpret_cast<HMODULE>(((++serial) << 8) | 0x1000000000A); }
 
+  // The loaded module, or null with ERROR_INVALID_HANDLE.
   Loaded* Find(HMODULE h) {
     auto it = loaded.find(reinterpret_cast<ULONG_PTR>(h));
-    return it == loaded.end() ? nullptr : &it->second;
+    if (it != loaded.end()) return &it->second;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
   }
   HMODULE FindByKey(const std::string& key) {
     for (auto& [h, m] : loaded)
@@ -112,10 +115,7 @@ ModuleImage* GetModuleImage(HMODULE module) {
   ModuleTable& t = Table();
   std::lock_guard lock(t.mutex);
   Loaded* m = t.Find(module);
-  if (!m) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
+  if (!m) return nullptr;
   return m->image.get();
 }
 
@@ -182,10 +182,7 @@ BOOL FreeLibrary(HMODULE module) {
   {
     std::lock_guard lock(t.mutex);
     Loaded* m = t.Find(module);
-    if (!m) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return FALSE;
-    }
+    if (!m) return FALSE;
     if (--m->refs > 0) return TRUE;
     doomed = std::move(m->image);
     shared = m->shared;
@@ -205,10 +202,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
   ModuleTable& t = Table();
   std::lock_guard lock(t.mutex);
   Loaded* m = t.Find(module);
-  if (!m) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
+  if (!m) return nullptr;
   FARPROC proc = nullptr;
   if (m->image) {
     proc = m->image->FindExport(name);
@@ -251,10 +245,7 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
     ModuleTable& t = Table();
     std::lock_guard lock(t.mutex);
     Loaded* m = t.Find(module);
-    if (!m) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return 0;
-    }
+    if (!m) return 0;
     path = m->path;
   }
   DWORD n = static_cast<DWORD>(std::min<std::size_t>(path.size(), size - 1));

@@ -158,3 +158,32 @@ TEST(SysFile, SearchPathLookup) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SysFile, PlatformTempNameAndSearchPath) {
+  sys_test::TempHome home;
+  char name[MAX_PATH];
+  EXPECT_EQ(GetTempFileNameA(home.Root().c_str(), "tplate", 0x1A2B, name), 0x1A2Bu);
+  EXPECT_EQ(std::string(name), home.Path("tpl1A2B.tmp"));
+  EXPECT_FALSE(sys::FileExists(name)) << "a given number only forms the name";
+  UINT n = GetTempFileNameA(home.Root().c_str(), "env", 0, name);
+  ASSERT_NE(n, 0u);
+  EXPECT_TRUE(sys::FileExists(name)) << "a chosen number creates the file";
+  UINT m = GetTempFileNameA(home.Root().c_str(), "env", 0, name);
+  EXPECT_NE(m, n);
+  EXPECT_EQ(GetTempFileNameA(home.Root().c_str(), "éé", 1, name), 1u);
+  EXPECT_EQ(sys::FileNamePart(name), "é1.tmp") << "the prefix is cut without splitting a character";
+
+  ASSERT_TRUE(sys::ReplaceFileAtomically(home.Path("install/Periods.dat"), "p"));
+  char found[MAX_PATH];
+  LPSTR part = nullptr;
+  DWORD len = SearchPathA(nullptr, "PERIODS", ".dat", sizeof found, found, &part);
+  EXPECT_EQ(len, home.Path("install/Periods.dat").size());
+  EXPECT_STREQ(part, "Periods.dat");
+  EXPECT_EQ(SearchPathA(nullptr, "periods.dat", nullptr, 4, found, nullptr), len + 1) << "size needed";
+  EXPECT_EQ(SearchPathA((home.Root() + ";" + home.Path("install")).c_str(), "periods.dat", nullptr, sizeof found, found, nullptr), len);
+  EXPECT_EQ(SearchPathA(home.Root().c_str(), "periods.dat", nullptr, sizeof found, found, nullptr), 0u);
+}
+
+}  // namespace

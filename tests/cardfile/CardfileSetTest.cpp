@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "cardfile/CardFileFormat.h"
+#include "cardfile/CardServices.h"
+#include "cardfile/CardStrings.h"
+#include "cardfile/CardfileSet.h"
+#include "cardfile/WorkingFile.h"
+#include "tests/cardfile/CardTestSupport.h"
+
+using namespace card;
+using namespace cardtest;
+
+class CardfileSetTest : public CardTest {
+ protected:
+  std::string MakeCardfile(const std::string& name) {
+    Fixture f;
+    f.cards = {{"Ann\r\n1\r\n", "", {}, 0, 1600000001, "Ann"}};
+    std::string path = Path(name);
+    WriteBytes(path, BuildCardFile(f));
+    return path;
+  }
+};
+
+TEST_F(CardfileSetTest, PathsEqualComparesCanonicalFormsAndKeepsWhatWasTyped) {
+  std::string a = MakeCardfile("Cards.hcf");
+  ::mkdir(Path("sub").c_str(), 0755);
+  EXPECT_TRUE(PathsEqual(a, Path("sub/../Cards.hcf")));
+  EXPECT_TRUE(PathsEqual(a, Path("CARDS.HCF")));  // the file on disk is found whatever the case
+  EXPECT_FALSE(PathsEqual(a, Path("Cards2.hcf")));
+  EXPECT_TRUE(PathsEqual("", ""));
+  EXPECT_FALSE(PathsEqual(a, ""));
+}
+
+TEST_F(CardfileSetTest, AShareNameMapsOnlyAtASeparator) {
+  ::mkdir(Path("mnt").c_str(), 0755);
+  std::string local = Path("mnt/cards.hcf");
+  WriteBytes(local, "x");
+  SetNetworkDriveTable({{Path("mnt"), "//server/share"}});
+  EXPECT_TRUE(PathsEqual("//server/share/cards.hcf", local));
+  EXPECT_TRUE(PathsEqual("//SERVER/Share/cards.hcf", local));
+  EXPECT_FALSE(PathsEqual("//server/shared/cards.hcf", Path("mntd/cards.hcf")));
+  EXPECT_FALSE(PathsEqual("//server/shareX/cards.hcf", local));
+}
+
+TEST_F(CardfileSetTest, RecoveryListHoldsEachPathOnceAndMoreThan248InUtf8) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < 300; ++i) paths.push_back(MakeCardfile("Karte-\xC3\xA4" + std::to_string(i) + ".hcf"));
+  for (const auto& p : paths) AddRecoveryPath(p);
+  AddRecoveryPath(Path("KARTE-\xC3\xA4" "7.hcf"));  // the same file in other letters
+  AddRecoveryPath(paths[3]);
+  const std::string bytes = ReadBytes(DataFolderFilePath(kStrRecoveryListFile));
+  ASSERT_EQ(bytes.size(), 2 + 300 * 264u);
+  EXPECT_EQ(GetLE<std::uint16_t>(bytes, 0), 300);
+  EXPECT_EQ(std::string(bytes.data() + 2 + 264 * 299), paths[299]);
+  RemoveRecoveryPath(paths[0]);
+  ForgetRecoveryList();
+  CardfileSet set;
+  ASSERT_EQ(LoadRecoveryList(set), 1);
+  EXPECT_EQ(RecoveryList().size(), 299u);
+  EXPECT_EQ(RecoveryList()[0], paths[1]);
+  EXPECT_EQ(set.records.size(), 299u);
+}
+
+TEST_F(CardfileSetTest, OpenCardfileListAddsRenamesAndRemoves) {
+  std::string a = MakeCardfile("a.hcf"), b = MakeCardfile("b.hcf"), c = MakeCardfile("c.hcf");
+  UpdateOpenCardfileList(a, "", 1);
+  UpdateOpenCardfileList(b, "", 1);
+  UpdateOpenCardfileList(a, "", 1);
+  EXPECT_EQ(ReadOpenCardfileList(), (std::vector<std::string>{a, b}));
+  UpdateOpenCardfileList(a, c, 0);
+  EXPECT_EQ(ReadOpenCardfileList(), (std::vector<std::string>{c, b}));
+  UpdateOpenCardfileList(c, "", -1);
+  EXPECT_EQ(ReadOpenCardfileList(), (std::vector<std::string>{b}));
+  EXPECT_EQ(GetLE<std::uint32_t>(ReadBytes(DataFolderFilePath(kStrOpenListFile)), 0), 1u);
+}
+
+TEST_F(CardfileSetTest, TheSetSurvivesARunWithoutTheUntitledCardfile) {
+  std::string a = MakeCardfile("a.hcf"), b = MakeCardfile("b.hcf"), gone = MakeCardfile("gone.hcf");
+  CardfileSet set;
+  for (const auto& p : {a, std::string(), b, gone}) {
+    OpenCardfileState st;
+    InitCardFileState(st);
+    st.path = p;
+    ASSERT_GE(AddCurrentCardfileToSet(set, st), 0);
+  }
+  EXPECT_EQ(FindCardfileInSet(set, ""), 1);
+  EXPECT_FALSE(NoUntitledCardfile(set));
+  set.current = 2;
+  ASSERT_EQ(SaveCardfileSetList(set), 1);
+  const std::string bytes = ReadBytes(DataFolderFilePath(kStrCardfileListFile));
+  ASSERT_EQ(bytes.size(), 4 + 3 * 1662u);
+  EXPECT_EQ(GetLE<std::int16_t>(bytes, 2), 1);  // b moved down one place
+  RemoveFile(gone);
+  UpdateOpenCardfileList(MakeCardfile("extra.hcf"), "", 1);
+  UpdateOpenCardfileList(a, "", 1);
+  CardfileSet next;
+  ASSERT_EQ(LoadCardfileSetList(next), 1);
+  ASSERT_EQ(next.records.size(), 3u);
+  EXPECT_EQ(next.records[0].path, a);
+  EXPECT_EQ(next.records[1].path, b);
+  EXPECT_EQ(next.records[2].path, Path("extra.hcf"));
+  EXPECT_EQ(next.current, 1);
+}
+
+TEST_F(CardfileSetTest, WithoutAnyListTheSettingsOrAnUntitledCardfileStart) {
+  std::string a = MakeCardfile("a.hcf");
+  CardfileSet set;
+  ASSERT_EQ(LoadCardfileSetList(set), 1);
+  ASSERT_EQ(set.records.size(), 1u);
+  EXPECT_EQ(set.records[0].flags, kSetRecordUntitled);
+  Services().readStringSetting = [&](unsigned section, unsigned key, std::string& out) {
+    EXPECT_EQ(section, kSettingSectionCardfile);
+    EXPECT_EQ(key, kSettingKeyCardfileList);
+    out = Path("missing.hcf") + "," + a;
+    return true;
+  };
+  ASSERT_EQ(LoadCardfileSetList(set), 1);
+  ASSERT_EQ(set.records.size(), 1u);
+  EXPECT_EQ(set.records[0].path, a);
+}
+
+TEST_F(CardfileSetTest, OlderListPathsAreConvertedFromTheOemPage) {
+  std::string name = "caf\xC3\xA9.hcf";
+  std::string a = MakeCardfile(name);
+  std::string oem = Path("caf\x82.hcf");  // the same name in the OEM page
+  std::string bytes(4 + 1105, '\0');
+  PutLE<std::uint16_t>(bytes, 0, 1);
+  std::memcpy(bytes.data() + 4 + 59, oem.data(), oem.size());
+  WriteBytes(DataFolderFilePath(kStrOlderListFile), bytes);
+  CardfileSet set;
+  ASSERT_EQ(LoadCardfileSetList(set), 1);
+  ASSERT_EQ(set.records.size(), 1u);
+  EXPECT_EQ(set.records[0].path, a);
+}
+
+TEST_F(CardfileSetTest, RecoveryAtStartUpMergesListedCardfilesAndTheUntitledOne) {
+  std::string a = MakeCardfile("a.hcf");
+  {
+    OpenCardfileState st;
+    InitCardFileState(st);
+    ASSERT_EQ(CardFileOpen(st, a, false), 1);
+    ASSERT_EQ(WriteCardRecord(st, st.index[0], CardBody{"Ann\r\n2\r\n", "changed", {}}), 1);
+    ListCardfileForRecovery(a);
+    OpenCardfileState untitled;
+    InitCardFileState(untitled);
+    EnsureWorkingFile(untitled, "");
+    ASSERT_EQ(WriteCardRecord(untitled, untitled.index[0], CardBody{"Bob\r\n", "", {}}), 1);
+    ListCardfileForRecovery("");
+  }
+  ForgetRecoveryList();
+  CardfileSet set;
+  LoadCardfileSetList(set);
+  OpenCardfileState st;
+  InitCardFileState(st);
+  answer_ = kAnswerYesToAll;
+  ASSERT_EQ(RecoverUnsavedCardChanges(set, st), 1);
+  EXPECT_EQ(questions_.size(), 1u);
+  int na = FindCardfileInSet(set, a), nu = FindCardfileInSet(set, "");
+  ASSERT_GE(na, 0);
+  ASSERT_GE(nu, 0);
+  ASSERT_TRUE(set.records[na].state.has_value());
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(*set.records[na].state, set.records[na].state->index[0], body), 1);
+  EXPECT_EQ(body.note, "changed");
+  EXPECT_TRUE(set.records[na].state->modified);
+  const auto& u = *set.records[nu].state;
+  ASSERT_EQ(u.CardCount(), 1);
+  ASSERT_EQ(ReadCardRecord(u, u.index[0], body), 1);
+  EXPECT_EQ(body.text, "Bob\r\n");
+}

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "cardfile/CardFileFormat.h"
+#include "cardfile/CardServices.h"
+#include "cardfile/CardStrings.h"
+#include "cardfile/OlderCardFiles.h"
+#include "cardfile/WorkingFile.h"
+#include "tests/cardfile/CardTestSupport.h"
+
+using namespace card;
+using namespace cardtest;
+
+namespace {
+std::vector<FixtureCard> OldCards() {
+  return {{"Adams\r\n1\r\n", "a note", {}, 0, 0, "Adams"}, {"Baker\r\n2\r\n", "", {}, 8, 0, "Baker"}};
+}
+
+void ExpectCards(const OpenCardfileState& st, const std::vector<FixtureCard>& cards) {
+  ASSERT_EQ(st.CardCount(), static_cast<int>(cards.size()));
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    CardBody body;
+    ASSERT_EQ(ReadCardRecord(st, st.index[i], body), 1);
+    EXPECT_EQ(body.text, cards[i].text);
+    EXPECT_EQ(body.note, cards[i].note);
+    EXPECT_STREQ(st.index[i].line, cards[i].line.c_str());
+    EXPECT_EQ(st.index[i].flags & kEntryMarked, cards[i].flags & kEntryMarked);
+  }
+}
+}  // namespace
+
+class OlderCardFilesTest : public CardTest {};
+
+TEST_F(OlderCardFilesTest, Version1ConvertsIntoANewFileKeepingMarks) {
+  const std::string old = Path("old.crd");
+  const std::string bytes = BuildVersion1File("Name\r\nPhone\r\n", OldCards(), 4, "Name");
+  WriteBytes(old, bytes);
+  OpenCardfileState st;
+  InitCardFileState(st);
+  ASSERT_EQ(CardFileOpen(st, old, false), 1);
+  EXPECT_EQ(st.path, Path("old.hcf"));
+  EXPECT_EQ(ReadBytes(old), bytes);
+  EXPECT_EQ(st.sortDirection, kSortDescending);
+  EXPECT_EQ(st.fieldCount, 2);
+  EXPECT_EQ(st.IndexDefinition(), "Name");
+  EXPECT_EQ(st.layout.length, 0u);
+  ExpectCards(st, OldCards());
+  EXPECT_NE(st.index[0].stamp, st.index[1].stamp);
+}
+
+TEST_F(OlderCardFilesTest, Version2WithTheCardfileExtensionKeepsABackup) {
+  Fixture f;
+  f.tag = "HVCRD2";
+  f.layoutItem = {9, 8, 7};
+  f.cards = OldCards();
+  const std::string path = Path("v2.hcf");
+  const std::string bytes = BuildVersion2File(f);
+  WriteBytes(path, bytes);
+  OpenCardfileState st;
+  InitCardFileState(st);
+  ASSERT_EQ(CardFileOpen(st, path, false), 1);
+  EXPECT_EQ(st.path, path);
+  EXPECT_EQ(ReadBytes(Path("v2.hcb")), bytes);
+  ExpectCards(st, OldCards());
+  std::vector<std::uint8_t> item;
+  ASSERT_EQ(ReadCardLayoutItem(st, nullptr, st.layout, item), 1);
+  EXPECT_EQ(item, f.layoutItem);
+}
+
+TEST_F(OlderCardFilesTest, ConversionNeverOverwritesAnUnrelatedFile) {
+  const std::string old = Path("x.crd");
+  WriteBytes(old, BuildVersion1File("Name\r\n", OldCards(), 2, "Name"));
+  WriteBytes(Path("x.hcf"), "someone else's file");
+  WriteBytes(Path("y.hcb"), "an unrelated backup");
+  OpenCardfileState st;
+  InitCardFileState(st);
+  ASSERT_EQ(CardFileOpen(st, old, false), 1);
+  EXPECT_EQ(st.path, Path("x-1.hcf"));
+  EXPECT_EQ(ReadBytes(Path("x.hcf")), "someone else's file");
+  // The backup of a file that already has the cardfile extension takes a free name too.
+  Fixture f;
+  f.tag = "HVCRD2";
+  f.cards = OldCards();
+  WriteBytes(Path("y.hcf"), BuildVersion2File(f));
+  ASSERT_EQ(CardFileOpen(st, Path("y.hcf"), false), 1);
+  EXPECT_EQ(ReadBytes(Path("y.hcb")), "an unrelated backup");
+  EXPECT_TRUE(Exists(Path("y-1.hcb")));
+}
+
+TEST_F(OlderCardFilesTest, AVersion2CopyLeavesTheOpenCardfileAsItWas) {
+  Fixture f;
+  f.fieldNames = "Name\r\nPhone\r\n";
+  f.cards = {{"Adams\r\n1\r\n", "note", {1, 2}, 8, 1600000001, "Adams"}, {"Baker\r\n2\r\n", "", {}, 0, 1600000002, "Baker"}};
+  f.reserved.resize(1);
+  const std::string path = Path("cur.hcf");
+  WriteBytes(path, BuildCardFile(f));
+  OpenCardfileState st;
+  InitCardFileState(st);
+  ASSERT_EQ(CardFileOpen(st, path, false), 1);
+  ASSERT_EQ(WriteCardRecord(st, st.index[1], CardBody{"Baker\r\n22\r\n", "typed", {}}), 1);
+  st.modified = true;
+  EXPECT_EQ(SaveAsVersion2IfNamed(st, Path("cur.hcf")), 0);
+  ASSERT_EQ(SaveAsVersion2IfNamed(st, Path("copy.hc2")), 1);
+  EXPECT_EQ(st.path, path);
+  EXPECT_TRUE(st.modified);
+  EXPECT_GT(ReadBytes(st.workingPath).size(), 0u);
+  // The copy reads back as version 2: items and reserved entries dropped, marks kept.
+  const std::string v2 = ReadBytes(Path("copy.hc2"));
+  EXPECT_EQ(v2.substr(0, 6), "HVCRD2");
+  Fixture want;
+  want.tag = "HVCRD2";
+  want.saved = now_;
+  want.fieldNames = f.fieldNames;
+  want.definition = f.definition;
+  want.cards = {{"Adams\r\n1\r\n", "note", {}, 8, 0, "Adams"}, {"Baker\r\n22\r\n", "typed", {}, 0, 0, "Baker"}};
+  want.created = f.created;
+  std::string expected = BuildVersion2File(want);
+  EXPECT_EQ(v2, expected);
+  OpenCardfileState back;
+  InitCardFileState(back);
+  ASSERT_EQ(CardFileOpen(back, Path("copy.hc2"), false), 1);
+  EXPECT_EQ(back.path, Path("copy.hcf"));
+  ExpectCards(back, want.cards);
+}
