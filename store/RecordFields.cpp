@@ -1,5 +1,6 @@
 #include "store/RecordFields.h"
 
+#include "platform/sys/CodePage.h"
 #include "store/DayIndex.h"
 #include "store/StoreKinds.h"
 
@@ -8,13 +9,11 @@
 namespace store {
 
 namespace {
-int g_codePage = 65001;
+// Only a double-byte page has characters whose second byte can look like a separator; in UTF-8
+// every byte of a longer character is 0x80 or above, so a byte-wise scan is exact there.
+bool DoubleBytePage() { return sys::ActiveCodePage() == 932; }
 
-bool IsLeadByte(unsigned char c) {
-  // Only the double-byte code page has characters whose second byte can be a separator;
-  // UTF-8 continuation bytes are never below 0x80.
-  return g_codePage == 932 && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC));
-}
+bool IsLeadByte(unsigned char c) { return DoubleBytePage() && IsDBCSLeadByteEx(932, c); }
 
 int HeadLength(int kind, bool forText) {
   switch (kind) {
@@ -36,16 +35,13 @@ bool HasNoNul(std::string_view field, std::size_t from, std::size_t n) {
 }
 }  // namespace
 
-void SetStoreCodePage(int codePage) { g_codePage = codePage; }
-int StoreCodePage() { return g_codePage; }
-
 std::size_t CharLengthAt(std::string_view text, std::size_t pos) {
   if (pos + 1 < text.size() && IsLeadByte(static_cast<unsigned char>(text[pos]))) return 2;
   return 1;
 }
 
 std::size_t FindSeparator(std::string_view text, std::size_t pos, char separator) {
-  if (g_codePage != 932) return text.find(separator, pos);
+  if (!DoubleBytePage()) return text.find(separator, pos);
   for (std::size_t i = pos; i < text.size(); i += CharLengthAt(text, i))
     if (text[i] == separator) return i;
   return std::string_view::npos;

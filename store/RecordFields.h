@@ -18,9 +18,6 @@ inline constexpr int kEventFieldHeadLength = 8;
 inline constexpr int kCallFieldHeadLength = 24;
 inline constexpr int kItemFieldHeadLength = 32;
 
-// The code page the walks use (65001 UTF-8 by default, 932 for the Japanese edition).
-void SetStoreCodePage(int codePage);
-int StoreCodePage();
 // The length in bytes of the character at text[pos] (1 or 2), never past the text's end.
 std::size_t CharLengthAt(std::string_view text, std::size_t pos);
 

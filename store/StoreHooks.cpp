@@ -1,5 +1,9 @@
 #include "store/StoreHooks.h"
 
+#include "platform/maker/ZnTime.h"
+
+#include <cstdio>
+
 namespace store {
 
 StoreHooks& CurrentStoreHooks() {
@@ -18,6 +22,28 @@ bool RetryAfterLowSpace(const std::string& fileName) {
 bool ConvertOlderStoreForms(int kind, const std::string& dataName) {
   return CurrentStoreHooks().convertOlderStoreForms &&
          CurrentStoreHooks().convertOlderStoreForms(kind, dataName);
+}
+
+bool PickListEntryName(int column, int index, std::string& name, bool& deleted) {
+  deleted = false;
+  return CurrentStoreHooks().pickListEntryName &&
+         CurrentStoreHooks().pickListEntryName(column, index, name, deleted);
+}
+
+std::string FormatListDate(TimeValue date) {
+  if (CurrentStoreHooks().formatListDate) return CurrentStoreHooks().formatListDate(date);
+  const TimeFields* f = ZnLocalTime(&date);
+  if (!f) return {};
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", f->tm_year + 1900, f->tm_mon + 1, f->tm_mday);
+  return text;
+}
+
+std::string FormatDuration(std::uint32_t seconds) {
+  if (CurrentStoreHooks().formatDuration) return CurrentStoreHooks().formatDuration(seconds);
+  char text[48];
+  std::snprintf(text, sizeof text, "%u:%02u:%02u", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return text;
 }
 
 }  // namespace store

@@ -3,6 +3,9 @@
 // a low-space retry is cancelled, and no older file form is converted.
 #pragma once
 
+#include "platform/maker/TimeTypes.h"
+
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -16,6 +19,13 @@ struct StoreHooks {
   // Brings a data file with an unrecognised header to the current form; true when it changed
   // the file (the lookup then reopens it).
   std::function<bool(int kind, const std::string& dataName)> convertOlderStoreForms;
+  // The name of entry `index` of the pick-list of column 13050 or 13051; false when the list has
+  // no such entry. `deleted` tells an entry the user deleted.
+  std::function<bool(int column, int index, std::string& name, bool& deleted)> pickListEntryName;
+  // The list date of the panes (the international library's date format 515).
+  std::function<std::string(TimeValue date)> formatListDate;
+  // A duration in the international library's duration format.
+  std::function<std::string(std::uint32_t seconds)> formatDuration;
 };
 
 StoreHooks& CurrentStoreHooks();
@@ -25,5 +35,10 @@ bool RetryAfterLowSpace(const std::string& fileName);
 // The call site of the older-form converters: until they exist, a file in an older form reads
 // as absent and is left exactly as it is.
 bool ConvertOlderStoreForms(int kind, const std::string& dataName);
+// Until the panes and the international library provide them: no pick-list entries, dates as
+// year-month-day and durations as hours:minutes:seconds.
+bool PickListEntryName(int column, int index, std::string& name, bool& deleted);
+std::string FormatListDate(TimeValue date);
+std::string FormatDuration(std::uint32_t seconds);
 
 }  // namespace store

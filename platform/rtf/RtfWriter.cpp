@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextList>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -297,7 +298,8 @@ void Writer::WriteCharDiff(const CharState& to) {
 }
 
 bool Writer::Write(int from, int to) {
-  Collect(from, to);
+  if (to < 0 && from > 0) to = doc_.characterCount() - 1;  // from a point to the end
+  Collect(std::max(0, from), to);
   WriteHeader();
   // The first run always names its font and size; nothing else differs from a fresh reader.
   current_.font = -1;

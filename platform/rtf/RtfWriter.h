@@ -20,8 +20,9 @@ struct WriteOptions {
 // Receives the output piece by piece; returning false stops the writer.
 using ByteSink = std::function<bool(const char* data, std::size_t len)>;
 
-// [from, to) of the document; to < 0 means the whole document. A range ends its last paragraph
-// only when it covers that paragraph's end. Returns false when the sink stopped the writer.
+// [from, to) of the document; to < 0 runs to the end, and from 0 to the end is the whole
+// document, every paragraph ended. A range ends its last paragraph only when it covers that
+// paragraph's end. Returns false when the sink stopped the writer.
 bool WriteRtfTo(const ByteSink& sink, const QTextDocument& doc, const WriteOptions& options = {},
                 int from = 0, int to = -1);
 QByteArray WriteRtf(const QTextDocument& doc, const WriteOptions& options = {}, int from = 0,

@@ -1,6 +1,7 @@
 #include "platform/sys/AtomicFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,7 +119,21 @@ bool AtomicWriter::Write(const void* data, std::size_t bytes) {
   return true;
 }
 
-bool AtomicWriter::Commit() {
+namespace {
+
+// Moves the temporary file to the target without ever replacing an existing file.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // File systems without that rename: a hard link fails just the same on an existing name.
+  if (::link(from.c_str(), to.c_str()) != 0) return -1;
+  ::unlink(from.c_str());
+  return 0;
+}
+
+}  // namespace
+
+bool AtomicWriter::Commit(bool replaceExisting) {
   if (failed_ || !file_.IsOpen()) {
     Fail(failed_ ? error_ : FileError::InvalidArgument, failed_ ? errno_ : EBADF);
     Abandon();
@@ -129,7 +144,8 @@ bool AtomicWriter::Commit() {
   else if (ok && !file_.Sync()) ok = Fail(file_.Error(), file_.Errno());
   if (ok && !file_.Close()) ok = Fail(file_.Error(), file_.Errno());
   if (ok && InjectedFailure(AtomicStep::Rename)) ok = Fail(FileError::IoError, EIO);
-  else if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) ok = Fail(FileErrorFromErrno(errno), errno);
+  else if (ok && (replaceExisting ? ::rename(temp_.c_str(), target_.c_str()) : RenameNoReplace(temp_, target_)) != 0)
+    ok = Fail(FileErrorFromErrno(errno), errno);
   if (!ok) {
     Abandon();
     return false;

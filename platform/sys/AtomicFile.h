@@ -30,7 +30,9 @@ class AtomicWriter {
   bool Write(const void* data, std::size_t bytes);
   bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
   // flush, fsync, rename over the target, fsync the folder. False leaves the old file as it was.
-  bool Commit();
+  // With `replaceExisting` false an existing target is never replaced (Exists error), checked
+  // by the rename itself.
+  bool Commit(bool replaceExisting = true);
   // Drops the new content.
   void Abandon();
 

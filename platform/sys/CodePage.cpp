@@ -630,7 +630,7 @@ int WideCharToMultiByte(UINT cp, DWORD flags, LPCWSTR wide, int wideChars, LPSTR
                         LPCSTR defaultChar, LPBOOL usedDefaultChar) {
   cp = sys::ResolveCodePage(cp);
   if (!wide || wideChars == 0 || wideChars < -1 || bytes < 0 || (bytes > 0 && !text) ||
-      !sys::IsSupportedCodePage(cp) || (cp == CP_UTF8 && (defaultChar || usedDefaultChar))) {
+      !sys::IsSupportedCodePage(cp)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
@@ -660,6 +660,8 @@ int WideCharToMultiByte(UINT cp, DWORD flags, LPCWSTR wide, int wideChars, LPSTR
     return 0;
   }
   bool converted = true;
+  // UTF-8 has a form for every character; a default character given for it (code written for a
+  // single-byte page reaching UTF-8 through CP_ACP) is not needed and is ignored.
   std::string out = sys::FromCodePoints(cp, cps, defaultChar ? std::string_view(defaultChar, 1) : "?", converted);
   if (usedDefaultChar) *usedDefaultChar = converted ? FALSE : TRUE;
   if (out.size() > 0x7FFFFFFF) {

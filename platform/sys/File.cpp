@@ -281,8 +281,7 @@ bool CopyFilePath(const std::string& from, const std::string& to, bool overwrite
     if (n == 0) break;
     if (!out.Write(buf.data(), static_cast<std::size_t>(n))) return FailErrno(out.Errno() ? out.Errno() : EIO);
   }
-  if (!overwrite && PathExists(dst)) return FailErrno(EEXIST);
-  if (!out.Commit()) return FailErrno(out.Errno() ? out.Errno() : EIO);
+  if (!out.Commit(overwrite)) return FailErrno(out.Errno() ? out.Errno() : EIO);
   // The copy takes the source's permission bits, as a copied file would.
   struct stat st;
   if (::stat(in.Path().c_str(), &st) == 0) ::chmod(dst.c_str(), st.st_mode & 07777);

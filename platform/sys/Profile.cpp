@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,9 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  // One rewrite at a time, so two threads' changes to a file cannot undo each other.
+  static std::mutex writing;
+  std::lock_guard lock(writing);
   sys::Profile p;
   if (!sys::Load(path, p)) return FALSE;
   std::size_t begin = 0, end = 0;

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include "platform/sys/File.h"
 #include "TempHome.h"
 
@@ -93,6 +95,30 @@ TEST(SysAtomicFile, FolderThatCannotBeWrittenFails) {
   EXPECT_FALSE(w.Open(home.Root())) << "a folder cannot be replaced by a file";
   EXPECT_FALSE(w.Write("x"));
   EXPECT_FALSE(w.Commit());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SysAtomicFile, NoReplaceCommitNeverOverwrites) {
+  sys_test::TempHome home;
+  const std::string path = home.Path("copy.txt");
+  sys::AtomicWriter w(path);
+  ASSERT_TRUE(w.Write("mine"));
+  // Someone else creates the file between the start and the commit.
+  FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("theirs", f);
+  std::fclose(f);
+  EXPECT_FALSE(w.Commit(false));
+  EXPECT_EQ(w.Error(), sys::FileError::Exists);
+  EXPECT_EQ(Read(path), "theirs");
+  ExpectOnly(home.Root(), {"copy.txt", "install", "run"});
+  sys::AtomicWriter fresh(home.Path("new.txt"));
+  ASSERT_TRUE(fresh.Write("x"));
+  EXPECT_TRUE(fresh.Commit(false));
+  EXPECT_EQ(Read(home.Path("new.txt")), "x");
 }
 
 }  // namespace

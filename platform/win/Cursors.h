@@ -1,0 +1,14 @@
+// Cursors and icons: standard shapes and pictures from the resource library.
+#pragma once
+
+#include <QCursor>
+#include <QImage>
+
+#include "platform/win/WinUser.h"
+
+namespace hv {
+
+QCursor CursorFromHandle(HCURSOR cursor);
+QImage IconImage(HICON icon);
+
+}  // namespace hv

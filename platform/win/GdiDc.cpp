@@ -1,0 +1,415 @@
+// Device contexts: on a window's backing image, a memory bitmap, an information context or
+// another Qt paint device; their drawing state, saving and restoring.
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "platform/win/GdiImpl.h"
+#include "platform/win/WindowWidget.h"
+
+namespace hv {
+
+HGDIOBJ StockObject(int index);
+
+namespace {
+
+std::shared_ptr<GdiBitmap>& DefaultBitmap() {
+  static std::shared_ptr<GdiBitmap> bmp = [] {
+    auto b = std::make_shared<GdiBitmap>();
+    b->stock = true;
+    b->bitsPixel = 1;
+    b->image = QImage(1, 1, QImage::Format_RGB32);
+    b->image.fill(Qt::black);
+    return b;
+  }();
+  return bmp;
+}
+
+HGDIOBJ DefaultBitmapHandle() {
+  static HGDIOBJ h = Handles().Add(HandleKind::Bitmap, DefaultBitmap());
+  return h;
+}
+
+void InitState(DcState& s) {
+  s.penHandle = StockObject(BLACK_PEN);
+  s.pen = std::static_pointer_cast<GdiPen>(Handles().Share(s.penHandle, HandleKind::Pen));
+  s.brushHandle = StockObject(WHITE_BRUSH);
+  s.brush = std::static_pointer_cast<GdiBrush>(Handles().Share(s.brushHandle, HandleKind::Brush));
+  s.fontHandle = StockObject(SYSTEM_FONT);
+  s.font = std::static_pointer_cast<GdiFont>(Handles().Share(s.fontHandle, HandleKind::Font));
+  s.paletteHandle = StockObject(DEFAULT_PALETTE);
+  s.palette = std::static_pointer_cast<GdiPalette>(Handles().Share(s.paletteHandle, HandleKind::Palette));
+}
+
+HDC AddDc(std::shared_ptr<Dc> dc) {
+  InitState(dc->s);
+  if (dc->kind == Dc::Kind::Memory) {
+    dc->s.bitmap = DefaultBitmap();
+    dc->s.bitmapHandle = DefaultBitmapHandle();
+  }
+  return static_cast<HDC>(Handles().Add(HandleKind::Dc, std::move(dc)));
+}
+
+}  // namespace
+
+Dc* FindDc(HDC dc) { return FindHandle<Dc>(dc, HandleKind::Dc); }
+
+HDC MakeWindowDc(HWND hwnd, bool paint, std::optional<QRegion> clip) {
+  auto dc = std::make_shared<Dc>();
+  dc->kind = Dc::Kind::Window;
+  dc->hwnd = hwnd;
+  dc->paint = paint;
+  dc->baseClip = std::move(clip);
+  return AddDc(dc);
+}
+
+HDC CreateDcOver(QPaintDevice* device, int dpi) {
+  auto dc = std::make_shared<Dc>();
+  dc->kind = Dc::Kind::Device;
+  dc->device = device;
+  dc->dpi = dpi;
+  dc->deviceSize = QSize(device->width(), device->height());
+  dc->devicePainter = std::make_unique<QPainter>(device);
+  return AddDc(dc);
+}
+
+QImage* TargetImage(Dc* dc) {
+  if (!dc) return nullptr;
+  switch (dc->kind) {
+    case Dc::Kind::Window: {
+      Window* w = FindWindowObj(dc->hwnd);
+      return (w && !w->backing.isNull()) ? &w->backing : nullptr;
+    }
+    case Dc::Kind::Memory: return dc->s.bitmap ? &dc->s.bitmap->image : nullptr;
+    default: return nullptr;
+  }
+}
+
+QSize TargetSize(Dc* dc) {
+  if (QImage* img = TargetImage(dc)) return img->size();
+  if (dc && dc->kind == Dc::Kind::Device) return dc->deviceSize;
+  return QSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+}
+
+std::optional<QRegion> EffectiveClip(Dc* dc) {
+  if (dc->baseClip && dc->s.clip) return *dc->baseClip & *dc->s.clip;
+  if (dc->baseClip) return dc->baseClip;
+  return dc->s.clip;
+}
+
+void TargetChanged(Dc* dc) {
+  if (dc->kind != Dc::Kind::Window) return;
+  Window* w = FindWindowObj(dc->hwnd);
+  if (w && w->widget && w->redraw) w->widget->update();
+}
+
+QPainter::CompositionMode Rop2Mode(int rop2) {
+  switch (rop2) {
+    case R2_XORPEN: return QPainter::RasterOp_SourceXorDestination;
+    case R2_NOTXORPEN: return QPainter::RasterOp_NotSourceXorDestination;
+    case R2_NOT: return QPainter::RasterOp_NotDestination;
+    case R2_MERGEPEN: return QPainter::RasterOp_SourceOrDestination;
+    case R2_MASKPEN: return QPainter::RasterOp_SourceAndDestination;
+    case R2_NOTCOPYPEN: return QPainter::RasterOp_NotSource;
+    case R2_NOTMERGEPEN: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case R2_NOTMASKPEN: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case R2_MERGENOTPEN: return QPainter::RasterOp_NotSourceOrDestination;
+    case R2_MASKNOTPEN: return QPainter::RasterOp_NotSourceAndDestination;
+    case R2_MERGEPENNOT: return QPainter::RasterOp_SourceOrNotDestination;
+    case R2_MASKPENNOT: return QPainter::RasterOp_SourceAndNotDestination;
+    default: return QPainter::CompositionMode_SourceOver;
+  }
+}
+
+QPen MakePen(Dc* dc) {
+  const GdiPen* pen = dc->s.pen.get();
+  if (!pen || pen->style == PS_NULL || dc->s.rop2 == R2_NOP) return QPen(Qt::NoPen);
+  QColor color = ToColor(dc, pen->color);
+  if (dc->s.rop2 == R2_BLACK) color = Qt::black;
+  if (dc->s.rop2 == R2_WHITE) color = Qt::white;
+  if (pen->width <= 1) {
+    QPen p(color, 0);
+    p.setCapStyle(Qt::FlatCap);  // lines stop short of their end point
+    p.setJoinStyle(Qt::MiterJoin);
+    switch (pen->style) {
+      case PS_DASH: p.setDashPattern({18, 6}); break;
+      case PS_DOT: p.setDashPattern({3, 3}); break;
+      case PS_DASHDOT: p.setDashPattern({9, 6, 3, 6}); break;
+      case PS_DASHDOTDOT: p.setDashPattern({9, 3, 3, 3, 3, 3}); break;
+      default: break;
+    }
+    return p;
+  }
+  return QPen(color, pen->width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+QBrush MakeBrush(Dc* dc, const GdiBrush* b) {
+  if (!b || b->style == BS_NULL) return QBrush(Qt::NoBrush);
+  QColor color = ToColor(dc, b->sysColor >= 0 ? GetSysColor(b->sysColor) : b->color);
+  switch (b->style) {
+    case BS_HATCHED: {
+      static const Qt::BrushStyle kHatch[] = {Qt::HorPattern, Qt::VerPattern, Qt::BDiagPattern,
+                                              Qt::FDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+      return QBrush(color, kHatch[std::clamp(b->hatch, 0, 5)]);
+    }
+    case BS_PATTERN: {
+      QBrush brush(b->pattern);
+      if (dc) brush.setTransform(QTransform::fromTranslate(dc->s.brushOrg.x(), dc->s.brushOrg.y()));
+      return brush;
+    }
+    default: return QBrush(color);
+  }
+}
+
+DcPainter::DcPainter(Dc* dc) : dc_(dc) {
+  if (!dc) return;
+  if (dc->kind == Dc::Kind::Device) {
+    if (!dc->devicePainter || !dc->devicePainter->isActive()) return;
+    painter_ = dc->devicePainter.get();
+    painter_->save();
+    painter_->resetTransform();
+  } else {
+    QImage* img = TargetImage(dc);
+    if (!img || img->isNull()) return;
+    own_ = std::make_unique<QPainter>(img);
+    painter_ = own_.get();
+  }
+  if (auto clip = EffectiveClip(dc)) painter_->setClipRegion(*clip);
+  else painter_->setClipping(false);
+  painter_->setRenderHint(QPainter::Antialiasing, false);
+  painter_->setRenderHint(QPainter::TextAntialiasing, true);
+  painter_->translate(QPointF(dc->s.viewportOrg - dc->s.windowOrg));
+}
+
+DcPainter::~DcPainter() {
+  if (!painter_) return;
+  if (own_) own_->end();
+  else painter_->restore();
+  TargetChanged(dc_);
+}
+
+}  // namespace hv
+
+using namespace hv;
+
+HDC GetDC(HWND hwnd) {
+  if (!hwnd) {
+    auto dc = std::make_shared<Dc>();
+    dc->kind = Dc::Kind::Info;
+    return static_cast<HDC>(Handles().Add(HandleKind::Dc, [&] {
+      InitState(dc->s);
+      return dc;
+    }()));
+  }
+  Window* w = FindWindowObj(hwnd);
+  if (!w) return nullptr;
+  return MakeWindowDc(hwnd, false, std::nullopt);
+}
+
+HDC GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
+
+HDC GetDCEx(HWND hwnd, HRGN clip, DWORD) {
+  HDC dc = GetDC(hwnd);
+  if (dc && clip) SelectClipRgn(dc, clip);
+  return dc;
+}
+
+int ReleaseDC(HWND, HDC dc) {
+  Dc* d = FindDc(dc);
+  if (!d || d->kind == Dc::Kind::Memory || d->paint) return 0;
+  TargetChanged(d);
+  Handles().Remove(dc);
+  return 1;
+}
+
+HDC CreateCompatibleDC(HDC dc) {
+  if (dc && !FindDc(dc)) return nullptr;
+  auto d = std::make_shared<Dc>();
+  d->kind = Dc::Kind::Memory;
+  return AddDc(d);
+}
+
+HDC CreateDCA(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
+  if (driver && QByteArray(driver).compare("DISPLAY", Qt::CaseInsensitive) != 0) return nullptr;
+  auto d = std::make_shared<Dc>();
+  d->kind = Dc::Kind::Info;
+  return AddDc(d);
+}
+
+HDC CreateICA(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devmode) {
+  return CreateDCA(driver, device, port, devmode);
+}
+
+BOOL DeleteDC(HDC dc) {
+  Dc* d = FindDc(dc);
+  if (!d || d->paint) return FALSE;
+  if (d->devicePainter && d->devicePainter->isActive()) d->devicePainter->end();
+  Handles().Remove(dc);
+  return TRUE;
+}
+
+HWND WindowFromDC(HDC dc) {
+  Dc* d = FindDc(dc);
+  return (d && d->kind == Dc::Kind::Window && IsWindow(d->hwnd)) ? d->hwnd : nullptr;
+}
+
+int SaveDC(HDC dc) {
+  Dc* d = FindDc(dc);
+  if (!d) return 0;
+  d->saved.push_back(d->s);
+  return static_cast<int>(d->saved.size());
+}
+
+BOOL RestoreDC(HDC dc, int saved) {
+  Dc* d = FindDc(dc);
+  if (!d) return FALSE;
+  int n = static_cast<int>(d->saved.size());
+  int level = saved < 0 ? n + saved + 1 : saved;
+  if (level < 1 || level > n) return FALSE;
+  d->s = d->saved[static_cast<size_t>(level - 1)];
+  d->saved.resize(static_cast<size_t>(level - 1));
+  return TRUE;
+}
+
+int GetDeviceCaps(HDC dc, int index) {
+  Dc* d = FindDc(dc);
+  if (!d) return 0;
+  QSize size = TargetSize(d);
+  if (d->kind == Dc::Kind::Window || d->kind == Dc::Kind::Info) {
+    size = QSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  }
+  int dpi = d->kind == Dc::Kind::Device ? d->dpi : 96;
+  switch (index) {
+    case TECHNOLOGY: return d->kind == Dc::Kind::Device ? DT_RASPRINTER : DT_RASDISPLAY;
+    case HORZRES: return size.width();
+    case VERTRES: return size.height();
+    case HORZSIZE: return size.width() * 254 / (dpi * 10);
+    case VERTSIZE: return size.height() * 254 / (dpi * 10);
+    case LOGPIXELSX: case LOGPIXELSY: return dpi;
+    case BITSPIXEL: return (d->kind == Dc::Kind::Memory && d->s.bitmap) ? d->s.bitmap->bitsPixel : 32;
+    case PLANES: return 1;
+    case NUMCOLORS: return -1;
+    case NUMBRUSHES: case NUMPENS: return -1;
+    case NUMFONTS: return 0;
+    case ASPECTX: case ASPECTY: return 36;
+    case ASPECTXY: return 51;
+    case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT;
+    case SIZEPALETTE: case NUMRESERVED: return 0;
+    case COLORRES: return 24;
+    case PHYSICALWIDTH: return d->kind == Dc::Kind::Device ? size.width() : 0;
+    case PHYSICALHEIGHT: return d->kind == Dc::Kind::Device ? size.height() : 0;
+    case PHYSICALOFFSETX: case PHYSICALOFFSETY: return 0;
+    default: return 0;
+  }
+}
+
+#define HV_DC_SETTER(Setter, Getter, Type, field)   \
+  Type Setter(HDC dc, Type value) {                  \
+    Dc* d = FindDc(dc);                              \
+    if (!d) return 0;                                \
+    Type old = d->s.field;                           \
+    d->s.field = value;                              \
+    return old;                                      \
+  }                                                  \
+  Type Getter(HDC dc) {                              \
+    Dc* d = FindDc(dc);                              \
+    return d ? d->s.field : 0;                       \
+  }
+
+HV_DC_SETTER(SetTextColor, GetTextColor, COLORREF, textColor)
+HV_DC_SETTER(SetBkColor, GetBkColor, COLORREF, bkColor)
+HV_DC_SETTER(SetROP2, GetROP2, int, rop2)
+HV_DC_SETTER(SetTextAlign, GetTextAlign, UINT, textAlign)
+#undef HV_DC_SETTER
+
+int SetBkMode(HDC dc, int mode) {
+  Dc* d = FindDc(dc);
+  if (!d || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
+  int old = d->s.bkMode;
+  d->s.bkMode = mode;
+  return old;
+}
+
+int GetBkMode(HDC dc) {
+  Dc* d = FindDc(dc);
+  return d ? d->s.bkMode : 0;
+}
+
+int SetPolyFillMode(HDC dc, int mode) {
+  Dc* d = FindDc(dc);
+  if (!d) return 0;
+  int old = d->s.polyFillMode;
+  d->s.polyFillMode = mode;
+  return old;
+}
+
+int SetStretchBltMode(HDC dc, int mode) {
+  Dc* d = FindDc(dc);
+  if (!d) return 0;
+  int old = d->s.stretchMode;
+  d->s.stretchMode = mode;
+  return old;
+}
+
+int SetTextCharacterExtra(HDC dc, int extra) {
+  Dc* d = FindDc(dc);
+  if (!d) return static_cast<int>(0x80000000);
+  int old = d->s.charExtra;
+  d->s.charExtra = extra;
+  return old;
+}
+
+BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT old) {
+  Dc* d = FindDc(dc);
+  if (!d) return FALSE;
+  if (old) *old = POINT{d->s.brushOrg.x(), d->s.brushOrg.y()};
+  d->s.brushOrg = QPoint(x, y);
+  return TRUE;
+}
+
+static BOOL SetOrigin(HDC dc, QPoint DcState::*field, int x, int y, LPPOINT old, bool offset) {
+  Dc* d = FindDc(dc);
+  if (!d) return FALSE;
+  QPoint& p = d->s.*field;
+  if (old) *old = POINT{p.x(), p.y()};
+  p = offset ? p + QPoint(x, y) : QPoint(x, y);
+  return TRUE;
+}
+
+BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT old) { return SetOrigin(dc, &DcState::viewportOrg, x, y, old, false); }
+BOOL OffsetViewportOrgEx(HDC dc, int x, int y, LPPOINT old) { return SetOrigin(dc, &DcState::viewportOrg, x, y, old, true); }
+BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old) { return SetOrigin(dc, &DcState::windowOrg, x, y, old, false); }
+
+BOOL GetViewportOrgEx(HDC dc, LPPOINT pt) {
+  Dc* d = FindDc(dc);
+  if (!d || !pt) return FALSE;
+  *pt = POINT{d->s.viewportOrg.x(), d->s.viewportOrg.y()};
+  return TRUE;
+}
+
+BOOL GetWindowOrgEx(HDC dc, LPPOINT pt) {
+  Dc* d = FindDc(dc);
+  if (!d || !pt) return FALSE;
+  *pt = POINT{d->s.windowOrg.x(), d->s.windowOrg.y()};
+  return TRUE;
+}
+
+int SetMapMode(HDC dc, int mode) { return (FindDc(dc) && mode == MM_TEXT) ? MM_TEXT : 0; }
+int GetMapMode(HDC dc) { return FindDc(dc) ? MM_TEXT : 0; }
+
+BOOL DPtoLP(HDC dc, LPPOINT pts, int count) {
+  Dc* d = FindDc(dc);
+  if (!d || !pts) return FALSE;
+  QPoint off = d->s.windowOrg - d->s.viewportOrg;
+  for (int i = 0; i < count; ++i) pts[i].x += off.x(), pts[i].y += off.y();
+  return TRUE;
+}
+
+BOOL LPtoDP(HDC dc, LPPOINT pts, int count) {
+  Dc* d = FindDc(dc);
+  if (!d || !pts) return FALSE;
+  QPoint off = d->s.viewportOrg - d->s.windowOrg;
+  for (int i = 0; i < count; ++i) pts[i].x += off.x(), pts[i].y += off.y();
+  return TRUE;
+}
+
+BOOL GdiFlush() { return TRUE; }

@@ -1,0 +1,151 @@
+// DrawText: lines, word breaks, prefixes, ellipses and alignment in a rectangle.
+#include <QFontMetrics>
+#include <cstring>
+
+#include "platform/win/GdiImpl.h"
+
+namespace hv {
+QString ToQtText(LPCSTR text, int len);
+QString ExpandTabs(Dc* d, const QString& s, int origin, int count, const INT* stops, int* width);
+}
+
+using namespace hv;
+
+namespace {
+
+struct Line {
+  QString text;
+  int underline = -1;  // index of the mnemonic character
+};
+
+// '&' marks the next character as the mnemonic; "&&" is one '&'.
+Line StripPrefix(const QString& s, bool noPrefix) {
+  Line line;
+  if (noPrefix) {
+    line.text = s;
+    return line;
+  }
+  for (int i = 0; i < s.size(); ++i) {
+    if (s[i] == '&' && i + 1 < s.size()) {
+      ++i;
+      if (s[i] != '&' && line.underline < 0) line.underline = static_cast<int>(line.text.size());
+    } else if (s[i] == '&') {
+      continue;
+    }
+    line.text += s[i];
+  }
+  return line;
+}
+
+QString Elide(const QFontMetrics& fm, const QString& s, int width, UINT format) {
+  if (fm.horizontalAdvance(s) <= width) return s;
+  if (format & DT_PATH_ELLIPSIS) {
+    int slash = static_cast<int>(std::max(s.lastIndexOf('\\'), s.lastIndexOf('/')));
+    if (slash > 0) {
+      QString tail = s.mid(slash);
+      QString head = fm.elidedText(s.left(slash), Qt::ElideRight, std::max(0, width - fm.horizontalAdvance(tail)));
+      return head + tail;
+    }
+  }
+  return fm.elidedText(s, Qt::ElideRight, width);
+}
+
+std::vector<QString> WrapLine(const QFontMetrics& fm, const QString& s, int width) {
+  std::vector<QString> out;
+  QString current;
+  int i = 0;
+  while (i < s.size()) {
+    int j = i;
+    while (j < s.size() && s[j] != ' ') ++j;
+    while (j < s.size() && s[j] == ' ') ++j;
+    QString word = s.mid(i, j - i);
+    QString trial = current + word;
+    if (!current.isEmpty() && fm.horizontalAdvance(trial.trimmed()) > width) {
+      out.push_back(current);
+      current = word;
+    } else {
+      current = trial;
+    }
+    i = j;
+  }
+  out.push_back(current);
+  for (auto& l : out) {
+    while (l.endsWith(' ')) l.chop(1);
+  }
+  return out;
+}
+
+}  // namespace
+
+int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rc, UINT format) {
+  Dc* d = FindDc(dc);
+  if (!d || !rc || !text) return 0;
+  int len = count < 0 ? static_cast<int>(std::strlen(text)) : count;
+  QString s = ToQtText(text, len);
+  QFont font = d->s.font ? d->s.font->font : QFont();
+  QFontMetrics fm(font);
+  int lineHeight = fm.ascent() + fm.descent() + ((format & DT_EXTERNALLEADING) ? std::max(0, fm.leading()) : 0);
+  int width = rc->right - rc->left;
+  if (format & DT_EXPANDTABS) {
+    int tabChars = (format & DT_TABSTOP) ? static_cast<int>((format >> 8) & 0xFF) : 8;
+    INT stop = tabChars * fm.averageCharWidth();
+    s = ExpandTabs(d, s, 0, 1, &stop, nullptr);
+  }
+  std::vector<QString> raw;
+  if (format & DT_SINGLELINE) {
+    QString one = s;
+    one.replace('\r', ' ').replace('\n', ' ');
+    raw.push_back(one);
+  } else {
+    QString t = s;
+    t.replace("\r\n", "\n").replace('\r', '\n');
+    for (const QString& part : t.split('\n')) {
+      if ((format & DT_WORDBREAK) && width > 0) {
+        for (auto& w : WrapLine(fm, part, width)) raw.push_back(w);
+      } else {
+        raw.push_back(part);
+      }
+    }
+  }
+  std::vector<Line> lines;
+  int widest = 0;
+  for (auto& r : raw) {
+    Line l = StripPrefix(r, format & DT_NOPREFIX);
+    if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) l.text = Elide(fm, l.text, width, format);
+    widest = std::max(widest, fm.horizontalAdvance(l.text));
+    lines.push_back(l);
+  }
+  int total = lineHeight * static_cast<int>(lines.size());
+  if (format & DT_CALCRECT) {
+    rc->right = rc->left + widest;
+    rc->bottom = rc->top + total;
+    return total;
+  }
+  int y = rc->top;
+  if (format & DT_SINGLELINE) {
+    if (format & DT_VCENTER) y = rc->top + (rc->bottom - rc->top - lineHeight) / 2;
+    else if (format & DT_BOTTOM) y = rc->bottom - lineHeight;
+  }
+  DcPainter dp(d);
+  if (!dp.ok()) return d->kind == Dc::Kind::Info ? total : 0;
+  QPainter& p = dp.p();
+  QRect box(QPoint(rc->left, rc->top), QPoint(rc->right - 1, rc->bottom - 1));
+  if (!(format & DT_NOCLIP)) p.setClipRect(box, Qt::IntersectClip);
+  p.setFont(font);
+  for (auto& l : lines) {
+    int w = fm.horizontalAdvance(l.text);
+    int x = rc->left;
+    if (format & DT_CENTER) x = rc->left + (width - w) / 2;
+    else if (format & DT_RIGHT) x = rc->right - w;
+    if (d->s.bkMode == OPAQUE) p.fillRect(QRect(x, y, w, lineHeight), ToColor(d, d->s.bkColor));
+    p.setPen(ToColor(d, d->s.textColor));
+    p.drawText(QPoint(x, y + fm.ascent()), l.text);
+    if (l.underline >= 0 && l.underline < l.text.size()) {
+      int ux = x + fm.horizontalAdvance(l.text.left(l.underline));
+      int uw = fm.horizontalAdvance(l.text[l.underline]);
+      p.fillRect(QRect(ux, y + fm.ascent() + 1, uw, 1), ToColor(d, d->s.textColor));
+    }
+    y += lineHeight;
+  }
+  return total;
+}

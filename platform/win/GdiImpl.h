@@ -1,0 +1,125 @@
+// Internal state of device contexts and drawing objects shared by the GDI source files.
+#pragma once
+
+#include <QBrush>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QRegion>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/win/HandleTable.h"
+#include "platform/win/WindowImpl.h"
+
+namespace hv {
+
+struct GdiObject : HandleObject {
+  bool stock = false;
+};
+
+struct GdiPen : GdiObject {
+  int style = PS_SOLID;
+  int width = 1;
+  COLORREF color = 0;
+};
+
+struct GdiBrush : GdiObject {
+  int style = BS_SOLID;
+  COLORREF color = 0;
+  int hatch = 0;
+  QImage pattern;
+  int sysColor = -1;  // a system colour brush follows its colour
+};
+
+struct GdiFont : GdiObject {
+  LOGFONTA lf{};
+  QFont font;
+};
+
+struct GdiBitmap : GdiObject {
+  QImage image;  // RGB32 always; a monochrome bitmap holds black and white pixels
+  int bitsPixel = 32;
+};
+
+struct GdiRegion : GdiObject {
+  QRegion region;
+};
+
+struct GdiPalette : GdiObject {
+  std::vector<PALETTEENTRY> entries;
+};
+
+struct DcState {
+  std::shared_ptr<GdiPen> pen;
+  std::shared_ptr<GdiBrush> brush;
+  std::shared_ptr<GdiFont> font;
+  std::shared_ptr<GdiBitmap> bitmap;
+  std::shared_ptr<GdiPalette> palette;
+  HGDIOBJ penHandle = nullptr, brushHandle = nullptr, fontHandle = nullptr, bitmapHandle = nullptr,
+          paletteHandle = nullptr;
+  COLORREF textColor = RGB(0, 0, 0);
+  COLORREF bkColor = RGB(255, 255, 255);
+  int bkMode = OPAQUE;
+  int rop2 = R2_COPYPEN;
+  UINT textAlign = TA_LEFT | TA_TOP;
+  int polyFillMode = ALTERNATE;
+  int stretchMode = BLACKONWHITE;
+  int charExtra = 0;
+  QPoint current;
+  QPoint viewportOrg;
+  QPoint windowOrg;
+  QPoint brushOrg;
+  std::optional<QRegion> clip;  // device coordinates
+};
+
+struct Dc : HandleObject {
+  enum class Kind { Window, Memory, Info, Device } kind = Kind::Info;
+  HWND hwnd = nullptr;
+  bool paint = false;               // made by BeginPaint
+  std::optional<QRegion> baseClip;  // the region being painted
+  QPaintDevice* device = nullptr;   // Kind::Device: a painter stays open on it
+  std::unique_ptr<QPainter> devicePainter;
+  QSize deviceSize;
+  int dpi = 96;
+  DcState s;
+  std::vector<DcState> saved;
+};
+
+Dc* FindDc(HDC dc);
+// The image a DC draws on, or null (information contexts, dead windows).
+QImage* TargetImage(Dc* dc);
+QSize TargetSize(Dc* dc);
+// The effective clip in device coordinates, or nullopt for none.
+std::optional<QRegion> EffectiveClip(Dc* dc);
+// After drawing: a window shows what was drawn.
+void TargetChanged(Dc* dc);
+QColor ToColor(Dc* dc, COLORREF c);
+QColor ToColor(COLORREF c);
+QPen MakePen(Dc* dc);
+QBrush MakeBrush(Dc* dc, const GdiBrush* brush);
+std::shared_ptr<GdiBrush> BrushFromHandle(HBRUSH brush);
+QFont FontFromLogFont(const LOGFONTA& lf);
+QPainter::CompositionMode Rop2Mode(int rop2);
+HDC CreateDcOver(QPaintDevice* device, int dpi);  // for printers and metafiles
+
+// A painter opened on a DC's target with its clip and origin applied, closed when it goes.
+class DcPainter {
+ public:
+  explicit DcPainter(Dc* dc);
+  ~DcPainter();
+  DcPainter(const DcPainter&) = delete;
+  DcPainter& operator=(const DcPainter&) = delete;
+  bool ok() const { return painter_ != nullptr; }
+  QPainter& p() { return *painter_; }
+
+ private:
+  Dc* dc_;
+  QPainter* painter_ = nullptr;
+  std::unique_ptr<QPainter> own_;
+};
+
+}  // namespace hv

@@ -1,0 +1,128 @@
+// Internal state of windows and classes shared by the window system's source files.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win/HandleTable.h"
+#include "platform/win/Windows.h"
+
+class QMenuBar;
+
+namespace hv {
+
+class WindowWidget;
+
+struct WindowClass {
+  std::string name;
+  ATOM atom = 0;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int wndExtra = 0;
+  HINSTANCE inst = nullptr;
+  HICON icon = nullptr;
+  HICON iconSm = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+  LPCSTR menuName = nullptr;  // an id (MAKEINTRESOURCE) or a copy held in menuNameText
+  std::string menuNameText;
+  std::vector<BYTE> extra;
+};
+
+struct Window : HandleObject {
+  HWND hwnd = nullptr;
+  std::shared_ptr<WindowClass> cls;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent = nullptr;  // child windows only
+  HWND owner = nullptr;   // top-level windows only
+  UINT_PTR id = 0;        // child windows: control id
+  HMENU menu = nullptr;   // top-level windows: menu bar
+  HINSTANCE inst = nullptr;
+  std::string text;
+  std::vector<BYTE> extra;
+  LONG_PTR userData = 0;
+  std::map<std::string, HANDLE> props;
+  std::vector<HWND> children;  // z-order, topmost first
+  RECT rect{};                 // window rectangle: parent client coordinates, or screen for top-level
+  QPointer<WindowWidget> widget;
+  QMenuBar* menuBar = nullptr;
+  bool menuBarDirty = true;
+  // Painting: a client-sized backing image holds everything drawn, so that drawing outside
+  // WM_PAINT shows and an exposed window repaints without asking the program.
+  QImage backing;
+  QRegion update;
+  bool eraseNeeded = false;
+  bool internalPaint = false;
+  bool redraw = true;
+  bool destroying = false;
+  bool dead = false;
+  RECT normalRect{};
+  QWidget* nativeWidget = nullptr;  // a control's Qt widget, fed only by its default procedure
+};
+
+Window* FindWindowObj(HWND hwnd);
+std::shared_ptr<Window> ShareWindow(HWND hwnd);
+std::vector<HWND> AllWindows();          // every live window, creation order
+std::vector<HWND> TopLevelWindows();     // live top-level windows, creation order
+void EnsureApplication();
+
+// Client area within the window's widget (menu bar, borders and edges around it).
+QMargins NonClientMargins(const Window* w);
+QSize ClientSize(const Window* w);
+QPoint ClientOriginOnScreen(const Window* w);
+void ResizeBacking(Window* w);
+void FillBackground(Window* w, const QRegion& region, HDC dc);
+void RebuildMenuBar(Window* w);
+void LayoutMenuBar(Window* w);
+
+// Messages and the loop.
+LRESULT Send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+void PostInput(const MSG& msg);
+void RemoveMessagesFor(HWND hwnd);
+DWORD MessageTimeNow();
+void WakeLoop();
+
+// Input state.
+void NoteKeyEvent(UINT vk, bool down, bool async);
+void ClearWindowInputState(HWND hwnd);
+HWND FocusWindow();
+HWND CaptureWindow();
+HWND ActiveWindow();
+void ActivateFromSystem(HWND hwnd, bool active);
+void FocusFromSystem(HWND hwnd);
+void DeliverCursor(HWND hwnd, UINT hitTest, UINT mouseMsg);
+
+// Timers.
+void KillTimersFor(HWND hwnd);
+bool TakeDueTimer(HWND filter, MSG* out, bool remove);
+int MillisToNextTimer();
+
+// Painting.
+bool TakePaintMessage(HWND filter, MSG* out);
+void InvalidateAll(Window* w, bool erase);
+
+// Text between the program's multi-byte strings and Qt.
+QString ToQt(const char* text, int len = -1);
+std::string FromQt(const QString& text);
+int CopyOut(const std::string& text, LPSTR buf, int cch);
+
+}  // namespace hv
+
+namespace hv {
+DWORD GetTickCountForWindows();
+TIMERPROC CheckedTimerProc(HWND hwnd, UINT_PTR id, LPARAM proc);
+void NoteDispatched(const MSG& msg);
+const MSG& CurrentDispatched();
+void FinishPaintDispatch(HWND hwnd);
+void NoteSystemGeometry(HWND hwnd, const QRect& r);
+void SetTextDirect(Window* w, LPCSTR text);
+bool InputAllowed(HWND hwnd);
+}  // namespace hv
