@@ -81,12 +81,12 @@ int ReadDayRecord(const std::string& basePath, std::int32_t dateOrKey, DayBlocks
   std::string dataName, journalName;
   if (!StoreFileNames(&dataName, &journalName, basePath, kind) || !IsDayStoreKind(kind))
     return kStoreBadArgument;
-  if (!StoreFileExists(dataName)) {
+  StoreIo data = OpenCurrentDataFile(dataName, kind);
+  if (!data.IsOpen()) {
+    if (StoreFileExists(dataName)) return kStoreFileError;
     if (emptyWhenMissing) ClearDayRecord(blocks, kind);
     return kStoreNothing;
   }
-  StoreIo data = OpenCurrentDataFile(dataName, kind);
-  if (!data.IsOpen()) return kStoreFileError;
   StoreIo journal = OpenStoreFile(journalName, kind == kScheduleKind ? kOpenReadWrite : kOpenRead);
   if (!journal.IsOpen()) {
     // No entry may point into a journal that is gone: the saved records come back.

@@ -56,9 +56,12 @@ bool StoreDayKey(std::int32_t dateOrKey, int kind, DayKey& key) {
 
 int ReadStoreIndex(const StoreIo& data, int kind, YearDirectory& dir) {
   unsigned char head[kFirstBlockOffset];
-  if (data.Size() < kTagHeaderSize || !data.ReadAt(0, head, kTagHeaderSize)) return kStoreNothing;
+  const std::int64_t size = data.Size();
+  if (size < kTagHeaderSize) return kStoreNothing;
+  // Header and directory in one read when the file holds both.
+  if (!data.ReadAt(0, head, size >= kFirstBlockOffset ? kFirstBlockOffset : kTagHeaderSize)) return kStoreNothing;
   if (!TagMatches(head, CurrentStoreTag(kind))) return kStoreNothing;
-  if (!data.ReadAt(kDirectoryOffset, head + kDirectoryOffset, kDirectorySize)) return kStoreFileError;
+  if (size < kFirstBlockOffset) return kStoreFileError;
   dir = DecodeYearDirectory(head + kDirectoryOffset);
   return kStoreDone;
 }

@@ -3,15 +3,33 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace store {
 
-void StoreIo::Close() { (void)file_.Close(); }
+void StoreIo::Close() {
+  (void)file_.Close();
+  size_ = -1;
+}
 
-std::int64_t StoreIo::Size() const { return file_.IsOpen() ? file_.Size() : -1; }
+std::int64_t StoreIo::Size() const {
+  if (!file_.IsOpen()) return -1;
+  if (size_ < 0) size_ = file_.Size();
+  return size_;
+}
 
 bool StoreIo::ReadAt(std::int64_t offset, void* buffer, std::size_t n) const {
   if (!file_.IsOpen() || offset < 0) return false;
-  return file_.Seek(offset) == offset && file_.ReadExact(buffer, n);
+  // One positioned read: day lookups make several small reads and each costs a system call.
+  auto* p = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t got = ::pread(file_.Descriptor(), p + done, n - done, offset + static_cast<std::int64_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
 }
 
 bool StoreIo::ReadTextAt(std::int64_t offset, std::size_t n, std::string& text) const {
@@ -23,7 +41,11 @@ bool StoreIo::ReadTextAt(std::int64_t offset, std::size_t n, std::string& text) 
 
 bool StoreIo::WriteAt(std::int64_t offset, const void* buffer, std::size_t n) {
   if (!file_.IsOpen() || offset < 0 || file_.Seek(offset) != offset) return false;
-  return file_.Write(buffer, n) == static_cast<std::int64_t>(n);
+  const bool written = file_.Write(buffer, n) == static_cast<std::int64_t>(n);
+  // A short write leaves an unknown size behind: ask the system next time.
+  if (!written) size_ = -1;
+  else if (size_ >= 0 && offset + static_cast<std::int64_t>(n) > size_) size_ = offset + static_cast<std::int64_t>(n);
+  return written;
 }
 
 bool StoreIo::Append(const void* buffer, std::size_t n, std::int64_t* at) {
@@ -36,7 +58,10 @@ bool StoreIo::Append(const void* buffer, std::size_t n, std::int64_t* at) {
   return false;
 }
 
-bool StoreIo::Truncate(std::int64_t size) { return file_.IsOpen() && file_.Truncate(size); }
+bool StoreIo::Truncate(std::int64_t size) {
+  size_ = -1;
+  return file_.IsOpen() && file_.Truncate(size);
+}
 
 bool StoreIo::Sync() { return file_.IsOpen() && file_.Sync(); }
 

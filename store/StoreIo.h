@@ -42,6 +42,9 @@ class StoreIo {
  private:
   // Reads move the file position, which no caller relies on: every access names its offset.
   mutable sys::File file_;
+  // The size as last seen; every change made through this object keeps it current, so the
+  // bounds checks of a lookup cost no system call each.
+  mutable std::int64_t size_ = -1;
 };
 
 // Opens a store file in mode 0, 2 or 4098; a closed StoreIo when that fails or the mode is

@@ -5,6 +5,8 @@
 #include "platform/sys/ResourceLoaders.h"
 #include "store/StoreKinds.h"
 
+#include <unordered_map>
+
 namespace store {
 
 int StoreFileNameId(int kind) {
@@ -23,10 +25,13 @@ int StoreFileNameId(int kind) {
 }
 
 std::string LoadStoreText(int id, std::size_t maxChars) {
+  // The file names are made on every day read: keep each text once loaded.
   static HMODULE resources = LoadLibraryA("uitext.dll");
+  static std::unordered_map<int, std::string> loaded;
   if (!resources || id < 0 || id > 0xFFFF) return {};
-  std::string text = sys::LoadResourceString(resources, static_cast<UINT>(id));
-  return text.substr(0, maxChars);
+  auto it = loaded.find(id);
+  if (it == loaded.end()) it = loaded.emplace(id, sys::LoadResourceString(resources, static_cast<UINT>(id))).first;
+  return it->second.substr(0, maxChars);
 }
 
 }  // namespace store

@@ -19,6 +19,8 @@ HWND g_capture = nullptr;
 HWND g_cursorWindow = nullptr;
 HCURSOR g_cursor = nullptr;
 bool g_settingQtFocus = false;
+bool g_haveMousePos = false;
+POINT g_mousePos{};
 int g_cursorShown = 0;
 
 void SetState(BYTE* state, UINT vk, bool down, bool toggle) {
@@ -117,6 +119,11 @@ void DeliverCursor(HWND hwnd, UINT hitTest, UINT mouseMsg) {
   Send(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(hitTest), static_cast<WORD>(mouseMsg)));
 }
 
+void NoteMousePosition(POINT pt) {
+  g_mousePos = pt;
+  g_haveMousePos = true;
+}
+
 bool InputAllowed(HWND hwnd) {
   for (Window* w = FindWindowObj(hwnd); w; w = (w->style & WS_CHILD) ? FindWindowObj(w->parent) : nullptr) {
     if (w->style & WS_DISABLED) return false;
@@ -204,6 +211,10 @@ HWND GetCapture() { return CaptureWindow(); }
 
 BOOL GetCursorPos(LPPOINT pt) {
   if (!pt) return FALSE;
+  if (g_haveMousePos) {
+    *pt = g_mousePos;
+    return TRUE;
+  }
   QPoint p = QCursor::pos();
   *pt = POINT{p.x(), p.y()};
   return TRUE;
@@ -211,6 +222,7 @@ BOOL GetCursorPos(LPPOINT pt) {
 
 BOOL SetCursorPos(int x, int y) {
   QCursor::setPos(x, y);
+  NoteMousePosition(POINT{x, y});
   return TRUE;
 }
 

@@ -63,7 +63,13 @@ bool Take(LPMSG out, HWND hwnd, UINT first, UINT last, bool remove) {
   for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
     if (!InFilter(*it, hwnd, first, last)) continue;
     *out = *it;
-    if (remove) g_queue.erase(it);
+    if (remove) {
+      g_queue.erase(it);
+      // The cursor shape is settled just before the mouse message it belongs to.
+      if (out->message >= WM_MOUSEFIRST && out->message <= WM_MBUTTONDBLCLK && !CaptureWindow()) {
+        DeliverCursor(out->hwnd, HTCLIENT, out->message);
+      }
+    }
     NoteRetrieved(*out);
     return true;
   }
@@ -115,7 +121,16 @@ LRESULT Send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return r;
 }
 
-void PostInput(const MSG& msg) { g_queue.push_back(msg); }
+void PostInput(const MSG& msg) {
+  // Mouse moves coalesce: only the latest position waits in the queue.
+  if (msg.message == WM_MOUSEMOVE && !g_queue.empty() && g_queue.back().message == WM_MOUSEMOVE &&
+      g_queue.back().hwnd == msg.hwnd) {
+    g_queue.back() = msg;
+    return;
+  }
+  if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) NoteMousePosition(msg.pt);
+  g_queue.push_back(msg);
+}
 
 void RemoveMessagesFor(HWND hwnd) {
   std::erase_if(g_queue, [hwnd](const MSG& m) { return m.hwnd == hwnd; });

@@ -82,6 +82,8 @@ void Deliver(QWidget* target, QEvent* e) {
 
 }  // namespace
 
+bool ReplayingNativeInput() { return g_replaying; }
+
 void AttachNativeWidget(HWND hwnd, QWidget* widget) {
   Window* w = FindWindowObj(hwnd);
   if (!w || !w->widget || !widget) return;

@@ -93,7 +93,6 @@ void Mouse(HWND hwnd, QEvent::Type type, QPoint client, Qt::MouseButton button, 
   QMargins m = NonClientMargins(w);
   QPoint local = w->nativeWidget ? client : client + QPoint(m.left(), m.top());
   QPoint global = target->mapToGlobal(local);
-  QCursor::setPos(global);
   Qt::MouseButtons buttons = (type == QEvent::MouseButtonRelease || type == QEvent::MouseMove) ? Qt::NoButton : Qt::MouseButtons(button);
   QMouseEvent e(type, QPointF(local), QPointF(global), type == QEvent::MouseMove ? Qt::NoButton : button, buttons, mods);
   QApplication::sendEvent(target, &e);

@@ -125,4 +125,6 @@ void FinishPaintDispatch(HWND hwnd);
 void NoteSystemGeometry(HWND hwnd, const QRect& r);
 void SetTextDirect(Window* w, LPCSTR text);
 bool InputAllowed(HWND hwnd);
+bool ReplayingNativeInput();
+void NoteMousePosition(POINT pt);
 }  // namespace hv

@@ -96,8 +96,6 @@ bool WindowWidget::PostMouse(HWND target, QWidget* from, QMouseEvent* e, bool db
     case QEvent::MouseButtonRelease: msg = base + 1; NoteKeyEvent(vk, false, true); break;
     default: break;
   }
-  if (!capture) DeliverCursor(t, HTCLIENT, msg);
-  if (!IsWindow(t)) return true;
   LPARAM lp = MAKELPARAM(static_cast<WORD>(local.x()), static_cast<WORD>(local.y()));
   MSG m2{t, msg, MouseKeys(e->buttons(), e->modifiers()), lp, MessageTimeNow(), POINT{global.x(), global.y()}, 0};
   PostInput(m2);
@@ -167,32 +165,41 @@ void WindowWidget::resizeEvent(QResizeEvent*) { SyncGeometryFromSystem(); }
 void WindowWidget::moveEvent(QMoveEvent*) { SyncGeometryFromSystem(); }
 
 void WindowWidget::keyPressEvent(QKeyEvent* e) {
+  if (ReplayingNativeInput()) return e->ignore();  // a control's own key, passed up by Qt
   HWND focus = FocusWindow();
   if (!PostKey(focus ? focus : hwnd_, e)) QWidget::keyPressEvent(e);
 }
 
 void WindowWidget::keyReleaseEvent(QKeyEvent* e) {
+  if (ReplayingNativeInput()) return e->ignore();
   HWND focus = FocusWindow();
   if (!PostKey(focus ? focus : hwnd_, e)) QWidget::keyReleaseEvent(e);
 }
 
 void WindowWidget::mousePressEvent(QMouseEvent* e) {
+  if (ReplayingNativeInput()) return e->ignore();
   HandlerScope scope;
   PostMouse(hwnd_, this, e, false);
 }
 void WindowWidget::mouseReleaseEvent(QMouseEvent* e) {
+  if (ReplayingNativeInput()) return e->ignore();
   HandlerScope scope;
   PostMouse(hwnd_, this, e, false);
 }
 void WindowWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (ReplayingNativeInput()) return e->ignore();
   HandlerScope scope;
   PostMouse(hwnd_, this, e, true);
 }
 void WindowWidget::mouseMoveEvent(QMouseEvent* e) {
+  if (ReplayingNativeInput()) return e->ignore();
   HandlerScope scope;
   PostMouse(hwnd_, this, e, false);
 }
-void WindowWidget::wheelEvent(QWheelEvent* e) { PostWheel(hwnd_, e); }
+void WindowWidget::wheelEvent(QWheelEvent* e) {
+  if (ReplayingNativeInput()) return e->ignore();
+  PostWheel(hwnd_, e);
+}
 
 void WindowWidget::focusInEvent(QFocusEvent*) {
   HandlerScope scope;

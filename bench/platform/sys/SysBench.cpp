@@ -91,3 +91,26 @@ void BM_RegistryQuery(benchmark::State& state) {
 BENCHMARK(BM_RegistryQuery);
 
 }  // namespace
+
+namespace {
+
+void BM_RegistrySetValue(benchmark::State& state) {
+  TempFolder tmp;
+  sys::ReloadSettingsForTest();
+  HKEY key;
+  RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Corvane\\Halvern\\Bench", &key);
+  for (int i = 0; i < 100; ++i) {
+    DWORD v = static_cast<DWORD>(i);
+    RegSetValueExA(key, ("Fill" + std::to_string(i)).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4);
+  }
+  DWORD v = 0;
+  for (auto _ : state) {
+    ++v;
+    RegSetValueExA(key, "Value", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4);
+  }
+  RegCloseKey(key);
+  sys::ReloadSettingsForTest();
+}
+BENCHMARK(BM_RegistrySetValue)->Unit(benchmark::kMillisecond);
+
+}  // namespace

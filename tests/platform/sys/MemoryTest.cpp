@@ -73,3 +73,48 @@ TEST(SysMemory, FixedBlockIsItsOwnPointer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SysMemory, LockedBlockMovesOnlyWhenAllowed) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 8);
+  auto* p = static_cast<char*>(GlobalLock(h));
+  std::memcpy(p, "locked!", 8);
+  // Without GMEM_MOVEABLE a locked block may only change in place: growing it fails and
+  // leaves it untouched, so the caller's pointer stays good.
+  EXPECT_EQ(GlobalReAlloc(h, 1 << 20, 0), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+  EXPECT_EQ(GlobalSize(h), 8u);
+  EXPECT_STREQ(p, "locked!");
+  EXPECT_EQ(GlobalReAlloc(h, 4, 0), h) << "shrinking happens in place";
+  GlobalUnlock(h);
+  EXPECT_EQ(GlobalReAlloc(h, 1 << 20, 0), h) << "unlocked, it may move";
+  EXPECT_EQ(std::memcmp(GlobalLock(h), "lock", 4), 0);
+  GlobalUnlock(h);
+  EXPECT_EQ(GlobalReAlloc(h, SIZE_T(1) << 62, GMEM_MOVEABLE), nullptr) << "absurd sizes are refused";
+  EXPECT_EQ(GlobalSize(h), SIZE_T(1) << 20);
+  GlobalFree(h);
+
+  SIZE_T before = sys::LiveGlobalBlockCount();
+  HGLOBAL fixed = GlobalAlloc(GMEM_FIXED, 4);
+  HGLOBAL moved = GlobalReAlloc(fixed, 1 << 20, GMEM_MOVEABLE);
+  ASSERT_NE(moved, nullptr);
+  if (moved != fixed) {
+    EXPECT_FALSE(sys::IsValidGlobalHandle(fixed)) << "a moved fixed block's old pointer is stale";
+  }
+  EXPECT_EQ(GlobalFree(moved), nullptr);
+  EXPECT_EQ(sys::LiveGlobalBlockCount(), before);
+}
+
+TEST(SysMemory, EmptyMoveableBlockHasNoMemory) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 0);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(GlobalFlags(h) & GMEM_DISCARDED, GMEM_DISCARDED);
+  EXPECT_EQ(GlobalLock(h), nullptr);
+  EXPECT_EQ(GlobalReAlloc(h, 16, GMEM_MOVEABLE), h);
+  EXPECT_NE(GlobalLock(h), nullptr);
+  GlobalUnlock(h);
+  GlobalFree(h);
+}
+
+}  // namespace

@@ -243,6 +243,24 @@ TEST_F(SysSettings, BatchWritesOnceAtTheEnd) {
   RegCloseKey(key);
 }
 
+TEST_F(SysSettings, SeesWhatAnotherInstanceWrote) {
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Shared", &key), ERROR_SUCCESS);
+  ASSERT_EQ(SetString(key, "Mine", "1"), ERROR_SUCCESS);
+  RegCloseKey(key);
+  std::string text;
+  ASSERT_TRUE(sys::ReadWholeFile(sys::SettingsFilePath(), text));
+  ASSERT_TRUE(sys::ReplaceFileAtomically(sys::SettingsFilePath(), text + "\"Theirs\"=\"2\"\n"));
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Software\\Shared", "Theirs"), "2");
+  // Our next change is made on top of theirs, not over it.
+  ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "Software\\Shared", &key), ERROR_SUCCESS);
+  ASSERT_EQ(SetString(key, "Later", "3"), ERROR_SUCCESS);
+  RegCloseKey(key);
+  sys::ReloadSettingsForTest();
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Software\\Shared", "Theirs"), "2");
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Software\\Shared", "Later"), "3");
+}
+
 TEST_F(SysSettings, DamagedStoreKeepsWhatItCanAndTheOriginal) {
   const std::string damaged = "[Software\\Good]\n\"Keep\"=\"yes\"\ngarbage line\n\"Broken\"=dword:xyz\n[Unclosed\n";
   ASSERT_TRUE(sys::CreateFolderTree(sys::ConfigFolder()));

@@ -1,0 +1,102 @@
+// Speed of the planner store's day reads, journal writes and saves, on a store in a temporary
+// folder (the user's own data is never touched).
+#include "platform/maker/TimeLibrary.h"
+#include "store/DayRecord.h"
+#include "store/StoreFile.h"
+#include "store/StoreKinds.h"
+#include "store/StoreSave.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace store;
+
+constexpr TimeValue kFirstDay = 1041422400;  // 1 January 2003, noon UTC
+
+struct BenchStore {
+  BenchStore() {
+    char pattern[] = "/tmp/hv-store-bench-XXXXXX";
+    folder = ::mkdtemp(pattern);
+    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
+      std::string dir = folder + "/" + var;
+      std::filesystem::create_directories(dir);
+      ::setenv(var, dir.c_str(), 1);
+    }
+    zn::TimeLibraryConfig config;
+    config.systemZone = "UTC";
+    config.cityFile = folder + "/none.dat";
+    zn::ConfigureTimeLibrary(config);
+    base = folder + "/Bench";
+    SetOpenCalendarBasePath(base);
+  }
+  ~BenchStore() { std::filesystem::remove_all(folder); }
+  std::string folder, base;
+};
+
+// A day of a dozen calls of about eighty bytes each, as a busy calls log holds.
+DayBlocks BusyDay(int day, int generation) {
+  DayBlocks blocks;
+  ClearDayRecord(blocks, kCallsKind);
+  for (int slot = 0; slot < 96; slot += 8) {
+    std::string& block = blocks[static_cast<std::size_t>(slot / 12)];
+    std::string field = std::string(24, '\x81') + "Call " + std::to_string(day) + "/" + std::to_string(generation) +
+                        std::string(40, 'x') + "\x7f" "note\t";
+    std::size_t at = 0;
+    for (int i = 0; i < slot % 12; ++i) at = block.find('\t', at) + 1;
+    block.replace(at, 1, field);
+  }
+  return blocks;
+}
+
+void FillYear(const std::string& base, int generation) {
+  for (int d = 0; d < 366; ++d) WriteDayRecord(base, kFirstDay + d * 86400, BusyDay(d, generation), true, kCallsKind);
+}
+
+void BM_ReadOneDay(benchmark::State& state) {
+  BenchStore bench;
+  FillYear(bench.base, 0);
+  SaveStoreFiles(bench.base, bench.base, kCallsKind);
+  FillYear(bench.base, 1);  // every day pending in the journal as well
+  DayBlocks blocks;
+  int d = 0;
+  for (auto _ : state) {
+    int r = ReadDayRecord(bench.base, kFirstDay + (d++ % 366) * 86400, blocks, kCallsKind, true, true);
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_ReadOneDay);
+
+void BM_WriteOneDayThroughJournal(benchmark::State& state) {
+  BenchStore bench;
+  FillYear(bench.base, 0);
+  SaveStoreFiles(bench.base, bench.base, kCallsKind);
+  const DayBlocks day = BusyDay(7, 2);
+  int d = 0;
+  for (auto _ : state) {
+    int r = WriteDayRecord(bench.base, kFirstDay + (d++ % 366) * 86400, day, true, kCallsKind);
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_WriteOneDayThroughJournal);
+
+void BM_SaveYearOf366ChangedDays(benchmark::State& state) {
+  BenchStore bench;
+  FillYear(bench.base, 0);
+  SaveStoreFiles(bench.base, bench.base, kCallsKind);
+  int generation = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    FillYear(bench.base, generation++);
+    state.ResumeTiming();
+    int r = SaveStoreFiles(bench.base, bench.base, kCallsKind);
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_SaveYearOf366ChangedDays)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,430 @@
+// Painting and GDI: paint DCs and update regions, XOR drawing through GetDC, lines and shapes,
+// text metrics against drawn ink, bit-block transfers, clipping, objects.
+#include <functional>
+
+#include "WinTestFixture.h"
+
+namespace {
+
+std::function<void(HWND, HDC, const PAINTSTRUCT&)> g_paint;
+
+LRESULT PaintProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  WinTest::Record(hwnd, msg, wp, lp);
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (g_paint) g_paint(hwnd, dc, ps);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+class GdiTest : public WinTest {
+ protected:
+  HWND MakePaintWindow(int cx, int cy) {
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSA wc{};
+      wc.style = CS_HREDRAW | CS_VREDRAW;
+      wc.lpfnWndProc = PaintProc;
+      wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+      wc.lpszClassName = "HvPaintTest";
+      registered = RegisterClassA(&wc) != 0;
+    }
+    HWND h = CreateWindowExA(0, "HvPaintTest", "Paint", WS_POPUP | WS_VISIBLE, 0, 0, cx, cy, nullptr, nullptr, nullptr, nullptr);
+    created_.push_back(h);
+    return h;
+  }
+  void TearDown() override {
+    g_paint = nullptr;
+    WinTest::TearDown();
+  }
+  // A memory DC over a white bitmap.
+  HDC MemoryDc(int cx, int cy, HBITMAP* bmp) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    *bmp = CreateCompatibleBitmap(screen, cx, cy);
+    ReleaseDC(nullptr, screen);
+    SelectObject(dc, *bmp);
+    RECT rc{0, 0, cx, cy};
+    FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    return dc;
+  }
+  static QRect Ink(const QImage& img, QRgb background = 0xFFFFFFFF) {
+    QRect r;
+    for (int y = 0; y < img.height(); ++y) {
+      for (int x = 0; x < img.width(); ++x) {
+        if (img.pixel(x, y) != background) r |= QRect(x, y, 1, 1);
+      }
+    }
+    return r;
+  }
+};
+
+TEST_F(GdiTest, PaintGetsUpdateRegionEraseAndClip) {
+  std::vector<RECT> painted;
+  g_paint = [&](HWND, HDC dc, const PAINTSTRUCT& ps) {
+    painted.push_back(ps.rcPaint);
+    RECT all{0, 0, 100, 80};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, red);  // clipped to what was invalid
+    DeleteObject(red);
+  };
+  HWND h = MakePaintWindow(100, 80);
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_EQ(painted[0].right, 100);
+  QImage img = hv::test::GrabClient(h);
+  EXPECT_EQ(img.pixel(50, 40), qRgb(255, 0, 0));
+  // Repaint a part over a white background: only that part is touched.
+  HDC dc = GetDC(h);
+  RECT all{0, 0, 100, 80};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(h, dc);
+  painted.clear();
+  log.clear();
+  RECT part{10, 10, 30, 20};
+  InvalidateRect(h, &part, TRUE);
+  EXPECT_TRUE(painted.empty());  // painting waits for the loop
+  UpdateWindow(h);
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_TRUE(EqualRect(&painted[0], &part));
+  std::vector<UINT> msgs = MessagesFor(h);
+  EXPECT_EQ(msgs, (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
+  img = hv::test::GrabClient(h);
+  EXPECT_EQ(img.pixel(15, 15), qRgb(255, 0, 0));
+  EXPECT_EQ(img.pixel(35, 15), qRgb(255, 255, 255));
+  EXPECT_EQ(img.pixel(15, 25), qRgb(255, 255, 255));
+  // A validated area is not painted.
+  InvalidateRect(h, nullptr, FALSE);
+  ValidateRect(h, nullptr);
+  painted.clear();
+  hv::test::PumpUntilIdle();
+  EXPECT_TRUE(painted.empty());
+  // The widget shows the backing image.
+  QImage shown = hv::test::GrabWindow(h);
+  EXPECT_EQ(shown.pixel(15, 15), qRgb(255, 0, 0));
+}
+
+TEST_F(GdiTest, XorLinesThroughGetDcShowAndUndrawExactly) {
+  g_paint = [](HWND, HDC dc, const PAINTSTRUCT&) {
+    RECT r{20, 20, 140, 90};
+    HBRUSH b = CreateSolidBrush(RGB(30, 120, 200));
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+    TextOutA(dc, 5, 5, "Drag here", 9);
+  };
+  HWND h = MakePaintWindow(160, 110);
+  hv::test::PumpUntilIdle();
+  QImage before = hv::test::GrabClient(h);
+  auto drawDrag = [&](int rop, COLORREF colour) {
+    HDC dc = GetDC(h);
+    int old = SetROP2(dc, rop);
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    MoveToEx(dc, 0, 50, nullptr);
+    LineTo(dc, 159, 50);
+    MoveToEx(dc, 70, 0, nullptr);
+    LineTo(dc, 100, 109);
+    Rectangle(dc, 10, 10, 120, 70);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    SetROP2(dc, old);
+    ReleaseDC(h, dc);
+  };
+  for (auto [rop, colour] : {std::pair{R2_XORPEN, RGB(255, 255, 255)}, std::pair{R2_NOT, RGB(0, 0, 0)},
+                             std::pair{R2_NOTXORPEN, RGB(0, 0, 0)}}) {
+    drawDrag(rop, colour);
+    QImage during = hv::test::GrabClient(h);
+    EXPECT_NE(during, before);
+    // Inverted where drawn: over the blue fill and over the white background alike.
+    QRgb blue = before.pixel(30, 50);
+    QRgb onBlue = during.pixel(30, 50);
+    EXPECT_EQ(onBlue & 0xFFFFFF, ~blue & 0xFFFFFF) << "rop " << rop;
+    EXPECT_EQ(during.pixel(150, 50) & 0xFFFFFF, 0u);
+    QImage shown = hv::test::GrabWindow(h);  // drawn outside WM_PAINT, yet on screen
+    EXPECT_EQ(shown.pixel(30, 50), during.pixel(30, 50));
+    drawDrag(rop, colour);
+    EXPECT_EQ(hv::test::GrabClient(h), before) << "rop " << rop;
+  }
+  hv::test::SavePng(before, "win-xor-base.png");
+}
+
+TEST_F(GdiTest, LinesStopShortAndShapesFillInside) {
+  HBITMAP bmp;
+  HDC dc = MemoryDc(40, 40, &bmp);
+  MoveToEx(dc, 0, 5, nullptr);
+  LineTo(dc, 10, 5);
+  POINT cur;
+  GetCurrentPositionEx(dc, &cur);
+  EXPECT_EQ(cur.x, 10);
+  EXPECT_EQ(GetPixel(dc, 9, 5), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 10, 5), RGB(255, 255, 255));
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  SelectObject(dc, green);
+  Rectangle(dc, 10, 10, 20, 20);
+  EXPECT_EQ(GetPixel(dc, 10, 10), RGB(0, 0, 0));    // outline inside the rectangle
+  EXPECT_EQ(GetPixel(dc, 19, 19), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 20, 20), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, 15, 15), RGB(0, 255, 0));  // brush inside
+  Ellipse(dc, 22, 22, 38, 38);
+  EXPECT_EQ(GetPixel(dc, 30, 30), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(dc, 22, 22), RGB(255, 255, 255));
+  // The pen was deleted while selected: drawing goes on with the DC's copy.
+  HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  SelectObject(dc, red);
+  EXPECT_TRUE(DeleteObject(red));
+  EXPECT_EQ(SelectObject(dc, red), nullptr);  // the handle is gone
+  MoveToEx(dc, 0, 30, nullptr);
+  EXPECT_TRUE(LineTo(dc, 5, 30));
+  EXPECT_EQ(GetPixel(dc, 2, 30), RGB(255, 0, 0));
+  // Stock objects survive DeleteObject.
+  EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_PEN)));
+  EXPECT_EQ(GetObjectType(GetStockObject(BLACK_PEN)), static_cast<DWORD>(OBJ_PEN));
+  DeleteDC(dc);
+  DeleteObject(bmp);
+  DeleteObject(green);
+  EXPECT_EQ(GetObjectType(bmp), 0u);
+}
+
+TEST_F(GdiTest, TextMetricsAndExtentsMatchDrawnInk) {
+  struct Case {
+    LONG height;
+    LONG weight;
+    BYTE italic;
+    const char* face;
+  };
+  for (Case c : {Case{-20, FW_NORMAL, 0, "Arial"}, Case{24, FW_BOLD, 0, "Times New Roman"},
+                 Case{-13, FW_NORMAL, 1, "MS Sans Serif"}, Case{-16, FW_NORMAL, 0, "Courier New"}}) {
+    SCOPED_TRACE(c.face);
+    HBITMAP bmp;
+    HDC dc = MemoryDc(400, 80, &bmp);
+    HFONT font = CreateFontA(c.height, 0, 0, 0, c.weight, c.italic, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, c.face);
+    SelectObject(dc, font);
+    TEXTMETRICA tm;
+    ASSERT_TRUE(GetTextMetricsA(dc, &tm));
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+    if (c.height < 0) {
+      EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, -c.height);
+    } else {
+      EXPECT_LE(tm.tmHeight, c.height);
+      EXPECT_GE(tm.tmHeight, c.height - 2);
+    }
+    EXPECT_GT(tm.tmAveCharWidth, 0);
+    const char* text = "Halvern Wdpq";
+    SIZE size;
+    ASSERT_TRUE(GetTextExtentPoint32A(dc, text, 12, &size));
+    EXPECT_EQ(size.cy, tm.tmHeight);
+    SetBkMode(dc, TRANSPARENT);
+    TextOutA(dc, 10, 20, text, 12);
+    QRect ink = Ink(hv::test::BitmapImage(bmp));
+    ASSERT_FALSE(ink.isEmpty());
+    int slack = c.italic ? tm.tmHeight / 4 : 1;
+    EXPECT_GE(ink.left(), 10 - 1);
+    EXPECT_LE(ink.right(), 10 + size.cx + slack);
+    EXPECT_GE(ink.right(), 10 + size.cx - 2 * tm.tmAveCharWidth);
+    EXPECT_GE(ink.top(), 20);
+    EXPECT_LE(ink.bottom(), 20 + tm.tmHeight);
+    EXPECT_GE(ink.bottom(), 20 + tm.tmAscent);  // descenders of "pq" reach below the baseline
+    // DT_CALCRECT measures the same width; right alignment ends at the reference point.
+    RECT calc{0, 0, 0, 0};
+    DrawTextA(dc, text, -1, &calc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    EXPECT_EQ(calc.right, size.cx);
+    EXPECT_EQ(calc.bottom, tm.tmHeight);
+    RECT all{0, 0, 400, 80};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextAlign(dc, TA_RIGHT | TA_BASELINE);
+    TextOutA(dc, 390, 60, text, 12);
+    ink = Ink(hv::test::BitmapImage(bmp));
+    EXPECT_LE(ink.right(), 390 + slack);
+    EXPECT_GE(ink.right(), 390 - 2 * tm.tmAveCharWidth);
+    EXPECT_LE(ink.top(), 60 - tm.tmAscent / 2);
+    EXPECT_GT(ink.bottom(), 60);
+    DeleteDC(dc);
+    DeleteObject(bmp);
+    DeleteObject(font);
+  }
+}
+
+TEST_F(GdiTest, DrawTextFormatsAndOpaqueBackground) {
+  HBITMAP bmp;
+  HDC dc = MemoryDc(200, 100, &bmp);
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICA tm;
+  GetTextMetricsA(dc, &tm);
+  RECT rc{0, 0, 60, 100};
+  int h = DrawTextA(dc, "one two three four five", -1, &rc, DT_WORDBREAK | DT_CALCRECT);
+  EXPECT_GE(h, 3 * tm.tmHeight);  // wrapped onto several lines
+  EXPECT_LE(rc.right, 60);
+  RECT box{0, 0, 200, 40};
+  SetBkColor(dc, RGB(255, 255, 0));
+  SetBkMode(dc, OPAQUE);
+  DrawTextA(dc, "&Centre", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  QImage img = hv::test::BitmapImage(bmp);
+  QRect ink = Ink(img);
+  EXPECT_NEAR(ink.center().x(), 100, 4);
+  EXPECT_NEAR(ink.center().y(), 20, 4);
+  EXPECT_EQ(img.pixel(ink.left(), ink.top()) & 0xFFFFFF, 0xFFFF00u);  // opaque background behind the text
+  EXPECT_EQ(img.pixel(100, 60), qRgb(255, 255, 255));
+  DeleteDC(dc);
+  DeleteObject(bmp);
+}
+
+TEST_F(GdiTest, BitBltRasterOpsAndStretch) {
+  HBITMAP srcBmp, dstBmp;
+  HDC src = MemoryDc(20, 20, &srcBmp);
+  HDC dst = MemoryDc(60, 60, &dstBmp);
+  RECT r{0, 0, 20, 20};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(src, &r, red);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  RECT d{0, 0, 60, 60};
+  FillRect(dst, &d, blue);
+  EXPECT_TRUE(BitBlt(dst, 5, 5, 10, 10, src, 0, 0, SRCCOPY));
+  EXPECT_EQ(GetPixel(dst, 5, 5), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dst, 15, 15), RGB(0, 0, 255));
+  EXPECT_TRUE(BitBlt(dst, 20, 5, 10, 10, src, 0, 0, SRCPAINT));
+  EXPECT_EQ(GetPixel(dst, 22, 7), RGB(255, 0, 255));
+  EXPECT_TRUE(BitBlt(dst, 20, 5, 10, 10, src, 0, 0, SRCAND));
+  EXPECT_EQ(GetPixel(dst, 22, 7), RGB(255, 0, 0));
+  FillRect(dst, &d, blue);
+  BitBlt(dst, 0, 0, 20, 20, src, 0, 0, SRCINVERT);
+  EXPECT_EQ(GetPixel(dst, 1, 1), RGB(255, 0, 255));
+  BitBlt(dst, 0, 0, 20, 20, src, 0, 0, SRCINVERT);
+  EXPECT_EQ(GetPixel(dst, 1, 1), RGB(0, 0, 255));
+  PatBlt(dst, 30, 30, 10, 10, DSTINVERT);
+  EXPECT_EQ(GetPixel(dst, 31, 31), RGB(255, 255, 0));
+  SelectObject(dst, red);
+  PatBlt(dst, 30, 30, 5, 5, PATCOPY);
+  EXPECT_EQ(GetPixel(dst, 31, 31), RGB(255, 0, 0));
+  PatBlt(dst, 50, 50, 5, 5, BLACKNESS);
+  EXPECT_EQ(GetPixel(dst, 51, 51), RGB(0, 0, 0));
+  EXPECT_FALSE(BitBlt(dst, 0, 0, 5, 5, src, 0, 0, 0x00123456));  // an unknown operation is refused
+  EXPECT_FALSE(BitBlt(dst, 0, 0, 5, 5, reinterpret_cast<HDC>(0x77), 0, 0, SRCCOPY));
+  // Stretch: 2x2 source pixels to 8x8.
+  FillRect(dst, &d, blue);
+  SetPixel(src, 0, 0, RGB(0, 255, 0));
+  StretchBlt(dst, 40, 0, 8, 8, src, 0, 0, 2, 2, SRCCOPY);
+  EXPECT_EQ(GetPixel(dst, 41, 1), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(dst, 46, 6), RGB(255, 0, 0));
+  // A monochrome bitmap takes the destination's text and background colours.
+  const BYTE bits[] = {0xF0, 0x00, 0xF0, 0x00};  // 8x2, rows padded to 16 bits
+  HBITMAP mono = CreateBitmap(8, 2, 1, 1, bits);
+  HDC monoDc = CreateCompatibleDC(dst);
+  SelectObject(monoDc, mono);
+  SetTextColor(dst, RGB(0, 128, 0));
+  SetBkColor(dst, RGB(200, 200, 200));
+  BitBlt(dst, 0, 30, 8, 2, monoDc, 0, 0, SRCCOPY);
+  EXPECT_EQ(GetPixel(dst, 0, 30), RGB(200, 200, 200));
+  EXPECT_EQ(GetPixel(dst, 7, 31), RGB(0, 128, 0));
+  BITMAP info;
+  ASSERT_EQ(GetObjectA(mono, sizeof info, &info), static_cast<int>(sizeof info));
+  EXPECT_EQ(info.bmBitsPixel, 1);
+  EXPECT_EQ(info.bmWidth, 8);
+  DeleteDC(monoDc);
+  DeleteObject(mono);
+  DeleteDC(src);
+  DeleteDC(dst);
+  for (HGDIOBJ o : {static_cast<HGDIOBJ>(srcBmp), static_cast<HGDIOBJ>(dstBmp), static_cast<HGDIOBJ>(red), static_cast<HGDIOBJ>(blue)}) {
+    EXPECT_TRUE(DeleteObject(o));
+  }
+}
+
+TEST_F(GdiTest, ClippingAndSaveRestore) {
+  HBITMAP bmp;
+  HDC dc = MemoryDc(50, 50, &bmp);
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  RECT all{0, 0, 50, 50};
+  int saved = SaveDC(dc);
+  SetTextColor(dc, RGB(1, 2, 3));
+  EXPECT_EQ(IntersectClipRect(dc, 10, 10, 20, 20), SIMPLEREGION);
+  ExcludeClipRect(dc, 12, 12, 14, 14);
+  RECT box;
+  EXPECT_EQ(GetClipBox(dc, &box), COMPLEXREGION);
+  EXPECT_EQ(box.left, 10);
+  EXPECT_EQ(box.right, 20);
+  FillRect(dc, &all, black);
+  EXPECT_EQ(GetPixel(dc, 15, 15), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 5, 5), static_cast<COLORREF>(CLR_INVALID));  // outside the clip
+  EXPECT_EQ(GetPixel(dc, 13, 13), static_cast<COLORREF>(CLR_INVALID));
+  EXPECT_TRUE(RestoreDC(dc, saved));
+  EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 5, 5), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, 13, 13), RGB(255, 255, 255));
+  EXPECT_FALSE(RestoreDC(dc, saved));  // that level is gone
+  HRGN a = CreateRectRgn(0, 0, 30, 30);
+  HRGN b = CreateEllipticRgn(20, 20, 50, 50);
+  HRGN both = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(CombineRgn(both, a, b, RGN_AND), COMPLEXREGION);
+  EXPECT_TRUE(PtInRegion(both, 25, 25));
+  EXPECT_FALSE(PtInRegion(both, 5, 5));
+  SelectClipRgn(dc, both);
+  FillRect(dc, &all, black);
+  EXPECT_EQ(GetPixel(dc, 26, 26), RGB(0, 0, 0));
+  SelectClipRgn(dc, nullptr);
+  EXPECT_EQ(GetPixel(dc, 5, 5), RGB(255, 255, 255));
+  // The origin moves drawing; clip rectangles follow logical coordinates.
+  SetViewportOrgEx(dc, 10, 10, nullptr);
+  SetPixel(dc, 0, 0, RGB(9, 9, 9));
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  EXPECT_EQ(GetPixel(dc, 10, 10), RGB(9, 9, 9));
+  for (HRGN r : {a, b, both}) DeleteObject(r);
+  DeleteDC(dc);
+  DeleteObject(bmp);
+}
+
+TEST_F(GdiTest, HatchedBrushesAndFocusRect) {
+  HBITMAP bmp;
+  HDC dc = MemoryDc(32, 32, &bmp);
+  HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(255, 0, 0));
+  SetBkColor(dc, RGB(0, 0, 255));
+  RECT r{0, 0, 16, 16};
+  SetBkMode(dc, OPAQUE);
+  FillRect(dc, &r, hatch);
+  QImage img = hv::test::BitmapImage(bmp).copy(0, 0, 16, 16);
+  bool red = false, blue = false;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      red |= img.pixel(x, y) == qRgb(255, 0, 0);
+      blue |= img.pixel(x, y) == qRgb(0, 0, 255);
+    }
+  }
+  EXPECT_TRUE(red && blue);
+  RECT t{16, 16, 32, 32};
+  SetBkMode(dc, TRANSPARENT);
+  FillRect(dc, &t, hatch);
+  img = hv::test::BitmapImage(bmp).copy(16, 16, 16, 16);
+  bool white = false;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) white |= img.pixel(x, y) == qRgb(255, 255, 255);
+  }
+  EXPECT_TRUE(white);  // the background shows through
+  QImage before = hv::test::BitmapImage(bmp);
+  RECT f{2, 2, 30, 30};
+  DrawFocusRect(dc, &f);
+  EXPECT_NE(hv::test::BitmapImage(bmp), before);
+  DrawFocusRect(dc, &f);
+  EXPECT_EQ(hv::test::BitmapImage(bmp), before);
+  DeleteObject(hatch);
+  DeleteDC(dc);
+  DeleteObject(bmp);
+}
+
+TEST_F(GdiTest, DeviceCapsAndSystemColours) {
+  HDC dc = GetDC(nullptr);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 96);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
+  EXPECT_GT(GetDeviceCaps(dc, HORZRES), 0);
+  EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 32);
+  ReleaseDC(nullptr, dc);
+  LOGBRUSH lb;
+  ASSERT_GT(GetObjectA(GetSysColorBrush(COLOR_BTNFACE), sizeof lb, &lb), 0);
+  EXPECT_EQ(lb.lbColor, GetSysColor(COLOR_BTNFACE));
+  EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
+  EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 16);
+}
+
+}  // namespace
