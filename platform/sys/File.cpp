@@ -259,6 +259,11 @@ bool DeleteFolder(const std::string& path) {
 bool MovePath(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return FailErrno(ENOENT);
   std::string src = ResolvePath(from), dst = ResolvePath(to);
+  // A new spelling of the same name (a rename that only changes case) keeps the new spelling.
+  if (dst == src && FileNamePart(to) != FileNamePart(src)) {
+    std::string parent = ParentFolder(to);
+    dst = parent.empty() && !IsAbsolutePath(to) ? FileNamePart(to) : JoinPath(ResolvePath(parent), FileNamePart(to));
+  }
   if (::rename(src.c_str(), dst.c_str()) == 0) return true;
   if (errno != EXDEV || !FileExists(src)) return FailErrno(errno);
   if (!CopyFilePath(src, dst, true)) return false;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sys/WinTypes.h"
+
 namespace sys {
 
 enum class FileError {
@@ -137,8 +139,6 @@ bool SetReadOnly(const std::string& path, bool readOnly);
 std::string FindOnSearchPath(const std::string& name, const std::vector<std::string>& folders = {});
 
 }  // namespace sys
-
-#include "platform/sys/WinTypes.h"
 
 // The platform's temporary-name call: "<folder>/<prefix, at most 3 bytes><hex number>.tmp".
 // With `unique` nonzero the name is only formed (the file is not created) and `unique` is

@@ -89,7 +89,11 @@ class Store {
     FileLock lock(path_ + ".lock");
     if (badLines_ > 0 && !damagedKept_) {
       // Keep the damaged original beside the store before the rewrite drops its bad lines.
-      damagedKept_ = CopyFilePath(path_, path_ + ".damaged", false) || FileExists(path_ + ".damaged");
+      // An earlier damaged copy is never overwritten: this one gets a name of its own.
+      for (int i = 0; i < 100 && !damagedKept_; ++i) {
+        std::string name = path_ + ".damaged" + (i == 0 ? std::string() : "-" + std::to_string(i));
+        damagedKept_ = CopyFilePath(path_, name, false);
+      }
       if (!damagedKept_) return false;
     }
     if (!ReplaceFileAtomically(path_, settings::SerializeTree(tree))) return false;

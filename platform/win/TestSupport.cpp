@@ -134,11 +134,8 @@ QImage BitmapImage(HBITMAP bmp) {
   return b ? b->image.copy() : QImage();
 }
 
-std::string SavePng(const QImage& image, const std::string& name) {
-  QString dir = qEnvironmentVariable("HALVERN_TEST_OUTPUT");
-#ifdef HALVERN_TEST_OUTPUT
-  if (dir.isEmpty()) dir = QStringLiteral(HALVERN_TEST_OUTPUT);
-#endif
+std::string SavePngIn(const std::string& folder, const QImage& image, const std::string& name) {
+  QString dir = QString::fromStdString(folder);
   if (dir.isEmpty()) dir = QDir::tempPath();
   QDir().mkpath(dir);
   QString path = dir + "/" + QString::fromStdString(name);

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QString>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,7 +63,16 @@ QMenu* OpenMenuBarPopup(HWND hwnd, int index);
 QImage GrabWindow(HWND hwnd);      // the window as on screen, children included
 QImage GrabClient(HWND hwnd);      // the window's own drawing (its backing image)
 QImage BitmapImage(HBITMAP bmp);   // a bitmap's pixels
-// Saves under the test output folder (HALVERN_TEST_OUTPUT or $HALVERN_TEST_OUTPUT); returns the path.
-std::string SavePng(const QImage& image, const std::string& name);
+// Saves a PNG in `folder` (created when missing); returns the path, or "" on failure.
+std::string SavePngIn(const std::string& folder, const QImage& image, const std::string& name);
+// Saves under the test output folder ($HALVERN_TEST_OUTPUT, else the build's test-output).
+inline std::string SavePng(const QImage& image, const std::string& name) {
+  std::string folder;
+  if (const char* env = std::getenv("HALVERN_TEST_OUTPUT")) folder = env;
+#ifdef HALVERN_TEST_OUTPUT
+  if (folder.empty()) folder = HALVERN_TEST_OUTPUT;
+#endif
+  return SavePngIn(folder, image, name);
+}
 
 }  // namespace hv::test

@@ -173,3 +173,26 @@ TEST_F(SysCodePage, ConvertText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stepping back from every character start lands on the one before it, for any bytes at all.
+TEST_F(SysCodePage, StepBackAgreesWithStepForwardOnRandomBytes) {
+  const unsigned char pool[] = {'a', '\\', '@', 0x81, 0x82, 0x93, 0x9F, 0xA0, 0xB1, 0xDF, 0xE0, 0xFC, 0xFD,
+                                0x40, 0x7F, 0x80, 0xC2, 0xC3, 0xE6, 0xF0, 0xF4, 0xF5, 0xBF, 0x90, 0xA9};
+  unsigned seed = 12345;
+  for (UINT cp : {CP_UTF8, CP_SHIFT_JIS}) {
+    for (int round = 0; round < 2000; ++round) {
+      std::string text;
+      int len = 1 + round % 12;
+      for (int i = 0; i < len; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        text += static_cast<char>(pool[(seed >> 16) % sizeof pool]);
+      }
+      std::vector<int> forward = Steps(cp, text.c_str());
+      ASSERT_EQ(StepsBack(cp, text.c_str()), forward) << cp << " round " << round;
+    }
+  }
+}
+
+}  // namespace

@@ -77,7 +77,9 @@ TEST(SysFile, CopyMoveDelete) {
   EXPECT_TRUE(sys::MovePath(b, c));
   EXPECT_FALSE(sys::FileExists(b));
   EXPECT_EQ(Read(c), "alpha");
-  EXPECT_TRUE(sys::DeleteFilePath(home.Path("C.txt")));
+  EXPECT_TRUE(sys::MovePath(c, home.Path("C.txt"))) << "a rename that only changes case";
+  EXPECT_EQ(sys::ListFolder(home.Root(), "c.txt").at(0).name, "C.txt");
+  EXPECT_TRUE(sys::DeleteFilePath(home.Path("c.TXT")));
   EXPECT_FALSE(sys::FileExists(c));
   EXPECT_FALSE(sys::DeleteFilePath(c));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));

@@ -273,6 +273,17 @@ TEST_F(SysSettings, DamagedStoreKeepsWhatItCanAndTheOriginal) {
   std::string kept;
   ASSERT_TRUE(sys::ReadWholeFile(sys::SettingsFilePath() + ".damaged", kept));
   EXPECT_EQ(kept, damaged);
+
+  // A second damage later keeps its own copy beside the first.
+  sys::ReloadSettingsForTest();
+  ASSERT_TRUE(sys::ReplaceFileAtomically(sys::SettingsFilePath(), "junk\n" + damaged));
+  ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Good", &key), ERROR_SUCCESS);
+  ASSERT_EQ(SetDword(key, "New", 2), ERROR_SUCCESS);
+  RegCloseKey(key);
+  ASSERT_TRUE(sys::ReadWholeFile(sys::SettingsFilePath() + ".damaged", kept));
+  EXPECT_EQ(kept, damaged);
+  ASSERT_TRUE(sys::ReadWholeFile(sys::SettingsFilePath() + ".damaged-1", kept));
+  EXPECT_EQ(kept, "junk\n" + damaged);
 }
 
 TEST_F(SysSettings, TextFollowsTheActiveCodePage) {
