@@ -1,5 +1,7 @@
 #include "cardfile/CardfileSet.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -246,7 +248,14 @@ void SetNetworkDriveTable(std::vector<std::pair<std::string, std::string>> table
 bool PathsEqual(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return a.empty() && b.empty();
   std::string ma = MapShare(a), mb = MapShare(b);
-  return ma == mb || sys::SamePath(ma, mb);
+  if (ma == mb) return true;
+  // Two existing files are the same when they are one file on disk (links, case, "..").
+  struct stat sa{}, sb{};
+  auto statOf = [](const std::string& p, struct stat& st) {
+    return ::stat(p.c_str(), &st) == 0 || ::stat(sys::ResolvePath(p).c_str(), &st) == 0;
+  };
+  if (statOf(ma, sa) && statOf(mb, sb)) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return sys::SamePath(ma, mb);
 }
 
 int LoadCardfileSetList(CardfileSet& set) {

@@ -3,7 +3,7 @@
 #include "platform/win/WindowWidget.h"
 
 namespace hv {
-HBRUSH ResolveBrushHandle(HBRUSH brush);
+bool OpenMenuBarMnemonic(Window* w, char c);
 }
 
 using namespace hv;
@@ -96,6 +96,14 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_HELP:
       if (child && w->parent) return Send(w->parent, msg, wp, lp);
       return 0;
+    case WM_SYSCHAR: {
+      // Alt and a letter opens the menu with that mnemonic; anything else beeps.
+      Window* top = w;
+      while (top && (top->style & WS_CHILD)) top = FindWindowObj(top->parent);
+      if (wp == ' ') return 0;
+      if (!top || !OpenMenuBarMnemonic(top, static_cast<char>(wp))) MessageBeep(0);
+      return 0;
+    }
     case WM_SYSKEYDOWN:
       if (wp == VK_F4 && (HIWORD(lp) & 0x2000) && !child) Send(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;

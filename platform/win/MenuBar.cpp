@@ -159,6 +159,30 @@ void RebuildMenuBar(Window* w) {
   LayoutMenuBar(w);
 }
 
+bool OpenMenuBarMnemonic(Window* w, char c) {
+  Menu* m = FindMenu(w->menu);
+  if (!m || !w->menuBar) return false;
+  QList<QAction*> actions = w->menuBar->actions();
+  int shown = 0;
+  for (const MenuEntry& e : m->items) {
+    if (e.type & MFT_SEPARATOR) continue;
+    size_t amp = e.text.find('&');
+    while (amp != std::string::npos && amp + 1 < e.text.size() && e.text[amp + 1] == '&') amp = e.text.find('&', amp + 2);
+    bool match = amp != std::string::npos && amp + 1 < e.text.size() &&
+                 QChar::fromLatin1(e.text[amp + 1]).toLower() == QChar::fromLatin1(c).toLower();
+    if (match && shown < actions.size() && !(e.state & (MF_GRAYED | MF_DISABLED))) {
+      if (e.type & MF_POPUP) {
+        w->menuBar->setActiveAction(actions[shown]);
+      } else {
+        PostMessageA(w->hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(e.id), 0), 0);
+      }
+      return true;
+    }
+    ++shown;
+  }
+  return false;
+}
+
 bool TakeScriptedPopupChoice(UINT* id) {
   if (g_popupScript.empty()) return false;
   *id = g_popupScript.front();

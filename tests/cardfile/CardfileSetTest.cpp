@@ -47,22 +47,33 @@ TEST_F(CardfileSetTest, AShareNameMapsOnlyAtASeparator) {
 }
 
 TEST_F(CardfileSetTest, RecoveryListHoldsEachPathOnceAndMoreThan248InUtf8) {
+  // 299 listed paths from an earlier run (every rewrite syncs the disk, so they are laid out
+  // here), then one more added: the list's size passes what 16 bits can count in bytes.
   std::vector<std::string> paths;
-  for (int i = 0; i < 300; ++i) paths.push_back(MakeCardfile("Karte-\xC3\xA4" + std::to_string(i) + ".hcf"));
-  for (const auto& p : paths) AddRecoveryPath(p);
+  std::string bytes(2 + 299 * 264u, '\0');
+  PutLE<std::uint16_t>(bytes, 0, 299);
+  for (int i = 0; i < 300; ++i) {
+    paths.push_back(MakeCardfile("Karte-\xC3\xA4" + std::to_string(i) + ".hcf"));
+    if (i < 299) std::memcpy(bytes.data() + 2 + 264 * i, paths[i].data(), paths[i].size());
+  }
+  WriteBytes(DataFolderFilePath(kStrRecoveryListFile), bytes);
+  CardfileSet set;
+  ASSERT_EQ(LoadRecoveryList(set), 1);
+  EXPECT_EQ(set.records.size(), 299u);
+  AddRecoveryPath(paths[299]);
   AddRecoveryPath(Path("KARTE-\xC3\xA4" "7.hcf"));  // the same file in other letters
   AddRecoveryPath(paths[3]);
-  const std::string bytes = ReadBytes(DataFolderFilePath(kStrRecoveryListFile));
+  bytes = ReadBytes(DataFolderFilePath(kStrRecoveryListFile));
   ASSERT_EQ(bytes.size(), 2 + 300 * 264u);
   EXPECT_EQ(GetLE<std::uint16_t>(bytes, 0), 300);
   EXPECT_EQ(std::string(bytes.data() + 2 + 264 * 299), paths[299]);
   RemoveRecoveryPath(paths[0]);
   ForgetRecoveryList();
-  CardfileSet set;
-  ASSERT_EQ(LoadRecoveryList(set), 1);
-  EXPECT_EQ(RecoveryList().size(), 299u);
+  CardfileSet again;
+  ASSERT_EQ(LoadRecoveryList(again), 1);
+  ASSERT_EQ(RecoveryList().size(), 299u);
   EXPECT_EQ(RecoveryList()[0], paths[1]);
-  EXPECT_EQ(set.records.size(), 299u);
+  EXPECT_EQ(RecoveryList()[298], paths[299]);
 }
 
 TEST_F(CardfileSetTest, OpenCardfileListAddsRenamesAndRemoves) {

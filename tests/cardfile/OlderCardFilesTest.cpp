@@ -42,7 +42,7 @@ TEST_F(OlderCardFilesTest, Version1ConvertsIntoANewFileKeepingMarks) {
   EXPECT_EQ(st.sortDirection, kSortDescending);
   EXPECT_EQ(st.fieldCount, 2);
   EXPECT_EQ(st.IndexDefinition(), "Name");
-  EXPECT_EQ(st.layout.length, 0u);
+  EXPECT_EQ(+st.layout.length, 0u);  // a packed field: copied, not bound
   ExpectCards(st, OldCards());
   EXPECT_NE(st.index[0].stamp, st.index[1].stamp);
 }

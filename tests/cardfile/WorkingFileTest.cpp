@@ -35,9 +35,9 @@ Fixture People() {
 // index line rebuilt and the index kept in order.
 void Store(OpenCardfileState& st, int n, const std::string& text, const std::string& note = "") {
   CardIndexEntry& e = st.index[n];
-  ASSERT_EQ(WriteCardRecord(st, e, CardBody{text, note, {}}), 1);
   FieldNumbers numbers{0, -1, -1};
   RebuildIndexLine(e, text, numbers, numbers);
+  ASSERT_EQ(WriteCardRecord(st, e, CardBody{text, note, {}}), 1);
   SortCardIndex(st.index, st.sortDirection);
 }
 
@@ -46,7 +46,7 @@ std::map<std::string, std::string> Cards(const OpenCardfileState& st) {
   for (const auto& e : st.index) {
     CardBody body;
     EXPECT_EQ(ReadCardRecord(st, e, body), 1);
-    out[std::to_string(e.stamp) + "/" + std::to_string(e.serial)] = body.text + "|" + body.note;
+    out[std::to_string(e.stamp) + "/" + std::to_string(e.serial)] = std::string(e.line) + "|" + body.text + "|" + body.note;
   }
   return out;
 }
@@ -304,7 +304,7 @@ TEST_F(WorkingFileTest, LayoutItemsGoToTheWorkingFileAndAreSaved) {
   block.layouts[0] = 2;
   ASSERT_EQ(AppendCardLayoutItem(st_, nullptr, block, item), 1);
   st_.layout = block;
-  EXPECT_EQ(st_.layout.flags, kBlockInWorkingFile);
+  EXPECT_EQ(+st_.layout.flags, kBlockInWorkingFile);
   std::vector<std::uint8_t> back;
   ASSERT_EQ(ReadCardLayoutItem(st_, nullptr, st_.layout, back), 1);
   EXPECT_EQ(back, item);

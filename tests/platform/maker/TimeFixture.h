@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,10 @@ inline Record RecordOf(const zn::CityInfo& c, bool deleted = false) {
 class TimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    for (const char* name : kEnvironment) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
     root_ = std::filesystem::temp_directory_path() /
             ("halvern-time-" + std::to_string(::getpid()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -134,6 +140,11 @@ class TimeTest : public ::testing::Test {
     sys::SetClockOverride(std::nullopt);
     sys::ReloadSettingsForTest();
     std::filesystem::remove_all(root_);
+    for (const auto& [name, value] : saved_) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
+    saved_.clear();
   }
   void Configure(const std::string& systemZone, const std::string& cityFile = {}) {
     zn::TimeLibraryConfig config;
@@ -141,6 +152,8 @@ class TimeTest : public ::testing::Test {
     config.systemZone = systemZone;
     zn::ConfigureTimeLibrary(config);
   }
+  static constexpr const char* kEnvironment[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "TZ"};
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
   std::filesystem::path root_;
   std::string cityFile_;
 };

@@ -1,0 +1,206 @@
+// A child process edits a cardfile and is killed at a random moment of a random edit; the
+// recovery must bring back exactly the state before that edit or the state after it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "cardfile/CardFileFormat.h"
+#include "cardfile/CardIndex.h"
+#include "cardfile/CardServices.h"
+#include "cardfile/CardSort.h"
+#include "cardfile/WorkingFile.h"
+#include "tests/cardfile/CardTestSupport.h"
+
+using namespace card;
+using namespace cardtest;
+
+namespace {
+
+constexpr int kOps = 40;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kScripts = 4;  // forking a sanitized process is slow
+#else
+constexpr int kScripts = 10;
+#endif
+constexpr int kKillsPerScript = 30;
+
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot Take(const OpenCardfileState& st) {
+  Snapshot out;
+  std::string names;
+  EXPECT_EQ(ReadFieldNames(st, names), 1);
+  out["names"] = names;
+  for (const auto& e : st.index) {
+    if (e.flags & kEntryPlaceholder) continue;
+    CardBody body;
+    EXPECT_EQ(ReadCardRecord(st, e, body), 1);
+    out[std::to_string(e.stamp) + "/" + std::to_string(e.serial)] = std::string(e.line) + "|" + body.text + "|" + body.note;
+  }
+  return out;
+}
+
+// As the card book stores a card: its index line first, then its record, then its place.
+bool StoreCard(OpenCardfileState& st, CardIndexEntry& e, const std::string& text) {
+  FieldNumbers numbers{0, -1, -1};
+  RebuildIndexLine(e, text, numbers, numbers);
+  return WriteCardRecord(st, e, CardBody{text, "", {}}) == 1;
+}
+
+// One scripted edit, the same in the child and in the replay.
+bool ApplyOp(OpenCardfileState& st, std::mt19937& rng, int op) {
+  const int kind = static_cast<int>(rng() % 10);
+  const int n = static_cast<int>(rng() % st.index.size());
+  CardIndexEntry& e = st.index[n];
+  const bool real = !(e.flags & kEntryPlaceholder);
+  if (kind < 4 && real) {  // edit a card
+    CardBody body;
+    if (!ReadCardRecord(st, e, body)) return false;
+    body.note = "note of op " + std::to_string(op) + std::string(rng() % 3000, 'n');
+    return WriteCardRecord(st, e, body) == 1;
+  }
+  if (kind < 6 && real) {  // rename a card (its index line and place change)
+    std::string text = "Name " + std::to_string(rng() % 20) + "\r\nop " + std::to_string(op) + "\r\ncity\r\n";
+    if (!StoreCard(st, e, text)) return false;
+    SortCardIndex(st.index, st.sortDirection);
+    return true;
+  }
+  if (kind < 7 && real && st.index.size() > 1) {  // delete a card
+    if (!WriteCardTombstone(st, e)) return false;
+    st.index.erase(st.index.begin() + n);
+    return true;
+  }
+  if (kind < 9) {  // add a card, often with a name that is already there
+    CardIndexEntry fresh{};
+    InitCardIndexEntry(fresh, 0, kEntryChanged);
+    CardIdentity id = NewCardIdentity(st);
+    fresh.stamp = id.stamp;
+    fresh.serial = id.serial;
+    std::string text = "Name " + std::to_string(rng() % 20) + "\r\nadded " + std::to_string(op) + "\r\n\r\n";
+    if (!StoreCard(st, fresh, text)) return false;
+    st.index.push_back(fresh);
+    SortCardIndex(st.index, st.sortDirection);
+    return true;
+  }
+  // Reorder the fields: every card rewritten at once.
+  std::vector<int> order = {0, 2, 1};
+  return !ReorderCardFields(st, order).empty();
+}
+
+}  // namespace
+
+class CrashRecoveryTest : public CardTest {
+ protected:
+  std::string pristine_;
+
+  void Reset(const std::string& path) {
+    WriteBytes(path, pristine_);
+    WriteBytes(WorkingFilePath(path), "");
+  }
+
+  OpenCardfileState OpenFresh(const std::string& path) {
+    OpenCardfileState st;
+    InitCardFileState(st);
+    EXPECT_EQ(CardFileOpen(st, path, false), 1);
+    return st;
+  }
+};
+
+TEST_F(CrashRecoveryTest, AKilledEditorLosesNothingBeforeTheKillAndRevivesNothingDeleted) {
+  Fixture f;
+  f.fieldNames = "Name\r\nPhone\r\nCity\r\n";
+  for (int i = 0; i < 30; ++i)
+    f.cards.push_back({"Name " + std::to_string(i % 20) + "\r\n" + std::to_string(i) + "\r\nRome\r\n", "", {}, 0,
+                       1600000000 + i / 3, "Name " + std::to_string(i % 20)});
+  std::sort(f.cards.begin(), f.cards.end(), [](const FixtureCard& a, const FixtureCard& b) { return a.line < b.line; });
+  pristine_ = BuildCardFile(f);
+  const std::string path = Path("crash.hcf");
+  int sawBefore = 0, sawAfter = 0;
+  const auto started = std::chrono::steady_clock::now();
+  for (int script = 0; script < kScripts; ++script) {
+    // Replay in this process: the state after every edit.
+    Reset(path);
+    std::vector<Snapshot> snapshots;
+    {
+      OpenCardfileState st = OpenFresh(path);
+      std::mt19937 rng(1000 + script);
+      snapshots.push_back(Take(st));
+      for (int op = 0; op < kOps; ++op) {
+        ASSERT_TRUE(ApplyOp(st, rng, op));
+        snapshots.push_back(Take(st));
+      }
+    }
+    std::mt19937 killer(script);
+    for (int run = 0; run < kKillsPerScript; ++run) {
+      Reset(path);
+      const int target = static_cast<int>(killer() % kOps);  // the edit during which the kill comes
+      const int delayUs = static_cast<int>(killer() % 400);
+      int toChild[2], fromChild[2];
+      ASSERT_EQ(::pipe(toChild), 0);
+      ASSERT_EQ(::pipe(fromChild), 0);
+      pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        ::close(toChild[1]);
+        ::close(fromChild[0]);
+        OpenCardfileState st;
+        InitCardFileState(st);
+        if (CardFileOpen(st, path, false) != 1) ::_exit(2);
+        std::mt19937 rng(1000 + script);
+        for (int op = 0; op < kOps; ++op) {
+          char go = 0;
+          if (::read(toChild[0], &go, 1) != 1) ::_exit(0);
+          if (!ApplyOp(st, rng, op)) ::_exit(3);
+          if (::write(fromChild[1], &go, 1) != 1) ::_exit(4);
+        }
+        char end = 0;
+        if (::read(toChild[0], &end, 1) < 0) ::_exit(5);  // waits for the kill
+        ::_exit(0);
+      }
+      ::close(toChild[0]);
+      ::close(fromChild[1]);
+      char go = 1;
+      for (int op = 0; op < target; ++op) {
+        ASSERT_EQ(::write(toChild[1], &go, 1), 1);
+        ASSERT_EQ(::read(fromChild[0], &go, 1), 1);
+      }
+      ASSERT_EQ(::write(toChild[1], &go, 1), 1);  // start edit `target` and kill it somewhere
+      if (delayUs) std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+      ::kill(pid, SIGKILL);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      ::close(toChild[1]);
+      ::close(fromChild[0]);
+      ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own: " << status;
+
+      answer_ = kAnswerYes;
+      OpenCardfileState back = OpenFresh(path);
+      Snapshot got = Take(back);
+      if (got == snapshots[target])
+        ++sawBefore;
+      else if (got == snapshots[target + 1])
+        ++sawAfter;
+      else {
+        for (int k : {target, target + 1}) {
+          for (const auto& [key, v] : snapshots[k])
+            if (!got.count(key) || got[key] != v) std::cerr << "snap" << k << " " << key << " want " << testing::PrintToString(v) << " got " << (got.count(key) ? testing::PrintToString(got[key]) : "<none>") << "\n";
+          for (const auto& [key, v] : got)
+            if (!snapshots[k].count(key)) std::cerr << "snap" << k << " extra " << key << " " << testing::PrintToString(v) << "\n";
+        }
+        FAIL() << "script " << script << " killed in edit " << target << ": recovered a state that never was";
+      }
+    }
+  }
+  EXPECT_EQ(sawBefore + sawAfter, kScripts * kKillsPerScript);
+  EXPECT_GT(sawBefore, 0);
+  EXPECT_GT(sawAfter, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+}
