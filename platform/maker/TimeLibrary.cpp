@@ -375,10 +375,7 @@ void CurrentLocalTime(SYSTEMTIME* out) {
   TimeFields f{};
   bool summer = false;
   BreakDownSeconds(Home().clock.UtcToLocal(NowSeconds(), &summer), f);
-  *out = SYSTEMTIME{static_cast<WORD>(f.tm_year + 1900), static_cast<WORD>(f.tm_mon + 1),
-                    static_cast<WORD>(f.tm_wday),        static_cast<WORD>(f.tm_mday),
-                    static_cast<WORD>(f.tm_hour),        static_cast<WORD>(f.tm_min),
-                    static_cast<WORD>(f.tm_sec),         0};
+  *out = zn::SystemTimeOfLocalFields(f);
 }
 
 int HomeZoneInformation(TIME_ZONE_INFORMATION* out) {
