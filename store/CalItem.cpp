@@ -62,9 +62,7 @@ int ParseItemField(CalItem& item, std::string_view field, int flags) {
   } else {
     item.words.fill(kTextSafeUnset);
   }
-  FieldTexts texts = SplitFieldTexts(field, kHead);
-  item.text1 = flags & kRecordText1 ? std::string(texts.text1) : PlaceholderFor(texts.text1, kText1PlaceholderId);
-  item.text2 = flags & kRecordText2 ? std::string(texts.text2) : PlaceholderFor(texts.text2, kText2PlaceholderId);
+  ParseRecordTexts(field, kHead, flags, item.text1, item.text2);
   return 1;
 }
 
@@ -91,22 +89,15 @@ int PutCalItem(CalItem& item, int slot, DayBlocks& blocks, int flags, bool keepT
   }
   bool fresh = false;
   std::string old(SlotFieldText(blocks, slot, fresh));
-  const bool oldHasHead = !fresh && old.size() >= kShortestItem;
-  FieldTexts oldTexts = oldHasHead ? SplitFieldTexts(old, kHead) : FieldTexts{};
-  std::string field;
-  if (flags & kRecordWords) {
-    field = HeadBytes(item.words);
-  } else if (oldHasHead) {
-    field = old.substr(0, kHead);
-  } else {
-    CalItem freshItem;
-    InitCalItem(freshItem);
-    field = HeadBytes(freshItem.words);
+  // A fresh identifier only when the field has no head to keep.
+  std::string freshHead;
+  if (!(flags & kRecordWords) && (fresh || old.size() < kHead + 2)) {
+    CalItem blank;
+    InitCalItem(blank);
+    freshHead = HeadBytes(blank.words);
   }
-  field += flags & kRecordText1 ? MaskText1(item.text1) : std::string(oldTexts.text1);
-  field += kTextEnd;
-  field += flags & kRecordText2 ? MaskText2(item.text2) : std::string(oldTexts.text2);
-  field += kFieldEnd;
+  std::string field = BuildRecordField(HeadBytes(item.words), freshHead, old, fresh, kHead,
+                                       item.text1, item.text2, flags);
   ReplaceSlotField(blocks, slot, field, !keepTime);
   return 1;
 }

@@ -39,9 +39,7 @@ int ParseCallField(CallSlotRecord& record, std::string_view field, int flags) {
   } else {
     record.words.fill(kTextSafeUnset);
   }
-  FieldTexts texts = SplitFieldTexts(field, kHead);
-  record.text1 = flags & kRecordText1 ? std::string(texts.text1) : PlaceholderFor(texts.text1, kText1PlaceholderId);
-  record.text2 = flags & kRecordText2 ? std::string(texts.text2) : PlaceholderFor(texts.text2, kText2PlaceholderId);
+  ParseRecordTexts(field, kHead, flags, record.text1, record.text2);
   return 1;
 }
 
@@ -65,22 +63,15 @@ int WriteSlotRecord(CallSlotRecord& record, int slot, DayBlocks& blocks, int fla
   }
   bool fresh = false;
   std::string old(SlotFieldText(blocks, slot, fresh));
-  const bool oldHasHead = !fresh && old.size() >= kShortestCall;
-  FieldTexts oldTexts = oldHasHead ? SplitFieldTexts(old, kHead) : FieldTexts{};
-  std::string field;
-  if (flags & kRecordWords) {
-    field = HeadBytes(record.words);
-  } else if (oldHasHead) {
-    field = old.substr(0, kHead);
-  } else {
-    CallSlotRecord fresh_record;
-    InitCallRecord(fresh_record);
-    field = HeadBytes(fresh_record.words);
+  // A fresh identifier only when the field has no head to keep.
+  std::string freshHead;
+  if (!(flags & kRecordWords) && (fresh || old.size() < kHead + 2)) {
+    CallSlotRecord blank;
+    InitCallRecord(blank);
+    freshHead = HeadBytes(blank.words);
   }
-  field += flags & kRecordText1 ? MaskText1(record.text1) : std::string(oldTexts.text1);
-  field += kTextEnd;
-  field += flags & kRecordText2 ? MaskText2(record.text2) : std::string(oldTexts.text2);
-  field += kFieldEnd;
+  std::string field = BuildRecordField(HeadBytes(record.words), freshHead, old, fresh, kHead,
+                                       record.text1, record.text2, flags);
   ReplaceSlotField(blocks, slot, field, true);
   return 1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "store/DayRecord.h"
+#include "store/SlotRecordText.h"
 
 #include <array>
 #include <cstdint>
@@ -10,11 +11,6 @@
 #include <string_view>
 
 namespace store {
-
-// Read and write flags: which parts of the record move.
-inline constexpr int kRecordWords = 1;
-inline constexpr int kRecordText1 = 2;
-inline constexpr int kRecordText2 = 4;
 
 // Word 5 of a call: bit 22 marks the call done.
 inline constexpr std::uint32_t kCallDoneFlag = 0x400000u;

@@ -140,6 +140,10 @@ int WriteDayRecord(const std::string& basePath, std::int32_t dateOrKey, const Da
   if (hasData) {
     data = OpenCurrentDataFile(dataName, kind);
     if (!data.IsOpen()) return kStoreFileError;
+    // A file in a form this store cannot write (an older one, or damage in its header) is left
+    // exactly as it is.
+    YearDirectory dir;
+    if (ReadStoreIndex(data, kind, dir) != kStoreDone) return kStoreFileError;
     // A journal made afresh must not inherit entries that pointed into a lost one.
     if (!hasJournal && ResetStalePendingEntries(data, kind) < 0) return kStoreFileError;
   }

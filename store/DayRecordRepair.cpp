@@ -70,6 +70,21 @@ bool RepairYearDirectory(StoreIo& data, int kind) {
   return data.WriteAt(kDirectoryOffset, raw, kDirectorySize);
 }
 
+bool ClearPendingEntries(std::string& block, int count) {
+  bool changed = false;
+  auto* p = reinterpret_cast<unsigned char*>(block.data());
+  for (int i = 0; i < count && static_cast<std::size_t>(i + 1) * kDayEntrySize <= block.size(); ++i) {
+    DayEntry entry = DecodeDayEntry(p + i * kDayEntrySize);
+    if (!entry.pending) continue;
+    entry.pending = 0;
+    entry.journalOffset = 0;
+    entry.journalLength = 0;
+    EncodeDayEntry(entry, p + i * kDayEntrySize);
+    changed = true;
+  }
+  return changed;
+}
+
 int ResetStalePendingEntries(StoreIo& data, int kind) {
   unsigned char raw[kDirectorySize];
   if (!data.ReadAt(kDirectoryOffset, raw, kDirectorySize)) return kStoreFileError;
@@ -84,18 +99,8 @@ int ResetStalePendingEntries(StoreIo& data, int kind) {
     }
     std::string block;
     if (!data.ReadTextAt(e.offset, static_cast<std::size_t>(count) * kDayEntrySize, block)) continue;
-    bool changed = false;
-    auto* p = reinterpret_cast<unsigned char*>(block.data());
-    for (int i = 0; i < count; ++i) {
-      DayEntry entry = DecodeDayEntry(p + i * kDayEntrySize);
-      if (!entry.pending) continue;
-      entry.pending = 0;
-      entry.journalOffset = 0;
-      entry.journalLength = 0;
-      EncodeDayEntry(entry, p + i * kDayEntrySize);
-      changed = true;
-    }
-    if (changed && !data.WriteAt(e.offset, block.data(), block.size())) return kStoreFileError;
+    if (ClearPendingEntries(block, count) && !data.WriteAt(e.offset, block.data(), block.size()))
+      return kStoreFileError;
   }
   return 1;
 }

@@ -32,6 +32,9 @@ int CopyOrDropDayRecord(std::string& destination, const StoreIo& source, DayEntr
 // An empty entry whose data offset is the destination's end.
 void EmptyDayEntry(DayEntry& entry, std::int64_t destinationEnd);
 
+// Clears pending and the journal pair of every entry of a loaded year block of `count` entries;
+// true when one changed.
+bool ClearPendingEntries(std::string& block, int count);
 // Clears every pending entry of the data file (its journal is lost). 1, or 0 when the year
 // directory was damaged and has been repaired instead, -2 when the file cannot be read.
 int ResetStalePendingEntries(StoreIo& data, int kind);

@@ -71,6 +71,26 @@ std::string MaskText2(std::string_view text) {
   return masked;
 }
 
+void ParseRecordTexts(std::string_view field, std::size_t headLength, int flags, std::string& text1,
+                      std::string& text2) {
+  FieldTexts texts = SplitFieldTexts(field, headLength);
+  text1 = flags & kRecordText1 ? std::string(texts.text1) : PlaceholderFor(texts.text1, kText1PlaceholderId);
+  text2 = flags & kRecordText2 ? std::string(texts.text2) : PlaceholderFor(texts.text2, kText2PlaceholderId);
+}
+
+std::string BuildRecordField(std::string_view recordHead, std::string_view freshHead, std::string_view old,
+                             bool oldIsEmpty, std::size_t headLength, std::string_view text1,
+                             std::string_view text2, int flags) {
+  const bool oldHasHead = !oldIsEmpty && old.size() >= headLength + 2;
+  FieldTexts oldTexts = oldHasHead ? SplitFieldTexts(old, headLength) : FieldTexts{};
+  std::string field(flags & kRecordWords ? recordHead : oldHasHead ? old.substr(0, headLength) : freshHead);
+  field += flags & kRecordText1 ? MaskText1(text1) : std::string(oldTexts.text1);
+  field += kTextEnd;
+  field += flags & kRecordText2 ? MaskText2(text2) : std::string(oldTexts.text2);
+  field += kFieldEnd;
+  return field;
+}
+
 std::string PlaceholderFor(std::string_view stored, int placeholderId) {
   return stored.empty() ? std::string() : LoadStoreText(placeholderId, 3);
 }

@@ -19,6 +19,21 @@ std::string_view SlotFieldText(DayBlocks& blocks, int slot, bool& fresh);
 // then, with stampTime, the field's time of last change becomes now.
 bool ReplaceSlotField(DayBlocks& blocks, int slot, std::string_view field, bool stampTime);
 
+// Read and write flags of the records: which parts move.
+inline constexpr int kRecordWords = 1;
+inline constexpr int kRecordText1 = 2;
+inline constexpr int kRecordText2 = 4;
+
+// Fills the two texts from a stored field, as the flags ask (else the placeholders).
+void ParseRecordTexts(std::string_view field, std::size_t headLength, int flags, std::string& text1,
+                      std::string& text2);
+// The new stored field of a record written over `old`: the head is `recordHead` with the words
+// flag, else the old field's head, else `freshHead`; each text comes from the record when its
+// flag is given, else from the old field; then DEL, TAB.
+std::string BuildRecordField(std::string_view recordHead, std::string_view freshHead, std::string_view old,
+                             bool oldIsEmpty, std::size_t headLength, std::string_view text1,
+                             std::string_view text2, int flags);
+
 // The texts of a stored record field behind its head: text 1 up to the DEL, text 2 up to the TAB.
 struct FieldTexts {
   std::string_view text1;

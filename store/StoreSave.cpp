@@ -160,17 +160,8 @@ int DiscardPendingChanges(const std::string& basePath, int kind) {
         std::string block;
         if (!data.ReadTextAt(e.offset, static_cast<std::size_t>(count) * kDayEntrySize, block))
           return kStoreFileError;
-        bool changed = false;
-        auto* p = reinterpret_cast<unsigned char*>(block.data());
-        for (int i = 0; i < count; ++i) {
-          DayEntry entry = DecodeDayEntry(p + i * kDayEntrySize);
-          if (!entry.pending) continue;
-          entry.pending = 0;
-          entry.journalOffset = entry.journalLength = 0;
-          EncodeDayEntry(entry, p + i * kDayEntrySize);
-          changed = true;
-        }
-        if (changed && !data.WriteAt(e.offset, block.data(), block.size())) return kStoreFileError;
+        if (ClearPendingEntries(block, count) && !data.WriteAt(e.offset, block.data(), block.size()))
+          return kStoreFileError;
       }
       if (dirChanged) {
         unsigned char raw[kDirectorySize];

@@ -1,7 +1,9 @@
 // Saving, reverting, undo pairs and the clipboard file of the planner stores.
 #include "PlannerTestSupport.h"
 
+#include "platform/sys/AtomicFile.h"
 #include "store/DayClipboardFile.h"
+#include "store/StoreStrings.h"
 #include "store/StoreHooks.h"
 #include "store/StoreSave.h"
 #include "store/StoreUndo.h"
@@ -190,6 +192,87 @@ TEST(PlannerSave, ClipboardFileCarriesOneOrTwoDays) {
   StoreU32(reinterpret_cast<unsigned char*>(bytes.data()) + 4, 0x7FFFFFF0u);
   WriteFileBytes(path, bytes);
   EXPECT_EQ(ReadDayClipboardFile(path, a, b, kToDoKind), kStoreFileError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlannerCalendarFiles, OlderFormsReadAsAbsentAndAreLeftAlone) {
+  TempCalendar cal;
+  ASSERT_EQ(WriteDayRecord(cal.base(), Noon(2003, 3, 1), DayWith(1, "x"), true, kDayListKind), 1);
+  ASSERT_EQ(SaveStoreFiles(cal.base(), cal.base(), kDayListKind), 1);
+  std::string data = ReadFileBytes(cal.DataName(kDayListKind));
+  data.replace(0, 26, BuildTagHeader(OlderStoreTag(kDayListKind)));
+  WriteFileBytes(cal.DataName(kDayListKind), data);
+  int converterCalls = 0;
+  CurrentStoreHooks().convertOlderStoreForms = [&](int kind, const std::string& name) {
+    ++converterCalls;
+    EXPECT_EQ(kind, kDayListKind);
+    EXPECT_EQ(name, cal.DataName(kDayListKind));
+    return false;
+  };
+  DayBlocks back;
+  EXPECT_EQ(ReadDayRecord(cal.base(), Noon(2003, 3, 1), back, kDayListKind, true, true), 0);
+  EXPECT_EQ(WriteDayRecord(cal.base(), Noon(2003, 3, 2), DayWith(1, "y"), true, kDayListKind), kStoreFileError);
+  EXPECT_EQ(SaveStoreFiles(cal.base(), cal.base(), kDayListKind), 1);
+  CurrentStoreHooks().convertOlderStoreForms = nullptr;
+  EXPECT_GE(converterCalls, 2);
+  EXPECT_FALSE(TakeStoreConvertedFlag());
+  EXPECT_EQ(ReadFileBytes(cal.DataName(kDayListKind)), data);
+}
+
+TEST(PlannerCalendarFiles, CalendarWideChecksAndJournals) {
+  TempCalendar cal;
+  for (int kind : {kScheduleKind, kCallsKind, kDayListKind})
+    ASSERT_EQ(WriteDayRecord(cal.base(), Noon(2003, 3, 1), DayWith(1, std::string(4, '\x81') + "x"), true, kind), 1);
+  ASSERT_EQ(WriteDayRecord(cal.base(), ToDoKey(103, 0), DayWith(1, "x"), true, kToDoKind), 1);
+  WriteFileBytes(cal.DataName(kPeriodsKind), "periods");
+  WriteFileBytes(cal.DataName(kRepeatPatternsKind), "patterns");
+  EXPECT_EQ(CheckStoreFilesWritable(cal.base()), 1);
+  EXPECT_EQ(CheckStoreDiskSpace(cal.folder()), 1);
+  std::int64_t total = 0;
+  for (int kind : kStoreKindList) total += std::max<std::int64_t>(0, StoreFileSize(cal.DataName(kind)));
+  SetFreeSpaceProbeForTesting([&](const std::string&) { return total; });
+  EXPECT_EQ(CheckStoreDiskSpace(cal.folder()), 0);
+  SetFreeSpaceProbeForTesting([&](const std::string&) { return total + 1; });
+  EXPECT_EQ(CheckStoreDiskSpace(cal.folder()), 1);
+  SetFreeSpaceProbeForTesting({});
+
+  const std::string other = cal.folder() + "/Copy";
+  EXPECT_EQ(CopyPeriodAndPatternFiles(other, cal.base()), 1);
+  std::string otherPeriods;
+  StoreFileNames(&otherPeriods, nullptr, other, kPeriodsKind);
+  EXPECT_EQ(ReadFileBytes(otherPeriods), "periods");
+  EXPECT_EQ(CopyPeriodAndPatternFiles(cal.base(), cal.base()), 1);
+
+  DeleteStoreJournals();
+  for (int kind : {kScheduleKind, kCallsKind, kDayListKind, kToDoKind})
+    EXPECT_FALSE(StoreFileExists(cal.JournalName(kind))) << kind;
+  // The pending days fall back to what was saved: nothing, here.
+  DayBlocks back;
+  EXPECT_EQ(ReadDayRecord(cal.base(), Noon(2003, 3, 1), back, kCallsKind, true, true), 0);
+}
+
+TEST(PlannerCalendarFiles, AFailedReplacementLeavesTheStoreAsItWas) {
+  TempCalendar cal;
+  const TimeValue date = Noon(2003, 3, 1);
+  ASSERT_EQ(WriteDayRecord(cal.base(), date, DayWith(1, "saved"), true, kCallsKind), 1);
+  ASSERT_EQ(SaveStoreFiles(cal.base(), cal.base(), kCallsKind), 1);
+  ASSERT_EQ(WriteDayRecord(cal.base(), date, DayWith(1, "pending"), true, kCallsKind), 1);
+  const std::string data = ReadFileBytes(cal.DataName(kCallsKind));
+  const std::string journal = ReadFileBytes(cal.JournalName(kCallsKind));
+  for (sys::AtomicStep step : {sys::AtomicStep::Write, sys::AtomicStep::Sync, sys::AtomicStep::Rename}) {
+    sys::InjectAtomicFailureForTest(step);
+    EXPECT_EQ(SaveStoreFiles(cal.base(), cal.base(), kCallsKind), kStoreFileError);
+    sys::InjectAtomicFailureForTest(sys::AtomicStep::None);
+    EXPECT_EQ(ReadFileBytes(cal.DataName(kCallsKind)), data);
+    EXPECT_EQ(ReadFileBytes(cal.JournalName(kCallsKind)), journal);
+  }
+  EXPECT_EQ(Read(cal.base(), date, kCallsKind, true), DayWith(1, "pending"));
+  EXPECT_EQ(Read(cal.base(), date, kCallsKind, false), DayWith(1, "saved"));
+  ASSERT_EQ(SaveStoreFiles(cal.base(), cal.base(), kCallsKind), 1);
+  EXPECT_EQ(Read(cal.base(), date, kCallsKind, false), DayWith(1, "pending"));
 }
 
 }  // namespace

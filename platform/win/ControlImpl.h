@@ -1,0 +1,92 @@
+// Internal base of the controls: each control window keeps one Control object, whose procedure
+// is the class's default window procedure. Controls shown by a Qt widget route that widget's
+// keyboard and mouse input through the message queue and hand it back only from here.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "platform/win/Dialogs.h"
+#include "platform/win/WindowImpl.h"
+
+namespace hv {
+
+class Control {
+ public:
+  explicit Control(HWND hwnd) : hwnd_(hwnd) {}
+  virtual ~Control();
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  HWND hwnd() const { return hwnd_; }
+  DWORD style() const;
+  int id() const { return GetDlgCtrlID(hwnd_); }
+  HWND parent() const { return GetParent(hwnd_); }
+  QWidget* widget() const { return widget_.data(); }
+
+  // Called once on WM_NCCREATE/WM_CREATE.
+  virtual void Create(const CREATESTRUCTA&) {}
+  // The class's default procedure. The base handles fonts, focus notifications, enabling and
+  // hands routed input back to the Qt widget.
+  virtual LRESULT Proc(UINT msg, WPARAM wp, LPARAM lp);
+  // The WM_CTLCOLOR* message whose answer colours the Qt widget, or 0.
+  virtual UINT ColorMessage() const { return 0; }
+  // Group boxes and frames are drawn behind the controls they surround and let clicks through.
+  virtual bool IsDecoration() const { return false; }
+
+ protected:
+  // Makes `w` the control's Qt widget: it fills the client area and its input is routed.
+  void Attach(QWidget* w);
+  void NotifyCommand(UINT code);
+  LRESULT NotifyParent(UINT code, void* nmhdr);  // WM_NOTIFY with the header filled in
+  // Hands a routed key or mouse message back to the Qt widget.
+  void Replay(UINT msg, WPARAM wp, LPARAM lp);
+  virtual void ApplyFont(const QFont&);
+  HFONT font_ = nullptr;
+
+ private:
+  HWND hwnd_;
+  QPointer<QWidget> widget_;
+  std::string pendingChar_;  // a multi-byte character arriving byte by byte
+  QPointer<QWidget> mouseTarget_;
+};
+
+Control* FindControl(HWND hwnd);
+void AttachControl(HWND hwnd, std::unique_ptr<Control> ctl);
+void DetachControl(HWND hwnd);
+
+// The default procedure of a control class whose objects are T.
+template <class T>
+LRESULT ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto ctl = std::make_unique<T>(hwnd);
+    T* raw = ctl.get();
+    AttachControl(hwnd, std::move(ctl));
+    if (lp) raw->Create(*reinterpret_cast<CREATESTRUCTA*>(lp));
+    return DefWindowProcA(hwnd, msg, wp, lp);
+  }
+  Control* ctl = FindControl(hwnd);
+  if (!ctl) return DefWindowProcA(hwnd, msg, wp, lp);
+  if (msg == WM_NCDESTROY) {
+    LRESULT r = ctl->Proc(msg, wp, lp);
+    DetachControl(hwnd);
+    return r;
+  }
+  return ctl->Proc(msg, wp, lp);
+}
+
+// True while a routed event is being handed back to a Qt widget.
+bool Replaying();
+// Qt text and colours between the program's text and COLORREF.
+QColor QColorFrom(COLORREF c);
+QFont QFontFromHandle(HFONT font);
+// Asks the parent for the control's colours (WM_CTLCOLOR*) and applies them to the palette.
+void ApplyParentColors(HWND hwnd, QWidget* w, UINT ctlColorMsg);
+// Dialog units of a dialog's font.
+QSize DialogBaseUnits(HWND dlg);
+// The dialog around a control (its nearest dialog ancestor outside child dialog pages).
+HWND DialogOf(HWND hwnd);
+
+}  // namespace hv

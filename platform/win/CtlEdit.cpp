@@ -1,0 +1,381 @@
+// The edit class over QLineEdit (single line) and QPlainTextEdit (multi-line). Positions are
+// byte offsets in the program's text, where a multi-line edit's line break is "\r\n".
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <algorithm>
+
+#include "platform/win/ControlImpl.h"
+
+namespace hv {
+namespace {
+
+int Utf8Bytes(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+// Byte offset of a Qt position; a line break counts two bytes in a multi-line edit.
+int BytesBefore(const QString& t, int qpos, bool crlf) {
+  int bytes = 0;
+  for (int i = 0; i < qpos && i < t.size(); ++i) {
+    QChar c = t[i];
+    if (c.isHighSurrogate() && i + 1 < t.size()) {
+      bytes += 4;
+      ++i;
+    } else if (c == '\n' && crlf) {
+      bytes += 2;
+    } else {
+      bytes += Utf8Bytes(c.unicode());
+    }
+  }
+  return bytes;
+}
+
+int QtPosAt(const QString& t, int bytes, bool crlf) {
+  if (bytes < 0) return static_cast<int>(t.size());
+  int acc = 0;
+  int i = 0;
+  while (i < t.size() && acc < bytes) {
+    QChar c = t[i];
+    if (c.isHighSurrogate() && i + 1 < t.size()) {
+      acc += 4;
+      i += 2;
+    } else {
+      acc += (c == '\n' && crlf) ? 2 : Utf8Bytes(c.unicode());
+      ++i;
+    }
+  }
+  return i;
+}
+
+QString FromWinText(const char* text) {
+  QString q = ToQt(text ? text : "");
+  q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return q;
+}
+
+class Edit : public Control {
+ public:
+  using Control::Control;
+
+  void Create(const CREATESTRUCTA& cs) override {
+    DWORD s = static_cast<DWORD>(cs.style);
+    multi_ = (s & ES_MULTILINE) != 0;
+    limit_ = multi_ ? 0x7FFFFFFE : 0x7FFFFFFE;
+    Qt::Alignment align = (s & ES_CENTER) ? Qt::AlignHCenter : (s & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+    if (multi_) {
+      auto* e = new QPlainTextEdit;
+      plain_ = e;
+      e->setFrameShape(QFrame::NoFrame);
+      e->setLineWrapMode((s & (WS_HSCROLL | ES_AUTOHSCROLL)) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+      e->setVerticalScrollBarPolicy((s & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+      e->setHorizontalScrollBarPolicy((s & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+      e->setReadOnly(s & ES_READONLY);
+      e->setTabChangesFocus(false);
+      e->document()->setDocumentMargin(1);
+      e->setPlainText(FromWinText(cs.lpszName && !IS_INTRESOURCE(cs.lpszName) ? cs.lpszName : ""));
+      e->document()->clearUndoRedoStacks();
+      QObject::connect(e, &QPlainTextEdit::textChanged, e, [this] { Changed(); });
+      Attach(e);
+    } else {
+      auto* e = new QLineEdit;
+      line_ = e;
+      e->setFrame(false);
+      e->setAlignment(align | Qt::AlignVCenter);
+      e->setReadOnly(s & ES_READONLY);
+      if (s & ES_PASSWORD) e->setEchoMode(QLineEdit::Password);
+      e->setText(FromWinText(cs.lpszName && !IS_INTRESOURCE(cs.lpszName) ? cs.lpszName : ""));
+      QObject::connect(e, &QLineEdit::textChanged, e, [this] { Changed(); });
+      Attach(e);
+    }
+  }
+
+  UINT ColorMessage() const override {
+    return (style() & ES_READONLY) || !IsWindowEnabled(hwnd()) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+  }
+
+  LRESULT Proc(UINT msg, WPARAM wp, LPARAM lp) override {
+    switch (msg) {
+      case WM_GETDLGCODE: {
+        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        if (multi_) {
+          code |= DLGC_WANTALLKEYS;
+          if (auto* m = reinterpret_cast<const MSG*>(lp); m && m->message == WM_KEYDOWN) {
+            if ((m->wParam == VK_RETURN && !(style() & ES_WANTRETURN)) || m->wParam == VK_ESCAPE ||
+                m->wParam == VK_TAB) {
+              code &= ~DLGC_WANTALLKEYS;
+            }
+          }
+        }
+        return code;
+      }
+      case WM_SETTEXT: {
+        DefWindowProcA(hwnd(), msg, wp, lp);
+        QString t = FromWinText(reinterpret_cast<LPCSTR>(lp));
+        quiet_ = multi_;  // a multi-line edit does not report text set by the program
+        if (line_) {
+          line_->setText(t);
+        } else {
+          plain_->setPlainText(t);
+          plain_->document()->clearUndoRedoStacks();
+        }
+        quiet_ = false;
+        modified_ = false;
+        return TRUE;
+      }
+      case WM_GETTEXT: {
+        std::string t = WinText();
+        return CopyOut(t, reinterpret_cast<LPSTR>(lp), static_cast<int>(wp));
+      }
+      case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(WinText().size());
+      case EM_GETSEL: {
+        auto [a, b] = Selection();
+        if (wp) *reinterpret_cast<DWORD*>(wp) = static_cast<DWORD>(a);
+        if (lp) *reinterpret_cast<DWORD*>(lp) = static_cast<DWORD>(b);
+        return MAKELONG(static_cast<WORD>(std::min(a, 0xFFFF)), static_cast<WORD>(std::min(b, 0xFFFF)));
+      }
+      case EM_SETSEL:
+        SetSelection(static_cast<int>(static_cast<INT_PTR>(wp)), static_cast<int>(lp));
+        return 0;
+      case EM_REPLACESEL:
+        ReplaceSelection(FromWinText(reinterpret_cast<LPCSTR>(lp)));
+        return 0;
+      case EM_UNDO: case WM_UNDO: {
+        bool can = CanUndo();
+        if (line_) line_->undo();
+        else plain_->undo();
+        return can;
+      }
+      case EM_CANUNDO:
+        return CanUndo();
+      case EM_EMPTYUNDOBUFFER:
+        if (plain_) {
+          plain_->document()->clearUndoRedoStacks();
+        } else {
+          // A line edit forgets its history when its text is set again.
+          auto [a, b] = Selection();
+          quiet_ = true;
+          line_->setText(line_->text());
+          quiet_ = false;
+          SetSelection(a, b);
+        }
+        return 0;
+      case EM_GETMODIFY:
+        return modified_;
+      case EM_SETMODIFY:
+        modified_ = wp != 0;
+        return 0;
+      case EM_LIMITTEXT:
+        limit_ = wp ? static_cast<int>(std::min<WPARAM>(wp, 0x7FFFFFFE)) : 0x7FFFFFFE;
+        if (line_) line_->setMaxLength(std::min(limit_, 32767));
+        return 0;
+      case EM_GETLIMITTEXT:
+        return limit_;
+      case EM_SETREADONLY:
+        if (line_) line_->setReadOnly(wp != 0);
+        else plain_->setReadOnly(wp != 0);
+        SetWindowLongA(hwnd(), GWL_STYLE, static_cast<LONG>(wp ? (style() | ES_READONLY) : (style() & ~ES_READONLY)));
+        return TRUE;
+      case EM_SETPASSWORDCHAR:
+        if (line_) line_->setEchoMode(wp ? QLineEdit::Password : QLineEdit::Normal);
+        passwordChar_ = static_cast<char>(wp);
+        return 0;
+      case EM_GETPASSWORDCHAR:
+        return passwordChar_;
+      case EM_GETLINECOUNT:
+        return plain_ ? plain_->document()->blockCount() : 1;
+      case EM_LINEINDEX: {
+        if (!plain_) return (static_cast<INT_PTR>(wp) <= 0) ? 0 : -1;
+        int line = static_cast<int>(static_cast<INT_PTR>(wp));
+        if (line < 0) line = plain_->textCursor().blockNumber();
+        QTextBlock b = plain_->document()->findBlockByNumber(line);
+        if (!b.isValid()) return -1;
+        return BytesBefore(plain_->toPlainText(), b.position(), true);
+      }
+      case EM_LINEFROMCHAR: {
+        if (!plain_) return 0;
+        int pos = static_cast<int>(static_cast<INT_PTR>(wp));
+        int q = pos < 0 ? plain_->textCursor().position() : QtPosAt(plain_->toPlainText(), pos, true);
+        return plain_->document()->findBlock(q).blockNumber();
+      }
+      case EM_LINELENGTH: {
+        QString t = QtText();
+        if (!plain_) return BytesBefore(t, static_cast<int>(t.size()), false);
+        int pos = static_cast<int>(static_cast<INT_PTR>(wp));
+        int q = pos < 0 ? plain_->textCursor().position() : QtPosAt(t, pos, true);
+        QTextBlock b = plain_->document()->findBlock(q);
+        return b.isValid() ? BytesBefore(b.text(), static_cast<int>(b.text().size()), false) : 0;
+      }
+      case EM_GETLINE: {
+        auto* buf = reinterpret_cast<char*>(lp);
+        if (!buf) return 0;
+        WORD cap = 0;
+        std::memcpy(&cap, buf, sizeof cap);
+        QString lineText = line_ ? line_->text() : plain_->document()->findBlockByNumber(static_cast<int>(wp)).text();
+        if (plain_ && !plain_->document()->findBlockByNumber(static_cast<int>(wp)).isValid()) return 0;
+        std::string s = FromQt(lineText);
+        size_t n = std::min<size_t>(s.size(), cap);
+        std::memcpy(buf, s.data(), n);  // not terminated, as documented
+        return static_cast<LRESULT>(n);
+      }
+      case EM_GETFIRSTVISIBLELINE:
+        return plain_ ? plain_->verticalScrollBar()->value() : 0;
+      case EM_LINESCROLL:
+        if (plain_) {
+          plain_->verticalScrollBar()->setValue(plain_->verticalScrollBar()->value() + static_cast<int>(lp));
+          plain_->horizontalScrollBar()->setValue(plain_->horizontalScrollBar()->value() + static_cast<int>(wp) * 8);
+        }
+        return TRUE;
+      case EM_SCROLLCARET:
+        if (plain_) plain_->ensureCursorVisible();
+        return TRUE;
+      case EM_GETRECT:
+        if (lp) GetClientRect(hwnd(), reinterpret_cast<RECT*>(lp));
+        return 0;
+      case EM_SETRECT: case EM_SETTABSTOPS: case EM_FMTLINES:
+        return msg == EM_SETTABSTOPS ? TRUE : 0;
+      case WM_CUT: if (line_) line_->cut(); else plain_->cut(); return 0;
+      case WM_COPY: if (line_) line_->copy(); else plain_->copy(); return 0;
+      case WM_PASTE: if (line_) line_->paste(); else plain_->paste(); return 0;
+      case WM_CLEAR: ReplaceSelection(QString()); return 0;
+      case WM_SETFOCUS:
+        NotifyCommand(EN_SETFOCUS);
+        return 0;
+      case WM_KILLFOCUS:
+        NotifyCommand(EN_KILLFOCUS);
+        return 0;
+      case WM_CHAR:
+        return Char(wp, lp);
+      default:
+        return Control::Proc(msg, wp, lp);
+    }
+  }
+
+ private:
+  QString QtText() const { return line_ ? line_->text() : plain_->toPlainText(); }
+
+  std::string WinText() const {
+    QString t = QtText();
+    if (multi_) t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return FromQt(t);
+  }
+
+  int ByteLength() const { return BytesBefore(QtText(), static_cast<int>(QtText().size()), multi_); }
+
+  std::pair<int, int> QtSelection() const {
+    if (line_) {
+      if (line_->hasSelectedText()) {
+        int s = line_->selectionStart();
+        return {s, s + static_cast<int>(line_->selectedText().size())};
+      }
+      return {line_->cursorPosition(), line_->cursorPosition()};
+    }
+    QTextCursor c = plain_->textCursor();
+    return {c.selectionStart(), c.selectionEnd()};
+  }
+
+  std::pair<int, int> Selection() const {
+    auto [a, b] = QtSelection();
+    QString t = QtText();
+    return {BytesBefore(t, a, multi_), BytesBefore(t, b, multi_)};
+  }
+
+  void SetSelection(int start, int end) {
+    QString t = QtText();
+    int len = static_cast<int>(t.size());
+    if (start == -1) {  // take the selection away, the caret stays
+      auto [a, b] = QtSelection();
+      (void)a;
+      if (line_) line_->setCursorPosition(b);
+      else {
+        QTextCursor c = plain_->textCursor();
+        c.clearSelection();
+        plain_->setTextCursor(c);
+      }
+      return;
+    }
+    int a = start < 0 ? len : std::min(QtPosAt(t, start, multi_), len);
+    int b = end < 0 ? len : std::min(QtPosAt(t, end, multi_), len);
+    if (line_) {
+      line_->setSelection(a, b - a);
+    } else {
+      QTextCursor c = plain_->textCursor();
+      c.setPosition(a);
+      c.setPosition(b, QTextCursor::KeepAnchor);
+      plain_->setTextCursor(c);
+    }
+  }
+
+  // Inserts over the selection, cut to the text limit; EN_MAXTEXT when something did not fit.
+  void ReplaceSelection(QString text) {
+    auto [a, b] = Selection();
+    int room = limit_ - (ByteLength() - (b - a));
+    bool cut = false;
+    int need = BytesBefore(text, static_cast<int>(text.size()), multi_);
+    if (need > room) {
+      text = text.left(QtPosAt(text, std::max(room, 0), multi_));
+      while (BytesBefore(text, static_cast<int>(text.size()), multi_) > room && !text.isEmpty()) text.chop(1);
+      cut = true;
+    }
+    if (!text.isEmpty() || a != b) {
+      if (line_) line_->insert(text);
+      else plain_->insertPlainText(text);
+    }
+    if (cut) NotifyCommand(EN_MAXTEXT);
+  }
+
+  LRESULT Char(WPARAM wp, LPARAM lp) {
+    unsigned char c = static_cast<unsigned char>(wp);
+    DWORD s = style();
+    if (s & ES_READONLY) return 0;
+    if (c >= 0x20 && c < 0x80) {
+      if ((s & ES_NUMBER) && !(c >= '0' && c <= '9')) {
+        MessageBeep(0);
+        return 0;
+      }
+      if (s & ES_UPPERCASE) wp = static_cast<WPARAM>(std::toupper(c));
+      if (s & ES_LOWERCASE) wp = static_cast<WPARAM>(std::tolower(c));
+    }
+    bool inserts = c >= 0x20 || (c == '\r' && multi_);
+    if (inserts && !(c & 0x80 && (c & 0xC0) == 0x80)) {
+      auto [a, b] = Selection();
+      int add = c == '\r' ? 2 : (c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4);
+      if (ByteLength() - (b - a) + add > limit_) {
+        dropping_ = c >= 0x80;
+        NotifyCommand(EN_MAXTEXT);
+        return 0;
+      }
+      dropping_ = false;
+    } else if (dropping_ && (c & 0xC0) == 0x80) {
+      return 0;  // the rest of a character that did not fit
+    }
+    return Control::Proc(WM_CHAR, wp, lp);
+  }
+
+  bool CanUndo() const {
+    return line_ ? line_->isUndoAvailable() : plain_->document()->isUndoAvailable();
+  }
+
+  void Changed() {
+    if (quiet_) return;
+    modified_ = true;
+    NotifyCommand(EN_UPDATE);
+    NotifyCommand(EN_CHANGE);
+  }
+
+  QLineEdit* line_ = nullptr;
+  QPlainTextEdit* plain_ = nullptr;
+  bool multi_ = false;
+  bool modified_ = false;
+  bool quiet_ = false;
+  bool dropping_ = false;
+  int limit_ = 0x7FFFFFFE;
+  char passwordChar_ = '*';
+};
+
+}  // namespace
+
+LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return ControlProc<Edit>(hwnd, msg, wp, lp); }
+
+}  // namespace hv
