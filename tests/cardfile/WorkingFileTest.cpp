@@ -314,3 +314,77 @@ TEST_F(WorkingFileTest, LayoutItemsGoToTheWorkingFileAndAreSaved) {
   EXPECT_EQ(back, item);
   EXPECT_EQ(again.layout.layouts[0], 2);
 }
+
+TEST_F(WorkingFileTest, ANewCardBookStartsEmptyWithItsTemplateFields) {
+  OpenCardfileState st;
+  ASSERT_EQ(NewCardBook(st, "Name\r\nPhone\r\nCity\r\n"), 1);
+  EXPECT_EQ(st.path, "");
+  EXPECT_EQ(st.CardCount(), 1);
+  EXPECT_TRUE(st.index[0].flags & kEntryPlaceholder);
+  EXPECT_EQ(st.fieldCount, 3);
+  EXPECT_EQ(st.IndexDefinition(), "Name, Phone, City");
+  CardIndexEntry& e = st.index[0];
+  e.flags = kEntryChanged;
+  ASSERT_EQ(RebuildCardIndexLine(st, e, "Ann\r\n12\r\nRome\r\n"), 1);
+  EXPECT_STREQ(e.line, "Ann, 12, Rome");
+  ASSERT_EQ(WriteCardRecord(st, e, CardBody{"Ann\r\n12\r\nRome\r\n", "", {}}), 1);
+  // Saved under a name, it becomes an ordinary cardfile and its names read back from the file.
+  ASSERT_EQ(CardFileSave(st, Path("new.hcf")), 1);
+  DiskFile saved(Path("new.hcf"), DiskFile::Mode::Read);
+  std::string names;
+  ASSERT_EQ(ReadSavedFieldNames(saved, names), 1);
+  EXPECT_EQ(names, "Name\r\nPhone\r\nCity\r\n");
+  EXPECT_FALSE(Exists(WorkingFilePath("")));
+}
+
+TEST_F(WorkingFileTest, TwoCardsMadeInOneSecondUnderOneNameBothComeBack) {
+  OpenPeople();
+  for (int i = 0; i < 2; ++i) {
+    CardIndexEntry e{};
+    InitCardIndexEntry(e, 0, kEntryChanged);
+    st_.index.push_back(e);
+    Store(st_, st_.CardCount() - 1, "Twin\r\n" + std::to_string(i) + "\r\n");
+  }
+  OpenCardfileState back = Reopen();
+  EXPECT_EQ(back.CardCount(), 6);
+  EXPECT_EQ(Cards(back), Cards(st_));
+}
+
+TEST_F(WorkingFileTest, PackedRecordsIncludingTheLargestOneScanBackWhole) {
+  OpenPeople();
+  DiskFile w(st_.workingPath, DiskFile::Mode::ReadWrite);
+  std::vector<CardIndexEntry> entries;
+  {
+    CardRecordPacker packer(w);
+    for (int i = 0; i < 300; ++i) {
+      CardIndexEntry e{};
+      InitCardIndexEntry(e, 0, i % 7 ? 0 : kEntryMarked);
+      SetIndexLine(e, "Card " + std::to_string(i));
+      CardBody body{"Card " + std::to_string(i) + "\r\n", std::string(i == 150 ? 30000 : i, 'n'), {}};
+      if (i == 150) {
+        body.text = std::string(6000, 't');
+        body.items.assign(250, 9);
+        e.itemCount = 250;
+      }
+      ASSERT_TRUE(packer.Pack(e, body));
+      entries.push_back(e);
+    }
+    ASSERT_TRUE(packer.Flush());
+  }
+  std::vector<CardIndexEntry> again = entries;
+  AssignRecordOffsets(again, again.size(), 0);
+  for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(again[i].offset, entries[i].offset);
+  WorkingFileScan scan = ScanWorkingFile(w);
+  EXPECT_EQ(scan.status, WorkingFileScan::Status::Ok);
+  ASSERT_EQ(scan.live.size(), 300u);
+  EXPECT_EQ(scan.live[150].textLength, kMaxTextBytes);
+  EXPECT_EQ(scan.live[150].noteLength, kMaxNoteBytes);
+  EXPECT_EQ(scan.live[7].flags, kEntryInWorkingFile | kEntryMarked);  // the mark is kept
+  CardBody body;
+  ASSERT_EQ(ReadCardRecordFrom(st_, w, entries[299], body), 1);
+  EXPECT_EQ(body.note, std::string(299, 'n'));
+  ASSERT_EQ(WriteCardIndexChunks(w, 0, entries, entries.size()), 1);
+  std::vector<CardIndexEntry> read;
+  ASSERT_EQ(ReadCardIndexChunks(w, 0, read, entries.size()), 1);
+  EXPECT_EQ(0, std::memcmp(read.data(), entries.data(), 64 * entries.size()));
+}
