@@ -37,10 +37,6 @@ std::int32_t CurrentTimeValue() {
   return static_cast<std::int32_t>(std::time(nullptr));
 }
 
-bool ReadStringSetting(unsigned section, unsigned key, std::string& out) {
-  return g_services.readStringSetting && g_services.readStringSetting(section, key, out);
-}
-
 unsigned LastMessage() { return g_lastMessage; }
 void ClearLastMessage() { g_lastMessage = 0; }
 

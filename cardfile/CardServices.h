@@ -28,8 +28,6 @@ struct CardServices {
   std::function<void(int card, int count, const CardIndexEntry& entry, int what)> notifyCardChanged;
   // The current TimeValue.
   std::function<std::int32_t()> now;
-  // A string setting by section and key id (the international library's settings).
-  std::function<bool(unsigned section, unsigned key, std::string& out)> readStringSetting;
 };
 
 CardServices& Services();
@@ -41,7 +39,6 @@ int ShowMessageDialog(unsigned textId, const std::string& insert);
 void ReportProgress(unsigned textId, int percent);
 void NotifyCardChanged(int card, int count, const CardIndexEntry& entry, int what);
 std::int32_t CurrentTimeValue();
-bool ReadStringSetting(unsigned section, unsigned key, std::string& out);
 
 // The last message shown through ShowMessageFromTable (0 after ClearLastMessage).
 unsigned LastMessage();

@@ -5,8 +5,13 @@
 
 namespace card {
 
-std::string CardString(unsigned id) {
+HINSTANCE CardResources() {
   static HINSTANCE library = LoadLibraryA("uitext.dll");
+  return library;
+}
+
+std::string CardString(unsigned id) {
+  HINSTANCE library = CardResources();
   return library ? sys::LoadResourceString(library, id) : std::string{};
 }
 

@@ -47,7 +47,8 @@ enum CardStringId : unsigned {
   kMsgSetFull = RID_STRING(2732),
 };
 
-// The text of a resource string ("" when the resource library is missing).
+// The resource library (null when it is missing) and the text of one of its strings ("" then).
+HINSTANCE CardResources();
 std::string CardString(unsigned id);
 
 }  // namespace card

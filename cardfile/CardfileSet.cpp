@@ -15,6 +15,7 @@
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardText.h"
 #include "cardfile/WorkingFile.h"
+#include "platform/maker/IntlSettings.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/File.h"
@@ -128,9 +129,9 @@ bool ReadOlderListFile(CardfileSet& set) {
 void ReadSettingsFallback(CardfileSet& set) {
   set.records.clear();
   set.current = 0;
-  std::string list;
-  if (ReadStringSetting(kSettingSectionCardfile, kSettingKeyCardfileList, list)) {
-    std::stringstream parts(list.substr(0, 780));
+  char list[781] = {};
+  if (IntlReadStringSetting(CardResources(), kSettingSectionCardfile, kSettingKeyCardfileList, list, sizeof list)) {
+    std::stringstream parts{std::string(list)};
     std::string part;
     while (std::getline(parts, part, ','))
       if (!part.empty() && DiskFile(part, DiskFile::Mode::Read).IsOpen()) AddPathRecord(set, part);

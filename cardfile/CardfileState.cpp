@@ -21,17 +21,41 @@ OpenCardfileState& OpenCardfile() {
   return state;
 }
 
+namespace {
+std::int32_t g_freshStamp = 0;
+std::int32_t g_freshNext = kFreshSerialBase;
+
+CardIdentity FreshIdentity() {
+  const std::int32_t now = CurrentTimeValue();
+  if (now != g_freshStamp) {
+    g_freshStamp = now;
+    g_freshNext = kFreshSerialBase;
+  }
+  // Past the last serial in one second, the identity moves on to the next second.
+  if (g_freshNext > 0x7FFF) {
+    ++g_freshStamp;
+    g_freshNext = kFreshSerialBase;
+  }
+  return {g_freshStamp, static_cast<std::int16_t>(g_freshNext++)};
+}
+}  // namespace
+
+void ResetCardIdentities() {
+  g_freshStamp = 0;
+  g_freshNext = kFreshSerialBase;
+}
+
 void InitCardIndexEntry(CardIndexEntry& entry, std::uint32_t offset, std::uint8_t flags) {
   std::memset(&entry, 0, sizeof entry);
   entry.offset = offset;
   entry.flags = flags;
-  entry.stamp = CurrentTimeValue();
+  CardIdentity id = FreshIdentity();
+  entry.stamp = id.stamp;
+  entry.serial = id.serial;
 }
 
 void MakePlaceholderEntry(OpenCardfileState& st, CardIndexEntry& entry) {
-  std::memset(&entry, 0, sizeof entry);
-  entry.flags = kEntryPlaceholder;
-  entry.stamp = CurrentTimeValue();
+  InitCardIndexEntry(entry, 0, kEntryPlaceholder);
   st.hasCards = false;
 }
 
@@ -56,10 +80,13 @@ void InitCardFileHeader(CardFileHeader& header, std::uint8_t flags, int cardCoun
 }
 
 CardIdentity NewCardIdentity(const OpenCardfileState& st) {
-  CardIdentity id{CurrentTimeValue(), 0};
-  for (const auto& e : st.index)
-    if (e.stamp == id.stamp && !(e.flags & kEntryPlaceholder)) id.serial = std::max<std::int16_t>(id.serial, e.serial + 1);
-  return id;
+  for (;;) {
+    CardIdentity id = FreshIdentity();
+    bool taken = std::any_of(st.index.begin(), st.index.end(), [&](const CardIndexEntry& e) {
+      return !(e.flags & kEntryPlaceholder) && IdentityOf(e) == id;
+    });
+    if (!taken) return id;
+  }
 }
 
 void AssignCardSerials(std::vector<CardIndexEntry>& index) {

@@ -57,8 +57,14 @@ void InitCardFileState(OpenCardfileState& st);
 void InitCardIndexEntry(CardIndexEntry& entry, std::uint32_t offset, std::uint8_t flags);
 void MakePlaceholderEntry(OpenCardfileState& st, CardIndexEntry& entry);
 void InitCardFileHeader(CardFileHeader& header, std::uint8_t flags, int cardCount);
-// A stamp and serial that no card of the index carries yet, for a card made now.
+// Serials from this number on are dealt to cards made during the run; serials below it are
+// dealt in index order when a file is read (a file holds at most 30,000 cards).
+inline constexpr std::int16_t kFreshSerialBase = 30000;
+// A stamp and serial for a card made now: unique in the run, and not carried by any card of
+// the index.
 CardIdentity NewCardIdentity(const OpenCardfileState& st);
+// Starts dealing fresh identities anew (a new run).
+void ResetCardIdentities();
 // Deals the serials out again in index order, as reading the cardfile's file would.
 void AssignCardSerials(std::vector<CardIndexEntry>& index);
 

@@ -131,6 +131,53 @@ int ReadFieldNames(const OpenCardfileState& st, std::string& out) {
   return ReadFieldNamesFrom(st, f, out);
 }
 
+int ReadSavedFieldNames(const DiskFile& file, std::string& out) {
+  FieldNamesLocator locator{};
+  std::uint16_t length = 0;
+  const std::uint64_t size = file.Size();
+  if (!file.ReadAt(kLocatorOffset, &locator, sizeof locator)) return 0;
+  if (locator.flags & kBlockAbsent) {
+    out.clear();
+    return 1;
+  }
+  if (!file.ReadAt(locator.offset, &length, 2) || length > kMaxTextBytes || locator.offset + 2ull + length > size)
+    return 0;
+  out.assign(length, '\0');
+  return length == 0 || file.ReadAt(locator.offset + 2ull, out.data(), length) ? 1 : 0;
+}
+
+DiskFile OpenUntitledWorkingFile(std::string& path) {
+  path = WorkingFilePath("");
+  return DiskFile(path, DiskFile::Mode::OpenAlways);
+}
+
+int NewCardBook(OpenCardfileState& st, const std::string& templateFields) {
+  OpenCardfileState next;
+  InitCardFileState(next);
+  EnsureWorkingFile(next, "");
+  if (next.readOnly || !EmptyWorkingFile("")) return 0;
+  next.locator = {0, kBlockAbsent};
+  next.layout.flags = kBlockAbsent;
+  if (!templateFields.empty()) {
+    if (!WriteFieldNames(next, templateFields)) return 0;
+    next.fieldCount = CountTextLines(templateFields);
+    next.SetIndexDefinition(BuildIndexDefinition(templateFields));
+    next.modified = true;
+  }
+  st = std::move(next);
+  return 1;
+}
+
+int RebuildCardIndexLine(const OpenCardfileState& st, CardIndexEntry& entry, std::string_view cardText) {
+  std::string names;
+  if (!ReadFieldNames(st, names)) {
+    ShowMessageFromTable(kMsgOutOfMemory);
+    return 0;
+  }
+  FieldNumbers numbers = ParseIndexDefinition(names, st.IndexDefinition(), st.fieldCount);
+  return RebuildIndexLine(entry, cardText, numbers, numbers) ? 1 : 0;
+}
+
 int CountFieldNamesIn(const OpenCardfileState& st, const DiskFile* file) {
   std::string names;
   int ok = file ? ReadFieldNamesFrom(st, *file, names) : ReadFieldNames(st, names);

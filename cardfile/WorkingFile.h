@@ -45,6 +45,10 @@ int ReadCardRecord(const OpenCardfileState& st, const CardIndexEntry& entry, Car
 void CutAtStampMark(std::string& text);
 
 int ReadFieldNamesFrom(const OpenCardfileState& st, const DiskFile& file, std::string& out);
+// The field names of another, saved card file (through its locator at offset 60).
+int ReadSavedFieldNames(const DiskFile& file, std::string& out);
+// The untitled cardfile's working file, opened for reading and writing (created when missing).
+DiskFile OpenUntitledWorkingFile(std::string& path);
 int ReadFieldNames(const OpenCardfileState& st, std::string& out);
 int CountFieldNamesIn(const OpenCardfileState& st, const DiskFile* file);
 
@@ -61,6 +65,12 @@ int AppendFieldNamesRecord(DiskFile& working, FieldNamesLocator& locator, std::s
 // Makes the pending records from batchStart on live.
 int AppendBatchCommit(DiskFile& working, std::uint64_t batchStart);
 int WriteFieldNames(OpenCardfileState& st, std::string_view text);
+// Starts a new untitled cardfile: one placeholder card, an empty working file, and the field
+// names of a template when given.
+int NewCardBook(OpenCardfileState& st, const std::string& templateFields = {});
+// The entry's index line from the card text, through the cardfile's field names and
+// definition; nonzero when it changed.
+int RebuildCardIndexLine(const OpenCardfileState& st, CardIndexEntry& entry, std::string_view cardText);
 int ReadCardLayoutItem(const OpenCardfileState& st, const DiskFile* file, const CardLayoutBlock& block,
                        std::vector<std::uint8_t>& out);
 int AppendCardLayoutItem(OpenCardfileState& st, DiskFile* working, CardLayoutBlock& block,

@@ -244,6 +244,7 @@ int MoveSlotRange(const DayBlocks& source, const DayBlocks* source2, DayBlocks& 
   if (record.sourceStart < 0) return kStoreBadArgument;
   if (record.sourceStart + record.count > static_cast<int>(sourceFields.size()))
     return toDoSource ? 0 : kStoreBadArgument;
+  if (record.targetKind == kScheduleKind && record.sourceKind != kScheduleKind) return 0;
   Fields moved = TakeConverted(sourceFields, record.sourceStart, record.count, record);
 
   if (!toDoTarget) {
@@ -387,7 +388,9 @@ int ConvertSlotField(std::string& field, int sourceKind, int targetKind, int ent
     field = std::move(converted);
     return 1;
   }
-  return 1;
+  // Into the schedule a field goes as an entry of its slot, through the schedule pane's slot
+  // codec; until that exists the schedule takes no field from another store.
+  return 0;
 }
 
 }  // namespace store

@@ -2,6 +2,7 @@
 // input wait in our queue; GetMessage blocks on Qt's event loop while nothing is waiting.
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QByteArray>
 #include <deque>
@@ -24,6 +25,7 @@ int g_quitCode = 0;
 DWORD g_lastTime = 0;
 POINT g_lastPos{};
 int g_sendDepth = 0;
+bool g_waiting = false;  // inside Qt's loop, waiting for something to arrive
 
 bool InFilter(const MSG& m, HWND hwnd, UINT first, UINT last) {
   if (first || last) {
@@ -102,7 +104,9 @@ void ProcessQtEvents(bool wait) {
   wake.setSingleShot(true);
   int next = MillisToNextTimer();
   if (next >= 0) wake.start(std::max(next, 1));
+  g_waiting = true;
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+  g_waiting = false;
 }
 
 std::map<std::string, UINT>& RegisteredMessages() {
@@ -138,7 +142,10 @@ void RemoveMessagesFor(HWND hwnd) {
 
 DWORD MessageTimeNow() { return GetTickCountForWindows(); }
 
-void WakeLoop() { QCoreApplication::postEvent(qApp, new QEvent(QEvent::User)); }
+void WakeLoop() {
+  // Only a loop that sleeps needs waking; posting from inside its own event handling does not.
+  if (g_waiting && qApp) QCoreApplication::postEvent(qApp, new QEvent(QEvent::User));
+}
 
 }  // namespace hv
 
@@ -204,7 +211,19 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last) {
 
 BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove) {
   if (!msg) return FALSE;
+  // Draining a full queue need not visit Qt for every message; input still comes in each
+  // millisecond, and always before the queue is reported empty.
+  static QElapsedTimer sinceQt;
+  bool pumped = false;
+  if (g_queue.empty() || !sinceQt.isValid() || sinceQt.elapsed() >= 1) {
+    ProcessQtEvents(false);
+    sinceQt.start();
+    pumped = true;
+  }
+  if (Take(msg, hwnd, first, last, (remove & PM_REMOVE) != 0)) return TRUE;
+  if (pumped) return FALSE;
   ProcessQtEvents(false);
+  sinceQt.start();
   return Take(msg, hwnd, first, last, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QCursor>
 
 #include "platform/win/GdiImpl.h"
@@ -103,6 +104,17 @@ void Click(HWND hwnd, QPoint client, Qt::MouseButton button) {
   Mouse(hwnd, QEvent::MouseButtonRelease, client, button);
 }
 
+void Wheel(HWND hwnd, QPoint client, int delta, Qt::KeyboardModifiers mods) {
+  Window* w = FindWindowObj(hwnd);
+  QWidget* target = InputTarget(hwnd);
+  if (!w || !target) return;
+  QMargins m = NonClientMargins(w);
+  QPoint local = w->nativeWidget ? client : client + QPoint(m.left(), m.top());
+  QWheelEvent e(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                Qt::NoScrollPhase, false);
+  QApplication::sendEvent(target, &e);
+}
+
 void ScriptPopupMenu(UINT id) { ScriptPopupChoice(id); }
 
 QMenuBar* MenuBarOf(HWND hwnd) {
@@ -132,6 +144,11 @@ QImage GrabClient(HWND hwnd) {
 QImage BitmapImage(HBITMAP bmp) {
   auto* b = FindHandle<GdiBitmap>(bmp, HandleKind::Bitmap);
   return b ? b->image.copy() : QImage();
+}
+
+QImage GrabDc(HDC dc) {
+  QImage* img = TargetImage(FindDc(dc));
+  return img ? img->copy() : QImage();
 }
 
 std::string SavePngIn(const std::string& folder, const QImage& image, const std::string& name) {

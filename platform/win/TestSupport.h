@@ -48,6 +48,7 @@ void TypeText(HWND hwnd, const QString& text);
 void Mouse(HWND hwnd, QEvent::Type type, QPoint client, Qt::MouseButton button = Qt::LeftButton,
            Qt::KeyboardModifiers mods = Qt::NoModifier);
 void Click(HWND hwnd, QPoint client, Qt::MouseButton button = Qt::LeftButton);
+void Wheel(HWND hwnd, QPoint client, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier);
 
 void ScriptMessageBox(int answer);
 const std::vector<MessageBoxCall>& MessageBoxCalls();
@@ -65,6 +66,7 @@ QMenu* OpenMenuBarPopup(HWND hwnd, int index);
 QImage GrabWindow(HWND hwnd);      // the window as on screen, children included
 QImage GrabClient(HWND hwnd);      // the window's own drawing (its backing image)
 QImage BitmapImage(HBITMAP bmp);   // a bitmap's pixels
+QImage GrabDc(HDC dc);             // what a window or memory DC draws on
 // Saves a PNG in `folder` (created when missing); returns the path, or "" on failure.
 std::string SavePngIn(const std::string& folder, const QImage& image, const std::string& name);
 // Saves under the test output folder ($HALVERN_TEST_OUTPUT, else the build's test-output).

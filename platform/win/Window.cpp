@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QPainter>
+#include <QSessionManager>
 #include <QWindow>
 #include <algorithm>
 #include <cstring>
@@ -37,12 +38,36 @@ void BuryWidgets() {
   for (auto& g : graves) delete g.data();
 }
 
+namespace {
+
+// The desktop session is ending: every top-level window may object, then hears the outcome.
+void HookSessionEnd() {
+  static bool hooked = false;
+  if (hooked || !qApp) return;
+  hooked = true;
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager& manager) {
+    bool agreed = true;
+    for (HWND h : TopLevelWindows()) {
+      if (!Send(h, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF)) {
+        agreed = false;
+        break;
+      }
+    }
+    if (!agreed && manager.allowsInteraction()) manager.cancel();
+    for (HWND h : TopLevelWindows()) Send(h, WM_ENDSESSION, agreed ? TRUE : FALSE, ENDSESSION_LOGOFF);
+  });
+}
+
+}  // namespace
+
 void EnsureApplication() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "halvern";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);  // lives for the rest of the process
+  if (!QApplication::instance()) {
+    static int argc = 1;
+    static char name[] = "halvern";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);  // lives for the rest of the process
+  }
+  HookSessionEnd();
 }
 
 Window* FindWindowObj(HWND hwnd) { return FindHandle<Window>(hwnd, HandleKind::Window); }

@@ -53,6 +53,7 @@ void CardTest::SetUp() {
   card::SetCardDataFolder(dir_ + "/data");
   card::ResetServices();
   card::ClearLastMessage();
+  card::ResetCardIdentities();
   card::ForgetRecoveryList();
   card::SetNetworkDriveTable({});
   card::Services().now = [this] { return now_; };

@@ -9,6 +9,7 @@
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/WorkingFile.h"
+#include "platform/maker/IntlSettings.h"
 #include "tests/cardfile/CardTestSupport.h"
 
 using namespace card;
@@ -123,12 +124,8 @@ TEST_F(CardfileSetTest, WithoutAnyListTheSettingsOrAnUntitledCardfileStart) {
   ASSERT_EQ(LoadCardfileSetList(set), 1);
   ASSERT_EQ(set.records.size(), 1u);
   EXPECT_EQ(set.records[0].flags, kSetRecordUntitled);
-  Services().readStringSetting = [&](unsigned section, unsigned key, std::string& out) {
-    EXPECT_EQ(section, kSettingSectionCardfile);
-    EXPECT_EQ(key, kSettingKeyCardfileList);
-    out = Path("missing.hcf") + "," + a;
-    return true;
-  };
+  const std::string setting = Path("missing.hcf") + "," + a;
+  ASSERT_TRUE(IntlWriteStringSetting(CardResources(), kSettingSectionCardfile, kSettingKeyCardfileList, setting.c_str()));
   ASSERT_EQ(LoadCardfileSetList(set), 1);
   ASSERT_EQ(set.records.size(), 1u);
   EXPECT_EQ(set.records[0].path, a);

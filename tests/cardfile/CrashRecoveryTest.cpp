@@ -130,6 +130,7 @@ TEST_F(CrashRecoveryTest, AKilledEditorLosesNothingBeforeTheKillAndRevivesNothin
     Reset(path);
     std::vector<Snapshot> snapshots;
     {
+      ResetCardIdentities();
       OpenCardfileState st = OpenFresh(path);
       std::mt19937 rng(1000 + script);
       snapshots.push_back(Take(st));
@@ -151,6 +152,7 @@ TEST_F(CrashRecoveryTest, AKilledEditorLosesNothingBeforeTheKillAndRevivesNothin
       if (pid == 0) {
         ::close(toChild[1]);
         ::close(fromChild[0]);
+        ResetCardIdentities();
         OpenCardfileState st;
         InitCardFileState(st);
         if (CardFileOpen(st, path, false) != 1) ::_exit(2);

@@ -314,3 +314,38 @@ TEST_F(WorkingFileTest, LayoutItemsGoToTheWorkingFileAndAreSaved) {
   EXPECT_EQ(back, item);
   EXPECT_EQ(again.layout.layouts[0], 2);
 }
+
+TEST_F(WorkingFileTest, ANewCardBookStartsEmptyWithItsTemplateFields) {
+  OpenCardfileState st;
+  ASSERT_EQ(NewCardBook(st, "Name\r\nPhone\r\nCity\r\n"), 1);
+  EXPECT_EQ(st.path, "");
+  EXPECT_EQ(st.CardCount(), 1);
+  EXPECT_TRUE(st.index[0].flags & kEntryPlaceholder);
+  EXPECT_EQ(st.fieldCount, 3);
+  EXPECT_EQ(st.IndexDefinition(), "Name, Phone, City");
+  CardIndexEntry& e = st.index[0];
+  e.flags = kEntryChanged;
+  ASSERT_EQ(RebuildCardIndexLine(st, e, "Ann\r\n12\r\nRome\r\n"), 1);
+  EXPECT_STREQ(e.line, "Ann, 12, Rome");
+  ASSERT_EQ(WriteCardRecord(st, e, CardBody{"Ann\r\n12\r\nRome\r\n", "", {}}), 1);
+  // Saved under a name, it becomes an ordinary cardfile and its names read back from the file.
+  ASSERT_EQ(CardFileSave(st, Path("new.hcf")), 1);
+  DiskFile saved(Path("new.hcf"), DiskFile::Mode::Read);
+  std::string names;
+  ASSERT_EQ(ReadSavedFieldNames(saved, names), 1);
+  EXPECT_EQ(names, "Name\r\nPhone\r\nCity\r\n");
+  EXPECT_FALSE(Exists(WorkingFilePath("")));
+}
+
+TEST_F(WorkingFileTest, TwoCardsMadeInOneSecondUnderOneNameBothComeBack) {
+  OpenPeople();
+  for (int i = 0; i < 2; ++i) {
+    CardIndexEntry e{};
+    InitCardIndexEntry(e, 0, kEntryChanged);
+    st_.index.push_back(e);
+    Store(st_, st_.CardCount() - 1, "Twin\r\n" + std::to_string(i) + "\r\n");
+  }
+  OpenCardfileState back = Reopen();
+  EXPECT_EQ(back.CardCount(), 6);
+  EXPECT_EQ(Cards(back), Cards(st_));
+}

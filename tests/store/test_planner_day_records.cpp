@@ -218,6 +218,9 @@ TEST(PlannerDayRecords, ScheduleLookupUsesTheUtcDate) {
   EXPECT_FALSE(inData);
   EXPECT_EQ(offset, 0);
   EXPECT_EQ(FindStoredDay(data, lateDecember + 3600, offset, length, inData), 0);
+  DayBlocks back;
+  EXPECT_EQ(ReadDayRecord(cal.base(), lateDecember, back, kScheduleKind, true, true), 1);
+  EXPECT_EQ(back, DayWith(0, std::string(4, '\x81') + "event"));
 }
 
 TEST(PlannerDayRecords, RecordsAreReadWholeWhateverTheirLength) {

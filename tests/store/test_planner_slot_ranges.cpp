@@ -125,6 +125,8 @@ TEST(PlannerSlotRanges, ConvertingFields) {
   std::string schedule = std::string(8, '\x81') + "meet\x7fnote~" + std::string(8, '\x81') + "lunch~\t";
   ASSERT_EQ(ConvertSlotField(schedule, kScheduleKind, kCallsKind, 1), 1);
   EXPECT_EQ(schedule.substr(24), "lunch\t");
+  std::string call = DayFields(day)[0];
+  EXPECT_EQ(ConvertSlotField(call, kDayListKind, kScheduleKind, 0), 0);
 }
 
 class ToDoLists : public ::testing::Test {

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "frame/shared/TextCardFields.h"
+#include "frame/shared/TextEdit.h"
+#include "platform/sys/Memory.h"
 
 namespace {
 
@@ -68,6 +70,14 @@ TEST_F(CardFields, LongNamesAndMissingRoomStopTheFilling) {
   // "Ann Lee" needs one byte more than "{Name}": with room for 7 bytes of text it stops.
   EXPECT_EQ(Expand("{Name}", 8), "Ann Lee");
   EXPECT_EQ(Expand("{Name}", 7), "{Name}");
+}
+
+TEST_F(CardFields, WorkBlocksAreFreed) {
+  const SIZE_T before = sys::LiveGlobalBlockCount();
+  Expand("{Name} {Phone} {Fax}", 200);
+  char text[32] = "abc";
+  ReplaceFirst(text, "b", "xyz");
+  EXPECT_EQ(sys::LiveGlobalBlockCount(), before);
 }
 
 TEST(CardFieldsWithoutCardFile, TextIsLeftAlone) {

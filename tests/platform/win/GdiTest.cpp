@@ -428,3 +428,27 @@ TEST_F(GdiTest, DeviceCapsAndSystemColours) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GdiTest, SetRedrawHoldsPaintingBack) {
+  int paints = 0;
+  g_paint = [&](HWND, HDC, const PAINTSTRUCT&) { ++paints; };
+  HWND h = MakePaintWindow(50, 50);
+  hv::test::PumpUntilIdle();
+  paints = 0;
+  SetWindowRedraw(h, FALSE);
+  InvalidateRect(h, nullptr, TRUE);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(paints, 0);
+  SetWindowRedraw(h, TRUE);
+  InvalidateRect(h, nullptr, TRUE);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(paints, 1);
+  HDC dc = GetDC(h);
+  SetPixel(dc, 3, 3, RGB(1, 2, 3));
+  EXPECT_EQ(hv::test::GrabDc(dc).pixel(3, 3), qRgb(1, 2, 3));
+  ReleaseDC(h, dc);
+}
+
+}  // namespace

@@ -168,3 +168,27 @@ TEST_F(WinTest, KeysTypedIntoSubclassedEditReachSubclassFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WinTest, WheelGoesToFocusWindowWithDelta) {
+  HWND parent = MakeLoggedWindow(WS_POPUP | WS_VISIBLE, 300, 200);
+  HWND a = CreateWindowExA(0, LoggedClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, parent, nullptr, nullptr, nullptr);
+  HWND b = CreateWindowExA(0, LoggedClass(), "", WS_CHILD | WS_VISIBLE, 150, 0, 100, 100, parent, nullptr, nullptr, nullptr);
+  SetFocus(a);
+  log.clear();
+  hv::test::Wheel(b, QPoint(5, 5), -WHEEL_DELTA, Qt::ControlModifier);
+  hv::test::PumpUntilIdle();
+  std::vector<LoggedMessage> wheels;
+  for (const auto& m : log) {
+    if (m.msg == WM_MOUSEWHEEL) wheels.push_back(m);
+  }
+  // The focus window hears it first; the default passes it on to the parent.
+  ASSERT_EQ(wheels.size(), 2u);
+  EXPECT_EQ(wheels[0].hwnd, a);
+  EXPECT_EQ(wheels[1].hwnd, parent);
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheels[0].wp), -WHEEL_DELTA);
+  EXPECT_TRUE(LOWORD(wheels[0].wp) & MK_CONTROL);
+}
+
+}  // namespace
