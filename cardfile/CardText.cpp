@@ -2,12 +2,11 @@
 
 #include <cstring>
 
+#include "frame/shared/TextEdition.h"
 #include "platform/sys/CodePage.h"
 
 namespace card {
 namespace {
-
-bool g_japanese = false;
 
 char32_t UpperCodePoint(char32_t c) { return sys::UpperCodePoint(c); }
 char32_t LowerCodePoint(char32_t c) { return sys::LowerCodePoint(c); }
@@ -142,7 +141,7 @@ void UpperCaseText(std::string& text) { MapCase(text, UpperCodePoint); }
 void LowerCaseText(std::string& text) { MapCase(text, LowerCodePoint); }
 
 unsigned char UpperCaseChar(unsigned char c) {
-  if (g_japanese) {
+  if (::IsJapaneseEdition()) {
     static constexpr unsigned char from[] = {0xA7, 0xA8, 0xA9, 0xAA, 0xAB, 0xAF, 0xAC, 0xAD, 0xAE};
     static constexpr unsigned char to[] = {0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xC2, 0xD4, 0xD5, 0xD6};
     for (std::size_t i = 0; i < sizeof from; ++i)
@@ -204,8 +203,5 @@ std::string ExtensionOfPath(const std::string& path) {
   std::size_t dot = ExtensionDot(path);
   return dot == std::string::npos ? std::string{} : path.substr(dot);
 }
-
-void SetJapaneseEdition(bool on) { g_japanese = on; }
-bool IsJapaneseEdition() { return g_japanese; }
 
 }  // namespace card

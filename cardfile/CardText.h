@@ -37,8 +37,4 @@ std::string FileNameOfPath(const std::string& path, bool withExtension);
 std::string DirectoryOfPath(const std::string& path);  // with a trailing '/'
 std::string ExtensionOfPath(const std::string& path);
 
-// Japanese-edition flag (set at start-up from the resource library).
-void SetJapaneseEdition(bool on);
-bool IsJapaneseEdition();
-
 }  // namespace card

@@ -151,6 +151,76 @@ DiskFile OpenUntitledWorkingFile(std::string& path) {
   return DiskFile(path, DiskFile::Mode::OpenAlways);
 }
 
+CardRecordPacker::CardRecordPacker(DiskFile& working) : working_(working), written_(working.Size()) {
+  buffer_.reserve(2 * kMaxCardRecordBytes);
+}
+
+bool CardRecordPacker::Pack(CardIndexEntry& entry, const CardBody& body) {
+  std::string_view text = body.text, note = body.note;
+  std::size_t items = std::min<std::size_t>(entry.itemCount, body.items.size());
+  ClampBody(text, note, items);
+  const std::size_t size = kCardRecordHead + text.size() + note.size() + 4 * items;
+  if (buffer_.size() + size > buffer_.capacity() && !Flush()) return false;
+  const std::uint64_t at = written_ + buffer_.size();
+  if (at > 0xFFFFFFFFull - kMaxCardRecordBytes) return false;
+  entry.offset = static_cast<std::uint32_t>(at);
+  entry.flags = static_cast<std::uint8_t>(kEntryInWorkingFile | (entry.flags & kEntryMarked));
+  entry.textLength = static_cast<std::uint16_t>(text.size());
+  entry.noteLength = static_cast<std::uint16_t>(note.size());
+  entry.itemCount = static_cast<std::uint8_t>(items);
+  buffer_.push_back(static_cast<char>(kMarkCard));
+  const char* e = reinterpret_cast<const char*>(&entry);
+  buffer_.insert(buffer_.end(), e, e + sizeof entry);
+  buffer_.insert(buffer_.end(), text.begin(), text.end());
+  buffer_.insert(buffer_.end(), note.begin(), note.end());
+  const char* w = reinterpret_cast<const char*>(body.items.data());
+  buffer_.insert(buffer_.end(), w, w + 4 * items);
+  return true;
+}
+
+bool CardRecordPacker::Flush() {
+  if (buffer_.empty()) return true;
+  if (!working_.WriteAt(written_, buffer_.data(), buffer_.size())) {
+    working_.Truncate(written_);
+    buffer_.clear();
+    ShowMessageFromTable(kMsgWriteFailed);
+    return false;
+  }
+  written_ += buffer_.size();
+  buffer_.clear();
+  return true;
+}
+
+int AssignRecordOffsets(std::vector<CardIndexEntry>& entries, std::size_t n, std::uint32_t start) {
+  std::uint64_t at = start;
+  for (std::size_t i = 0; i < n && i < entries.size(); ++i) {
+    CardIndexEntry& e = entries[i];
+    e.offset = static_cast<std::uint32_t>(at);
+    e.flags = static_cast<std::uint8_t>(kEntryInWorkingFile | (e.flags & kEntryMarked));
+    at += kCardRecordHead + BodyBytes(e);
+  }
+  return 1;
+}
+
+int ReadCardIndexChunks(const DiskFile& file, std::uint64_t offset, std::vector<CardIndexEntry>& out, std::size_t n) {
+  if (n > kMaxCards + 1u) return 0;
+  out.resize(n);
+  for (std::size_t done = 0; done < n; done += 400) {
+    std::size_t run = std::min<std::size_t>(400, n - done);
+    if (!file.ReadAt(offset + 64 * done, out.data() + done, 64 * run)) return 0;
+  }
+  return 1;
+}
+
+int WriteCardIndexChunks(DiskFile& file, std::uint64_t offset, const std::vector<CardIndexEntry>& entries, std::size_t n) {
+  n = std::min(n, entries.size());
+  for (std::size_t done = 0; done < n; done += 400) {
+    std::size_t run = std::min<std::size_t>(400, n - done);
+    if (!file.WriteAt(offset + 64 * done, entries.data() + done, 64 * run)) return 0;
+  }
+  return 1;
+}
+
 int NewCardBook(OpenCardfileState& st, const std::string& templateFields) {
   OpenCardfileState next;
   InitCardFileState(next);

@@ -65,6 +65,26 @@ int AppendFieldNamesRecord(DiskFile& working, FieldNamesLocator& locator, std::s
 // Makes the pending records from batchStart on live.
 int AppendBatchCommit(DiskFile& working, std::uint64_t batchStart);
 int WriteFieldNames(OpenCardfileState& st, std::string_view text);
+// Writes many card records one after another through a buffer sized for the largest record,
+// written out whenever the next record would not fit. Each entry points at its record at once.
+class CardRecordPacker {
+ public:
+  explicit CardRecordPacker(DiskFile& working);
+  bool Pack(CardIndexEntry& entry, const CardBody& body);
+  bool Flush();
+
+ private:
+  DiskFile& working_;
+  std::uint64_t written_;
+  std::vector<char> buffer_;
+};
+// Offsets (and flags 4, 12 when marked) of n entries whose records were written one after
+// another from `start`.
+int AssignRecordOffsets(std::vector<CardIndexEntry>& entries, std::size_t n, std::uint32_t start);
+// Index entries moved between memory and a file in runs of at most 400.
+int ReadCardIndexChunks(const DiskFile& file, std::uint64_t offset, std::vector<CardIndexEntry>& out, std::size_t n);
+int WriteCardIndexChunks(DiskFile& file, std::uint64_t offset, const std::vector<CardIndexEntry>& entries, std::size_t n);
+
 // Starts a new untitled cardfile: one placeholder card, an empty working file, and the field
 // names of a template when given.
 int NewCardBook(OpenCardfileState& st, const std::string& templateFields = {});

@@ -27,49 +27,52 @@ void NewRecordId(std::uint32_t* creationTime, std::uint32_t* sequenceWord) {
   ++g_recordCounter;
 }
 
-void InitCallRecordWords(std::uint32_t words[6]) {
-  std::uint32_t carrier = kTextSafeUnset;
+namespace {
+
+// Words 1-3 of a new head: identifier and time of the last change; the carrier is left in
+// `carrier` for word 4 and then word 0.
+void NewHeadWords(std::uint32_t& carrier, std::uint32_t* words) {
+  carrier = kTextSafeUnset;
   std::uint32_t created = 0;
   std::uint32_t sequence = 0;
   NewRecordId(&created, &sequence);
   words[1] = HideHighBits(carrier, created, 7);
   words[2] = HideHighBits(carrier, sequence, 6);
   words[3] = HideHighBits(carrier, CurrentTimeWord(), 5);
+}
+
+char* PutWords(char* at, const std::uint32_t* words, int count) {
+  for (int i = 0; i < count; ++i, at += 4) PutTextSafeWord(at, words[i]);
+  return at;
+}
+
+}  // namespace
+
+void InitCallRecordWords(std::uint32_t words[6]) {
+  std::uint32_t carrier = 0;
+  NewHeadWords(carrier, words);
   words[4] = HideHighBits(carrier, 0, 4);
   words[5] = kTextSafeUnset;
   words[0] = carrier;
 }
 
 void InitItemRecordWords(std::uint32_t words[8]) {
-  std::uint32_t carrier = kTextSafeUnset;
-  std::uint32_t created = 0;
-  std::uint32_t sequence = 0;
-  NewRecordId(&created, &sequence);
-  words[1] = HideHighBits(carrier, created, 7);
-  words[2] = HideHighBits(carrier, sequence, 6);
-  words[3] = HideHighBits(carrier, CurrentTimeWord(), 5);
-  for (int i = 4; i < 8; ++i) words[i] = kTextSafeUnset;
+  std::uint32_t carrier = 0;
+  NewHeadWords(carrier, words);
+  for (int i = 4; i < 8; ++i) words[i] = kTextSafeUnset;  // word 4 without touching the carrier
   words[0] = carrier;
 }
 
 char* InitCallRecordWordsAt(char* at) {
   std::uint32_t words[6];
   InitCallRecordWords(words);
-  for (std::uint32_t w : words) {
-    PutTextSafeWord(at, w);
-    at += 4;
-  }
-  return at;
+  return PutWords(at, words, 6);
 }
 
 char* InitItemRecordWordsAt(char* at) {
   std::uint32_t words[8];
   InitItemRecordWords(words);
-  for (std::uint32_t w : words) {
-    PutTextSafeWord(at, w);
-    at += 4;
-  }
-  return at;
+  return PutWords(at, words, 8);
 }
 
 void StampSlotFieldTime(char* block, int field) {

@@ -269,8 +269,5 @@ TimeFields* StoreLocalTime(TimeValue value) {
 void StoreCurrentLocalTime(SYSTEMTIME* out) {
   if (!out) return;
   const TimeFields f = *StoreLocalTime(StoreCurrentTime(nullptr));
-  *out = SYSTEMTIME{static_cast<WORD>(f.tm_year + 1900), static_cast<WORD>(f.tm_mon + 1),
-                    static_cast<WORD>(f.tm_wday),        static_cast<WORD>(f.tm_mday),
-                    static_cast<WORD>(f.tm_hour),        static_cast<WORD>(f.tm_min),
-                    static_cast<WORD>(f.tm_sec),         0};
+  *out = zn::SystemTimeOfLocalFields(f);
 }

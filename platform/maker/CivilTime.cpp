@@ -90,6 +90,13 @@ std::int64_t NthWeekdayDays(std::int64_t year, int month0, int week, int weekday
   return first + ((weekday - WeekdayOfDays(first) + 7) % 7) + 7 * week;
 }
 
+SYSTEMTIME SystemTimeOfLocalFields(const TimeFields& f) {
+  return SYSTEMTIME{static_cast<WORD>(f.tm_year + 1900), static_cast<WORD>(f.tm_mon + 1),
+                    static_cast<WORD>(f.tm_wday),        static_cast<WORD>(f.tm_mday),
+                    static_cast<WORD>(f.tm_hour),        static_cast<WORD>(f.tm_min),
+                    static_cast<WORD>(f.tm_sec),         0};
+}
+
 TimeValue ClampToTimeValue(std::int64_t seconds) {
   if (seconds > std::numeric_limits<TimeValue>::max()) return std::numeric_limits<TimeValue>::max();
   if (seconds < std::numeric_limits<TimeValue>::min()) return std::numeric_limits<TimeValue>::min();

@@ -29,6 +29,9 @@ std::int64_t SecondsOfFields(const TimeFields& fields);
 // since 1970.
 std::int64_t NthWeekdayDays(std::int64_t year, int month0, int week, int weekday);
 
+// Local fields as a SYSTEMTIME (full year, month 1-12, milliseconds 0).
+SYSTEMTIME SystemTimeOfLocalFields(const TimeFields& fields);
+
 // Clamps to the range of a TimeValue.
 TimeValue ClampToTimeValue(std::int64_t seconds);
 

@@ -19,6 +19,8 @@
 #include "platform/maker/TimeSource.h"
 #include "platform/maker/TzifFile.h"
 #include "platform/maker/ZnTime.h"
+#include "platform/sys/ResourceIds.h"
+#include "platform/sys/ResourceLoaders.h"
 
 namespace zn {
 
@@ -261,6 +263,11 @@ void SetMissingCityFileHandler(std::function<void(const std::string& path)> hand
   MissingHandler() = std::move(handler);
 }
 
+void MissingCityFileMessage(HINSTANCE resources, const std::string& path, std::string& text, std::string& caption) {
+  text = sys::LoadResourceString(resources, RID_STRING(4352)) + path + sys::LoadResourceString(resources, RID_STRING(4355));
+  caption = sys::LoadResourceString(resources, RID_STRING(4354));
+}
+
 void ReportMissingCityFile(const std::string& path) {
   static std::set<std::string> reported;
   if (!reported.insert(path).second) return;
@@ -375,10 +382,7 @@ void CurrentLocalTime(SYSTEMTIME* out) {
   TimeFields f{};
   bool summer = false;
   BreakDownSeconds(Home().clock.UtcToLocal(NowSeconds(), &summer), f);
-  *out = SYSTEMTIME{static_cast<WORD>(f.tm_year + 1900), static_cast<WORD>(f.tm_mon + 1),
-                    static_cast<WORD>(f.tm_wday),        static_cast<WORD>(f.tm_mday),
-                    static_cast<WORD>(f.tm_hour),        static_cast<WORD>(f.tm_min),
-                    static_cast<WORD>(f.tm_sec),         0};
+  *out = zn::SystemTimeOfLocalFields(f);
 }
 
 int HomeZoneInformation(TIME_ZONE_INFORMATION* out) {

@@ -349,3 +349,42 @@ TEST_F(WorkingFileTest, TwoCardsMadeInOneSecondUnderOneNameBothComeBack) {
   EXPECT_EQ(back.CardCount(), 6);
   EXPECT_EQ(Cards(back), Cards(st_));
 }
+
+TEST_F(WorkingFileTest, PackedRecordsIncludingTheLargestOneScanBackWhole) {
+  OpenPeople();
+  DiskFile w(st_.workingPath, DiskFile::Mode::ReadWrite);
+  std::vector<CardIndexEntry> entries;
+  {
+    CardRecordPacker packer(w);
+    for (int i = 0; i < 300; ++i) {
+      CardIndexEntry e{};
+      InitCardIndexEntry(e, 0, i % 7 ? 0 : kEntryMarked);
+      SetIndexLine(e, "Card " + std::to_string(i));
+      CardBody body{"Card " + std::to_string(i) + "\r\n", std::string(i == 150 ? 30000 : i, 'n'), {}};
+      if (i == 150) {
+        body.text = std::string(6000, 't');
+        body.items.assign(250, 9);
+        e.itemCount = 250;
+      }
+      ASSERT_TRUE(packer.Pack(e, body));
+      entries.push_back(e);
+    }
+    ASSERT_TRUE(packer.Flush());
+  }
+  std::vector<CardIndexEntry> again = entries;
+  AssignRecordOffsets(again, again.size(), 0);
+  for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(again[i].offset, entries[i].offset);
+  WorkingFileScan scan = ScanWorkingFile(w);
+  EXPECT_EQ(scan.status, WorkingFileScan::Status::Ok);
+  ASSERT_EQ(scan.live.size(), 300u);
+  EXPECT_EQ(scan.live[150].textLength, kMaxTextBytes);
+  EXPECT_EQ(scan.live[150].noteLength, kMaxNoteBytes);
+  EXPECT_EQ(scan.live[7].flags, kEntryInWorkingFile | kEntryMarked);  // the mark is kept
+  CardBody body;
+  ASSERT_EQ(ReadCardRecordFrom(st_, w, entries[299], body), 1);
+  EXPECT_EQ(body.note, std::string(299, 'n'));
+  ASSERT_EQ(WriteCardIndexChunks(w, 0, entries, entries.size()), 1);
+  std::vector<CardIndexEntry> read;
+  ASSERT_EQ(ReadCardIndexChunks(w, 0, read, entries.size()), 1);
+  EXPECT_EQ(0, std::memcmp(read.data(), entries.data(), 64 * entries.size()));
+}

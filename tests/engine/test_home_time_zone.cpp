@@ -7,9 +7,9 @@
 
 namespace {
 
-TimeValue Utc(int year, int month, int day, int hour, int minute, int second = 0) {
-  return static_cast<TimeValue>(zn::DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second);
-}
+using timefixture::Utc;
+using timefixture::Wall;
+
 
 TimeFields UtcFields(TimeValue v) { return *ZnUtcTime(&v); }
 

@@ -2,6 +2,7 @@
 // every operation answers with a result code, never a crash or a read past the file.
 #include "PlannerTestSupport.h"
 
+#include "store/DayClipboardFile.h"
 #include "store/DayRecordRepair.h"
 #include "store/StoreSave.h"
 #include "store/StoreUndo.h"
@@ -93,6 +94,24 @@ TEST(PlannerDamagedFiles, EveryOperationAnswersWithACode) {
     for (TimeValue date : Dates()) ExpectCode(ReadDayRecord(base, date, blocks, kind, true, true));
     ::unlink(dataName.c_str());
     ::unlink(journalName.c_str());
+    if (HasFailure()) FAIL() << "round " << round;
+  }
+}
+
+TEST(PlannerDamagedFiles, ClipboardFileReadsAreBounded) {
+  TempCalendar cal;
+  const std::string path = DayClipboardFilePath();
+  ASSERT_EQ(WriteDayClipboardFile(path, DayWith(3, "first"), nullptr, kToDoKind), 1);
+  const std::string pristine = ReadFileBytes(path);
+  std::mt19937 random(99);
+  for (int round = 0; round < 1000; ++round) {
+    std::string bad = pristine;
+    Mutate(bad, random);
+    const std::string damaged = path + std::to_string(round);
+    WriteFileBytes(damaged, bad);
+    DayBlocks a, b;
+    ExpectCode(ReadDayClipboardFile(damaged, a, b, round % 2 ? kToDoKind : kDayListKind));
+    ::unlink(damaged.c_str());
     if (HasFailure()) FAIL() << "round " << round;
   }
 }

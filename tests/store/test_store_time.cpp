@@ -12,20 +12,10 @@
 
 namespace {
 
-TimeValue Utc(int year, int month, int day, int hour, int minute, int second = 0) {
-  return static_cast<TimeValue>(zn::DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second);
-}
+using timefixture::Utc;
+using timefixture::Wall;
 
-TimeFields Wall(int year, int month, int day, int hour, int minute) {
-  TimeFields f;
-  f.tm_year = year - 1900;
-  f.tm_mon = month - 1;
-  f.tm_mday = day;
-  f.tm_hour = hour;
-  f.tm_min = minute;
-  f.tm_isdst = -1;
-  return f;
-}
+
 
 TEST(StoreCalendar, ZoneFreeArithmetic) {
   EXPECT_EQ(SecondsFromDate(1970, 1, 1, 0, 0, 0), 0);
@@ -68,10 +58,6 @@ class StoreZoneTest : public timefixture::TimeTest {
     std::filesystem::create_directories(dataCities_.parent_path());
     std::filesystem::copy_file(cityFile_, dataCities_);
     ::setenv("HALVERN_INSTALL_DIR", (root_ / "install").c_str(), 1);  // nothing to install from
-  }
-  void TearDown() override {
-    ::unsetenv("HALVERN_INSTALL_DIR");
-    TimeTest::TearDown();
   }
   void UseCity(const char* name) {
     zn::WriteProductValue("Main", "LocalCity", name);

@@ -11,12 +11,12 @@
 
 namespace {
 
+using timefixture::Utc;
+using timefixture::Wall;
+
 std::vector<UINT> g_shown;
 void RecordMessage(UINT id, UINT) { g_shown.push_back(id); }
 
-TimeValue Utc(int year, int month, int day, int hour, int minute, int second = 0) {
-  return static_cast<TimeValue>(zn::DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second);
-}
 
 class DateHelpers : public timefixture::TimeTest {
  protected:

@@ -16,12 +16,31 @@
 
 #include "platform/maker/CityDatabase.h"
 #include "platform/maker/CityRecord.h"
+#include "platform/maker/CivilTime.h"
 #include "platform/maker/TimeLibrary.h"
 #include "platform/maker/TimeSettings.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Settings.h"
 
 namespace timefixture {
+
+// The instant of a UTC date and time.
+inline TimeValue Utc(int year, int month, int day, int hour, int minute, int second = 0) {
+  return static_cast<TimeValue>(zn::DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second);
+}
+
+// Wall-clock fields as callers hand them over (month 1-12 here; daylight flag -1).
+inline TimeFields Wall(int year, int month, int day, int hour, int minute, int second = 0) {
+  TimeFields f;
+  f.tm_year = year - 1900;
+  f.tm_mon = month - 1;
+  f.tm_mday = day;
+  f.tm_hour = hour;
+  f.tm_min = minute;
+  f.tm_sec = second;
+  f.tm_isdst = -1;
+  return f;
+}
 
 inline zn::RuleDay Nth(int month0, int week, int weekday, int minutes) {
   zn::RuleDay d;
@@ -152,7 +171,7 @@ class TimeTest : public ::testing::Test {
     config.systemZone = systemZone;
     zn::ConfigureTimeLibrary(config);
   }
-  static constexpr const char* kEnvironment[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "TZ"};
+  static constexpr const char* kEnvironment[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "TZ", "HALVERN_INSTALL_DIR"};
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
   std::filesystem::path root_;
   std::string cityFile_;

@@ -7,23 +7,12 @@
 
 namespace {
 
+using timefixture::Utc;
+using timefixture::Wall;
+
 using timefixture::TimeTest;
 
-TimeFields Fields(int year, int month, int day, int hour, int minute, int second = 0) {
-  TimeFields f;
-  f.tm_year = year - 1900;
-  f.tm_mon = month - 1;
-  f.tm_mday = day;
-  f.tm_hour = hour;
-  f.tm_min = minute;
-  f.tm_sec = second;
-  f.tm_isdst = -1;
-  return f;
-}
 
-TimeValue Utc(int year, int month, int day, int hour, int minute, int second = 0) {
-  return static_cast<TimeValue>(zn::DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second);
-}
 
 struct Case {
   const char* city;
@@ -36,22 +25,22 @@ struct Case {
 class Conversions : public TimeTest {};
 
 TEST_F(Conversions, MakeTimeNormalisesTheCallersFields) {
-  TimeFields f = Fields(1998, 1, 32, 10, 0);
+  TimeFields f = Wall(1998, 1, 32, 10, 0);
   EXPECT_EQ(ZnMakeTime(&f), Utc(1998, 2, 1, 10, 0));
   EXPECT_EQ(f.tm_mon, 1);
   EXPECT_EQ(f.tm_mday, 1);
   EXPECT_EQ(f.tm_yday, 31);
   EXPECT_EQ(f.tm_wday, 0);  // a Sunday
-  f = Fields(1998, 3, 1, 10, -30);
+  f = Wall(1998, 3, 1, 10, -30);
   EXPECT_EQ(ZnMakeTime(&f), Utc(1998, 3, 1, 9, 30));
   EXPECT_EQ(f.tm_hour, 9);
   EXPECT_EQ(f.tm_min, 30);
-  f = Fields(1998, 14, 0, 0, 0);  // month 13 (0-based) of 1998, day 0: 31 January 1999
+  f = Wall(1998, 14, 0, 0, 0);  // month 13 (0-based) of 1998, day 0: 31 January 1999
   ZnMakeTime(&f);
   EXPECT_EQ(f.tm_year, 99);
   EXPECT_EQ(f.tm_mon, 0);
   EXPECT_EQ(f.tm_mday, 31);
-  f = Fields(1900 + 5, 6, 1, 0, 0);  // a two-digit year field: 5 is 2005
+  f = Wall(1900 + 5, 6, 1, 0, 0);  // a two-digit year field: 5 is 2005
   EXPECT_EQ(ZnMakeTime(&f), Utc(2005, 6, 1, 0, 0));
   EXPECT_EQ(f.tm_year, 105);
 }
@@ -72,25 +61,25 @@ TEST_F(Conversions, SecondLocalTimeOverwritesTheFirst) {
 TEST_F(Conversions, BothSidesOfTheChangesInNorthernSouthernAndHalfHourZones) {
   const Case cases[] = {
       // New York 2021: summer time from 14 March 02:00 to 7 November 02:00.
-      {"New York", Fields(2021, 3, 14, 1, 59, 59), Utc(2021, 3, 14, 6, 59, 59), 1, 59, 0},
-      {"New York", Fields(2021, 3, 14, 2, 30), Utc(2021, 3, 14, 7, 30), 3, 30, 1},  // skipped hour
-      {"New York", Fields(2021, 3, 14, 3, 0), Utc(2021, 3, 14, 7, 0), 3, 0, 1},
-      {"New York", Fields(2021, 11, 7, 0, 59, 59), Utc(2021, 11, 7, 4, 59, 59), 0, 59, 1},
-      {"New York", Fields(2021, 11, 7, 1, 30), Utc(2021, 11, 7, 5, 30), 1, 30, 1},  // repeated hour
-      {"New York", Fields(2021, 11, 7, 2, 0), Utc(2021, 11, 7, 7, 0), 2, 0, 0},
+      {"New York", Wall(2021, 3, 14, 1, 59, 59), Utc(2021, 3, 14, 6, 59, 59), 1, 59, 0},
+      {"New York", Wall(2021, 3, 14, 2, 30), Utc(2021, 3, 14, 7, 30), 3, 30, 1},  // skipped hour
+      {"New York", Wall(2021, 3, 14, 3, 0), Utc(2021, 3, 14, 7, 0), 3, 0, 1},
+      {"New York", Wall(2021, 11, 7, 0, 59, 59), Utc(2021, 11, 7, 4, 59, 59), 0, 59, 1},
+      {"New York", Wall(2021, 11, 7, 1, 30), Utc(2021, 11, 7, 5, 30), 1, 30, 1},  // repeated hour
+      {"New York", Wall(2021, 11, 7, 2, 0), Utc(2021, 11, 7, 7, 0), 2, 0, 0},
       // Sydney 2021: summer time until 4 April 03:00, again from 3 October 02:00.
-      {"Sydney", Fields(2021, 1, 15, 12, 0), Utc(2021, 1, 15, 1, 0), 12, 0, 1},
-      {"Sydney", Fields(2021, 7, 15, 12, 0), Utc(2021, 7, 15, 2, 0), 12, 0, 0},
-      {"Sydney", Fields(2021, 4, 4, 1, 59), Utc(2021, 4, 3, 14, 59), 1, 59, 1},
-      {"Sydney", Fields(2021, 4, 4, 3, 0), Utc(2021, 4, 3, 17, 0), 3, 0, 0},
-      {"Sydney", Fields(2021, 10, 3, 1, 59), Utc(2021, 10, 2, 15, 59), 1, 59, 0},
-      {"Sydney", Fields(2021, 10, 3, 2, 30), Utc(2021, 10, 2, 16, 30), 3, 30, 1},
+      {"Sydney", Wall(2021, 1, 15, 12, 0), Utc(2021, 1, 15, 1, 0), 12, 0, 1},
+      {"Sydney", Wall(2021, 7, 15, 12, 0), Utc(2021, 7, 15, 2, 0), 12, 0, 0},
+      {"Sydney", Wall(2021, 4, 4, 1, 59), Utc(2021, 4, 3, 14, 59), 1, 59, 1},
+      {"Sydney", Wall(2021, 4, 4, 3, 0), Utc(2021, 4, 3, 17, 0), 3, 0, 0},
+      {"Sydney", Wall(2021, 10, 3, 1, 59), Utc(2021, 10, 2, 15, 59), 1, 59, 0},
+      {"Sydney", Wall(2021, 10, 3, 2, 30), Utc(2021, 10, 2, 16, 30), 3, 30, 1},
       // Adelaide: half-hour offset with summer time.
-      {"Adelaide", Fields(2021, 10, 3, 1, 59), Utc(2021, 10, 2, 16, 29), 1, 59, 0},
-      {"Adelaide", Fields(2021, 10, 3, 2, 15), Utc(2021, 10, 2, 16, 45), 3, 15, 1},
-      {"Adelaide", Fields(2021, 4, 4, 3, 0), Utc(2021, 4, 3, 17, 30), 3, 0, 0},
+      {"Adelaide", Wall(2021, 10, 3, 1, 59), Utc(2021, 10, 2, 16, 29), 1, 59, 0},
+      {"Adelaide", Wall(2021, 10, 3, 2, 15), Utc(2021, 10, 2, 16, 45), 3, 15, 1},
+      {"Adelaide", Wall(2021, 4, 4, 3, 0), Utc(2021, 4, 3, 17, 30), 3, 0, 0},
       // Kolkata: half-hour offset, no summer time.
-      {"Kolkata", Fields(2021, 6, 1, 0, 0), Utc(2021, 5, 31, 18, 30), 0, 0, 0},
+      {"Kolkata", Wall(2021, 6, 1, 0, 0), Utc(2021, 5, 31, 18, 30), 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.city) + " " + std::to_string(c.wall.tm_mon + 1) + "/" + std::to_string(c.wall.tm_mday) +
@@ -140,9 +129,9 @@ TEST_F(Conversions, ConversionZoneSwitchesAndComesBack) {
   EXPECT_EQ(SetConversionZone(id, 0), 1);
   EXPECT_EQ(ZnLocalTime(&noon)->tm_hour, 8);
   EXPECT_EQ(ZnZoneTimeToFields(20, noon)->tm_hour, 22);
-  TimeFields f = Fields(2021, 7, 1, 22, 0);
+  TimeFields f = Wall(2021, 7, 1, 22, 0);
   EXPECT_EQ(ZnZoneFieldsToTime(20, &f), noon);
-  f = Fields(2021, 7, 1, 8, 0);
+  f = Wall(2021, 7, 1, 8, 0);
   EXPECT_EQ(ZnZoneFieldsToTime(0, &f), noon);
 }
 
@@ -223,6 +212,51 @@ TEST_F(Conversions, SystemZoneFindsItsCityByName) {
   HomeZoneNameAndId(name, &id);
   EXPECT_EQ(id, 21);
   EXPECT_STREQ(name, "Adelaide");
+}
+
+TEST_F(Conversions, SystemZoneFromTzAndItsChanges) {
+  Configure("");
+  ::setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+  sys::SetClockOverride(Utc(2021, 7, 1, 12, 0, 5));
+  SYSTEMTIME now{};
+  CurrentLocalTime(&now);
+  EXPECT_EQ(now.wYear, 2021);
+  EXPECT_EQ(now.wMonth, 7);
+  EXPECT_EQ(now.wDay, 1);
+  EXPECT_EQ(now.wHour, 8);
+  EXPECT_EQ(now.wSecond, 5);
+  EXPECT_EQ(now.wDayOfWeek, 4);
+  EXPECT_EQ(CurrentTimeValue(nullptr), Utc(2021, 7, 1, 12, 0, 5));
+  TIME_ZONE_INFORMATION tzi;
+  EXPECT_EQ(HomeZoneInformation(&tzi), 2) << "summer time now";
+  EXPECT_EQ(ZoneSettingsChanged(), 0);
+  ::setenv("TZ", "IST-5:30", 1);
+  EXPECT_EQ(ZoneSettingsChanged(), 1);
+  EXPECT_EQ(ZoneSettingsChanged(), 0);
+  CurrentLocalTime(&now);
+  EXPECT_EQ(now.wHour, 17);
+  EXPECT_EQ(now.wMinute, 30);
+  std::int32_t id = 0;
+  HomeZoneNameAndId(nullptr, &id);
+  EXPECT_EQ(id, 30) << "the zone id of the city that keeps the same rule";
+  ::setenv("TZ", "../../etc/passwd", 1);
+  ZoneSettingsChanged();
+  CurrentLocalTime(&now);
+  EXPECT_EQ(now.wHour, 12) << "a name that leaves the zone folder is not read: UTC";
+}
+
+TEST_F(Conversions, CityFileIsInstalledIntoTheDataFolderWhenMissing) {
+  const auto install = root_ / "install";
+  std::filesystem::create_directories(install);
+  std::filesystem::copy_file(cityFile_, install / "cityinfo.dat");
+  ::setenv("HALVERN_INSTALL_DIR", install.c_str(), 1);
+  const std::string data = (root_ / "data" / "Halvern").string() + "/";
+  EXPECT_TRUE(zn::InstallCityFile(data));
+  EXPECT_EQ(std::filesystem::file_size(data + "cityinfo.dat"), std::filesystem::file_size(cityFile_));
+  Configure("UTC0", "");  // the data folder's file
+  EXPECT_EQ(ZnSetLocalCity("Adelaide"), 1);
+  ::setenv("HALVERN_INSTALL_DIR", (root_ / "home").c_str(), 1);
+  EXPECT_FALSE(zn::InstallCityFile((root_ / "elsewhere").string())) << "nothing to install from";
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#include "engine/CalendarFiles.h"
+
+#include "store/StoreFile.h"
+#include "store/StoreKinds.h"
+
+int OpenCalendarFiles(const std::string& basePath, store::StoreIo* data, store::StoreIo* journal) {
+  std::string dataName, journalName;
+  if (!store::StoreFileNames(&dataName, &journalName, basePath, store::kScheduleKind)) return store::kStoreFileError;
+  const bool existed = store::StoreFileExists(dataName);
+  *data = store::OpenOrCreateStoreFile(dataName);
+  if (!data->IsOpen()) return store::kStoreFileError;
+  if ((!existed || data->Size() == 0) && store::WriteCalendarHeader(*data) != store::kStoreDone) {
+    data->Close();
+    return store::kStoreFileError;
+  }
+  *journal = store::OpenOrCreateStoreFile(journalName);
+  if (!journal->IsOpen()) {
+    data->Close();
+    return store::kStoreFileError;
+  }
+  return store::kStoreDone;
+}
+
+int CalendarFileOpen(store::StoreIo* data) {
+  if (!data || !data->IsOpen()) return 0;
+  store::YearDirectory dir;
+  const int r = store::ReadStoreIndex(*data, store::kScheduleKind, dir);
+  return r == store::kStoreDone ? 1 : 0;
+}

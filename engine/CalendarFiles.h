@@ -1,0 +1,13 @@
+// The schedule store's two files as the slot engine opens them: the data file (made with an
+// empty directory when missing) and its journal (made empty when missing).
+#pragma once
+
+#include <string>
+
+#include "store/StoreIo.h"
+
+// 1, or -2 when either file cannot be opened or made.
+int OpenCalendarFiles(const std::string& basePath, store::StoreIo* data, store::StoreIo* journal);
+// 1 when the data file carries the current tag, 0 for an unrecognised header or no file. The
+// older forms are converted by the upgrade; until then they read as not current.
+int CalendarFileOpen(store::StoreIo* data);

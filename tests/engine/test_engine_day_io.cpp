@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/OneDayEventIO.h"
+#include "store/StoreKinds.h"
+#include "tests/engine/EngineTestSupport.h"
+
+namespace {
+
+using engine_test::Local;
+using engine_test::Utc;
+
+class EngineDayIo : public engine_test::EngineTest {
+ protected:
+  // Stores a ten-minute event at every half hour from `from` to `to` (UTC), one stored day at a
+  // time, through the engine's own writer.
+  void StoreHalfHourEvents(TimeValue from, TimeValue to) {
+    OneDayEventIO io;
+    ASSERT_EQ(io.OpenStoreFiles(), 1);
+    for (TimeValue day = engine::UtcMidnight(from); day <= to; day += 86400) {
+      OneDayEvent stored(day + 36000);
+      for (TimeValue t = std::max(day, from); t < day + 86400 && t <= to; t += 1800)
+        ASSERT_EQ(stored.AddEvent(std::make_unique<SlotEvent>(t, t + 600, std::to_string(t), "").release()), 1);
+      ASSERT_EQ(io.SaveStoredDay(&stored), 1);
+      EXPECT_EQ(stored.IsModified(), 0);
+    }
+    io.CloseStoreFiles();
+  }
+
+  // Every stored event whose local start falls on the local day of `dayTime` sits at its local
+  // start slot; no other event is shown.
+  void ExpectLocalDay(TimeValue dayTime, TimeValue from, TimeValue to) {
+    OneDayEventIO io;
+    ASSERT_EQ(io.OpenStoreFiles(), 1);
+    ASSERT_EQ(io.BuildLocalDay(dayTime), 1);
+    const TimeValue m0 = engine::LocalMidnight(dayTime), m1 = engine::NextLocalMidnight(dayTime);
+    std::map<TimeValue, int> shown;
+    io.LocalDay().ForEachEvent([&](SlotEvent* e, int slot, int) { shown[e->Start()] = slot; });
+    int expected = 0;
+    for (TimeValue t = from; t <= to; t += 1800) {
+      if (t < m0 || t >= m1) {
+        EXPECT_EQ(shown.count(t), 0u) << "event at " << t << " is not on this day";
+        continue;
+      }
+      ++expected;
+      const TimeFields f = engine::LocalFieldsOf(t);
+      ASSERT_EQ(shown.count(t), 1u) << "event at local " << f.tm_hour << ":" << f.tm_min << " missing";
+      EXPECT_EQ(shown[t], engine::StartSlotOf(f)) << "event at local " << f.tm_hour << ":" << f.tm_min;
+    }
+    EXPECT_EQ(static_cast<int>(shown.size()), expected);
+    EXPECT_GE(expected, 44);
+    io.CloseStoreFiles();
+  }
+};
+
+TEST_F(EngineDayIo, LocalDayFromStoredUtcDaysInManyZones) {
+  const TimeValue from = Utc(2021, 6, 14, 0), to = Utc(2021, 6, 17, 23, 30);
+  StoreHalfHourEvents(from, to);
+  for (const char* zone : {"UTC0", "EET-2", "EST5", "IST-5:30", "NPT-5:45", "XXX9:30", "LINT-14"}) {
+    SCOPED_TRACE(zone);
+    Zone(zone);
+    ExpectLocalDay(Local(2021, 6, 15, 12), from, to);
+  }
+}
+
+TEST_F(EngineDayIo, EastAndWestZonesTakeTheRightStoredSlots) {
+  const TimeValue from = Utc(2021, 6, 14, 0), to = Utc(2021, 6, 16, 23, 30);
+  StoreHalfHourEvents(from, to);
+  Zone("EET-2");
+  OneDayEventIO io;
+  ASSERT_EQ(io.OpenStoreFiles(), 1);
+  ASSERT_EQ(io.BuildLocalDay(Local(2021, 6, 15, 12)), 1);
+  SlotEvent* e = nullptr;
+  ASSERT_EQ(io.LocalDay().GetEventAt(&e, 0, 0), 1);
+  EXPECT_EQ(e->Start(), Utc(2021, 6, 14, 22)) << "local slots 0-7 come from UTC slots 88-95 of the day before";
+  ASSERT_EQ(io.LocalDay().GetEventAt(&e, 8, 0), 1);
+  EXPECT_EQ(e->Start(), Utc(2021, 6, 15, 0));
+  io.CloseStoreFiles();
+  Zone("EST5");
+  OneDayEventIO west;
+  ASSERT_EQ(west.OpenStoreFiles(), 1);
+  ASSERT_EQ(west.BuildLocalDay(Local(2021, 6, 15, 12)), 1);
+  ASSERT_EQ(west.LocalDay().GetEventAt(&e, 0, 0), 1);
+  EXPECT_EQ(e->Start(), Utc(2021, 6, 15, 5));
+  ASSERT_EQ(west.LocalDay().GetEventAt(&e, 76, 0), 1);
+  EXPECT_EQ(e->Start(), Utc(2021, 6, 16, 0)) << "local slots 76-95 come from UTC slots 0-19 of the next day";
+}
+
+TEST_F(EngineDayIo, DaylightChangeDaysOfANorthernAndASouthernZone) {
+  struct Case {
+    const char* zone;
+    int year, month, day;
+  } cases[] = {
+      {"EST5EDT,M3.2.0,M11.1.0", 2021, 3, 14},
+      {"EST5EDT,M3.2.0,M11.1.0", 2021, 11, 7},
+      {"AEST-10AEDT,M10.1.0,M4.1.0/3", 2021, 4, 4},
+      {"AEST-10AEDT,M10.1.0,M4.1.0/3", 2021, 10, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zone + std::string(" ") + std::to_string(c.month) + "/" + std::to_string(c.day));
+    const TimeValue from = Utc(c.year, c.month, c.day - 2), to = Utc(c.year, c.month, c.day + 2);
+    Zone("UTC0");
+    StoreHalfHourEvents(from, to);
+    Zone(c.zone);
+    ExpectLocalDay(Local(c.year, c.month, c.day, 12), from, to);
+  }
+  // The fall-back day of New York shows 01:00 summer and 01:00 standard time in one slot.
+  Zone("EST5EDT,M3.2.0,M11.1.0");
+  OneDayEventIO io;
+  ASSERT_EQ(io.OpenStoreFiles(), 1);
+  ASSERT_EQ(io.BuildLocalDay(Local(2021, 11, 7, 12)), 1);
+  const DaySlot* slot = io.LocalDay().SlotAt(4);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_NE(slot->events[0], nullptr);
+  EXPECT_NE(slot->events[1], nullptr);
+  EXPECT_EQ(slot->events[1]->Start() - slot->events[0]->Start(), 3600);
+}
+
+TEST_F(EngineDayIo, EventWrittenInOneZoneIsReadInAnother) {
+  Zone("EST5");
+  {
+    OneDayEventIO io;
+    ASSERT_EQ(io.OpenStoreFiles(), 1);
+    ASSERT_EQ(io.BuildLocalDay(Local(2021, 6, 15, 12)), 1);
+    ASSERT_EQ(io.AddEventToDays(std::make_unique<SlotEvent>(Local(2021, 6, 15, 21), Local(2021, 6, 15, 23), "late", "")), 1);
+    SlotEvent* e = nullptr;
+    ASSERT_EQ(io.LocalDay().GetEventAt(&e, 84, 0), 1);
+    EXPECT_EQ(io.StoreModifiedDays(), 1);
+    io.CloseStoreFiles();
+  }
+  Zone("EET-2");
+  OneDayEventIO io;
+  ASSERT_EQ(io.OpenStoreFiles(), 1);
+  ASSERT_EQ(io.BuildLocalDay(Local(2021, 6, 16, 12)), 1);
+  SlotEvent* e = nullptr;
+  ASSERT_EQ(io.LocalDay().GetEventAt(&e, 16, 0), 1) << "21:00 at UTC-5 is 04:00 at UTC+2 the next day";
+  EXPECT_EQ(e->Subject(), "late");
+  EXPECT_EQ(io.LocalDay().SlotAt(23)->count, 1);
+  EXPECT_EQ(io.LocalDay().SlotAt(24) ? io.LocalDay().SlotAt(24)->count : 0, 0);
+}
+
+TEST_F(EngineDayIo, FailedJournalWriteKeepsTheDayModifiedAndReportsTheError) {
+  OneDayEventIO io;
+  ASSERT_EQ(io.OpenStoreFiles(), 1);
+  ASSERT_EQ(io.BuildLocalDay(Utc(2021, 6, 15, 12)), 1);
+  ASSERT_EQ(io.AddEventToDays(std::make_unique<SlotEvent>(Utc(2021, 6, 15, 9), Utc(2021, 6, 15, 10), "x", "")), 1);
+  store::SetFreeSpaceProbeForTesting([](const std::string&) { return std::int64_t{10}; });
+  EXPECT_EQ(io.StoreModifiedDays(), store::kStoreNoSpace);
+  store::SetFreeSpaceProbeForTesting({});
+  OneDayEvent* day = io.Days().FindDay(Utc(2021, 6, 15, 9));
+  ASSERT_NE(day, nullptr);
+  EXPECT_EQ(day->IsModified(), 1);
+  // Files gone from under the engine: a file error, and still modified.
+  io.CloseStoreFiles();
+  EXPECT_EQ(io.StoreModifiedDays(), store::kStoreFileError);
+  EXPECT_EQ(day->IsModified(), 1);
+  ASSERT_EQ(io.OpenStoreFiles(), 1);
+  EXPECT_EQ(io.StoreModifiedDays(), 1);
+  EXPECT_EQ(day->IsModified(), 0);
+}
+
+TEST_F(EngineDayIo, ReplacingByAnEventThatCollidesKeepsTheOldOne) {
+  OneDayEventIO io;
+  ASSERT_EQ(io.OpenStoreFiles(), 1);
+  ASSERT_EQ(io.BuildLocalDay(Utc(2021, 6, 15, 12)), 1);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(io.AddEventToDays(std::make_unique<SlotEvent>(Utc(2021, 6, 15, 14), Utc(2021, 6, 15, 15), "busy", "")), 1);
+  ASSERT_EQ(io.AddEventToDays(std::make_unique<SlotEvent>(Utc(2021, 6, 15, 9), Utc(2021, 6, 15, 10), "old", "")), 1);
+  std::unique_ptr<SlotEvent> old;
+  ASSERT_EQ(io.GetEventCopyAt(&old, 36, 0), 1);
+  EXPECT_EQ(io.ReplaceEvent(std::make_unique<SlotEvent>(Utc(2021, 6, 15, 14), Utc(2021, 6, 15, 14, 30), "new", ""), old.get()), 0);
+  SlotEvent* e = nullptr;
+  ASSERT_EQ(io.LocalDay().GetEventAt(&e, 36, 0), 1);
+  EXPECT_EQ(e->Subject(), "old");
+  EXPECT_EQ(io.ReplaceEvent(std::make_unique<SlotEvent>(Utc(2021, 6, 15, 16), Utc(2021, 6, 15, 17), "moved", ""), old.get()), 1);
+  EXPECT_EQ(io.LocalDay().GetEventAt(&e, 36, 0), 0);
+  ASSERT_EQ(io.LocalDay().GetEventAt(&e, 64, 0), 1);
+  EXPECT_EQ(e->Subject(), "moved");
+  EXPECT_EQ(EventIdEqual(e->GetId(), old->GetId()), 1) << "a replacement keeps the event's id";
+}
+
+}  // namespace
