@@ -9,6 +9,7 @@
 #include "cardfile/CardRecovery.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
+#include "cardfile/CardfileSet.h"
 #include "cardfile/CardText.h"
 #include "cardfile/OlderCardFiles.h"
 #include "platform/sys/AtomicFile.h"
@@ -176,13 +177,17 @@ int CardFileOpen(OpenCardfileState& st, const std::string& path, bool keep) {
   next.modified = false;
   next.workingPath = WorkingFilePath(openedPath);
   if (!keep && !readOnly) {
-    // Unsaved changes of an earlier run are offered back before anything empties them.
-    if (!OfferWorkingFileRecovery(next)) {
+    // Unsaved changes of an earlier run are offered back before anything empties them; taken
+    // back, they stay listed for recovery until the cardfile is saved.
+    if (OfferWorkingFileRecovery(next)) {
+      ListCardfileForRecovery(openedPath);
+    } else {
       DiskFile working(next.workingPath, DiskFile::Mode::OpenAlways);
       if (!working || !working.Truncate(0)) {
         ShowMessageFromTable(kMsgCannotCreate);
         next.readOnly = true;
       }
+      RemoveRecoveryPath(openedPath);
     }
   }
   next.fieldCount = CountFieldNamesIn(next, nullptr);
@@ -337,6 +342,8 @@ int CardFileSave(OpenCardfileState& st, const std::string& path) {
   st.readOnly = false;
   EnsureWorkingFile(st, path);
   EmptyWorkingFile(path);
+  RemoveRecoveryPath(oldPath);
+  if (!samePath) RemoveRecoveryPath(path);
   st.modified = false;
   st.hasCards = true;
   return 1;

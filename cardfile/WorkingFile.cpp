@@ -6,6 +6,7 @@
 #include "cardfile/CardIndex.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
+#include "cardfile/CardfileSet.h"
 #include "cardfile/CardText.h"
 #include "platform/sys/Paths.h"
 
@@ -313,7 +314,9 @@ int WriteCardRecord(OpenCardfileState& st, CardIndexEntry& entry, const CardBody
     ShowMessageFromTable(kMsgWorkingFileOpen);
     return 0;
   }
-  return ReplaceCardRecord(working, entry, body);
+  if (!ReplaceCardRecord(working, entry, body)) return 0;
+  ListCardfileForRecovery(st.path);
+  return 1;
 }
 
 int WriteCardTombstone(OpenCardfileState& st, const CardIndexEntry& entry) {
@@ -338,6 +341,7 @@ int WriteCardTombstone(OpenCardfileState& st, const CardIndexEntry& entry) {
     return 0;
   }
   if (entry.flags & kEntryInWorkingFile) SupersedeRecord(working, entry.offset);
+  ListCardfileForRecovery(st.path);
   return 1;
 }
 
@@ -385,6 +389,7 @@ int WriteFieldNames(OpenCardfileState& st, std::string_view text) {
   FieldNamesLocator old = st.locator;
   if (!AppendFieldNamesRecord(working, st.locator, text)) return 0;
   if (old.flags & kBlockInWorkingFile) SupersedeRecord(working, old.offset);
+  ListCardfileForRecovery(st.path);
   NotifyCardChanged(st.currentCard, st.CardCount(), st.currentEntry, 1);
   return 1;
 }
@@ -432,6 +437,7 @@ int AppendCardLayoutItem(OpenCardfileState& st, DiskFile* working, CardLayoutBlo
   block = copy;
   if (old.flags & kBlockInWorkingFile) SupersedeRecord(*working, old.offset);
   st.modified = true;
+  ListCardfileForRecovery(st.path);
   return 1;
 }
 
