@@ -3,6 +3,7 @@
 // bars, the thumb stays where the program puts it; only dragging moves it ahead of the program.
 #include <QScrollBar>
 
+#include "platform/win/Controls.h"
 #include "platform/win/WindowImpl.h"
 #include "platform/win/WindowWidget.h"
 
@@ -130,7 +131,8 @@ void LayoutScrollBars(Window* w) {
 
 using namespace hv;
 
-int SetScrollInfo(HWND hwnd, int which, LPCSCROLLINFO info, BOOL) {
+int SetScrollInfo(HWND hwnd, int which, LPCSCROLLINFO info, BOOL redraw) {
+  if (which == SB_CTL) return static_cast<int>(SendMessageA(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
   Window* w = BarWindow(hwnd, which);
   if (!w || !info) return 0;
   ScrollBarState& s = w->scroll[which];
@@ -150,6 +152,7 @@ int SetScrollInfo(HWND hwnd, int which, LPCSCROLLINFO info, BOOL) {
 }
 
 BOOL GetScrollInfo(HWND hwnd, int which, LPSCROLLINFO info) {
+  if (which == SB_CTL) return static_cast<BOOL>(SendMessageA(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
   Window* w = BarWindow(hwnd, which);
   if (!w || !info) return FALSE;
   const ScrollBarState& s = w->scroll[which];
@@ -161,6 +164,7 @@ BOOL GetScrollInfo(HWND hwnd, int which, LPSCROLLINFO info) {
 }
 
 int SetScrollPos(HWND hwnd, int which, int pos, BOOL redraw) {
+  if (which == SB_CTL) return static_cast<int>(SendMessageA(hwnd, SBM_SETPOS, static_cast<WPARAM>(pos), redraw));
   Window* w = BarWindow(hwnd, which);
   if (!w) return 0;
   int old = w->scroll[which].pos;
@@ -170,11 +174,13 @@ int SetScrollPos(HWND hwnd, int which, int pos, BOOL redraw) {
 }
 
 int GetScrollPos(HWND hwnd, int which) {
+  if (which == SB_CTL) return static_cast<int>(SendMessageA(hwnd, SBM_GETPOS, 0, 0));
   Window* w = BarWindow(hwnd, which);
   return w ? w->scroll[which].pos : 0;
 }
 
 BOOL SetScrollRange(HWND hwnd, int which, int minPos, int maxPos, BOOL redraw) {
+  if (which == SB_CTL) return IsWindow(hwnd) && (SendMessageA(hwnd, SBM_SETRANGE, static_cast<WPARAM>(minPos), maxPos), TRUE);
   if (!BarWindow(hwnd, which)) return FALSE;
   SCROLLINFO si{sizeof si, SIF_RANGE, minPos, maxPos, 0, 0, 0};
   SetScrollInfo(hwnd, which, &si, redraw);
@@ -182,6 +188,7 @@ BOOL SetScrollRange(HWND hwnd, int which, int minPos, int maxPos, BOOL redraw) {
 }
 
 BOOL GetScrollRange(HWND hwnd, int which, LPINT minPos, LPINT maxPos) {
+  if (which == SB_CTL) return IsWindow(hwnd) && (SendMessageA(hwnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(minPos), reinterpret_cast<LPARAM>(maxPos)), TRUE);
   Window* w = BarWindow(hwnd, which);
   if (!w || !minPos || !maxPos) return FALSE;
   *minPos = w->scroll[which].min;
