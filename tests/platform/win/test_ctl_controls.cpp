@@ -351,3 +351,19 @@ TEST_F(DlgTest, ButtonsCheckAndClick) {
   SendDlgItemMessageA(dlg, IDOK, BM_CLICK, 0, 0);
   EXPECT_TRUE(CommandsFor(IDOK).empty());
 }
+
+TEST_F(DlgTest, WindowScrollBarsKeepTheProgramsValues) {
+  HWND w = MakeLoggedWindow(WS_OVERLAPPEDWINDOW | WS_VSCROLL);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 50, 10, 45, 0};
+  EXPECT_EQ(SetScrollInfo(w, SB_VERT, &si, TRUE), 41);
+  EXPECT_EQ(GetScrollPos(w, SB_VERT), 41);
+  int lo = -1, hi = -1;
+  EXPECT_TRUE(GetScrollRange(w, SB_VERT, &lo, &hi));
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 50);
+  EXPECT_EQ(SetScrollPos(w, SB_VERT, 3, TRUE), 41);
+  EXPECT_EQ(GetScrollPos(w, SB_VERT), 3);
+  SCROLLINFO none{sizeof none, SIF_POS, 0, 0, 0, 7, 0};
+  EXPECT_FALSE(GetScrollInfo(w, SB_HORZ, &none));  // no horizontal bar was ever set
+  EXPECT_EQ(none.nPos, 0);
+}
