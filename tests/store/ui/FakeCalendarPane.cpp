@@ -128,8 +128,8 @@ int HitTestScheduleBlock(HWND pane, int x, int y, ScheduleBlock* block) {
 
 int LineToSlot(HWND pane, int line) {
   FakeCalendarPane* f = Find(pane);
-  if (!f || line < 0 || line >= static_cast<int>(f->slots.size())) return -1;
-  return f->slots[static_cast<size_t>(line)];
+  if (!f || line < 0 || line >= static_cast<int>(f->lineSlots.size())) return -1;
+  return f->lineSlots[static_cast<size_t>(line)];
 }
 
 int FindFreeScheduleColumn(HWND pane, ScheduleBlock* block, int line) {

@@ -29,7 +29,7 @@ struct FakeCalendarPane {
   BOOL listMode = TRUE;
   BOOL listModeSeenWhileFormatting = TRUE;
   BOOL modal = FALSE;
-  std::vector<int> slots;                       // slot of each line
+  std::vector<int> lineSlots;                       // slot of each line
   std::vector<std::array<bool, 6>> taken;       // columns taken at each line
   std::vector<FakeBlock> blocks;
   std::vector<std::pair<int, BOOL>> timeCellsDrawn;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -21,6 +22,8 @@ class PaneTest : public ::testing::Test {
     for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
       std::string dir = home_.path().toStdString() + "/" + var;
       QDir().mkpath(QString::fromStdString(dir));
+      QFile::setPermissions(QString::fromStdString(dir),
+                            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
       setenv(var, dir.c_str(), 1);
     }
     hv::test::Init();
@@ -33,7 +36,7 @@ class PaneTest : public ::testing::Test {
     fake_.textFont = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "");
     fake_.doneFont = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 1, 0, 1, DEFAULT_CHARSET, 0, 0, 0, 0, "");
     for (int line = 0; line < 8; ++line) {
-      fake_.slots.push_back(36 + 2 * line);  // 9:00, 9:30, ...
+      fake_.lineSlots.push_back(36 + 2 * line);  // 9:00, 9:30, ...
       fake_.taken.push_back({});
     }
     CurrentFakePane() = &fake_;

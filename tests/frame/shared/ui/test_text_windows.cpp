@@ -1,12 +1,14 @@
 #include "frame/shared/ui/IntlFonts.h"
 #include "frame/shared/ui/TextWindows.h"
 #include "platform/sys/Modules.h"
+#include "platform/sys/ResourceLoaders.h"
 #include "platform/win/Controls.h"
 #include "platform/win/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -22,6 +24,8 @@ class TextWindowsTest : public ::testing::Test {
     for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
       std::string dir = home_.path().toStdString() + "/" + var;
       QDir().mkpath(QString::fromStdString(dir));
+      QFile::setPermissions(QString::fromStdString(dir),
+                            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
       setenv(var, dir.c_str(), 1);
     }
     hv::test::Init();
