@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/maker/TimeTypes.h"
+#include "platform/sys/ResourceIds.h"
 
 // Date orders of "iDate".
 inline constexpr int kDateOrderMonthDayYear = 0;
@@ -10,9 +11,9 @@ inline constexpr int kDateOrderDayMonthYear = 1;
 inline constexpr int kDateOrderYearMonthDay = 2;
 
 // Messages of a date that cannot be read: month, day, year out of range or missing.
-inline constexpr UINT kBadMonthMessage = 145;
-inline constexpr UINT kBadDayMessage = 146;
-inline constexpr UINT kBadYearMessage = 147;
+inline constexpr UINT kBadMonthMessage = RID_STRING(145);
+inline constexpr UINT kBadDayMessage = RID_STRING(146);
+inline constexpr UINT kBadYearMessage = RID_STRING(147);
 
 // Reads the date order and separator; kept until this runs again.
 void DateOrderSettings();

@@ -19,6 +19,8 @@
 #include "platform/maker/TimeSource.h"
 #include "platform/maker/TzifFile.h"
 #include "platform/maker/ZnTime.h"
+#include "platform/sys/ResourceIds.h"
+#include "platform/sys/ResourceLoaders.h"
 
 namespace zn {
 
@@ -259,6 +261,11 @@ void ConfigureTimeLibrary(const TimeLibraryConfig& config) {
 
 void SetMissingCityFileHandler(std::function<void(const std::string& path)> handler) {
   MissingHandler() = std::move(handler);
+}
+
+void MissingCityFileMessage(HINSTANCE resources, const std::string& path, std::string& text, std::string& caption) {
+  text = sys::LoadResourceString(resources, RID_STRING(4352)) + path + sys::LoadResourceString(resources, RID_STRING(4355));
+  caption = sys::LoadResourceString(resources, RID_STRING(4354));
 }
 
 void ReportMissingCityFile(const std::string& path) {

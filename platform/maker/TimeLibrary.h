@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/maker/ZoneRule.h"
+#include "platform/sys/WinTypes.h"
 
 namespace zn {
 
@@ -21,8 +22,12 @@ struct TimeLibraryConfig {
 // Forgets every loaded zone and city and starts over with `config`.
 void ConfigureTimeLibrary(const TimeLibraryConfig& config);
 
-// Called once for each city file found missing (the message to show is the caller's).
+// Called once for each city file found missing; the frame shows MissingCityFileMessage in a
+// message box without owner. Until a handler is set nothing is shown.
 void SetMissingCityFileHandler(std::function<void(const std::string& path)> handler);
+// The message of a missing city file from the resource library: its text (string 4352, the
+// file's name, string 4355) and caption (string 4354).
+void MissingCityFileMessage(HINSTANCE resources, const std::string& path, std::string& text, std::string& caption);
 // Reports a missing city file to the handler, once per path for the process.
 void ReportMissingCityFile(const std::string& path);
 
