@@ -46,7 +46,7 @@ struct FrameState {
   int rememberedSubview = 300;
   int showCommand = 1;
   std::array<int, kGroupCount> groups{};
-  std::array<BYTE, kBarCount> bars{{40, 33, 34}};
+  std::array<BYTE, kBarCount> bars{{0x08, 33, 34}};
   std::array<BYTE, kBarCount> barsAside{};
   bool barsKeptAside = false;
   HBRUSH windowBrush = nullptr, blackBrush = nullptr, faceBrush = nullptr, frameBrush = nullptr;

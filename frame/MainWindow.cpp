@@ -49,7 +49,6 @@ void GetViewAreaRect(RECT* out)
 void LayoutMainWindow(HWND, int width, int height, int)
 {
     FrameState& f = Frame();
-    if (f.worldClockHost) MoveWindow(f.worldClockHost, 0, 0, width, height, FALSE);
     int left = 0, top = 0, w = width, h = height;
     GetViewAreaInsets(&left, &top, &w, &h);
     const RECT area{left, top, left + w, top + h};
@@ -57,6 +56,7 @@ void LayoutMainWindow(HWND, int width, int height, int)
     case 300: case 306: MoveView(f.calendarWindow, area, true); break;
     case 307: case 308: MoveView(f.glanceWindow, area, true); break;
     case 309: MoveView(f.yearWindow, area, true); break;
+    case 301: MoveView(f.worldClockHost, area, true); break;
     default: break;
     }
     if (f.syncHost) MoveView(f.syncHost, area, false);

@@ -115,7 +115,7 @@ int CalendarCreateWindows(HINSTANCE, LPCSTR)
 
 HWND CreateCardBookWindow(HWND mainWindow) { return CreateEmptyViewWindow(mainWindow, 302); }
 HWND CreateNoteBookWindow(HWND mainWindow) { return CreateEmptyViewWindow(mainWindow, 303); }
-HWND CreateWorldClockHost(HWND mainWindow) { return CreateEmptyViewWindow(mainWindow, 301); }
+HWND CreateWorldClockHost(HWND mainWindow) { return CreateEmptyViewWindow(mainWindow, 1111); }
 
 int LoadControlLibrary()
 {

@@ -58,6 +58,8 @@ void DrawOrganiserFrame(HDC dc, const RECT& rc, int toolbarFlag)
         const TabStrip* strip = MainTabStrip();
         int top = rc.top + 30;
         SetBkMode(dc, TRANSPARENT);
+        HFONT small = CreateFontA(-9, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Sans Serif");
+        HGDIOBJ oldFont = small ? SelectObject(dc, small) : nullptr;
         for (int i = 0; i < 5; ++i) {
             RECT b{w - 49, top, w - 3, top + (i == 4 ? 45 : 46)};
             g_buttons[i] = b;
@@ -81,6 +83,8 @@ void DrawOrganiserFrame(HDC dc, const RECT& rc, int toolbarFlag)
             }
             top = b.bottom + 5;
         }
+        if (oldFont) SelectObject(dc, oldFont);
+        if (small) DeleteObject(small);
     }
     // The sunken content area.
     RECT c = OrganiserContentRect(rc, toolbarFlag);

@@ -83,7 +83,7 @@ std::string SetStartFolder()
 void LoadBarFlags()
 {
     FrameState& f = Frame();
-    const struct { Bar bar; UINT key; BYTE def; } keys[] = {{kBar321, 1541, 34}, {kBarLaunch, 1540, 33}, {kBarStatus, 1539, 40}};
+    const struct { Bar bar; UINT key; BYTE def; } keys[] = {{kBar321, 1541, 34}, {kBarLaunch, 1540, 33}, {kBarStatus, 1539, 0x08}};
     for (const auto& k : keys) {
         char text[48] = {};
         if (IntlReadStringSetting(f.resources, kSection, k.key, text, sizeof text) && text[0])

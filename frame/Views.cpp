@@ -49,6 +49,7 @@ void EnterViewWindow(HWND w, const RECT& area)
     ShowWindow(w, SW_SHOW);
     SendMessageA(w, WM_SIZE, 0, MAKELPARAM(area.right - area.left, area.bottom - area.top));
     InvalidateRect(w, nullptr, FALSE);
+    UpdateWindow(w);
 }
 
 }  // namespace
