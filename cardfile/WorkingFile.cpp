@@ -245,8 +245,9 @@ int RebuildCardIndexLine(const OpenCardfileState& st, CardIndexEntry& entry, std
     ShowMessageFromTable(kMsgOutOfMemory);
     return 0;
   }
-  FieldNumbers numbers = ParseIndexDefinition(names, st.IndexDefinition(), st.fieldCount);
-  return RebuildIndexLine(entry, cardText, numbers, numbers) ? 1 : 0;
+  FieldNumbers primary = ParseIndexDefinition(names, st.IndexDefinition(), st.fieldCount, false);
+  FieldNumbers fallback = ParseIndexDefinition(names, st.IndexDefinition(), st.fieldCount, true);
+  return RebuildIndexLine(entry, cardText, primary, fallback) ? 1 : 0;
 }
 
 int CountFieldNamesIn(const OpenCardfileState& st, const DiskFile* file) {
