@@ -166,3 +166,17 @@ TEST(CardIndex, AnEmptyReadingFieldTakesItsBaseFieldInTheJapaneseEdition) {
   SetJapaneseEdition(FALSE);
   EXPECT_EQ(ParseIndexDefinition(names, "Name Yomi", 3, true)[0], 1);
 }
+
+TEST(CardState, AFindThatBeginsKeepsThePreviousSearchText) {
+  OpenCardfileState st;
+  InitCardFileState(st);
+  st.searchText = "Smith";
+  EXPECT_TRUE(SetFindState(st, 1, 7));
+  EXPECT_EQ(st.previousSearchText, "Smith");
+  EXPECT_EQ(st.findValue, 7);
+  st.searchText = "Jones";
+  EXPECT_FALSE(SetFindState(st, 2, 8));
+  EXPECT_EQ(st.previousSearchText, "Smith");
+  EXPECT_FALSE(SetFindState(st, 0, 0));
+  EXPECT_TRUE(SetFindState(st, 2, 0));
+}
