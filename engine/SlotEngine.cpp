@@ -6,6 +6,7 @@
 #include "engine/EngineTrace.h"
 #include "engine/HomeTimeZone.h"
 #include "engine/OneDayEventIO.h"
+#include "engine/PaneDropRecord.h"
 #include "platform/maker/KTime.h"
 #include "store/ScheduleDayBridge.h"
 #include "store/StoreFile.h"
@@ -252,8 +253,14 @@ int MarkUndoBoundary() {
   });
   return 0;
 }
-int EngineDragPreview(DayTextBlocks& blocks, int* sourceRow, int* entryIndex) {
-  WithEngine(0, [&](OneDayEventIO& io) { return io.GetPreDragData(blocks, sourceRow, entryIndex); });
+int EngineDragPreview(DayTextBlocks& blocks, PaneDropRecord& drop) {
+  WithEngine(0, [&](OneDayEventIO& io) {
+    int slot = drop.sourceRow, index = drop.entryIndex;
+    const int r = io.GetPreDragData(blocks, &slot, &index);
+    drop.sourceRow = static_cast<std::int16_t>(slot);
+    drop.entryIndex = static_cast<std::int16_t>(index);
+    return r;
+  });
   return 1;
 }
 

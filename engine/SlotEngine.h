@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/CalendarEventRecord.h"
 #include "engine/DayRecordCodec.h"
@@ -55,8 +57,17 @@ int EngineCopy(int slot, int index);
 int EnginePaste(DayTextBlocks& blocks, int slot);
 int EngineUndo(DayTextBlocks& blocks);
 int MarkUndoBoundary();
-// The local day with the dragged event at its start; its slot and position in the day shown.
-int EngineDragPreview(DayTextBlocks& blocks, int* sourceRow, int* entryIndex);
+// The local day with the dragged event at its start; its slot and position go into the drop
+// record's source row and entry index.
+struct PaneDropRecord;
+int EngineDragPreview(DayTextBlocks& blocks, PaneDropRecord& drop);
+
+// Rows of another list pane (a day record's slot fields) made events.
+struct PaneDropRecord;
+int MakeOneEvent(std::unique_ptr<SlotEvent>* event, std::string_view field, int slot, int index, int kind,
+                 TimeValue dayTime);
+int DropFromOtherPane(void* owner, DayTextBlocks& blocks, const std::string& dataFolder, const PaneDropRecord& drop);
+int CopyRowsForPaste(void* owner, const DayTextBlocks& source, void* unused, const PaneDropRecord& drop);
 
 // Records of events.
 int AddEventFromRecord(CalendarEventRecord& record);

@@ -1,5 +1,7 @@
-// The scroll bar class over QScrollBar. A scroll bar never moves by itself: it reports
-// WM_VSCROLL/WM_HSCROLL and the program sets the new position, as the program code expects.
+// The scroll bar class over QScrollBar, and the scroll bars of ordinary windows (WS_VSCROLL,
+// WS_HSCROLL). A scroll bar never moves by itself: it reports WM_VSCROLL/WM_HSCROLL and the
+// program sets the new position, as the program code expects.
+#include <QEvent>
 #include <QScrollBar>
 #include <algorithm>
 #include <map>
@@ -10,7 +12,7 @@
 namespace hv {
 namespace {
 
-// The state and Qt widget of a scroll bar control.
+// The state and Qt widget of one scroll bar, of a control or of a window.
 class ScrollState {
  public:
   ScrollState(HWND notify, HWND self, bool vertical) : notify_(notify), self_(self), vertical_(vertical) {}
@@ -178,6 +180,76 @@ class ScrollBarCtl : public Control {
   std::unique_ptr<ScrollState> state_;
 };
 
+// Scroll bars of ordinary windows: drawn over the window's client edge by a Qt scroll bar.
+struct WindowBars {
+  std::unique_ptr<ScrollState> vert, horz;
+};
+
+std::map<HWND, WindowBars>& Bars() {
+  static std::map<HWND, WindowBars> bars;
+  return bars;
+}
+
+void PlaceBars(HWND hwnd) {
+  auto it = Bars().find(hwnd);
+  Window* w = FindWindowObj(hwnd);
+  if (it == Bars().end() || !w || !w->widget) return;
+  QMargins m = NonClientMargins(w);
+  QSize client = ClientSize(w);
+  int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+  QScrollBar* v = it->second.vert ? it->second.vert->bar() : nullptr;
+  QScrollBar* h = it->second.horz ? it->second.horz->bar() : nullptr;
+  bool showV = v && (w->style & WS_VSCROLL), showH = h && (w->style & WS_HSCROLL);
+  if (v) {
+    v->setGeometry(m.left() + client.width() - cx, m.top(), cx, client.height() - (showH ? cy : 0));
+    v->setVisible(showV);
+    v->raise();
+  }
+  if (h) {
+    h->setGeometry(m.left(), m.top() + client.height() - cy, client.width() - (showV ? cx : 0), cy);
+    h->setVisible(showH);
+    h->raise();
+  }
+}
+
+// Keeps a window's bars along its client edges when the window changes size.
+class BarPlacer : public QObject {
+ public:
+  BarPlacer(HWND hwnd, QObject* parent) : QObject(parent), hwnd_(hwnd) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize) PlaceBars(hwnd_);
+    return false;
+  }
+
+ private:
+  HWND hwnd_;
+};
+
+ScrollState* WindowBar(HWND hwnd, int bar, bool create) {
+  Window* w = FindWindowObj(hwnd);
+  if (!w || !w->widget) return nullptr;
+  WindowBars& b = Bars()[hwnd];
+  auto& slot = bar == SB_VERT ? b.vert : b.horz;
+  if (!slot && create) {
+    slot = std::make_unique<ScrollState>(hwnd, hwnd, bar == SB_VERT);
+    auto* q = new QScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, w->widget);
+    q->setFocusPolicy(Qt::NoFocus);
+    slot->Bind(q);
+    QObject::connect(q, &QObject::destroyed, [hwnd] { Bars().erase(hwnd); });
+    if (!b.vert || !b.horz) w->widget->installEventFilter(new BarPlacer(hwnd, q));
+  }
+  PlaceBars(hwnd);
+  return slot.get();
+}
+
+ScrollState* StateFor(HWND hwnd, int bar, bool create) {
+  if (bar == SB_CTL) return nullptr;
+  if (bar != SB_VERT && bar != SB_HORZ) return nullptr;
+  return WindowBar(hwnd, bar, create);
+}
+
 }  // namespace
 
 LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -186,3 +258,75 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace hv
 
+using namespace hv;
+
+int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
+  (void)redraw;
+  if (!info || !IsWindow(hwnd)) return 0;
+  if (bar == SB_CTL) return static_cast<int>(SendMessageA(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
+  ScrollState* s = StateFor(hwnd, bar, true);
+  return s ? s->Set(*info) : 0;
+}
+
+BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
+  if (!info || !IsWindow(hwnd)) return FALSE;
+  if (bar == SB_CTL) return static_cast<BOOL>(SendMessageA(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
+  ScrollState* s = StateFor(hwnd, bar, false);
+  if (!s) {
+    if (info->fMask & SIF_RANGE) info->nMin = info->nMax = 0;
+    if (info->fMask & SIF_PAGE) info->nPage = 0;
+    if (info->fMask & SIF_POS) info->nPos = 0;
+    if (info->fMask & SIF_TRACKPOS) info->nTrackPos = 0;
+    return FALSE;
+  }
+  s->Get(*info);
+  return TRUE;
+}
+
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
+  SCROLLINFO old{sizeof old, SIF_POS, 0, 0, 0, 0, 0};
+  GetScrollInfo(hwnd, bar, &old);
+  SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, pos, 0};
+  SetScrollInfo(hwnd, bar, &si, redraw);
+  return old.nPos;
+}
+
+int GetScrollPos(HWND hwnd, int bar) {
+  SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, 0, 0};
+  GetScrollInfo(hwnd, bar, &si);
+  return si.nPos;
+}
+
+BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw) {
+  SCROLLINFO si{sizeof si, SIF_RANGE, minPos, maxPos, 0, 0, 0};
+  SetScrollInfo(hwnd, bar, &si, redraw);
+  return IsWindow(hwnd);
+}
+
+BOOL GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos) {
+  SCROLLINFO si{sizeof si, SIF_RANGE, 0, 0, 0, 0, 0};
+  BOOL ok = GetScrollInfo(hwnd, bar, &si);
+  if (minPos) *minPos = si.nMin;
+  if (maxPos) *maxPos = si.nMax;
+  return ok;
+}
+
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
+  if (!IsWindow(hwnd)) return FALSE;
+  if (bar == SB_CTL) return ShowWindow(hwnd, show ? SW_SHOW : SW_HIDE), TRUE;
+  DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+  DWORD bits = bar == SB_BOTH ? (WS_VSCROLL | WS_HSCROLL) : bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+  SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(show ? (style | bits) : (style & ~bits)));
+  if (bar == SB_BOTH || bar == SB_VERT) StateFor(hwnd, SB_VERT, true);
+  if (bar == SB_BOTH || bar == SB_HORZ) StateFor(hwnd, SB_HORZ, true);
+  PlaceBars(hwnd);
+  return TRUE;
+}
+
+BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
+  if (!IsWindow(hwnd)) return FALSE;
+  if (bar == SB_CTL) return static_cast<BOOL>(SendMessageA(hwnd, SBM_ENABLE_ARROWS, arrows, 0));
+  if (bar == SB_BOTH || bar == SB_VERT) if (ScrollState* s = StateFor(hwnd, SB_VERT, true)) s->Enable(arrows);
+  if (bar == SB_BOTH || bar == SB_HORZ) if (ScrollState* s = StateFor(hwnd, SB_HORZ, true)) s->Enable(arrows);
+  return TRUE;
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/OneDayEventIO.h"
+#include "engine/PaneDropRecord.h"
 #include "engine/SlotEngine.h"
 #include "store/DayRecord.h"
 #include "store/ScheduleDayBridge.h"
@@ -163,6 +164,72 @@ TEST_F(EngineEntryPoints, EntriesWithoutAnEngineDoNothing) {
   EXPECT_EQ(IsSyncAllowed(), 0);
   SetSyncAllowed(1);
   EXPECT_EQ(IsSyncAllowed(), 1);
+}
+
+TEST_F(EngineEntryPoints, RowsOfAnotherPaneBecomeEvents) {
+  const TimeValue day = Utc(2021, 6, 15, 12);
+  ASSERT_TRUE(WriteSchedule(day));
+  ReadSchedule(day);
+  // A calls-log day with one call in slot 12 (its fixed head, then the texts).
+  store::DayBlocks calls;
+  store::ClearDayRecord(calls, store::kCallsKind);
+  const std::string field = std::string(24, '\x80') + "Call Bob\x7F" + "555 0100\t";
+  calls[1] = field + std::string(11, '\t');
+  std::string journalName;
+  store::StoreFileNames(nullptr, &journalName, base_, store::kCallsKind);
+  ASSERT_EQ(store::WriteDayRecord(base_, day, calls, true, store::kCallsKind), store::kStoreDone);
+  const auto length = static_cast<std::int32_t>(std::filesystem::file_size(journalName));
+
+  PaneDropRecord drop;
+  drop.sourceKind = store::kCallsKind;
+  drop.targetKind = store::kScheduleKind;
+  drop.sourceRow = 12;
+  drop.dropRow = 40;
+  drop.rowCount = 1;
+  drop.journalOffsets[0] = 0;
+  drop.journalLengths[0] = length;
+  DayTextBlocks blocks;
+  ASSERT_EQ(DropFromOtherPane(nullptr, blocks, base_, drop), 1);
+  std::uint32_t range = 0;
+  ASSERT_EQ(GetEventLocalTimes(&range, 40, 0), 1);
+  EXPECT_EQ(range, PackRange(10, 0, 11, 0));
+  EXPECT_NE(blocks[3].find("Call Bob\x7F" "555 0100"), std::string::npos);
+  EXPECT_EQ(EngineUndo(blocks), 1);
+  EXPECT_EQ(GetEventLocalTimes(&range, 40, 0), 0);
+
+  drop.dropRow = 50;
+  ASSERT_EQ(CopyRowsForPaste(nullptr, calls, nullptr, drop), 1);
+  ASSERT_EQ(EnginePaste(blocks, 70), 1);
+  ASSERT_EQ(GetEventLocalTimes(&range, 70, 0), 1);
+  EXPECT_NE(blocks[5].find("Call Bob"), std::string::npos);
+}
+
+TEST_F(EngineEntryPoints, ClearingARangeOfDaysRemovesTheirEventsOnly) {
+  Zone("EST5");
+  const TimeValue day = Local(2021, 6, 15, 12);
+  ASSERT_TRUE(WriteSchedule(day));
+  ReadSchedule(day);
+  OneDayEventIO& io = *SlotEngineObject();
+  for (int d : {14, 15, 16})
+    for (int hour : {0, 12, 23})
+      ASSERT_EQ(io.AddEventToDays(std::make_unique<SlotEvent>(Local(2021, 6, d, hour), Local(2021, 6, d, hour, 30), "e", "")), 1);
+  ASSERT_EQ(ClearEngineRange(folder_, day, day), 1);
+  int shown = 0;
+  io.LocalDay().ForEachEvent([&](SlotEvent*, int, int) { ++shown; });
+  EXPECT_EQ(shown, 0);
+  ASSERT_TRUE(WriteSchedule(day));
+  SlotEngineObject()->SetDay(day);
+  ASSERT_EQ(RebuildLocalDay(Local(2021, 6, 16, 12)), 1);
+  shown = 0;
+  io.LocalDay().ForEachEvent([&](SlotEvent*, int, int) { ++shown; });
+  EXPECT_EQ(shown, 3) << "the next day keeps its events, 23:00 local included";
+  ASSERT_EQ(RebuildLocalDay(Local(2021, 6, 14, 12)), 1);
+  shown = 0;
+  io.LocalDay().ForEachEvent([&](SlotEvent*, int, int) { ++shown; });
+  EXPECT_EQ(shown, 3);
+  DayTextBlocks printed;
+  EXPECT_EQ(ReadDayForPrint(nullptr, nullptr, Local(2021, 6, 15, 12), printed), 1);
+  EXPECT_EQ(printed[0], std::string(12, '\t'));
 }
 
 }  // namespace
