@@ -9,6 +9,7 @@
 #include "cardfile/CardRecovery.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
+#include "cardfile/CardfileSet.h"
 #include "cardfile/CardText.h"
 #include "cardfile/OlderCardFiles.h"
 #include "platform/sys/AtomicFile.h"
@@ -89,11 +90,6 @@ ReadResult ReadCardFileImage(const DiskFile& file, CardFileImage& out) {
   return ReadResult::Ok;
 }
 
-bool SameCardfilePath(const std::string& a, const std::string& b) {
-  if (a.empty() || b.empty()) return a.empty() && b.empty();
-  return sys::SamePath(a, b);
-}
-
 namespace {
 
 // Installs a read image as the open cardfile.
@@ -135,7 +131,7 @@ int CardFileOpen(OpenCardfileState& st, const std::string& path, bool keep) {
     if (!file.Open(path, DiskFile::Mode::Read)) return 0;
     readOnly = true;
   }
-  const bool samePath = SameCardfilePath(path, st.path);
+  const bool samePath = IsCurrentCardfilePath(st, path);
   if (!readOnly && !samePath && !keep && !WorkingFileWritable(path)) readOnly = true;
 
   CardFileImage image;
@@ -176,13 +172,17 @@ int CardFileOpen(OpenCardfileState& st, const std::string& path, bool keep) {
   next.modified = false;
   next.workingPath = WorkingFilePath(openedPath);
   if (!keep && !readOnly) {
-    // Unsaved changes of an earlier run are offered back before anything empties them.
-    if (!OfferWorkingFileRecovery(next)) {
+    // Unsaved changes of an earlier run are offered back before anything empties them; taken
+    // back, they stay listed for recovery until the cardfile is saved.
+    if (OfferWorkingFileRecovery(next)) {
+      ListCardfileForRecovery(openedPath);
+    } else {
       DiskFile working(next.workingPath, DiskFile::Mode::OpenAlways);
       if (!working || !working.Truncate(0)) {
         ShowMessageFromTable(kMsgCannotCreate);
         next.readOnly = true;
       }
+      RemoveRecoveryPath(openedPath);
     }
   }
   next.fieldCount = CountFieldNamesIn(next, nullptr);
@@ -293,7 +293,7 @@ int WriteCardBodies(const BodySource& from, BufferedOut& out, const CardFileCont
 
 int CardFileSave(OpenCardfileState& st, const std::string& path) {
   st.findMode = 1;
-  const bool samePath = SameCardfilePath(path, st.path);
+  const bool samePath = IsCurrentCardfilePath(st, path);
   sys::AtomicWriter writer(path);
   if (!writer.IsOpen()) {
     ShowMessageFromTable(kMsgCannotCreate);
@@ -337,6 +337,8 @@ int CardFileSave(OpenCardfileState& st, const std::string& path) {
   st.readOnly = false;
   EnsureWorkingFile(st, path);
   EmptyWorkingFile(path);
+  RemoveRecoveryPath(oldPath);
+  if (!samePath) RemoveRecoveryPath(path);
   st.modified = false;
   st.hasCards = true;
   return 1;

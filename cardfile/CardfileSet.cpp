@@ -326,7 +326,9 @@ void ListCardfileForRecovery(const std::string& path) { AddRecoveryPath(path); }
 void AddRecoveryPath(const std::string& path) {
   g_recoveryLoaded = true;
   for (const auto& p : g_recovery)
-    if (p.empty() ? path.empty() : PathsEqual(p, path)) return;
+    if (p == path) return;
+  for (const auto& p : g_recovery)
+    if (!p.empty() && !path.empty() && PathsEqual(p, path)) return;
   g_recovery.push_back(path);
   WriteRecoveryFile();
 }

@@ -6,6 +6,7 @@
 #include "cardfile/CardIndex.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
+#include "cardfile/CardfileSet.h"
 #include "cardfile/CardText.h"
 #include "platform/sys/Paths.h"
 
@@ -35,6 +36,18 @@ std::string CardDataFolder() {
 void SetCardDataFolder(const std::string& folder) { g_dataFolder = folder.empty() ? folder : WithSlash(folder); }
 
 std::string DataFolderFilePath(unsigned stringId) { return CardDataFolder() + CardString(stringId); }
+
+DiskFile OpenDataFolderFile(unsigned stringId, bool write, bool create) {
+  const std::string path = DataFolderFilePath(stringId);
+  if (!write) return DiskFile(path, DiskFile::Mode::Read);
+  return DiskFile(path, create ? DiskFile::Mode::OpenAlways : DiskFile::Mode::ReadWrite);
+}
+
+bool FileOnSearchPath(const std::string& name) {
+  if (name.empty()) return false;
+  if (name.find('/') != std::string::npos) return FileExists(name);
+  return FileExists(name) || FileExists(sys::JoinPath(sys::InstallFolder(), name));
+}
 
 std::string WorkingFilePath(const std::string& cardfilePath) {
   // Without the resource library there is no safe name: nothing is opened or created.
@@ -244,8 +257,9 @@ int RebuildCardIndexLine(const OpenCardfileState& st, CardIndexEntry& entry, std
     ShowMessageFromTable(kMsgOutOfMemory);
     return 0;
   }
-  FieldNumbers numbers = ParseIndexDefinition(names, st.IndexDefinition(), st.fieldCount);
-  return RebuildIndexLine(entry, cardText, numbers, numbers) ? 1 : 0;
+  FieldNumbers primary = ParseIndexDefinition(names, st.IndexDefinition(), st.fieldCount, false);
+  FieldNumbers fallback = ParseIndexDefinition(names, st.IndexDefinition(), st.fieldCount, true);
+  return RebuildIndexLine(entry, cardText, primary, fallback) ? 1 : 0;
 }
 
 int CountFieldNamesIn(const OpenCardfileState& st, const DiskFile* file) {
@@ -313,7 +327,9 @@ int WriteCardRecord(OpenCardfileState& st, CardIndexEntry& entry, const CardBody
     ShowMessageFromTable(kMsgWorkingFileOpen);
     return 0;
   }
-  return ReplaceCardRecord(working, entry, body);
+  if (!ReplaceCardRecord(working, entry, body)) return 0;
+  ListCardfileForRecovery(st.path);
+  return 1;
 }
 
 int WriteCardTombstone(OpenCardfileState& st, const CardIndexEntry& entry) {
@@ -338,6 +354,7 @@ int WriteCardTombstone(OpenCardfileState& st, const CardIndexEntry& entry) {
     return 0;
   }
   if (entry.flags & kEntryInWorkingFile) SupersedeRecord(working, entry.offset);
+  ListCardfileForRecovery(st.path);
   return 1;
 }
 
@@ -385,6 +402,7 @@ int WriteFieldNames(OpenCardfileState& st, std::string_view text) {
   FieldNamesLocator old = st.locator;
   if (!AppendFieldNamesRecord(working, st.locator, text)) return 0;
   if (old.flags & kBlockInWorkingFile) SupersedeRecord(working, old.offset);
+  ListCardfileForRecovery(st.path);
   NotifyCardChanged(st.currentCard, st.CardCount(), st.currentEntry, 1);
   return 1;
 }
@@ -432,6 +450,7 @@ int AppendCardLayoutItem(OpenCardfileState& st, DiskFile* working, CardLayoutBlo
   block = copy;
   if (old.flags & kBlockInWorkingFile) SupersedeRecord(*working, old.offset);
   st.modified = true;
+  ListCardfileForRecovery(st.path);
   return 1;
 }
 

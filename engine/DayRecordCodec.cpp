@@ -234,17 +234,25 @@ void SerializeSlotEvent(std::string& out, const SlotEvent& event) {
   out += event.note;
 }
 
-void SerializeDaySlot(std::string& out, const DaySlot* slot) {
+namespace {
+
+// A slot field: a lone TAB, or each position's event (written by `write`) and '~', then TAB.
+template <typename Write>
+void SerializeSlotField(std::string& out, const DaySlot* slot, Write write) {
   if (!slot || slot->IsEmpty()) {
     out.push_back(kFieldEnd);
     return;
   }
   for (const SlotEvent* e : slot->events) {
-    if (e) SerializeSlotEvent(out, *e);
+    if (e) write(out, *e);
     out.push_back(kPositionEnd);
   }
   out.push_back(kFieldEnd);
 }
+
+}  // namespace
+
+void SerializeDaySlot(std::string& out, const DaySlot* slot) { SerializeSlotField(out, slot, SerializeSlotEvent); }
 
 void SerializeOneDay(std::string& out, const OneDayEvent* day) {
   if (!day) return;
@@ -391,17 +399,7 @@ std::size_t DaySlotOldLength(const DaySlot* slot) {
   return n;
 }
 
-void SerializeDaySlotOld(std::string& out, const DaySlot* slot) {
-  if (!slot || slot->IsEmpty()) {
-    out.push_back(kFieldEnd);
-    return;
-  }
-  for (const SlotEvent* e : slot->events) {
-    if (e) SerializeSlotEventOld(out, *e);
-    out.push_back(kPositionEnd);
-  }
-  out.push_back(kFieldEnd);
-}
+void SerializeDaySlotOld(std::string& out, const DaySlot* slot) { SerializeSlotField(out, slot, SerializeSlotEventOld); }
 
 bool ReadSingleOld(ByteReader& in, std::unique_ptr<SlotEvent>* event) {
   event->reset();

@@ -32,12 +32,11 @@ TimeValue OneDayEvent::DayStart() const {
 }
 
 int OneDayEvent::IsEmptyDay() const {
-  return std::none_of(slots_.begin(), slots_.end(), [](const auto& s) { return s != nullptr; }) ? 1 : 0;
+  return std::none_of(slots_.begin(), slots_.end(), [](const auto& s) { return static_cast<bool>(s); }) ? 1 : 0;
 }
 
 DaySlot& OneDayEvent::MakeSlot(int slot) {
-  if (!slots_[slot]) slots_[slot] = std::make_unique<DaySlot>();
-  return *slots_[slot];
+  return slots_[slot].make();
 }
 
 void OneDayEvent::DropEvent(SlotEvent* event) const {
@@ -50,22 +49,43 @@ void OneDayEvent::DeleteSlot(int slot) {
   slots_[slot].reset();
 }
 
+std::int64_t OneDayEvent::DayKeyOf(TimeValue t, int* minute) const {
+  const std::int64_t v = t;
+  const std::int64_t day = v >= 0 ? v / zn::kSecondsPerDay : -((-v + zn::kSecondsPerDay - 1) / zn::kSecondsPerDay);
+  if (minute) *minute = static_cast<int>((v - day * zn::kSecondsPerDay) / 60);
+  return day;
+}
+
+std::int64_t OneDayEvent::OwnDayKey() const { return zn::DaysFromCivil(year_, 1, 1) + dayOfYear_; }
+
+std::int64_t LocalDayEvent::DayKeyOf(TimeValue t, int* minute) const {
+  const TimeFields f = LocalFieldsOf(t);
+  if (minute) *minute = MinuteOfDay(f);
+  return DayNumberOf(f);
+}
+
 int OneDayEvent::RangeOf(const SlotEvent& event, int* first, int* last) const {
-  if (IsAfterDay(event.Start()) || IsBeforeDay(event.End())) return 0;
-  *first = IsBeforeDay(event.Start()) ? 0 : StartSlotOf(FieldsOf(event.Start()));
-  *last = IsAfterDay(event.End()) ? 95 : EndSlotOf(FieldsOf(event.End()), *first);
+  // Each time is located once: the conversions are what this costs.
+  int startMinute = 0, endMinute = 0;
+  const std::int64_t day = OwnDayKey(), startDay = DayKeyOf(event.Start(), &startMinute),
+                     endDay = DayKeyOf(event.End(), &endMinute);
+  if (startDay > day || endDay < day) return 0;
+  *first = startDay < day ? 0 : startMinute / 15;
+  *last = endDay > day ? 95 : std::max((endMinute - 1) / 15, *first);
   return 1;
 }
 
 void OneDayEvent::CountRangeOf(TimeValue start, TimeValue end, int* first, int* last) const {
   // An event that began on an earlier day counts from slot 0, as it was placed.
-  if (IsAfterDay(start) || IsBeforeDay(end)) {
+  int startMinute = 0, endMinute = 0;
+  const std::int64_t day = OwnDayKey(), startDay = DayKeyOf(start, &startMinute), endDay = DayKeyOf(end, &endMinute);
+  if (startDay > day || endDay < day) {
     *first = 1;
     *last = 0;
     return;
   }
-  *first = IsBeforeDay(start) ? 0 : StartSlotOf(FieldsOf(start));
-  *last = IsAfterDay(end) ? 95 : EndSlotOf(FieldsOf(end), *first);
+  *first = startDay < day ? 0 : startMinute / 15;
+  *last = endDay > day ? 95 : std::max((endMinute - 1) / 15, *first);
 }
 
 int OneDayEvent::CanPlace(const SlotEvent& event, int* firstFull) const {
@@ -219,7 +239,8 @@ int OneDayEvent::ClearTimeRange(TimeValue first, TimeValue last) {
 }
 
 int OneDayEvent::CollectEventsBefore(EventList& list, TimeValue t) const {
-  const int limit = IsThisDay(t) ? StartSlotOf(FieldsOf(t)) : 96;
+  int minute = 0;
+  const int limit = DayKeyOf(t, &minute) == OwnDayKey() ? minute / 15 : 96;
   const std::size_t before = list.size();
   for (int s = 0; s < limit; ++s) {
     if (!slots_[s]) continue;
@@ -230,7 +251,8 @@ int OneDayEvent::CollectEventsBefore(EventList& list, TimeValue t) const {
 }
 
 int OneDayEvent::CollectEventsFrom(EventList& list, TimeValue t) const {
-  const int from = IsThisDay(t) ? StartSlotOf(FieldsOf(t)) : 0;
+  int minute = 0;
+  const int from = DayKeyOf(t, &minute) == OwnDayKey() ? minute / 15 : 0;
   const std::size_t before = list.size();
   for (int s = from; s < 96; ++s) {
     if (!slots_[s]) continue;

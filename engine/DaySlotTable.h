@@ -23,6 +23,29 @@ struct DaySlot {
   int FreePosition() const;
 };
 
+// A table's slot: its record held in place, present or not (made on demand, as a record is).
+class SlotCell {
+ public:
+  explicit operator bool() const { return present_; }
+  DaySlot* operator->() { return &slot_; }
+  const DaySlot* operator->() const { return &slot_; }
+  DaySlot& operator*() { return slot_; }
+  DaySlot* get() { return present_ ? &slot_ : nullptr; }
+  const DaySlot* get() const { return present_ ? &slot_ : nullptr; }
+  DaySlot& make() {
+    present_ = true;
+    return slot_;
+  }
+  void reset() {
+    slot_ = DaySlot{};
+    present_ = false;
+  }
+
+ private:
+  DaySlot slot_;
+  bool present_ = false;
+};
+
 // One slot's events as a list entry of the cutting and merging (null: the slot had no record).
 using SlotView = std::array<SlotEvent*, 3>;
 using EventList = std::vector<SlotEvent*>;
@@ -51,9 +74,13 @@ class OneDayEvent {
 
   // Fields of a time in this table's basis (UTC here, local for the local day).
   virtual TimeFields FieldsOf(TimeValue t) const { return engine::UtcFieldsOf(t); }
-  int IsAfterDay(TimeValue t) const { return engine::DayNumberOf(FieldsOf(t)) > DayNumber(); }
-  int IsBeforeDay(TimeValue t) const { return engine::DayNumberOf(FieldsOf(t)) < DayNumber(); }
-  int IsThisDay(TimeValue t) const { return engine::DayNumberOf(FieldsOf(t)) == DayNumber(); }
+  // The date of a time as a number ordered like this table's own (OwnDayKey), and its minute of
+  // the day; UTC tables compute both without breaking the time down.
+  virtual std::int64_t DayKeyOf(TimeValue t, int* minute = nullptr) const;
+  virtual std::int64_t OwnDayKey() const;
+  int IsAfterDay(TimeValue t) const { return DayKeyOf(t) > OwnDayKey(); }
+  int IsBeforeDay(TimeValue t) const { return DayKeyOf(t) < OwnDayKey(); }
+  int IsThisDay(TimeValue t) const { return DayKeyOf(t) == OwnDayKey(); }
   // The first second of the day in this table's basis.
   virtual TimeValue DayStart() const;
 
@@ -114,7 +141,7 @@ class OneDayEvent {
   void DropEvent(SlotEvent* event) const;
   int SlotBoundsOf(TimeValue first, TimeValue last, int* from, int* to) const;
 
-  std::array<std::unique_ptr<DaySlot>, 96> slots_;
+  std::array<SlotCell, 96> slots_;
   std::int32_t length_ = 0;
   std::int32_t year_ = 0;
   std::int32_t dayOfYear_ = 0;
@@ -129,6 +156,8 @@ class LocalDayEvent : public OneDayEvent {
 
   TimeFields FieldsOf(TimeValue t) const override { return engine::LocalFieldsOf(t); }
   TimeValue DayStart() const override;
+  std::int64_t DayKeyOf(TimeValue t, int* minute = nullptr) const override;
+  std::int64_t OwnDayKey() const override { return DayNumber(); }
   void SetLocalDate(TimeValue time);
 
   // Puts the event at a slot; 1, or 0 when the slot's record is full.

@@ -35,6 +35,17 @@ int EventOpList::FindRecent(const QEventOperation** op, QEventOp kind, int group
   return 0;
 }
 
+namespace {
+
+// The paste list of a cut or copy: one copy of the event with a new id.
+std::vector<std::unique_ptr<SlotEvent>> OneCopyWithNewId(const SlotEvent& event) {
+  std::vector<std::unique_ptr<SlotEvent>> list;
+  list.push_back(std::make_unique<SlotEvent>(event, 0));
+  return list;
+}
+
+}  // namespace
+
 void OneDayEventIO::BeginGroup() { ops_.Push(std::make_unique<QEventOperation>(nullptr, kOpGroupBegin)); }
 
 void OneDayEventIO::EndGroup() { ops_.Push(std::make_unique<QEventOperation>(nullptr, kOpGroupEnd)); }
@@ -100,9 +111,7 @@ int OneDayEventIO::Cut(DayTextBlocks& blocks, int slot, int index) {
   GetEventCopyAt(&event, slot, index);
   if (event) {
     PushEventOp(event.get(), kOpCut);
-    std::vector<std::unique_ptr<SlotEvent>> list;
-    list.push_back(std::make_unique<SlotEvent>(*event, 0));
-    SetPasteList(std::move(list));
+    SetPasteList(OneCopyWithNewId(*event));
     result = DeleteEvent(*event);
     if (result == 1) WriteLocalDayText(blocks);
   }
@@ -118,9 +127,7 @@ int OneDayEventIO::Copy(int slot, int index) {
   GetEventCopyAt(&event, slot, index);
   if (event) {
     PushEventOp(event.get(), kOpCopy);
-    std::vector<std::unique_ptr<SlotEvent>> list;
-    list.push_back(std::make_unique<SlotEvent>(*event, 0));
-    SetPasteList(std::move(list));
+    SetPasteList(OneCopyWithNewId(*event));
   }
   state_ = kIdle;
   EndGroup();

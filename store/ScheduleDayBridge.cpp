@@ -7,9 +7,19 @@
 
 namespace store {
 
+namespace {
+ScheduleDayEngine& Engine() {
+  static ScheduleDayEngine engine;
+  return engine;
+}
+}  // namespace
+
+void SetScheduleDayEngine(ScheduleDayEngine engine) { Engine() = std::move(engine); }
+
 // Until the slot engine exists, the stored UTC day is handed out as the local day.
 int ReadEventDayRecord(StoreIo& data, StoreIo& journal, TimeValue date, DayBlocks& blocks,
                        bool emptyWhenMissing, bool preferJournal) {
+  if (Engine().read) return Engine().read(data, journal, date, blocks);
   DayLocation where;
   int found = LocateDayEntry(date, where, data, journal.IsOpen() ? &journal : nullptr, kScheduleKind,
                              preferJournal);
@@ -25,6 +35,13 @@ int ReadEventDayRecord(StoreIo& data, StoreIo& journal, TimeValue date, DayBlock
 int WriteCalendarDay(StoreIo& journal, const std::string& dataName, TimeValue date, const DayBlocks& blocks) {
   if (!DriveHasFreeSpace(dataName, kFirstBlockOffset + 366 * kDayEntrySize + GetDayTextLength(blocks, kScheduleKind)))
     return kStoreNoSpace;
+  if (Engine().write) {
+    if (!StoreFileExists(dataName) && CreateEmptyIndexFile(dataName, kScheduleKind) != kStoreDone)
+      return kStoreFileError;
+    StoreIo data = OpenStoreFile(dataName, kOpenReadWrite);
+    if (!data.IsOpen()) return kStoreFileError;
+    return Engine().write(data, journal);
+  }
   DayKey key;
   if (!StoreDayKey(date, kScheduleKind, key)) return kStoreBadArgument;
   if (!StoreFileExists(dataName) && CreateEmptyIndexFile(dataName, kScheduleKind) != kStoreDone)

@@ -7,9 +7,19 @@
 #include "store/DayRecord.h"
 #include "store/StoreIo.h"
 
+#include <functional>
 #include <string>
 
 namespace store {
+
+// The slot engine's reader and writer of schedule days, installed by the engine. Reading builds
+// the local day of `date` from the stored UTC days around it; writing journals each changed UTC
+// day (1, -2 or -99).
+struct ScheduleDayEngine {
+  std::function<int(StoreIo& data, StoreIo& journal, TimeValue date, DayBlocks& blocks)> read;
+  std::function<int(StoreIo& data, StoreIo& journal)> write;
+};
+void SetScheduleDayEngine(ScheduleDayEngine engine);
 
 // Reads the schedule day of `date` into the blocks: 1.
 int ReadEventDayRecord(StoreIo& data, StoreIo& journal, TimeValue date, DayBlocks& blocks,

@@ -113,7 +113,7 @@ Qt::KeyboardModifiers CurrentModifiers(UINT msg) {
 
 // Keys whose meaning arrives as WM_CHAR: they are handed over then, not at the key-down.
 bool IsCharacterKey(UINT vk) {
-  return (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z') || vk == VK_SPACE ||
+  return (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z') || vk == VK_SPACE || vk == VK_RETURN ||
          (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE && vk != VK_SEPARATOR) || (vk >= VK_OEM_1 && vk <= VK_OEM_3) ||
          (vk >= VK_OEM_4 && vk <= VK_OEM_7);
 }

@@ -1,6 +1,7 @@
 // The scroll bar class over QScrollBar, and the scroll bars of ordinary windows (WS_VSCROLL,
 // WS_HSCROLL). A scroll bar never moves by itself: it reports WM_VSCROLL/WM_HSCROLL and the
 // program sets the new position, as the program code expects.
+#include <QEvent>
 #include <QScrollBar>
 #include <algorithm>
 #include <map>
@@ -211,6 +212,21 @@ void PlaceBars(HWND hwnd) {
   }
 }
 
+// Keeps a window's bars along its client edges when the window changes size.
+class BarPlacer : public QObject {
+ public:
+  BarPlacer(HWND hwnd, QObject* parent) : QObject(parent), hwnd_(hwnd) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize) PlaceBars(hwnd_);
+    return false;
+  }
+
+ private:
+  HWND hwnd_;
+};
+
 ScrollState* WindowBar(HWND hwnd, int bar, bool create) {
   Window* w = FindWindowObj(hwnd);
   if (!w || !w->widget) return nullptr;
@@ -222,6 +238,7 @@ ScrollState* WindowBar(HWND hwnd, int bar, bool create) {
     q->setFocusPolicy(Qt::NoFocus);
     slot->Bind(q);
     QObject::connect(q, &QObject::destroyed, [hwnd] { Bars().erase(hwnd); });
+    if (!b.vert || !b.horz) w->widget->installEventFilter(new BarPlacer(hwnd, q));
   }
   PlaceBars(hwnd);
   return slot.get();

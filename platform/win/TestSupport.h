@@ -57,8 +57,6 @@ int BeepCount();
 // The next TrackPopupMenu chooses this command (0: dismissed).
 void ScriptPopupMenu(UINT id);
 
-// The Qt scroll bar (a QScrollBar) of a window's SB_HORZ or SB_VERT bar.
-QWidget* ScrollBarOf(HWND hwnd, int which);
 // The Qt menu bar of a top-level window, and one of its pop-ups opened as a click would.
 QMenuBar* MenuBarOf(HWND hwnd);
 QMenu* OpenMenuBarPopup(HWND hwnd, int index);

@@ -140,47 +140,6 @@ using MENUITEMINFO = MENUITEMINFOA;
 
 struct TPMPARAMS { UINT cbSize; RECT rcExclude; };
 
-struct SCROLLINFO {
-  UINT cbSize;
-  UINT fMask;
-  int nMin;
-  int nMax;
-  UINT nPage;
-  int nPos;
-  int nTrackPos;
-};
-using LPSCROLLINFO = SCROLLINFO*;
-using LPCSCROLLINFO = const SCROLLINFO*;
-
-inline constexpr int SB_HORZ = 0;
-inline constexpr int SB_VERT = 1;
-inline constexpr int SB_CTL = 2;
-inline constexpr int SB_BOTH = 3;
-inline constexpr UINT SB_LINEUP = 0;
-inline constexpr UINT SB_LINELEFT = 0;
-inline constexpr UINT SB_LINEDOWN = 1;
-inline constexpr UINT SB_LINERIGHT = 1;
-inline constexpr UINT SB_PAGEUP = 2;
-inline constexpr UINT SB_PAGELEFT = 2;
-inline constexpr UINT SB_PAGEDOWN = 3;
-inline constexpr UINT SB_PAGERIGHT = 3;
-inline constexpr UINT SB_THUMBPOSITION = 4;
-inline constexpr UINT SB_THUMBTRACK = 5;
-inline constexpr UINT SB_TOP = 6;
-inline constexpr UINT SB_LEFT = 6;
-inline constexpr UINT SB_BOTTOM = 7;
-inline constexpr UINT SB_RIGHT = 7;
-inline constexpr UINT SB_ENDSCROLL = 8;
-inline constexpr UINT SIF_RANGE = 0x0001;
-inline constexpr UINT SIF_PAGE = 0x0002;
-inline constexpr UINT SIF_POS = 0x0004;
-inline constexpr UINT SIF_DISABLENOSCROLL = 0x0008;
-inline constexpr UINT SIF_TRACKPOS = 0x0010;
-inline constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
-inline constexpr UINT ESB_ENABLE_BOTH = 0x0000;
-inline constexpr UINT ESB_DISABLE_LTUP = 0x0001;
-inline constexpr UINT ESB_DISABLE_RTDN = 0x0002;
-inline constexpr UINT ESB_DISABLE_BOTH = 0x0003;
 
 // ---- window messages ----
 inline constexpr UINT WM_NULL = 0x0000;
@@ -954,16 +913,6 @@ int TranslateAcceleratorA(HWND hwnd, HACCEL accel, LPMSG msg);
 
 // ---- message boxes ----
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-
-// ---- a window's own scroll bars (WS_HSCROLL, WS_VSCROLL) ----
-int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw);
-BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info);
-int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
-int GetScrollPos(HWND hwnd, int bar);
-BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
-BOOL GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos);
-BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
-BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
 
 // ---- cursors and icons ----
 HCURSOR LoadCursorA(HINSTANCE inst, LPCSTR name);

@@ -96,8 +96,6 @@ QMargins NonClientMargins(const Window* w) {
   if (w->exStyle & WS_EX_CLIENTEDGE) m += QMargins(2, 2, 2, 2);
   if (w->exStyle & WS_EX_STATICEDGE) m += QMargins(1, 1, 1, 1);
   if (w->menuBar) m.setTop(m.top() + w->menuBar->sizeHint().height());
-  if (w->scroll[SB_VERT].shown) m.setRight(m.right() + GetSystemMetrics(SM_CXVSCROLL));
-  if (w->scroll[SB_HORZ].shown) m.setBottom(m.bottom() + GetSystemMetrics(SM_CYHSCROLL));
   return m;
 }
 
@@ -153,7 +151,6 @@ void ApplyGeometry(Window* w) {
   w->widget->setGeometry(r);
   ResizeBacking(w);
   LayoutMenuBar(w);
-  LayoutScrollBars(w);
   if (w->nativeWidget) {
     QMargins m = NonClientMargins(w);
     w->nativeWidget->setGeometry(QRect(QPoint(m.left(), m.top()), ClientSize(w)));
@@ -274,7 +271,6 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   w->widget = new WindowWidget(h, child ? parentObj->widget.data() : nullptr, flags);
   if (child) w->widget->lower();
   if (w->menu) RebuildMenuBar(w.get());
-  CreateScrollBars(w.get());
   ApplyGeometry(w.get());
 
   if (!child) {

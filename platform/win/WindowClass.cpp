@@ -5,6 +5,7 @@
 #include "platform/win/WindowImpl.h"
 #include "platform/win/WindowWidget.h"
 #include "platform/win/WindowClasses.h"
+#include "platform/win/Controls.h"
 
 namespace hv {
 namespace {
@@ -26,6 +27,13 @@ std::shared_ptr<WindowClass> FindClass(LPCSTR name) {
   if (!name) return nullptr;
   for (auto& c : Classes()) {
     if (IS_INTRESOURCE(name) ? c->atom == reinterpret_cast<ULONG_PTR>(name) : SameName(c->name, name)) return c;
+  }
+  // The dialog and control classes exist from the start, as the platform's own classes do.
+  static bool systemClasses = false;
+  if (!systemClasses) {
+    systemClasses = true;
+    RegisterControlClasses();
+    return FindClass(name);
   }
   return nullptr;
 }

@@ -35,18 +35,6 @@ struct WindowClass {
   std::vector<BYTE> extra;
 };
 
-// One of a window's own scroll bars: our values, and the Qt bar that shows them.
-struct ScrollBarState {
-  int min = 0;
-  int max = 100;
-  UINT page = 0;
-  int pos = 0;
-  int track = 0;
-  bool shown = false;
-  bool enabled = true;
-  QWidget* bar = nullptr;
-};
-
 struct Window : HandleObject {
   HWND hwnd = nullptr;
   std::shared_ptr<WindowClass> cls;
@@ -78,7 +66,6 @@ struct Window : HandleObject {
   bool dead = false;
   RECT normalRect{};
   QWidget* nativeWidget = nullptr;  // a control's Qt widget, fed only by its default procedure
-  ScrollBarState scroll[2];         // SB_HORZ, SB_VERT
 };
 
 Window* FindWindowObj(HWND hwnd);
@@ -95,8 +82,6 @@ void ResizeBacking(Window* w);
 void FillBackground(Window* w, const QRegion& region, HDC dc);
 void RebuildMenuBar(Window* w);
 void LayoutMenuBar(Window* w);
-void LayoutScrollBars(Window* w);
-void CreateScrollBars(Window* w);
 
 // Messages and the loop.
 LRESULT Send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

@@ -52,7 +52,6 @@ void NoteSystemGeometry(HWND hwnd, const QRect& r) {
   if (!(w->style & (WS_MAXIMIZE | WS_MINIMIZE))) w->normalRect = next;
   ResizeBacking(w);
   LayoutMenuBar(w);
-  LayoutScrollBars(w);
   RelayoutChildren(w);
   Send(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
 }

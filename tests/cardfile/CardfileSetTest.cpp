@@ -180,3 +180,17 @@ TEST_F(CardfileSetTest, RecoveryAtStartUpMergesListedCardfilesAndTheUntitledOne)
   ASSERT_EQ(ReadCardRecord(u, u.index[0], body), 1);
   EXPECT_EQ(body.text, "Bob\r\n");
 }
+
+TEST_F(CardfileSetTest, StoringListsTheCardfileForRecoveryAndSavingUnlistsIt) {
+  std::string a = MakeCardfile("a.hcf");
+  OpenCardfileState st;
+  InitCardFileState(st);
+  ASSERT_EQ(CardFileOpen(st, a, false), 1);
+  EXPECT_TRUE(RecoveryList().empty());
+  ASSERT_EQ(WriteCardRecord(st, st.index[0], CardBody{"Ann\r\n9\r\n", "", {}}), 1);
+  ASSERT_EQ(RecoveryList().size(), 1u);
+  EXPECT_EQ(RecoveryList()[0], a);
+  ASSERT_EQ(CardFileSave(st, a), 1);
+  EXPECT_TRUE(RecoveryList().empty());
+  EXPECT_EQ(GetLE<std::uint16_t>(ReadBytes(DataFolderFilePath(kStrRecoveryListFile)), 0), 0);
+}

@@ -109,14 +109,15 @@ TEST_F(ReaderFuzzTest, DamagedWorkingFilesNeverCrashTheRecovery) {
   for (int i = 0; i < 2500; ++i) {
     std::string bad = good;
     Damage(bad, rng);
-    const std::string copy = Path("w" + std::to_string(i) + ".hcf");
+    // New files each time: rewriting one file over and over waits for the disk.
+    const std::string copy = Path("w.hcf");
+    RemoveFile(copy);
+    RemoveFile(WorkingFilePath(copy));
     WriteBytes(WorkingFilePath(copy), bad);
     WriteBytes(copy, card);
     OpenCardfileState back;
     InitCardFileState(back);
     ASSERT_EQ(CardFileOpen(back, copy, false), 1);
     UseEverything(back, Path("saved.hcf"), i % 50 == 0);
-    RemoveFile(copy);
-    RemoveFile(WorkingFilePath(copy));
   }
 }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "engine/OneDayEventIO.h"
+#include "store/StoreFile.h"
+#include "store/StoreJournal.h"
 #include "store/StoreKinds.h"
 #include "tests/engine/EngineTestSupport.h"
 
@@ -178,6 +182,92 @@ TEST_F(EngineDayIo, ReplacingByAnEventThatCollidesKeepsTheOldOne) {
   ASSERT_EQ(io.LocalDay().GetEventAt(&e, 64, 0), 1);
   EXPECT_EQ(e->Subject(), "moved");
   EXPECT_EQ(EventIdEqual(e->GetId(), old->GetId()), 1) << "a replacement keeps the event's id";
+}
+
+TEST_F(EngineDayIo, LoadedDaysRefuseAFourthEventAndReportTheFirstFullSlot) {
+  {
+    OneDayEventIO io;
+    ASSERT_EQ(io.OpenStoreFiles(), 1);
+    for (TimeValue day : {Utc(2021, 6, 15), Utc(2021, 6, 20)}) {
+      OneDayEvent stored(day + 36000);
+      for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(stored.AddEvent(std::make_unique<SlotEvent>(day + 37800, day + 38700, "busy", "").release()), 1);
+      ASSERT_EQ(io.SaveStoredDay(&stored), 1);
+    }
+  }
+  OneDayEventIO io;
+  ASSERT_EQ(io.OpenStoreFiles(), 1);
+  ASSERT_EQ(io.BuildLocalDay(Utc(2021, 6, 15, 12)), 1);
+  int full = -1;
+  EXPECT_EQ(io.AddEventToDays(std::make_unique<SlotEvent>(Utc(2021, 6, 15, 10), Utc(2021, 6, 15, 11), "4th", ""), &full), 0);
+  EXPECT_EQ(full, 42);
+  // A day away from the one on show is looked at in its files.
+  full = -1;
+  EXPECT_EQ(io.AddEventToDays(std::make_unique<SlotEvent>(Utc(2021, 6, 20, 10, 30), Utc(2021, 6, 20, 10, 40), "far", ""), &full), 0);
+  EXPECT_EQ(full, 42);
+  EXPECT_EQ(io.AddEventToDays(std::make_unique<SlotEvent>(Utc(2021, 6, 20, 11), Utc(2021, 6, 20, 12), "fits", "")), 1);
+  std::unique_ptr<SlotEvent> found;
+  EXPECT_EQ(io.FindEventCopyById(&found, EventId(0, 0), Utc(2021, 6, 20), Utc(2021, 6, 20)), 0);
+}
+
+TEST_F(EngineDayIo, DamagedStoredRecordShowsAnEmptyDayAndStaysAsStored) {
+  {
+    OneDayEventIO io;
+    ASSERT_EQ(io.OpenStoreFiles(), 1);
+    OneDayEvent stored(Utc(2021, 6, 15, 10));
+    ASSERT_EQ(stored.AddEvent(std::make_unique<SlotEvent>(Utc(2021, 6, 15, 10), Utc(2021, 6, 15, 11), "kept", "").release()), 1);
+    ASSERT_EQ(io.SaveStoredDay(&stored), 1);
+  }
+  std::string journalName;
+  store::StoreFileNames(nullptr, &journalName, base_, store::kScheduleKind);
+  std::string bytes;
+  {
+    std::ifstream in(journalName, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::size_t body = bytes.find("\xFF\xFE\xFE\xFF");
+  ASSERT_NE(body, std::string::npos);
+  bytes[body + 36] = '\1';  // the short text now claims a length far past the record
+  bytes[body + 40] = '\x7F';
+  std::ofstream(journalName, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  OneDayEventIO io;
+  ASSERT_EQ(io.OpenStoreFiles(), 1);
+  ASSERT_EQ(io.BuildLocalDay(Utc(2021, 6, 15, 12)), 1);
+  int shown = 0;
+  io.LocalDay().ForEachEvent([&](SlotEvent*, int, int) { ++shown; });
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(io.StoreModifiedDays(), 1);
+  io.CloseStoreFiles();
+  std::ifstream in(journalName, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes) << "nothing was written over it";
+}
+
+TEST_F(EngineDayIo, EventStoredWithoutBodyTakesItsTimesFromItsSlot) {
+  std::string record;
+  PutInt32(record, kDayMark);
+  record += std::string(40, '\t');
+  PutInt32(record, engine::PackRange(10, 5, 10, 35));
+  PutInt32(record, 0x80808080u | kFlagHasSubject | (2u << 8));
+  record += "Old form\x7F~~~\t" + std::string(55, '\t');
+  {
+    OneDayEventIO io;
+    ASSERT_EQ(io.OpenStoreFiles(), 1);
+    io.CloseStoreFiles();
+    store::StoreIo data, journal;
+    std::string dataName, journalName;
+    store::StoreFileNames(&dataName, &journalName, base_, store::kScheduleKind);
+    data = store::OpenStoreFile(dataName, store::kOpenReadWrite);
+    journal = store::OpenStoreFile(journalName, store::kOpenReadWrite);
+    ASSERT_EQ(store::AppendStoredDay(data, journal, record, 121, 165), 1);  // 15 June 2021
+  }
+  OneDayEventIO io;
+  ASSERT_EQ(io.OpenStoreFiles(), 1);
+  ASSERT_EQ(io.BuildLocalDay(Utc(2021, 6, 15, 12)), 1);
+  SlotEvent* e = nullptr;
+  ASSERT_EQ(io.LocalDay().GetEventAt(&e, 40, 0), 1);
+  EXPECT_EQ(e->Start(), Utc(2021, 6, 15, 10, 5));
+  EXPECT_EQ(e->End(), Utc(2021, 6, 15, 10, 35));
+  EXPECT_EQ(e->AlarmSound(), 2);
 }
 
 }  // namespace

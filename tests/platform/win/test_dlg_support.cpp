@@ -15,7 +15,6 @@ void DlgTest::SetUp() {
   WinTest::SetUp();
   res_ = LoadLibraryA("uitext.dll");
   ASSERT_NE(res_, nullptr);
-  hv::RegisterControlClasses();
   events.clear();
   handler = nullptr;
 }

@@ -1,0 +1,89 @@
+// The plain functions through which the calendar's code reaches the slot engine: the one engine
+// object and the one home-zone object, reading and writing schedule days, the event operations
+// and the queries on the local day. Every entry returns a 32-bit result and lets no exception out.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/CalendarEventRecord.h"
+#include "engine/DayRecordCodec.h"
+#include "store/StoreIo.h"
+
+class OneDayEventIO;
+class HomeTimeZone;
+
+// The schedule pane's entry record: time range, flags, subject and note (empty: no text).
+struct ScheduleEntry {
+  std::uint32_t range = 0x80808080u;
+  std::uint32_t flags = 0x80808080u;
+  std::string subject;
+  std::string note;
+};
+
+// The engine and zone objects (none before the first schedule read).
+OneDayEventIO* SlotEngineObject();
+HomeTimeZone* SlotEngineZone();
+
+int SlotEngineCreate();
+int SlotEngineDestroy();
+int ResetEngineForDate(TimeValue time);
+int RefreshHomeZone();
+void SetSyncAllowed(std::int32_t flag);
+std::int32_t IsSyncAllowed();
+
+// Reading and writing days on the schedule store's open files.
+int EngineReadDay(store::StoreIo* data, store::StoreIo* journal, TimeValue time, DayTextBlocks& blocks);
+int ReadDayForPrint(store::StoreIo* data, store::StoreIo* journal, TimeValue time, DayTextBlocks& blocks);
+// 1, or the store's error (-2, -99) when a changed day could not be journalled.
+int WriteEngineDay(store::StoreIo* data, store::StoreIo* journal);
+int RebuildLocalDay(TimeValue time);
+int GetEngineDayText(DayTextBlocks& blocks);
+int ClearEngineRange(const std::string& dataFolder, TimeValue first, TimeValue last);
+// Makes the planner store read and write the schedule's days through the engine.
+void InstallScheduleDayEngine();
+
+// Events.
+int UpdateEvent_C(const ScheduleEntry& entry, TimeValue dayTime, int slot, int index);
+int AddEventFromEntry(const ScheduleEntry& entry, TimeValue dayTime, int slot, int index);
+int MakeNewEvent(const ScheduleEntry& entry, std::unique_ptr<SlotEvent>* event, const SlotEvent* model, TimeValue dayTime);
+int GetEventLocalTimes(std::uint32_t* range, int slot, int index);
+int EngineDragStart(DayTextBlocks& blocks, int slot, int index);
+int EngineDrop(DayTextBlocks& blocks, int slot);
+int EngineCut(DayTextBlocks& blocks, int slot, int index);
+int EngineCopy(int slot, int index);
+int EnginePaste(DayTextBlocks& blocks, int slot);
+int EngineUndo(DayTextBlocks& blocks);
+int MarkUndoBoundary();
+// The local day with the dragged event at its start; its slot and position go into the drop
+// record's source row and entry index.
+struct PaneDropRecord;
+int EngineDragPreview(DayTextBlocks& blocks, PaneDropRecord& drop);
+
+// Rows of another list pane (a day record's slot fields) made events.
+struct PaneDropRecord;
+int MakeOneEvent(std::unique_ptr<SlotEvent>* event, std::string_view field, int slot, int index, int kind,
+                 TimeValue dayTime);
+int DropFromOtherPane(void* owner, DayTextBlocks& blocks, const std::string& dataFolder, const PaneDropRecord& drop);
+int CopyRowsForPaste(void* owner, const DayTextBlocks& source, void* unused, const PaneDropRecord& drop);
+
+// Records of events.
+int AddEventFromRecord(CalendarEventRecord& record);
+int EditEventWithSheet(void* owner, CalendarEventRecord& record, int slot, int index);
+int StoreEventFromRecord(CalendarEventRecord& record, int slot, int index);
+
+// Queries on the local day.
+int IsLockedEventAt(int slot, int index);
+int IsRepeatOccurrenceAt(int slot, int index);
+int IsSeriesEventAt(int slot, int index);
+int HasSubjectAt(int slot, int index);
+int CanPlaceSlotRange(int firstSlot, int lastSlot);
+int FindEventById(std::uint32_t word0, std::uint32_t word1, int* slot, int* index);
+int GetEventIdAt(std::uint32_t* word0, std::uint32_t* word1, int slot, int index);
+
+// What the engine asks of the panes, in one place until they exist: the default length of a
+// new entry in minutes, and the event property sheet (cancelled: 0, the record unchanged).
+int ScheduleDefaultLength();
+int EditEventSheet(void* owner, CalendarEventRecord& record);
