@@ -90,11 +90,6 @@ ReadResult ReadCardFileImage(const DiskFile& file, CardFileImage& out) {
   return ReadResult::Ok;
 }
 
-bool SameCardfilePath(const std::string& a, const std::string& b) {
-  if (a.empty() || b.empty()) return a.empty() && b.empty();
-  return sys::SamePath(a, b);
-}
-
 namespace {
 
 // Installs a read image as the open cardfile.
@@ -136,7 +131,7 @@ int CardFileOpen(OpenCardfileState& st, const std::string& path, bool keep) {
     if (!file.Open(path, DiskFile::Mode::Read)) return 0;
     readOnly = true;
   }
-  const bool samePath = SameCardfilePath(path, st.path);
+  const bool samePath = IsCurrentCardfilePath(st, path);
   if (!readOnly && !samePath && !keep && !WorkingFileWritable(path)) readOnly = true;
 
   CardFileImage image;
@@ -298,7 +293,7 @@ int WriteCardBodies(const BodySource& from, BufferedOut& out, const CardFileCont
 
 int CardFileSave(OpenCardfileState& st, const std::string& path) {
   st.findMode = 1;
-  const bool samePath = SameCardfilePath(path, st.path);
+  const bool samePath = IsCurrentCardfilePath(st, path);
   sys::AtomicWriter writer(path);
   if (!writer.IsOpen()) {
     ShowMessageFromTable(kMsgCannotCreate);

@@ -70,7 +70,5 @@ int WriteCardFileFixedPart(BufferedOut& out, CardFileContent& c, const char* ind
                            const ReservedEntry* reserved);
 int WriteCardBodies(const BodySource& from, BufferedOut& out, const CardFileContent& c);
 
-// True when two paths name the same file (compared in canonical form).
-bool SameCardfilePath(const std::string& a, const std::string& b);
 
 }  // namespace card

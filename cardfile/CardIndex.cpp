@@ -5,6 +5,9 @@
 
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardText.h"
+#include "frame/shared/TextEdition.h"
+#include "platform/maker/IntlCardfile.h"
+#include "platform/maker/IntlText.h"
 
 namespace card {
 
@@ -68,7 +71,9 @@ std::string BuildIndexDefinition(std::string_view fieldNames, int size) {
   return out;
 }
 
-FieldNumbers ParseIndexDefinition(std::string_view fieldNames, std::string_view definition, int fieldCount) {
+FieldNumbers ParseIndexDefinition(std::string_view fieldNames, std::string_view definition, int fieldCount,
+                                  bool phonetic) {
+  phonetic = phonetic && IsJapaneseEdition();
   FieldNumbers numbers{-1, -1, -1};
   std::size_t pos = 0;
   for (int i = 0; i < 3 && pos <= definition.size(); ++i) {
@@ -76,7 +81,10 @@ FieldNumbers ParseIndexDefinition(std::string_view fieldNames, std::string_view 
     std::size_t comma = definition.find(',', pos);
     std::string_view name = definition.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
     name = name.substr(0, FitCharacters(name, kFieldNameBytes));
-    if (!name.empty()) numbers[i] = FindFieldIndex(fieldNames, name, fieldCount);
+    if (!name.empty()) {
+      int base = phonetic ? FindPhoneticBaseField(name, fieldNames, fieldCount) : -1;
+      numbers[i] = base >= 0 ? base : FindFieldIndex(fieldNames, name, fieldCount);
+    }
     if (comma == std::string_view::npos) break;
     pos = comma + 1;
   }
@@ -160,6 +168,62 @@ int FindIndexInsertPosition(const std::vector<CardIndexEntry>& index, std::strin
 
 int SortedInsertPosition(const std::vector<CardIndexEntry>& index, std::string_view line, std::uint8_t direction) {
   return FindIndexInsertPosition(index, line, direction) + 1;
+}
+
+std::vector<std::string> LoadPhoneticAffixes() {
+  std::vector<std::string> affixes;
+  std::string list = CardString(kStrPhoneticAffixes);
+  list.resize(FitCharacters(list, 1023));
+  std::size_t pos = 0;
+  while (pos <= list.size()) {
+    std::size_t bar = list.find('|', pos);
+    std::string affix = list.substr(pos, bar == std::string::npos ? std::string::npos : bar - pos);
+    if (!affix.empty()) affixes.push_back(affix);
+    if (bar == std::string::npos) break;
+    pos = bar + 1;
+  }
+  return affixes;
+}
+
+int FindPhoneticBaseField(std::string_view name, std::string_view fieldNames, int fieldCount) {
+  for (const std::string& affix : LoadPhoneticAffixes()) {
+    if (affix.size() >= name.size()) continue;
+    std::string_view base;
+    if (name.substr(0, affix.size()) == affix) {
+      base = name.substr(affix.size());
+      while (!base.empty() && base.front() == ' ') base.remove_prefix(1);
+    } else if (name.substr(name.size() - affix.size()) == affix) {
+      base = name.substr(0, name.size() - affix.size());
+      while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+    } else {
+      continue;
+    }
+    return FindFieldIndex(fieldNames, base, fieldCount);
+  }
+  return -1;
+}
+
+int FindPhoneticCompanionField(std::string& out, std::string_view chosen, std::string_view fieldNames, int fieldCount) {
+  const std::string name(CutAtColon(chosen));
+  for (const std::string& affix : LoadPhoneticAffixes()) {
+    for (int i = 0; i < fieldCount; ++i) {
+      std::string_view line = GetTextLine(fieldNames, i);
+      std::string field(CutAtColon(line));
+      // Blank out the chosen name and the affix; a reading field has nothing else.
+      char* at = IntlFindText(field.data(), name.c_str());
+      if (!at || name.empty()) continue;
+      std::fill(at, at + name.size(), ' ');
+      char* a = IntlSearchText(field.data(), affix.c_str());
+      if (!a) continue;
+      std::fill(a, a + affix.size(), ' ');
+      if (IntlIsBlank(field.c_str())) {
+        out.assign(line);
+        return 1;
+      }
+    }
+  }
+  out = name;
+  return 0;
 }
 
 std::size_t FindNameMarkerInPath(std::string_view path) {

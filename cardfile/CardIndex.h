@@ -24,7 +24,9 @@ bool FindFieldValue(std::string_view fieldNames, std::string_view cardText, std:
 std::string EmptyCardText(int fieldCount);
 
 std::string BuildIndexDefinition(std::string_view fieldNames, int size = kIndexDefinitionBytes);
-FieldNumbers ParseIndexDefinition(std::string_view fieldNames, std::string_view definition, int fieldCount);
+// With phonetic (Japanese edition only) a name that is a reading field gives its base field.
+FieldNumbers ParseIndexDefinition(std::string_view fieldNames, std::string_view definition, int fieldCount,
+                                  bool phonetic = false);
 std::string BuildIndexLine(std::string_view cardText, const FieldNumbers& primary, const FieldNumbers& fallback,
                            int size = kIndexLineBytes + 1);
 // Sets the entry's index line; true when it changed (compared without case).
@@ -41,6 +43,14 @@ int FindCardByName(const std::vector<CardIndexEntry>& index, std::string_view li
 int FindIndexInsertPosition(const std::vector<CardIndexEntry>& index, std::string_view line, std::uint8_t direction);
 // The first position whose line sorts after `line` (where a new card goes, after its equals).
 int SortedInsertPosition(const std::vector<CardIndexEntry>& index, std::string_view line, std::uint8_t direction);
+// Phonetic companions (Japanese edition): a field named after another field plus one of the
+// affixes of resource string 15420 holds that field's reading.
+std::vector<std::string> LoadPhoneticAffixes();
+// The base field of a reading field's name, or -1.
+int FindPhoneticBaseField(std::string_view name, std::string_view fieldNames, int fieldCount);
+// The whole line of the field that is the chosen field's reading (1), or the chosen name (0).
+int FindPhoneticCompanionField(std::string& out, std::string_view chosen, std::string_view fieldNames, int fieldCount);
+
 // Where the cardfile extension occurs in a path (case-insensitive), or npos.
 std::size_t FindNameMarkerInPath(std::string_view path);
 

@@ -157,10 +157,11 @@ int RewriteAndSortCards(OpenCardfileState& st, const std::vector<FieldChangeEntr
   else if (!ReadFieldNames(st, names))
     return 0;
   const int fieldCount = CountTextLines(names);
-  FieldNumbers numbers = ParseIndexDefinition(names, st.IndexDefinition(), fieldCount);
+  FieldNumbers numbers = ParseIndexDefinition(names, st.IndexDefinition(), fieldCount, false);
+  FieldNumbers fallback = ParseIndexDefinition(names, st.IndexDefinition(), fieldCount, true);
   int ok = RewriteAllCards(st, newFieldNames, kStrWritingCards, [&](CardIndexEntry& e, CardBody& body) {
     for (const auto& change : log) ApplyFieldChange(change, body.text);
-    if (definitionChanged) RebuildIndexLine(e, body.text, numbers, numbers);
+    if (definitionChanged) RebuildIndexLine(e, body.text, numbers, fallback);
     return !log.empty();
   });
   if (!ok) return 0;

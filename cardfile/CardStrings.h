@@ -45,6 +45,7 @@ enum CardStringId : unsigned {
   kMsgCardFileDamaged = RID_STRING(2730),
   kMsgWorkingFileDamaged = RID_STRING(2731),
   kMsgSetFull = RID_STRING(2732),
+  kStrPhoneticAffixes = RID_STRING(15420),
 };
 
 // The resource library (null when it is missing) and the text of one of its strings ("" then).

@@ -8,6 +8,7 @@
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardText.h"
+#include "platform/sys/Paths.h"
 
 namespace card {
 
@@ -97,6 +98,19 @@ void AssignCardSerials(std::vector<CardIndexEntry>& index) {
 
 void SetSortDirection(OpenCardfileState& st, std::uint8_t direction) {
   st.sortDirection = direction == kSortDescending ? kSortDescending : kSortAscending;
+}
+
+bool SetFindState(OpenCardfileState& st, std::uint8_t state, std::int32_t value) {
+  st.findValue = value;
+  if (state == 1) st.previousSearchText = st.searchText;
+  const bool wasActive = st.findState == 1 || st.findState == 2;
+  st.findState = state;
+  return (state == 1 || state == 2) && !wasActive;
+}
+
+bool IsCurrentCardfilePath(const OpenCardfileState& st, const std::string& path) {
+  if (st.path.empty() || path.empty()) return st.path.empty() && path.empty();
+  return sys::SamePath(st.path, path);
 }
 
 int IsCardMarked(const CardIndexEntry* entry) { return entry && (entry->flags & kEntryMarked) ? 8 : 0; }

@@ -71,6 +71,11 @@ void AssignCardSerials(std::vector<CardIndexEntry>& index);
 void SetSortDirection(OpenCardfileState& st, std::uint8_t direction);
 inline std::uint8_t SortDirection(const OpenCardfileState& st) { return st.sortDirection; }
 
+// Stores the find value and state; a Find that begins keeps the search text as the previous
+// one. True when a search became active (the toolbar's find buttons then follow).
+bool SetFindState(OpenCardfileState& st, std::uint8_t state, std::int32_t value);
+bool IsCurrentCardfilePath(const OpenCardfileState& st, const std::string& path);
+
 int IsCardMarked(const CardIndexEntry* entry);
 void ToggleEntryMark(CardIndexEntry& entry);
 bool AnyCardMarked(const OpenCardfileState& st);

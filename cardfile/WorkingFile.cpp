@@ -37,6 +37,18 @@ void SetCardDataFolder(const std::string& folder) { g_dataFolder = folder.empty(
 
 std::string DataFolderFilePath(unsigned stringId) { return CardDataFolder() + CardString(stringId); }
 
+DiskFile OpenDataFolderFile(unsigned stringId, bool write, bool create) {
+  const std::string path = DataFolderFilePath(stringId);
+  if (!write) return DiskFile(path, DiskFile::Mode::Read);
+  return DiskFile(path, create ? DiskFile::Mode::OpenAlways : DiskFile::Mode::ReadWrite);
+}
+
+bool FileOnSearchPath(const std::string& name) {
+  if (name.empty()) return false;
+  if (name.find('/') != std::string::npos) return FileExists(name);
+  return FileExists(name) || FileExists(sys::JoinPath(sys::InstallFolder(), name));
+}
+
 std::string WorkingFilePath(const std::string& cardfilePath) {
   // Without the resource library there is no safe name: nothing is opened or created.
   if (CardString(kStrWorkingExtension).empty()) return {};
@@ -245,8 +257,9 @@ int RebuildCardIndexLine(const OpenCardfileState& st, CardIndexEntry& entry, std
     ShowMessageFromTable(kMsgOutOfMemory);
     return 0;
   }
-  FieldNumbers numbers = ParseIndexDefinition(names, st.IndexDefinition(), st.fieldCount);
-  return RebuildIndexLine(entry, cardText, numbers, numbers) ? 1 : 0;
+  FieldNumbers primary = ParseIndexDefinition(names, st.IndexDefinition(), st.fieldCount, false);
+  FieldNumbers fallback = ParseIndexDefinition(names, st.IndexDefinition(), st.fieldCount, true);
+  return RebuildIndexLine(entry, cardText, primary, fallback) ? 1 : 0;
 }
 
 int CountFieldNamesIn(const OpenCardfileState& st, const DiskFile* file) {

@@ -23,6 +23,11 @@ struct CardBody {
 std::string CardDataFolder();
 void SetCardDataFolder(const std::string& folder);
 std::string DataFolderFilePath(unsigned stringId);
+// A file of the data folder named by a resource string: read only, or read/write (created when
+// missing with `create`).
+DiskFile OpenDataFolderFile(unsigned stringId, bool write, bool create);
+// True when the name, or the name in the folder of the running program, is an existing file.
+bool FileOnSearchPath(const std::string& name);
 
 std::string WorkingFilePath(const std::string& cardfilePath);
 // Creates the working file when missing (unless read-only) and makes it the working path.

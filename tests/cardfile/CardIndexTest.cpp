@@ -6,6 +6,7 @@
 #include "cardfile/CardIndex.h"
 #include "cardfile/CardSort.h"
 #include "cardfile/CardText.h"
+#include "frame/shared/TextEdition.h"
 #include "tests/cardfile/CardTestSupport.h"
 
 using namespace card;
@@ -144,4 +145,38 @@ TEST(CardSort, FieldChangesMapAndApply) {
   std::string full(4795, 'x');
   ApplyFieldChange(insert[0], full);
   EXPECT_EQ(full.size(), 4795u);
+}
+
+TEST(CardIndex, AnEmptyReadingFieldTakesItsBaseFieldInTheJapaneseEdition) {
+  const std::string names = "Name\r\nName Yomi\r\nCity\r\n";
+  SetJapaneseEdition(TRUE);
+  EXPECT_EQ(FindPhoneticBaseField("Name Yomi", names, 3), 0);
+  EXPECT_EQ(FindPhoneticBaseField("Yomi", names, 3), -1);
+  std::string companion;
+  EXPECT_EQ(FindPhoneticCompanionField(companion, "Name", names, 3), 1);
+  EXPECT_EQ(companion, "Name Yomi");
+  EXPECT_EQ(FindPhoneticCompanionField(companion, "City", names, 3), 0);
+  EXPECT_EQ(companion, "City");
+  FieldNumbers primary = ParseIndexDefinition(names, "Name Yomi", 3, false);
+  FieldNumbers fallback = ParseIndexDefinition(names, "Name Yomi", 3, true);
+  EXPECT_EQ(primary[0], 1);
+  EXPECT_EQ(fallback[0], 0);
+  EXPECT_EQ(BuildIndexLine("Tanaka\r\n\r\nKyoto\r\n", primary, fallback), "Tanaka");
+  EXPECT_EQ(BuildIndexLine("Tanaka\r\ntanaka\r\nKyoto\r\n", primary, fallback), "tanaka");
+  SetJapaneseEdition(FALSE);
+  EXPECT_EQ(ParseIndexDefinition(names, "Name Yomi", 3, true)[0], 1);
+}
+
+TEST(CardState, AFindThatBeginsKeepsThePreviousSearchText) {
+  OpenCardfileState st;
+  InitCardFileState(st);
+  st.searchText = "Smith";
+  EXPECT_TRUE(SetFindState(st, 1, 7));
+  EXPECT_EQ(st.previousSearchText, "Smith");
+  EXPECT_EQ(st.findValue, 7);
+  st.searchText = "Jones";
+  EXPECT_FALSE(SetFindState(st, 2, 8));
+  EXPECT_EQ(st.previousSearchText, "Smith");
+  EXPECT_FALSE(SetFindState(st, 0, 0));
+  EXPECT_TRUE(SetFindState(st, 2, 0));
 }

@@ -204,4 +204,32 @@ TEST_F(EngineEntryPoints, RowsOfAnotherPaneBecomeEvents) {
   EXPECT_NE(blocks[5].find("Call Bob"), std::string::npos);
 }
 
+TEST_F(EngineEntryPoints, ClearingARangeOfDaysRemovesTheirEventsOnly) {
+  Zone("EST5");
+  const TimeValue day = Local(2021, 6, 15, 12);
+  ASSERT_TRUE(WriteSchedule(day));
+  ReadSchedule(day);
+  OneDayEventIO& io = *SlotEngineObject();
+  for (int d : {14, 15, 16})
+    for (int hour : {0, 12, 23})
+      ASSERT_EQ(io.AddEventToDays(std::make_unique<SlotEvent>(Local(2021, 6, d, hour), Local(2021, 6, d, hour, 30), "e", "")), 1);
+  ASSERT_EQ(ClearEngineRange(folder_, day, day), 1);
+  int shown = 0;
+  io.LocalDay().ForEachEvent([&](SlotEvent*, int, int) { ++shown; });
+  EXPECT_EQ(shown, 0);
+  ASSERT_TRUE(WriteSchedule(day));
+  SlotEngineObject()->SetDay(day);
+  ASSERT_EQ(RebuildLocalDay(Local(2021, 6, 16, 12)), 1);
+  shown = 0;
+  io.LocalDay().ForEachEvent([&](SlotEvent*, int, int) { ++shown; });
+  EXPECT_EQ(shown, 3) << "the next day keeps its events, 23:00 local included";
+  ASSERT_EQ(RebuildLocalDay(Local(2021, 6, 14, 12)), 1);
+  shown = 0;
+  io.LocalDay().ForEachEvent([&](SlotEvent*, int, int) { ++shown; });
+  EXPECT_EQ(shown, 3);
+  DayTextBlocks printed;
+  EXPECT_EQ(ReadDayForPrint(nullptr, nullptr, Local(2021, 6, 15, 12), printed), 1);
+  EXPECT_EQ(printed[0], std::string(12, '\t'));
+}
+
 }  // namespace
