@@ -28,7 +28,7 @@ void OneDayEvent::SetDateFrom(TimeValue time) {
 }
 
 TimeValue OneDayEvent::DayStart() const {
-  return zn::ClampToTimeValue((zn::DaysFromCivil(year_, 1, 1) + dayOfYear_) * zn::kSecondsPerDay);
+  return zn::ClampToTimeValue(epochDay_ * zn::kSecondsPerDay);
 }
 
 int OneDayEvent::IsEmptyDay() const {
@@ -56,7 +56,13 @@ std::int64_t OneDayEvent::DayKeyOf(TimeValue t, int* minute) const {
   return day;
 }
 
-std::int64_t OneDayEvent::OwnDayKey() const { return zn::DaysFromCivil(year_, 1, 1) + dayOfYear_; }
+std::int64_t OneDayEvent::OwnDayKey() const { return epochDay_; }
+
+void OneDayEvent::SetDate(int year, int dayOfYear) {
+  year_ = year;
+  dayOfYear_ = dayOfYear;
+  epochDay_ = zn::DaysFromCivil(year, 1, 1) + dayOfYear;
+}
 
 std::int64_t LocalDayEvent::DayKeyOf(TimeValue t, int* minute) const {
   const TimeFields f = LocalFieldsOf(t);
@@ -441,8 +447,7 @@ void StoredDayList::SetDateAndInsert(std::unique_ptr<OneDayEvent> day, TimeValue
 }
 
 OneDayEvent* StoredDayList::FindDay(TimeValue time) const {
-  const TimeFields f = UtcFieldsOf(time);
   for (const auto& d : days_)
-    if (d->IsDate(f.tm_year + 1900, f.tm_yday)) return d.get();
+    if (d->DayKeyOf(time) == d->OwnDayKey()) return d.get();
   return nullptr;
 }

@@ -59,10 +59,7 @@ class OneDayEvent {
   OneDayEvent& operator=(const OneDayEvent&) = delete;
 
   void SetDateFrom(TimeValue time);
-  void SetDate(int year, int dayOfYear) {
-    year_ = year;
-    dayOfYear_ = dayOfYear;
-  }
+  void SetDate(int year, int dayOfYear);
   int IsDate(int year, int dayOfYear) const { return year_ == year && dayOfYear_ == dayOfYear ? 1 : 0; }
   int Year() const { return year_; }
   int DayOfYear() const { return dayOfYear_; }
@@ -146,6 +143,7 @@ class OneDayEvent {
   std::int32_t year_ = 0;
   std::int32_t dayOfYear_ = 0;
   std::int32_t modified_ = 0;
+  std::int64_t epochDay_ = 0;  // days since 1970-01-01 of (year, day of year)
   bool ownsEvents_ = true;
 };
 

@@ -1,14 +1,263 @@
 #include "frame/WinMain.h"
 
-#include "platform/sys/Modules.h"
+#include <cstring>
 
-// Start-up so far: load the resource library, or end at once (silently) when it is missing or
-// damaged. The main window and its views come with the application frame.
-int WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+#include "cardfile/CardServices.h"
+#include "cardfile/CardfileSet.h"
+#include "frame/CommandRouting.h"
+#include "frame/DataFolder.h"
+#include "frame/FrameState.h"
+#include "frame/MainWindow.h"
+#include "frame/Menus.h"
+#include "frame/MessageBoxes.h"
+#include "frame/NeighbourServices.h"
+#include "frame/SetupFlags.h"
+#include "frame/SingleInstance.h"
+#include "frame/StatusBar.h"
+#include "frame/TabStrip.h"
+#include "frame/Views.h"
+#include "frame/WindowLayout.h"
+#include "platform/maker/IntlLibrary.h"
+#include "platform/maker/KTime.h"
+#include "platform/maker/ZnTime.h"
+#include "platform/sys/File.h"
+#include "platform/sys/Modules.h"
+#include "platform/sys/ResourceIds.h"
+
+namespace frame {
+namespace {
+
+// The card file layer's messages and questions go through the frame's message boxes.
+void ConnectCardServices()
 {
-    HMODULE resources = LoadLibraryA("uitext.dll");
-    if (resources == nullptr)
+    card::CardServices& s = card::Services();
+    s.showMessage = [](unsigned id, const std::string& insert) {
+        return ShowMessageFromTable(id, insert.empty() ? nullptr : insert.c_str(), MB_ICONERROR);
+    };
+    s.askQuestion = [](unsigned id, const std::string& insert) {
+        return ShowMessageDialog(Frame().mainWindow, id, insert.empty() ? nullptr : insert.c_str());
+    };
+    s.progress = [](unsigned id, int percent) {
+        FrameState& f = Frame();
+        if (!f.statusBar) return;
+        if (id) {
+            const std::string text = LoadText(id, 100);
+            SendMessageA(f.statusBar, kStatusStoreText, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        }
+        SendMessageA(f.statusBar, kStatusProgress, static_cast<WPARAM>(percent), 0);
+    };
+}
+
+void RestoreMainWindow()
+{
+    HWND main = Frame().mainWindow;
+    if (!main) return;
+    PostMessageA(main, WM_SYSCOMMAND, IsZoomed(main) ? SC_MAXIMIZE : SC_RESTORE, 0);
+    SetForegroundWindow(main);
+}
+
+}  // namespace
+
+int CheckSystemClock()
+{
+    TimeValue now = CurrentTimeValue(nullptr);
+    const TimeFields* fields = ZnLocalTime(&now);
+    if (!fields) return 0;
+    const int years = fields->tm_year;
+    return (years >= 80 || years < 30) ? 1 : 0;
+}
+
+bool FindRunningInstance()
+{
+    return !ClaimSingleInstance();
+}
+
+std::string CutCommandLineAtBar(const std::string& commandLine)
+{
+    std::string cut = commandLine.substr(0, commandLine.find('|'));
+    if (cut.size() > 260) cut.resize(260);
+    return cut;
+}
+
+std::string CardfileNameFromCommandLine(const std::string& commandLine)
+{
+    size_t start = commandLine.find_first_not_of(" \t");
+    if (start == std::string::npos) return {};
+    std::string name = commandLine.substr(start, commandLine.find(',', start) - start);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+    if (name.size() > 259) name.resize(259);
+    return name;
+}
+
+int RegisterAppClasses()
+{
+    FrameState& f = Frame();
+    if (f.groups[kGroupMain] == 2) return 1;
+    f.windowBrush = GetSysColorBrush(COLOR_WINDOW);
+    f.blackBrush = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    f.faceBrush = GetSysColorBrush(COLOR_BTNFACE);
+    f.frameBrush = f.blackBrush;
+    if (!f.textFont) f.textFont = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Sans Serif");
+    if (!f.textFont) return 0;
+    f.arrowCursor = LoadCursorA(nullptr, IDC_ARROW);
+    f.waitCursor = LoadCursorA(nullptr, IDC_WAIT);
+    f.icon = LoadIconA(f.resources, MAKEINTRESOURCEA(RID_ICON(1)));
+    f.accelerators = LoadAcceleratorsA(f.resources, MAKEINTRESOURCEA(RID_ACCEL(1)));
+    f.acceleratorTable = 1;
+    const std::string className = LoadText(RID_STRING(34), 100);
+    bool ok = f.arrowCursor && f.waitCursor && f.icon && f.accelerators && !className.empty();
+    if (ok) {
+        WNDCLASSA existing{};
+        if (!GetClassInfoA(f.instance, className.c_str(), &existing)) {
+            WNDCLASSA wc{};
+            wc.style = CS_CLASSDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+            wc.lpfnWndProc = CardfileWndProc;
+            wc.cbWndExtra = sizeof(void*);
+            wc.hInstance = f.instance;
+            wc.hIcon = f.icon;
+            wc.hCursor = f.arrowCursor;
+            wc.hbrBackground = f.windowBrush;
+            wc.lpszClassName = className.c_str();
+            ok = RegisterClassA(&wc) != 0;
+        }
+    }
+    ok = ok && RegisterStatusClass(f.instance) && RegisterDdeServerClass(f.instance) &&
+         CalendarRegisterClasses(f.instance) && RegisterBookClasses(f.instance) && RegisterEmptyViewClass(f.instance);
+    if (!ok) {
+        ShowMessageFromTable(RID_STRING(49), nullptr, MB_ICONERROR);
         return 0;
-    FreeLibrary(resources);
-    return 0;
+    }
+    return 1;
+}
+
+int CreateMainWindow(HINSTANCE instance, const char* commandLine, int showCommand)
+{
+    FrameState& f = Frame();
+    auto fail = [] {
+        ShowMessageFromTable(RID_STRING(49), nullptr, MB_ICONERROR);
+        return 0;
+    };
+    int startView = f.currentView;
+    if (f.groups[kGroupMain] == 1) {
+        if (f.text32.empty()) return fail();
+        f.contextMenuBar = LoadMenuA(f.resources, MAKEINTRESOURCEA(RID_MENU(8)));
+        LoadBarFlags();
+        if (!LoadWindowLayout()) return fail();
+        f.showCommand = showCommand;
+        int x, y, w, h;
+        GetSavedMainWindowRect(&x, &y, &w, &h);
+        if (x == WindowLayoutBlock::kNoRect) x = y = w = h = CW_USEDEFAULT;
+        const std::string className = LoadText(RID_STRING(34), 100);
+        HWND main = CreateWindowExA(0, className.c_str(), "", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y,
+                                    w == CW_USEDEFAULT ? 960 : w, h == CW_USEDEFAULT ? 680 : h, nullptr, nullptr, instance, nullptr);
+        if (!main) return fail();
+        f.mainWindow = main;
+        if (!CreateMainTabStrip(main)) return fail();
+        f.commandLineCardfile = CardfileNameFromCommandLine(CutCommandLineAtBar(commandLine ? commandLine : ""));
+    }
+    if (f.groups[kGroupSyncHost] == 1 && !LoadControlLibrary()) {
+        f.groups[kGroupSyncHost] = 0;
+        if (startView == 304) startView = 300;
+    }
+    if (f.groups[kGroupCalendar] == 1 && !CalendarCreateWindows(instance, "")) return fail();
+    f.currentView = 0;
+    if (f.groups[kGroupStatusBar] == 1 && !(f.statusBar = CreateStatusBar(f.mainWindow, instance))) return fail();
+    if (f.groups[kGroupCardBook] == 1 && !(f.cardBook = CreateCardBookWindow(f.mainWindow))) return fail();
+    if (f.groups[kGroupNotepad] == 1 && !(f.notesBook = CreateNoteBookWindow(f.mainWindow))) return fail();
+    if (f.groups[kGroupWorldClock] == 1 && !(f.worldClockHost = CreateWorldClockHost(f.mainWindow))) return fail();
+    if (f.groups[kGroupCardBook] == 1 && !ReopenCurrentCardfile()) return 0;
+    // The first view switch.
+    SendMessageA(f.mainWindow, WM_COMMAND, static_cast<WPARAM>(startView), 0);
+    if (IsAlwaysMaximized()) {
+        ShowWindow(f.mainWindow, SW_SHOWMAXIMIZED);
+        if (showCommand == SW_SHOWMINIMIZED || showCommand == SW_MINIMIZE || showCommand == SW_SHOWMINNOACTIVE)
+            ShowWindow(f.mainWindow, showCommand);
+    } else {
+        ShowWindow(f.mainWindow, showCommand);
+    }
+    if (WasMinimized()) ShowWindow(f.mainWindow, SW_MINIMIZE);
+    UpdateWindow(f.mainWindow);
+    f.helpMessage = RegisterWindowMessageA("commdlg_help");
+    const std::string syncName = LoadText(RID_STRING(4517), 260);
+    if (!syncName.empty()) f.syncMessage = RegisterWindowMessageA(syncName.c_str());
+    MarkViewWindowsCreated();
+    f.creating = false;
+    SetTimer(f.mainWindow, 1, 1000, nullptr);
+    return 1;
+}
+
+StartResult StartUp(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand)
+{
+    FrameState& f = Frame();
+    f.instance = instance;
+    f.resources = LoadLibraryA("uitext.dll");
+    if (!f.resources) return StartResult::SilentEnd;
+    f.japanese = LoadText(0, 80) == "JAPAN";
+    f.scrollBarWidth = GetSystemMetrics(SM_CXVSCROLL);
+    IntlStartup("Halvern Desktop", "Version 1");
+    f.appName = LoadText(RID_STRING(1), 40);
+    f.currentView = LoadApplicationSetup(nullptr);
+    SetViewWantedFlags(f.currentView);
+    if (!CheckSystemClock()) return StartResult::SilentEnd;
+    f.text32 = LoadText(RID_STRING(32), 40);
+    f.text45 = LoadText(RID_STRING(45), 40);
+    if (f.text32.empty() || f.text45.empty()) return StartResult::SilentEnd;
+    f.text2142 = LoadText(RID_STRING(2142), 40);
+    LoadApplicationSetup(nullptr);
+    if (!InitDataFolder()) return StartResult::SilentEnd;
+    InitOle();
+    card::EnumNetworkDrives();
+    if (previous != nullptr || FindRunningInstance()) {
+        AskRunningInstanceToRestore();
+        return StartResult::SilentEnd;
+    }
+    ConnectCardServices();
+    if (!RegisterAppClasses()) return StartResult::SilentEnd;
+    if (!CreateMainWindow(instance, commandLine, showCommand)) return StartResult::OrderlyEnd;
+    ListenForRestoreRequests(RestoreMainWindow);
+    sys::SetCurrentFolder(SetStartFolder());
+    return StartResult::Running;
+}
+
+int RunMessageLoop()
+{
+    FrameState& f = Frame();
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (!f.mainWindow || !IsWindow(f.mainWindow)) continue;  // once the main window is gone
+        if (!TranslateAcceleratorA(f.mainWindow, f.accelerators, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+int ShutDown(int exitCode)
+{
+    FrameState& f = Frame();
+    IntlShutdown();
+    ShutdownBrowserDde();
+    ShutdownOle();
+    ReleaseSingleInstance();
+    DestroyMainTabStrip();
+    card::ResetServices();
+    if (f.resources) FreeLibrary(f.resources);
+    f.resources = nullptr;
+    return exitCode;
+}
+
+}  // namespace frame
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand)
+{
+    using frame::StartResult;
+    const StartResult started = frame::StartUp(instance, previous, commandLine, showCommand);
+    if (started == StartResult::SilentEnd) {
+        // Nothing of the shut-down runs, but the resource library and the claim are let go.
+        frame::ReleaseSingleInstance();
+        return 0;
+    }
+    if (started == StartResult::OrderlyEnd) return frame::ShutDown(0);
+    return frame::ShutDown(frame::RunMessageLoop());
 }

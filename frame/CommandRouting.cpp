@@ -1,0 +1,228 @@
+#include "frame/CommandRouting.h"
+
+#include <strings.h>
+
+#include "frame/DataFolder.h"
+#include "frame/FrameState.h"
+#include "frame/Help.h"
+#include "frame/MainWindow.h"
+#include "frame/MainWindowClose.h"
+#include "frame/Menus.h"
+#include "frame/NeighbourServices.h"
+#include "frame/SetupFlags.h"
+#include "frame/Views.h"
+
+namespace frame {
+namespace {
+
+bool InRange(UINT c, UINT a, UINT b) { return c >= a && c <= b; }
+
+bool IsEditCommand(UINT c) { return InRange(c, 2101, 2105) || InRange(c, 2108, 2111) || c == 2115; }
+
+// Cut, copy and paste go straight to a plain edit control that has the focus.
+int SendEditCommandToFocus(UINT command)
+{
+    if (command < 2102 || command > 2104) return 0;
+    HWND focus = GetFocus();
+    if (!focus) return 0;
+    char cls[16] = {};
+    GetClassNameA(focus, cls, sizeof cls);
+    if (strcasecmp(cls, "Edit") != 0) return 0;
+    DWORD start = 0, end = 0;
+    constexpr UINT kEmGetSel = 0x00B0;
+    SendMessageA(focus, kEmGetSel, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (command != 2104 && start == end) return 0;
+    SendMessageA(focus, command == 2102 ? WM_CUT : command == 2103 ? WM_COPY : WM_PASTE, 0, 0);
+    return 1;
+}
+
+}  // namespace
+
+int ViewAcceleratorTable(int view)
+{
+    switch (view) {
+    case 302: case 311: return 1;
+    case 300: case 306: case 307: case 308: case 309: return 2;
+    case 301: case 304: return 7;
+    case 303: return 5;
+    default: return 0;
+    }
+}
+
+int LoadViewAccelerators(int view)
+{
+    FrameState& f = Frame();
+    const int table = ViewAcceleratorTable(view);
+    if (table && table != f.acceleratorTable) {
+        if (HACCEL a = LoadAcceleratorsA(f.resources, MAKEINTRESOURCEA(table))) {
+            f.accelerators = a;
+            f.acceleratorTable = table;
+        }
+    }
+    return 1;
+}
+
+int TranslateFileCommand(UINT command)
+{
+    const int v = CurrentViewId();
+    int target = 0;
+    const int column = command == 901 ? 0 : command == 902 ? 1 : command == 903 ? 2 : command == 904 ? 3 : command == 909 ? 4 : -1;
+    if (column < 0) return 0;
+    static const int card[] = {102, 104, 105, 110, 101};
+    static const int calendar[] = {2002, 2004, 2005, 2006, 2001};
+    static const int notes[] = {4001, 4004, 4003, 4005, 4000};
+    if (IsCardfileView(v)) target = card[column];
+    else if (IsAnyCalendarView() || v == 312) target = (column == 3 && v == 309) ? 2024 : calendar[column];
+    else if (v == 303) target = notes[column];
+    if (!target) return 0;
+    return PostMessageA(Frame().mainWindow, WM_COMMAND, static_cast<WPARAM>(target), 0);
+}
+
+int ToggleBarWindow(UINT command)
+{
+    FrameState& f = Frame();
+    if (command != 322) return 0;  // the launch bar has no window
+    HMENU menu = GetMenu(f.mainWindow);
+    const bool checked = menu && (GetMenuState(menu, 322, MF_BYCOMMAND) & MF_CHECKED);
+    BYTE& flags = f.barsKeptAside ? f.barsAside[kBarStatus] : f.bars[kBarStatus];
+    if (checked) {
+        CheckMenuItem(menu, 322, MF_BYCOMMAND | MF_UNCHECKED);
+        flags |= kBarHidden;
+        if (f.statusBar) ShowWindow(f.statusBar, SW_HIDE);
+    } else {
+        CheckMenuItem(menu, 322, MF_BYCOMMAND | MF_CHECKED);
+        flags &= static_cast<BYTE>(~kBarHidden);
+        if (f.statusBar) ShowWindow(f.statusBar, SW_SHOW);
+    }
+    if (f.statusBar) UpdateWindow(f.statusBar);
+    RECT rc;
+    GetClientRect(f.mainWindow, &rc);
+    LayoutMainWindow(f.mainWindow, rc.right, rc.bottom, 0);
+    if (f.calendarWindow) InvalidateRect(f.calendarWindow, nullptr, TRUE);
+    return 1;
+}
+
+int PostViewAction()
+{
+    const int v = CurrentViewId();
+    const UINT command = v == 302 ? 501 : IsCalendarView() ? 2107 : v == 303 ? 4104 : 0;
+    if (command) PostMessageA(Frame().mainWindow, WM_COMMAND, command, 0);
+    return 1;
+}
+
+void HandleCalendarTabCommand(HWND, LPARAM lParam)
+{
+    if (IsCalendarView()) PostMessageA(Frame().mainWindow, WM_COMMAND, 2106, 0);
+    else PostMessageA(Frame().mainWindow, WM_COMMAND, 300, lParam);
+}
+
+int AppCommand(HWND window, UINT command, LPARAM lParam)
+{
+    FrameState& f = Frame();
+    const int v = CurrentViewId();
+    const bool cards = IsCardfileView(v);
+    if (InRange(command, 107, 109)) {
+        if (cards) MessageBeep(0);  // labels need cards, and the card book holds none yet
+        return 1;
+    }
+    switch (command) {
+    case 100: case 101: case 102: case 103: case 120: case 419:
+        return cards ? CardfileViewCommand(command, lParam), 1 : 0;
+    case 104:
+        if (!cards) return 0;
+        if (Neighbours().cardfileReadOnly()) MessageBeep(0);
+        else CardfileViewCommand(command, lParam);
+        return 1;
+    case 105:
+        if (cards) CardfileViewCommand(command, lParam);
+        return cards ? 1 : 0;
+    case 110: case 111: case 112: case 113:
+        CardfileViewCommand(command, lParam);
+        return 1;
+    case 150:
+        Neighbours().saveEachCardfile(9);
+        UpdateMainCaption();
+        return 1;
+    case 151:
+        Neighbours().saveEachCardfile(9);
+        return 1;
+    case 300: case 301: case 302: case 303: case 304: case 306: case 307: case 308: case 309: case 326:
+        EnsureViewWindows(window, static_cast<int>(command));
+        if (command == 304 && !f.syncHost) return 1;
+        return HandleViewCommand(window, static_cast<int>(command), lParam);
+    case 320: case 322:
+        EnsureViewWindows(window, static_cast<int>(command));
+        ToggleBarWindow(command);
+        return 1;
+    case 329:
+        return PostViewAction();
+    case 702:
+        LaunchCompanion();
+        return 1;
+    case 704:
+        RunApplicationSetup();
+        return 1;
+    case 732:
+        OpenUrlInText(nullptr);
+        return 1;
+    case 801: case 806: case 888: case 900: case 908:
+        HelpMenuCommand(command, lParam);
+        return 1;
+    case 901: case 902: case 903: case 904: case 909:
+        TranslateFileCommand(command);
+        return 1;
+    case 999:
+        if (!(f.controlLibraryLoaded && Neighbours().syncInProgress())) MainWindowClose(f.mainWindow, 16);
+        return 1;
+    case 2528: case 2529: case 2530: case 2531:
+        RunImportConverter(command);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int CardfileCommand(UINT command, LPARAM lParam)
+{
+    if (!IsCardfileView(CurrentViewId()) && command != 401 && command != 403) {
+        MessageBeep(0);
+        return 0;
+    }
+    if ((InRange(command, 403, 408) || command == 412) && Neighbours().cardfileReadOnly()) {
+        MessageBeep(0);
+        return 1;
+    }
+    return CardfileViewCommand(command, lParam);
+}
+
+void RouteCommand(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    UINT command = LOWORD(wParam);
+    if (HIWORD(wParam) == 1) lParam = LOWORD(lParam);  // from an accelerator
+    const int v = CurrentViewId();
+    if (IsEditCommand(command) && !SendEditCommandToFocus(command) && !IsCalendarView())
+        TranslateDayViewCommand(window, command, lParam);
+    if (v == 303 || InRange(command, 4100, 4103)) NotepadCommand(window, command, lParam);
+    if (v == 309 && command == 2210) command = 2507;
+    if (AppCommand(window, command, lParam)) return;
+    if (IsCardfileView(v) || command == 403 || command == 401) {
+        CardfileCommand(command, lParam);
+    } else if (v == 300 || v == 306) {
+        if (command == 2027) PrintCalendarView(window);
+        else TranslateDayViewCommand(window, command, lParam);
+    } else if (v == 307 || v == 308) {
+        if (command == 2027) PrintCalendarView(window);
+        else if (v == 307) TranslateWeekViewCommand(window, command, lParam);
+        else TranslateMonthViewCommand(window, command, lParam);
+    } else if (v == 309) {
+        TranslateYearViewCommand(window, command, lParam);
+    } else if (v == 304) {
+        ControlLibraryCommand(window, command, lParam);
+    } else if (v == 301) {
+        WorldClockCommand(window, command, lParam);
+    }
+    if ((IsAnyCalendarView() || v == 312) && (command == 2001 || command == 2002 || command == 2004 || command == 2005))
+        UpdateMainCaption();
+}
+
+}  // namespace frame

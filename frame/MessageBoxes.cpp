@@ -1,0 +1,198 @@
+#include "frame/MessageBoxes.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <new>
+
+#include "frame/FrameState.h"
+#include "platform/sys/ResourceIds.h"
+#include "platform/win/Dialogs.h"
+
+namespace frame {
+namespace {
+
+bool g_modalFlag = false;
+bool g_parkedModalFlag = false;
+bool g_yesToAllOffer = false;
+bool g_failNextAllocation = false;
+
+// Stands in for the text blocks' allocation: a test can make it fail.
+bool ReserveText(std::string& s, size_t bytes)
+{
+    if (g_failNextAllocation) {
+        g_failNextAllocation = false;
+        return false;
+    }
+    try {
+        s.reserve(bytes);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void EnableAncestorWindows(HWND window, BOOL enable)
+{
+    for (HWND w = window ? GetParent(window) : nullptr; w && w != Frame().mainWindow; w = GetParent(w))
+        EnableWindow(w, enable);
+}
+
+struct QuestionRequest {
+  const std::string* text;
+  DWORD flags;
+};
+
+INT_PTR CALLBACK MyMessageBoxDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_INITDIALOG: {
+        const auto* request = reinterpret_cast<const QuestionRequest*>(lp);
+        SetDlgItemTextA(dlg, 11, request->text->c_str());
+        EnableWindow(GetDlgItem(dlg, 9), (request->flags & 0x2000) != 0);
+        SetWindowTextA(dlg, LoadText(RID_STRING(45), 336).c_str());
+        return TRUE;
+    }
+    case WM_COMMAND: {
+        const int id = LOWORD(wp);
+        if (id == IDCANCEL || id == IDYES || id == IDNO || id == kAnswerYesToAll) {
+            EndDialog(dlg, id);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    case WM_CLOSE:
+        EndDialog(dlg, IDCANCEL);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+void FailNextMessageAllocationForTest() { g_failNextAllocation = true; }
+void SetYesToAllOffer(bool on) { g_yesToAllOffer = on; }
+bool ModalFlag() { return g_modalFlag; }
+
+int InsertAtPlaceholder(const std::string& text, const char* insert, const std::string& placeholder,
+                        std::string& out, size_t limit)
+{
+    out.clear();
+    const size_t at = placeholder.size() == 2 ? text.find(placeholder) : std::string::npos;
+    if (at == std::string::npos) {
+        out = text.substr(0, limit);
+        return 0;
+    }
+    out.append(text, 0, at);
+    if (insert) out.append(insert);
+    out.append(text, at + 2, std::string::npos);
+    if (out.size() > limit) out.resize(limit);
+    return 1;
+}
+
+int ShowMessageFromTable(UINT textId, const char* insert, UINT style)
+{
+    FrameState& f = Frame();
+    HWND focus = GetFocus();
+    std::string filled;
+    if (!ReserveText(filled, 520)) return 0;
+    const std::string text = LoadText(textId, 256);
+    EnableAncestorWindows(focus, FALSE);
+    const bool disabledMain = f.mainWindow && IsWindowEnabled(f.mainWindow);
+    if (disabledMain) EnableWindow(f.mainWindow, FALSE);
+    InsertAtPlaceholder(text, insert, LoadText(RID_STRING(33), 3), filled, 519);
+    const std::string caption = LoadText(RID_STRING(45), 47);
+    const int answer = MessageBoxA(focus, filled.c_str(), caption.c_str(), style);
+    EnableAncestorWindows(focus, TRUE);
+    if (disabledMain) EnableWindow(f.mainWindow, TRUE);
+    if (focus && IsWindow(focus)) SetFocus(focus);
+    return answer;
+}
+
+int ShowWarningFromTable(UINT textId) { return ShowMessageFromTable(textId, nullptr, MB_ICONWARNING); }
+
+std::string FillPercentPlaceholders(const std::string& text, const std::string& inserts, size_t limit)
+{
+    std::string out;
+    size_t from = 0, part = 0;
+    while (true) {
+        const size_t at = text.find("%%", from);
+        if (at == std::string::npos || part > inserts.size()) break;
+        size_t end = inserts.find('\t', part);
+        if (end == std::string::npos) end = inserts.size();
+        std::string piece = inserts.substr(part, std::min<size_t>(end - part, 120));
+        if (piece.empty()) break;
+        out.append(text, from, at - from);
+        out += piece;
+        from = at + 2;
+        part = end + 1;
+    }
+    out.append(text, from, std::string::npos);
+    if (out.size() > limit) out.resize(limit);
+    return out;
+}
+
+int ShowMessageWithInserts(HWND owner, UINT textId, const char* inserts, UINT style)
+{
+    std::string filled;
+    if (!ReserveText(filled, 258)) return 0;
+    filled = LoadText(textId, 258);
+    if (inserts) filled = FillPercentPlaceholders(filled, inserts, 1024);
+    return MessageBoxA(owner, filled.c_str(), LoadText(RID_STRING(45), 47).c_str(), style);
+}
+
+int ShowMessageDialog(HWND owner, UINT textId, const char* insert)
+{
+    std::string filled;
+    // Without memory the question cannot be asked: Cancel keeps every change.
+    if (!ReserveText(filled, 1024)) return IDCANCEL;
+    InsertAtPlaceholder(LoadText(textId, 1026), insert, LoadText(RID_STRING(33), 3), filled, 1023);
+    QuestionRequest request{&filled, g_yesToAllOffer ? 0x2000u : 0u};
+    const INT_PTR result = RunModalDialogParam(Frame().resources, MAKEINTRESOURCEA(RID_DIALOG(1040)), owner,
+                                               MyMessageBoxDlgProc, reinterpret_cast<LPARAM>(&request));
+    if (result == IDYES || result == IDNO || result == kAnswerYesToAll) return static_cast<int>(result);
+    return IDCANCEL;
+}
+
+BOOL IsDialogWindow(HWND window)
+{
+    if (!window) return FALSE;
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    return strcasecmp(name, "#32770") == 0;
+}
+
+INT_PTR RunModalDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param)
+{
+    if (g_modalFlag && !IsDialogWindow(owner)) return 1;
+    return DialogBoxParamA(instance, templateName, owner, proc, param);
+}
+
+INT_PTR RunModalDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc)
+{
+    return RunModalDialogParam(instance, templateName, owner, proc, 0);
+}
+
+void EnableFloatingWindows(BOOL enable) { g_modalFlag = !enable; }
+
+void SuspendModalFlag(int park)
+{
+    if (park) {
+        g_parkedModalFlag = g_modalFlag;
+        g_modalFlag = false;
+    } else {
+        g_modalFlag = g_parkedModalFlag;
+        g_parkedModalFlag = false;
+    }
+}
+
+int SuspendFloatingWindows() { return 0; }
+
+int ResumeFloatingWindows(int value)
+{
+    if (value) EnableFloatingWindows(TRUE);
+    return value;
+}
+
+}  // namespace frame

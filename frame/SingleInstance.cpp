@@ -1,0 +1,143 @@
+#include "frame/SingleInstance.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <cstring>
+#include <memory>
+
+#include "platform/sys/Paths.h"
+
+namespace frame {
+namespace {
+
+int g_lockFd = -1;
+int g_listenFd = -1;
+std::unique_ptr<QSocketNotifier> g_notifier;
+std::function<void()> g_onRestore;
+constexpr char kRestoreRequest[] = "restore\n";
+
+bool FillAddress(sockaddr_un& address)
+{
+    const std::string path = InstanceSocketPath();
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+void AcceptRequests()
+{
+    while (true) {
+        const int client = accept4(g_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (client < 0) return;
+        // Only the same user can reach the folder; the peer is checked as well.
+        ucred peer{};
+        socklen_t len = sizeof peer;
+        const bool sameUser = getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &len) == 0 && peer.uid == getuid();
+        char buffer[16] = {};
+        const ssize_t n = recv(client, buffer, sizeof buffer - 1, 0);
+        close(client);
+        if (sameUser && n > 0 && std::strncmp(buffer, kRestoreRequest, sizeof kRestoreRequest - 1) == 0 && g_onRestore)
+            g_onRestore();
+    }
+}
+
+}  // namespace
+
+std::string InstanceSocketPath()
+{
+    const std::string folder = sys::RuntimeFolder();
+    return folder.empty() ? std::string() : folder + "/halvern-desktop.socket";
+}
+
+std::string InstanceLockPath()
+{
+    const std::string folder = sys::RuntimeFolder();
+    return folder.empty() ? std::string() : folder + "/halvern-desktop.lock";
+}
+
+bool AnotherInstanceRuns()
+{
+    const std::string lockPath = InstanceLockPath();
+    if (lockPath.empty()) return false;
+    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    close(fd);  // releases the test lock when it was taken
+    return held;
+}
+
+bool ClaimSingleInstance()
+{
+    if (g_lockFd >= 0) return true;
+    const std::string lockPath = InstanceLockPath();
+    if (lockPath.empty()) return true;  // no safe runtime folder: nothing to coordinate through
+    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return true;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return false;
+    }
+    g_lockFd = fd;
+    // Whoever holds the lock owns the socket name: a file left there is a crashed copy's.
+    sockaddr_un address;
+    if (!FillAddress(address)) return true;
+    unlink(address.sun_path);
+    const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (s < 0) return true;
+    const mode_t old = umask(0077);
+    const bool bound = bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    umask(old);
+    if (!bound || listen(s, 4) != 0) {
+        close(s);
+        return true;
+    }
+    g_listenFd = s;
+    return true;
+}
+
+bool AskRunningInstanceToRestore()
+{
+    sockaddr_un address;
+    if (!FillAddress(address)) return false;
+    const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return false;
+    bool sent = false;
+    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+        sent = send(s, kRestoreRequest, sizeof kRestoreRequest - 1, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof kRestoreRequest - 1);
+    close(s);
+    return sent;
+}
+
+void ListenForRestoreRequests(std::function<void()> onRestore)
+{
+    g_onRestore = std::move(onRestore);
+    if (g_listenFd < 0 || g_notifier) return;
+    g_notifier = std::make_unique<QSocketNotifier>(g_listenFd, QSocketNotifier::Read);
+    QObject::connect(g_notifier.get(), &QSocketNotifier::activated, [] { AcceptRequests(); });
+}
+
+void ReleaseSingleInstance()
+{
+    g_notifier.reset();
+    g_onRestore = nullptr;
+    if (g_listenFd >= 0) {
+        close(g_listenFd);
+        g_listenFd = -1;
+        sockaddr_un address;
+        if (FillAddress(address)) unlink(address.sun_path);
+    }
+    if (g_lockFd >= 0) {
+        close(g_lockFd);
+        g_lockFd = -1;
+    }
+}
+
+}  // namespace frame

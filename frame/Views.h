@@ -1,0 +1,34 @@
+// The views of the main window: which one is current, the windows each needs (made on first
+// use), and the switch from one to another (leave the old view, enter the new one).
+#pragma once
+
+#include "platform/win/Windows.h"
+
+namespace frame {
+
+int CurrentViewId();
+bool IsCalendarView();      // 300, 306
+bool IsAnyCalendarView();   // 300, 306-309
+bool IsWeekView();
+bool IsMonthView();
+bool IsYearView();
+bool IsWorldClockView();
+bool IsCardListView();
+bool IsCardOnlyView();
+bool IsNotepadView();
+bool IsSyncView();
+bool IsReservedCalendarView();
+bool IsCardfileView(int view);
+HWND CurrentViewWindow();
+
+void SetViewWantedFlags(int startView);
+void EnsureViewWindows(HWND window, int viewOrCommand);
+int CreateViewWindows();
+void MarkViewWindowsCreated();
+int HandleViewCommand(HWND window, int command, LPARAM lParam);
+int SwitchView(int oldView, int newView, LONG date);
+int RememberCalendarSubview(int view);
+// Writes the calendar panes' days; 0 (after the store's message) when a write failed.
+int SavePaneDays();
+
+}  // namespace frame

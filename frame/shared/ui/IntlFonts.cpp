@@ -1,0 +1,64 @@
+#include "frame/shared/ui/IntlFonts.h"
+
+namespace {
+
+constexpr int kScreenDpi = 96;
+
+struct FontSpec {
+  int points;
+  int weight;
+  BYTE family;
+};
+
+constexpr FontSpec kStatus{8, FW_NORMAL, FF_SWISS | VARIABLE_PITCH};
+constexpr FontSpec kText{9, FW_NORMAL, FF_SWISS | VARIABLE_PITCH};
+constexpr FontSpec kControl{8, FW_NORMAL, FF_SWISS | VARIABLE_PITCH};
+constexpr FontSpec kTab{8, FW_BOLD, FF_SWISS | VARIABLE_PITCH};
+constexpr FontSpec kClock{10, FW_BOLD, FF_SWISS | VARIABLE_PITCH};
+constexpr FontSpec kClockDate{8, FW_NORMAL, FF_SWISS | VARIABLE_PITCH};
+
+int PixelsPerInch(HDC dc) {
+  int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
+  return dpi > 0 ? dpi : kScreenDpi;
+}
+
+// A font of the given point size at the resolution of dc; a negative height asks for the
+// character height without internal leading, as a point size means.
+HFONT MakeFont(HDC dc, const FontSpec& spec) {
+  LOGFONTA lf{};
+  lf.lfHeight = -((spec.points * PixelsPerInch(dc) + 36) / 72);
+  lf.lfWeight = spec.weight;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfPitchAndFamily = spec.family;
+  return CreateFontIndirectA(&lf);
+}
+
+HFONT MakeScreenFont(const FontSpec& spec) {
+  HDC screen = GetDC(nullptr);
+  HFONT font = MakeFont(screen, spec);
+  if (screen) ReleaseDC(nullptr, screen);
+  return font;
+}
+
+HFONT SharedFont(HFONT& slot, HDC dc, const FontSpec& spec) {
+  if (!slot) slot = MakeFont(dc, spec);
+  return slot;
+}
+
+HFONT g_textFont = nullptr;
+HFONT g_controlFont = nullptr;
+HFONT g_tabFont = nullptr;
+
+}  // namespace
+
+HFONT IntlStatusFont() { return MakeScreenFont(kStatus); }
+
+HFONT IntlCreateTextFont(HDC infoContext) { return SharedFont(g_textFont, infoContext, kText); }
+
+HFONT IntlCreateControlFont(HDC infoContext) { return SharedFont(g_controlFont, infoContext, kControl); }
+
+HFONT IntlCreateTabFont(HDC infoContext) { return SharedFont(g_tabFont, infoContext, kTab); }
+
+HFONT IntlCreateClockFont(HDC paintContext) { return MakeFont(paintContext, kClock); }
+
+HFONT IntlCreateClockDateFont(HDC paintContext) { return MakeFont(paintContext, kClockDate); }

@@ -1,0 +1,109 @@
+#include "FrameTestFixture.h"
+
+#include <stdlib.h>
+
+#include "cardfile/CardfileSet.h"
+#include "frame/DataFolder.h"
+#include "frame/FrameState.h"
+#include "frame/MainWindowClose.h"
+#include "frame/MessageBoxes.h"
+#include "frame/NeighbourServices.h"
+#include "frame/SingleInstance.h"
+#include "platform/maker/IntlLibrary.h"
+#include "platform/maker/IntlSettings.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/File.h"
+#include "platform/sys/Modules.h"
+#include "platform/sys/Settings.h"
+#include "platform/win/TestSupport.h"
+
+namespace frametest {
+
+const std::string& TempRoot()
+{
+    static const std::string root = [] {
+        char pattern[] = "/tmp/halvern-frame-XXXXXX";
+        std::string r = mkdtemp(pattern);
+        for (const char* sub : {"/home", "/config", "/data", "/runtime", "/cache"}) sys::CreateFolderTree(r + sub, 0700);
+        setenv("HOME", (r + "/home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (r + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (r + "/data").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (r + "/runtime").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (r + "/cache").c_str(), 1);
+        setenv("HALVERN_INSTALL_DIR", HALVERN_BIN_DIR, 1);
+        setenv("TZ", "UTC", 1);
+        sys::CreateFolderTree(r + "/data/Halvern", 0700);
+        return r;
+    }();
+    return root;
+}
+
+std::string DataFolder() { return TempRoot() + "/data/Halvern/"; }
+
+long long UtcSeconds(int year, int month, int day)
+{
+    // Days from civil (proleptic Gregorian).
+    year -= month <= 2;
+    const long long era = (year >= 0 ? year : year - 399) / 400;
+    const long long yoe = year - era * 400;
+    const long long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return (era * 146097 + doe - 719468) * 86400;
+}
+
+void FrameTest::SetUp()
+{
+    TempRoot();
+    hv::test::Init();
+    hv::test::EnableTestMode();
+    hv::test::ClearMessageBoxes();
+    sys::SetClockOverride(UtcSeconds(2026, 3, 2) + 36000);
+    frame::ResetFrameState();
+    frame::ResetNeighbourServices();
+    frame::ForgetDataFolder();
+    card::TheCardfileSet() = card::CardfileSet{};
+    // A fresh settings file holding only the data folder, as after the first start's question.
+    sys::DeleteFilePath(sys::SettingsFilePath());
+    sys::ReloadSettingsForTest();
+    WriteSetting(35, 1339, DataFolder());
+}
+
+void FrameTest::WriteSetting(unsigned section, unsigned key, const std::string& value)
+{
+    HMODULE resources = LoadLibraryA("uitext.dll");
+    ASSERT_NE(resources, nullptr);
+    IntlWriteStringSetting(resources, section, key, value.c_str());
+    FreeLibrary(resources);
+}
+
+frame::StartResult FrameTest::Start(const char* commandLine)
+{
+    const frame::StartResult r = frame::StartUp(nullptr, nullptr, commandLine, 1);
+    running_ = r == frame::StartResult::Running;
+    if (running_) hv::test::PumpUntilIdle();
+    return r;
+}
+
+void FrameTest::Stop()
+{
+    frame::FrameState& f = frame::Frame();
+    if (running_ && f.mainWindow && IsWindow(f.mainWindow)) {
+        frame::ResetNeighbourServices();
+        frame::MainWindowClose(f.mainWindow, frame::kCloseReasonClose);
+        hv::test::PumpUntilIdle();
+    }
+    if (f.mainWindow && IsWindow(f.mainWindow)) DestroyWindow(f.mainWindow);
+    if (running_ || f.resources) frame::ShutDown(0);
+    running_ = false;
+    frame::ReleaseSingleInstance();
+}
+
+void FrameTest::TearDown()
+{
+    Stop();
+    sys::SetClockOverride(std::nullopt);
+    frame::ResetFrameState();
+    frame::ResetNeighbourServices();
+}
+
+}  // namespace frametest

@@ -1,0 +1,121 @@
+// Message boxes, links opened from text, the status bar and the tab strip.
+#include "FrameTestFixture.h"
+#include "frame/DataFolder.h"
+#include "frame/FrameState.h"
+#include "frame/MessageBoxes.h"
+#include "frame/StatusBar.h"
+#include "frame/TabStrip.h"
+#include "platform/win/TestSupport.h"
+
+namespace frametest {
+namespace {
+
+TEST(MessageText, PlaceholderFilledIntoABoundedCopy)
+{
+    const std::string text = "Cannot open %1 now.";
+    std::string out;
+    EXPECT_EQ(frame::InsertAtPlaceholder(text, "cards.crd", "%1", out, 519), 1);
+    EXPECT_EQ(out, "Cannot open cards.crd now.");
+    EXPECT_EQ(text, "Cannot open %1 now.");
+    const std::string longInsert(2000, 'x');
+    frame::InsertAtPlaceholder(text, longInsert.c_str(), "%1", out, 519);
+    EXPECT_EQ(out.size(), 519u);
+    EXPECT_EQ(longInsert.size(), 2000u);  // the caller's insert is never cut
+    EXPECT_EQ(frame::InsertAtPlaceholder("no mark", "x", "%1", out, 519), 0);
+    EXPECT_EQ(out, "no mark");
+    EXPECT_EQ(frame::FillPercentPlaceholders("%% of %% done", "3\t5", 100), "3 of 5 done");
+    EXPECT_EQ(frame::FillPercentPlaceholders("%% and %%", "only", 100), "only and %%");
+}
+
+TEST_F(FrameTest, QuestionAnswersCancelWhenMemoryRunsOut)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    frame::FailNextMessageAllocationForTest();
+    EXPECT_EQ(frame::ShowMessageDialog(frame::Frame().mainWindow, 1433, "x"), IDCANCEL);
+    frame::FailNextMessageAllocationForTest();
+    EXPECT_EQ(frame::ShowMessageFromTable(1433, "x", MB_OK), 0);
+    hv::test::ScriptMessageBox(IDOK);
+    EXPECT_EQ(frame::ShowMessageFromTable(1433, "/nowhere", MB_ICONERROR), IDOK);
+    ASSERT_FALSE(hv::test::MessageBoxCalls().empty());
+    EXPECT_NE(hv::test::MessageBoxCalls().back().text.find("/nowhere"), std::string::npos);
+    EXPECT_EQ(hv::test::MessageBoxCalls().back().caption, frame::LoadText(45));
+}
+
+TEST(Links, OnlyWebAndMailAddressesOpen)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"http://example.com/a?b=c", true}, {"https://example.com", true}, {"mailto:me@example.com", true},
+        {"file:///etc/passwd", false},      {"javascript:alert(1)", false}, {"ftp://example.com", false},
+        {"http://", false},                 {"sh -c 'rm -rf ~'", false},
+    };
+    for (const auto& [url, ok] : cases) EXPECT_EQ(frame::IsOpenableUrl(url), ok) << url;
+}
+
+TEST_F(FrameTest, LinksAreFoundInTextAndOnlySafeOnesAreHandedOn)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    EXPECT_EQ(frame::FindUrlInText("www.example.com "), "http://www.example.com");
+    EXPECT_EQ(frame::FindUrlInText("me@example.com"), "mailto:me@example.com");
+    EXPECT_EQ(frame::FindUrlInText("HTTPS://Example.com/x"), "HTTPS://Example.com/x");
+    EXPECT_EQ(frame::FindUrlInText("just some words"), "");
+    EXPECT_EQ(frame::FindUrlInText("file:///etc/passwd"), "");
+    // A command-like text is never handed on.
+    hv::test::ClearMessageBoxes();
+    EXPECT_EQ(frame::OpenUrlInText("`touch /tmp/x`.com"), 0);
+    EXPECT_EQ(frame::OpenUrlInText("nothing here"), 0);
+}
+
+TEST_F(FrameTest, MissingCompanionGivesItsMessage)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    hv::test::ClearMessageBoxes();
+    EXPECT_EQ(frame::LaunchCompanion(), 0);
+    ASSERT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+    EXPECT_NE(hv::test::MessageBoxCalls()[0].text.find(std::string(HALVERN_BIN_DIR) + "/halvern-companion"), std::string::npos);
+    EXPECT_EQ(frame::StartProgram("relative/program", {}), -1);
+}
+
+TEST_F(FrameTest, StatusBarTextAndDefault)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    HWND bar = frame::Frame().statusBar;
+    ASSERT_TRUE(IsWindow(bar));
+    const std::string longText(150, 'a');
+    SendMessageA(bar, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(longText.c_str()));
+    EXPECT_EQ(frame::StatusBarText(bar).size(), 99u);
+    SendMessageA(bar, frame::kStatusDefaultText, 0, 0);
+    EXPECT_EQ(frame::StatusBarText(bar), frame::LoadText(102));
+    // Command 322 hides the bar and gives its room to the views.
+    SendMessageA(frame::Frame().mainWindow, WM_COMMAND, 322, 0);
+    EXPECT_FALSE(IsWindowVisible(bar));
+    SendMessageA(frame::Frame().mainWindow, WM_COMMAND, 322, 0);
+    EXPECT_TRUE(IsWindowVisible(bar));
+}
+
+TEST_F(FrameTest, NarrowTabStripScrollsWithItsArrows)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    SendMessageA(frame::Frame().mainWindow, WM_COMMAND, 300, 0);
+    hv::test::PumpUntilIdle();
+    HWND page = frame::Frame().calendarWindow;
+    MoveWindow(page, 0, 0, 200, 300, TRUE);
+    frame::TabStrip& strip = *frame::MainTabStrip();
+    frame::LayoutTabStrip(page, strip);
+    ASSERT_LT(strip.own.lastVisible, 3);
+    const int shownFirst = strip.own.firstVisible;
+    const frame::TabEntry& last = strip.own.tabs[static_cast<size_t>(strip.own.lastVisible)];
+    const POINT right{last.x + last.width + 4 + 30, last.y + 5};
+    EXPECT_EQ(frame::TabStripClick(page, strip, right), 1);
+    EXPECT_EQ(strip.own.firstVisible, shownFirst + 1);
+    // A disabled tab is hit but posts nothing.
+    frame::TabEntry& tab = strip.own.tabs[static_cast<size_t>(strip.own.firstVisible)];
+    tab.flags = 1;
+    const int selected = strip.own.selected;
+    EXPECT_EQ(frame::TabStripClick(page, strip, POINT{tab.x + 2, tab.y + 2}), 1);
+    EXPECT_EQ(strip.own.selected, selected);
+    tab.flags = 0;
+}
+
+}  // namespace
+}  // namespace frametest
+

@@ -1,0 +1,350 @@
+// Command routing, view switches, menus, captions, menu help and the close sequence.
+#include <QMenu>
+#include <QMenuBar>
+
+#include <utility>
+#include <vector>
+
+#include "FrameTestFixture.h"
+#include "cardfile/CardfileSet.h"
+#include "frame/CommandRouting.h"
+#include "frame/DataFolder.h"
+#include "frame/FrameState.h"
+#include "frame/MainWindowClose.h"
+#include "frame/Menus.h"
+#include "frame/MessageBoxes.h"
+#include "frame/NeighbourServices.h"
+#include "frame/SingleInstance.h"
+#include "frame/StatusBar.h"
+#include "frame/TabStrip.h"
+#include "frame/Views.h"
+#include "frame/WindowLayout.h"
+#include "platform/sys/AtomicFile.h"
+#include "platform/sys/File.h"
+#include "platform/sys/Modules.h"
+#include "platform/sys/ResourceIds.h"
+#include "platform/sys/ResourceLoaders.h"
+#include "platform/win/TestSupport.h"
+
+namespace frametest {
+namespace {
+
+void Command(UINT command, LPARAM lp = 0)
+{
+    SendMessageA(frame::Frame().mainWindow, WM_COMMAND, command, lp);
+    hv::test::PumpUntilIdle();
+}
+
+std::vector<std::pair<int, UINT>>& Taken()
+{
+    static std::vector<std::pair<int, UINT>> taken;
+    return taken;
+}
+
+void RecordViewCommands()
+{
+    Taken().clear();
+    frame::Neighbours().viewCommand = [](int view, UINT command, LPARAM) {
+        Taken().emplace_back(view, command);
+        return 1;
+    };
+}
+
+bool Greyed(UINT item)
+{
+    HMENU menu = GetMenu(frame::Frame().mainWindow);
+    return (GetMenuState(menu, item, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) != 0;
+}
+
+struct RouteCase {
+  int view;
+  UINT command;
+  int owner;      // the view whose handler takes it (0: nobody)
+  UINT received;  // the command it receives
+};
+
+TEST_F(FrameTest, EveryCommandReachesItsOwner)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    const RouteCase cases[] = {
+        {307, 2200, 307, 2200},  // week view's own command
+        {308, 2200, 308, 2200},
+        {309, 2210, 309, 2507},  // the year view's preferences
+        {300, 2106, 300, 2106},
+        {300, 2027, 300, 2027},  // print in a day view
+        {302, 404, 302, 404},    // delete cards
+        {302, 901, 302, 102},    // File > Open translated for the cards
+        {307, 901, 307, 2002},   // ... and for the calendar
+        {303, 902, 303, 4004},   // ... and for the notepad
+        {309, 904, 309, 2024},   // print in the year view
+        {301, 901, 0, 0},        // nothing to open in the world clock
+        {301, 6053, 301, 6053},
+        {303, 4104, 303, 4104},
+        {307, 403, 302, 403},    // add card: the card file in every view
+    };
+    for (const RouteCase& c : cases) {
+        Command(static_cast<UINT>(c.view));
+        ASSERT_EQ(frame::CurrentViewId(), c.view);
+        RecordViewCommands();
+        Command(c.command);
+        if (c.owner == 0) {
+            EXPECT_TRUE(Taken().empty()) << c.view << "/" << c.command;
+        } else {
+            ASSERT_FALSE(Taken().empty()) << c.view << "/" << c.command;
+            EXPECT_EQ(Taken().back(), std::make_pair(c.owner, c.received)) << c.view << "/" << c.command;
+        }
+        frame::ResetNeighbourServices();
+    }
+}
+
+TEST_F(FrameTest, ViewsSwitchByMenuTabAndAccelerator)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    HWND main = frame::Frame().mainWindow;
+    // Menu command.
+    Command(302);
+    EXPECT_EQ(frame::CurrentViewId(), 302);
+    EXPECT_TRUE(IsWindowVisible(frame::Frame().cardBook));
+    // Accelerator Alt+4: the notepad.
+    hv::test::Key(main, Qt::Key_4, Qt::AltModifier);
+    hv::test::PumpUntilIdle(nullptr, frame::Frame().accelerators, main);
+    EXPECT_EQ(frame::CurrentViewId(), 303);
+    EXPECT_FALSE(IsWindowVisible(frame::Frame().cardBook));
+    // The world clock's button in the frame column.
+    frame::TabStrip* strip = frame::MainTabStrip();
+    ASSERT_NE(strip, nullptr);
+    HWND page = frame::CurrentViewWindow();
+    frame::LayoutViewTabs(page);
+    const frame::TabEntry& clock = strip->views.tabs[1];
+    hv::test::Click(page, QPoint(clock.x + 5, clock.y + 5));
+    hv::test::PumpUntilIdle();
+    EXPECT_EQ(frame::CurrentViewId(), 301);
+    EXPECT_EQ(frame::CalendarTabFlag(), 0);
+}
+
+TEST_F(FrameTest, CalendarTabBringsBackTheSubviewLeft)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    Command(307);
+    Command(302);
+    Command(326);  // the calendar's view tab posts 300
+    EXPECT_EQ(frame::CurrentViewId(), 307);
+    Command(306);
+    EXPECT_EQ(frame::CurrentViewId(), 306);
+}
+
+TEST_F(FrameTest, ViewSwitchLeavesInOrderAndStaysOnRefusal)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    Command(300);
+    std::vector<std::string> calls;
+    frame::Neighbours().commitCurrentCard = [&] { calls.push_back("commit"); return 1; };
+    frame::Neighbours().writePaneDays = [&] { calls.push_back("panes"); return -99; };
+    Command(302);
+    // The card is committed before the days are written; the failed write is reported with the
+    // store's message and the view stays.
+    EXPECT_EQ(calls, (std::vector<std::string>{"commit", "panes"}));
+    EXPECT_EQ(frame::CurrentViewId(), 300);
+    ASSERT_FALSE(hv::test::MessageBoxCalls().empty());
+    EXPECT_EQ(hv::test::MessageBoxCalls().back().text.substr(0, 20),
+              frame::LoadText(RID_STRING(13627)).substr(0, 20));
+    // A card that cannot be committed keeps the card view.
+    frame::ResetNeighbourServices();
+    Command(302);
+    ASSERT_EQ(frame::CurrentViewId(), 302);
+    calls.clear();
+    frame::Neighbours().commitCurrentCard = [&] { calls.push_back("commit"); return 0; };
+    frame::Neighbours().writePaneDays = [&] { calls.push_back("panes"); return 1; };
+    Command(303);
+    EXPECT_EQ(calls, std::vector<std::string>{"commit"});
+    EXPECT_EQ(frame::CurrentViewId(), 302);
+    EXPECT_TRUE(IsWindowVisible(frame::Frame().cardBook));
+}
+
+TEST_F(FrameTest, MenusFollowTheViewAndTheCardFileState)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    HWND main = frame::Frame().mainWindow;
+    Command(302);
+    SendMessageA(main, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(main)), 0);
+    EXPECT_TRUE(Greyed(104));   // save: unnamed
+    EXPECT_TRUE(Greyed(105));
+    EXPECT_TRUE(Greyed(111));   // no printer
+    EXPECT_TRUE(GetMenuState(GetMenu(main), 302, MF_BYCOMMAND) & MF_CHECKED);
+    frame::Neighbours().cardfilePath = [] { return std::string("/home/me/cards/friends.crd"); };
+    frame::Neighbours().cardfileReadOnly = [] { return true; };
+    SendMessageA(main, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(main)), 0);
+    EXPECT_TRUE(Greyed(104));   // read-only: Save greyed ...
+    EXPECT_FALSE(Greyed(105));  // ... but not Save As
+    frame::UpdateMainCaption();
+    char caption[260] = {};
+    GetWindowTextA(main, caption, sizeof caption);
+    EXPECT_EQ(std::string(caption), frame::LoadText(RID_STRING(45)) + " - /home/me/cards/friends.crd" +
+                                        frame::LoadText(RID_STRING(1636)));
+    // The calendar views use their own menu with the sub-view marks.
+    Command(308);
+    HMENU menu = GetMenu(main);
+    EXPECT_TRUE(GetMenuState(menu, 308, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_TRUE(GetMenuState(menu, 300, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_NE(GetMenuState(menu, 2027, MF_BYCOMMAND), static_cast<UINT>(-1));
+}
+
+TEST(Caption, LongPathsAreShortenedKeepingTheFileName)
+{
+    frame::ResetFrameState();
+    frame::Frame().resources = LoadLibraryA("uitext.dll");
+    const std::string longPath = "/home/someone/with/a/very/long/folder/name/for/the/cards/addresses.crd";
+    const std::string s = frame::ShortenPathForCaption(longPath, 64, 1, false);
+    EXPECT_EQ(s, "/home/.../addresses.crd");
+    EXPECT_EQ(frame::ShortenPathForCaption("/a/b.crd", 64, 1, false), "/a/b.crd");
+    const std::string ro = frame::ShortenPathForCaption(longPath, 64, 1, true);
+    EXPECT_EQ(ro, "/home/.../addresses.crd" + frame::LoadText(RID_STRING(1636)));
+    EXPECT_LE(frame::ShortenPathForCaption(std::string(200, 'x'), 64, 1, true).size(), 63u);
+    FreeLibrary(frame::Frame().resources);
+    frame::ResetFrameState();
+}
+
+TEST_F(FrameTest, MenuHelpShowsItemTextAndCaptionWhenClosed)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    HWND main = frame::Frame().mainWindow;
+    HWND bar = frame::Frame().statusBar;
+    Command(302);
+    HMENU menu = GetMenu(main);
+    for (UINT item : {302u, 999u, 104u}) {
+        SendMessageA(main, WM_MENUSELECT, MAKEWPARAM(item, 0), reinterpret_cast<LPARAM>(GetSubMenu(menu, 0)));
+        EXPECT_EQ(frame::StatusBarText(bar), frame::LoadText(item + frame::kMenuHelpOffset)) << item;
+        EXPECT_FALSE(frame::StatusBarText(bar).empty());
+    }
+    SendMessageA(main, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ(frame::StatusBarText(bar), frame::BuildMainCaption());
+}
+
+TEST_F(FrameTest, EveryMenuItemHasItsHelpText)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    for (int menuId : {2, 3, 6, 9, 10, 11, 12, 13}) {
+        HMENU menu = LoadMenuA(frame::Frame().resources, MAKEINTRESOURCEA(menuId));
+        ASSERT_NE(menu, nullptr) << menuId;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            HMENU popup = GetSubMenu(menu, i);
+            for (int j = 0; popup && j < GetMenuItemCount(popup); ++j) {
+                const UINT id = GetMenuItemID(popup, j);
+                if (id == 0 || id == static_cast<UINT>(-1)) continue;
+                EXPECT_TRUE(frame::TextExists(id + frame::kMenuHelpOffset)) << "menu " << menuId << " item " << id;
+            }
+        }
+        DestroyMenu(menu);
+    }
+}
+
+TEST_F(FrameTest, RefusedCloseKeepsRunningWithWhatWasSaved)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    HWND main = frame::Frame().mainWindow;
+    const std::string recovered = DataFolder() + "unsaved.crd";
+    card::AddRecoveryPath(recovered);
+    int cardSaves = 0;
+    frame::Neighbours().saveEachCardfile = [&](int) { ++cardSaves; return 6; };
+    // The calendar refuses: the card files stay saved, the recovery list stays, the window runs.
+    frame::Neighbours().closeCalendar = [] { return 0; };
+    EXPECT_EQ(frame::MainWindowClose(main, frame::kCloseReasonClose), 0);
+    EXPECT_EQ(cardSaves, 1);
+    EXPECT_TRUE(IsWindow(main));
+    EXPECT_FALSE(frame::QuietSaving());
+    EXPECT_FALSE(card::RecoveryList().empty());
+    // The card file set's list refuses: nothing is cleaned up either.
+    frame::Neighbours().closeCalendar = [] { return 1; };
+    frame::Neighbours().saveCardfileSetList = [] { return 0; };
+    EXPECT_EQ(frame::MainWindowClose(main, frame::kCloseReasonClose), 0);
+    EXPECT_TRUE(IsWindow(main));
+    EXPECT_FALSE(card::RecoveryList().empty());
+    // The notes refuse with Cancel: the quiet-saving flag is cleared on that way out too.
+    frame::Neighbours().querySaveNotes = [](int) { EXPECT_TRUE(frame::QuietSaving()); return 2; };
+    frame::Frame().groups[frame::kGroupNotepad] = 2;
+    EXPECT_EQ(frame::MainWindowClose(main, frame::kCloseReasonClose), 0);
+    EXPECT_FALSE(frame::QuietSaving());
+    frame::ResetNeighbourServices();
+}
+
+TEST_F(FrameTest, CloseSavesLayoutAndViewForTheNextStart)
+{
+    WriteSetting(1500, 1503, "0");  // not always maximised
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    HWND main = frame::Frame().mainWindow;
+    Command(308);
+    MoveWindow(main, 40, 30, GetSystemMetrics(SM_CXSCREEN) - 100, GetSystemMetrics(SM_CYSCREEN) - 90, TRUE);
+    hv::test::PumpUntilIdle();
+    RECT before;
+    GetWindowRect(main, &before);
+    SendMessageA(main, WM_CLOSE, 0, 0);
+    int quit = -1;
+    hv::test::PumpUntilIdle(&quit);
+    EXPECT_FALSE(IsWindow(main));
+    std::string bytes;
+    ASSERT_TRUE(sys::ReadWholeFile(frame::LayoutFilePath(), bytes));
+    EXPECT_EQ(bytes.size(), frame::kLayoutFileBytes);
+    running_ = false;
+    frame::ShutDown(0);
+    frame::ReleaseSingleInstance();
+    frame::ResetFrameState();
+    frame::ForgetDataFolder();
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    EXPECT_EQ(frame::CurrentViewId(), 308);
+    RECT after;
+    GetWindowRect(frame::Frame().mainWindow, &after);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+}
+
+TEST_F(FrameTest, FailedLayoutWriteIsReported)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    EXPECT_EQ(frame::SaveWindowLayout(), 1);
+    sys::InjectAtomicFailureForTest(sys::AtomicStep::Write);
+    EXPECT_EQ(frame::SaveWindowLayout(), 0);
+    sys::InjectAtomicFailureForTest(sys::AtomicStep::None);
+}
+
+TEST(WindowLayout, PackedFieldsComeBackAndShortFilesKeepPresets)
+{
+    frame::WindowLayoutBlock b;
+    b.flags = 1;
+    b.cardIndexShare = 35;
+    b.notesPaneKind = 1002;
+    b.mainWindow = RECT{10, 20, 900, 700};
+    const auto bytes = frame::PackLayout(b);
+    frame::WindowLayoutBlock back;
+    frame::UnpackLayout(bytes.data(), bytes.size(), back);
+    EXPECT_EQ(back.flags, 1);
+    EXPECT_EQ(back.cardIndexShare, 35);
+    EXPECT_EQ(back.notesPaneKind, 1002);
+    EXPECT_EQ(back.mainWindow.right, 900);
+    frame::WindowLayoutBlock shortRead;
+    frame::UnpackLayout(bytes.data(), 6, shortRead);  // flags, spare, first share
+    EXPECT_EQ(shortRead.cardIndexShare, 35);
+    EXPECT_EQ(shortRead.cardPageShare, 99);
+    EXPECT_EQ(shortRead.mainWindow.left, frame::WindowLayoutBlock::kNoRect);
+}
+
+TEST_F(FrameTest, ScreenshotsOfEveryView)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    HWND main = frame::Frame().mainWindow;
+    MoveWindow(main, 0, 0, 900, 640, TRUE);
+    for (int view : {301, 300, 307, 308, 309, 302, 303}) {
+        Command(static_cast<UINT>(view));
+        ASSERT_EQ(frame::CurrentViewId(), view);
+        RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        hv::test::PumpUntilIdle();
+        const QImage image = hv::test::GrabWindow(main);
+        ASSERT_FALSE(image.isNull());
+        // The view's page draws the organiser frame (its right margin in the frame colour).
+        const QImage page = hv::test::GrabWindow(frame::CurrentViewWindow());
+        EXPECT_EQ(page.pixelColor(page.width() - 3, page.height() / 2).rgb() & 0xFFFFFF, 0xFFFBF0u) << view;
+        EXPECT_FALSE(hv::test::SavePng(image, "frame-view-" + std::to_string(view) + ".png").empty());
+    }
+}
+
+}  // namespace
+}  // namespace frametest
