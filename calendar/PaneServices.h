@@ -40,8 +40,6 @@ int IniReadStringById(LPCSTR path, UINT sectionId, UINT keyId, LPSTR out, int si
 // The font a pane shows its entries in, and the one for done entries.
 HFONT PaneTextFont(HWND pane);
 HFONT PaneDoneFont(HWND pane);
-// The program's modal flag: set while a common open, save or font dialog is up.
-BOOL ModalFlagIsSet();
 
 // A timed entry of the schedule: its packed time range and flags words, its text and note.
 inline constexpr DWORD kUnsetPackedWord = 0x80808080u;

@@ -24,8 +24,6 @@ HFONT PaneTextFont(HWND) { return nullptr; }
 
 HFONT PaneDoneFont(HWND) { return nullptr; }
 
-BOOL ModalFlagIsSet() { return FALSE; }
-
 void SetScheduleEntryText(ScheduleEntry&, LPCSTR, int, int) {}
 
 std::string FormatScheduleEntryPrefix(HWND, const ScheduleEntry&) { return {}; }

@@ -41,6 +41,7 @@ void InitState(DcState& s) {
 }
 
 HDC AddDc(std::shared_ptr<Dc> dc) {
+  EnsureApplication();
   InitState(dc->s);
   if (dc->kind == Dc::Kind::Memory) {
     dc->s.bitmap = DefaultBitmap();
@@ -195,10 +196,7 @@ HDC GetDC(HWND hwnd) {
   if (!hwnd) {
     auto dc = std::make_shared<Dc>();
     dc->kind = Dc::Kind::Info;
-    return static_cast<HDC>(Handles().Add(HandleKind::Dc, [&] {
-      InitState(dc->s);
-      return dc;
-    }()));
+    return AddDc(dc);
   }
   Window* w = FindWindowObj(hwnd);
   if (!w) return nullptr;

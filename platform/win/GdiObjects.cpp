@@ -115,6 +115,7 @@ QColor ToColor(Dc* dc, COLORREF c) {
 }
 
 QFont FontFromLogFont(const LOGFONTA& lf) {
+  EnsureApplication();  // fonts need the application's font database
   QString face = QString::fromLatin1(lf.lfFaceName, static_cast<qsizetype>(strnlen(lf.lfFaceName, LF_FACESIZE)));
   QString lower = face.toLower();
   // The faces the program names, mapped onto the generic families the desktop resolves.

@@ -33,16 +33,6 @@ void SetState(BYTE* state, UINT vk, bool down, bool toggle) {
   }
 }
 
-HWND TopLevelOf(HWND h) {
-  Window* w = FindWindowObj(h);
-  while (w && (w->style & WS_CHILD)) {
-    Window* p = FindWindowObj(w->parent);
-    if (!p) break;
-    w = p;
-  }
-  return w ? w->hwnd : nullptr;
-}
-
 void GiveQtFocus(HWND h) {
   Window* w = FindWindowObj(h);
   if (!w) return;
@@ -61,7 +51,7 @@ HWND ChangeFocus(HWND h, bool fromSystem) {
     return old;
   }
   if (h) {
-    HWND top = TopLevelOf(h);
+    HWND top = TopLevelWindowOf(h);
     if (top != g_active) SetActiveWindow(top);
     if (!IsWindow(h)) return nullptr;
     old = g_focus;
@@ -170,14 +160,14 @@ BOOL SetForegroundWindow(HWND hwnd) {
 }
 
 HWND SetActiveWindow(HWND hwnd) {
-  hwnd = TopLevelOf(hwnd);
+  hwnd = TopLevelWindowOf(hwnd);
   HWND old = ActiveWindow();
   if (hwnd == old) return old;
   g_active = hwnd;
   if (old) {
     Send(old, WM_NCACTIVATE, FALSE, 0);
     Send(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(hwnd));
-    if (g_focus && TopLevelOf(g_focus) == old && g_active == hwnd) {
+    if (g_focus && TopLevelWindowOf(g_focus) == old && g_active == hwnd) {
       HWND f = g_focus;
       g_focus = nullptr;
       Send(f, WM_KILLFOCUS, 0, 0);

@@ -214,7 +214,11 @@ void DestroyTree(const std::shared_ptr<Window>& w) {
   Handles().Remove(h);
 }
 
-HWND TopLevelOf(HWND h) {
+}  // namespace
+
+namespace hv {
+
+HWND TopLevelWindowOf(HWND h) {
   Window* w = FindWindowObj(h);
   while (w && (w->style & WS_CHILD)) {
     Window* p = FindWindowObj(w->parent);
@@ -224,7 +228,7 @@ HWND TopLevelOf(HWND h) {
   return w ? w->hwnd : nullptr;
 }
 
-}  // namespace
+}  // namespace hv
 
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int cx,
                      int cy, HWND parent, HMENU menu, HINSTANCE inst, LPVOID param) {
@@ -247,7 +251,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     w->parent = parent;
     w->id = reinterpret_cast<UINT_PTR>(menu);
   } else {
-    w->owner = parentObj ? TopLevelOf(parent) : nullptr;
+    w->owner = parentObj ? TopLevelWindowOf(parent) : nullptr;
     if (menu && !IsMenu(menu)) return nullptr;
     w->menu = menu;
     if (!menu && cls->menuName) w->menu = LoadMenuA(cls->inst, cls->menuName);

@@ -72,6 +72,7 @@ Window* FindWindowObj(HWND hwnd);
 std::shared_ptr<Window> ShareWindow(HWND hwnd);
 std::vector<HWND> AllWindows();          // every live window, creation order
 std::vector<HWND> TopLevelWindows();     // live top-level windows, creation order
+HWND TopLevelWindowOf(HWND hwnd);              // the window itself when it is no child
 void EnsureApplication();
 
 // Client area within the window's widget (menu bar, borders and edges around it).

@@ -1,5 +1,6 @@
 #include "store/ui/EditorTransfer.h"
 
+#include "frame/MessageBoxes.h"
 #include "frame/shared/TextEdit.h"
 #include "frame/shared/TextEdition.h"
 #include "frame/shared/TextParse.h"
@@ -153,7 +154,8 @@ int PlaceInplaceEdit(HWND pane, int x, int y, int line, BOOL hitTest) {
                  TRUE);
       HWND focus = GetFocus();
       bool paneHadFocus = focus && (focus == pane || IsChild(pane, focus));
-      ShowWindow(editor, ModalFlagIsSet() ? SW_HIDE : SW_SHOW);
+      // While a common file or font dialog is up the editor waits hidden.
+      ShowWindow(editor, frame::ModalFlag() ? SW_HIDE : SW_SHOW);
       if (paneHadFocus) SetFocus(editor);
     } else {
       MoveWindow(editor, 0, 0, 0, 0, TRUE);

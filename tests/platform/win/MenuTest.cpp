@@ -174,3 +174,30 @@ TEST_F(MenuTest, ScriptedMessageBoxAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuTest, MenuLoopReportsSelectionAndItsEnd) {
+  HMENU file;
+  HMENU bar = SampleBar(&file);
+  HWND h = MakeMenuWindow(bar);
+  QMenu* popup = hv::test::OpenMenuBarPopup(h, 0);
+  ASSERT_NE(popup, nullptr);
+  log.clear();
+  emit popup->actions()[0]->hovered();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().msg, static_cast<UINT>(WM_MENUSELECT));
+  EXPECT_EQ(LOWORD(log.back().wp), 100);
+  EXPECT_EQ(reinterpret_cast<HMENU>(log.back().lp), file);
+  log.clear();
+  emit popup->aboutToHide();
+  hv::test::PumpUntilIdle();
+  std::vector<UINT> msgs;
+  for (const auto& m : log) {
+    if (m.msg == WM_MENUSELECT || m.msg == WM_EXITMENULOOP || m.msg == WM_COMMAND) msgs.push_back(m.msg);
+  }
+  EXPECT_EQ(msgs, (std::vector<UINT>{WM_MENUSELECT, WM_EXITMENULOOP}));
+  EXPECT_EQ(HIWORD(log[0].wp), 0xFFFF);  // the menu closed
+}
+
+}  // namespace

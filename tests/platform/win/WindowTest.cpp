@@ -265,3 +265,23 @@ TEST_F(WinTest, ShowEnableAndSysCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WinTest, OwnedWindowsAreDestroyedBeforeTheirOwner) {
+  HWND owner = MakeLoggedWindow();
+  HWND owned = CreateWindowExA(0, LoggedClass(), "owned", WS_POPUP, 0, 0, 50, 50, owner, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(owned);
+  EXPECT_EQ(GetWindow(owned, GW_OWNER), owner);
+  EXPECT_EQ(GetParent(owned), owner);
+  log.clear();
+  DestroyWindow(owner);
+  std::vector<std::pair<HWND, UINT>> order;
+  for (const auto& m : log) {
+    if (m.msg == WM_DESTROY) order.emplace_back(m.hwnd, m.msg);
+  }
+  EXPECT_EQ(order, (std::vector<std::pair<HWND, UINT>>{{owned, WM_DESTROY}, {owner, WM_DESTROY}}));
+  EXPECT_FALSE(IsWindow(owned));
+}
+
+}  // namespace

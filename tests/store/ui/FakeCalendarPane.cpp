@@ -86,7 +86,6 @@ int IniReadStringById(LPCSTR, UINT section, UINT key, LPSTR out, int size, int) 
 
 HFONT PaneTextFont(HWND pane) { return Find(pane) ? Find(pane)->textFont : nullptr; }
 HFONT PaneDoneFont(HWND pane) { return Find(pane) ? Find(pane)->doneFont : nullptr; }
-BOOL ModalFlagIsSet() { return CurrentFakePane() ? CurrentFakePane()->modal : FALSE; }
 
 void SetScheduleEntryText(ScheduleEntry& entry, LPCSTR text, int length, int) {
   entry.text.assign(text, static_cast<size_t>(length));

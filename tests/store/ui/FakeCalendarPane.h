@@ -28,7 +28,6 @@ struct FakeCalendarPane {
   HFONT doneFont = nullptr;
   BOOL listMode = TRUE;
   BOOL listModeSeenWhileFormatting = TRUE;
-  BOOL modal = FALSE;
   std::vector<int> lineSlots;                       // slot of each line
   std::vector<std::array<bool, 6>> taken;       // columns taken at each line
   std::vector<FakeBlock> blocks;

@@ -1,4 +1,6 @@
 #include "StoreUiTestSupport.h"
+#include "frame/MessageBoxes.h"
+#include "frame/shared/TextEdition.h"
 #include "store/ui/EditorTransfer.h"
 
 #include <string>
@@ -109,6 +111,11 @@ TEST_F(EditorTransferTest, ScheduleEntryShowsItsHeadAndTheCaretFollowsIt) {
   EXPECT_EQ(start, 3u);
   EXPECT_EQ(end, 3u);
 
+  SetJapaneseEdition(TRUE);  // that edition shows no symbol head
+  ASSERT_EQ(ScheduleEntryToEditor(fake_.pane, entry), 1);
+  SetJapaneseEdition(FALSE);
+  EXPECT_EQ(EditorText(), "Dentist ~ bring card");
+
   entry.text = std::string(300, 'z');
   ASSERT_EQ(ScheduleEntryToEditor(fake_.pane, entry), 1);
   EXPECT_EQ(EditorText().size(), static_cast<size_t>(kEditorTextRoom - 1)) << "head and text within 267 bytes";
@@ -186,9 +193,13 @@ TEST_F(EditorTransferTest, APointOnABlockChoosesThatBlockAndItsRow) {
 }
 
 TEST_F(EditorTransferTest, TheEditorStaysHiddenWhileTheModalFlagIsSet) {
-  fake_.modal = TRUE;
+  frame::EnableFloatingWindows(FALSE);  // as while a common dialog is up
+  ASSERT_TRUE(frame::ModalFlag());
   ASSERT_EQ(PlaceInplaceEdit(fake_.pane, 0, 0, 1, FALSE), 1);
   EXPECT_FALSE(IsWindowVisible(fake_.editor));
+  frame::EnableFloatingWindows(TRUE);
+  ASSERT_EQ(PlaceInplaceEdit(fake_.pane, 0, 0, 1, FALSE), 1);
+  EXPECT_TRUE(IsWindowVisible(fake_.editor));
 }
 
 }  // namespace

@@ -56,6 +56,15 @@ TEST_F(RecordFieldsUiTest, TimeOfDayTextIsLowerCase) {
   EXPECT_NE(FormatTimeOfDayLower(9, 5), FormatTimeOfDayLower(21, 5));
 }
 
+TEST_F(RecordFieldsUiTest, DurationAndListDateComeFromTheInternationalLibrary) {
+  std::string duration = FormatDurationText(3725);  // 1 h 2 min 5 s
+  EXPECT_NE(duration.find("02"), std::string::npos) << duration;
+  EXPECT_NE(duration.find("05"), std::string::npos) << duration;
+  EXPECT_NE(FormatDurationText(59), duration);
+  EXPECT_FALSE(FormatDateTimeText(946684800, 515).empty());  // 1 January 2000
+  EXPECT_NE(FormatDateTimeText(946684800, 515), FormatDateTimeText(946684800 + 86400 * 40, 515));
+}
+
 TEST_F(RecordFieldsUiTest, EntryWithoutSubjectIsTheTextFlagClear) {
   ScheduleEntry entry;
   entry.flags = 0x80808080u;
