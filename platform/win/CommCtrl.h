@@ -117,3 +117,105 @@ using LPTOOLTIPTEXT = TOOLTIPTEXTA*;
 HWND CreateToolbarEx(HWND parent, DWORD style, UINT id, int bitmaps, HINSTANCE bmInst, UINT_PTR bmId,
                      LPCTBBUTTON buttons, int count, int dxButton, int dyButton, int dxBitmap, int dyBitmap,
                      UINT structSize);
+
+// ---- property sheets ----
+struct PropSheetPageObject;
+using HPROPSHEETPAGE = PropSheetPageObject*;
+struct PROPSHEETPAGEA;
+using LPFNPSPCALLBACKA = UINT (*)(HWND, UINT, PROPSHEETPAGEA*);
+using PFNPROPSHEETCALLBACK = int (*)(HWND, UINT, LPARAM);
+
+struct PROPSHEETPAGEA {
+  DWORD dwSize;
+  DWORD dwFlags;
+  HINSTANCE hInstance;
+  LPCSTR pszTemplate;
+  HICON hIcon;
+  LPCSTR pszTitle;
+  DLGPROC pfnDlgProc;
+  LPARAM lParam;
+  LPFNPSPCALLBACKA pfnCallback;
+  UINT* pcRefParent;
+};
+using PROPSHEETPAGE = PROPSHEETPAGEA;
+using LPPROPSHEETPAGEA = PROPSHEETPAGEA*;
+using LPCPROPSHEETPAGEA = const PROPSHEETPAGEA*;
+
+struct PROPSHEETHEADERA {
+  DWORD dwSize;
+  DWORD dwFlags;
+  HWND hwndParent;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  LPCSTR pszCaption;
+  UINT nPages;
+  UINT nStartPage;
+  union {
+    LPCPROPSHEETPAGEA ppsp;  // with PSH_PROPSHEETPAGE
+    HPROPSHEETPAGE* phpage;
+  };
+  PFNPROPSHEETCALLBACK pfnCallback;
+};
+using PROPSHEETHEADER = PROPSHEETHEADERA;
+
+enum : DWORD {
+  PSP_DEFAULT = 0x0000, PSP_DLGINDIRECT = 0x0001, PSP_USEHICON = 0x0002, PSP_USEICONID = 0x0004,
+  PSP_USETITLE = 0x0008, PSP_RTLREADING = 0x0010, PSP_HASHELP = 0x0020, PSP_USEREFPARENT = 0x0040,
+  PSP_USECALLBACK = 0x0080,
+  PSH_DEFAULT = 0x0000, PSH_PROPTITLE = 0x0001, PSH_USEHICON = 0x0002, PSH_USEICONID = 0x0004,
+  PSH_PROPSHEETPAGE = 0x0008, PSH_WIZARDHASFINISH = 0x0010, PSH_WIZARD = 0x0020, PSH_USEPSTARTPAGE = 0x0040,
+  PSH_NOAPPLYNOW = 0x0080, PSH_USECALLBACK = 0x0100, PSH_HASHELP = 0x0200, PSH_MODELESS = 0x0400,
+};
+enum : UINT {
+  PSN_FIRST = static_cast<UINT>(-200), PSN_SETACTIVE = static_cast<UINT>(-200),
+  PSN_KILLACTIVE = static_cast<UINT>(-201), PSN_APPLY = static_cast<UINT>(-202), PSN_RESET = static_cast<UINT>(-203),
+  PSN_HELP = static_cast<UINT>(-205), PSN_WIZBACK = static_cast<UINT>(-206), PSN_WIZNEXT = static_cast<UINT>(-207),
+  PSN_WIZFINISH = static_cast<UINT>(-208), PSN_QUERYCANCEL = static_cast<UINT>(-209),
+  PSM_SETCURSEL = WM_USER + 101, PSM_REMOVEPAGE = WM_USER + 102, PSM_ADDPAGE = WM_USER + 103,
+  PSM_CHANGED = WM_USER + 104, PSM_CANCELTOCLOSE = WM_USER + 107, PSM_QUERYSIBLINGS = WM_USER + 108,
+  PSM_UNCHANGED = WM_USER + 109, PSM_APPLY = WM_USER + 110, PSM_SETTITLEA = WM_USER + 111,
+  PSM_SETWIZBUTTONS = WM_USER + 112, PSM_PRESSBUTTON = WM_USER + 113, PSM_SETCURSELID = WM_USER + 114,
+  PSM_SETFINISHTEXTA = WM_USER + 115, PSM_GETTABCONTROL = WM_USER + 116, PSM_ISDIALOGMESSAGE = WM_USER + 117,
+  PSM_GETCURRENTPAGEHWND = WM_USER + 118,
+  PSWIZB_BACK = 0x1, PSWIZB_NEXT = 0x2, PSWIZB_FINISH = 0x4, PSWIZB_DISABLEDFINISH = 0x8,
+  PSBTN_BACK = 0, PSBTN_NEXT = 1, PSBTN_FINISH = 2, PSBTN_OK = 3, PSBTN_APPLYNOW = 4, PSBTN_CANCEL = 5,
+  PSBTN_HELP = 6,
+  PSNRET_NOERROR = 0, PSNRET_INVALID = 1, PSNRET_INVALID_NOCHANGEPAGE = 2,
+  ID_APPLY_NOW = 0x3021, ID_WIZBACK = 0x3023, ID_WIZNEXT = 0x3024, ID_WIZFINISH = 0x3025,
+};
+struct PSHNOTIFY {
+  NMHDR hdr;
+  LPARAM lParam;
+};
+
+HPROPSHEETPAGE CreatePropertySheetPageA(LPCPROPSHEETPAGEA page);
+BOOL DestroyPropertySheetPage(HPROPSHEETPAGE page);
+INT_PTR PropertySheetA(const PROPSHEETHEADERA* header);
+#define PropertySheet PropertySheetA
+#define CreatePropertySheetPage CreatePropertySheetPageA
+#define PropSheet_SetWizButtons(d, f) PostMessageA((d), PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(f))
+#define PropSheet_PressButton(d, b) PostMessageA((d), PSM_PRESSBUTTON, static_cast<WPARAM>(b), 0)
+#define PropSheet_Changed(d, p) SendMessageA((d), PSM_CHANGED, reinterpret_cast<WPARAM>(p), 0)
+
+// ---- image lists ----
+struct ImageListObject;
+using HIMAGELIST = ImageListObject*;
+enum : UINT {
+  ILC_MASK = 0x0001, ILC_COLOR = 0x0000, ILC_COLORDDB = 0x00FE, ILC_COLOR4 = 0x0004, ILC_COLOR8 = 0x0008,
+  ILC_COLOR16 = 0x0010, ILC_COLOR24 = 0x0018, ILC_COLOR32 = 0x0020,
+  ILD_NORMAL = 0x0000, ILD_TRANSPARENT = 0x0001, ILD_MASK = 0x0010,
+  TB_SETIMAGELIST = WM_USER + 48, TB_GETIMAGELIST = WM_USER + 49, TB_SETHOTIMAGELIST = WM_USER + 52,
+  TB_GETHOTIMAGELIST = WM_USER + 53, TB_SETDISABLEDIMAGELIST = WM_USER + 54,
+  TB_GETDISABLEDIMAGELIST = WM_USER + 55,
+};
+#define CLR_NONE 0xFFFFFFFFu
+#define CLR_DEFAULT 0xFF000000u
+
+HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
+BOOL ImageList_Destroy(HIMAGELIST list);
+int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
+int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF mask);
+BOOL ImageList_Remove(HIMAGELIST list, int index);
+int ImageList_GetImageCount(HIMAGELIST list);
+BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
