@@ -196,3 +196,26 @@ INT_PTR PropertySheetA(const PROPSHEETHEADERA* header);
 #define PropSheet_SetWizButtons(d, f) PostMessageA((d), PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(f))
 #define PropSheet_PressButton(d, b) PostMessageA((d), PSM_PRESSBUTTON, static_cast<WPARAM>(b), 0)
 #define PropSheet_Changed(d, p) SendMessageA((d), PSM_CHANGED, reinterpret_cast<WPARAM>(p), 0)
+
+// ---- image lists ----
+struct ImageListObject;
+using HIMAGELIST = ImageListObject*;
+enum : UINT {
+  ILC_MASK = 0x0001, ILC_COLOR = 0x0000, ILC_COLORDDB = 0x00FE, ILC_COLOR4 = 0x0004, ILC_COLOR8 = 0x0008,
+  ILC_COLOR16 = 0x0010, ILC_COLOR24 = 0x0018, ILC_COLOR32 = 0x0020,
+  ILD_NORMAL = 0x0000, ILD_TRANSPARENT = 0x0001, ILD_MASK = 0x0010,
+  TB_SETIMAGELIST = WM_USER + 48, TB_GETIMAGELIST = WM_USER + 49, TB_SETHOTIMAGELIST = WM_USER + 52,
+  TB_GETHOTIMAGELIST = WM_USER + 53, TB_SETDISABLEDIMAGELIST = WM_USER + 54,
+  TB_GETDISABLEDIMAGELIST = WM_USER + 55,
+};
+#define CLR_NONE 0xFFFFFFFFu
+#define CLR_DEFAULT 0xFF000000u
+
+HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
+BOOL ImageList_Destroy(HIMAGELIST list);
+int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
+int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF mask);
+BOOL ImageList_Remove(HIMAGELIST list, int index);
+int ImageList_GetImageCount(HIMAGELIST list);
+BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);

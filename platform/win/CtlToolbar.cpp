@@ -13,6 +13,7 @@
 #include "platform/sys/ResourceLoaders.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/ControlImpl.h"
+#include "platform/win/CtlImageList.h"
 #include "platform/win/CtlToolbar.h"
 #include "platform/win/GdiImpl.h"
 
@@ -81,6 +82,12 @@ std::string Toolbar::TipFor(int id) {
 }
 
 QIcon Toolbar::IconFor(int index) const {
+  if (IsImageList(images_)) {
+    QIcon icon(QPixmap::fromImage(ImageListImage(images_, index)));
+    if (QImage hot = ImageListImage(hotImages_, index); !hot.isNull()) icon.addPixmap(QPixmap::fromImage(hot), QIcon::Active);
+    if (QImage off = ImageListImage(disabledImages_, index); !off.isNull()) icon.addPixmap(QPixmap::fromImage(off), QIcon::Disabled);
+    return icon;
+  }
   int w = bitmapSize_.width(), h = bitmapSize_.height();
   if (index < 0 || strip_.isNull() || (index + 1) * w > strip_.width()) return QIcon();
   QImage img = strip_.copy(index * w, 0, w, std::min(h, strip_.height())).convertToFormat(QImage::Format_ARGB32);
@@ -339,6 +346,21 @@ LRESULT Toolbar::Proc(UINT msg, WPARAM wp, LPARAM lp) {
       notify_ = reinterpret_cast<HWND>(wp);
       return reinterpret_cast<LRESULT>(old);
     }
+    case TB_SETIMAGELIST: case TB_SETHOTIMAGELIST: case TB_SETDISABLEDIMAGELIST: {
+      HIMAGELIST& slot = msg == TB_SETIMAGELIST ? images_ : msg == TB_SETHOTIMAGELIST ? hotImages_ : disabledImages_;
+      HIMAGELIST old = slot;
+      slot = reinterpret_cast<HIMAGELIST>(lp);
+      int cx = 0, cy = 0;
+      if (msg == TB_SETIMAGELIST && ImageList_GetIconSize(slot, &cx, &cy)) {
+        bitmapSize_ = QSize(cx, cy);
+        bar_->setIconSize(bitmapSize_);
+      }
+      Rebuild();
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case TB_GETIMAGELIST: return reinterpret_cast<LRESULT>(images_);
+    case TB_GETHOTIMAGELIST: return reinterpret_cast<LRESULT>(hotImages_);
+    case TB_GETDISABLEDIMAGELIST: return reinterpret_cast<LRESULT>(disabledImages_);
     case TB_GETTOOLTIPS: case TB_SETTOOLTIPS: case TB_ADDSTRINGA: case TB_SETROWS: case TB_GETROWS:
       return 0;
     case WM_ERASEBKGND:

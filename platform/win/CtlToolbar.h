@@ -42,6 +42,7 @@ class Toolbar : public Control {
   QImage strip_;
   QSize bitmapSize_{16, 15};
   HWND notify_ = nullptr;
+  HIMAGELIST images_ = nullptr, hotImages_ = nullptr, disabledImages_ = nullptr;
 };
 
 // The customisation dialog of TB_CUSTOMIZE.

@@ -146,3 +146,43 @@ TEST_F(DlgTest, ToolbarIsCustomisedAndRestoredFromTheSettingsStore) {
   EXPECT_EQ(Ids(tb), (std::vector<int>{0, 102, 103}));
   DeleteObject(strip);
 }
+
+TEST_F(DlgTest, ImageListCutsBitmapsAndDrawsWithItsMask) {
+  HBITMAP strip = MakeStrip();  // four 16x15 images: a coloured square on black
+  HIMAGELIST list = ImageList_Create(16, 15, ILC_COLOR32 | ILC_MASK, 4, 4);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(ImageList_AddMasked(list, strip, RGB(0, 0, 0)), 0);
+  EXPECT_EQ(ImageList_GetImageCount(list), 4);
+  int cx = 0, cy = 0;
+  ASSERT_TRUE(ImageList_GetIconSize(list, &cx, &cy));
+  EXPECT_EQ(cx, 16);
+  EXPECT_EQ(cy, 15);
+
+  HDC screen = GetDC(nullptr);
+  HBITMAP target = CreateCompatibleBitmap(screen, 20, 20);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, target);
+  RECT all{0, 0, 20, 20};
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  FillRect(dc, &all, white);
+  ASSERT_TRUE(ImageList_Draw(list, 2, dc, 0, 0, ILD_TRANSPARENT));
+  EXPECT_EQ(GetPixel(dc, 8, 8), RGB(0, 0, 200));      // the third image's square
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));  // its black corner is masked out
+  EXPECT_FALSE(ImageList_Draw(list, 9, dc, 0, 0, ILD_NORMAL));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(white);
+  DeleteObject(target);
+  ReleaseDC(nullptr, screen);
+
+  HWND parent = MakeLoggedWindow();
+  HWND tb = CreateWindowExA(0, TOOLBARCLASSNAME, "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 30, parent,
+                            reinterpret_cast<HMENU>(9), nullptr, nullptr);
+  ASSERT_NE(tb, nullptr);
+  EXPECT_EQ(SendMessageA(tb, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list)), 0);
+  EXPECT_EQ(SendMessageA(tb, TB_GETIMAGELIST, 0, 0), reinterpret_cast<LRESULT>(list));
+  DestroyWindow(tb);
+  EXPECT_TRUE(ImageList_Destroy(list));
+  EXPECT_FALSE(ImageList_Destroy(list));  // a destroyed list is refused, not freed twice
+  DeleteObject(strip);
+}
