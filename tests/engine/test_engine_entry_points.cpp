@@ -256,6 +256,38 @@ class ScheduleWriteFirstThing : public EngineEntryPoints {
   }
 };
 
+// Before any schedule read there is no engine: a write may not report success unless the day it
+// was handed is what the files hold afterwards.
+TEST_F(ScheduleWriteFirstThing, WriteBeforeAnyReadIsJournalledOrRefused) {
+  const TimeValue day = Local(2021, 6, 15, 12);
+  ASSERT_TRUE(WriteSchedule(day)) << "an empty day on a new calendar is what the files hold";
+  ReadSchedule(day);
+  ASSERT_EQ(UpdateEvent_C(Entry(9, 0, 10, 0, "kept"), 0, 36, 0), 1);
+  ASSERT_TRUE(WriteSchedule(day));
+  ASSERT_EQ(store::SaveStoreFiles(base_, base_, store::kScheduleKind), 1);
+  SlotEngineDestroy();
+
+  // The day unchanged: the write stands and leaves the engine loaded on it.
+  const store::DayBlocks saved = StoredDay(day);
+  ASSERT_TRUE(Shows(saved, "kept"));
+  ASSERT_EQ(SlotEngineObject(), nullptr);
+  EXPECT_EQ(store::WriteDayRecord(base_, day, saved, true, store::kScheduleKind), store::kStoreDone);
+  EXPECT_NE(SlotEngineObject(), nullptr);
+  SlotEngineDestroy();
+  EXPECT_TRUE(Shows(StoredDay(day), "kept"));
+
+  // The day changed in text only: refused, and the files keep what was saved.
+  store::DayBlocks changed = saved;
+  for (auto& block : changed)
+    if (auto at = block.find("kept"); at != std::string::npos) block.replace(at, 4, "lost");
+  EXPECT_EQ(store::WriteDayRecord(base_, day, changed, true, store::kScheduleKind), store::kStoreEngineWriteFailed);
+  SlotEngineDestroy();
+  const store::DayBlocks back = ReadSchedule(day);
+  EXPECT_TRUE(Shows(back, "kept"));
+  EXPECT_FALSE(Shows(back, "lost"));
+}
+
+
 // Closing the engine throws the unsaved days away; no day entry may keep pointing at the deleted
 // journal, or a later session's journal would be read at its old offsets.
 TEST_F(ScheduleWriteFirstThing, DestroyLeavesNoEntryPointingIntoALaterJournal) {
