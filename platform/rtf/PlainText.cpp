@@ -17,23 +17,20 @@ void NormaliseLineEnds(QString& text) {
   text.replace(u'\r', u'\n');
 }
 
-QTextCursor PrepareTarget(QTextCursor& cursor, bool wholeDocument) {
-  if (wholeDocument) {
-    QTextDocument* doc = cursor.document();
-    bool undo = doc->isUndoRedoEnabled();
-    doc->setUndoRedoEnabled(false);
-    doc->clear();
-    doc->setUndoRedoEnabled(undo);
-    cursor = QTextCursor(doc);
-  }
-  return cursor;
-}
-
 }  // namespace
+
+void ClearDocument(QTextCursor& cursor) {
+  QTextDocument* doc = cursor.document();
+  bool undo = doc->isUndoRedoEnabled();
+  doc->setUndoRedoEnabled(false);
+  doc->clear();
+  doc->setUndoRedoEnabled(undo);
+  cursor = QTextCursor(doc);
+}
 
 std::int64_t InsertPlainText(QTextCursor& cursor, bool wholeDocument, QString text) {
   NormaliseLineEnds(text);
-  PrepareTarget(cursor, wholeDocument);
+  if (wholeDocument) ClearDocument(cursor);
   if (!wholeDocument) cursor.beginEditBlock();
   cursor.insertText(text);
   if (!wholeDocument) cursor.endEditBlock();

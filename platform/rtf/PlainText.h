@@ -14,6 +14,10 @@ namespace rtf {
 
 constexpr std::int64_t kMaxPlainTextBytes = 256LL * 1024 * 1024;
 
+// Empties the cursor's document with no undo step (and no history left) and puts the cursor
+// at its start.
+void ClearDocument(QTextCursor& cursor);
+
 // Replaces the document (wholeDocument) or the cursor's selection with the source's text.
 ReadResult ReadPlainTextFrom(ByteSource& source, QTextCursor& cursor, bool wholeDocument,
                              int codePage);

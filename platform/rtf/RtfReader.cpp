@@ -217,17 +217,11 @@ void Reader::ReadControl() {
         if (ConsumeSkip()) return;
         AddByte(c);
         return;
-      case '~':
+      case '~':  // non-breaking space
+      case '-':  // optional hyphen
+      case '_':  // non-breaking hyphen
         if (ConsumeSkip()) return;
-        AddChar(u'\u00A0');
-        return;
-      case '-':
-        if (ConsumeSkip()) return;
-        AddChar(u'\u00AD');
-        return;
-      case '_':
-        if (ConsumeSkip()) return;
-        AddChar(u'\u2011');
+        AddChar(c == '~' ? u'\u00A0' : c == '-' ? u'\u00AD' : u'\u2011');
         return;
       case '\r':
       case '\n':
@@ -350,6 +344,17 @@ void Reader::HandleWord(Kw kw, bool hasParam, long long param) {
   }
   if (cur_.dest == Dest::Skip) return;
 
+  // Unicode characters and their fallback counts work alike in body text and in font names.
+  if (kw == Kw::Unicode) {
+    AddChar(static_cast<char16_t>(param < 0 ? param + 65536 : param));
+    unicodeSkipLeft_ = cur_.unicodeSkip;
+    return;
+  }
+  if (kw == Kw::UnicodeSkip) {
+    cur_.unicodeSkip = static_cast<std::uint8_t>(Clamp(param, 0, kMaxUnicodeSkip));
+    return;
+  }
+
   switch (cur_.dest) {
     case Dest::FontTable:
       switch (kw) {
@@ -370,11 +375,6 @@ void Reader::HandleWord(Kw kw, bool hasParam, long long param) {
         case Kw::FontBidi: entry_.pitchAndFamily = entry_.pitchAndFamily & 0x0F; return;
         case Kw::FontCharset: entry_.charset = Clamp(param, 0, 255); return;
         case Kw::FontPitch: entry_.pitchAndFamily = (entry_.pitchAndFamily & 0xF0) | Clamp(param, 0, 3); return;
-        case Kw::Unicode:
-          AddChar(static_cast<char16_t>(param < 0 ? param + 65536 : param));
-          unicodeSkipLeft_ = cur_.unicodeSkip;
-          return;
-        case Kw::UnicodeSkip: cur_.unicodeSkip = static_cast<std::uint8_t>(Clamp(param, 0, kMaxUnicodeSkip)); return;
         default: return;
       }
     case Dest::ColorTable:
@@ -461,11 +461,6 @@ void Reader::HandleWord(Kw kw, bool hasParam, long long param) {
     case Kw::Qmspace: AddChar(u'\u2005'); return;
     case Kw::Zwj: AddChar(u'\u200D'); return;
     case Kw::Zwnj: AddChar(u'\u200C'); return;
-    case Kw::Unicode:
-      AddChar(static_cast<char16_t>(param < 0 ? param + 65536 : param));
-      unicodeSkipLeft_ = cur_.unicodeSkip;
-      return;
-    case Kw::UnicodeSkip: cur_.unicodeSkip = static_cast<std::uint8_t>(Clamp(param, 0, kMaxUnicodeSkip)); return;
     default: return;
   }
 }
@@ -639,15 +634,6 @@ bool LooksLikeRtf(ByteSource& source, std::string& seen) {
     c = source.Get();
   }
   return false;
-}
-
-void ClearDocument(QTextCursor& cursor) {
-  QTextDocument* doc = cursor.document();
-  bool undo = doc->isUndoRedoEnabled();
-  doc->setUndoRedoEnabled(false);
-  doc->clear();
-  doc->setUndoRedoEnabled(undo);
-  cursor = QTextCursor(doc);
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ class Control {
   // Hands a routed key or mouse message back to the Qt widget.
   void Replay(UINT msg, WPARAM wp, LPARAM lp);
   virtual void ApplyFont(const QFont&);
+  // WM_PAINT of an owner-drawn control: the parent draws the whole client area (WM_DRAWITEM).
+  void PaintOwnerDrawn(UINT ctlType, UINT state);
   HFONT font_ = nullptr;
 
  private:

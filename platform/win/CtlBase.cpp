@@ -183,6 +183,21 @@ LRESULT Control::NotifyParent(UINT code, void* header) {
   return IsWindow(p) ? SendMessageA(p, WM_NOTIFY, nm->idFrom, reinterpret_cast<LPARAM>(nm)) : 0;
 }
 
+void Control::PaintOwnerDrawn(UINT ctlType, UINT state) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd_, &ps);
+  DRAWITEMSTRUCT dis{};
+  dis.CtlType = ctlType;
+  dis.CtlID = static_cast<UINT>(id());
+  dis.itemAction = ODA_DRAWENTIRE;
+  dis.itemState = state | (IsWindowEnabled(hwnd_) ? 0u : UINT{ODS_DISABLED});
+  dis.hwndItem = hwnd_;
+  dis.hDC = dc;
+  GetClientRect(hwnd_, &dis.rcItem);
+  SendMessageA(parent(), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+  EndPaint(hwnd_, &ps);
+}
+
 void Control::ApplyFont(const QFont& f) {
   if (widget_) widget_->setFont(f);
 }

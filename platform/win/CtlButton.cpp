@@ -239,22 +239,9 @@ class Button : public Control {
 
   LRESULT OwnerDrawnProc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-      case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd(), &ps);
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_BUTTON;
-        dis.CtlID = static_cast<UINT>(id());
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = (pushed_ ? UINT{ODS_SELECTED} : 0u) | (GetFocus() == hwnd() ? UINT{ODS_FOCUS} : 0u) |
-                        (IsWindowEnabled(hwnd()) ? 0u : UINT{ODS_DISABLED});
-        dis.hwndItem = hwnd();
-        dis.hDC = dc;
-        GetClientRect(hwnd(), &dis.rcItem);
-        SendMessageA(parent(), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-        EndPaint(hwnd(), &ps);
+      case WM_PAINT:
+        PaintOwnerDrawn(ODT_BUTTON, (pushed_ ? UINT{ODS_SELECTED} : 0u) | (GetFocus() == hwnd() ? UINT{ODS_FOCUS} : 0u));
         return 0;
-      }
       case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
         pushed_ = true;
         SetCapture(hwnd());

@@ -98,18 +98,7 @@ class Static : public Control {
         return 0;
       case WM_PAINT:
         if (type_ == SS_OWNERDRAW) {
-          PAINTSTRUCT ps;
-          HDC dc = BeginPaint(hwnd(), &ps);
-          DRAWITEMSTRUCT dis{};
-          dis.CtlType = ODT_STATIC;
-          dis.CtlID = static_cast<UINT>(id());
-          dis.itemAction = ODA_DRAWENTIRE;
-          dis.itemState = IsWindowEnabled(hwnd()) ? 0u : UINT{ODS_DISABLED};
-          dis.hwndItem = hwnd();
-          dis.hDC = dc;
-          GetClientRect(hwnd(), &dis.rcItem);
-          SendMessageA(parent(), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-          EndPaint(hwnd(), &ps);
+          PaintOwnerDrawn(ODT_STATIC, 0);
           return 0;
         }
         break;

@@ -194,3 +194,21 @@ TEST_F(CardfileSetTest, StoringListsTheCardfileForRecoveryAndSavingUnlistsIt) {
   EXPECT_TRUE(RecoveryList().empty());
   EXPECT_EQ(GetLE<std::uint16_t>(ReadBytes(DataFolderFilePath(kStrRecoveryListFile)), 0), 0);
 }
+
+TEST_F(CardfileSetTest, ALayoutIsCopiedIntoAnotherCardfilesWorkingFile) {
+  Fixture f;
+  f.layoutItem = {4, 5, 6, 7};
+  f.layouts[2] = 3;
+  f.cards = {{"Ann\r\n", "", {}, 0, 1600000001, "Ann"}};
+  WriteBytes(Path("from.hcf"), BuildCardFile(f));
+  OpenCardfileState from;
+  InitCardFileState(from);
+  ASSERT_EQ(CardFileOpen(from, Path("from.hcf"), false), 1);
+  OpenCardfileState to;
+  ASSERT_EQ(NewCardBook(to), 1);
+  ASSERT_EQ(CopyCardLayout(from, to), 1);
+  EXPECT_EQ(to.layout.layouts[2], 3);
+  std::vector<std::uint8_t> item;
+  ASSERT_EQ(ReadCardLayoutItem(to, nullptr, to.layout, item), 1);
+  EXPECT_EQ(item, f.layoutItem);
+}

@@ -388,3 +388,11 @@ TEST_F(WorkingFileTest, PackedRecordsIncludingTheLargestOneScanBackWhole) {
   ASSERT_EQ(ReadCardIndexChunks(w, 0, read, entries.size()), 1);
   EXPECT_EQ(0, std::memcmp(read.data(), entries.data(), 64 * entries.size()));
 }
+
+TEST_F(WorkingFileTest, AStoredTextIsReadUpToItsDateStamp) {
+  OpenPeople();
+  ASSERT_EQ(WriteCardRecord(st_, st_.index[0], CardBody{"Adams\r\n1\r\n\x7f" "1700000000", "", {}}), 1);
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(st_, st_.index[0], body), 1);
+  EXPECT_EQ(body.text, "Adams\r\n1\r\n");
+}

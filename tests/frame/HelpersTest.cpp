@@ -2,6 +2,8 @@
 #include "FrameTestFixture.h"
 #include "frame/DataFolder.h"
 #include "frame/FrameState.h"
+#include "frame/Help.h"
+#include "platform/sys/File.h"
 #include "frame/MessageBoxes.h"
 #include "frame/StatusBar.h"
 #include "frame/TabStrip.h"
@@ -119,3 +121,19 @@ TEST_F(FrameTest, NarrowTabStripScrollsWithItsArrows)
 }  // namespace
 }  // namespace frametest
 
+
+namespace frametest {
+namespace {
+
+TEST(Help, ContentsPageIsShippedBesideTheProgram)
+{
+    TempRoot();
+    const std::string page = frame::HelpTopicPath(0);
+    EXPECT_EQ(page, std::string(HALVERN_BIN_DIR) + "/help/index.html");
+    EXPECT_TRUE(sys::FileExists(page));
+    // A topic without its own page falls back to the contents.
+    EXPECT_EQ(frame::HelpTopicPath(26000), page);
+}
+
+}  // namespace
+}  // namespace frametest

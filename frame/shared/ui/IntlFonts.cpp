@@ -40,8 +40,9 @@ HFONT MakeScreenFont(const FontSpec& spec) {
   return font;
 }
 
+// A shared font that a caller deleted after all is made again rather than handed out dead.
 HFONT SharedFont(HFONT& slot, HDC dc, const FontSpec& spec) {
-  if (!slot) slot = MakeFont(dc, spec);
+  if (!slot || GetObjectType(slot) != OBJ_FONT) slot = MakeFont(dc, spec);
   return slot;
 }
 

@@ -35,13 +35,11 @@ BOOL IsWindowOfClass(HWND window, LPCSTR className) {
 }
 
 BOOL IsEditControl(HWND window) {
-  static const std::string name = ClassNameFromResources(RID_STRING(1047), WC_EDIT);
-  return IsWindowOfClass(window, name.c_str());
+  return IsWindowOfClass(window, ClassNameFromResources(RID_STRING(1047), WC_EDIT).c_str());
 }
 
 BOOL IsRichEditControl(HWND window) {
-  static const std::string name = ClassNameFromResources(RID_STRING(1053), "RichEdit");
-  return IsWindowOfClass(window, name.c_str());
+  return IsWindowOfClass(window, ClassNameFromResources(RID_STRING(1053), "RichEdit").c_str());
 }
 
 BOOL GetEditSelection(HWND window, LPSTR out, int length) {

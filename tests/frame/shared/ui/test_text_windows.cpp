@@ -132,6 +132,11 @@ TEST_F(TextWindowsTest, SharedFontsAreMadeOnceAndFollowTheResolution) {
   EXPECT_NE(IntlCreateControlFont(screen), nullptr);
   EXPECT_NE(IntlCreateTabFont(screen), nullptr);
   EXPECT_NE(IntlCreateControlFont(screen), text);
+  HFONT tab = IntlCreateTabFont(screen);
+  ASSERT_TRUE(DeleteObject(tab));  // deleted by mistake: the next caller still gets a live font
+  HFONT tabAgain = IntlCreateTabFont(screen);
+  EXPECT_NE(tabAgain, tab);
+  EXPECT_EQ(GetObjectType(tabAgain), static_cast<DWORD>(OBJ_FONT));
 
   LOGFONTA lf{};
   ASSERT_GT(GetObjectA(text, sizeof lf, &lf), 0);
