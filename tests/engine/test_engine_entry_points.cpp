@@ -323,4 +323,34 @@ TEST_F(ScheduleWriteFirstThing, DestroyLeavesNoEntryPointingIntoALaterJournal) {
   EXPECT_TRUE(Shows(ReadSchedule(day1), "saved one"));
 }
 
+// A journal lost while the engine was away (deleted, or never copied with the data file): the
+// engine's own opening starts a new one and the days pending in the lost one read as saved.
+TEST_F(ScheduleWriteFirstThing, ANewJournalInheritsNoPendingEntry) {
+  const TimeValue day1 = Local(2021, 6, 15, 12), day3 = Local(2021, 6, 20, 12);
+  ASSERT_TRUE(WriteSchedule(day1));
+  ReadSchedule(day1);
+  ASSERT_EQ(UpdateEvent_C(Entry(9, 0, 10, 0, "saved one"), 0, 36, 0), 1);
+  ASSERT_TRUE(WriteSchedule(day1));
+  ASSERT_EQ(store::SaveStoreFiles(base_, base_, store::kScheduleKind), 1);
+  ASSERT_EQ(UpdateEvent_C(Entry(10, 0, 11, 0, "unsaved one"), 0, 40, 0), 1);
+  ASSERT_TRUE(WriteSchedule(day1));
+  std::string journalName;
+  ASSERT_TRUE(store::StoreFileNames(nullptr, &journalName, base_, store::kScheduleKind));
+  ASSERT_TRUE(std::filesystem::remove(journalName));
+  {
+    OneDayEventIO io;
+    ASSERT_EQ(io.OpenStoreFiles(), 1);
+    ASSERT_EQ(io.BuildLocalDay(day3), 1);
+    const TimeValue start = Utc(2021, 6, 20, 2);
+    ASSERT_EQ(io.AddEventToDays(std::make_unique<SlotEvent>(start, start + 3600, "third day, new journal", "")), 1);
+    ASSERT_EQ(io.StoreModifiedDays(), 1);
+    io.CloseStoreFiles();
+  }
+  const store::DayBlocks first = StoredDay(day1);
+  EXPECT_TRUE(Shows(first, "saved one"));
+  EXPECT_FALSE(Shows(first, "unsaved one"));
+  EXPECT_FALSE(Shows(first, "third day"));
+  EXPECT_TRUE(Shows(StoredDay(day3), "third day, new journal"));
+}
+
 }  // namespace

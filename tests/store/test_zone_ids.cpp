@@ -2,11 +2,16 @@
 // or drops.
 #include "ZoneIdTable.h"
 
+#include "platform/maker/CityDatabase.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 using namespace cityinfo;
 
@@ -102,6 +107,81 @@ TEST(ZoneIds, TablesThatWouldRenumberAreRefused) {
   ZoneIdMap table, ids;
   std::string why;
   EXPECT_FALSE(AssignZoneIds(zero, table, ids, why));
+}
+
+// The generator itself, on a small zone set copied from the system's tz database.
+class ZoneIdGenerator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(zones_ + "/Europe");
+    std::filesystem::create_directories(zones_ + "/Asia");
+    std::filesystem::create_directories(zones_ + "/Africa");
+    std::filesystem::create_directories(zones_ + "/Pacific");
+    for (const char* zone : {"Europe/London", "Europe/Paris", "Asia/Tokyo", "Africa/Abidjan", "Pacific/Honolulu"})
+      std::filesystem::copy_file(std::string("/usr/share/zoneinfo/") + zone, zones_ + "/" + zone);
+    std::ofstream(zones_ + "/iso3166.tab") << "GB\tBritain (UK)\nFR\tFrance\nJP\tJapan\nCI\tCote d'Ivoire\nUS\tUnited States\n";
+  }
+  void Tab(const std::vector<std::string>& rows) {
+    std::ofstream out(zones_ + "/zone1970.tab", std::ios::trunc);
+    for (const std::string& row : rows) out << row << "\n";
+  }
+  int Generate() {
+    const std::string command = std::string(HALVERN_BIN_DIR) + "/../tools/MakeCityInfo " + zones_ + " " + output_ +
+                                " " + table_ + " 2>/dev/null";
+    return std::system(command.c_str());
+  }
+  std::map<std::string, int> IdsByZone() {
+    std::vector<zn::CityRecord> records;
+    EXPECT_TRUE(zn::ReadCityFile(output_, records));
+    std::map<std::string, int> ids;
+    for (const auto& r : records) ids[zn::CityZoneName(r.data())] = zn::CityZoneId(r.data());
+    return ids;
+  }
+  static std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+  TempFolder folder_;
+  std::string zones_ = folder_.path + "/zoneinfo";
+  std::string output_ = folder_.path + "/cityinfo.dat";
+  std::string table_ = folder_.path + "/zone-ids.txt";
+};
+
+TEST_F(ZoneIdGenerator, TzUpdatesKeepTheIdsGivenOut) {
+  const std::string london = "GB\t+513030-0000731\tEurope/London", paris = "FR\t+4852+00220\tEurope/Paris",
+                    tokyo = "JP\t+353916+1394441\tAsia/Tokyo", abidjan = "CI\t+0519-00402\tAfrica/Abidjan",
+                    honolulu = "US\t+211825-1575130\tPacific/Honolulu";
+  Tab({london, paris, tokyo, abidjan});
+  ASSERT_EQ(Generate(), 0);
+  const std::string firstFile = Bytes(output_), firstTable = Bytes(table_);
+  const auto first = IdsByZone();
+  ASSERT_EQ(first.size(), 4u);
+  for (const char* zone : {"Europe/London", "Africa/Abidjan"})
+    EXPECT_NE(std::find(std::begin(kZeroOffsetIds), std::end(kZeroOffsetIds), first.at(zone)), std::end(kZeroOffsetIds));
+
+  ASSERT_EQ(Generate(), 0);
+  EXPECT_EQ(Bytes(output_), firstFile);
+  EXPECT_EQ(Bytes(table_), firstTable);
+
+  // Paris leaves the table, Honolulu (west of all) comes in: the others keep their ids.
+  Tab({london, tokyo, honolulu, abidjan});
+  ASSERT_EQ(Generate(), 0);
+  const auto second = IdsByZone();
+  for (const char* zone : {"Europe/London", "Asia/Tokyo", "Africa/Abidjan"}) EXPECT_EQ(second.at(zone), first.at(zone)) << zone;
+  for (const auto& [zone, id] : first) EXPECT_NE(second.at("Pacific/Honolulu"), id) << zone;
+
+  // A table edited into a renumbering stops the build and leaves the database as it was.
+  const std::string before = Bytes(output_);
+  std::string edited = Bytes(table_);
+  const std::string tokyoId = std::to_string(first.at("Asia/Tokyo")) + "\t";
+  ASSERT_NE(edited.find("\n" + tokyoId), std::string::npos);
+  edited.replace(edited.find("\n" + tokyoId) + 1, tokyoId.size(), "62\t");
+  std::ofstream(table_, std::ios::trunc) << edited;
+  EXPECT_NE(Generate(), 0);
+  EXPECT_EQ(Bytes(output_), before);
 }
 
 }  // namespace
