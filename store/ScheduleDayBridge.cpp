@@ -40,7 +40,7 @@ int WriteCalendarDay(StoreIo& journal, const std::string& dataName, TimeValue da
       return kStoreFileError;
     StoreIo data = OpenStoreFile(dataName, kOpenReadWrite);
     if (!data.IsOpen()) return kStoreFileError;
-    return Engine().write(data, journal);
+    return Engine().write(data, journal, date, blocks);
   }
   DayKey key;
   if (!StoreDayKey(date, kScheduleKind, key)) return kStoreBadArgument;

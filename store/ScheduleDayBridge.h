@@ -14,10 +14,10 @@ namespace store {
 
 // The slot engine's reader and writer of schedule days, installed by the engine. Reading builds
 // the local day of `date` from the stored UTC days around it; writing journals each changed UTC
-// day (1, -2 or -99).
+// day (1, -2 or -99), or gives -3 when the day's blocks hold what the engine cannot journal.
 struct ScheduleDayEngine {
   std::function<int(StoreIo& data, StoreIo& journal, TimeValue date, DayBlocks& blocks)> read;
-  std::function<int(StoreIo& data, StoreIo& journal)> write;
+  std::function<int(StoreIo& data, StoreIo& journal, TimeValue date, const DayBlocks& blocks)> write;
 };
 void SetScheduleDayEngine(ScheduleDayEngine engine);
 

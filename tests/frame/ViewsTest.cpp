@@ -330,7 +330,8 @@ TEST(WindowLayout, PackedFieldsComeBackAndShortFilesKeepPresets)
 TEST_F(FrameTest, ScreenshotsOfEveryView)
 {
     ASSERT_EQ(Start(), frame::StartResult::Running);
-    HWND main = frame::Frame().mainWindow;
+    const frame::FrameState& f = frame::Frame();
+    HWND main = f.mainWindow;
     MoveWindow(main, 0, 0, 900, 640, TRUE);
     for (int view : {301, 300, 307, 308, 309, 302, 303}) {
         Command(static_cast<UINT>(view));
@@ -339,9 +340,12 @@ TEST_F(FrameTest, ScreenshotsOfEveryView)
         hv::test::PumpUntilIdle();
         const QImage image = hv::test::GrabWindow(main);
         ASSERT_FALSE(image.isNull());
-        // The view's page draws the organiser frame (its right margin in the frame colour).
-        const QImage page = hv::test::GrabWindow(frame::CurrentViewWindow());
-        EXPECT_EQ(page.pixelColor(page.width() - 3, page.height() / 2).rgb() & 0xFFFFFF, 0xFFFBF0u) << view;
+        // The view's page shows with the organiser frame (its right margin in the frame colour).
+        EXPECT_EQ(image.pixelColor(image.width() - 3, image.height() / 2).rgb() & 0xFFFFFF, 0xFFFBF0u) << view;
+        for (HWND other : {f.calendarWindow, f.glanceWindow, f.yearWindow, f.cardBook, f.notesBook, f.worldClockHost})
+            if (other && other != frame::CurrentViewWindow()) {
+                EXPECT_FALSE(IsWindowVisible(other)) << view;
+            }
         EXPECT_FALSE(hv::test::SavePng(image, "frame-view-" + std::to_string(view) + ".png").empty());
     }
 }
