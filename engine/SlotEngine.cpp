@@ -160,6 +160,10 @@ void InstallScheduleDayEngine() {
     }
     return WriteEngineDay(&data, &journal);
   };
+  hooks.startEmpty = [](TimeValue date) {
+    return SlotEngineCreate() && ResetEngineForDate(date) ? static_cast<int>(store::kStoreDone)
+                                                          : static_cast<int>(store::kStoreNoMemory);
+  };
   store::SetScheduleDayEngine(std::move(hooks));
 }
 

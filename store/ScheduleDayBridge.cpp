@@ -16,6 +16,8 @@ ScheduleDayEngine& Engine() {
 
 void SetScheduleDayEngine(ScheduleDayEngine engine) { Engine() = std::move(engine); }
 
+int StartEmptyScheduleDay(TimeValue date) { return Engine().startEmpty ? Engine().startEmpty(date) : kStoreDone; }
+
 // Until the slot engine exists, the stored UTC day is handed out as the local day.
 int ReadEventDayRecord(StoreIo& data, StoreIo& journal, TimeValue date, DayBlocks& blocks,
                        bool emptyWhenMissing, bool preferJournal) {

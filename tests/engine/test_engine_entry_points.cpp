@@ -353,4 +353,16 @@ TEST_F(ScheduleWriteFirstThing, ANewJournalInheritsNoPendingEntry) {
   EXPECT_TRUE(Shows(StoredDay(day3), "third day, new journal"));
 }
 
+// A calendar without schedule files: reading its first day starts the engine on empty days, so
+// the first entry made there is journalled by the next write.
+TEST_F(ScheduleWriteFirstThing, FirstEntryOfANewCalendarReachesTheJournal) {
+  const TimeValue day = Local(2021, 6, 15, 12);
+  ASSERT_EQ(SlotEngineObject(), nullptr);
+  EXPECT_EQ(store::DayFields(ReadSchedule(day)), std::vector<std::string>(96, "\t"));
+  ASSERT_NE(SlotEngineObject(), nullptr);
+  ASSERT_EQ(UpdateEvent_C(Entry(9, 0, 10, 0, "first entry"), 0, 36, 0), 1);
+  ASSERT_TRUE(WriteSchedule(day));
+  EXPECT_TRUE(Shows(StoredDay(day), "first entry"));
+}
+
 }  // namespace
