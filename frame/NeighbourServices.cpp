@@ -95,9 +95,12 @@ HWND CreateEmptyViewWindow(HWND parent, int view)
 {
     RECT rc;
     GetClientRect(parent, &rc);
-    return CreateWindowExA(0, kEmptyViewClass, "", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-                           rc.right, rc.bottom, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(view)),
-                           Frame().instance, nullptr);
+    HWND page = CreateWindowExA(0, kEmptyViewClass, "", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
+                                rc.right, rc.bottom, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(view)),
+                                Frame().instance, nullptr);
+    // Hidden until its view is entered, also when the main window is shown later.
+    if (page) ShowWindow(page, SW_HIDE);
+    return page;
 }
 
 BOOL CalendarRegisterClasses(HINSTANCE instance) { return RegisterEmptyViewClass(instance); }

@@ -45,8 +45,7 @@ void ShowBarsForView(int view)
 void EnterViewWindow(HWND w, const RECT& area)
 {
     if (!w) return;
-    MoveWindow(w, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
-    ShowWindow(w, SW_SHOW);
+    SetWindowPos(w, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top, SWP_SHOWWINDOW);
     SendMessageA(w, WM_SIZE, 0, MAKELPARAM(area.right - area.left, area.bottom - area.top));
     InvalidateRect(w, nullptr, FALSE);
     UpdateWindow(w);

@@ -10,12 +10,14 @@
 #include <thread>
 
 #include "FrameTestFixture.h"
+#include "frame/DataFolder.h"
 #include "frame/FrameState.h"
 #include "frame/SingleInstance.h"
 #include "frame/Views.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/File.h"
+#include "platform/sys/Settings.h"
 #include "platform/win/TestSupport.h"
 
 extern char** environ;
@@ -139,6 +141,55 @@ TEST(CommandLine, CardfileNameEndsAtCommaAndBar)
     EXPECT_EQ(frame::CardfileNameFromCommandLine(frame::CutCommandLineAtBar("  cards.crd,extra|more")), "cards.crd");
     EXPECT_EQ(frame::CardfileNameFromCommandLine(frame::CutCommandLineAtBar("a|b,c")), "a");
     EXPECT_EQ(frame::CardfileNameFromCommandLine(""), "");
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+std::string g_chosenFolder;
+bool g_cancel = false;
+
+// Answers the data-folder dialog as a person would: types a folder and presses OK, or cancels.
+void CALLBACK AnswerDataFolderDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND dialog = FindWindowA("#32770", nullptr);
+    if (!dialog) return;
+    KillTimer(nullptr, id);
+    char proposed[300] = {};
+    GetDlgItemTextA(dialog, 11, proposed, sizeof proposed);
+    g_chosenFolder = proposed;  // what the dialog proposed
+    if (g_cancel) {
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    const std::string folder = TempRoot() + "/chosen/Halvern";
+    SetDlgItemTextA(dialog, 11, folder.c_str());
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(FrameTest, FirstStartProposesTheDefaultDataFolderAndKeepsTheChoice)
+{
+    sys::DeleteFilePath(sys::SettingsFilePath());
+    sys::ReloadSettingsForTest();
+    g_cancel = false;
+    SetTimer(nullptr, 0, 20, AnswerDataFolderDialog);
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    EXPECT_EQ(g_chosenFolder, DataFolder());
+    EXPECT_EQ(frame::GetDataFolder(), TempRoot() + "/chosen/Halvern/");
+    EXPECT_TRUE(sys::FolderExists(TempRoot() + "/chosen/Halvern"));
+}
+
+TEST_F(FrameTest, CancelledDataFolderQuestionEndsBeforeAnyWindow)
+{
+    sys::DeleteFilePath(sys::SettingsFilePath());
+    sys::ReloadSettingsForTest();
+    g_cancel = true;
+    SetTimer(nullptr, 0, 20, AnswerDataFolderDialog);
+    EXPECT_EQ(Start(), frame::StartResult::SilentEnd);
+    EXPECT_EQ(frame::Frame().mainWindow, nullptr);
 }
 
 }  // namespace

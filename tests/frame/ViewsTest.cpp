@@ -11,6 +11,7 @@
 #include "frame/DataFolder.h"
 #include "frame/FrameState.h"
 #include "frame/MainWindowClose.h"
+#include "frame/MainWindow.h"
 #include "frame/Menus.h"
 #include "frame/MessageBoxes.h"
 #include "frame/NeighbourServices.h"
@@ -330,7 +331,8 @@ TEST(WindowLayout, PackedFieldsComeBackAndShortFilesKeepPresets)
 TEST_F(FrameTest, ScreenshotsOfEveryView)
 {
     ASSERT_EQ(Start(), frame::StartResult::Running);
-    HWND main = frame::Frame().mainWindow;
+    const frame::FrameState& f = frame::Frame();
+    HWND main = f.mainWindow;
     MoveWindow(main, 0, 0, 900, 640, TRUE);
     for (int view : {301, 300, 307, 308, 309, 302, 303}) {
         Command(static_cast<UINT>(view));
@@ -339,10 +341,48 @@ TEST_F(FrameTest, ScreenshotsOfEveryView)
         hv::test::PumpUntilIdle();
         const QImage image = hv::test::GrabWindow(main);
         ASSERT_FALSE(image.isNull());
-        // The view's page draws the organiser frame (its right margin in the frame colour).
-        const QImage page = hv::test::GrabWindow(frame::CurrentViewWindow());
-        EXPECT_EQ(page.pixelColor(page.width() - 3, page.height() / 2).rgb() & 0xFFFFFF, 0xFFFBF0u) << view;
+        // The view's page shows with the organiser frame (its right margin in the frame colour).
+        EXPECT_EQ(image.pixelColor(image.width() - 3, image.height() / 2).rgb() & 0xFFFFFF, 0xFFFBF0u) << view;
+        for (HWND other : {f.calendarWindow, f.glanceWindow, f.yearWindow, f.cardBook, f.notesBook, f.worldClockHost})
+            if (other && other != frame::CurrentViewWindow()) {
+                EXPECT_FALSE(IsWindowVisible(other)) << view;
+            }
         EXPECT_FALSE(hv::test::SavePng(image, "frame-view-" + std::to_string(view) + ".png").empty());
+    }
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+TEST_F(FrameTest, EndOfSessionSavesWithoutDestroyingAndCanBeRefused)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    HWND main = frame::Frame().mainWindow;
+    frame::Neighbours().saveEachCardfile = [](int) { return 2; };  // the user cancels a save question
+    EXPECT_EQ(SendMessageA(main, WM_QUERYENDSESSION, 0, 0), 0);
+    frame::ResetNeighbourServices();
+    EXPECT_NE(SendMessageA(main, WM_QUERYENDSESSION, 0, 0), 0);
+    EXPECT_TRUE(IsWindow(main));
+    EXPECT_TRUE(sys::FileExists(frame::LayoutFilePath()));
+}
+
+TEST_F(FrameTest, MinimisedCaptionShowsOnlyTheFileName)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    HWND main = frame::Frame().mainWindow;
+    const std::pair<std::string, std::string> cases[] = {
+        {"Halvern Desktop - /home/me/cards/friends.crd", "Halvern Desktop - friends.crd"},
+        {"Halvern Desktop - (Untitled)", "Halvern Desktop - (Untitled)"},
+    };
+    for (const auto& [full, shortened] : cases) {
+        SetWindowTextA(main, full.c_str());
+        frame::ShortenMinimizedCaption(main);
+        char text[260] = {};
+        GetWindowTextA(main, text, sizeof text);
+        EXPECT_EQ(std::string(text), shortened);
     }
 }
 
