@@ -125,13 +125,7 @@ INT_PTR CALLBACK ColorDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 using namespace hv;
 
 BOOL ChooseColorA(LPCHOOSECOLORA cc) {
-  SetCommDlgError(0);
-  if (!cc || cc->lStructSize != sizeof(CHOOSECOLORA)) {
-    SetCommDlgError(CDERR_STRUCTSIZE);
-    return FALSE;
-  }
-  if ((cc->Flags & CC_ENABLEHOOK) && !cc->lpfnHook) {
-    SetCommDlgError(CDERR_NOHOOK);
+  if (!CheckCommonDialogRecord(cc && cc->lStructSize == sizeof(CHOOSECOLORA), cc && (cc->Flags & CC_ENABLEHOOK) && !cc->lpfnHook)) {
     return FALSE;
   }
   auto tpl = CommonDialogTemplate(false, nullptr, nullptr, 65220);
@@ -147,14 +141,7 @@ BOOL ChooseColorA(LPCHOOSECOLORA cc) {
   }
   cd.msgOk = RegisterWindowMessageA(COLOROKSTRING);
   cd.msgHelp = RegisterWindowMessageA(HELPMSGSTRING);
-  HWND owner = cc->hwndOwner;
-  while (owner && (GetWindowLongA(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
-  HWND dlg = CreateDialogFromTemplate(CommonDialogResources(), *tpl, owner, ColorDlgProc, reinterpret_cast<LPARAM>(&cd));
-  if (!dlg) {
-    SetCommDlgError(CDERR_DIALOGFAILURE);
-    return FALSE;
-  }
-  bool ok = RunModalLoop(dlg, owner) == IDOK;
+  bool ok = RunCommonDialog(cc->hwndOwner, *tpl, CommonDialogResources(), ColorDlgProc, reinterpret_cast<LPARAM>(&cd)) == IDOK;
   if (ok && cc->lpCustColors) {
     for (int i = 0; i < 16; ++i) cc->lpCustColors[i] = cd.custom[i];
   }
