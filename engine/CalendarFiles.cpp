@@ -1,5 +1,6 @@
 #include "engine/CalendarFiles.h"
 
+#include "store/DayRecordRepair.h"
 #include "store/StoreFile.h"
 #include "store/StoreKinds.h"
 
@@ -13,9 +14,16 @@ int OpenCalendarFiles(const std::string& basePath, store::StoreIo* data, store::
     data->Close();
     return store::kStoreFileError;
   }
+  const bool journalExisted = store::StoreFileExists(journalName);
   *journal = store::OpenOrCreateStoreFile(journalName);
   if (!journal->IsOpen()) {
     data->Close();
+    return store::kStoreFileError;
+  }
+  // A journal made afresh must not inherit day entries that pointed into a lost one.
+  if (!journalExisted && store::ResetStalePendingEntries(*data, store::kScheduleKind) < 0) {
+    data->Close();
+    journal->Close();
     return store::kStoreFileError;
   }
   return store::kStoreDone;

@@ -9,6 +9,7 @@
 #include "engine/PaneDropRecord.h"
 #include "platform/maker/KTime.h"
 #include "store/ScheduleDayBridge.h"
+#include "store/SlotRanges.h"
 #include "store/StoreFile.h"
 #include "store/StoreKinds.h"
 #include "store/StoreSave.h"
@@ -145,9 +146,23 @@ void InstallScheduleDayEngine() {
     if (!SlotEngineCreate()) return static_cast<int>(store::kStoreNoMemory);
     return EngineReadDay(&data, &journal, date, blocks);
   };
-  hooks.write = [](store::StoreIo& data, store::StoreIo& journal) {
-    if (!g_engine) return static_cast<int>(store::kStoreDone);
+  hooks.write = [](store::StoreIo& data, store::StoreIo& journal, TimeValue date, const store::DayBlocks& blocks) {
+    if (!g_engine) {
+      // Nothing was read through an engine, so none holds a change, and the pane's text alone
+      // cannot be made events: the day is loaded, and the write stands only when the blocks are
+      // what the files already hold. Anything else would be lost while reported written.
+      if (!SlotEngineCreate()) return static_cast<int>(store::kStoreNoMemory);
+      store::DayBlocks stored;
+      const int r = EngineReadDay(&data, &journal, date, stored);
+      if (r != 1) return r == 0 ? static_cast<int>(store::kStoreNoMemory) : r;
+      return store::DayFields(stored) == store::DayFields(blocks) ? static_cast<int>(store::kStoreDone)
+                                                                  : static_cast<int>(store::kStoreEngineWriteFailed);
+    }
     return WriteEngineDay(&data, &journal);
+  };
+  hooks.startEmpty = [](TimeValue date) {
+    return SlotEngineCreate() && ResetEngineForDate(date) ? static_cast<int>(store::kStoreDone)
+                                                          : static_cast<int>(store::kStoreNoMemory);
   };
   store::SetScheduleDayEngine(std::move(hooks));
 }

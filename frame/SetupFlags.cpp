@@ -1,6 +1,10 @@
 #include "frame/SetupFlags.h"
 
 #include "frame/FrameState.h"
+#include "frame/MessageBoxes.h"
+#include "frame/Views.h"
+#include "platform/win/Controls.h"
+#include "platform/win/Dialogs.h"
 #include "platform/maker/IntlSettings.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/ResourceIds.h"
@@ -112,6 +116,112 @@ FrameStyle GetFrameStyle()
     return kColumnRight;
 }
 
-int RunApplicationSetup() { return 0; }
+namespace {
+
+constexpr int kStartViews[] = {300, 307, 308, 309, 301, 302, 303, 304};
+
+int StartViewIndex(int view)
+{
+    for (int i = 0; i < 8; ++i)
+        if (kStartViews[i] == view) return i;
+    return -1;
+}
+
+void Check(HWND dlg, int id, bool on) { CheckDlgButton(dlg, id, on ? BST_CHECKED : BST_UNCHECKED); }
+bool Checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
+
+void FillSetupDialog(HWND dlg)
+{
+    HWND combo = GetDlgItem(dlg, 149);
+    for (UINT id = 1580; id <= 1586; ++id)
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadText(id, 48).c_str()));
+    Check(dlg, 151, g_flags & 0x1);
+    Check(dlg, 152, g_flags & 0x2);
+    Check(dlg, 156, g_flags & 0x20);
+    Check(dlg, 170, g_flags & 0x10);
+    Check(dlg, 183, g_flags & 0x4);
+    Check(dlg, 9961, g_flags & 0x8000);
+    Check(dlg, 172, g_flags & 0x400);
+    Check(dlg, 173, !(g_flags & 0x400) && (g_flags & 0x800));
+    Check(dlg, 171, !(g_flags & 0xC00));
+    const int stored = ReadInt(1507, 0);
+    const int index = (stored == 0 || stored == -1) ? 0 : StartViewIndex(stored);
+    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    Check(dlg, 148, g_flags & 0x10000);
+    EnableWindow(combo, !(g_flags & 0x10000));
+    SetDlgItemTextA(dlg, 185, SetStartFolder().c_str());
+}
+
+void SaveSetupDialog(HWND dlg)
+{
+    const LRESULT index = SendDlgItemMessageA(dlg, 149, CB_GETCURSEL, 0, 0);
+    WriteInt(1507, kStartViews[index >= 0 && index < 8 ? index : 0]);
+    g_flags = 0x100;
+    if (Checked(dlg, 148)) g_flags |= 0x10000;
+    WriteInt(1579, (g_flags & 0x10000) ? 65536 : 0);
+    const struct { int control; DWORD bit; UINT key; } boxes[] = {
+        {151, 0x1, 1502}, {152, 0x2, 1503}, {156, 0x20, 1508}, {183, 0x4, 1562}, {9961, 0x8000, 50100}, {170, 0x10, 1563}};
+    for (const auto& b : boxes) {
+        if (Checked(dlg, b.control)) g_flags |= b.bit;
+        WriteInt(b.key, Checked(dlg, b.control) ? 1 : 0);
+    }
+    int style = 0;
+    if (Checked(dlg, 172)) { g_flags |= 0x400; style = 1024; }
+    else if (Checked(dlg, 173)) { g_flags |= 0x800; style = 2048; }
+    WriteInt(1560, style);
+    char folder[261] = {};
+    GetDlgItemTextA(dlg, 185, folder, sizeof folder);
+    std::string text = folder[0] ? std::string(folder) : SetStartFolder();
+    if (!text.empty() && text.back() != '/') text += '/';
+    IntlWriteStringSetting(Frame().resources, kSection, 1565, text.c_str());
+}
+
+INT_PTR CALLBACK ApplicationSetupDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM)
+{
+    switch (msg) {
+    case WM_INITDIALOG:
+        FillSetupDialog(dlg);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wp)) {
+        case 148:
+            EnableWindow(GetDlgItem(dlg, 149), !Checked(dlg, 148));
+            return TRUE;
+        case IDOK:
+            SaveSetupDialog(dlg);
+            EndDialog(dlg, 4);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dlg, 0);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    case WM_CLOSE:
+        EndDialog(dlg, 0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+int RunApplicationSetup()
+{
+    FrameState& f = Frame();
+    const FrameStyle before = GetFrameStyle();
+    const INT_PTR result = RunModalDialog(f.resources, MAKEINTRESOURCEA(RID_DIALOG(1028)), f.mainWindow,
+                                          ApplicationSetupDlgProc);
+    if (result == 0) return 0;
+    if (GetFrameStyle() != before) {
+        RECT rc;
+        GetClientRect(f.mainWindow, &rc);
+        for (HWND w : {f.cardBook, f.notesBook, f.worldClockHost, f.calendarWindow, f.glanceWindow, f.yearWindow})
+            if (w) SendMessageA(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));
+    }
+    if (HWND w = CurrentViewWindow()) InvalidateRect(w, nullptr, FALSE);
+    return static_cast<int>(result);
+}
 
 }  // namespace frame

@@ -1,6 +1,7 @@
 #include "frame/StatusBar.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "frame/FrameState.h"
 #include "platform/sys/ResourceIds.h"
@@ -107,10 +108,11 @@ LRESULT CALLBACK StatusWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     StatusRecord* r = RecordOf(hwnd);
     switch (msg) {
     case WM_NCCREATE:
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(new StatusRecord));
+        // The record lives in the window word from creation to WM_NCDESTROY.
+        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(std::make_unique<StatusRecord>().release()));
         break;
     case WM_NCDESTROY:
-        delete r;
+        std::unique_ptr<StatusRecord>(r).reset();
         SetWindowLongPtrA(hwnd, 0, 0);
         break;
     case WM_CREATE:

@@ -219,11 +219,27 @@ StartResult StartUp(HINSTANCE instance, HINSTANCE previous, const char* commandL
     return StartResult::Running;
 }
 
+int ContextMenuKeyFilter(const MSG& msg)
+{
+    constexpr WPARAM kAppsKey = 0x5D;
+    if (msg.message != WM_KEYUP || msg.wParam != kAppsKey) return 0;
+    HWND target = GetFocus();
+    if (!target) target = msg.hwnd;
+    if (!target) return 0;
+    // The context menu opens where a right click in the middle of the window would open it.
+    RECT rc;
+    GetClientRect(target, &rc);
+    PostMessageA(target, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(rc.right / 2, rc.bottom / 2));
+    PostMessageA(target, WM_RBUTTONUP, 0, MAKELPARAM(rc.right / 2, rc.bottom / 2));
+    return 1;
+}
+
 int RunMessageLoop()
 {
     FrameState& f = Frame();
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (ContextMenuKeyFilter(msg)) continue;
         if (!f.mainWindow || !IsWindow(f.mainWindow)) continue;  // once the main window is gone
         if (!TranslateAcceleratorA(f.mainWindow, f.accelerators, &msg)) {
             TranslateMessage(&msg);

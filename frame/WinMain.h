@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/sys/WinTypes.h"
+#include "platform/win/Windows.h"
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 
@@ -27,6 +27,8 @@ std::string CutCommandLineAtBar(const std::string& commandLine);
 // The card file name of the command line: leading blanks skipped, up to the first ",".
 std::string CardfileNameFromCommandLine(const std::string& commandLine);
 int RegisterAppClasses();
+// The context-menu key becomes a right click on the focused window; 1 when it took the message.
+int ContextMenuKeyFilter(const MSG& msg);
 int CreateMainWindow(HINSTANCE instance, const char* commandLine, int showCommand);
 
 }  // namespace frame

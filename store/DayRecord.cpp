@@ -85,6 +85,10 @@ int ReadDayRecord(const std::string& basePath, std::int32_t dateOrKey, DayBlocks
   if (!data.IsOpen()) {
     if (StoreFileExists(dataName)) return kStoreFileError;
     if (emptyWhenMissing) ClearDayRecord(blocks, kind);
+    if (kind == kScheduleKind && emptyWhenMissing) {
+      const int r = StartEmptyScheduleDay(dateOrKey);
+      if (r < 0) return r;
+    }
     return kStoreNothing;
   }
   StoreIo journal = OpenStoreFile(journalName, kind == kScheduleKind ? kOpenReadWrite : kOpenRead);

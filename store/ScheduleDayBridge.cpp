@@ -16,6 +16,8 @@ ScheduleDayEngine& Engine() {
 
 void SetScheduleDayEngine(ScheduleDayEngine engine) { Engine() = std::move(engine); }
 
+int StartEmptyScheduleDay(TimeValue date) { return Engine().startEmpty ? Engine().startEmpty(date) : kStoreDone; }
+
 // Until the slot engine exists, the stored UTC day is handed out as the local day.
 int ReadEventDayRecord(StoreIo& data, StoreIo& journal, TimeValue date, DayBlocks& blocks,
                        bool emptyWhenMissing, bool preferJournal) {
@@ -40,7 +42,7 @@ int WriteCalendarDay(StoreIo& journal, const std::string& dataName, TimeValue da
       return kStoreFileError;
     StoreIo data = OpenStoreFile(dataName, kOpenReadWrite);
     if (!data.IsOpen()) return kStoreFileError;
-    return Engine().write(data, journal);
+    return Engine().write(data, journal, date, blocks);
   }
   DayKey key;
   if (!StoreDayKey(date, kScheduleKind, key)) return kStoreBadArgument;

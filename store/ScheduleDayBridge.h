@@ -14,12 +14,18 @@ namespace store {
 
 // The slot engine's reader and writer of schedule days, installed by the engine. Reading builds
 // the local day of `date` from the stored UTC days around it; writing journals each changed UTC
-// day (1, -2 or -99).
+// day (1, -2 or -99), or gives -3 when the day's blocks hold what the engine cannot journal.
 struct ScheduleDayEngine {
   std::function<int(StoreIo& data, StoreIo& journal, TimeValue date, DayBlocks& blocks)> read;
-  std::function<int(StoreIo& data, StoreIo& journal)> write;
+  std::function<int(StoreIo& data, StoreIo& journal, TimeValue date, const DayBlocks& blocks)> write;
+  // Starts the engine afresh on empty days around `date` when the schedule has no data file yet:
+  // 1, or -1 when it cannot be made.
+  std::function<int(TimeValue date)> startEmpty;
 };
 void SetScheduleDayEngine(ScheduleDayEngine engine);
+// The schedule's data file does not exist yet: the engine starts on empty days for `date`, so
+// the panes' first entries have an engine to go to. 1 (also without an engine), or -1.
+int StartEmptyScheduleDay(TimeValue date);
 
 // Reads the schedule day of `date` into the blocks: 1.
 int ReadEventDayRecord(StoreIo& data, StoreIo& journal, TimeValue date, DayBlocks& blocks,

@@ -174,7 +174,7 @@ int ClearSlotRange(int first, int last, DayBlocks& blocks, int kind) {
 }
 
 int DeleteSlotRange(int first, int last, DayBlocks& blocks, int kind) {
-  if (last < first) return kStoreBadArgument;
+  if (last < first || kind == kScheduleKind) return kStoreBadArgument;
   first = std::max(first, 0);
   last = std::min(last, StoreFieldCount(kind) - 1);
   if (first > last) return 1;
@@ -244,7 +244,7 @@ int MoveSlotRange(const DayBlocks& source, const DayBlocks* source2, DayBlocks& 
   if (record.sourceStart < 0) return kStoreBadArgument;
   if (record.sourceStart + record.count > static_cast<int>(sourceFields.size()))
     return toDoSource ? 0 : kStoreBadArgument;
-  if (record.targetKind == kScheduleKind && record.sourceKind != kScheduleKind) return 0;
+  if (record.targetKind == kScheduleKind) return record.sourceKind == kScheduleKind ? kStoreBadArgument : 0;
   Fields moved = TakeConverted(sourceFields, record.sourceStart, record.count, record);
 
   if (!toDoTarget) {
@@ -292,6 +292,8 @@ int CopySlotRange(const DayBlocks& source, const DayBlocks* source2, DayBlocks& 
     // A schedule slot takes a field as one of its entries; that needs the schedule pane's slot
     // codec, so until it exists the schedule refuses fields from other stores.
     if (record.sourceKind != kScheduleKind) return 0;
+    // Schedule rows move through the slot engine; text copied here would never be written.
+    return kStoreBadArgument;
   }
   Fields sourceFields = SourceFields(source, source2, record.sourceKind);
   if (record.sourceStart + record.count > static_cast<int>(sourceFields.size())) return toDoSource ? 0 : kStoreBadArgument;

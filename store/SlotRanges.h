@@ -3,6 +3,10 @@
 // 0-191, so its insertions and deletions reach into the following lists of the year.
 // Nothing here drops a filled field: an insertion that would push one past slot 95 (or past the
 // year's last to-do list) is refused and changes nothing.
+// A schedule day (kind 13001) is edited and written only through the slot engine, which ignores
+// the text handed to the store's write; so deleting, inserting or copying into schedule text is
+// refused with -3 and changes nothing. Clearing stays allowed: the schedule pane clears rows of
+// the blocks it then pastes through the engine.
 #pragma once
 
 #include "store/DayRecord.h"

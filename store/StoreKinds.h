@@ -33,6 +33,8 @@ inline constexpr int kStoreNothing = 0;
 inline constexpr int kStoreNoMemory = -1;
 inline constexpr int kStoreFileError = -2;
 inline constexpr int kStoreBadArgument = -3;
+// The schedule's day could not be written through the slot engine (same value as above).
+inline constexpr int kStoreEngineWriteFailed = -3;
 inline constexpr int kStoreNoSpace = -99;
 
 // A day record is 96 slot fields; a record of this length or less holds no entry.

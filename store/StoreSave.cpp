@@ -174,12 +174,12 @@ int DiscardPendingChanges(const std::string& basePath, int kind) {
   return kStoreDone;
 }
 
+// The pending entries are cleared together with their journal: an entry left pointing at a
+// deleted journal would read whatever a later journal holds at that offset. A store whose
+// entries cannot be cleared keeps its journal, so its entries stay true.
 int DeleteStoreJournals() {
-  for (int kind : {kScheduleKind, kCallsKind, kDayListKind, kToDoKind}) {
-    std::string journalName;
-    if (StoreFileNames(nullptr, &journalName, OpenCalendarBasePath(), kind) && StoreFileExists(journalName))
-      (void)StoreFileAction(journalName, kOpenDelete);
-  }
+  for (int kind : {kScheduleKind, kCallsKind, kDayListKind, kToDoKind})
+    (void)DiscardPendingChanges(OpenCalendarBasePath(), kind);
   return kStoreDone;
 }
 

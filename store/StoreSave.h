@@ -13,7 +13,8 @@ namespace store {
 int SaveStoreFiles(const std::string& sourceBase, const std::string& targetBase, int kind);
 // Clears every pending entry and deletes the journal: 1, -1 or -2.
 int DiscardPendingChanges(const std::string& basePath, int kind);
-// Deletes the journals of the four day stores of the open calendar: 1.
+// Throws away the unsaved changes of the four day stores of the open calendar (their pending
+// entries and journals): 1.
 int DeleteStoreJournals();
 // 1 when the drive of `path` has more free space than the open calendar's nine files take.
 int CheckStoreDiskSpace(const std::string& path);

@@ -304,13 +304,8 @@ INT_PTR CALLBACK FileDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
-  g_error = 0;
-  if (!ofn || ofn->lStructSize != sizeof(OPENFILENAMEA)) {
-    g_error = CDERR_STRUCTSIZE;
-    return FALSE;
-  }
-  if ((ofn->Flags & OFN_ENABLEHOOK) && !ofn->lpfnHook) {
-    g_error = CDERR_NOHOOK;
+  if (!CheckCommonDialogRecord(ofn && ofn->lStructSize == sizeof(OPENFILENAMEA),
+                               ofn && (ofn->Flags & OFN_ENABLEHOOK) && !ofn->lpfnHook)) {
     return FALSE;
   }
   auto tpl = CommonDialogTemplate(ofn->Flags & OFN_ENABLETEMPLATE, ofn->hInstance, ofn->lpTemplateName, 65200);
@@ -325,16 +320,7 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
   fd.msgLbSel = RegisterWindowMessageA(LBSELCHSTRING);
   fd.msgFileOk = RegisterWindowMessageA(FILEOKSTRING);
   fd.msgHelp = RegisterWindowMessageA(HELPMSGSTRING);
-  HWND owner = ofn->hwndOwner;
-  while (owner && (GetWindowLongA(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
-  sys::DialogTemplate t = *tpl;
-  t.style &= ~(WS_CHILD | DS_CONTROL);
-  HWND dlg = CreateDialogFromTemplate(ofn->hInstance, t, owner, FileDlgProc, reinterpret_cast<LPARAM>(&fd));
-  if (!dlg) {
-    g_error = CDERR_DIALOGFAILURE;
-    return FALSE;
-  }
-  INT_PTR r = RunModalLoop(dlg, owner);
+  INT_PTR r = RunCommonDialog(ofn->hwndOwner, *tpl, ofn->hInstance, FileDlgProc, reinterpret_cast<LPARAM>(&fd));
   if (r == IDOK && !(ofn->Flags & OFN_NOCHANGEDIR)) {
     // The program's working folder follows the choice, as the platform's dialog does.
     QDir::setCurrent(fd.folder);
@@ -362,6 +348,25 @@ std::optional<sys::DialogTemplate> CommonDialogTemplate(bool custom, HINSTANCE i
   HINSTANCE res = CommonDialogResources();
   if (!res) return std::nullopt;
   return sys::LoadDialogTemplate(res, standardId);
+}
+
+bool CheckCommonDialogRecord(bool sizeOk, bool hookMissing) {
+  g_error = 0;
+  if (!sizeOk) g_error = CDERR_STRUCTSIZE;
+  else if (hookMissing) g_error = CDERR_NOHOOK;
+  return g_error == 0;
+}
+
+INT_PTR RunCommonDialog(HWND owner, const sys::DialogTemplate& tpl, HINSTANCE inst, DLGPROC proc, LPARAM param) {
+  while (owner && (GetWindowLongA(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
+  sys::DialogTemplate t = tpl;
+  t.style &= ~(WS_CHILD | DS_CONTROL);
+  HWND dlg = CreateDialogFromTemplate(inst, t, owner, proc, param);
+  if (!dlg) {
+    g_error = CDERR_DIALOGFAILURE;
+    return -1;
+  }
+  return RunModalLoop(dlg, owner);
 }
 
 std::string CommonDialogText(UINT id) {

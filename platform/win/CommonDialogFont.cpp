@@ -223,13 +223,7 @@ INT_PTR CALLBACK FontDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 using namespace hv;
 
 BOOL ChooseFontA(LPCHOOSEFONTA cf) {
-  SetCommDlgError(0);
-  if (!cf || cf->lStructSize != sizeof(CHOOSEFONTA)) {
-    SetCommDlgError(CDERR_STRUCTSIZE);
-    return FALSE;
-  }
-  if ((cf->Flags & CF_ENABLEHOOK) && !cf->lpfnHook) {
-    SetCommDlgError(CDERR_NOHOOK);
+  if (!CheckCommonDialogRecord(cf && cf->lStructSize == sizeof(CHOOSEFONTA), cf && (cf->Flags & CF_ENABLEHOOK) && !cf->lpfnHook)) {
     return FALSE;
   }
   if ((cf->Flags & CF_LIMITSIZE) && cf->nSizeMax < cf->nSizeMin) {
@@ -244,14 +238,5 @@ BOOL ChooseFontA(LPCHOOSEFONTA cf) {
   FontDialog fd;
   fd.cf = cf;
   fd.msgHelp = RegisterWindowMessageA(HELPMSGSTRING);
-  HWND owner = cf->hwndOwner;
-  while (owner && (GetWindowLongA(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
-  sys::DialogTemplate t = *tpl;
-  t.style &= ~(WS_CHILD | DS_CONTROL);
-  HWND dlg = CreateDialogFromTemplate(cf->hInstance, t, owner, FontDlgProc, reinterpret_cast<LPARAM>(&fd));
-  if (!dlg) {
-    SetCommDlgError(CDERR_DIALOGFAILURE);
-    return FALSE;
-  }
-  return RunModalLoop(dlg, owner) == IDOK;
+  return RunCommonDialog(cf->hwndOwner, *tpl, cf->hInstance, FontDlgProc, reinterpret_cast<LPARAM>(&fd)) == IDOK;
 }

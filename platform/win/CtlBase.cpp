@@ -165,6 +165,8 @@ void Control::Attach(QWidget* w) {
   auto* router = new InputRouter(hwnd_, w);
   router->Watch(w);
   router->WatchOuter(win->widget);
+  // Colours before the first paint; each later paint asks again.
+  if (UINT m = ColorMessage()) ApplyParentColors(hwnd_, w, m);
   w->show();
 }
 

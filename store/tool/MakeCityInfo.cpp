@@ -2,9 +2,11 @@
 // zone of zone1970.tab, named after the zone, in the country iso3166.tab names first for it,
 // with the zone's current annual rule (the rule text at the end of its compiled zone file).
 // Cities that keep the same rule share a zone id; the zones of standard offset zero take the
-// ids 62, 87, 204, 209 and 211 and no others do.
+// ids 62, 87, 204, 209 and 211 and no others do. Ids already given out are read from the id
+// table (zone-ids.txt beside this file), so an update of the tz database renumbers nothing;
+// rules new to the table are added to it.
 //
-//   MakeCityInfo <zoneinfo folder> <output file>
+//   MakeCityInfo <zoneinfo folder> <output file> <zone id table>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -20,10 +22,9 @@
 #include "platform/maker/CityRecord.h"
 #include "platform/maker/TzifFile.h"
 #include "platform/maker/ZoneRule.h"
+#include "ZoneIdTable.h"
 
 namespace {
-
-constexpr int kZeroOffsetIds[] = {62, 87, 204, 209, 211};
 
 struct City {
   zn::CityInfo info;
@@ -51,7 +52,9 @@ std::string RuleKey(const zn::CityInfo& c) {
   std::snprintf(key, sizeof key, "%d %d %d.%d.%d.%d/%d %d.%d.%d.%d/%d %s %s", r.offsetMinutes, r.dstMinutes,
                 r.start.kind, r.start.month, r.start.week, r.start.weekday, r.start.minutes, r.end.kind, r.end.month,
                 r.end.week, r.end.weekday, r.end.minutes, c.stdAbbrev.c_str(), c.dstAbbrev.c_str());
-  return key;
+  std::string text = key;
+  while (!text.empty() && text.back() == ' ') text.pop_back();  // the table keeps no trailing blanks
+  return text;
 }
 
 void PutInt16(std::vector<char>& out, std::size_t at, int v) {
@@ -77,9 +80,13 @@ int Fail(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return Fail("usage: MakeCityInfo <zoneinfo folder> <output file>");
+  if (argc != 4) return Fail("usage: MakeCityInfo <zoneinfo folder> <output file> <zone id table>");
   const std::string dir = argv[1];
   const std::string output = argv[2];
+  const std::string tablePath = argv[3];
+  std::string why;
+  cityinfo::ZoneIdMap table;
+  if (!cityinfo::ReadZoneIdTable(tablePath, table, why)) return Fail(why);
 
   std::map<std::string, std::string> countries;
   for (const auto& row : ReadTable(dir + "/iso3166.tab")) {
@@ -118,23 +125,16 @@ int main(int argc, char** argv) {
     cities.push_back(c);
   }
 
-  // Zone ids: one per distinct rule, west to east; the zero-offset rules take the reserved ids.
-  std::map<std::pair<int, std::string>, int> groups;
-  for (const City& c : cities) groups[{c.info.rule.offsetMinutes, c.ruleKey}] = 0;
-  std::vector<std::pair<int, std::string>> zero;
-  for (auto& [key, id] : groups) {
-    if (key.first == 0) zero.push_back(key);
-  }
-  if (zero.size() > std::size(kZeroOffsetIds)) return Fail("more zero-offset rules than reserved zone ids");
-  for (std::size_t i = 0; i < zero.size(); ++i) groups[zero[i]] = kZeroOffsetIds[i];
-  int next = 1;
-  for (auto& [key, id] : groups) {
-    if (key.first == 0) continue;
-    while (std::find(std::begin(kZeroOffsetIds), std::end(kZeroOffsetIds), next) != std::end(kZeroOffsetIds)) ++next;
-    if (next > 255) return Fail("more rules than zone ids");
-    id = next++;
-  }
-  for (City& c : cities) c.info.zoneId = static_cast<std::uint8_t>(groups[{c.info.rule.offsetMinutes, c.ruleKey}]);
+  // Zone ids: one per distinct rule; rules new to the table are numbered west to east.
+  std::set<std::pair<int, std::string>> groups;
+  for (const City& c : cities) groups.insert({c.info.rule.offsetMinutes, c.ruleKey});
+  std::vector<cityinfo::ZoneRuleKey> rules;
+  for (const auto& [offset, key] : groups) rules.push_back({key, offset == 0});
+  const std::size_t known = table.size();
+  cityinfo::ZoneIdMap ids;
+  if (!cityinfo::AssignZoneIds(rules, table, ids, why)) return Fail(why);
+  if (table.size() != known && !cityinfo::WriteZoneIdTable(tablePath, table, why)) return Fail(why);
+  for (City& c : cities) c.info.zoneId = static_cast<std::uint8_t>(ids[c.ruleKey]);
 
   // Records numbered in table order; the tree orders them by name, byte by byte.
   const int count = static_cast<int>(cities.size());

@@ -5,6 +5,8 @@
 #include "engine/SlotEngine.h"
 #include "store/DayRecord.h"
 #include "store/ScheduleDayBridge.h"
+#include "store/SlotRanges.h"
+#include "store/StoreSave.h"
 #include "store/StoreKinds.h"
 #include "tests/engine/EngineTestSupport.h"
 
@@ -230,6 +232,137 @@ TEST_F(EngineEntryPoints, ClearingARangeOfDaysRemovesTheirEventsOnly) {
   DayTextBlocks printed;
   EXPECT_EQ(ReadDayForPrint(nullptr, nullptr, Local(2021, 6, 15, 12), printed), 1);
   EXPECT_EQ(printed[0], std::string(12, '\t'));
+}
+
+}  // namespace
+
+namespace {
+
+class ScheduleWriteFirstThing : public EngineEntryPoints {
+ protected:
+  // The local day as the files hold it, read without the engine object.
+  store::DayBlocks StoredDay(TimeValue day) {
+    OneDayEventIO io;
+    store::DayBlocks blocks;
+    EXPECT_EQ(io.OpenStoreFiles(), 1);
+    io.ReadLocalDay(blocks, day);
+    io.CloseStoreFiles();
+    return blocks;
+  }
+  static bool Shows(const store::DayBlocks& blocks, const std::string& text) {
+    for (const auto& block : blocks)
+      if (block.find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+// Before any schedule read there is no engine: a write may not report success unless the day it
+// was handed is what the files hold afterwards.
+TEST_F(ScheduleWriteFirstThing, WriteBeforeAnyReadIsJournalledOrRefused) {
+  const TimeValue day = Local(2021, 6, 15, 12);
+  ASSERT_TRUE(WriteSchedule(day)) << "an empty day on a new calendar is what the files hold";
+  ReadSchedule(day);
+  ASSERT_EQ(UpdateEvent_C(Entry(9, 0, 10, 0, "kept"), 0, 36, 0), 1);
+  ASSERT_TRUE(WriteSchedule(day));
+  ASSERT_EQ(store::SaveStoreFiles(base_, base_, store::kScheduleKind), 1);
+  SlotEngineDestroy();
+
+  // The day unchanged: the write stands and leaves the engine loaded on it.
+  const store::DayBlocks saved = StoredDay(day);
+  ASSERT_TRUE(Shows(saved, "kept"));
+  ASSERT_EQ(SlotEngineObject(), nullptr);
+  EXPECT_EQ(store::WriteDayRecord(base_, day, saved, true, store::kScheduleKind), store::kStoreDone);
+  EXPECT_NE(SlotEngineObject(), nullptr);
+  SlotEngineDestroy();
+  EXPECT_TRUE(Shows(StoredDay(day), "kept"));
+
+  // The day changed in text only: refused, and the files keep what was saved.
+  store::DayBlocks changed = saved;
+  for (auto& block : changed)
+    if (auto at = block.find("kept"); at != std::string::npos) block.replace(at, 4, "lost");
+  EXPECT_EQ(store::WriteDayRecord(base_, day, changed, true, store::kScheduleKind), store::kStoreEngineWriteFailed);
+  SlotEngineDestroy();
+  const store::DayBlocks back = ReadSchedule(day);
+  EXPECT_TRUE(Shows(back, "kept"));
+  EXPECT_FALSE(Shows(back, "lost"));
+}
+
+
+// Closing the engine throws the unsaved days away; no day entry may keep pointing at the deleted
+// journal, or a later session's journal would be read at its old offsets.
+TEST_F(ScheduleWriteFirstThing, DestroyLeavesNoEntryPointingIntoALaterJournal) {
+  const TimeValue day1 = Local(2021, 6, 15, 12), day2 = Local(2021, 6, 17, 12), day3 = Local(2021, 6, 20, 12);
+  ASSERT_TRUE(WriteSchedule(day1));
+  ReadSchedule(day1);
+  ASSERT_EQ(UpdateEvent_C(Entry(9, 0, 10, 0, "saved one"), 0, 36, 0), 1);
+  ASSERT_TRUE(WriteSchedule(day1));
+  ASSERT_EQ(store::SaveStoreFiles(base_, base_, store::kScheduleKind), 1);
+  ASSERT_EQ(UpdateEvent_C(Entry(10, 0, 11, 0, "unsaved one"), 0, 40, 0), 1);
+  ASSERT_TRUE(WriteSchedule(day1));
+  ReadSchedule(day2);
+  ASSERT_EQ(UpdateEvent_C(Entry(9, 0, 10, 0, "unsaved two"), 0, 36, 0), 1);
+  ASSERT_TRUE(WriteSchedule(day2));
+  SlotEngineDestroy();
+
+  // The next session's engine opens the files itself and starts a new journal.
+  {
+    OneDayEventIO io;
+    ASSERT_EQ(io.OpenStoreFiles(), 1);
+    ASSERT_EQ(io.BuildLocalDay(day3), 1);
+    const TimeValue start = Utc(2021, 6, 20, 2);
+    ASSERT_EQ(io.AddEventToDays(std::make_unique<SlotEvent>(start, start + 3600, "third day, new journal", "")), 1);
+    ASSERT_EQ(io.StoreModifiedDays(), 1);
+    io.CloseStoreFiles();
+  }
+  const store::DayBlocks first = StoredDay(day1), second = StoredDay(day2), third = StoredDay(day3);
+  EXPECT_TRUE(Shows(first, "saved one"));
+  EXPECT_FALSE(Shows(first, "unsaved one"));
+  EXPECT_FALSE(Shows(first, "third day"));
+  EXPECT_EQ(store::DayFields(second), std::vector<std::string>(96, "\t")) << "unsaved, so cleanly absent";
+  EXPECT_TRUE(Shows(third, "third day, new journal"));
+  EXPECT_TRUE(Shows(ReadSchedule(day1), "saved one"));
+}
+
+// A journal lost while the engine was away (deleted, or never copied with the data file): the
+// engine's own opening starts a new one and the days pending in the lost one read as saved.
+TEST_F(ScheduleWriteFirstThing, ANewJournalInheritsNoPendingEntry) {
+  const TimeValue day1 = Local(2021, 6, 15, 12), day3 = Local(2021, 6, 20, 12);
+  ASSERT_TRUE(WriteSchedule(day1));
+  ReadSchedule(day1);
+  ASSERT_EQ(UpdateEvent_C(Entry(9, 0, 10, 0, "saved one"), 0, 36, 0), 1);
+  ASSERT_TRUE(WriteSchedule(day1));
+  ASSERT_EQ(store::SaveStoreFiles(base_, base_, store::kScheduleKind), 1);
+  ASSERT_EQ(UpdateEvent_C(Entry(10, 0, 11, 0, "unsaved one"), 0, 40, 0), 1);
+  ASSERT_TRUE(WriteSchedule(day1));
+  std::string journalName;
+  ASSERT_TRUE(store::StoreFileNames(nullptr, &journalName, base_, store::kScheduleKind));
+  ASSERT_TRUE(std::filesystem::remove(journalName));
+  {
+    OneDayEventIO io;
+    ASSERT_EQ(io.OpenStoreFiles(), 1);
+    ASSERT_EQ(io.BuildLocalDay(day3), 1);
+    const TimeValue start = Utc(2021, 6, 20, 2);
+    ASSERT_EQ(io.AddEventToDays(std::make_unique<SlotEvent>(start, start + 3600, "third day, new journal", "")), 1);
+    ASSERT_EQ(io.StoreModifiedDays(), 1);
+    io.CloseStoreFiles();
+  }
+  const store::DayBlocks first = StoredDay(day1);
+  EXPECT_TRUE(Shows(first, "saved one"));
+  EXPECT_FALSE(Shows(first, "unsaved one"));
+  EXPECT_FALSE(Shows(first, "third day"));
+  EXPECT_TRUE(Shows(StoredDay(day3), "third day, new journal"));
+}
+
+// A calendar without schedule files: reading its first day starts the engine on empty days, so
+// the first entry made there is journalled by the next write.
+TEST_F(ScheduleWriteFirstThing, FirstEntryOfANewCalendarReachesTheJournal) {
+  const TimeValue day = Local(2021, 6, 15, 12);
+  ASSERT_EQ(SlotEngineObject(), nullptr);
+  EXPECT_EQ(store::DayFields(ReadSchedule(day)), std::vector<std::string>(96, "\t"));
+  ASSERT_NE(SlotEngineObject(), nullptr);
+  ASSERT_EQ(UpdateEvent_C(Entry(9, 0, 10, 0, "first entry"), 0, 36, 0), 1);
+  ASSERT_TRUE(WriteSchedule(day));
+  EXPECT_TRUE(Shows(StoredDay(day), "first entry"));
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
 #include "cardfile/CardfileSet.h"
 #include "frame/DataFolder.h"
 #include "frame/FrameState.h"
@@ -33,6 +37,9 @@ const std::string& TempRoot()
         setenv("HALVERN_INSTALL_DIR", HALVERN_BIN_DIR, 1);
         setenv("TZ", "UTC", 1);
         sys::CreateFolderTree(r + "/data/Halvern", 0700);
+        static char removeAtExit[256];
+        std::snprintf(removeAtExit, sizeof removeAtExit, "%s", r.c_str());
+        std::atexit([] { std::error_code ignored; std::filesystem::remove_all(removeAtExit, ignored); });
         return r;
     }();
     return root;

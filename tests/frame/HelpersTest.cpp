@@ -137,3 +137,29 @@ TEST(Help, ContentsPageIsShippedBesideTheProgram)
 
 }  // namespace
 }  // namespace frametest
+
+namespace frametest {
+namespace {
+
+TEST_F(FrameTest, ContextMenuKeyBecomesARightClickOnTheFocus)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    HWND page = frame::Frame().calendarWindow;
+    SetFocus(page);
+    MSG other{};
+    other.hwnd = page;
+    other.message = WM_KEYUP;
+    other.wParam = 0x41;
+    EXPECT_EQ(frame::ContextMenuKeyFilter(other), 0);
+    MSG apps = other;
+    apps.wParam = 0x5D;
+    ASSERT_EQ(frame::ContextMenuKeyFilter(apps), 1);
+    MSG posted{};
+    ASSERT_TRUE(PeekMessageA(&posted, page, WM_RBUTTONDOWN, WM_RBUTTONDOWN, PM_REMOVE));
+    RECT rc;
+    GetClientRect(page, &rc);
+    EXPECT_EQ(LOWORD(posted.lParam), rc.right / 2);
+}
+
+}  // namespace
+}  // namespace frametest

@@ -11,6 +11,7 @@
 #include "frame/DataFolder.h"
 #include "frame/FrameState.h"
 #include "frame/MainWindowClose.h"
+#include "frame/MainWindow.h"
 #include "frame/Menus.h"
 #include "frame/MessageBoxes.h"
 #include "frame/NeighbourServices.h"
@@ -347,6 +348,41 @@ TEST_F(FrameTest, ScreenshotsOfEveryView)
                 EXPECT_FALSE(IsWindowVisible(other)) << view;
             }
         EXPECT_FALSE(hv::test::SavePng(image, "frame-view-" + std::to_string(view) + ".png").empty());
+    }
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+TEST_F(FrameTest, EndOfSessionSavesWithoutDestroyingAndCanBeRefused)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    HWND main = frame::Frame().mainWindow;
+    frame::Neighbours().saveEachCardfile = [](int) { return 2; };  // the user cancels a save question
+    EXPECT_EQ(SendMessageA(main, WM_QUERYENDSESSION, 0, 0), 0);
+    frame::ResetNeighbourServices();
+    EXPECT_NE(SendMessageA(main, WM_QUERYENDSESSION, 0, 0), 0);
+    EXPECT_TRUE(IsWindow(main));
+    EXPECT_TRUE(sys::FileExists(frame::LayoutFilePath()));
+}
+
+TEST_F(FrameTest, MinimisedCaptionShowsOnlyTheFileName)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    HWND main = frame::Frame().mainWindow;
+    const std::pair<std::string, std::string> cases[] = {
+        {"Halvern Desktop - /home/me/cards/friends.crd", "Halvern Desktop - friends.crd"},
+        {"Halvern Desktop - (Untitled)", "Halvern Desktop - (Untitled)"},
+    };
+    for (const auto& [full, shortened] : cases) {
+        SetWindowTextA(main, full.c_str());
+        frame::ShortenMinimizedCaption(main);
+        char text[260] = {};
+        GetWindowTextA(main, text, sizeof text);
+        EXPECT_EQ(std::string(text), shortened);
     }
 }
 

@@ -202,4 +202,27 @@ TEST_F(ToDoLists, DeletionAcrossTwoListsPullsTheNextListsUp) {
   EXPECT_EQ(ReadList(1), list1);
 }
 
+// A schedule day is written only through the slot engine, which ignores the text handed to the
+// store: editing schedule text here would be lost, so it is refused and changes nothing.
+TEST(PlannerSlotRanges, ScheduleTextEditsAreRefused) {
+  DayBlocks schedule;
+  ClearDayRecord(schedule, kScheduleKind);
+  schedule[0] = "\xE0\x80\x80\x80\x80\x80\x80\x80" "first\x7F~\t" + std::string(11, '\t');
+  schedule[1] = "\xE0\x80\x80\x80\x80\x80\x80\x80" "second\x7F~\t" + std::string(11, '\t');
+  const DayBlocks before = schedule;
+  SlotTransferRecord record;
+  record.sourceKind = record.targetKind = kScheduleKind;
+  record.sourceStart = 12;
+  record.targetStart = 0;
+  record.count = 1;
+  EXPECT_EQ(DeleteSlotRange(0, 3, schedule, kScheduleKind), kStoreBadArgument);
+  EXPECT_EQ(MoveSlotRange(before, nullptr, schedule, nullptr, record, 0), kStoreBadArgument);
+  EXPECT_EQ(CopySlotRange(before, nullptr, schedule, nullptr, record, 0), kStoreBadArgument);
+  EXPECT_EQ(schedule, before);
+  // The schedule pane clears rows of the blocks it pastes through the engine.
+  EXPECT_EQ(ClearSlotRange(0, 0, schedule, kScheduleKind), 1);
+  EXPECT_EQ(DayFields(schedule)[0], "\t");
+  EXPECT_EQ(DayFields(schedule)[12], DayFields(before)[12]);
+}
+
 }  // namespace

@@ -367,3 +367,33 @@ TEST_F(DlgTest, WindowScrollBarsKeepTheProgramsValues) {
   EXPECT_FALSE(GetScrollInfo(w, SB_HORZ, &none));  // no horizontal bar was ever set
   EXPECT_EQ(none.nPos, 0);
 }
+
+TEST_F(DlgTest, OwnerDrawnButtonIsPaintedByItsParentAndClicks) {
+  UINT drawnState = 0xFFFF;
+  handler = [&drawnState](HWND, UINT msg, WPARAM, LPARAM lp) -> INT_PTR {
+    if (msg != WM_DRAWITEM) return FALSE;
+    auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+    drawnState = d->itemState;
+    HBRUSH b = CreateSolidBrush(RGB(0, 200, 200));
+    FillRect(d->hDC, &d->rcItem, b);
+    DeleteObject(b);
+    return TRUE;
+  };
+  HWND dlg = MakeDialog(res_, 60120);
+  ASSERT_NE(dlg, nullptr);
+  created_.push_back(dlg);
+  HWND btn = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 4, 4, 40, 20, dlg,
+                             reinterpret_cast<HMENU>(77), nullptr, nullptr);
+  ASSERT_NE(btn, nullptr);
+  EnableWindow(btn, FALSE);
+  hv::test::PumpUntilIdle();
+  EXPECT_TRUE(drawnState & ODS_DISABLED);
+  EnableWindow(btn, TRUE);
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(drawnState & ODS_DISABLED);
+  EXPECT_EQ(hv::test::GrabClient(btn).pixelColor(10, 10), QColor(0, 200, 200));
+  events.clear();
+  hv::test::Click(btn, QPoint(10, 10));
+  PumpDialog(dlg);
+  EXPECT_EQ(CommandsFor(77), std::vector<WORD>{BN_CLICKED});
+}
