@@ -2,6 +2,7 @@
 // of one of those classes is made.
 #include "platform/win/ControlImpl.h"
 #include "platform/win/DialogImpl.h"
+#include "platform/win/RichEdit.h"
 
 namespace hv {
 
@@ -11,6 +12,7 @@ LRESULT EditProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ListBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ScrollBarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT RichEditProc(HWND, UINT, WPARAM, LPARAM);
 void RegisterCommonControlClasses();
 
 namespace {
@@ -39,6 +41,8 @@ void RegisterControlClasses() {
   Register(WC_LISTBOX, ListBoxProc, COLOR_WINDOW);
   Register(WC_COMBOBOX, ComboBoxProc, COLOR_WINDOW);
   Register(WC_SCROLLBAR, ScrollBarProc, COLOR_SCROLLBAR);
+  Register(RICHEDIT_CLASSA, RichEditProc, COLOR_WINDOW, IDC_IBEAM);
+  Register(RICHEDIT_CLASS10A, RichEditProc, COLOR_WINDOW, IDC_IBEAM);
   RegisterCommonControlClasses();
 }
 

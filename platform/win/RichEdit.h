@@ -107,6 +107,15 @@ struct FINDTEXTA {
   LPCSTR lpstrText;
 };
 
+// EM_FINDTEXT(EX) flags (wParam).
+enum : WPARAM { FR_DOWN = 0x0001, FR_WHOLEWORD = 0x0002, FR_MATCHCASE = 0x0004 };
+
+struct FINDTEXTEXA {
+  CHARRANGE chrg;
+  LPCSTR lpstrText;
+  CHARRANGE chrgText;  // out: the match, or -1 -1
+};
+
 struct TEXTRANGEA {
   CHARRANGE chrg;
   LPSTR lpstrText;

@@ -1,0 +1,772 @@
+// The rich edit class over QTextEdit. Positions are characters of the document, a paragraph
+// break counting one; text crosses the boundary in the program's code page (UTF-8), with
+// "\r\n" between paragraphs in WM_GETTEXT and "\r" in ranges, as the rich edit does.
+#include <QAbstractTextDocumentLayout>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QTextList>
+#include <algorithm>
+#include <cstring>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/rtf/PlainText.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfStream.h"
+#include "platform/rtf/RtfWriter.h"
+#include "platform/win/ControlImpl.h"
+#include "platform/win/GdiImpl.h"
+#include "platform/win/RichEdit.h"
+#include "platform/win/RichEditFormats.h"
+
+namespace hv {
+namespace {
+
+constexpr double kTwipsPerPixel = 15.0;  // layout pixels are 96 per inch
+constexpr int kDefaultLimit = 32767;
+const char kRtfMime[] = "text/rtf";
+
+QString FromWinText(const char* text) {
+  QString q = ToQt(text ? text : "");
+  q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  q.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return q;
+}
+
+// The document's text of [a, b) with paragraph breaks as `br`.
+QString RangeText(const QTextDocument* doc, int a, int b, const QString& br) {
+  QString out;
+  for (int i = a; i < b; ++i) {
+    QChar c = doc->characterAt(i);
+    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\n')
+      out += br;
+    else if (c != QChar::Null && c != QChar::ObjectReplacementCharacter)
+      out += c;
+  }
+  return out;
+}
+
+bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'\''; }
+
+// The Qt widget: copies put RTF on the clipboard beside plain text and take it back on paste.
+class RichTextWidget : public QTextEdit {
+ public:
+  using QTextEdit::QTextEdit;
+
+ protected:
+  QMimeData* createMimeDataFromSelection() const override {
+    auto* mime = new QMimeData;
+    QTextCursor c = textCursor();
+    mime->setText(RangeText(document(), c.selectionStart(), c.selectionEnd(), QStringLiteral("\n")));
+    mime->setData(kRtfMime, rtf::WriteRtf(*document(), {}, c.selectionStart(), c.selectionEnd()));
+    return mime;
+  }
+  bool canInsertFromMimeData(const QMimeData* source) const override {
+    return source->hasFormat(kRtfMime) || source->hasText();
+  }
+  void insertFromMimeData(const QMimeData* source) override {
+    if (isReadOnly()) return;
+    QTextCursor c = textCursor();
+    if (source->hasFormat(kRtfMime)) {
+      QByteArray data = source->data(kRtfMime);
+      rtf::ReadRtfAt(c, data);
+    } else {
+      c.insertText(source->text());
+    }
+    setTextCursor(c);
+  }
+};
+
+class RichEdit : public Control {
+ public:
+  using Control::Control;
+
+  void Create(const CREATESTRUCTA& cs) override {
+    DWORD s = static_cast<DWORD>(cs.style);
+    multi_ = (s & ES_MULTILINE) != 0;
+    auto* e = new RichTextWidget;
+    edit_ = e;
+    e->setFrameShape(QFrame::NoFrame);
+    e->setAcceptRichText(true);
+    e->setUndoRedoEnabled(true);
+    e->setTabChangesFocus(false);
+    e->setLineWrapMode(multi_ && !(s & (WS_HSCROLL | ES_AUTOHSCROLL)) ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    e->setVerticalScrollBarPolicy((s & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    e->setHorizontalScrollBarPolicy((s & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    e->setReadOnly(s & ES_READONLY);
+    e->document()->setDocumentMargin(1);
+    if (cs.lpszName && !IS_INTRESOURCE(cs.lpszName) && *cs.lpszName) SetText(cs.lpszName);
+    QObject::connect(e, &QTextEdit::textChanged, e, [this] { Changed(); });
+    QObject::connect(e, &QTextEdit::cursorPositionChanged, e, [this] { SelectionMoved(); });
+    QObject::connect(e, &QTextEdit::selectionChanged, e, [this] { SelectionMoved(); });
+    QObject::connect(e->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, e,
+                     [this](const QSizeF&) {
+                       if (mask_ & ENM_REQUESTRESIZE) RequestResize();
+                     });
+    Attach(e);
+  }
+
+  UINT ColorMessage() const override { return 0; }  // its background is its own (EM_SETBKGNDCOLOR)
+
+  LRESULT Proc(UINT msg, WPARAM wp, LPARAM lp) override {
+    switch (msg) {
+      case WM_GETDLGCODE: {
+        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        if (multi_) {
+          code |= DLGC_WANTALLKEYS;
+          if (auto* m = reinterpret_cast<const MSG*>(lp); m && m->message == WM_KEYDOWN) {
+            if ((m->wParam == VK_RETURN && !(style() & ES_WANTRETURN)) || m->wParam == VK_ESCAPE ||
+                m->wParam == VK_TAB) {
+              code &= ~DLGC_WANTALLKEYS;
+            }
+          }
+        }
+        return code;
+      }
+      case WM_SETTEXT:
+        DefWindowProcA(hwnd(), msg, wp, lp);
+        SetText(reinterpret_cast<LPCSTR>(lp));
+        return TRUE;
+      case WM_GETTEXT:
+        return CopyOut(FromQt(RangeText(doc(), 0, Length(), QStringLiteral("\r\n"))), reinterpret_cast<LPSTR>(lp),
+                       static_cast<int>(wp));
+      case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(FromQt(RangeText(doc(), 0, Length(), QStringLiteral("\r\n"))).size());
+      case EM_GETSEL: {
+        auto [a, b] = Selection();
+        if (wp) *reinterpret_cast<DWORD*>(wp) = static_cast<DWORD>(a);
+        if (lp) *reinterpret_cast<DWORD*>(lp) = static_cast<DWORD>(b);
+        return MAKELONG(static_cast<WORD>(std::min(a, 0xFFFF)), static_cast<WORD>(std::min(b, 0xFFFF)));
+      }
+      case EM_SETSEL:
+        return SetSelection(static_cast<LONG>(static_cast<INT_PTR>(wp)), static_cast<LONG>(lp));
+      case EM_EXGETSEL: {
+        auto [a, b] = Selection();
+        if (auto* r = reinterpret_cast<CHARRANGE*>(lp)) *r = {a, b};
+        return 0;
+      }
+      case EM_EXSETSEL: {
+        auto* r = reinterpret_cast<const CHARRANGE*>(lp);
+        return r ? SetSelection(r->cpMin, r->cpMax) : 0;
+      }
+      case EM_REPLACESEL:
+        ReplaceSelection(FromWinText(reinterpret_cast<LPCSTR>(lp)), wp != 0);
+        return 0;
+      case EM_GETSELTEXT: {
+        auto [a, b] = Selection();
+        std::string t = FromQt(RangeText(doc(), a, b, QStringLiteral("\r")));
+        if (auto* buf = reinterpret_cast<LPSTR>(lp)) std::memcpy(buf, t.c_str(), t.size() + 1);
+        return static_cast<LRESULT>(t.size());
+      }
+      case EM_SELECTIONTYPE: {
+        auto [a, b] = Selection();
+        return a == b ? SEL_EMPTY : (b - a > 1 ? SEL_TEXT | SEL_MULTICHAR : SEL_TEXT);
+      }
+      case EM_GETTEXTRANGE:
+        return GetTextRange(reinterpret_cast<TEXTRANGEA*>(lp));
+      case EM_FINDTEXT: {
+        auto* ft = reinterpret_cast<const FINDTEXTA*>(lp);
+        return ft ? Find(ft->chrg, ft->lpstrText, wp) : -1;
+      }
+      case EM_FINDTEXTEX: {
+        auto* ft = reinterpret_cast<FINDTEXTEXA*>(lp);
+        if (!ft) return -1;
+        LONG at = Find(ft->chrg, ft->lpstrText, wp);
+        ft->chrgText = at < 0 ? CHARRANGE{-1, -1}
+                              : CHARRANGE{at, at + static_cast<LONG>(FromWinText(ft->lpstrText).size())};
+        return at;
+      }
+      case EM_GETLINECOUNT:
+        return static_cast<LRESULT>(Lines().size());
+      case EM_LINEINDEX: {
+        auto lines = Lines();
+        INT_PTR line = static_cast<INT_PTR>(wp);
+        if (line < 0) line = LineOf(lines, edit_->textCursor().position());
+        return line < static_cast<INT_PTR>(lines.size()) ? lines[static_cast<size_t>(line)] : -1;
+      }
+      case EM_LINEFROMCHAR: case EM_EXLINEFROMCHAR: {
+        INT_PTR at = static_cast<INT_PTR>(msg == EM_EXLINEFROMCHAR ? lp : static_cast<LPARAM>(wp));
+        if (at < 0) at = Selection().first;
+        return LineOf(Lines(), static_cast<int>(std::min<INT_PTR>(at, Length())));
+      }
+      case EM_LINELENGTH: {
+        INT_PTR at = static_cast<INT_PTR>(wp);
+        auto lines = Lines();
+        int line = LineOf(lines, at < 0 ? Selection().first : static_cast<int>(std::min<INT_PTR>(at, Length())));
+        int start = lines[static_cast<size_t>(line)];
+        int end = line + 1 < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(line) + 1] : Length();
+        while (end > start && doc()->characterAt(end - 1) == QChar::ParagraphSeparator) --end;
+        return end - start;
+      }
+      case EM_GETFIRSTVISIBLELINE: {
+        int y = edit_->verticalScrollBar()->value();
+        QTextCursor c = edit_->cursorForPosition(QPoint(0, 0));
+        return y == 0 ? 0 : LineOf(Lines(), c.position());
+      }
+      case EM_LINESCROLL:
+        edit_->verticalScrollBar()->setValue(edit_->verticalScrollBar()->value() +
+                                             static_cast<int>(lp) * edit_->fontMetrics().lineSpacing());
+        return TRUE;
+      case EM_SCROLLCARET:
+        edit_->ensureCursorVisible();
+        return 0;
+      case EM_GETCHARFORMAT:
+        return GetCharFormat(wp, reinterpret_cast<CHARFORMATA*>(lp));
+      case EM_SETCHARFORMAT:
+        return SetCharFormat(wp, reinterpret_cast<const CHARFORMATA*>(lp));
+      case EM_GETPARAFORMAT:
+        return GetParaFormat(reinterpret_cast<PARAFORMAT*>(lp));
+      case EM_SETPARAFORMAT:
+        return SetParaFormat(reinterpret_cast<const PARAFORMAT*>(lp));
+      case EM_STREAMIN:
+        return StreamIn(static_cast<UINT>(wp), reinterpret_cast<EDITSTREAM*>(lp));
+      case EM_STREAMOUT:
+        return StreamOut(static_cast<UINT>(wp), reinterpret_cast<EDITSTREAM*>(lp));
+      case EM_GETMODIFY:
+        return modified_;
+      case EM_SETMODIFY:
+        modified_ = wp != 0;
+        return 0;
+      case EM_CANUNDO:
+        return doc()->isUndoAvailable();
+      case EM_UNDO: case WM_UNDO: {
+        bool can = doc()->isUndoAvailable();
+        edit_->undo();
+        return can;
+      }
+      case EM_EMPTYUNDOBUFFER:
+        doc()->clearUndoRedoStacks();
+        return 0;
+      case EM_EXLIMITTEXT:
+        limit_ = lp > 0 ? static_cast<int>(std::min<LPARAM>(lp, 0x7FFFFFFE)) : 65536;
+        return 0;
+      case EM_LIMITTEXT:
+        limit_ = wp > 0 ? static_cast<int>(std::min<WPARAM>(wp, 0x7FFFFFFE)) : 65536;
+        return 0;
+      case EM_GETLIMITTEXT:
+        return limit_;
+      case EM_SETEVENTMASK: {
+        DWORD old = mask_;
+        mask_ = static_cast<DWORD>(lp);
+        return static_cast<LRESULT>(old);
+      }
+      case EM_GETEVENTMASK:
+        return static_cast<LRESULT>(mask_);
+      case EM_SETREADONLY:
+        edit_->setReadOnly(wp != 0);
+        SetWindowLongA(hwnd(), GWL_STYLE, static_cast<LONG>(wp ? (style() | ES_READONLY) : (style() & ~ES_READONLY)));
+        return TRUE;
+      case EM_HIDESELECTION:
+        return 0;
+      case EM_SETBKGNDCOLOR: {
+        QPalette pal = edit_->palette();
+        QColor old = pal.color(QPalette::Base);
+        pal.setColor(QPalette::Base, wp ? QColor(Qt::white) : QColorFrom(static_cast<COLORREF>(lp)));
+        edit_->setPalette(pal);
+        return static_cast<LRESULT>(RGB(old.red(), old.green(), old.blue()));
+      }
+      case EM_SETTARGETDEVICE:
+        return SetTargetDevice(lp);
+      case EM_REQUESTRESIZE:
+        RequestResize();
+        return 0;
+      case EM_FORMATRANGE:
+        return FormatRange(wp != 0, reinterpret_cast<FORMATRANGE*>(lp));
+      case EM_DISPLAYBAND:
+        return DisplayBand(reinterpret_cast<const RECT*>(lp));
+      case EM_CANPASTE:
+        return !edit_->isReadOnly() && edit_->canPaste();
+      case EM_GETRECT:
+        if (lp) GetClientRect(hwnd(), reinterpret_cast<RECT*>(lp));
+        return 0;
+      case WM_CUT: edit_->cut(); return 0;
+      case WM_COPY: edit_->copy(); return 0;
+      case WM_PASTE: edit_->paste(); return 0;
+      case WM_CLEAR: ReplaceSelection(QString(), true); return 0;
+      case WM_CHAR:
+        if (!Fits(wp)) {
+          NotifyCommand(EN_MAXTEXT);
+          return 0;
+        }
+        return Control::Proc(msg, wp, lp);
+      case WM_SETFOCUS:
+        NotifyCommand(EN_SETFOCUS);
+        return Control::Proc(msg, wp, lp);
+      case WM_KILLFOCUS:
+        NotifyCommand(EN_KILLFOCUS);
+        return Control::Proc(msg, wp, lp);
+      default:
+        return Control::Proc(msg, wp, lp);
+    }
+  }
+
+ private:
+  QTextDocument* doc() const { return edit_->document(); }
+  int Length() const { return std::max(0, doc()->characterCount() - 1); }
+  int Clamp(LONG p) const { return p < 0 ? Length() : std::min<int>(p, Length()); }
+
+  std::pair<LONG, LONG> Selection() const {
+    QTextCursor c = edit_->textCursor();
+    return {c.selectionStart(), c.selectionEnd()};
+  }
+
+  // Changes the program makes itself are not reported as the user's edits.
+  struct Quiet {
+    explicit Quiet(RichEdit* e) : e_(e), was_(e->quiet_) { e->quiet_ = true; }
+    ~Quiet() { e_->quiet_ = was_; }
+    RichEdit* e_;
+    bool was_;
+  };
+
+  void SetText(const char* text) {
+    Quiet q(this);
+    const char* t = text ? text : "";
+    if (std::strncmp(t, "{\\rtf", 5) == 0) {
+      rtf::ReadRtf(*doc(), QByteArrayView(t, static_cast<qsizetype>(std::strlen(t))));
+    } else {
+      QTextCursor c(doc());
+      rtf::ClearDocument(c);
+      c.insertText(FromWinText(t));
+    }
+    doc()->clearUndoRedoStacks();
+    QTextCursor c(doc());
+    edit_->setTextCursor(c);
+    modified_ = false;
+  }
+
+  LRESULT SetSelection(LONG start, LONG end) {
+    QTextCursor c = edit_->textCursor();
+    if (start == -1) {  // no selection; the caret stays at its end
+      c.clearSelection();
+    } else if (start == 0 && end == -1) {
+      c.select(QTextCursor::Document);
+    } else {
+      c.setPosition(Clamp(start));
+      c.setPosition(Clamp(end), QTextCursor::KeepAnchor);
+    }
+    edit_->setTextCursor(c);
+    return c.selectionEnd();
+  }
+
+  void ReplaceSelection(QString text, bool undoable) {
+    auto [a, b] = Selection();
+    int room = limit_ - (Length() - static_cast<int>(b - a));
+    bool cut = false;
+    if (text.size() > room) {
+      text.truncate(std::max(room, 0));
+      cut = true;
+    }
+    QTextCursor c = edit_->textCursor();
+    if (!undoable) doc()->setUndoRedoEnabled(false);
+    c.insertText(text);
+    if (!undoable) doc()->setUndoRedoEnabled(true);
+    edit_->setTextCursor(c);
+    if (cut) NotifyCommand(EN_MAXTEXT);
+  }
+
+  // Whether a typed character (or the first byte of one) has room under the limit.
+  bool Fits(WPARAM wp) const {
+    unsigned char c = static_cast<unsigned char>(wp);
+    if (edit_->isReadOnly() || (c < 0x20 && c != '\r') || (c & 0xC0) == 0x80) return true;
+    if (c == '\r' && !multi_) return true;
+    auto [a, b] = Selection();
+    return Length() - (b - a) + 1 <= limit_;
+  }
+
+  LRESULT GetTextRange(TEXTRANGEA* tr) const {
+    if (!tr || !tr->lpstrText) return 0;
+    int a = Clamp(tr->chrg.cpMin), b = Clamp(tr->chrg.cpMax);
+    if (a > b) std::swap(a, b);
+    // The caller's buffer holds the range's text; sized from WM_GETTEXTLENGTH it always does.
+    std::string t = FromQt(RangeText(doc(), a, b, QStringLiteral("\r")));
+    std::memcpy(tr->lpstrText, t.c_str(), t.size() + 1);
+    return static_cast<LRESULT>(t.size());
+  }
+
+  LONG Find(CHARRANGE range, const char* what, WPARAM flags) const {
+    QString needle = FromWinText(what);
+    if (needle.isEmpty()) return -1;
+    const bool backward = range.cpMax >= 0 && range.cpMax < range.cpMin;
+    int lo = Clamp(backward ? range.cpMax : range.cpMin);
+    int hi = Clamp(backward ? range.cpMin : range.cpMax);
+    QString hay = RangeText(doc(), 0, Length(), QStringLiteral("\n"));
+    needle.replace(QLatin1Char('\n'), QChar(u'\n'));
+    const Qt::CaseSensitivity cs = (flags & FR_MATCHCASE) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    auto wholeWordAt = [&](int at) {
+      if (!(flags & FR_WHOLEWORD)) return true;
+      bool before = at > 0 && IsWordChar(hay[at - 1]) && IsWordChar(needle.front());
+      int end = at + static_cast<int>(needle.size());
+      bool after = end < hay.size() && IsWordChar(hay[end]) && IsWordChar(needle.back());
+      return !before && !after;
+    };
+    const int n = static_cast<int>(needle.size());
+    if (!backward) {
+      for (int at = lo; at + n <= hi;) {
+        at = static_cast<int>(hay.indexOf(needle, at, cs));
+        if (at < 0 || at + n > hi) return -1;
+        if (wholeWordAt(at)) return at;
+        ++at;
+      }
+    } else {
+      for (int at = hi - n; at >= lo;) {
+        at = static_cast<int>(hay.lastIndexOf(needle, at, cs));
+        if (at < lo) return -1;
+        if (wholeWordAt(at)) return at;
+        --at;
+      }
+    }
+    return -1;
+  }
+
+  // Start positions of the display lines, laid out at the control's width.
+  std::vector<int> Lines() const {
+    std::vector<int> starts;
+    QAbstractTextDocumentLayout* layout = doc()->documentLayout();
+    for (QTextBlock b = doc()->begin(); b.isValid(); b = b.next()) {
+      layout->blockBoundingRect(b);  // lays the block out
+      QTextLayout* tl = b.layout();
+      int n = tl ? tl->lineCount() : 0;
+      if (n == 0) {
+        starts.push_back(b.position());
+        continue;
+      }
+      for (int i = 0; i < n; ++i) starts.push_back(b.position() + tl->lineAt(i).textStart());
+    }
+    if (starts.empty()) starts.push_back(0);
+    return starts;
+  }
+
+  static int LineOf(const std::vector<int>& lines, int pos) {
+    auto it = std::upper_bound(lines.begin(), lines.end(), pos);
+    return std::max(0, static_cast<int>(it - lines.begin()) - 1);
+  }
+
+  // Runs over the selection's fragments (or the character before the caret).
+  template <class F>
+  void ForEachFormat(const QTextCursor& c, F f) const {
+    if (!c.hasSelection()) {
+      f(c.charFormat());
+      return;
+    }
+    int a = c.selectionStart(), b = c.selectionEnd();
+    for (QTextBlock blk = doc()->findBlock(a); blk.isValid() && blk.position() < b; blk = blk.next()) {
+      for (auto it = blk.begin(); !it.atEnd(); ++it) {
+        QTextFragment frag = it.fragment();
+        if (frag.position() + frag.length() <= a || frag.position() >= b) continue;
+        f(frag.charFormat());
+      }
+    }
+  }
+
+  LRESULT GetCharFormat(WPARAM which, CHARFORMATA* cf) const {
+    if (!cf || cf->cbSize < sizeof(CHARFORMATA)) return 0;
+    if (!(which & SCF_SELECTION)) {
+      FillCharFormat(defaultFormat_.isValid() ? defaultFormat_ : QTextCharFormat(), *cf);
+      return cf->dwMask = CFM_ALL;
+    }
+    QTextCursor c = edit_->textCursor();
+    bool first = true;
+    QTextCharFormat head;
+    DWORD mask = CFM_ALL;
+    ForEachFormat(c, [&](const QTextCharFormat& f) {
+      if (first) {
+        head = f;
+        first = false;
+      } else {
+        mask &= AgreeingCharFields(head, f);
+      }
+    });
+    FillCharFormat(head, *cf);
+    cf->dwMask = mask;
+    return mask;
+  }
+
+  LRESULT SetCharFormat(WPARAM which, const CHARFORMATA* cf) {
+    if (!cf || cf->cbSize < sizeof(CHARFORMATA)) return 0;
+    QTextCharFormat change;
+    MergeCharFormat(*cf, change);
+    if (which & SCF_ALL) {
+      QTextCursor c(doc());
+      c.select(QTextCursor::Document);
+      c.mergeCharFormat(change);
+      edit_->mergeCurrentCharFormat(change);
+      return TRUE;
+    }
+    if (which & SCF_SELECTION) {
+      QTextCursor c = edit_->textCursor();
+      if ((which & SCF_WORD) && !c.hasSelection()) c.select(QTextCursor::WordUnderCursor);
+      if (c.hasSelection()) c.mergeCharFormat(change);
+      else edit_->mergeCurrentCharFormat(change);
+      return TRUE;
+    }
+    // The default format: new text in an empty control, and the document's base font.
+    MergeCharFormat(*cf, defaultFormat_);
+    if (Length() == 0) edit_->setCurrentCharFormat(defaultFormat_);
+    QFont font = doc()->defaultFont();
+    font = defaultFormat_.font().resolve(font);
+    doc()->setDefaultFont(font);
+    return TRUE;
+  }
+
+  std::vector<QTextBlock> SelectedBlocks() const {
+    QTextCursor c = edit_->textCursor();
+    std::vector<QTextBlock> blocks;
+    QTextBlock end = doc()->findBlock(c.selectionEnd());
+    for (QTextBlock b = doc()->findBlock(c.selectionStart()); b.isValid(); b = b.next()) {
+      blocks.push_back(b);
+      if (b == end) break;
+    }
+    return blocks;
+  }
+
+  LRESULT GetParaFormat(PARAFORMAT* pf) const {
+    if (!pf || pf->cbSize < sizeof(PARAFORMAT)) return 0;
+    auto blocks = SelectedBlocks();
+    if (blocks.empty()) return 0;
+    FillParaFormat(blocks.front().blockFormat(), blocks.front().textList() != nullptr, *pf);
+    DWORD mask = PFM_ALL;
+    for (size_t i = 1; i < blocks.size(); ++i) {
+      PARAFORMAT other{};
+      other.cbSize = sizeof other;
+      FillParaFormat(blocks[i].blockFormat(), blocks[i].textList() != nullptr, other);
+      if (other.dxStartIndent != pf->dxStartIndent) mask &= ~PFM_STARTINDENT;
+      if (other.dxRightIndent != pf->dxRightIndent) mask &= ~PFM_RIGHTINDENT;
+      if (other.dxOffset != pf->dxOffset) mask &= ~PFM_OFFSET;
+      if (other.wAlignment != pf->wAlignment) mask &= ~PFM_ALIGNMENT;
+      if (other.wNumbering != pf->wNumbering) mask &= ~PFM_NUMBERING;
+      if (other.cTabCount != pf->cTabCount ||
+          !std::equal(other.rgxTabs, other.rgxTabs + std::clamp<int>(other.cTabCount, 0, MAX_TAB_STOPS), pf->rgxTabs))
+        mask &= ~PFM_TABSTOPS;
+    }
+    pf->dwMask = mask;
+    return mask;
+  }
+
+  LRESULT SetParaFormat(const PARAFORMAT* pf) {
+    if (!pf || pf->cbSize < sizeof(PARAFORMAT)) return 0;
+    QTextCursor edit(doc());
+    edit.beginEditBlock();
+    QTextList* list = nullptr;
+    for (const QTextBlock& b : SelectedBlocks()) {
+      QTextCursor c(b);
+      QTextBlockFormat f = b.blockFormat();
+      bool bullet = b.textList() != nullptr;
+      const bool was = bullet;
+      MergeParaFormat(*pf, f, bullet);
+      c.setBlockFormat(f);
+      if (bullet && !was) {
+        QTextBlock prev = b.previous();
+        if (!list && prev.isValid() && prev.textList()) list = prev.textList();
+        if (list) {
+          list->add(b);
+        } else {
+          QTextListFormat lf;
+          lf.setStyle(QTextListFormat::ListDisc);
+          lf.setIndent(0);
+          list = c.createList(lf);
+        }
+      } else if (!bullet && was) {
+        b.textList()->remove(b);
+        c.setBlockFormat(f);
+      } else if (bullet) {
+        list = b.textList();
+      }
+    }
+    edit.endEditBlock();
+    return TRUE;
+  }
+
+  LRESULT StreamIn(UINT format, EDITSTREAM* es) {
+    if (!es || !es->pfnCallback) return 0;
+    QTextCursor c = edit_->textCursor();
+    const bool selection = format & SFF_SELECTION;
+    rtf::StreamInResult r;
+    {
+      // Replacing the whole text is the program's doing; a replaced selection is an edit.
+      std::optional<Quiet> q;
+      if (!selection) q.emplace(this);
+      r = rtf::StreamIn(c, format & (SF_TEXT | SF_RTF | SFF_SELECTION), es->dwCookie, es->pfnCallback);
+    }
+    es->dwError = r.error;
+    if (!selection) {
+      doc()->clearUndoRedoStacks();
+      edit_->setTextCursor(QTextCursor(doc()));
+      modified_ = false;
+    } else {
+      edit_->setTextCursor(c);
+    }
+    return static_cast<LRESULT>(r.characters);
+  }
+
+  LRESULT StreamOut(UINT format, EDITSTREAM* es) const {
+    if (!es || !es->pfnCallback) return 0;
+    QTextCursor c = edit_->textCursor();
+    rtf::StreamOutResult r = rtf::StreamOut(c, format & (SF_TEXT | SF_RTF | SFF_SELECTION), es->dwCookie, es->pfnCallback);
+    es->dwError = r.error;
+    return static_cast<LRESULT>(r.bytesWritten);
+  }
+
+  LRESULT SetTargetDevice(LPARAM lineWidth) {
+    if (lineWidth == 0) {
+      edit_->setLineWrapMode(QTextEdit::WidgetWidth);
+    } else if (lineWidth == 1) {
+      edit_->setLineWrapMode(QTextEdit::NoWrap);
+    } else {
+      edit_->setLineWrapMode(QTextEdit::FixedPixelWidth);
+      edit_->setLineWrapColumnOrWidth(std::max(1, static_cast<int>(lineWidth / kTwipsPerPixel)));
+    }
+    if (mask_ & ENM_REQUESTRESIZE) RequestResize();
+    return TRUE;
+  }
+
+  // Tells the parent the size the text wants: the client rectangle, as tall as the text.
+  void RequestResize() {
+    if (inResize_) return;
+    inResize_ = true;
+    REQRESIZE rr{};
+    GetClientRect(hwnd(), &rr.rc);
+    QSizeF size = doc()->documentLayout()->documentSize();
+    rr.rc.bottom = rr.rc.top + static_cast<LONG>(std::ceil(size.height()));
+    NotifyParent(EN_REQUESTRESIZE, &rr);
+    inResize_ = false;
+  }
+
+  void Changed() {
+    if (quiet_) return;
+    modified_ = true;
+    if (mask_ & ENM_UPDATE) NotifyCommand(EN_UPDATE);
+    if (mask_ & ENM_CHANGE) NotifyCommand(EN_CHANGE);
+  }
+
+  void SelectionMoved() {
+    auto sel = Selection();
+    if (sel == lastSel_) return;
+    lastSel_ = sel;
+    if (!(mask_ & ENM_SELCHANGE)) return;
+    SELCHANGE sc{};
+    sc.chrg = {sel.first, sel.second};
+    sc.seltyp = sel.first == sel.second ? SEL_EMPTY : (sel.second - sel.first > 1 ? SEL_TEXT | SEL_MULTICHAR : SEL_TEXT);
+    NotifyParent(EN_SELCHANGE, &sc);
+  }
+
+  // Printing: a copy of the document laid out at the page's width, kept between calls.
+  struct PrintLayout {
+    std::unique_ptr<QTextDocument> doc;
+    int widthTwips = -1;
+    int revision = -1;
+    // The band last measured, for EM_DISPLAYBAND.
+    HDC hdc = nullptr;
+    int from = 0, to = 0;
+    double top = 0, bottom = 0;  // layout pixels
+  };
+
+  static double LineTop(const QTextDocument& d, const QTextBlock& b, int line) {
+    QRectF br = d.documentLayout()->blockBoundingRect(b);
+    return br.top() + b.layout()->lineAt(line).y();
+  }
+
+  LRESULT FormatRange(bool render, FORMATRANGE* fr) {
+    if (!fr) {
+      print_.reset();
+      return 0;
+    }
+    const int width = std::max<LONG>(1, fr->rc.right - fr->rc.left);
+    if (!print_ || print_->widthTwips != width || print_->revision != doc()->revision()) {
+      print_ = std::make_unique<PrintLayout>();
+      print_->doc.reset(doc()->clone());
+      print_->doc->setDocumentMargin(0);
+      print_->doc->setTextWidth(width / kTwipsPerPixel);
+      print_->widthTwips = width;
+      print_->revision = doc()->revision();
+    }
+    QTextDocument& d = *print_->doc;
+    const int end = std::min(Clamp(fr->chrg.cpMax), std::max(0, d.characterCount() - 1));
+    int from = std::clamp<int>(fr->chrg.cpMin, 0, end);
+    const double height = std::max<LONG>(0, fr->rc.bottom - fr->rc.top) / kTwipsPerPixel;
+    // Walk the lines from the one holding `from`; at least one line goes on every band.
+    QTextBlock b = d.findBlock(from);
+    d.documentLayout()->blockBoundingRect(b);
+    int line = b.layout()->lineCount() ? b.layout()->lineForTextPosition(from - b.position()).lineNumber() : 0;
+    line = std::max(line, 0);
+    double top = b.layout()->lineCount() ? LineTop(d, b, line) : d.documentLayout()->blockBoundingRect(b).top();
+    double bottom = top;
+    int next = from;
+    bool any = false;
+    while (b.isValid() && next < end) {
+      QTextLayout* tl = b.layout();
+      d.documentLayout()->blockBoundingRect(b);
+      if (line >= tl->lineCount()) {
+        b = b.next();
+        line = 0;
+        if (b.isValid()) next = std::max(next, b.position());
+        continue;
+      }
+      QTextLine l = tl->lineAt(line);
+      double lineBottom = LineTop(d, b, line) + l.height();
+      if (any && lineBottom - top > height) break;
+      any = true;
+      bottom = lineBottom;
+      next = b.position() + l.textStart() + l.textLength();
+      if (line + 1 >= tl->lineCount() && b.next().isValid()) next = b.next().position();
+      ++line;
+    }
+    next = std::min(next, end);
+    fr->rc.bottom = fr->rc.top + static_cast<LONG>(std::ceil((bottom - top) * kTwipsPerPixel));
+    print_->hdc = fr->hdc;
+    print_->from = from;
+    print_->to = next;
+    print_->top = top;
+    print_->bottom = bottom;
+    if (render) DisplayBand(&fr->rc);
+    // The whole range printed: report its end as given, whatever units the caller counted it in.
+    if (next >= end) return std::max<LRESULT>(fr->chrg.cpMax, end);
+    return next;
+  }
+
+  LRESULT DisplayBand(const RECT* rc) {
+    if (!rc || !print_ || !print_->doc) return FALSE;
+    Dc* dc = FindDc(print_->hdc);
+    if (!dc) return FALSE;
+    DcPainter dp(dc);
+    if (!dp.ok()) return FALSE;
+    QPainter& p = dp.p();
+    p.save();
+    const double scale = dc->dpi / 1440.0;  // twips to device pixels
+    p.translate(rc->left * scale, rc->top * scale);
+    p.scale(scale * kTwipsPerPixel, scale * kTwipsPerPixel);
+    p.translate(0, -print_->top);
+    QRectF clip(0, print_->top, print_->doc->textWidth(), print_->bottom - print_->top);
+    p.setClipRect(clip, Qt::IntersectClip);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.clip = clip;
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    print_->doc->documentLayout()->draw(&p, ctx);
+    p.restore();
+    TargetChanged(dc);
+    return TRUE;
+  }
+
+  QTextEdit* edit_ = nullptr;
+  bool multi_ = false;
+  bool modified_ = false;
+  bool quiet_ = false;
+  bool inResize_ = false;
+  int limit_ = kDefaultLimit;
+  DWORD mask_ = ENM_NONE;
+  std::pair<LONG, LONG> lastSel_{0, 0};
+  QTextCharFormat defaultFormat_;
+  std::unique_ptr<PrintLayout> print_;
+};
+
+}  // namespace
+
+LRESULT RichEditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return ControlProc<RichEdit>(hwnd, msg, wp, lp); }
+
+}  // namespace hv
