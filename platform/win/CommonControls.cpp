@@ -5,15 +5,22 @@
 namespace hv {
 
 LRESULT ToolbarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);
 
 void RegisterCommonControlClasses() {
-  WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = ToolbarProc;
-  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.lpszClassName = TOOLBARCLASSNAME;
-  RegisterClassA(&wc);
+  struct Entry {
+    LPCSTR name;
+    WNDPROC proc;
+  };
+  for (const Entry& e : {Entry{TOOLBARCLASSNAME, ToolbarProc}, Entry{UPDOWN_CLASS, UpDownProc}}) {
+    WNDCLASSA wc{};
+    wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
+    wc.lpfnWndProc = e.proc;
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpszClassName = e.name;
+    RegisterClassA(&wc);
+  }
 }
 
 }  // namespace hv

@@ -273,7 +273,12 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   if (!child && (exStyle & WS_EX_TOOLWINDOW)) flags |= Qt::Tool;
   if (!child && (exStyle & WS_EX_TOPMOST)) flags |= Qt::WindowStaysOnTopHint;
   w->widget = new WindowWidget(h, child ? parentObj->widget.data() : nullptr, flags);
-  if (child) w->widget->lower();
+  if (child) {
+    w->widget->lower();
+    // Qt shows every child with its parent unless it was hidden explicitly; a window made
+    // without WS_VISIBLE stays hidden until ShowWindow.
+    w->widget->hide();
+  }
   if (w->menu) RebuildMenuBar(w.get());
   ApplyGeometry(w.get());
 

@@ -1,5 +1,7 @@
 // Window creation and destruction, handles, window words and subclassing, the window tree.
 #include "WinTestFixture.h"
+#include "platform/win/WindowImpl.h"
+#include "platform/win/WindowWidget.h"
 
 namespace {
 
@@ -285,3 +287,16 @@ TEST_F(WinTest, OwnedWindowsAreDestroyedBeforeTheirOwner) {
 }
 
 }  // namespace
+
+TEST_F(WinTest, ChildWithoutVisibleStyleStaysHiddenWhenItsParentIsShown) {
+  HWND parent = MakeLoggedWindow();
+  HWND hidden = CreateWindowExA(0, LoggedClass(), "h", WS_CHILD, 0, 0, 20, 20, parent, nullptr, nullptr, nullptr);
+  HWND shown = CreateWindowExA(0, LoggedClass(), "s", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, parent, nullptr, nullptr,
+                               nullptr);
+  ShowWindow(parent, SW_SHOW);
+  EXPECT_FALSE(IsWindowVisible(hidden));
+  EXPECT_FALSE(hv::FindWindowObj(hidden)->widget->isVisible());
+  EXPECT_TRUE(hv::FindWindowObj(shown)->widget->isVisible());
+  ShowWindow(hidden, SW_SHOW);
+  EXPECT_TRUE(hv::FindWindowObj(hidden)->widget->isVisible());
+}

@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
+#include "platform/win/CommCtrl.h"
 #include "platform/win/ControlImpl.h"
 #include "test_dlg_support.h"
 
@@ -396,4 +397,41 @@ TEST_F(DlgTest, OwnerDrawnButtonIsPaintedByItsParentAndClicks) {
   hv::test::Click(btn, QPoint(10, 10));
   PumpDialog(dlg);
   EXPECT_EQ(CommandsFor(77), std::vector<WORD>{BN_CLICKED});
+}
+
+TEST_F(DlgTest, UpDownStepsItsBuddyWithinTheRange) {
+  HWND dlg = MakeDialog(res_, 60120);
+  ASSERT_NE(dlg, nullptr);
+  created_.push_back(dlg);
+  HWND edit = GetDlgItem(dlg, 60122);
+  HWND spin = CreateWindowExA(0, UPDOWN_CLASS, "", WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT, 0, 0, 16, 20,
+                              dlg, reinterpret_cast<HMENU>(88), nullptr, nullptr);
+  ASSERT_NE(spin, nullptr);
+  SendMessageA(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
+  SendMessageA(spin, UDM_SETRANGE32, 1, 3);
+  SendMessageA(spin, UDM_SETPOS32, 0, 2);
+  EXPECT_EQ(Text(edit), "2");
+  RECT er, sr;
+  GetWindowRect(edit, &er);
+  GetWindowRect(spin, &sr);
+  EXPECT_EQ(sr.left, er.right);  // the arrows sit at the buddy's right
+  int deltas = 0;
+  handler = [&deltas](HWND, UINT msg, WPARAM, LPARAM lp) -> INT_PTR {
+    if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lp)->code == UDN_DELTAPOS) ++deltas;
+    return FALSE;
+  };
+  events.clear();
+  RECT rc;
+  GetClientRect(spin, &rc);
+  QPoint upArrow(rc.right / 2, rc.bottom / 4);
+  for (int i = 0; i < 3; ++i) hv::test::Click(spin, upArrow);
+  PumpDialog(dlg);
+  EXPECT_EQ(SendMessageA(spin, UDM_GETPOS32, 0, 0), 3);  // held at the top: no wrap
+  EXPECT_EQ(Text(edit), "3");
+  EXPECT_EQ(deltas, 3);  // asked each time, moved only once
+  int scrolls = 0;
+  for (const auto& e : events) scrolls += e.msg == WM_VSCROLL && LOWORD(e.wp) == SB_THUMBPOSITION;
+  EXPECT_EQ(scrolls, 1);
+  SetWindowTextA(edit, "1");
+  EXPECT_EQ(SendMessageA(spin, UDM_GETPOS32, 0, 0), 1);  // typed text is read back
 }
