@@ -11,7 +11,9 @@
 #include <QTextLayout>
 #include <QTextList>
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -74,14 +76,26 @@ class RichTextWidget : public QTextEdit {
   void insertFromMimeData(const QMimeData* source) override {
     if (isReadOnly()) return;
     QTextCursor c = textCursor();
-    if (source->hasFormat(kRtfMime)) {
+    QString text = source->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const int room = room_ ? room_() : INT_MAX;
+    // Rich text goes in whole or, when it would not fit or ends lines a single line cannot hold,
+    // as the plain text that fits.
+    bool plain = !source->hasFormat(kRtfMime) || text.size() > room || (singleLine_ && text.contains(u'\n'));
+    if (!plain) {
       QByteArray data = source->data(kRtfMime);
       rtf::ReadRtfAt(c, data);
     } else {
-      c.insertText(source->text());
+      if (singleLine_ && text.contains(u'\n')) text.truncate(text.indexOf(u'\n'));
+      if (text.size() > room) text.truncate(std::max(room, 0));
+      c.insertText(text);
     }
     setTextCursor(c);
   }
+
+ public:
+  bool singleLine_ = false;
+  std::function<int()> room_;  // characters that still fit under the control's limit
 };
 
 class RichEdit : public Control {
@@ -93,6 +107,11 @@ class RichEdit : public Control {
     multi_ = (s & ES_MULTILINE) != 0;
     auto* e = new RichTextWidget;
     edit_ = e;
+    e->singleLine_ = !multi_;
+    e->room_ = [this] {
+      auto [a, b] = Selection();
+      return limit_ - (Length() - static_cast<int>(b - a));
+    };
     e->setFrameShape(QFrame::NoFrame);
     e->setAcceptRichText(true);
     e->setUndoRedoEnabled(true);
@@ -295,6 +314,7 @@ class RichEdit : public Control {
       case WM_PASTE: edit_->paste(); return 0;
       case WM_CLEAR: ReplaceSelection(QString(), true); return 0;
       case WM_CHAR:
+        if (!multi_ && (wp == '\r' || wp == '\n')) return 0;  // a single line takes no breaks
         if (!Fits(wp)) {
           NotifyCommand(EN_MAXTEXT);
           return 0;
@@ -360,6 +380,7 @@ class RichEdit : public Control {
   }
 
   void ReplaceSelection(QString text, bool undoable) {
+    if (!multi_ && text.contains(u'\n')) text.truncate(text.indexOf(u'\n'));  // one line only
     auto [a, b] = Selection();
     int room = limit_ - (Length() - static_cast<int>(b - a));
     bool cut = false;
@@ -505,7 +526,10 @@ class RichEdit : public Control {
   LRESULT GetCharFormat(WPARAM which, CHARFORMATA* cf) const {
     if (!cf || cf->cbSize < sizeof(CHARFORMATA)) return 0;
     if (!(which & SCF_SELECTION)) {
-      FillCharFormat(defaultFormat_.isValid() ? defaultFormat_ : QTextCharFormat(), *cf);
+      QTextCharFormat f;
+      f.setFont(doc()->defaultFont());
+      f.merge(defaultFormat_);
+      FillCharFormat(f, *cf);
       return cf->dwMask = CFM_ALL;
     }
     QTextCursor c = edit_->textCursor();

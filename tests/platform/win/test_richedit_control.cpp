@@ -373,6 +373,28 @@ TEST_F(RichEditTest, RequestResizeReportsTheTextHeight) {
   EXPECT_GT(g_notes.back().rc.bottom - g_notes.back().rc.top, one.bottom - one.top);
 }
 
+TEST_F(RichEditTest, SingleLineTakesNoParagraphBreaks) {
+  HWND single = Make(0, 200, 20);
+  SetWindowTextA(single, "");
+  SendMessageA(single, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("first\r\nsecond"));
+  EXPECT_EQ(Text(single), "first");
+  SetFocus(single);
+  hv::test::TypeText(single, "\rX");
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(Text(single), "firstX");
+  // Pasting several lines keeps the first; pasting past the limit keeps what fits.
+  SetWindowTextA(edit_, "one\r\ntwo");
+  Select(0, -1);
+  SendMessageA(edit_, WM_COPY, 0, 0);
+  SetWindowTextA(single, "");
+  SendMessageA(single, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(single), "one");
+  SendMessageA(edit_, EM_EXLIMITTEXT, 0, 10);
+  Select(0, 0);
+  SendMessageA(edit_, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(edit_), "oneone\r\ntwo");  // three characters had room
+}
+
 TEST_F(RichEditTest, TargetDeviceWidthWrapsLines) {
   std::string para;
   for (int i = 0; i < 40; ++i) para += "word ";
