@@ -108,7 +108,8 @@ class RichEdit : public Control {
     auto* e = new RichTextWidget;
     edit_ = e;
     e->singleLine_ = !multi_;
-    e->room_ = [this] {
+    e->room_ = [this, alive = QPointer<QObject>(guard_.get())] {
+      if (!alive) return INT_MAX;
       auto [a, b] = Selection();
       return limit_ - (Length() - static_cast<int>(b - a));
     };
@@ -122,10 +123,10 @@ class RichEdit : public Control {
     e->setReadOnly(s & ES_READONLY);
     e->document()->setDocumentMargin(1);
     if (cs.lpszName && !IS_INTRESOURCE(cs.lpszName) && *cs.lpszName) SetText(cs.lpszName);
-    QObject::connect(e, &QTextEdit::textChanged, e, [this] { Changed(); });
-    QObject::connect(e, &QTextEdit::cursorPositionChanged, e, [this] { SelectionMoved(); });
-    QObject::connect(e, &QTextEdit::selectionChanged, e, [this] { SelectionMoved(); });
-    QObject::connect(e->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, e,
+    QObject::connect(e, &QTextEdit::textChanged, guard_.get(), [this] { Changed(); });
+    QObject::connect(e, &QTextEdit::cursorPositionChanged, guard_.get(), [this] { SelectionMoved(); });
+    QObject::connect(e, &QTextEdit::selectionChanged, guard_.get(), [this] { SelectionMoved(); });
+    QObject::connect(e->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, guard_.get(),
                      [this](const QSizeF&) {
                        if (mask_ & ENM_REQUESTRESIZE) RequestResize();
                      });
@@ -728,6 +729,9 @@ class RichEdit : public Control {
   std::pair<LONG, LONG> lastSel_{0, 0};
   QTextCharFormat defaultFormat_;
   std::unique_ptr<RichEditPages> pages_;  // printing layout, kept between page calls
+  // Context of the widget's signal connections: they end with the control, even when the
+  // widget outlives it for a moment while its window goes.
+  std::unique_ptr<QObject> guard_ = std::make_unique<QObject>();
 };
 
 }  // namespace
