@@ -44,9 +44,13 @@ QString FromWinText(const char* text) {
 
 // The document's text of [a, b) with paragraph breaks as `br`.
 QString RangeText(const QTextDocument* doc, int a, int b, const QString& br) {
+  const QString raw = doc->toRawText();
+  a = std::clamp(a, 0, static_cast<int>(raw.size()));
+  b = std::clamp(b, a, static_cast<int>(raw.size()));
   QString out;
+  out.reserve(b - a);
   for (int i = a; i < b; ++i) {
-    QChar c = doc->characterAt(i);
+    QChar c = raw[i];
     if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\n')
       out += br;
     else if (c != QChar::Null && c != QChar::ObjectReplacementCharacter)
