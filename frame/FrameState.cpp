@@ -1,5 +1,8 @@
 #include "frame/FrameState.h"
 
+#include "frame/Help.h"
+#include "frame/OrganiserFrame.h"
+
 #include "platform/sys/ResourceLoaders.h"
 
 namespace frame {
@@ -13,6 +16,8 @@ FrameState& Frame()
 void ResetFrameState()
 {
     Frame() = FrameState{};
+    ResetHelpState();
+    ResetFrameButtons();
 }
 
 BYTE BarFlags(Bar bar)

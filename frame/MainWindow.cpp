@@ -2,6 +2,7 @@
 
 #include "frame/CommandRouting.h"
 #include "frame/FrameState.h"
+#include "frame/Help.h"
 #include "frame/MainWindowClose.h"
 #include "frame/Menus.h"
 #include "frame/NeighbourServices.h"
@@ -167,9 +168,16 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_INITMENUPOPUP:
         return UpdateContextPopup(window, reinterpret_cast<HMENU>(wParam), lParam);
     case WM_MENUSELECT:
-        ShowMenuHelp(window, wParam, reinterpret_cast<HMENU>(lParam));
+        TrackMenuSelection(window, wParam, reinterpret_cast<HMENU>(lParam));
         return 0;
+    case WM_ENTERIDLE:
+        HandleF1Release(reinterpret_cast<HWND>(lParam), static_cast<int>(wParam));
+        return 0;
+    case WM_MOUSEMOVE: case WM_LBUTTONUP:
+        if (FrameMouseMessage(window, message, lParam)) return 0;
+        break;
     case WM_LBUTTONDOWN:
+        if (FrameMouseMessage(window, message, lParam)) return 0;
         if (ViewTabsClick(window, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)))) return 0;
         break;
     default:
