@@ -11,7 +11,9 @@
 #include <QTextLayout>
 #include <QTextList>
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -22,9 +24,9 @@
 #include "platform/rtf/RtfStream.h"
 #include "platform/rtf/RtfWriter.h"
 #include "platform/win/ControlImpl.h"
-#include "platform/win/GdiImpl.h"
 #include "platform/win/RichEdit.h"
 #include "platform/win/RichEditFormats.h"
+#include "platform/win/RichEditPages.h"
 
 namespace hv {
 namespace {
@@ -42,9 +44,13 @@ QString FromWinText(const char* text) {
 
 // The document's text of [a, b) with paragraph breaks as `br`.
 QString RangeText(const QTextDocument* doc, int a, int b, const QString& br) {
+  const QString raw = doc->toRawText();
+  a = std::clamp(a, 0, static_cast<int>(raw.size()));
+  b = std::clamp(b, a, static_cast<int>(raw.size()));
   QString out;
+  out.reserve(b - a);
   for (int i = a; i < b; ++i) {
-    QChar c = doc->characterAt(i);
+    QChar c = raw[i];
     if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\n')
       out += br;
     else if (c != QChar::Null && c != QChar::ObjectReplacementCharacter)
@@ -74,14 +80,26 @@ class RichTextWidget : public QTextEdit {
   void insertFromMimeData(const QMimeData* source) override {
     if (isReadOnly()) return;
     QTextCursor c = textCursor();
-    if (source->hasFormat(kRtfMime)) {
+    QString text = source->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const int room = room_ ? room_() : INT_MAX;
+    // Rich text goes in whole or, when it would not fit or ends lines a single line cannot hold,
+    // as the plain text that fits.
+    bool plain = !source->hasFormat(kRtfMime) || text.size() > room || (singleLine_ && text.contains(u'\n'));
+    if (!plain) {
       QByteArray data = source->data(kRtfMime);
       rtf::ReadRtfAt(c, data);
     } else {
-      c.insertText(source->text());
+      if (singleLine_ && text.contains(u'\n')) text.truncate(text.indexOf(u'\n'));
+      if (text.size() > room) text.truncate(std::max(room, 0));
+      c.insertText(text);
     }
     setTextCursor(c);
   }
+
+ public:
+  bool singleLine_ = false;
+  std::function<int()> room_;  // characters that still fit under the control's limit
 };
 
 class RichEdit : public Control {
@@ -93,6 +111,12 @@ class RichEdit : public Control {
     multi_ = (s & ES_MULTILINE) != 0;
     auto* e = new RichTextWidget;
     edit_ = e;
+    e->singleLine_ = !multi_;
+    e->room_ = [this, alive = QPointer<QObject>(guard_.get())] {
+      if (!alive) return INT_MAX;
+      auto [a, b] = Selection();
+      return limit_ - (Length() - static_cast<int>(b - a));
+    };
     e->setFrameShape(QFrame::NoFrame);
     e->setAcceptRichText(true);
     e->setUndoRedoEnabled(true);
@@ -103,10 +127,10 @@ class RichEdit : public Control {
     e->setReadOnly(s & ES_READONLY);
     e->document()->setDocumentMargin(1);
     if (cs.lpszName && !IS_INTRESOURCE(cs.lpszName) && *cs.lpszName) SetText(cs.lpszName);
-    QObject::connect(e, &QTextEdit::textChanged, e, [this] { Changed(); });
-    QObject::connect(e, &QTextEdit::cursorPositionChanged, e, [this] { SelectionMoved(); });
-    QObject::connect(e, &QTextEdit::selectionChanged, e, [this] { SelectionMoved(); });
-    QObject::connect(e->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, e,
+    QObject::connect(e, &QTextEdit::textChanged, guard_.get(), [this] { Changed(); });
+    QObject::connect(e, &QTextEdit::cursorPositionChanged, guard_.get(), [this] { SelectionMoved(); });
+    QObject::connect(e, &QTextEdit::selectionChanged, guard_.get(), [this] { SelectionMoved(); });
+    QObject::connect(e->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, guard_.get(),
                      [this](const QSizeF&) {
                        if (mask_ & ENM_REQUESTRESIZE) RequestResize();
                      });
@@ -205,15 +229,14 @@ class RichEdit : public Control {
         while (end > start && doc()->characterAt(end - 1) == QChar::ParagraphSeparator) --end;
         return end - start;
       }
-      case EM_GETFIRSTVISIBLELINE: {
-        int y = edit_->verticalScrollBar()->value();
-        QTextCursor c = edit_->cursorForPosition(QPoint(0, 0));
-        return y == 0 ? 0 : LineOf(Lines(), c.position());
-      }
-      case EM_LINESCROLL:
-        edit_->verticalScrollBar()->setValue(edit_->verticalScrollBar()->value() +
-                                             static_cast<int>(lp) * edit_->fontMetrics().lineSpacing());
+      case EM_GETFIRSTVISIBLELINE:
+        return FirstVisibleLine();
+      case EM_LINESCROLL: {
+        auto tops = LineTops();
+        int target = std::clamp<int>(FirstVisibleLine() + static_cast<int>(lp), 0, static_cast<int>(tops.size()) - 1);
+        edit_->verticalScrollBar()->setValue(static_cast<int>(tops[static_cast<size_t>(target)]));
         return TRUE;
+      }
       case EM_SCROLLCARET:
         edit_->ensureCursorVisible();
         return 0;
@@ -278,9 +301,14 @@ class RichEdit : public Control {
         RequestResize();
         return 0;
       case EM_FORMATRANGE:
-        return FormatRange(wp != 0, reinterpret_cast<FORMATRANGE*>(lp));
+        if (!lp) {
+          pages_.reset();
+          return 0;
+        }
+        if (!pages_) pages_ = std::make_unique<RichEditPages>();
+        return pages_->Format(*doc(), wp != 0, *reinterpret_cast<FORMATRANGE*>(lp));
       case EM_DISPLAYBAND:
-        return DisplayBand(reinterpret_cast<const RECT*>(lp));
+        return pages_ && lp ? pages_->DisplayBand(*reinterpret_cast<const RECT*>(lp)) : FALSE;
       case EM_CANPASTE:
         return !edit_->isReadOnly() && edit_->canPaste();
       case EM_GETRECT:
@@ -291,6 +319,7 @@ class RichEdit : public Control {
       case WM_PASTE: edit_->paste(); return 0;
       case WM_CLEAR: ReplaceSelection(QString(), true); return 0;
       case WM_CHAR:
+        if (!multi_ && (wp == '\r' || wp == '\n')) return 0;  // a single line takes no breaks
         if (!Fits(wp)) {
           NotifyCommand(EN_MAXTEXT);
           return 0;
@@ -356,6 +385,7 @@ class RichEdit : public Control {
   }
 
   void ReplaceSelection(QString text, bool undoable) {
+    if (!multi_ && text.contains(u'\n')) text.truncate(text.indexOf(u'\n'));  // one line only
     auto [a, b] = Selection();
     int room = limit_ - (Length() - static_cast<int>(b - a));
     bool cut = false;
@@ -427,6 +457,7 @@ class RichEdit : public Control {
 
   // Start positions of the display lines, laid out at the control's width.
   std::vector<int> Lines() const {
+    EnsureLayout();
     std::vector<int> starts;
     QAbstractTextDocumentLayout* layout = doc()->documentLayout();
     for (QTextBlock b = doc()->begin(); b.isValid(); b = b.next()) {
@@ -441,6 +472,38 @@ class RichEdit : public Control {
     }
     if (starts.empty()) starts.push_back(0);
     return starts;
+  }
+
+  // A control never shown has not laid its text out yet: lay it out at the width it would show.
+  void EnsureLayout() const {
+    if (!doc()->pageSize().isNull()) return;
+    double width = -1;  // no wrapping
+    if (edit_->lineWrapMode() == QTextEdit::WidgetWidth) width = std::max(1, edit_->contentsRect().width());
+    if (edit_->lineWrapMode() == QTextEdit::FixedPixelWidth) width = edit_->lineWrapColumnOrWidth();
+    doc()->setPageSize(QSizeF(width, -1));
+  }
+
+  // The top of every display line, in the viewport's content coordinates.
+  std::vector<double> LineTops() const {
+    EnsureLayout();
+    std::vector<double> tops;
+    QAbstractTextDocumentLayout* layout = doc()->documentLayout();
+    for (QTextBlock b = doc()->begin(); b.isValid(); b = b.next()) {
+      QRectF r = layout->blockBoundingRect(b);
+      QTextLayout* tl = b.layout();
+      int n = tl ? tl->lineCount() : 0;
+      if (n == 0) tops.push_back(r.top());
+      for (int i = 0; i < n; ++i) tops.push_back(r.top() + tl->lineAt(i).y());
+    }
+    if (tops.empty()) tops.push_back(0);
+    return tops;
+  }
+
+  int FirstVisibleLine() const {
+    auto tops = LineTops();
+    const double y = edit_->verticalScrollBar()->value();
+    auto it = std::upper_bound(tops.begin(), tops.end(), y + 0.5);
+    return std::max(0, static_cast<int>(it - tops.begin()) - 1);
   }
 
   static int LineOf(const std::vector<int>& lines, int pos) {
@@ -468,7 +531,10 @@ class RichEdit : public Control {
   LRESULT GetCharFormat(WPARAM which, CHARFORMATA* cf) const {
     if (!cf || cf->cbSize < sizeof(CHARFORMATA)) return 0;
     if (!(which & SCF_SELECTION)) {
-      FillCharFormat(defaultFormat_.isValid() ? defaultFormat_ : QTextCharFormat(), *cf);
+      QTextCharFormat f;
+      f.setFont(doc()->defaultFont());
+      f.merge(defaultFormat_);
+      FillCharFormat(f, *cf);
       return cf->dwMask = CFM_ALL;
     }
     QTextCursor c = edit_->textCursor();
@@ -632,6 +698,7 @@ class RichEdit : public Control {
     inResize_ = true;
     REQRESIZE rr{};
     GetClientRect(hwnd(), &rr.rc);
+    EnsureLayout();
     QSizeF size = doc()->documentLayout()->documentSize();
     rr.rc.bottom = rr.rc.top + static_cast<LONG>(std::ceil(size.height()));
     NotifyParent(EN_REQUESTRESIZE, &rr);
@@ -656,103 +723,6 @@ class RichEdit : public Control {
     NotifyParent(EN_SELCHANGE, &sc);
   }
 
-  // Printing: a copy of the document laid out at the page's width, kept between calls.
-  struct PrintLayout {
-    std::unique_ptr<QTextDocument> doc;
-    int widthTwips = -1;
-    int revision = -1;
-    // The band last measured, for EM_DISPLAYBAND.
-    HDC hdc = nullptr;
-    int from = 0, to = 0;
-    double top = 0, bottom = 0;  // layout pixels
-  };
-
-  static double LineTop(const QTextDocument& d, const QTextBlock& b, int line) {
-    QRectF br = d.documentLayout()->blockBoundingRect(b);
-    return br.top() + b.layout()->lineAt(line).y();
-  }
-
-  LRESULT FormatRange(bool render, FORMATRANGE* fr) {
-    if (!fr) {
-      print_.reset();
-      return 0;
-    }
-    const int width = std::max<LONG>(1, fr->rc.right - fr->rc.left);
-    if (!print_ || print_->widthTwips != width || print_->revision != doc()->revision()) {
-      print_ = std::make_unique<PrintLayout>();
-      print_->doc.reset(doc()->clone());
-      print_->doc->setDocumentMargin(0);
-      print_->doc->setTextWidth(width / kTwipsPerPixel);
-      print_->widthTwips = width;
-      print_->revision = doc()->revision();
-    }
-    QTextDocument& d = *print_->doc;
-    const int end = std::min(Clamp(fr->chrg.cpMax), std::max(0, d.characterCount() - 1));
-    int from = std::clamp<int>(fr->chrg.cpMin, 0, end);
-    const double height = std::max<LONG>(0, fr->rc.bottom - fr->rc.top) / kTwipsPerPixel;
-    // Walk the lines from the one holding `from`; at least one line goes on every band.
-    QTextBlock b = d.findBlock(from);
-    d.documentLayout()->blockBoundingRect(b);
-    int line = b.layout()->lineCount() ? b.layout()->lineForTextPosition(from - b.position()).lineNumber() : 0;
-    line = std::max(line, 0);
-    double top = b.layout()->lineCount() ? LineTop(d, b, line) : d.documentLayout()->blockBoundingRect(b).top();
-    double bottom = top;
-    int next = from;
-    bool any = false;
-    while (b.isValid() && next < end) {
-      QTextLayout* tl = b.layout();
-      d.documentLayout()->blockBoundingRect(b);
-      if (line >= tl->lineCount()) {
-        b = b.next();
-        line = 0;
-        if (b.isValid()) next = std::max(next, b.position());
-        continue;
-      }
-      QTextLine l = tl->lineAt(line);
-      double lineBottom = LineTop(d, b, line) + l.height();
-      if (any && lineBottom - top > height) break;
-      any = true;
-      bottom = lineBottom;
-      next = b.position() + l.textStart() + l.textLength();
-      if (line + 1 >= tl->lineCount() && b.next().isValid()) next = b.next().position();
-      ++line;
-    }
-    next = std::min(next, end);
-    fr->rc.bottom = fr->rc.top + static_cast<LONG>(std::ceil((bottom - top) * kTwipsPerPixel));
-    print_->hdc = fr->hdc;
-    print_->from = from;
-    print_->to = next;
-    print_->top = top;
-    print_->bottom = bottom;
-    if (render) DisplayBand(&fr->rc);
-    // The whole range printed: report its end as given, whatever units the caller counted it in.
-    if (next >= end) return std::max<LRESULT>(fr->chrg.cpMax, end);
-    return next;
-  }
-
-  LRESULT DisplayBand(const RECT* rc) {
-    if (!rc || !print_ || !print_->doc) return FALSE;
-    Dc* dc = FindDc(print_->hdc);
-    if (!dc) return FALSE;
-    DcPainter dp(dc);
-    if (!dp.ok()) return FALSE;
-    QPainter& p = dp.p();
-    p.save();
-    const double scale = dc->dpi / 1440.0;  // twips to device pixels
-    p.translate(rc->left * scale, rc->top * scale);
-    p.scale(scale * kTwipsPerPixel, scale * kTwipsPerPixel);
-    p.translate(0, -print_->top);
-    QRectF clip(0, print_->top, print_->doc->textWidth(), print_->bottom - print_->top);
-    p.setClipRect(clip, Qt::IntersectClip);
-    QAbstractTextDocumentLayout::PaintContext ctx;
-    ctx.clip = clip;
-    ctx.palette.setColor(QPalette::Text, Qt::black);
-    print_->doc->documentLayout()->draw(&p, ctx);
-    p.restore();
-    TargetChanged(dc);
-    return TRUE;
-  }
-
   QTextEdit* edit_ = nullptr;
   bool multi_ = false;
   bool modified_ = false;
@@ -762,7 +732,10 @@ class RichEdit : public Control {
   DWORD mask_ = ENM_NONE;
   std::pair<LONG, LONG> lastSel_{0, 0};
   QTextCharFormat defaultFormat_;
-  std::unique_ptr<PrintLayout> print_;
+  std::unique_ptr<RichEditPages> pages_;  // printing layout, kept between page calls
+  // Context of the widget's signal connections: they end with the control, even when the
+  // widget outlives it for a moment while its window goes.
+  std::unique_ptr<QObject> guard_ = std::make_unique<QObject>();
 };
 
 }  // namespace

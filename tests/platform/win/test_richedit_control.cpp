@@ -290,6 +290,47 @@ TEST_F(RichEditTest, ChangeAndSelChangeFollowTheEventMask) {
   EXPECT_EQ(Count(EN_CHANGE), 0u);
 }
 
+TEST_F(RichEditTest, CopyCarriesRichTextToAnotherControl) {
+  SetWindowTextA(edit_, "{\\rtf1\\ansi plain {\\i slanted} end}");
+  Select(6, 13);
+  SendMessageA(edit_, WM_COPY, 0, 0);
+  HWND other = Make(ES_MULTILINE, 200, 100);
+  SendMessageA(other, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(other), "slanted");
+  CHARRANGE all{0, -1};
+  SendMessageA(other, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+  CHARFORMATA cf{};
+  cf.cbSize = sizeof cf;
+  SendMessageA(other, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+  EXPECT_TRUE(cf.dwMask & CFM_ITALIC);
+  EXPECT_TRUE(cf.dwEffects & CFE_ITALIC);
+  EXPECT_TRUE(SendMessageA(other, EM_CANPASTE, 0, 0));
+}
+
+TEST_F(RichEditTest, HiddenScratchInstanceAnswers) {
+  // A scratch editor: never shown, no parent, used only to search text.
+  HWND scratch = CreateWindowExA(0, RICHEDIT_CLASSA, "", ES_MULTILINE, 0, 0, 100, 100, nullptr, nullptr,
+                                 nullptr, nullptr);
+  ASSERT_NE(scratch, nullptr);
+  created_.push_back(scratch);
+  SetWindowTextA(scratch, "Meeting notes for Tuesday");
+  FINDTEXTA ft{{0, -1}, "tuesday"};
+  EXPECT_EQ(SendMessageA(scratch, EM_FINDTEXT, FR_WHOLEWORD, reinterpret_cast<LPARAM>(&ft)), 18);
+  EXPECT_EQ(SendMessageA(scratch, EM_FINDTEXT, FR_WHOLEWORD | FR_MATCHCASE, reinterpret_cast<LPARAM>(&ft)), -1);
+  EXPECT_GE(SendMessageA(scratch, EM_GETLINECOUNT, 0, 0), 1);
+}
+
+TEST_F(RichEditTest, FirstVisibleLineFollowsScrolling) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "line " + std::to_string(i) + "\r\n";
+  SetWindowTextA(edit_, text.c_str());
+  EXPECT_EQ(SendMessageA(edit_, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  SendMessageA(edit_, EM_LINESCROLL, 0, 20);
+  LRESULT first = SendMessageA(edit_, EM_GETFIRSTVISIBLELINE, 0, 0);
+  EXPECT_GE(first, 18);
+  EXPECT_LE(first, 22);
+}
+
 WNDPROC g_richProc = nullptr;
 std::vector<WPARAM> g_subclassChars;
 LRESULT CALLBACK NoDigits(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -330,6 +371,28 @@ TEST_F(RichEditTest, RequestResizeReportsTheTextHeight) {
   SendMessageA(single, EM_REQUESTRESIZE, 0, 0);
   ASSERT_GE(Count(EN_REQUESTRESIZE), 1u);
   EXPECT_GT(g_notes.back().rc.bottom - g_notes.back().rc.top, one.bottom - one.top);
+}
+
+TEST_F(RichEditTest, SingleLineTakesNoParagraphBreaks) {
+  HWND single = Make(0, 200, 20);
+  SetWindowTextA(single, "");
+  SendMessageA(single, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("first\r\nsecond"));
+  EXPECT_EQ(Text(single), "first");
+  SetFocus(single);
+  hv::test::TypeText(single, "\rX");
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(Text(single), "firstX");
+  // Pasting several lines keeps the first; pasting past the limit keeps what fits.
+  SetWindowTextA(edit_, "one\r\ntwo");
+  Select(0, -1);
+  SendMessageA(edit_, WM_COPY, 0, 0);
+  SetWindowTextA(single, "");
+  SendMessageA(single, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(single), "one");
+  SendMessageA(edit_, EM_EXLIMITTEXT, 0, 10);
+  Select(0, 0);
+  SendMessageA(edit_, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(edit_), "oneone\r\ntwo");  // three characters had room
 }
 
 TEST_F(RichEditTest, TargetDeviceWidthWrapsLines) {
