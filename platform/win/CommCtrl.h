@@ -238,3 +238,143 @@ struct NMUPDOWN {
   int iPos;
   int iDelta;
 };
+
+// ---- tab control ----
+#define WC_TABCONTROL "SysTabControl32"
+enum : UINT {
+  TCIF_TEXT = 0x0001, TCIF_IMAGE = 0x0002, TCIF_RTLREADING = 0x0004, TCIF_PARAM = 0x0008, TCIF_STATE = 0x0010,
+  TCM_FIRST = 0x1300, TCM_GETITEMCOUNT = TCM_FIRST + 4, TCM_GETITEMA = TCM_FIRST + 5, TCM_SETITEMA = TCM_FIRST + 6,
+  TCM_INSERTITEMA = TCM_FIRST + 7, TCM_DELETEITEM = TCM_FIRST + 8, TCM_DELETEALLITEMS = TCM_FIRST + 9,
+  TCM_GETITEMRECT = TCM_FIRST + 10, TCM_GETCURSEL = TCM_FIRST + 11, TCM_SETCURSEL = TCM_FIRST + 12,
+  TCM_ADJUSTRECT = TCM_FIRST + 40,
+  TCM_GETITEM = TCM_GETITEMA, TCM_SETITEM = TCM_SETITEMA, TCM_INSERTITEM = TCM_INSERTITEMA,
+  TCN_FIRST = static_cast<UINT>(-550), TCN_SELCHANGE = TCN_FIRST - 1, TCN_SELCHANGING = TCN_FIRST - 2,
+};
+struct TCITEMA {
+  UINT mask;
+  DWORD dwState;
+  DWORD dwStateMask;
+  LPSTR pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+};
+using TCITEM = TCITEMA;
+using TC_ITEM = TCITEMA;
+#define TabCtrl_GetCurSel(h) static_cast<int>(SendMessageA((h), TCM_GETCURSEL, 0, 0))
+#define TabCtrl_SetCurSel(h, i) static_cast<int>(SendMessageA((h), TCM_SETCURSEL, static_cast<WPARAM>(i), 0))
+#define TabCtrl_GetItemCount(h) static_cast<int>(SendMessageA((h), TCM_GETITEMCOUNT, 0, 0))
+#define TabCtrl_InsertItem(h, i, item) \
+  static_cast<int>(SendMessageA((h), TCM_INSERTITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item)))
+#define TabCtrl_AdjustRect(h, larger, rc) SendMessageA((h), TCM_ADJUSTRECT, (larger), reinterpret_cast<LPARAM>(rc))
+
+// ---- tooltips ----
+#define TOOLTIPS_CLASS "tooltips_class32"
+#define LPSTR_TEXTCALLBACKA (reinterpret_cast<LPSTR>(static_cast<INT_PTR>(-1)))
+#define LPSTR_TEXTCALLBACK LPSTR_TEXTCALLBACKA
+enum : UINT {
+  TTS_ALWAYSTIP = 0x01, TTS_NOPREFIX = 0x02,
+  TTF_IDISHWND = 0x0001, TTF_CENTERTIP = 0x0002, TTF_RTLREADING = 0x0004, TTF_SUBCLASS = 0x0010,
+  TTF_TRACK = 0x0020, TTF_ABSOLUTE = 0x0080, TTF_TRANSPARENT = 0x0100,
+  TTDT_AUTOMATIC = 0, TTDT_RESHOW = 1, TTDT_AUTOPOP = 2, TTDT_INITIAL = 3,
+  TTM_ACTIVATE = WM_USER + 1, TTM_SETDELAYTIME = WM_USER + 3, TTM_ADDTOOLA = WM_USER + 4,
+  TTM_DELTOOLA = WM_USER + 5, TTM_NEWTOOLRECTA = WM_USER + 6, TTM_RELAYEVENT = WM_USER + 7,
+  TTM_GETTOOLINFOA = WM_USER + 8, TTM_SETTOOLINFOA = WM_USER + 9, TTM_GETTEXTA = WM_USER + 11,
+  TTM_UPDATETIPTEXTA = WM_USER + 12, TTM_GETTOOLCOUNT = WM_USER + 13, TTM_POP = WM_USER + 28,
+  TTM_ADDTOOL = TTM_ADDTOOLA, TTM_DELTOOL = TTM_DELTOOLA, TTM_NEWTOOLRECT = TTM_NEWTOOLRECTA,
+  TTM_GETTOOLINFO = TTM_GETTOOLINFOA, TTM_SETTOOLINFO = TTM_SETTOOLINFOA, TTM_GETTEXT = TTM_GETTEXTA,
+  TTM_UPDATETIPTEXT = TTM_UPDATETIPTEXTA,
+  TTN_GETDISPINFOA = TTN_NEEDTEXTA, TTN_GETDISPINFO = TTN_GETDISPINFOA, TTN_SHOW = TTN_FIRST - 1,
+  TTN_POP = TTN_FIRST - 2,
+};
+struct TOOLINFOA {
+  UINT cbSize;
+  UINT uFlags;
+  HWND hwnd;
+  UINT_PTR uId;
+  RECT rect;
+  HINSTANCE hinst;
+  LPSTR lpszText;
+  LPARAM lParam;
+};
+using TOOLINFO = TOOLINFOA;
+using TTTOOLINFO = TOOLINFOA;
+
+// ---- list view ----
+#define WC_LISTVIEW "SysListView32"
+enum : DWORD {
+  LVS_ICON = 0x0000, LVS_REPORT = 0x0001, LVS_SMALLICON = 0x0002, LVS_LIST = 0x0003, LVS_TYPEMASK = 0x0003,
+  LVS_SINGLESEL = 0x0004, LVS_SHOWSELALWAYS = 0x0008, LVS_SORTASCENDING = 0x0010, LVS_SORTDESCENDING = 0x0020,
+  LVS_NOCOLUMNHEADER = 0x4000, LVS_NOSORTHEADER = 0x8000,
+};
+enum : UINT {
+  LVIF_TEXT = 0x0001, LVIF_IMAGE = 0x0002, LVIF_PARAM = 0x0004, LVIF_STATE = 0x0008,
+  LVIS_FOCUSED = 0x0001, LVIS_SELECTED = 0x0002,
+  LVNI_ALL = 0x0000, LVNI_FOCUSED = 0x0001, LVNI_SELECTED = 0x0002,
+  LVCF_FMT = 0x0001, LVCF_WIDTH = 0x0002, LVCF_TEXT = 0x0004, LVCF_SUBITEM = 0x0008,
+  LVCFMT_LEFT = 0x0000, LVCFMT_RIGHT = 0x0001, LVCFMT_CENTER = 0x0002,
+  LVM_FIRST = 0x1000, LVM_GETITEMCOUNT = LVM_FIRST + 4, LVM_GETITEMA = LVM_FIRST + 5, LVM_SETITEMA = LVM_FIRST + 6,
+  LVM_INSERTITEMA = LVM_FIRST + 7, LVM_DELETEITEM = LVM_FIRST + 8, LVM_DELETEALLITEMS = LVM_FIRST + 9,
+  LVM_GETNEXTITEM = LVM_FIRST + 12, LVM_ENSUREVISIBLE = LVM_FIRST + 19, LVM_INSERTCOLUMNA = LVM_FIRST + 27,
+  LVM_GETCOLUMNWIDTH = LVM_FIRST + 29, LVM_SETCOLUMNWIDTH = LVM_FIRST + 30, LVM_SETITEMSTATE = LVM_FIRST + 43,
+  LVM_GETITEMSTATE = LVM_FIRST + 44, LVM_GETITEMTEXTA = LVM_FIRST + 45, LVM_SETITEMTEXTA = LVM_FIRST + 46,
+  LVM_GETSELECTEDCOUNT = LVM_FIRST + 50,
+  LVM_GETITEM = LVM_GETITEMA, LVM_SETITEM = LVM_SETITEMA, LVM_INSERTITEM = LVM_INSERTITEMA,
+  LVM_INSERTCOLUMN = LVM_INSERTCOLUMNA, LVM_GETITEMTEXT = LVM_GETITEMTEXTA, LVM_SETITEMTEXT = LVM_SETITEMTEXTA,
+  LVN_FIRST = static_cast<UINT>(-100), LVN_ITEMCHANGING = LVN_FIRST, LVN_ITEMCHANGED = LVN_FIRST - 1,
+  LVN_DELETEITEM = LVN_FIRST - 3, LVN_DELETEALLITEMS = LVN_FIRST - 4,
+};
+struct LVITEMA {
+  UINT mask;
+  int iItem;
+  int iSubItem;
+  UINT state;
+  UINT stateMask;
+  LPSTR pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+  int iIndent;
+};
+using LVITEM = LVITEMA;
+using LV_ITEM = LVITEMA;
+struct LVCOLUMNA {
+  UINT mask;
+  int fmt;
+  int cx;
+  LPSTR pszText;
+  int cchTextMax;
+  int iSubItem;
+};
+using LVCOLUMN = LVCOLUMNA;
+using LV_COLUMN = LVCOLUMNA;
+struct NMLISTVIEW {
+  NMHDR hdr;
+  int iItem;
+  int iSubItem;
+  UINT uNewState;
+  UINT uOldState;
+  UINT uChanged;
+  POINT ptAction;
+  LPARAM lParam;
+};
+using LPNMLISTVIEW = NMLISTVIEW*;
+struct NMITEMACTIVATE {
+  NMHDR hdr;
+  int iItem;
+  int iSubItem;
+  UINT uNewState;
+  UINT uOldState;
+  UINT uChanged;
+  POINT ptAction;
+  LPARAM lParam;
+  UINT uKeyFlags;
+};
+#define ListView_GetItemCount(h) static_cast<int>(SendMessageA((h), LVM_GETITEMCOUNT, 0, 0))
+#define ListView_GetNextItem(h, i, flags) \
+  static_cast<int>(SendMessageA((h), LVM_GETNEXTITEM, static_cast<WPARAM>(i), MAKELPARAM((flags), 0)))
+#define ListView_InsertItem(h, item) static_cast<int>(SendMessageA((h), LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(item)))
+#define ListView_DeleteItem(h, i) SendMessageA((h), LVM_DELETEITEM, static_cast<WPARAM>(i), 0)
+#define ListView_DeleteAllItems(h) SendMessageA((h), LVM_DELETEALLITEMS, 0, 0)
+#define ListView_GetItemState(h, i, mask) \
+  static_cast<UINT>(SendMessageA((h), LVM_GETITEMSTATE, static_cast<WPARAM>(i), static_cast<LPARAM>(mask)))

@@ -142,3 +142,40 @@ BOOL ChooseColorA(LPCHOOSECOLORA cc);
 #define GetFileTitle GetFileTitleA
 #define ChooseFont ChooseFontA
 #define ChooseColor ChooseColorA
+
+// ---- folder picker ----
+// A chosen folder: made by SHBrowseForFolderA, read with SHGetPathFromIDListA, freed with
+// CoTaskMemFree.
+struct ITEMIDLIST;
+using LPITEMIDLIST = ITEMIDLIST*;
+using LPCITEMIDLIST = const ITEMIDLIST*;
+using PIDLIST_ABSOLUTE = ITEMIDLIST*;
+using BFFCALLBACK = int (*)(HWND dlg, UINT msg, LPARAM lp, LPARAM data);
+struct BROWSEINFOA {
+  HWND hwndOwner;
+  LPCITEMIDLIST pidlRoot;  // null: the whole file system
+  LPSTR pszDisplayName;    // MAX_PATH bytes: receives the chosen folder's name
+  LPCSTR lpszTitle;
+  UINT ulFlags;
+  BFFCALLBACK lpfn;
+  LPARAM lParam;
+  int iImage;
+};
+using BROWSEINFO = BROWSEINFOA;
+using LPBROWSEINFOA = BROWSEINFOA*;
+enum : UINT {
+  BIF_RETURNONLYFSDIRS = 0x0001, BIF_DONTGOBELOWDOMAIN = 0x0002, BIF_STATUSTEXT = 0x0004,
+  BIF_EDITBOX = 0x0010, BIF_VALIDATE = 0x0020, BIF_NEWDIALOGSTYLE = 0x0040,
+  BFFM_INITIALIZED = 1, BFFM_SELCHANGED = 2, BFFM_VALIDATEFAILEDA = 3,
+  BFFM_SETSTATUSTEXTA = WM_USER + 100, BFFM_ENABLEOK = WM_USER + 101, BFFM_SETSELECTIONA = WM_USER + 102,
+  BFFM_SETSTATUSTEXT = BFFM_SETSTATUSTEXTA, BFFM_SETSELECTION = BFFM_SETSELECTIONA,
+  BFFM_VALIDATEFAILED = BFFM_VALIDATEFAILEDA,
+};
+PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA bi);
+BOOL SHGetPathFromIDListA(LPCITEMIDLIST pidl, LPSTR path);  // path: MAX_PATH bytes
+// A folder as an item list (for pidlRoot and BFFM_SETSELECTION); null when it is no folder.
+PIDLIST_ABSOLUTE ILCreateFromPathA(LPCSTR path);
+void CoTaskMemFree(void* p);
+#define SHBrowseForFolder SHBrowseForFolderA
+#define SHGetPathFromIDList SHGetPathFromIDListA
+#define ILCreateFromPath ILCreateFromPathA
