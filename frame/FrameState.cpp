@@ -2,6 +2,7 @@
 
 #include "frame/Help.h"
 #include "frame/OrganiserFrame.h"
+#include "frame/ViewFocusMemory.h"
 
 #include "platform/sys/ResourceLoaders.h"
 
@@ -18,6 +19,7 @@ void ResetFrameState()
     Frame() = FrameState{};
     ResetHelpState();
     ResetFrameButtons();
+    ForgetViewFocus();
 }
 
 BYTE BarFlags(Bar bar)

@@ -7,6 +7,7 @@
 #include "frame/Menus.h"
 #include "frame/NeighbourServices.h"
 #include "frame/OrganiserFrame.h"
+#include "frame/PrinterFlag.h"
 #include "frame/TabStrip.h"
 #include "frame/Views.h"
 #include "platform/maker/IntlLibrary.h"
@@ -70,6 +71,7 @@ void OnSettingChange()
 {
     FrameState& f = Frame();
     IntlSettingsChanged();
+    f.printer = ReadPrinterFlag();
     if (!f.mainWindow) return;
     EnableFilePrintItems(f.printer);
     if (HWND w = CurrentViewWindow()) InvalidateRect(w, nullptr, FALSE);
@@ -169,6 +171,9 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         return UpdateContextPopup(window, reinterpret_cast<HMENU>(wParam), lParam);
     case WM_MENUSELECT:
         TrackMenuSelection(window, wParam, reinterpret_cast<HMENU>(lParam));
+        return 0;
+    case WM_SETTINGCHANGE:
+        OnSettingChange();
         return 0;
     case WM_ENTERIDLE:
         HandleF1Release(reinterpret_cast<HWND>(lParam), static_cast<int>(wParam));
