@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "frame/FrameState.h"
@@ -141,36 +142,57 @@ HPALETTE AppPalette()
     return g_palette;
 }
 
-void DrawTransparentImage(HDC dc, UINT bitmapId, const RECT& rc, COLORREF transparent, HBRUSH background)
+namespace {
+
+// The bitmap with its transparent pixels replaced by the fill colour, made once per colour:
+// a paint then only copies it.
+HBITMAP ComposedBitmap(HDC dc, UINT bitmapId, COLORREF transparent, COLORREF fill)
 {
+    static std::map<std::tuple<UINT, COLORREF, COLORREF>, HBITMAP> cache;
+    const auto key = std::make_tuple(bitmapId, transparent & 0xFFFFFF, fill & 0xFFFFFF);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
     HBITMAP bmp = CachedBitmap(bitmapId);
-    if (!bmp) return;
+    if (!bmp) return nullptr;
     BITMAP info{};
     GetObjectA(bmp, sizeof info, &info);
-    const int w = std::min<int>(info.bmWidth, rc.right - rc.left);
-    const int h = std::min<int>(info.bmHeight, rc.bottom - rc.top);
-    if (w <= 0 || h <= 0) return;
-    // Compose off screen: the brush first, then every pixel that is not the transparent colour.
+    if (info.bmWidth <= 0 || info.bmHeight <= 0) return nullptr;
     HDC src = CreateCompatibleDC(dc);
     HDC out = CreateCompatibleDC(dc);
-    HBITMAP composed = CreateCompatibleBitmap(dc, w, h);
+    HBITMAP composed = CreateCompatibleBitmap(dc, info.bmWidth, info.bmHeight);
     HGDIOBJ oldSrc = SelectObject(src, bmp);
     HGDIOBJ oldOut = SelectObject(out, composed);
-    RECT all{0, 0, w, h};
-    FillRect(out, &all, background ? background : FrameBrush());
-    BitBlt(out, 0, 0, w, h, src, 0, 0, SRCCOPY);
+    BitBlt(out, 0, 0, info.bmWidth, info.bmHeight, src, 0, 0, SRCCOPY);
+    for (int y = 0; y < info.bmHeight; ++y)
+        for (int x = 0; x < info.bmWidth; ++x)
+            if ((GetPixel(src, x, y) & 0xFFFFFF) == (transparent & 0xFFFFFF)) SetPixel(out, x, y, fill);
+    SelectObject(src, oldSrc);
+    SelectObject(out, oldOut);
+    DeleteDC(src);
+    DeleteDC(out);
+    cache.emplace(key, composed);
+    return composed;
+}
+
+}  // namespace
+
+void DrawTransparentImage(HDC dc, UINT bitmapId, const RECT& rc, COLORREF transparent, HBRUSH background)
+{
     COLORREF fill = kFrameColour;
     LOGBRUSH lb{};
     if (background && GetObjectA(background, sizeof lb, &lb) == sizeof lb) fill = lb.lbColor;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if ((GetPixel(src, x, y) & 0xFFFFFF) == (transparent & 0xFFFFFF)) SetPixel(out, x, y, fill);
-    BitBlt(dc, rc.left, rc.top, w, h, out, 0, 0, SRCCOPY);
-    SelectObject(src, oldSrc);
-    SelectObject(out, oldOut);
-    DeleteObject(composed);
+    HBITMAP composed = ComposedBitmap(dc, bitmapId, transparent, fill);
+    if (!composed) return;
+    BITMAP info{};
+    GetObjectA(composed, sizeof info, &info);
+    // Drawn from the top-left corner, clipped to the rectangle.
+    const int w = std::min<int>(info.bmWidth, rc.right - rc.left);
+    const int h = std::min<int>(info.bmHeight, rc.bottom - rc.top);
+    if (w <= 0 || h <= 0) return;
+    HDC src = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(src, composed);
+    BitBlt(dc, rc.left, rc.top, w, h, src, 0, 0, SRCCOPY);
+    SelectObject(src, old);
     DeleteDC(src);
-    DeleteDC(out);
 }
 
 void DrawFrameButton(HDC dc, const RECT& rc, int pressed, UINT bitmapId, HBRUSH brush)
