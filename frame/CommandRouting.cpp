@@ -199,6 +199,7 @@ void RouteCommand(HWND window, WPARAM wParam, LPARAM lParam)
 {
     UINT command = LOWORD(wParam);
     if (HIWORD(wParam) == 1) lParam = LOWORD(lParam);  // from an accelerator
+    if (HelpForCommand(command)) return;               // help mode: the command's help instead
     const int v = CurrentViewId();
     if (IsEditCommand(command) && !SendEditCommandToFocus(command) && !IsCalendarView())
         TranslateDayViewCommand(window, command, lParam);

@@ -1,5 +1,9 @@
 #include "frame/FrameState.h"
 
+#include "frame/Help.h"
+#include "frame/OrganiserFrame.h"
+#include "frame/ViewFocusMemory.h"
+
 #include "platform/sys/ResourceLoaders.h"
 
 namespace frame {
@@ -13,6 +17,9 @@ FrameState& Frame()
 void ResetFrameState()
 {
     Frame() = FrameState{};
+    ResetHelpState();
+    ResetFrameButtons();
+    ForgetViewFocus();
 }
 
 BYTE BarFlags(Bar bar)

@@ -2,10 +2,12 @@
 
 #include "frame/CommandRouting.h"
 #include "frame/FrameState.h"
+#include "frame/Help.h"
 #include "frame/MainWindowClose.h"
 #include "frame/Menus.h"
 #include "frame/NeighbourServices.h"
 #include "frame/OrganiserFrame.h"
+#include "frame/PrinterFlag.h"
 #include "frame/TabStrip.h"
 #include "frame/Views.h"
 #include "platform/maker/IntlLibrary.h"
@@ -69,6 +71,7 @@ void OnSettingChange()
 {
     FrameState& f = Frame();
     IntlSettingsChanged();
+    f.printer = ReadPrinterFlag();
     if (!f.mainWindow) return;
     EnableFilePrintItems(f.printer);
     if (HWND w = CurrentViewWindow()) InvalidateRect(w, nullptr, FALSE);
@@ -167,9 +170,19 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_INITMENUPOPUP:
         return UpdateContextPopup(window, reinterpret_cast<HMENU>(wParam), lParam);
     case WM_MENUSELECT:
-        ShowMenuHelp(window, wParam, reinterpret_cast<HMENU>(lParam));
+        TrackMenuSelection(window, wParam, reinterpret_cast<HMENU>(lParam));
         return 0;
+    case WM_SETTINGCHANGE:
+        OnSettingChange();
+        return 0;
+    case WM_ENTERIDLE:
+        HandleF1Release(reinterpret_cast<HWND>(lParam), static_cast<int>(wParam));
+        return 0;
+    case WM_MOUSEMOVE: case WM_LBUTTONUP:
+        if (FrameMouseMessage(window, message, lParam)) return 0;
+        break;
     case WM_LBUTTONDOWN:
+        if (FrameMouseMessage(window, message, lParam)) return 0;
         if (ViewTabsClick(window, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)))) return 0;
         break;
     default:

@@ -50,7 +50,11 @@ LRESULT CALLBACK EmptyViewWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_MOUSEMOVE: case WM_LBUTTONUP:
+        if (FrameMouseMessage(hwnd, msg, lp)) return 0;
+        break;
     case WM_LBUTTONDOWN:
+        if (FrameMouseMessage(hwnd, msg, lp)) return 0;
         if (ViewTabsClick(hwnd, static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))))
             return 0;
         break;

@@ -1,6 +1,13 @@
 #include "frame/OrganiserFrame.h"
 
+#include <QImage>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
 #include "frame/FrameState.h"
+#include "platform/sys/ResourceLoaders.h"
 #include "frame/SetupFlags.h"
 #include "frame/TabStrip.h"
 #include "frame/Views.h"
@@ -9,7 +16,84 @@ namespace frame {
 namespace {
 
 RECT g_buttons[6];
+RECT g_dropTarget{};
+int g_hovered = kNoButton;
+int g_pressed = kNoButton;
+bool g_dropLit = false;
+HPALETTE g_palette = nullptr;
 constexpr COLORREF kFrameColour = RGB(255, 251, 240);
+
+// Bitmaps are read once and kept for the run; every paint draws from them.
+HBITMAP CachedBitmap(UINT id)
+{
+    static std::map<UINT, HBITMAP> cache;
+    auto it = cache.find(id);
+    if (it != cache.end()) return it->second;
+    HBITMAP bmp = LoadBitmapA(Frame().resources, MAKEINTRESOURCEA(id));
+    if (bmp) cache.emplace(id, bmp);
+    return bmp;
+}
+
+// The margin colour's brush, kept for the run (the start-up's frame brush is the window pattern).
+HBRUSH FrameBrush()
+{
+    static HBRUSH brush = CreateSolidBrush(kFrameColour);
+    return brush;
+}
+
+void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour)
+{
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, x0, y0, nullptr);
+    LineTo(dc, x1, y1);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+int ButtonAt(POINT p)
+{
+    for (int i = 0; i < 5; ++i)
+        if (PtInRect(&g_buttons[i], p)) return i;
+    return kNoButton;
+}
+
+// Raised: face lines outside the left and top edges, dark lines outside the right and bottom.
+void DrawRaised(HDC dc, const RECT& b)
+{
+    Line(dc, b.left - 1, b.bottom, b.left - 1, b.top - 1, GetSysColor(COLOR_BTNFACE));
+    Line(dc, b.left - 1, b.top - 1, b.right + 1, b.top - 1, GetSysColor(COLOR_BTNFACE));
+    Line(dc, b.right, b.top - 1, b.right, b.bottom + 1, GetSysColor(COLOR_BTNTEXT));
+    Line(dc, b.left - 1, b.bottom, b.right + 1, b.bottom, GetSysColor(COLOR_BTNTEXT));
+}
+
+void DrawButtonState(HWND window, int index, int pressed)
+{
+    if (index < 0 || index >= 5) return;
+    HDC dc = GetDC(window);
+    if (!dc) return;
+    if (pressed < 0) DrawRaised(dc, g_buttons[index]);
+    else DrawFrameButton(dc, g_buttons[index], pressed, kFirstButtonBitmap + static_cast<UINT>(index), FrameBrush());
+    ReleaseDC(window, dc);
+}
+
+// The raised or pressed lines go when the margin around the button is painted again.
+void RepaintAround(HWND window, int index)
+{
+    if (index < 0 || index >= 5) return;
+    RECT r = g_buttons[index];
+    InflateRect(&r, 1, 1);
+    InvalidateRect(window, &r, FALSE);
+}
+
+void DrawDropTarget(HDC dc, UINT id)
+{
+    if (IsRectEmpty(&g_dropTarget)) return;
+    HPALETTE old = AppPalette() ? SelectPalette(dc, AppPalette(), TRUE) : nullptr;
+    RECT r{g_dropTarget.left, g_dropTarget.top, g_dropTarget.left + 40, g_dropTarget.bottom};
+    DrawTransparentImage(dc, id, r, kTransparentColour, FrameBrush());
+    if (old) SelectPalette(dc, old, TRUE);
+}
 
 }  // namespace
 
@@ -33,6 +117,177 @@ int CurrentViewButton()
 
 const RECT* FrameButtonRects() { return g_buttons; }
 
+HPALETTE LoadAppPalette(HMODULE resources, UINT bitmapId)
+{
+    auto res = sys::LoadImageResource(resources, sys::ResourceKind::Bitmap, bitmapId);
+    if (!res) return nullptr;
+    QImage img;
+    if (!img.loadFromData(res->png.data(), static_cast<int>(res->png.size()), "PNG")) return nullptr;
+    const QList<QRgb> table = img.colorTable();
+    if (img.depth() > 8 || table.isEmpty()) return nullptr;
+    std::vector<BYTE> buffer(sizeof(LOGPALETTE) + table.size() * sizeof(PALETTEENTRY));
+    auto* lp = reinterpret_cast<LOGPALETTE*>(buffer.data());
+    lp->palVersion = 0x300;
+    lp->palNumEntries = static_cast<WORD>(table.size());
+    for (qsizetype i = 0; i < table.size(); ++i)
+        lp->palPalEntry[i] = PALETTEENTRY{static_cast<BYTE>(qRed(table[i])), static_cast<BYTE>(qGreen(table[i])),
+                                          static_cast<BYTE>(qBlue(table[i])), 0};
+    return CreatePalette(lp);
+}
+
+HPALETTE AppPalette()
+{
+    if (!g_palette) g_palette = LoadAppPalette(Frame().resources, kPaletteBitmap);
+    return g_palette;
+}
+
+void DrawTransparentImage(HDC dc, UINT bitmapId, const RECT& rc, COLORREF transparent, HBRUSH background)
+{
+    HBITMAP bmp = CachedBitmap(bitmapId);
+    if (!bmp) return;
+    BITMAP info{};
+    GetObjectA(bmp, sizeof info, &info);
+    const int w = std::min<int>(info.bmWidth, rc.right - rc.left);
+    const int h = std::min<int>(info.bmHeight, rc.bottom - rc.top);
+    if (w <= 0 || h <= 0) return;
+    // Compose off screen: the brush first, then every pixel that is not the transparent colour.
+    HDC src = CreateCompatibleDC(dc);
+    HDC out = CreateCompatibleDC(dc);
+    HBITMAP composed = CreateCompatibleBitmap(dc, w, h);
+    HGDIOBJ oldSrc = SelectObject(src, bmp);
+    HGDIOBJ oldOut = SelectObject(out, composed);
+    RECT all{0, 0, w, h};
+    FillRect(out, &all, background ? background : FrameBrush());
+    BitBlt(out, 0, 0, w, h, src, 0, 0, SRCCOPY);
+    COLORREF fill = kFrameColour;
+    LOGBRUSH lb{};
+    if (background && GetObjectA(background, sizeof lb, &lb) == sizeof lb) fill = lb.lbColor;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((GetPixel(src, x, y) & 0xFFFFFF) == (transparent & 0xFFFFFF)) SetPixel(out, x, y, fill);
+    BitBlt(dc, rc.left, rc.top, w, h, out, 0, 0, SRCCOPY);
+    SelectObject(src, oldSrc);
+    SelectObject(out, oldOut);
+    DeleteObject(composed);
+    DeleteDC(src);
+    DeleteDC(out);
+}
+
+void DrawFrameButton(HDC dc, const RECT& rc, int pressed, UINT bitmapId, HBRUSH brush)
+{
+    DrawTransparentImage(dc, bitmapId, rc, kTransparentColour, brush);
+    const COLORREF dark = GetSysColor(COLOR_BTNTEXT);
+    const COLORREF face = pressed ? GetSysColor(COLOR_BTNFACE) : kFrameColour;
+    // Pressed: dark outside left and top, face outside right and bottom; released: the margin again.
+    Line(dc, rc.left - 1, rc.bottom, rc.left - 1, rc.top - 1, pressed ? dark : kFrameColour);
+    Line(dc, rc.left - 1, rc.top - 1, rc.right + 1, rc.top - 1, pressed ? dark : kFrameColour);
+    Line(dc, rc.right, rc.top - 1, rc.right, rc.bottom + 1, face);
+    Line(dc, rc.left - 1, rc.bottom, rc.right + 1, rc.bottom, face);
+}
+
+int HoveredFrameButton() { return g_hovered; }
+int PressedFrameButton() { return g_pressed; }
+
+void ResetFrameButtons()
+{
+    g_hovered = g_pressed = kNoButton;
+    g_dropLit = false;
+}
+
+int PressFrameButton(HWND window, POINT point)
+{
+    const int current = CurrentViewButton();
+    if (current >= 0 && PtInRect(&g_buttons[current], point)) return current == 0 ? 0 : 1;
+    if (g_hovered == kNoButton) return 0;
+    DrawButtonState(window, g_hovered, 1);
+    SetCapture(window);
+    g_pressed = g_hovered;
+    return 1;
+}
+
+void TrackFrameButton(HWND window, POINT point)
+{
+    if (g_pressed == kNoButton) {
+        const int under = ButtonAt(point);
+        if (under == g_hovered) return;
+        if (g_hovered != kNoButton) {
+            ReleaseCapture();
+            RepaintAround(window, g_hovered);
+        }
+        if (under == CurrentViewButton() || under == kNoButton) {
+            g_hovered = kNoButton;
+            return;
+        }
+        DrawButtonState(window, under, -1);
+        g_hovered = under;
+        SetCapture(window);
+        return;
+    }
+    const bool on = PtInRect(&g_buttons[g_pressed], point) != 0;
+    if (on && g_hovered != g_pressed) {
+        DrawButtonState(window, g_pressed, 1);
+        g_hovered = g_pressed;
+    } else if (!on && g_hovered != kNoButton) {
+        DrawButtonState(window, g_hovered, 0);
+        RepaintAround(window, g_hovered);
+        g_hovered = kNoButton;
+    }
+}
+
+int ReleaseFrameButton(HWND window, int x, int y)
+{
+    if (g_pressed == kNoButton) return 0;
+    const int pressed = g_pressed;
+    ReleaseCapture();
+    g_pressed = kNoButton;
+    const POINT p{x, y};
+    if (!PtInRect(&g_buttons[pressed], p)) {
+        g_hovered = kNoButton;
+        return 1;
+    }
+    g_hovered = kNoButton;
+    RepaintAround(window, pressed);
+    if (TabStrip* strip = MainTabStrip()) TabStripClick(window, *strip, p);
+    return 1;
+}
+
+int FrameMouseMessage(HWND window, UINT message, LPARAM lParam)
+{
+    const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    switch (message) {
+    case WM_MOUSEMOVE:
+        TrackFrameButton(window, p);
+        return g_pressed != kNoButton;
+    case WM_LBUTTONDOWN:
+        if (g_pressed == kNoButton) TrackFrameButton(window, p);  // a press without a move first
+        return PressFrameButton(window, p);
+    case WM_LBUTTONUP:
+        return ReleaseFrameButton(window, p.x, p.y);
+    default:
+        return 0;
+    }
+}
+
+BOOL PointOnDropTarget(int x, int y)
+{
+    const RECT hit{g_dropTarget.left, g_dropTarget.top, g_dropTarget.left + 36, g_dropTarget.bottom};
+    return PtInRect(&hit, POINT{x, y});
+}
+
+void HighlightDropTarget(HDC dc)
+{
+    if (g_dropLit) return;
+    DrawDropTarget(dc, kDropTargetLitBitmap);
+    g_dropLit = true;
+}
+
+void ClearDropTargetHighlight(HDC dc)
+{
+    if (!g_dropLit) return;
+    DrawDropTarget(dc, kDropTargetBitmap);
+    g_dropLit = false;
+}
+
 RECT OrganiserContentRect(const RECT& rc, int toolbarFlag)
 {
     const FrameStyle style = GetFrameStyle();
@@ -47,44 +302,31 @@ RECT OrganiserContentRect(const RECT& rc, int toolbarFlag)
 void DrawOrganiserFrame(HDC dc, const RECT& rc, int toolbarFlag)
 {
     const FrameStyle style = GetFrameStyle();
+    HPALETTE oldPalette = AppPalette() ? SelectPalette(dc, AppPalette(), TRUE) : nullptr;
+    if (oldPalette) RealizePalette(dc);
     // The margins in the frame colour, with a dark outer edge.
-    FillRectColor(dc, rc.left, rc.top, rc.right, rc.bottom, kFrameColour);
+    FillRect(dc, &rc, FrameBrush());
     RECT outer = rc;
     FrameRect(dc, &outer, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     for (RECT& r : g_buttons) SetRectEmpty(&r);
+    SetRectEmpty(&g_dropTarget);
     const int current = CurrentViewButton();
     if (style != kColumnNone) {
         const int w = style == kColumnLeft ? rc.left + 57 : rc.right - 5;
-        const TabStrip* strip = MainTabStrip();
         int top = rc.top + 30;
-        SetBkMode(dc, TRANSPARENT);
-        HFONT small = CreateFontA(-9, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Sans Serif");
-        HGDIOBJ oldFont = small ? SelectObject(dc, small) : nullptr;
         for (int i = 0; i < 5; ++i) {
             RECT b{w - 49, top, w - 3, top + (i == 4 ? 45 : 46)};
             g_buttons[i] = b;
-            FillRectColor(dc, b.left, b.top, b.right, b.bottom,
-                          i == current ? RGB(140, 189, 214) : GetSysColor(COLOR_BTNFACE));
-            FrameRect(dc, &b, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-            if (i == current) {  // pressed look: dark lines outside left and top
-                HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
-                HGDIOBJ old = SelectObject(dc, pen);
-                MoveToEx(dc, b.left - 1, b.bottom, nullptr);
-                LineTo(dc, b.left - 1, b.top - 1);
-                LineTo(dc, b.right, b.top - 1);
-                SelectObject(dc, old);
-                DeleteObject(pen);
-            }
-            if (strip && static_cast<size_t>(i) < strip->views.tabs.size()) {
-                SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-                RECT t = b;
-                DrawTextA(dc, strip->views.tabs[static_cast<size_t>(i)].label.c_str(), -1, &t,
-                          DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-            }
+            DrawFrameButton(dc, b, i == current || i == g_pressed, kFirstButtonBitmap + static_cast<UINT>(i),
+                            FrameBrush());
             top = b.bottom + 5;
         }
-        if (oldFont) SelectObject(dc, oldFont);
-        if (small) DeleteObject(small);
+        // The drop target, when there is room for it under the buttons.
+        if (g_buttons[4].bottom + 2 < rc.bottom - 62) {
+            g_dropTarget = RECT{w - 43, rc.bottom - 62, w - 3, rc.bottom - 7};
+            DrawTransparentImage(dc, g_dropLit ? kDropTargetLitBitmap : kDropTargetBitmap, g_dropTarget,
+                                 kTransparentColour, FrameBrush());
+        }
     }
     // The sunken content area.
     RECT c = OrganiserContentRect(rc, toolbarFlag);
@@ -103,6 +345,7 @@ void DrawOrganiserFrame(HDC dc, const RECT& rc, int toolbarFlag)
     SelectObject(dc, old);
     DeleteObject(light);
     DeleteObject(dark);
+    if (oldPalette) SelectPalette(dc, oldPalette, TRUE);
 }
 
 }  // namespace frame

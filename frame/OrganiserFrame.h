@@ -17,4 +17,33 @@ const RECT* FrameButtonRects();
 // Fills a rectangle with a solid colour, keeping the context's background colour.
 void FillRectColor(HDC dc, int left, int top, int right, int bottom, COLORREF colour);
 
+inline constexpr COLORREF kTransparentColour = 0xFF00FF;
+inline constexpr UINT kPaletteBitmap = 455;
+inline constexpr UINT kFirstButtonBitmap = 467;  // 467..471: the five view buttons
+inline constexpr UINT kDropTargetBitmap = 474, kDropTargetLitBitmap = 475;
+inline constexpr int kNoButton = 6;
+
+// The palette of a bitmap resource's colour table; null when missing or more than 8 bits deep.
+HPALETTE LoadAppPalette(HMODULE resources, UINT bitmapId);
+// The palette kept for the run, made on first use.
+HPALETTE AppPalette();
+// Draws a bitmap resource at rc's top-left, clipped to rc, its transparent pixels showing brush.
+void DrawTransparentImage(HDC dc, UINT bitmapId, const RECT& rc, COLORREF transparent, HBRUSH background);
+// A frame button's bitmap; pressed adds dark lines outside left/top and face lines outside right/bottom.
+void DrawFrameButton(HDC dc, const RECT& rc, int pressed, UINT bitmapId, HBRUSH brush);
+// The view windows' mouse messages over the frame; 1 when the frame took them.
+int PressFrameButton(HWND window, POINT point);
+void TrackFrameButton(HWND window, POINT point);
+int ReleaseFrameButton(HWND window, int x, int y);
+int HoveredFrameButton();
+int PressedFrameButton();
+// The drop target under the buttons, lit while something is dragged over the frame.
+void HighlightDropTarget(HDC dc);
+void ClearDropTargetHighlight(HDC dc);
+BOOL PointOnDropTarget(int x, int y);
+// Forwards a view window's mouse message to the frame buttons; 1 when taken.
+int FrameMouseMessage(HWND window, UINT message, LPARAM lParam);
+// Back to no hovered or pressed button (a fresh start).
+void ResetFrameButtons();
+
 }  // namespace frame

@@ -6,8 +6,10 @@
 #include "frame/Menus.h"
 #include "frame/MessageBoxes.h"
 #include "frame/NeighbourServices.h"
+#include "frame/NewClientNotice.h"
 #include "frame/StatusBar.h"
 #include "frame/TabStrip.h"
+#include "frame/ViewFocusMemory.h"
 #include "platform/sys/ResourceIds.h"
 
 namespace frame {
@@ -236,12 +238,13 @@ int SwitchView(int oldView, int newView, LONG date)
         Show(f.worldClockHost, false);
         break;
     case 302:
-        f.rememberedFocus = GetFocus();
+        RememberViewFocus(302);
         if (!Neighbours().commitCurrentCard()) return 1;
         if (!SavePaneDays()) return 1;
         Show(f.cardBook, false);
         break;
     case 303:
+        RememberViewFocus(303);
         if (!SavePaneDays()) return 1;
         Show(f.notesBook, false);
         break;
@@ -269,12 +272,15 @@ int SwitchView(int oldView, int newView, LONG date)
     case 301: EnterViewWindow(f.worldClockHost, area); break;
     case 302: EnterViewWindow(f.cardBook, area); break;
     case 303: EnterViewWindow(f.notesBook, area); break;
-    case 304: EnterViewWindow(f.syncHost, area); break;
+    case 304:
+        EnterViewWindow(f.syncHost, area);
+        if (f.controlLibraryLoaded) ShowNewClientNotice();
+        break;
     case 307: case 308: EnterViewWindow(f.glanceWindow, area); break;
     case 309: EnterViewWindow(f.yearWindow, area); break;
     default: break;
     }
-    if (HWND w = CurrentViewWindow(); w && w != f.mainWindow) SetFocus(w);
+    if (HWND w = CurrentViewWindow(); w && w != f.mainWindow && !RestoreViewFocus(newView)) SetFocus(w);
     SetMenuHelpTable();
     LoadViewAccelerators(newView);
     UpdateMainCaption();

@@ -1,0 +1,204 @@
+// The organiser frame's bitmap buttons (press, drag off and on, release) and help: F1 on a
+// highlighted menu item, F1 in a dialog, the dialogs' help button and help mode.
+#include <string>
+#include <vector>
+
+#include "FrameTestFixture.h"
+#include "frame/FrameState.h"
+#include "frame/Help.h"
+#include "frame/OrganiserFrame.h"
+#include "frame/Views.h"
+#include "platform/win/TestSupport.h"
+
+namespace frametest {
+namespace {
+
+void Command(UINT command)
+{
+    SendMessageA(frame::Frame().mainWindow, WM_COMMAND, command, 0);
+    hv::test::PumpUntilIdle();
+}
+
+LPARAM At(POINT p) { return MAKELPARAM(p.x, p.y); }
+POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+QImage Repainted(HWND w)
+{
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    hv::test::PumpUntilIdle();
+    return hv::test::GrabClient(w);
+}
+
+unsigned Rgb(const QImage& image, int x, int y) { return image.pixelColor(x, y).rgb() & 0xFFFFFF; }
+
+TEST_F(FrameTest, FrameButtonsShowBitmapsAndSwitchOnlyOnReleaseInside)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    Command(303);
+    ASSERT_EQ(frame::CurrentViewId(), 303);
+    HWND view = frame::CurrentViewWindow();
+    ASSERT_TRUE(view);
+    MoveWindow(frame::Frame().mainWindow, 0, 0, 900, 640, TRUE);
+    QImage image = Repainted(view);
+    const RECT calendar = frame::FrameButtonRects()[0];
+    ASSERT_FALSE(IsRectEmpty(&calendar));
+    // The calendar button's bitmap is drawn (its red face), and the drop target's transparent
+    // corner shows the frame colour, not the magenta key colour.
+    EXPECT_EQ(Rgb(image, calendar.left + 5, calendar.top + 5), 0xD66050u);
+    EXPECT_EQ(Rgb(image, calendar.left - 1, calendar.top + 10), 0xFFFBF0u);  // not pressed
+    const RECT notepad = frame::FrameButtonRects()[3];
+    EXPECT_NE(Rgb(image, notepad.left - 1, notepad.top + 10), 0xFFFBF0u);  // the current view's: pressed
+    RECT client;
+    GetClientRect(view, &client);
+    const int dropX = frame::FrameButtonRects()[0].left + 6, dropY = client.bottom - 62;
+    EXPECT_TRUE(frame::PointOnDropTarget(dropX + 1, dropY + 1));
+    EXPECT_EQ(Rgb(image, dropX, dropY), 0xFFFBF0u);
+    EXPECT_FALSE(hv::test::SavePng(hv::test::GrabWindow(frame::Frame().mainWindow), "frame-buttons.png").empty());
+
+    // Press: drawn pressed at once, nothing switched yet.
+    SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(Centre(calendar)));
+    EXPECT_EQ(frame::PressedFrameButton(), 0);
+    EXPECT_NE(Rgb(hv::test::GrabClient(view), calendar.left - 1, calendar.top + 10), 0xFFFBF0u);
+    // Dragged off: the pressed look goes; back on: it returns.
+    SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, At(POINT{calendar.left - 200, calendar.top}));
+    EXPECT_EQ(frame::HoveredFrameButton(), frame::kNoButton);
+    EXPECT_EQ(Rgb(hv::test::GrabClient(view), calendar.left - 1, calendar.top + 10), 0xFFFBF0u);
+    SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, At(Centre(calendar)));
+    EXPECT_EQ(frame::HoveredFrameButton(), 0);
+    EXPECT_NE(Rgb(hv::test::GrabClient(view), calendar.left - 1, calendar.top + 10), 0xFFFBF0u);
+    // Released off the button: nothing switches.
+    SendMessageA(view, WM_LBUTTONUP, 0, At(POINT{calendar.left - 200, calendar.top}));
+    hv::test::PumpUntilIdle();
+    EXPECT_EQ(frame::PressedFrameButton(), frame::kNoButton);
+    EXPECT_EQ(frame::CurrentViewId(), 303);
+    // Pressed and released inside: the calendar view comes.
+    SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(Centre(calendar)));
+    SendMessageA(view, WM_LBUTTONUP, 0, At(Centre(calendar)));
+    hv::test::PumpUntilIdle();
+    EXPECT_TRUE(frame::IsAnyCalendarView()) << frame::CurrentViewId();
+}
+
+TEST_F(FrameTest, DropTargetHighlightDrawsOnlyOnChange)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    Command(303);
+    HWND view = frame::CurrentViewWindow();
+    MoveWindow(frame::Frame().mainWindow, 0, 0, 900, 640, TRUE);
+    Repainted(view);
+    RECT client;
+    GetClientRect(view, &client);
+    const POINT p{frame::FrameButtonRects()[0].left + 12, client.bottom - 30};  // inside the tray
+    HDC dc = GetDC(view);
+    const unsigned plain = Rgb(hv::test::GrabClient(view), p.x, p.y);
+    frame::HighlightDropTarget(dc);
+    const unsigned lit = Rgb(hv::test::GrabClient(view), p.x, p.y);
+    EXPECT_NE(lit, plain);
+    frame::FillRectColor(dc, p.x - 1, p.y - 1, p.x + 2, p.y + 2, RGB(0, 0, 255));
+    frame::HighlightDropTarget(dc);  // already lit: draws nothing
+    EXPECT_EQ(Rgb(hv::test::GrabClient(view), p.x, p.y), 0x0000FFu);
+    frame::ClearDropTargetHighlight(dc);
+    EXPECT_EQ(Rgb(hv::test::GrabClient(view), p.x, p.y), plain);
+    ReleaseDC(view, dc);
+}
+
+std::vector<std::string>& Opened()
+{
+    static std::vector<std::string> opened;
+    return opened;
+}
+
+class HelpTest : public FrameTest {
+ protected:
+  void SetUp() override
+  {
+    FrameTest::SetUp();
+    Opened().clear();
+    frame::SetHelpUrlOpener([](const std::string& url) {
+      Opened().push_back(url);
+      return true;
+    });
+  }
+  void TearDown() override
+  {
+    frame::SetHelpUrlOpener(nullptr);
+    FrameTest::TearDown();
+  }
+  static std::string Topic(UINT n) { return frame::HelpTopicUrl(n); }
+};
+
+TEST_F(HelpTest, F1OnAHighlightedMenuItemOpensItsTopic)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    HWND main = frame::Frame().mainWindow;
+    HMENU bar = GetMenu(main);
+    struct Case { UINT item; UINT flags; bool shift; std::string expected; };
+    const std::vector<Case> cases = {
+        {102, 0, false, Topic(102)},           // File Open: its own topic
+        {801, 0, false, Topic(26015)},         // Help contents item
+        {102, 0, true, ""},                    // Shift+F1 does nothing
+        {2500, MF_SYSMENU, false, Topic(2500)},
+        {61536, MF_SYSMENU, false, ""},        // another system-menu item: nothing
+        {0, MF_SEPARATOR, false, ""},
+    };
+    for (const Case& c : cases) {
+        Opened().clear();
+        SendMessageA(main, WM_MENUSELECT, MAKEWPARAM(c.item, c.flags), reinterpret_cast<LPARAM>(bar));
+        frame::HandleF1State(main, 2, true, c.shift);   // F1 down: latched only
+        EXPECT_TRUE(Opened().empty());
+        frame::HandleF1State(main, 2, false, c.shift);  // released
+        if (c.expected.empty()) EXPECT_TRUE(Opened().empty()) << c.item;
+        else EXPECT_EQ(Opened(), std::vector<std::string>{c.expected}) << c.item;
+        EXPECT_FALSE(frame::IsHelpMode());
+    }
+    EXPECT_NE(Topic(102).find("help/index.html#topic-102"), std::string::npos) << Topic(102);
+}
+
+TEST_F(HelpTest, DialogHelpButtonAndF1InADialogOpenTheDialogsTopic)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    WNDCLASSA wc{};
+    wc.lpszClassName = "HelpTestDialog";
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_COMMAND && frame::DialogHelpCommand(w, 4400)) return 0;
+        return DefWindowProcA(h, m, w, l);
+    };
+    RegisterClassA(&wc);
+    HWND dialog = CreateWindowExA(0, "HelpTestDialog", "", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(dialog);
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(Opened().empty());
+    SendMessageA(dialog, WM_COMMAND, frame::kDialogHelpButton, 0);
+    EXPECT_EQ(Opened(), std::vector<std::string>{Topic(4400)});
+    Opened().clear();
+    frame::HandleF1State(dialog, 0, true, false);
+    frame::HandleF1State(dialog, 0, false, false);
+    EXPECT_EQ(Opened(), std::vector<std::string>{Topic(4400)});
+    Opened().clear();
+    frame::HandleF1State(dialog, 0, true, true);
+    frame::HandleF1State(dialog, 0, false, true);  // Shift+F1: nothing
+    EXPECT_TRUE(Opened().empty());
+    DestroyWindow(dialog);
+}
+
+TEST_F(HelpTest, HelpModeShowsTheCommandsTopicInsteadOfRunningIt)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    Command(900);
+    ASSERT_TRUE(frame::IsHelpMode());
+    Command(102);  // Open: its help, no file dialog
+    EXPECT_EQ(Opened(), std::vector<std::string>{Topic(102)});
+    EXPECT_FALSE(frame::IsHelpMode());
+    EXPECT_TRUE(hv::test::MessageBoxCalls().empty());
+    Command(307);
+    ASSERT_TRUE(frame::IsWeekView());
+    Opened().clear();
+    Command(900);
+    Command(2029);
+    EXPECT_EQ(Opened(), std::vector<std::string>{Topic(2030)});
+    EXPECT_EQ(frame::CommandHelpContext(2103), 202u);
+    EXPECT_EQ(frame::NotepadHelpContext(26055), 4008u);
+    EXPECT_EQ(frame::CalendarHelpContext(2999), 0u);
+}
+
+}  // namespace
+}  // namespace frametest
