@@ -3,9 +3,12 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <map>
 #include <new>
+#include <vector>
 
 #include "frame/FrameState.h"
+#include "frame/Help.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/win/Dialogs.h"
 
@@ -163,10 +166,42 @@ BOOL IsDialogWindow(HWND window)
     return strcasecmp(name, "#32770") == 0;
 }
 
+namespace {
+
+// Each modal dialog runs behind a small procedure that turns F1 (WM_HELP from the dialog
+// manager) into the dialog's help button, command 3333, when the dialog's own procedure does not
+// answer WM_HELP itself.
+std::vector<DLGPROC> g_pendingProcs;
+std::map<HWND, DLGPROC> g_dialogProcs;
+
+INT_PTR CALLBACK HelpAwareDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto it = g_dialogProcs.find(dialog);
+    if (it == g_dialogProcs.end()) {
+        if (g_pendingProcs.empty()) return FALSE;
+        it = g_dialogProcs.emplace(dialog, g_pendingProcs.back()).first;
+        g_pendingProcs.pop_back();
+    }
+    const DLGPROC proc = it->second;
+    if (message == WM_NCDESTROY) g_dialogProcs.erase(it);
+    const INT_PTR result = proc ? proc(dialog, message, wParam, lParam) : FALSE;
+    if (message == WM_HELP && !result && IsWindow(dialog)) {
+        SendMessageA(dialog, WM_COMMAND, kDialogHelpButton, 0);
+        return TRUE;
+    }
+    return result;
+}
+
+}  // namespace
+
 INT_PTR RunModalDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param)
 {
     if (g_modalFlag && !IsDialogWindow(owner)) return 1;
-    return DialogBoxParamA(instance, templateName, owner, proc, param);
+    const size_t pending = g_pendingProcs.size();
+    g_pendingProcs.push_back(proc);
+    const INT_PTR result = DialogBoxParamA(instance, templateName, owner, HelpAwareDialogProc, param);
+    g_pendingProcs.resize(std::min(pending, g_pendingProcs.size()));  // never bound: creation failed
+    return result;
 }
 
 INT_PTR RunModalDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc)

@@ -6,8 +6,10 @@
 #include "FrameTestFixture.h"
 #include "frame/FrameState.h"
 #include "frame/Help.h"
+#include "frame/MessageBoxes.h"
 #include "frame/OrganiserFrame.h"
 #include "frame/Views.h"
+#include "platform/win/Dialogs.h"
 #include "platform/win/TestSupport.h"
 
 namespace frametest {
@@ -178,6 +180,30 @@ TEST_F(HelpTest, DialogHelpButtonAndF1InADialogOpenTheDialogsTopic)
     frame::HandleF1State(dialog, 0, false, true);  // Shift+F1: nothing
     EXPECT_TRUE(Opened().empty());
     DestroyWindow(dialog);
+}
+
+TEST_F(HelpTest, F1InARealDialogPressesItsHelpButton)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    auto proc = [](HWND dlg, UINT m, WPARAM w, LPARAM) -> INT_PTR {
+        if (m == WM_INITDIALOG) {
+            HWND edit = GetDlgItem(dlg, 100);
+            SetFocus(edit);
+            PostMessageA(edit, WM_KEYDOWN, VK_F1, 0);
+            PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);  // ends the dialog when F1 went nowhere
+            return FALSE;
+        }
+        if (m == WM_COMMAND && frame::DialogHelpCommand(w, 8005)) {
+            EndDialog(dlg, 7);
+            return TRUE;
+        }
+        if (m == WM_COMMAND && LOWORD(w) == IDCANCEL) EndDialog(dlg, IDCANCEL);
+        return FALSE;
+    };
+    const INT_PTR result = frame::RunModalDialog(frame::Frame().resources, MAKEINTRESOURCEA(60000),
+                                                 frame::Frame().mainWindow, proc);
+    EXPECT_EQ(result, 7);
+    EXPECT_EQ(Opened(), std::vector<std::string>{Topic(8005)});
 }
 
 TEST_F(HelpTest, HelpModeShowsTheCommandsTopicInsteadOfRunningIt)
