@@ -359,15 +359,7 @@ struct NMLISTVIEW {
   LPARAM lParam;
 };
 using LPNMLISTVIEW = NMLISTVIEW*;
-struct NMITEMACTIVATE {
-  NMHDR hdr;
-  int iItem;
-  int iSubItem;
-  UINT uNewState;
-  UINT uOldState;
-  UINT uChanged;
-  POINT ptAction;
-  LPARAM lParam;
+struct NMITEMACTIVATE : NMLISTVIEW {  // the list view's header, then the keys held
   UINT uKeyFlags;
 };
 #define ListView_GetItemCount(h) static_cast<int>(SendMessageA((h), LVM_GETITEMCOUNT, 0, 0))

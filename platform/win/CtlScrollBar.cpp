@@ -10,6 +10,10 @@
 #include "platform/win/WindowWidget.h"
 
 namespace hv {
+
+void ApplyGeometry(Window* w);
+void RelayoutChildren(Window* w);
+
 namespace {
 
 // The state and Qt widget of one scroll bar, of a control or of a window.
@@ -61,6 +65,9 @@ class ScrollState {
     disabledArrows_ = arrows;
     Sync();
   }
+
+  bool Scrollable() const { return MaxPos() > min_; }
+  bool KeepsWhenIdle() const { return disableNoScroll_; }
 
  private:
   int MaxPos() const { return page_ ? std::max(min_, max_ - static_cast<int>(page_) + 1) : max_; }
@@ -180,7 +187,7 @@ class ScrollBarCtl : public Control {
   std::unique_ptr<ScrollState> state_;
 };
 
-// Scroll bars of ordinary windows: drawn over the window's client edge by a Qt scroll bar.
+// Scroll bars of ordinary windows: a Qt scroll bar in a strip beside the client area.
 struct WindowBars {
   std::unique_ptr<ScrollState> vert, horz;
 };
@@ -194,6 +201,7 @@ void PlaceBars(HWND hwnd) {
   auto it = Bars().find(hwnd);
   Window* w = FindWindowObj(hwnd);
   if (it == Bars().end() || !w || !w->widget) return;
+  // The bars sit in the strips NonClientMargins keeps outside the client area.
   QMargins m = NonClientMargins(w);
   QSize client = ClientSize(w);
   int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
@@ -201,15 +209,38 @@ void PlaceBars(HWND hwnd) {
   QScrollBar* h = it->second.horz ? it->second.horz->bar() : nullptr;
   bool showV = v && (w->style & WS_VSCROLL), showH = h && (w->style & WS_HSCROLL);
   if (v) {
-    v->setGeometry(m.left() + client.width() - cx, m.top(), cx, client.height() - (showH ? cy : 0));
+    v->setGeometry(m.left() + client.width(), m.top(), cx, client.height());
     v->setVisible(showV);
     v->raise();
   }
   if (h) {
-    h->setGeometry(m.left(), m.top() + client.height() - cy, client.width() - (showV ? cx : 0), cy);
+    h->setGeometry(m.left(), m.top() + client.height(), client.width(), cy);
     h->setVisible(showH);
     h->raise();
   }
+}
+
+// A bar appeared or went: the client area changed size, and the window hears of it.
+void FrameChanged(HWND hwnd) {
+  Window* w = FindWindowObj(hwnd);
+  if (!w) return;
+  ApplyGeometry(w);
+  RelayoutChildren(w);
+  PlaceBars(hwnd);
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  SendMessageA(hwnd, WM_SIZE, IsZoomed(hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED,
+               MAKELPARAM(static_cast<WORD>(rc.right), static_cast<WORD>(rc.bottom)));
+}
+
+// Sets or clears a window's bar style; true when it changed.
+bool SetBarStyle(HWND hwnd, DWORD bits, bool show) {
+  Window* w = FindWindowObj(hwnd);
+  if (!w) return false;
+  DWORD next = show ? (w->style | bits) : (w->style & ~bits);
+  if (next == w->style) return false;
+  w->style = next;
+  return true;
 }
 
 // Keeps a window's bars along its client edges when the window changes size.
@@ -252,6 +283,12 @@ ScrollState* StateFor(HWND hwnd, int bar, bool create) {
 
 }  // namespace
 
+void CreateWindowBars(HWND hwnd) {
+  DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+  if (style & WS_VSCROLL) StateFor(hwnd, SB_VERT, true);
+  if (style & WS_HSCROLL) StateFor(hwnd, SB_HORZ, true);
+}
+
 LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return ControlProc<ScrollBarCtl>(hwnd, msg, wp, lp);
 }
@@ -265,7 +302,16 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
   if (!info || !IsWindow(hwnd)) return 0;
   if (bar == SB_CTL) return static_cast<int>(SendMessageA(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
   ScrollState* s = StateFor(hwnd, bar, true);
-  return s ? s->Set(*info) : 0;
+  if (!s) return 0;
+  int pos = s->Set(*info);
+  // As on the platform, a bar appears when there is something to scroll and goes when there
+  // is not, unless asked to stay (disabled).
+  if (info->fMask & (SIF_RANGE | SIF_PAGE)) {
+    if (SetBarStyle(hwnd, bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL, s->Scrollable() || s->KeepsWhenIdle())) {
+      FrameChanged(hwnd);
+    }
+  }
+  return pos;
 }
 
 BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
@@ -314,12 +360,12 @@ BOOL GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos) {
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
   if (!IsWindow(hwnd)) return FALSE;
   if (bar == SB_CTL) return ShowWindow(hwnd, show ? SW_SHOW : SW_HIDE), TRUE;
-  DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
   DWORD bits = bar == SB_BOTH ? (WS_VSCROLL | WS_HSCROLL) : bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
-  SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(show ? (style | bits) : (style & ~bits)));
+  bool changed = SetBarStyle(hwnd, bits, show);
   if (bar == SB_BOTH || bar == SB_VERT) StateFor(hwnd, SB_VERT, true);
   if (bar == SB_BOTH || bar == SB_HORZ) StateFor(hwnd, SB_HORZ, true);
-  PlaceBars(hwnd);
+  if (changed) FrameChanged(hwnd);
+  else PlaceBars(hwnd);
   return TRUE;
 }
 

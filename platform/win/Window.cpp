@@ -96,6 +96,12 @@ QMargins NonClientMargins(const Window* w) {
   if (w->exStyle & WS_EX_CLIENTEDGE) m += QMargins(2, 2, 2, 2);
   if (w->exStyle & WS_EX_STATICEDGE) m += QMargins(1, 1, 1, 1);
   if (w->menuBar) m.setTop(m.top() + w->menuBar->sizeHint().height());
+  // Window scroll bars take their strip out of the client area; a control shown by a Qt
+  // widget draws its own bars inside it.
+  if (!w->nativeWidget) {
+    if (w->style & WS_VSCROLL) m.setRight(m.right() + GetSystemMetrics(SM_CXVSCROLL));
+    if (w->style & WS_HSCROLL) m.setBottom(m.bottom() + GetSystemMetrics(SM_CYHSCROLL));
+  }
   return m;
 }
 
@@ -300,6 +306,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     return nullptr;
   }
   if (!IsWindow(h)) return nullptr;
+  if ((style & (WS_VSCROLL | WS_HSCROLL)) && !w->nativeWidget) CreateWindowBars(h);
   QSize client = ClientSize(w.get());
   Send(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(client.width()), static_cast<WORD>(client.height())));
   Send(h, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(w->rect.left), static_cast<WORD>(w->rect.top)));
@@ -710,7 +717,7 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT pts, UINT count) {
 BOOL AdjustWindowRectEx(LPRECT rc, DWORD style, BOOL menu, DWORD exStyle) {
   if (!rc) return FALSE;
   Window probe;
-  probe.style = style;
+  probe.style = style & ~(WS_VSCROLL | WS_HSCROLL);  // as documented, scroll bars are not counted
   probe.exStyle = exStyle;
   QMargins m = NonClientMargins(&probe);
   if (menu && !(style & WS_CHILD)) m.setTop(m.top() + GetSystemMetrics(SM_CYMENU));

@@ -77,6 +77,8 @@ void EnsureApplication();
 
 // Client area within the window's widget (menu bar, borders and edges around it).
 QMargins NonClientMargins(const Window* w);
+// Makes the scroll bars a window's WS_VSCROLL/WS_HSCROLL ask for (at creation).
+void CreateWindowBars(HWND hwnd);
 QSize ClientSize(const Window* w);
 QPoint ClientOriginOnScreen(const Window* w);
 void ResizeBacking(Window* w);

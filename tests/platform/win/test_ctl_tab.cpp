@@ -18,14 +18,23 @@ HWND MakeTabs(HWND parent) {
   return tab;
 }
 
+class TabTest : public DlgTest {
+ protected:
+  void SetUp() override {
+    DlgTest::SetUp();
+    dlg_ = CreateDialogParamA(res_, MAKEINTRESOURCEA(60120), nullptr, RecordingProc, 0);
+    ASSERT_NE(dlg_, nullptr);
+    created_.push_back(dlg_);
+    tab_ = MakeTabs(dlg_);
+    ASSERT_NE(tab_, nullptr);
+  }
+  HWND dlg_ = nullptr, tab_ = nullptr;
+};
+
 }  // namespace
 
-TEST_F(DlgTest, TabItemsAndQuietSelection) {
-  HWND dlg = CreateDialogParamA(res_, MAKEINTRESOURCEA(60120), nullptr, RecordingProc, 0);
-  ASSERT_NE(dlg, nullptr);
-  created_.push_back(dlg);
-  HWND tab = MakeTabs(dlg);
-  ASSERT_NE(tab, nullptr);
+TEST_F(TabTest, ItemsAndQuietSelection) {
+  HWND tab = tab_;
   EXPECT_EQ(TabCtrl_GetItemCount(tab), 3);
   EXPECT_EQ(TabCtrl_GetCurSel(tab), 0);
   events.clear();
@@ -73,11 +82,8 @@ TEST_F(DlgTest, TabItemsAndQuietSelection) {
   EXPECT_EQ(TabCtrl_GetCurSel(tab), -1);
 }
 
-TEST_F(DlgTest, TabClickAsksTheParentWhichMayRefuse) {
-  HWND dlg = CreateDialogParamA(res_, MAKEINTRESOURCEA(60120), nullptr, RecordingProc, 0);
-  ASSERT_NE(dlg, nullptr);
-  created_.push_back(dlg);
-  HWND tab = MakeTabs(dlg);
+TEST_F(TabTest, ClickAsksTheParentWhichMayRefuse) {
+  HWND dlg = dlg_, tab = tab_;
   ShowWindow(dlg, SW_SHOW);
   PumpDialog(dlg);
   bool refuse = true;
