@@ -8,6 +8,7 @@
 #include "frame/Help.h"
 #include "frame/MessageBoxes.h"
 #include "frame/OrganiserFrame.h"
+#include "frame/SetupFlags.h"
 #include "frame/Views.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/TestSupport.h"
@@ -80,6 +81,35 @@ TEST_F(FrameTest, FrameButtonsShowBitmapsAndSwitchOnlyOnReleaseInside)
     EXPECT_TRUE(frame::IsAnyCalendarView()) << frame::CurrentViewId();
 }
 
+TEST_F(FrameTest, FrameStyleAndHeightDecideButtonsAndDropTarget)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    Command(303);
+    HWND view = frame::CurrentViewWindow();
+    struct Case { DWORD flags; int height; bool buttons; bool drop; int firstLeft; };
+    const Case cases[] = {
+        {0x000, 640, true, true, 900 - 5 - 49},   // column on the right
+        {0x400, 640, true, true, 57 - 49},        // column on the left
+        {0x800, 640, false, false, 0},            // no column: nothing to hit
+        {0x000, 300, true, false, 900 - 5 - 49},  // too short for the drop target
+    };
+    const DWORD saved = frame::ApplicationSetupFlags();
+    for (const Case& c : cases) {
+        frame::SetApplicationSetupFlags(c.flags);
+        HDC dc = GetDC(view);
+        frame::DrawOrganiserFrame(dc, RECT{0, 0, 900, c.height}, 0);
+        ReleaseDC(view, dc);
+        const RECT first = frame::FrameButtonRects()[0];
+        EXPECT_EQ(!IsRectEmpty(&first), c.buttons) << c.flags;
+        if (c.buttons) {
+            EXPECT_EQ(first.left, c.firstLeft) << c.flags;
+        }
+        const int dropX = c.firstLeft + 8, dropY = c.height - 30;
+        EXPECT_EQ(frame::PointOnDropTarget(dropX, dropY) != 0, c.drop) << c.flags << " " << c.height;
+    }
+    frame::SetApplicationSetupFlags(saved);
+}
+
 TEST_F(FrameTest, DropTargetHighlightDrawsOnlyOnChange)
 {
     ASSERT_EQ(Start(), frame::StartResult::Running);
@@ -148,8 +178,9 @@ TEST_F(HelpTest, F1OnAHighlightedMenuItemOpensItsTopic)
         frame::HandleF1State(main, 2, true, c.shift);   // F1 down: latched only
         EXPECT_TRUE(Opened().empty());
         frame::HandleF1State(main, 2, false, c.shift);  // released
-        if (c.expected.empty()) EXPECT_TRUE(Opened().empty()) << c.item;
-        else EXPECT_EQ(Opened(), std::vector<std::string>{c.expected}) << c.item;
+        const std::vector<std::string> expected =
+            c.expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.expected};
+        EXPECT_EQ(Opened(), expected) << c.item;
         EXPECT_FALSE(frame::IsHelpMode());
     }
     EXPECT_NE(Topic(102).find("help/index.html#topic-102"), std::string::npos) << Topic(102);
