@@ -24,25 +24,25 @@ int PixelsPerInch(HDC dc) {
 
 // A font of the given point size at the resolution of dc; a negative height asks for the
 // character height without internal leading, as a point size means.
-HFONT MakeFont(HDC dc, const FontSpec& spec) {
+HFONT MakeFont(HDC dc, const FontSpec& want) {
   LOGFONTA lf{};
-  lf.lfHeight = -((spec.points * PixelsPerInch(dc) + 36) / 72);
-  lf.lfWeight = spec.weight;
+  lf.lfHeight = -((want.points * PixelsPerInch(dc) + 36) / 72);
+  lf.lfWeight = want.weight;
   lf.lfCharSet = DEFAULT_CHARSET;
-  lf.lfPitchAndFamily = spec.family;
+  lf.lfPitchAndFamily = want.family;
   return CreateFontIndirectA(&lf);
 }
 
-HFONT MakeScreenFont(const FontSpec& spec) {
+HFONT MakeScreenFont(const FontSpec& want) {
   HDC screen = GetDC(nullptr);
-  HFONT font = MakeFont(screen, spec);
+  HFONT font = MakeFont(screen, want);
   if (screen) ReleaseDC(nullptr, screen);
   return font;
 }
 
 // A shared font that a caller deleted after all is made again rather than handed out dead.
-HFONT SharedFont(HFONT& slot, HDC dc, const FontSpec& spec) {
-  if (!slot || GetObjectType(slot) != OBJ_FONT) slot = MakeFont(dc, spec);
+HFONT SharedFont(HFONT& slot, HDC dc, const FontSpec& want) {
+  if (!slot || GetObjectType(slot) != OBJ_FONT) slot = MakeFont(dc, want);
   return slot;
 }
 
