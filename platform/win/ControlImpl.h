@@ -84,6 +84,9 @@ bool Replaying();
 // Qt text and colours between the program's text and COLORREF.
 QColor QColorFrom(COLORREF c);
 QFont QFontFromHandle(HFONT font);
+// What an edit (plain or rich) asks of the dialog manager: a multi-line one wants every key
+// except Esc, Tab and, without ES_WANTRETURN, Enter.
+LRESULT EditDialogCode(bool multiLine, DWORD style, LPARAM msg);
 // Asks the parent for the control's colours (WM_CTLCOLOR*) and applies them to the palette.
 void ApplyParentColors(HWND hwnd, QWidget* w, UINT ctlColorMsg);
 // Dialog units of a dialog's font.

@@ -96,19 +96,8 @@ class Edit : public Control {
 
   LRESULT Proc(UINT msg, WPARAM wp, LPARAM lp) override {
     switch (msg) {
-      case WM_GETDLGCODE: {
-        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        if (multi_) {
-          code |= DLGC_WANTALLKEYS;
-          if (auto* m = reinterpret_cast<const MSG*>(lp); m && m->message == WM_KEYDOWN) {
-            if ((m->wParam == VK_RETURN && !(style() & ES_WANTRETURN)) || m->wParam == VK_ESCAPE ||
-                m->wParam == VK_TAB) {
-              code &= ~DLGC_WANTALLKEYS;
-            }
-          }
-        }
-        return code;
-      }
+      case WM_GETDLGCODE:
+        return EditDialogCode(multi_, style(), lp);
       case WM_SETTEXT: {
         DefWindowProcA(hwnd(), msg, wp, lp);
         QString t = FromWinText(reinterpret_cast<LPCSTR>(lp));
@@ -375,6 +364,17 @@ class Edit : public Control {
 };
 
 }  // namespace
+
+LRESULT EditDialogCode(bool multiLine, DWORD style, LPARAM msg) {
+  LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+  if (!multiLine) return code;
+  code |= DLGC_WANTALLKEYS;
+  if (auto* m = reinterpret_cast<const MSG*>(msg); m && m->message == WM_KEYDOWN) {
+    if ((m->wParam == VK_RETURN && !(style & ES_WANTRETURN)) || m->wParam == VK_ESCAPE || m->wParam == VK_TAB)
+      code &= ~DLGC_WANTALLKEYS;
+  }
+  return code;
+}
 
 LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return ControlProc<Edit>(hwnd, msg, wp, lp); }
 

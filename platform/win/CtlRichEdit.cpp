@@ -141,19 +141,8 @@ class RichEdit : public Control {
 
   LRESULT Proc(UINT msg, WPARAM wp, LPARAM lp) override {
     switch (msg) {
-      case WM_GETDLGCODE: {
-        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        if (multi_) {
-          code |= DLGC_WANTALLKEYS;
-          if (auto* m = reinterpret_cast<const MSG*>(lp); m && m->message == WM_KEYDOWN) {
-            if ((m->wParam == VK_RETURN && !(style() & ES_WANTRETURN)) || m->wParam == VK_ESCAPE ||
-                m->wParam == VK_TAB) {
-              code &= ~DLGC_WANTALLKEYS;
-            }
-          }
-        }
-        return code;
-      }
+      case WM_GETDLGCODE:
+        return EditDialogCode(multi_, style(), lp);
       case WM_SETTEXT:
         DefWindowProcA(hwnd(), msg, wp, lp);
         SetText(reinterpret_cast<LPCSTR>(lp));
