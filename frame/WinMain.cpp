@@ -17,7 +17,11 @@
 #include "frame/TabStrip.h"
 #include "frame/Views.h"
 #include "frame/WindowLayout.h"
+#include "frame/shared/TextEdition.h"
+#include "frame/shared/TextMessages.h"
 #include "platform/maker/IntlLibrary.h"
+#include "platform/maker/TimeLibrary.h"
+#include "platform/sys/CodePage.h"
 #include "platform/maker/KTime.h"
 #include "platform/maker/ZnTime.h"
 #include "platform/sys/File.h"
@@ -186,6 +190,22 @@ int CreateMainWindow(HINSTANCE instance, const char* commandLine, int showComman
     return 1;
 }
 
+// The display-free helpers report through the frame's message boxes, and the Japanese edition
+// reads and writes its texts in Shift-JIS.
+static void ConnectSharedServices(bool japanese)
+{
+    if (japanese) {
+        sys::SetActiveCodePage(932);
+        SetJapaneseEdition(TRUE);
+    }
+    SetTextMessageHandler([](UINT messageId, UINT flags) { ShowMessageFromTable(messageId, nullptr, flags); });
+    zn::SetMissingCityFileHandler([](const std::string& path) {
+        std::string text, caption;
+        zn::MissingCityFileMessage(Frame().resources, path, text, caption);
+        MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    });
+}
+
 StartResult StartUp(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand)
 {
     FrameState& f = Frame();
@@ -193,6 +213,7 @@ StartResult StartUp(HINSTANCE instance, HINSTANCE previous, const char* commandL
     f.resources = LoadLibraryA("uitext.dll");
     if (!f.resources) return StartResult::SilentEnd;
     f.japanese = LoadText(0, 80) == "JAPAN";
+    ConnectSharedServices(f.japanese);
     f.scrollBarWidth = GetSystemMetrics(SM_CXVSCROLL);
     IntlStartup("Halvern Desktop", "Version 1");
     f.appName = LoadText(RID_STRING(1), 40);

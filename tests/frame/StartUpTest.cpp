@@ -14,6 +14,8 @@
 #include "frame/FrameState.h"
 #include "frame/SingleInstance.h"
 #include "frame/Views.h"
+#include "frame/shared/TextMessages.h"
+#include "platform/maker/TimeLibrary.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/File.h"
@@ -115,6 +117,20 @@ TEST_F(FrameTest, SecondCopyRestoresTheFirstAndShowsNothing)
     }
     EXPECT_FALSE(IsIconic(main));
     EXPECT_TRUE(IsWindow(main));
+}
+
+TEST_F(FrameTest, SharedHelpersReportThroughTheFramesMessageBoxes)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    hv::test::ClearMessageBoxes();
+    hv::test::ScriptMessageBox(IDOK);
+    hv::test::ScriptMessageBox(IDOK);
+    zn::ReportMissingCityFile(TempRoot() + "/gone/cityinfo.dat");
+    ShowTextMessage(kTextOutOfMemoryMessage, kTextIconError);
+    const auto& boxes = hv::test::MessageBoxCalls();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].text.find("cityinfo.dat"), std::string::npos);
+    EXPECT_FALSE(boxes[1].text.empty());
 }
 
 TEST_F(FrameTest, StartViewOfSyncWithoutItsLibraryStartsInTheCalendar)
