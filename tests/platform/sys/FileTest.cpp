@@ -110,7 +110,11 @@ TEST(SysFile, FoldersTempNamesAndSpace) {
   auto space = sys::FreeDiskSpace(home.Root());
   ASSERT_TRUE(space.has_value());
   EXPECT_GT(*space, 0u);
-  EXPECT_EQ(sys::FreeDiskSpace(home.Path("not/yet/there")), space) << "measured by the nearest folder";
+  // Measured by the nearest folder; other programs write meanwhile, so compare within a margin.
+  auto nearest = sys::FreeDiskSpace(home.Path("not/yet/there"));
+  ASSERT_TRUE(nearest.has_value());
+  const auto gap = *nearest > *space ? *nearest - *space : *space - *nearest;
+  EXPECT_LT(gap, 1ull << 30);
 }
 
 TEST(SysFile, ListFolderAndAttributes) {
