@@ -2,6 +2,7 @@
 // folders, a calendar base path inside it, the time library in a chosen zone, and time helpers.
 #pragma once
 
+#include "tests/support/UserFolders.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,11 +44,7 @@ class EngineTest : public ::testing::Test {
   void SetUp() override {
     char pattern[] = "/tmp/hv-engine-XXXXXX";
     folder_ = ::mkdtemp(pattern);
-    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
-      std::string dir = folder_ + "/" + var;
-      std::filesystem::create_directories(dir);
-      ::setenv(var, dir.c_str(), 1);
-    }
+    halvern_test::PointUserFoldersInto(folder_);
     Zone("UTC0");
     base_ = folder_ + "/Cal";
     store::ClearJournalCheckedFlags();

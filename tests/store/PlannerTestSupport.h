@@ -2,6 +2,7 @@
 // XDG folders, a calendar base path inside it, and small day builders.
 #pragma once
 
+#include "tests/support/UserFolders.h"
 #include "platform/maker/TimeLibrary.h"
 #include "platform/maker/ZnTime.h"
 #include "store/DayRecord.h"
@@ -25,11 +26,7 @@ class TempCalendar {
   TempCalendar() {
     char pattern[] = "/tmp/hv-store-XXXXXX";
     folder_ = ::mkdtemp(pattern);
-    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
-      std::string dir = folder_ + "/" + var;
-      std::filesystem::create_directories(dir);
-      ::setenv(var, dir.c_str(), 1);
-    }
+    halvern_test::PointUserFoldersInto(folder_);
     zn::TimeLibraryConfig config;
     config.systemZone = "UTC";
     config.cityFile = folder_ + "/no-cities.dat";

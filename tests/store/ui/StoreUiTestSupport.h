@@ -2,6 +2,7 @@
 // window-bound operations; the temporary home keeps the user's settings out of reach.
 #pragma once
 
+#include "tests/support/UserFolders.h"
 #include "FakeCalendarPane.h"
 #include "platform/win/Controls.h"
 #include "platform/win/TestSupport.h"
@@ -19,13 +20,7 @@ class PaneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home_.isValid());
-    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-      std::string dir = home_.path().toStdString() + "/" + var;
-      QDir().mkpath(QString::fromStdString(dir));
-      QFile::setPermissions(QString::fromStdString(dir),
-                            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-      setenv(var, dir.c_str(), 1);
-    }
+    halvern_test::PointUserFoldersInto(home_.path().toStdString());
     hv::test::Init();
     fake_.pane = CreateWindowExA(0, WC_STATIC, "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr,
                                  nullptr, nullptr);

@@ -1,3 +1,4 @@
+#include "tests/support/UserFolders.h"
 #include "frame/shared/ui/IntlFonts.h"
 #include "frame/shared/ui/TextWindows.h"
 #include "platform/sys/Modules.h"
@@ -21,13 +22,7 @@ class TextWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home_.isValid());
-    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-      std::string dir = home_.path().toStdString() + "/" + var;
-      QDir().mkpath(QString::fromStdString(dir));
-      QFile::setPermissions(QString::fromStdString(dir),
-                            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-      setenv(var, dir.c_str(), 1);
-    }
+    halvern_test::PointUserFoldersInto(home_.path().toStdString());
     hv::test::Init();
     ASSERT_NE(LoadLibraryA("uitext.dll"), nullptr);
     parent_ = CreateWindowExA(0, WC_STATIC, "", WS_OVERLAPPED, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
