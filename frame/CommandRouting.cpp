@@ -9,6 +9,8 @@
 #include "frame/MainWindowClose.h"
 #include "frame/Menus.h"
 #include "frame/NeighbourServices.h"
+#include "frame/OrganiserFrame.h"
+#include "frame/Plugin.h"
 #include "frame/SetupFlags.h"
 #include "frame/Views.h"
 
@@ -156,6 +158,9 @@ int AppCommand(HWND window, UINT command, LPARAM lParam)
         return 1;
     case 329:
         return PostViewAction();
+    case kPluginCommand:
+        if (PluginObject()) OBPlugin_SendCommand(PluginObject(), 1, 0, 0);
+        return 1;
     case 702:
         LaunchCompanion();
         return 1;
@@ -172,7 +177,7 @@ int AppCommand(HWND window, UINT command, LPARAM lParam)
         TranslateFileCommand(command);
         return 1;
     case 999:
-        if (!(f.controlLibraryLoaded && Neighbours().syncInProgress())) MainWindowClose(f.mainWindow, 16);
+        if (!HalvernWindowMessage(28, 0, 0)) MainWindowClose(f.mainWindow, 16);
         return 1;
     case 2528: case 2529: case 2530: case 2531:
         RunImportConverter(command);

@@ -42,6 +42,7 @@ struct FrameState {
   bool controlLibraryLoaded = false;
   bool paletteReleased = false;
   bool appActive = false;
+  bool palettePending = false;
   HWND rememberedFocus = nullptr;
   int rememberedSubview = 300;
   int showCommand = 1;

@@ -1,5 +1,6 @@
 #include "frame/MainWindow.h"
 
+#include "frame/AppPalette.h"
 #include "frame/CommandRouting.h"
 #include "frame/FrameState.h"
 #include "frame/Help.h"
@@ -10,7 +11,12 @@
 #include "frame/PrinterFlag.h"
 #include "frame/TabStrip.h"
 #include "frame/Views.h"
+#include "cardfile/WorkingFile.h"
+#include "frame/shared/DateHelpers.h"
 #include "platform/maker/IntlLibrary.h"
+#include "platform/maker/IntlSettings.h"
+#include "platform/maker/ui/DateControls.h"
+#include "platform/sys/File.h"
 #include "platform/sys/Paths.h"
 
 namespace frame {
@@ -48,9 +54,11 @@ void GetViewAreaRect(RECT* out)
     *out = RECT{left, top, left + width, top + height};
 }
 
-void LayoutMainWindow(HWND, int width, int height, int)
+void LayoutMainWindow(HWND, int width, int height, int sizeFlag)
 {
     FrameState& f = Frame();
+    // The world clock covers the whole client area (its view hides the bars).
+    if (f.worldClockHost) MoveWindow(f.worldClockHost, 0, 0, width, height, FALSE);
     int left = 0, top = 0, w = width, h = height;
     GetViewAreaInsets(&left, &top, &w, &h);
     const RECT area{left, top, left + w, top + h};
@@ -58,23 +66,100 @@ void LayoutMainWindow(HWND, int width, int height, int)
     case 300: case 306: MoveView(f.calendarWindow, area, true); break;
     case 307: case 308: MoveView(f.glanceWindow, area, true); break;
     case 309: MoveView(f.yearWindow, area, true); break;
-    case 301: MoveView(f.worldClockHost, area, true); break;
     default: break;
     }
     if (f.syncHost) MoveView(f.syncHost, area, false);
-    MoveView(f.cardBook, area, f.currentView == 302);
-    MoveView(f.notesBook, area, f.currentView == 303);
+    // The books: told their new size, or moved; only the current one repaints.
+    const struct { HWND book; int view; } books[] = {{f.cardBook, 302}, {f.notesBook, 303}};
+    for (const auto& b : books) {
+        if (!b.book) continue;
+        const bool current = f.currentView == b.view;
+        if (sizeFlag) {
+            SendMessageA(b.book, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w, h));
+            if (current) {
+                InvalidateRect(b.book, nullptr, TRUE);
+                UpdateWindow(b.book);
+            }
+        } else {
+            MoveView(b.book, area, current);
+        }
+    }
     if (f.statusBar) MoveWindow(f.statusBar, 0, height - kStatusHeight, width, kStatusHeight, !(BarFlags(kBarStatus) & kBarHidden));
 }
+
+namespace {
+
+void RedrawClockFace() {}  // MERGE-PENDING: replaced by the clock face
+
+void Refresh(HWND w)
+{
+    if (!w) return;
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+}
+
+// The current view paints again with the new settings; false when no view is current yet.
+bool RepaintCurrentView()
+{
+    FrameState& f = Frame();
+    switch (f.currentView) {
+    case 302: RedrawClockFace(); return true;
+    case 303:
+        RedrawClockFace();
+        RepaintPageHeader(f.notesBook);
+        return true;
+    case 300: case 306: Refresh(f.calendarWindow); return true;
+    case 307: case 308: Refresh(f.glanceWindow); return true;
+    case 309: Refresh(f.yearWindow); return true;
+    case 301: Refresh(f.worldClockHost); return true;
+    case 304:
+        if (f.syncHost) SendMessageA(f.syncHost, WM_WININICHANGE, 0, 0);
+        Refresh(f.mainWindow);
+        return true;
+    default:
+        RedrawClockFace();
+        return false;
+    }
+}
+
+// A new scroll-bar width changes the books' inner layout: both are laid out again (made first
+// when they were never opened), keeping the split between index and page the user chose.
+void RelayoutForScrollBarWidth()
+{
+    FrameState& f = Frame();
+    const int width = GetSystemMetrics(SM_CXVSCROLL);
+    if (width == f.scrollBarWidth) return;
+    EnsureViewWindows(f.mainWindow, 302);
+    EnsureViewWindows(f.mainWindow, 303);
+    const int cardSplit = GetBookSplitPercent(f.cardBook);
+    const int notesSplit = GetBookSplitPercent(f.notesBook);
+    f.scrollBarWidth = width;
+    RECT rc;
+    GetClientRect(f.mainWindow, &rc);
+    LayoutMainWindow(f.mainWindow, rc.right, rc.bottom, 1);
+    SetBookSplitPercent(f.cardBook, cardSplit);
+    SetBookSplitPercent(f.notesBook, notesSplit);
+    Refresh(f.mainWindow);
+}
+
+}  // namespace
 
 void OnSettingChange()
 {
     FrameState& f = Frame();
+    DateControlsSettingsChanged();
     IntlSettingsChanged();
     f.printer = ReadPrinterFlag();
     if (!f.mainWindow) return;
     EnableFilePrintItems(f.printer);
-    if (HWND w = CurrentViewWindow()) InvalidateRect(w, nullptr, FALSE);
+    if (RepaintCurrentView()) RelayoutForScrollBarWidth();
+}
+
+void DeleteTemporaryFiles()
+{
+    // The untitled card file's working file: whatever it held was saved or declined at the close.
+    const std::string working = card::WorkingFilePath("");
+    if (!working.empty() && card::FileOnSearchPath(working)) sys::DeleteFilePath(working);
 }
 
 void ShortenMinimizedCaption(HWND window)
@@ -97,13 +182,23 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     if (message != 0 && f.helpMessage && message == f.helpMessage) return 0;
     switch (message) {
     case WM_CREATE:
-        f.mainWindow = window;
         OnSettingChange();
+        f.mainWindow = window;
+        DateOrderSettings();
         UpdateMainCaption();
+        IntlSettingsChanged();
+        IntlWriteIntSetting(f.resources, 35, 29258, 50);
+        AppPalette();
         return 0;
     case WM_DESTROY:
-        if (f.textFont) DeleteObject(f.textFont);
-        f.textFont = nullptr;
+        DeleteAppPalette();
+        for (HFONT* font : {&f.textFont, &f.controlFont, &f.tabFont}) {
+            if (*font) DeleteObject(*font);
+            *font = nullptr;
+        }
+        DeleteBookGdiObjects();
+        DeleteCalendarGdiObjects();
+        DeleteTemporaryFiles();
         PostQuitMessage(0);
         return 0;
     case WM_SIZE: {
@@ -140,7 +235,7 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         return 0;
     }
     case WM_CLOSE:
-        if (f.controlLibraryLoaded && Neighbours().syncInProgress()) return 0;
+        if (HalvernWindowMessage(28, 0, 0)) return 0;
         MainWindowClose(window, 16);
         return 0;
     case WM_QUERYENDSESSION:
@@ -150,8 +245,21 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         return 0;
     case WM_ACTIVATEAPP:
         f.appActive = wParam != 0;
-        if (!wParam) f.rememberedFocus = GetFocus();
+        if (!wParam) {
+            f.rememberedFocus = GetFocus();
+            f.palettePending = true;
+        }
         break;
+    case WM_QUERYNEWPALETTE: {
+        if (f.paletteReleased) break;
+        HWND target = CurrentViewWindow() ? CurrentViewWindow() : window;
+        return static_cast<LRESULT>(RealizeAppPaletteInto(target, f.appActive, &f.palettePending));
+    }
+    case WM_PALETTECHANGED:
+        if (reinterpret_cast<HWND>(wParam) == window) return 0;
+        if (f.controlLibraryLoaded) HalvernWindowMessage(35, 0, 0);
+        else RealizeAppPaletteAfterChange(CurrentViewWindow() ? CurrentViewWindow() : window);
+        return 0;
     case WM_GETMINMAXINFO:
         if (!IsIconic(window)) {
             auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
@@ -174,12 +282,19 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         return 0;
     case WM_SETTINGCHANGE:
         OnSettingChange();
+        RelayoutCallPane();
+        RelayoutDayListPane();
+        RelayoutNotesPageEditors();
         return 0;
     case WM_ENTERIDLE:
         HandleF1Release(reinterpret_cast<HWND>(lParam), static_cast<int>(wParam));
         return 0;
-    case WM_MOUSEMOVE: case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
         if (FrameMouseMessage(window, message, lParam)) return 0;
+        break;
+    case WM_LBUTTONUP:
+        if (FrameMouseMessage(window, message, lParam)) return 0;
+        if (PluginIconClick(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))})) return 0;
         break;
     case WM_LBUTTONDOWN:
         if (FrameMouseMessage(window, message, lParam)) return 0;

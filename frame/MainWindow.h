@@ -13,5 +13,7 @@ void GetViewAreaInsets(int* left, int* top, int* width, int* height);
 void OnSettingChange();
 // The caption shown while minimised: the document's file name only.
 void ShortenMinimizedCaption(HWND window);
+// Removes the untitled card file's working file at the end of the run.
+void DeleteTemporaryFiles();
 
 }  // namespace frame

@@ -28,7 +28,7 @@ bool QuietSaving() { return Frame().quietSaving; }
 
 int SyncAllowsClose()
 {
-    return (Frame().controlLibraryLoaded && Neighbours().syncInProgress()) ? 0 : 1;
+    return HalvernWindowMessage(28, 0, 0) ? 0 : 1;
 }
 
 int SaveBooksOnClose(int mode)

@@ -50,8 +50,12 @@ LRESULT CALLBACK EmptyViewWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     }
     case WM_ERASEBKGND:
         return 1;
-    case WM_MOUSEMOVE: case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
         if (FrameMouseMessage(hwnd, msg, lp)) return 0;
+        break;
+    case WM_LBUTTONUP:
+        if (FrameMouseMessage(hwnd, msg, lp)) return 0;
+        if (PluginIconClick(POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))})) return 0;
         break;
     case WM_LBUTTONDOWN:
         if (FrameMouseMessage(hwnd, msg, lp)) return 0;
@@ -153,5 +157,33 @@ int ControlLibraryCommand(HWND, UINT command, LPARAM lp) { return Neighbours().v
 int WorldClockCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(301, command, lp); }
 int PrintCalendarView(HWND) { return Neighbours().viewCommand(300, 2027, 0); }
 int CardfileViewCommand(UINT command, LPARAM lp) { return Neighbours().viewCommand(302, command, lp); }
+
+LRESULT HalvernWindowMessage(int code, WPARAM, LPARAM)
+{
+    if (!Frame().controlLibraryLoaded) return 0;
+    return code == 28 && Neighbours().syncInProgress() ? 1 : 0;
+}
+
+// The mode the calendar takes when its view is entered.
+int GetCalendarViewCode()
+{
+    switch (Frame().currentView) {
+    case 300: case 306: return 0x1000;
+    case 307: return 0x3000;
+    case 308: return 0x4000;
+    case 309: return 0x5000;
+    default: return 0;
+    }
+}
+
+HFONT CalendarBoldFont() { return nullptr; }  // the calendar has made no fonts
+void DeleteCalendarGdiObjects() {}
+void DeleteBookGdiObjects() {}
+void RelayoutCallPane() {}
+void RelayoutDayListPane() {}
+void RelayoutNotesPageEditors() {}
+void RepaintPageHeader(HWND) {}
+int GetBookSplitPercent(HWND) { return 0; }  // 0: the books' default split
+void SetBookSplitPercent(HWND, int) {}
 
 }  // namespace frame

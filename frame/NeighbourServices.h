@@ -69,5 +69,22 @@ int ControlLibraryCommand(HWND window, UINT command, LPARAM lParam);
 int WorldClockCommand(HWND window, UINT command, LPARAM lParam);
 int PrintCalendarView(HWND window);
 int CardfileViewCommand(UINT command, LPARAM lParam);
+// The synchronisation control library's message entry (28: is a synchronisation running).
+LRESULT HalvernWindowMessage(int code, WPARAM wParam, LPARAM lParam);
+// The calendar's view mode (0x1000 day, 0x3000 week, 0x4000 month, 0x5000 year) and bold font.
+int GetCalendarViewCode();
+HFONT CalendarBoldFont();
+// Drawing objects the calendar and the books made for the run, deleted with the main window.
+void DeleteCalendarGdiObjects();
+void DeleteBookGdiObjects();
+// After a settings change: the calls and day-list panes and the notes pages lay themselves out
+// again, the notes page repaints its header.
+void RelayoutCallPane();
+void RelayoutDayListPane();
+void RelayoutNotesPageEditors();
+void RepaintPageHeader(HWND notesBook);
+// A book's split between its index and its page, in percent.
+int GetBookSplitPercent(HWND book);
+void SetBookSplitPercent(HWND book, int percent);
 
 }  // namespace frame

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/FrameState.h"
+#include "frame/Plugin.h"
 #include "platform/sys/ResourceLoaders.h"
 #include "frame/SetupFlags.h"
 #include "frame/TabStrip.h"
@@ -18,10 +19,10 @@ namespace {
 
 RECT g_buttons[6];
 RECT g_dropTarget{};
+RECT g_pluginIcon{};
 int g_hovered = kNoButton;
 int g_pressed = kNoButton;
 bool g_dropLit = false;
-HPALETTE g_palette = nullptr;
 constexpr COLORREF kFrameColour = RGB(255, 251, 240);
 
 // Bitmaps are read once and kept for the run; every paint draws from them.
@@ -117,30 +118,6 @@ int CurrentViewButton()
 }
 
 const RECT* FrameButtonRects() { return g_buttons; }
-
-HPALETTE LoadAppPalette(HMODULE resources, UINT bitmapId)
-{
-    auto res = sys::LoadImageResource(resources, sys::ResourceKind::Bitmap, bitmapId);
-    if (!res) return nullptr;
-    QImage img;
-    if (!img.loadFromData(res->png.data(), static_cast<int>(res->png.size()), "PNG")) return nullptr;
-    const QList<QRgb> table = img.colorTable();
-    if (img.depth() > 8 || table.isEmpty()) return nullptr;
-    std::vector<BYTE> buffer(sizeof(LOGPALETTE) + table.size() * sizeof(PALETTEENTRY));
-    auto* lp = reinterpret_cast<LOGPALETTE*>(buffer.data());
-    lp->palVersion = 0x300;
-    lp->palNumEntries = static_cast<WORD>(table.size());
-    for (qsizetype i = 0; i < table.size(); ++i)
-        lp->palPalEntry[i] = PALETTEENTRY{static_cast<BYTE>(qRed(table[i])), static_cast<BYTE>(qGreen(table[i])),
-                                          static_cast<BYTE>(qBlue(table[i])), 0};
-    return CreatePalette(lp);
-}
-
-HPALETTE AppPalette()
-{
-    if (!g_palette) g_palette = LoadAppPalette(Frame().resources, kPaletteBitmap);
-    return g_palette;
-}
 
 namespace {
 
@@ -296,6 +273,15 @@ BOOL PointOnDropTarget(int x, int y)
     return PtInRect(&hit, POINT{x, y});
 }
 
+BOOL PointOnPluginIcon(int x, int y) { return PtInRect(&g_pluginIcon, POINT{x, y}); }
+
+int PluginIconClick(POINT point)
+{
+    if (!PointOnPluginIcon(point.x, point.y)) return 0;
+    SendMessageA(Frame().mainWindow, WM_COMMAND, kPluginCommand, 0);
+    return 1;
+}
+
 void HighlightDropTarget(HDC dc)
 {
     if (g_dropLit) return;
@@ -332,6 +318,7 @@ void DrawOrganiserFrame(HDC dc, const RECT& rc, int toolbarFlag)
     FrameRect(dc, &outer, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     for (RECT& r : g_buttons) SetRectEmpty(&r);
     SetRectEmpty(&g_dropTarget);
+    SetRectEmpty(&g_pluginIcon);
     const int current = CurrentViewButton();
     if (style != kColumnNone) {
         const int w = style == kColumnLeft ? rc.left + 57 : rc.right - 5;
@@ -348,6 +335,12 @@ void DrawOrganiserFrame(HDC dc, const RECT& rc, int toolbarFlag)
             g_dropTarget = RECT{w - 43, rc.bottom - 62, w - 3, rc.bottom - 7};
             DrawTransparentImage(dc, g_dropLit ? kDropTargetLitBitmap : kDropTargetBitmap, g_dropTarget,
                                  kTransparentColour, FrameBrush());
+            // The plug-in's icon above it, when there is room for that too.
+            HICON icon = OBPlugin_GetIcon(PluginObject());
+            if (icon && g_buttons[4].bottom + 52 < rc.bottom - 62) {
+                DrawIcon(dc, w - 49, rc.bottom - 109, icon);
+                g_pluginIcon = RECT{w - 45, rc.bottom - 109, w - 15, rc.bottom - 64};
+            }
         }
     }
     // The sunken content area.

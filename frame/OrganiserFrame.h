@@ -2,6 +2,7 @@
 // view buttons and a sunken content area in which the view draws.
 #pragma once
 
+#include "frame/AppPalette.h"
 #include "platform/win/Windows.h"
 
 namespace frame {
@@ -18,15 +19,10 @@ const RECT* FrameButtonRects();
 void FillRectColor(HDC dc, int left, int top, int right, int bottom, COLORREF colour);
 
 inline constexpr COLORREF kTransparentColour = 0xFF00FF;
-inline constexpr UINT kPaletteBitmap = 455;
 inline constexpr UINT kFirstButtonBitmap = 467;  // 467..471: the five view buttons
 inline constexpr UINT kDropTargetBitmap = 474, kDropTargetLitBitmap = 475;
 inline constexpr int kNoButton = 6;
 
-// The palette of a bitmap resource's colour table; null when missing or more than 8 bits deep.
-HPALETTE LoadAppPalette(HMODULE resources, UINT bitmapId);
-// The palette kept for the run, made on first use.
-HPALETTE AppPalette();
 // Draws a bitmap resource at rc's top-left, clipped to rc, its transparent pixels showing brush.
 void DrawTransparentImage(HDC dc, UINT bitmapId, const RECT& rc, COLORREF transparent, HBRUSH background);
 // A frame button's bitmap; pressed adds dark lines outside left/top and face lines outside right/bottom.
@@ -41,6 +37,11 @@ int PressedFrameButton();
 void HighlightDropTarget(HDC dc);
 void ClearDropTargetHighlight(HDC dc);
 BOOL PointOnDropTarget(int x, int y);
+// The plug-in's icon under the drop target, drawn only while a plug-in is loaded.
+BOOL PointOnPluginIcon(int x, int y);
+// A click on the plug-in's icon sends the main window the plug-in's command; 1 when taken.
+int PluginIconClick(POINT point);
+inline constexpr UINT kPluginCommand = 601;
 // Forwards a view window's mouse message to the frame buttons; 1 when taken.
 int FrameMouseMessage(HWND window, UINT message, LPARAM lParam);
 // Back to no hovered or pressed button (a fresh start).

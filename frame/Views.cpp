@@ -7,6 +7,7 @@
 #include "frame/MessageBoxes.h"
 #include "frame/NeighbourServices.h"
 #include "frame/NewClientNotice.h"
+#include "frame/PaneHeaderMetrics.h"
 #include "frame/StatusBar.h"
 #include "frame/TabStrip.h"
 #include "frame/ViewFocusMemory.h"
@@ -219,7 +220,7 @@ int SavePaneDays()
 int SwitchView(int oldView, int newView, LONG date)
 {
     FrameState& f = Frame();
-    if (f.controlLibraryLoaded && Neighbours().syncInProgress()) return 0;  // a synchronisation runs
+    if (HalvernWindowMessage(28, 0, 0)) return 0;  // a synchronisation runs
     if (oldView == newView) {
         if (oldView == 300 || oldView == 306) {
             PostMessageA(f.mainWindow, WM_COMMAND, 2106, 0);  // go to today
@@ -276,8 +277,14 @@ int SwitchView(int oldView, int newView, LONG date)
         EnterViewWindow(f.syncHost, area);
         if (f.controlLibraryLoaded) ShowNewClientNotice();
         break;
-    case 307: case 308: EnterViewWindow(f.glanceWindow, area); break;
-    case 309: EnterViewWindow(f.yearWindow, area); break;
+    case 307: case 308:
+        SetPaneHeaderMetrics();
+        EnterViewWindow(f.glanceWindow, area);
+        break;
+    case 309:
+        SetPaneHeaderMetrics();
+        EnterViewWindow(f.yearWindow, area);
+        break;
     default: break;
     }
     if (HWND w = CurrentViewWindow(); w && w != f.mainWindow && !RestoreViewFocus(newView)) SetFocus(w);

@@ -11,6 +11,7 @@
 #include "frame/Menus.h"
 #include "frame/MessageBoxes.h"
 #include "frame/NeighbourServices.h"
+#include "frame/Plugin.h"
 #include "frame/SetupFlags.h"
 #include "frame/SingleInstance.h"
 #include "frame/StatusBar.h"
@@ -159,6 +160,7 @@ int CreateMainWindow(HINSTANCE instance, const char* commandLine, int showComman
         if (!CreateMainTabStrip(main)) return fail();
         f.commandLineCardfile = CardfileNameFromCommandLine(CutCommandLineAtBar(commandLine ? commandLine : ""));
     }
+    LoadPlugin();
     if (f.groups[kGroupSyncHost] == 1 && !LoadControlLibrary()) {
         f.groups[kGroupSyncHost] = 0;
         if (startView == 304) startView = 300;
@@ -281,6 +283,7 @@ int ShutDown(int exitCode)
     card::ResetServices();
     if (f.resources) FreeLibrary(f.resources);
     f.resources = nullptr;
+    UnloadPlugin();
     return exitCode;
 }
 

@@ -111,6 +111,16 @@ BOOL DestroyIcon(HICON icon) {
 
 BOOL DestroyCursor(HCURSOR cursor) { return DestroyIcon(cursor); }
 
+HICON CreateIconFromResourceEx(const BYTE* bits, DWORD size, BOOL fIcon, DWORD, int cx, int cy, UINT) {
+  if (!bits || size == 0 || size > 0x7FFFFFFF) return nullptr;
+  QImage img;
+  if (!img.loadFromData(bits, static_cast<int>(size), "PNG") || img.isNull()) return nullptr;
+  if (cx > 0 && cy > 0 && img.size() != QSize(cx, cy))
+    img = img.scaled(cx, cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QCursor qc = fIcon ? QCursor() : QCursor(QPixmap::fromImage(img), 0, 0);
+  return AddCursor(qc, img, false);
+}
+
 BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH, UINT) {
   Dc* d = FindDc(dc);
   QImage img = IconImage(icon);

@@ -103,7 +103,7 @@ HBITMAP CreateDIBitmap(HDC, const BITMAPINFOHEADER* hdr, DWORD init, const void*
   if (!hdr) return nullptr;
   long long h = hdr->biHeight < 0 ? -static_cast<long long>(hdr->biHeight) : hdr->biHeight;
   if (!SaneSize(hdr->biWidth, h)) return nullptr;
-  if (init == 4 /* CBM_INIT */) {
+  if (init == CBM_INIT) {
     QImage img = ImageFromDib(bmi, bits, usage);
     return img.isNull() ? nullptr : AddBitmap(img, 32);
   }

@@ -245,6 +245,7 @@ inline constexpr int RC_PALETTE = 0x0100;
 inline constexpr int RC_STRETCHBLT = 0x0800;
 inline constexpr int BI_RGB = 0;
 inline constexpr int DIB_RGB_COLORS = 0;
+inline constexpr DWORD CBM_INIT = 4;
 inline constexpr int DIB_PAL_COLORS = 1;
 inline constexpr int CLR_INVALID = -1;
 inline constexpr UINT TA_NOUPDATECP = 0;

@@ -919,6 +919,9 @@ HCURSOR LoadCursorA(HINSTANCE inst, LPCSTR name);
 HICON LoadIconA(HINSTANCE inst, LPCSTR name);
 BOOL DestroyIcon(HICON icon);
 BOOL DestroyCursor(HCURSOR cursor);
+// An icon (fIcon) or cursor from image bytes in memory (PNG); sized to cx by cy when both are
+// above 0. Null when the bytes are no image. The caller destroys it.
+HICON CreateIconFromResourceEx(const BYTE* bits, DWORD size, BOOL fIcon, DWORD version, int cx, int cy, UINT flags);
 
 // ---- rectangles ----
 BOOL SetRect(LPRECT rc, int l, int t, int r, int b);
