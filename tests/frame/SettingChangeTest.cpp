@@ -1,0 +1,81 @@
+// What the main window does when the system's settings change, the pane header metrics of the
+// overviews, and the clean-up of temporary files when the main window goes.
+#include "FrameTestFixture.h"
+#include "cardfile/WorkingFile.h"
+#include "frame/FrameState.h"
+#include "frame/PaneHeaderMetrics.h"
+#include "frame/Views.h"
+#include "platform/sys/File.h"
+#include "platform/win/TestSupport.h"
+
+namespace frametest {
+namespace {
+
+void Command(UINT command)
+{
+    SendMessageA(frame::Frame().mainWindow, WM_COMMAND, command, 0);
+    hv::test::PumpUntilIdle();
+}
+
+TEST_F(FrameTest, OverviewsGetHeaderMetricsMeasuredForTheCalendarMode)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    for (UINT view : {307u, 308u, 309u}) {
+        frame::Frame().currentView = 302;
+        frame::SetPaneHeaderMetrics();
+        ASSERT_EQ(frame::PaneHeaderMetrics(), (frame::PaneMetrics{27, 21, 23, 15, 11, 13, 27, 19}));
+        Command(view);
+        ASSERT_EQ(frame::CurrentViewId(), static_cast<int>(view));
+        const frame::PaneMetrics& m = frame::PaneHeaderMetrics();
+        // 11, 2 and a line of the bold header texts.
+        EXPECT_GT(m[4], 13) << view;
+        EXPECT_LT(m[4], 13 + 40) << view;
+        EXPECT_EQ(m[7], m[4] + 8) << view;
+        EXPECT_EQ(m[0], 27);
+        EXPECT_EQ(m[5], 13);
+        EXPECT_EQ(m[6], 27);
+    }
+}
+
+TEST_F(FrameTest, ANewScrollBarWidthLaysOutBothBooksMakingThemFirst)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    frame::FrameState& f = frame::Frame();
+    ASSERT_EQ(f.notesBook, nullptr);  // the notepad was never opened
+    // The same width: the view repaints, nothing is made.
+    SendMessageA(f.mainWindow, WM_SETTINGCHANGE, 0, 0);
+    hv::test::PumpUntilIdle();
+    EXPECT_EQ(f.notesBook, nullptr);
+    // Another width than the one kept at start-up.
+    f.scrollBarWidth = GetSystemMetrics(SM_CXVSCROLL) + 4;
+    SendMessageA(f.mainWindow, WM_SETTINGCHANGE, 0, 0);
+    hv::test::PumpUntilIdle();
+    EXPECT_NE(f.notesBook, nullptr);
+    EXPECT_NE(f.cardBook, nullptr);
+    EXPECT_EQ(f.scrollBarWidth, GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_FALSE(IsWindowVisible(f.notesBook));  // made for the layout, not shown
+    // The view the user was in stays.
+    EXPECT_EQ(frame::CurrentViewId(), 300);
+}
+
+TEST_F(FrameTest, TheUntitledCardFilesWorkingFileGoesWithTheMainWindow)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    const std::string working = card::WorkingFilePath("");
+    ASSERT_FALSE(working.empty());
+    {
+        sys::File f;
+        ASSERT_TRUE(f.Open(working, sys::OpenMode::CreateTruncate));
+    }
+    const std::string named = card::WorkingFilePath(DataFolder() + "friends.crd");
+    {
+        sys::File f;
+        ASSERT_TRUE(f.Open(named, sys::OpenMode::CreateTruncate));
+    }
+    Stop();
+    EXPECT_FALSE(sys::FileExists(working));
+    EXPECT_TRUE(sys::FileExists(named));  // a named card file's changes stay recoverable
+}
+
+}  // namespace
+}  // namespace frametest
