@@ -179,7 +179,10 @@ void ShortenMinimizedCaption(HWND window)
 LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     FrameState& f = Frame();
-    if (message != 0 && f.helpMessage && message == f.helpMessage) return 0;
+    if (message != 0 && f.helpMessage && message == f.helpMessage) {
+        CommonDialogHelp(static_cast<UINT>(wParam));  // a common dialog's help button
+        return 0;
+    }
     switch (message) {
     case WM_CREATE:
         OnSettingChange();
