@@ -244,7 +244,11 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_QUERYENDSESSION:
         if (!MainWindowClose(window, 17)) return 0;
         break;
-    case WM_ERASEBKGND:
+    case WM_ERASEBKGND: case 1256: case 1257: case 1259: case 1269: case 1271: case 1285: case 5912:
+        return 0;
+    case WM_RENDERFORMAT: case WM_RENDERALLFORMATS: case WM_DESTROYCLIPBOARD:
+        // The calendar's private clipboard format is rendered by the calendar window.
+        if (f.calendarWindow) SendMessageA(f.calendarWindow, message, wParam, lParam);
         return 0;
     case WM_ACTIVATEAPP:
         f.appActive = wParam != 0;
