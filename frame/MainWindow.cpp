@@ -1,5 +1,6 @@
 #include "frame/MainWindow.h"
 
+#include "frame/ClockFace.h"
 #include "frame/CommandRouting.h"
 #include "frame/FrameState.h"
 #include "frame/Help.h"
@@ -100,6 +101,7 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         f.mainWindow = window;
         OnSettingChange();
         UpdateMainCaption();
+        InitClockTime();
         return 0;
     case WM_DESTROY:
         if (f.textFont) DeleteObject(f.textFont);
@@ -163,6 +165,14 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         RouteCommand(window, wParam, lParam);
         return 0;
     case WM_TIMER:
+        return TickViewClock(window, wParam);
+    case WM_TIMECHANGE:
+        if (f.calendarWindow) SendMessageA(f.calendarWindow, WM_TIMECHANGE, wParam, lParam);
+        if (HWND overview = IsWeekView() || IsMonthView() ? f.glanceWindow : IsYearView() ? f.yearWindow : nullptr) {
+            InvalidateRect(overview, nullptr, TRUE);
+            UpdateWindow(overview);
+        }
+        RedrawClockFace();
         return 0;
     case WM_INITMENU:
         UpdateMainMenu();
