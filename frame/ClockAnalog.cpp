@@ -46,7 +46,7 @@ std::array<ClockHand, 3> ClockHands(const TimeFields& time, int centreX, int cen
 
 void DrawAnalogFace(HDC dc)
 {
-    const ClockFaceState& s = ClockFace();
+    const ClockFaceState& s = TheClockFace();
     const RECT dial{s.time.left - 4, s.time.top - 1, s.time.right + 2, s.time.bottom + 2};
     if (dial.left >= dial.right || dial.top >= dial.bottom) return;
     DrawTransparentImage(dc, kAnalogDialBitmap, dial, kTransparentColour, FrameBrush());

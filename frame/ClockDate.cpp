@@ -49,7 +49,7 @@ int LineHeight(HDC dc, HFONT font, bool lessLeading)
 void DrawDateText(HDC dc, const RECT& area)
 {
     const bool japanese = Frame().japanese;
-    TimeFields& t = ClockFace().current;
+    TimeFields& t = TheClockFace().current;
     ZnMakeTime(&t);  // normalises the fields and fills the weekday
     char day[16];
     std::snprintf(day, sizeof day, "%d", t.tm_mday);
@@ -97,7 +97,7 @@ void DrawDateText(HDC dc, const RECT& area)
 void DrawClockDate(HDC dc)
 {
     InitClockTime();
-    const RECT& date = ClockFace().date;
+    const RECT& date = TheClockFace().date;
     if (date.left >= date.right || date.top >= date.bottom) return;
     // The page takes the application's colours while the main window is the active one.
     HPALETTE oldPalette = nullptr;

@@ -94,7 +94,7 @@ HourDigits ShownHourDigits(int hour, const ClockProfile& profile)
 
 void DrawDigitalFace(HDC dc)
 {
-    const ClockFaceState& s = ClockFace();
+    const ClockFaceState& s = TheClockFace();
     const RECT face{s.time.left - 4, s.time.top, s.time.right + 2, s.time.bottom};
     if (face.left >= face.right || face.top >= face.bottom) return;
     DrawTransparentImage(dc, kDigitalFaceBitmap, face, kTransparentColour, FrameBrush());
@@ -110,7 +110,7 @@ void DrawDigitalFace(HDC dc)
 
 void DrawClockColon(HDC dc)
 {
-    const ClockFaceState& s = ClockFace();
+    const ClockFaceState& s = TheClockFace();
     const int width = s.time.right - s.time.left;
     if (width - 4 < 1 || s.time.bottom - s.time.top < 1) return;
     const int k = (width - 4 * std::min((width - 7) / 20, 1) - 11) / 8;

@@ -35,7 +35,7 @@ bool SameMinute(const TimeFields& a, const TimeFields& b)
 
 }  // namespace
 
-ClockFaceState& ClockFace()
+ClockFaceState& TheClockFace()
 {
     static ClockFaceState state;
     return state;
@@ -44,7 +44,7 @@ ClockFaceState& ClockFace()
 void SetClockRects(int timeLeft, int timeTop, int timeRight, int timeBottom, int dateLeft, int dateTop,
                    int dateRight, int dateBottom)
 {
-    ClockFaceState& s = ClockFace();
+    ClockFaceState& s = TheClockFace();
     s.time = RECT{timeLeft, timeTop, timeRight, timeBottom};
     s.date = RECT{dateLeft, dateTop, dateRight, dateBottom};
     s.centreX = (timeLeft + timeRight) / 2 - 1;
@@ -57,7 +57,7 @@ void InitClockTime()
 {
     SYSTEMTIME now{};
     CurrentLocalTime(&now);
-    TimeFields& t = ClockFace().current;
+    TimeFields& t = TheClockFace().current;
     t.tm_year = now.wYear - 1900;
     t.tm_mon = now.wMonth - 1;
     t.tm_mday = now.wDay;
@@ -70,7 +70,7 @@ void InitClockTime()
 void DrawClockFace(HDC dc, int style)
 {
     DrawClockDate(dc);
-    if (IsEmptyArea(ClockFace().time)) return;
+    if (IsEmptyArea(TheClockFace().time)) return;
     if (style == kAnalogClock) {
         DrawAnalogFace(dc);
     } else if (style == kDigitalClock) {
@@ -81,7 +81,7 @@ void DrawClockFace(HDC dc, int style)
 
 void TickClockFace(HDC dc, int style)
 {
-    ClockFaceState& s = ClockFace();
+    ClockFaceState& s = TheClockFace();
     InitClockTime();
     s.current = Normalised(s.current);
     s.previous = Normalised(s.previous);
@@ -108,7 +108,7 @@ void RedrawClockFace()
             ReleaseDC(window, dc);
         }
     }
-    InvalidateRect(window, &ClockFace().time, TRUE);
+    InvalidateRect(window, &TheClockFace().time, TRUE);
     UpdateWindow(window);
 }
 

@@ -29,7 +29,7 @@ struct ClockFaceState {
   TimeFields previous{};  // the current time as it was at the last tick; zeros before the first
 };
 
-ClockFaceState& ClockFace();
+ClockFaceState& TheClockFace();
 
 // Stores both areas and works out the dial's centre and radius; the frame calls it before it
 // draws the clock.

@@ -119,11 +119,11 @@ class ClockFaceTest : public FrameTest {
   {
       FrameTest::SetUp();
       ForgetClockSettings();
-      frame::ClockFace() = frame::ClockFaceState{};
+      frame::TheClockFace() = frame::ClockFaceState{};
   }
   void TearDown() override
   {
-      frame::ClockFace() = frame::ClockFaceState{};
+      frame::TheClockFace() = frame::ClockFaceState{};
       ForgetClockSettings();
       FrameTest::TearDown();
   }
@@ -195,7 +195,7 @@ TEST_F(ClockFaceTest, TimeAreaTooSmallForTwoPixelBarsDrawsOnlyTheBackground)
         frame::DrawClockFace(canvas.dc(), frame::kDigitalClock);
         const QImage image = canvas.Image();
         EXPECT_EQ(Rgb(image, time.left - 4, time.top), kImageCorner) << c.width;
-        const frame::ClockFaceState& s = frame::ClockFace();
+        const frame::ClockFaceState& s = frame::TheClockFace();
         const int colon = Count(image, QRect(s.centreX - 1, 0, 1, 80), kBlack);
         EXPECT_EQ(colon, 2) << c.width;
         const int black = Count(image, QRect(0, 0, 120, 80), kBlack);
@@ -239,7 +239,7 @@ TEST_F(ClockFaceTest, AnalogHandsEndWhereTheirAnglesTruncateTowardsZero)
 {
     StartProgram();
     Areas(kTime, RECT{});
-    const frame::ClockFaceState& s = frame::ClockFace();
+    const frame::ClockFaceState& s = frame::TheClockFace();
     // Centre (27, 25); radius min(20, 17) x 7 / 10 = 11: hands of 7, 8 and 9 pixels.
     ASSERT_EQ(s.centreX, 27);
     ASSERT_EQ(s.centreY, 25);
@@ -332,7 +332,7 @@ class RunningClockTest : public ClockFaceTest {
   // The time read back from the clock's digital face in the view.
   static std::string Shown(HWND view)
   {
-      const RECT& t = frame::ClockFace().time;
+      const RECT& t = frame::TheClockFace().time;
       return ReadTime(hv::test::GrabClient(view), t.left - kTime.left, t.top - kTime.top);
   }
   DWORD saved_ = 0;
@@ -345,7 +345,7 @@ TEST_F(RunningClockTest, TimerOneTicksTheClockInTheCurrentView)
     HWND main = frame::Frame().mainWindow;
     HWND view = ShowNotepad(true);
     ASSERT_EQ(frame::CurrentViewId(), 303);
-    const RECT& time = frame::ClockFace().time;
+    const RECT& time = frame::TheClockFace().time;
     const RECT button = frame::FrameButtonRects()[1];
     ASSERT_TRUE(time.left > button.left && time.right < button.right && time.top > button.top &&
                 time.bottom < button.bottom) << "the dial lies on the world-clock button";
@@ -374,7 +374,7 @@ TEST_F(RunningClockTest, BothStylesOnTheFrameAreSavedForALook)
     StartProgram();
     HWND main = frame::Frame().mainWindow;
     HWND view = ShowNotepad(false);
-    const RECT dial = frame::ClockFace().time;
+    const RECT dial = frame::TheClockFace().time;
     const QRect face(dial.left, dial.top, 37, 32);
     const QImage analogView = hv::test::GrabClient(view);
     EXPECT_EQ(Rgb(analogView, dial.left - 4, dial.top - 1), kImageCorner);
