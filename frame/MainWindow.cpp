@@ -1,6 +1,7 @@
 #include "frame/MainWindow.h"
 
 #include "frame/AppPalette.h"
+#include "frame/ClockFace.h"
 #include "frame/CommandRouting.h"
 #include "frame/FrameState.h"
 #include "frame/Help.h"
@@ -88,8 +89,6 @@ void LayoutMainWindow(HWND, int width, int height, int sizeFlag)
 }
 
 namespace {
-
-void RedrawClockFace() {}  // MERGE-PENDING: replaced by the clock face
 
 void Refresh(HWND w)
 {
@@ -190,6 +189,7 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         DateOrderSettings();
         UpdateMainCaption();
         IntlSettingsChanged();
+        InitClockTime();
         IntlWriteIntSetting(f.resources, 35, 29258, 50);
         AppPalette();
         return 0;
@@ -278,6 +278,14 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         RouteCommand(window, wParam, lParam);
         return 0;
     case WM_TIMER:
+        return TickViewClock(window, wParam);
+    case WM_TIMECHANGE:
+        if (f.calendarWindow) SendMessageA(f.calendarWindow, WM_TIMECHANGE, wParam, lParam);
+        if (HWND overview = IsWeekView() || IsMonthView() ? f.glanceWindow : IsYearView() ? f.yearWindow : nullptr) {
+            InvalidateRect(overview, nullptr, TRUE);
+            UpdateWindow(overview);
+        }
+        RedrawClockFace();
         return 0;
     case WM_INITMENU:
         UpdateMainMenu();

@@ -29,6 +29,10 @@ NeighbourServices Placeholders()
     s.closeGlance = [] { return 1; };
     s.writePaneDays = [] { return 1; };                   // no pane holds a changed day
     s.calendarDocName = [] { return std::string(); };     // no calendar file open
+    s.markMonthHolidays = [](int, int, int* flags, int count) {  // no holidays are known
+        for (int i = 0; flags && i < count; ++i) flags[i] = 0;
+        return 0;
+    };
     s.loadControlLibrary = [] { return false; };          // the control library is not installed
     s.syncInProgress = [] { return false; };
     s.viewCommand = [](int, UINT, LPARAM) { return 0; };  // the view's own commands do nothing

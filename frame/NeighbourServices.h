@@ -31,6 +31,9 @@ struct NeighbourServices {
   std::function<int()> closeGlance;
   std::function<int()> writePaneDays;
   std::function<std::string()> calendarDocName;
+  // Holidays: sets flags[d] for every day d of the month (years since 1900, month 0-11) that has
+  // a visible holiday, d below count; returns how many were marked.
+  std::function<int(int year, int month, int* flags, int count)> markMonthHolidays;
   // Synchronisation control library: loaded or not, and whether a synchronisation runs.
   std::function<bool()> loadControlLibrary;
   std::function<bool()> syncInProgress;

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "frame/ClockFace.h"
 #include "frame/FrameState.h"
 #include "frame/Plugin.h"
 #include "platform/sys/ResourceLoaders.h"
@@ -34,13 +35,6 @@ HBITMAP CachedBitmap(UINT id)
     HBITMAP bmp = LoadBitmapA(Frame().resources, MAKEINTRESOURCEA(id));
     if (bmp) cache.emplace(id, bmp);
     return bmp;
-}
-
-// The margin colour's brush, kept for the run (the start-up's frame brush is the window pattern).
-HBRUSH FrameBrush()
-{
-    static HBRUSH brush = CreateSolidBrush(kFrameColour);
-    return brush;
 }
 
 void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour)
@@ -98,6 +92,13 @@ void DrawDropTarget(HDC dc, UINT id)
 }
 
 }  // namespace
+
+// The start-up's frame brush is the window pattern; this one is the margin's plain colour.
+HBRUSH FrameBrush()
+{
+    static HBRUSH brush = CreateSolidBrush(kFrameColour);
+    return brush;
+}
 
 void FillRectColor(HDC dc, int left, int top, int right, int bottom, COLORREF colour)
 {
@@ -330,6 +331,10 @@ void DrawOrganiserFrame(HDC dc, const RECT& rc, int toolbarFlag)
                             FrameBrush());
             top = b.bottom + 5;
         }
+        // The clock: its date box on the calendar button, its dial on the world-clock button.
+        const int dialTop = g_buttons[0].bottom + (Frame().japanese ? 8 : 10);
+        SetClockRects(w - 44, dialTop, w - 7, dialTop + 32, w - 40, rc.top + 31, w - 8, rc.top + 63);
+        DrawClockFace(dc, IsDigitalClockFace() ? kDigitalClock : kAnalogClock);
         // The drop target, when there is room for it under the buttons.
         if (g_buttons[4].bottom + 2 < rc.bottom - 62) {
             g_dropTarget = RECT{w - 43, rc.bottom - 62, w - 3, rc.bottom - 7};
@@ -342,6 +347,8 @@ void DrawOrganiserFrame(HDC dc, const RECT& rc, int toolbarFlag)
                 g_pluginIcon = RECT{w - 45, rc.bottom - 109, w - 15, rc.bottom - 64};
             }
         }
+    } else {
+        SetClockRects(0, 0, 0, 0, 0, 0, 0, 0);  // no buttons to carry the clock: the tick draws nothing
     }
     // The sunken content area.
     RECT c = OrganiserContentRect(rc, toolbarFlag);

@@ -15,6 +15,8 @@ RECT OrganiserContentRect(const RECT& rc, int toolbarFlag);
 int CurrentViewButton();
 // The frame-button rectangles of the last paint (five view buttons).
 const RECT* FrameButtonRects();
+// The margin colour's brush, kept for the run; also the background of the clock's images.
+HBRUSH FrameBrush();
 // Fills a rectangle with a solid colour, keeping the context's background colour.
 void FillRectColor(HDC dc, int left, int top, int right, int bottom, COLORREF colour);
 

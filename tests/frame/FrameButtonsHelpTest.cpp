@@ -45,9 +45,9 @@ TEST_F(FrameTest, FrameButtonsShowBitmapsAndSwitchOnlyOnReleaseInside)
     QImage image = Repainted(view);
     const RECT calendar = frame::FrameButtonRects()[0];
     ASSERT_FALSE(IsRectEmpty(&calendar));
-    // The calendar button's bitmap is drawn (its red face), and the drop target's transparent
-    // corner shows the frame colour, not the magenta key colour.
-    EXPECT_EQ(Rgb(image, calendar.left + 5, calendar.top + 5), 0xD66050u);
+    // The calendar button's bitmap is drawn (its red face, below the clock's date box), and the
+    // drop target's transparent corner shows the frame colour, not the magenta key colour.
+    EXPECT_EQ(Rgb(image, calendar.left + 5, calendar.bottom - 5), 0xD66050u);
     EXPECT_EQ(Rgb(image, calendar.left - 1, calendar.top + 10), 0xFFFBF0u);  // not pressed
     const RECT notepad = frame::FrameButtonRects()[3];
     EXPECT_NE(Rgb(image, notepad.left - 1, notepad.top + 10), 0xFFFBF0u);  // the current view's: pressed
