@@ -139,17 +139,27 @@ int IntlFormatDateTime(LPSTR buffer, TimeValue value, UINT style) {
   return IntlFormatDateParts(buffer, IntlLocalParts(value), style);
 }
 
+namespace {
+
+// Callers ask for the full name with a large buffer and for the short one with a small buffer
+// (a box too narrow for the full name asks again with the smaller size).
+std::string_view NameForBuffer(const char* name, int size) {
+  return size >= kIntlFullNameSize ? std::string_view(name) : std::string_view(name, 3);
+}
+
+}  // namespace
+
 int IntlMonthName(LPSTR buffer, int month, int size) {
   if (!buffer || size <= 0) return 0;
   IntlTextOut out(buffer, size);
-  if (month >= 0 && month < 12) out.Append(kMonthNames[month]);
+  if (month >= 0 && month < 12) out.Append(NameForBuffer(kMonthNames[month], size));
   return out.Length();
 }
 
 int IntlWeekdayName(LPSTR buffer, int weekday, int size) {
   if (!buffer || size <= 0) return 0;
   IntlTextOut out(buffer, size);
-  if (weekday >= 0 && weekday < 7) out.Append(kWeekdayNames[weekday]);
+  if (weekday >= 0 && weekday < 7) out.Append(NameForBuffer(kWeekdayNames[weekday], size));
   return out.Length();
 }
 

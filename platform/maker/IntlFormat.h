@@ -38,8 +38,11 @@ int IntlFormatDateTime(LPSTR buffer, TimeValue value, UINT style);
 int IntlFormatDateFields(LPSTR buffer, const TimeFields* fields, UINT style);
 int IntlFormatDateParts(LPSTR buffer, const IntlDateParts& parts, UINT style);
 
-// Month 0-11 and weekday 0-6 (from Sunday) names, cut to size - 1 bytes on a character
-// boundary. Out-of-range numbers give an empty text. Return the length.
+// Month 0-11 and weekday 0-6 (from Sunday) names: the full name for a buffer of
+// kIntlFullNameSize bytes or more, the short name ("Sep", "Sun") for a smaller one; cut to
+// size - 1 bytes on a character boundary. Out-of-range numbers give an empty text. Return the
+// length.
+inline constexpr int kIntlFullNameSize = 128;
 int IntlMonthName(LPSTR buffer, int month, int size);
 int IntlWeekdayName(LPSTR buffer, int weekday, int size);
 // The half-day designator: first half of the day (1) or second half (0). At most 16 bytes.

@@ -1,6 +1,8 @@
 // Lines, shapes, fills, pixels and bit-block transfers.
+#include <QPolygon>
 #include <QtMath>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/win/GdiImpl.h"
 
@@ -8,6 +10,33 @@ namespace hv {
 namespace {
 
 QRect RectOf(int l, int t, int r, int b) { return QRect(QPoint(l, t), QPoint(r - 1, b - 1)).normalized(); }
+
+// The pixels of a one-pixel line from its start up to, not including, its end, stepped from the
+// start whatever the direction (the painter's own lines lose the start pixel of lines drawn
+// leftwards or upwards). Empty for lines too long to step pixel by pixel.
+constexpr long long kLongestSteppedLine = 1 << 16;
+QPolygon LinePixels(QPoint from, QPoint to) {
+  QPolygon pixels;
+  const long long dx = std::llabs(static_cast<long long>(to.x()) - from.x());
+  const long long dy = -std::llabs(static_cast<long long>(to.y()) - from.y());
+  if (dx > kLongestSteppedLine || -dy > kLongestSteppedLine) return pixels;
+  const int sx = from.x() < to.x() ? 1 : -1, sy = from.y() < to.y() ? 1 : -1;
+  long long err = dx + dy;
+  QPoint p = from;
+  while (p != to) {
+    pixels << p;
+    const long long e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      p.rx() += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      p.ry() += sy;
+    }
+  }
+  return pixels;
+}
 
 // Shapes take the pen's outline and the brush's inside, both through the ROP2 mode.
 bool Shape(HDC dc, const std::function<void(QPainter&, bool hasPen)>& draw) {
@@ -177,7 +206,16 @@ BOOL LineTo(HDC dc, int x, int y) {
   QPoint from = d->s.current;
   QPoint to(x, y);
   bool ok = Shape(dc, [&](QPainter& p, bool hasPen) {
-    if (hasPen) p.drawLine(from, to);
+    if (!hasPen || from == to) return;
+    QPen pen = p.pen();
+    const QPolygon pixels = pen.widthF() == 0 && pen.style() == Qt::SolidLine ? LinePixels(from, to) : QPolygon();
+    if (pixels.isEmpty()) {
+      p.drawLine(from, to);
+      return;
+    }
+    pen.setCapStyle(Qt::SquareCap);  // a point is one whole pixel
+    p.setPen(pen);
+    p.drawPoints(pixels);
   });
   d->s.current = to;
   return ok;

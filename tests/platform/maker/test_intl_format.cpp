@@ -134,16 +134,22 @@ TEST(IntlFormat, OverlongPicturesAreCutOnCharacterBoundaries) {
   UseLocale({});
 }
 
-TEST(IntlFormat, NamesAreCutToTheBuffer) {
-  char buffer[32];
+TEST(IntlFormat, NamesAreFullForLargeBuffersShortForSmallOnesAndCutToTheBuffer) {
+  char buffer[128];
   EXPECT_EQ(IntlMonthName(buffer, 8, sizeof buffer), 9);
   EXPECT_STREQ(buffer, "September");
-  EXPECT_EQ(IntlMonthName(buffer, 8, 4), 3);
+  EXPECT_EQ(IntlMonthName(buffer, 8, 64), 3);
   EXPECT_STREQ(buffer, "Sep");
+  EXPECT_EQ(IntlMonthName(buffer, 4, 64), 3);
+  EXPECT_STREQ(buffer, "May");
+  EXPECT_EQ(IntlMonthName(buffer, 8, 3), 2);
+  EXPECT_STREQ(buffer, "Se");
   EXPECT_EQ(IntlMonthName(buffer, 12, sizeof buffer), 0);
   EXPECT_STREQ(buffer, "");
   IntlWeekdayName(buffer, 0, sizeof buffer);
   EXPECT_STREQ(buffer, "Sunday");
+  IntlWeekdayName(buffer, 3, 16);
+  EXPECT_STREQ(buffer, "Wed");
   IntlWeekdayName(buffer, 6, 2);
   EXPECT_STREQ(buffer, "S");
   EXPECT_EQ(IntlWeekdayName(buffer, -1, sizeof buffer), 0);

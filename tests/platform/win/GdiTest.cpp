@@ -190,6 +190,36 @@ TEST_F(GdiTest, LinesStopShortAndShapesFillInside) {
   EXPECT_EQ(GetObjectType(bmp), 0u);
 }
 
+TEST_F(GdiTest, LinesInEveryDirectionDrawTheirStartAndStopShortOfTheirEnd) {
+  HBITMAP bmp;
+  HDC dc = MemoryDc(40, 40, &bmp);
+  struct Case { int dx, dy; };
+  for (Case c : {Case{7, 0}, Case{-7, 0}, Case{0, 7}, Case{0, -7}, Case{7, 3}, Case{-7, -3}, Case{-3, 7}, Case{3, -7}}) {
+    RECT all{0, 0, 40, 40};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    MoveToEx(dc, 20, 20, nullptr);
+    LineTo(dc, 20 + c.dx, 20 + c.dy);
+    EXPECT_EQ(GetPixel(dc, 20, 20), RGB(0, 0, 0)) << c.dx << "," << c.dy;
+    EXPECT_EQ(GetPixel(dc, 20 + c.dx, 20 + c.dy), RGB(255, 255, 255)) << c.dx << "," << c.dy;
+    int drawn = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) drawn += GetPixel(dc, x, y) == RGB(0, 0, 0);
+    EXPECT_EQ(drawn, std::max(std::abs(c.dx), std::abs(c.dy))) << c.dx << "," << c.dy;
+  }
+  // XOR twice over the same line leaves nothing behind, so each pixel was drawn once.
+  RECT all{0, 0, 40, 40};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetROP2(dc, R2_NOT);
+  for (int i = 0; i < 2; ++i) {
+    MoveToEx(dc, 30, 35, nullptr);
+    LineTo(dc, 2, 4);
+  }
+  EXPECT_EQ(GetPixel(dc, 30, 35), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, 16, 19), RGB(255, 255, 255));
+  DeleteDC(dc);
+  DeleteObject(bmp);
+}
+
 TEST_F(GdiTest, TextMetricsAndExtentsMatchDrawnInk) {
   struct Case {
     LONG height;
