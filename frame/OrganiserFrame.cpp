@@ -68,8 +68,13 @@ void DrawButtonState(HWND window, int index, int pressed)
     if (index < 0 || index >= 5) return;
     HDC dc = GetDC(window);
     if (!dc) return;
-    if (pressed < 0) DrawRaised(dc, g_buttons[index]);
-    else DrawFrameButton(dc, g_buttons[index], pressed, kFirstButtonBitmap + static_cast<UINT>(index), FrameBrush());
+    if (pressed < 0) {
+        DrawRaised(dc, g_buttons[index]);
+    } else {
+        DrawFrameButton(dc, g_buttons[index], pressed, kFirstButtonBitmap + static_cast<UINT>(index), FrameBrush());
+        // The calendar and world-clock buttons carry the clock: it goes back over the picture.
+        if (index <= 1) DrawClockFace(dc, IsDigitalClockFace() ? kDigitalClock : kAnalogClock);
+    }
     ReleaseDC(window, dc);
 }
 

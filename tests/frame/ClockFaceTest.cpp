@@ -368,6 +368,22 @@ TEST_F(RunningClockTest, TimerOneTicksTheClockInTheCurrentView)
     EXPECT_EQ(Shown(view), "14:26");
 }
 
+TEST_F(RunningClockTest, PressingAClockButtonKeepsTheClockOnIt)
+{
+    SetTime(2026, 3, 2, 10, 10, 40);
+    StartProgram();
+    HWND view = ShowNotepad(true);
+    const RECT button = frame::FrameButtonRects()[1];
+    EXPECT_EQ(Shown(view), "10:10");
+    const POINT centre{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    SendMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(centre.x, centre.y));
+    SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
+    ASSERT_EQ(frame::PressedFrameButton(), 1);
+    EXPECT_EQ(Shown(view), "10:10") << "drawn pressed, the face is drawn again over the picture";
+    SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(button.left - 100, centre.y));  // released off it
+    hv::test::PumpUntilIdle();
+}
+
 TEST_F(RunningClockTest, BothStylesOnTheFrameAreSavedForALook)
 {
     SetTime(2026, 3, 2, 10, 10, 40);
