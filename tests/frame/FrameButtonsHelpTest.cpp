@@ -18,6 +18,7 @@
 #include "frame/SetupFlags.h"
 #include "frame/Views.h"
 #include "platform/sys/ResourceLoaders.h"
+#include "platform/win/Cursors.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/TestSupport.h"
 #include "platform/win/WindowImpl.h"
@@ -299,6 +300,13 @@ TEST_F(HelpTest, HelpModeShowsTheHelpCursorOverTheWindowAndItsViewUntilItEnds)
     ASSERT_FALSE(frame::IsHelpMode());
     for (HWND w : {view, main}) EXPECT_EQ(shownOver(w).shape(), Qt::ArrowCursor);
     EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+    // Its neighbour in the library, the copy-drag cursor, is loaded at start-up.
+    auto copy = sys::LoadImageResource(frame::Frame().resources, sys::ResourceKind::Cursor, RID_CURSOR(101));
+    ASSERT_TRUE(copy);
+    QImage copyImage;
+    ASSERT_TRUE(copyImage.loadFromData(copy->png.data(), static_cast<int>(copy->png.size()), "PNG"));
+    EXPECT_EQ(hv::IconImage(frame::Frame().copyCursor).convertToFormat(QImage::Format_ARGB32),
+              copyImage.convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(HelpTest, DialogHelpButtonAndF1InADialogOpenTheDialogsTopic)
