@@ -53,6 +53,7 @@ struct FrameState {
   HBRUSH windowBrush = nullptr, blackBrush = nullptr, faceBrush = nullptr, frameBrush = nullptr;
   HFONT textFont = nullptr, controlFont = nullptr, tabFont = nullptr;
   HCURSOR arrowCursor = nullptr, waitCursor = nullptr;
+  HCURSOR copyCursor = nullptr;  // a drag that copies; the arrow when the library has none
   HICON icon = nullptr;
   UINT helpMessage = 0, syncMessage = 0;
   std::string commandLineCardfile;

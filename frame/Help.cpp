@@ -43,7 +43,7 @@ void SetHelpCursor(bool help)
 {
     FrameState& f = Frame();
     if (help && !g_helpCursor) {
-        g_helpCursor = f.resources ? LoadCursorA(f.resources, MAKEINTRESOURCEA(100)) : nullptr;
+        g_helpCursor = f.resources ? LoadCursorA(f.resources, MAKEINTRESOURCEA(RID_CURSOR(100))) : nullptr;
         if (!g_helpCursor) g_helpCursor = LoadCursorA(nullptr, IDC_ARROW);
     }
     SetCursor(help ? g_helpCursor : LoadCursorA(nullptr, IDC_ARROW));
@@ -142,6 +142,14 @@ int ShowHelpContext(UINT topic)
 }
 
 int IsHelpMode() { return g_helpMode; }
+
+int KeepHelpCursor(LPARAM hitTestAndMessage)
+{
+    // Without this the next mouse move would put the window class's arrow back.
+    if (!g_helpMode || LOWORD(hitTestAndMessage) != HTCLIENT) return 0;
+    SetHelpCursor(true);
+    return 1;
+}
 
 void ToggleHelpMode()
 {
@@ -287,6 +295,7 @@ void ResetHelpState()
     g_helpMode = 0;
     g_f1Latch = false;
     g_menuHelpItem = kNone;
+    g_helpCursor = nullptr;
 }
 
 }  // namespace frame

@@ -28,6 +28,9 @@ UINT NotepadHelpContext(UINT command);
 
 int IsHelpMode();
 void ToggleHelpMode();
+// WM_SETCURSOR of the main window (its views ask it first): in help mode over a client area,
+// shows the help cursor and returns 1; 0 otherwise.
+int KeepHelpCursor(LPARAM hitTestAndMessage);
 // In help mode shows the command's help instead of running it and returns 1; 0 outside it.
 int HelpForCommand(UINT command);
 int ShowHelpIfHelpMode(UINT topic);

@@ -304,6 +304,9 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_ENTERIDLE:
         HandleF1Release(reinterpret_cast<HWND>(lParam), static_cast<int>(wParam));
         return 0;
+    case WM_SETCURSOR:
+        if (KeepHelpCursor(lParam)) return TRUE;
+        break;
     case WM_MOUSEMOVE:
         if (FrameMouseMessage(window, message, lParam)) return 0;
         break;

@@ -106,6 +106,8 @@ int RegisterAppClasses()
     if (!f.textFont) return 0;
     f.arrowCursor = LoadCursorA(nullptr, IDC_ARROW);
     f.waitCursor = LoadCursorA(nullptr, IDC_WAIT);
+    f.copyCursor = LoadCursorA(f.resources, MAKEINTRESOURCEA(RID_CURSOR(101)));
+    if (!f.copyCursor) f.copyCursor = f.arrowCursor;
     f.icon = LoadIconA(f.resources, MAKEINTRESOURCEA(RID_ICON(1)));
     f.accelerators = LoadAcceleratorsA(f.resources, MAKEINTRESOURCEA(RID_ACCEL(1)));
     f.acceleratorTable = 1;

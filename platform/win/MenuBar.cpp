@@ -18,6 +18,7 @@ void RelayoutChildren(Window* w);
 namespace {
 
 bool g_inMenuLoop = false;
+int g_trackedPopups = 0;  // TrackPopupMenu calls whose menu is open
 std::deque<UINT> g_popupScript;
 
 QString MenuText(const MenuEntry& e) { return ToQt(e.text.c_str()); }
@@ -64,6 +65,7 @@ void FillQtMenu(QMenu* qmenu, HMENU menu, HWND owner, bool postCommands) {
   qmenu->clear();
   Menu* m = FindMenu(menu);
   if (!m) return;
+  WatchMenuInput(qmenu, menu, owner);
   int index = 0;
   for (const MenuEntry& e : m->items) {
     bool grey = e.state & (MF_GRAYED | MF_DISABLED);
@@ -73,6 +75,12 @@ void FillQtMenu(QMenu* qmenu, HMENU menu, HWND owner, bool postCommands) {
       QMenu* sub = qmenu->addMenu(MenuText(e));
       sub->menuAction()->setEnabled(!grey);
       HookPopup(sub, e.sub, menu, index, owner, postCommands);
+      // A highlighted pop-up entry is reported by its position in the menu holding it.
+      WORD at = static_cast<WORD>(index);
+      UINT flags = SelectFlags(e);
+      QObject::connect(sub->menuAction(), &QAction::hovered, qmenu, [=] {
+        if (IsWindow(owner)) Send(owner, WM_MENUSELECT, MAKEWPARAM(at, static_cast<WORD>(flags)), reinterpret_cast<LPARAM>(menu));
+      });
     } else {
       QAction* a = qmenu->addAction(MenuText(e));
       a->setData(static_cast<uint>(e.id));
@@ -137,6 +145,11 @@ void RebuildMenuBar(Window* w) {
       QObject::connect(qm, &QMenu::aboutToShow, qm, [=] {
         if (!IsWindow(owner)) return;
         BeginMenuLoop(owner, barMenu);
+        // The bar's pop-up is the highlighted item until one of its own items is.
+        if (Menu* barNow = FindMenu(barMenu); barNow && static_cast<size_t>(at) < barNow->items.size()) {
+          WORD flags = static_cast<WORD>(SelectFlags(barNow->items[static_cast<size_t>(at)]));
+          Send(owner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(at), flags), reinterpret_cast<LPARAM>(barMenu));
+        }
         Send(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(static_cast<WORD>(at), FALSE));
         FillQtMenu(qm, sub, owner, true);
       });
@@ -183,6 +196,8 @@ bool OpenMenuBarMnemonic(Window* w, char c) {
   return false;
 }
 
+bool InMenuLoop() { return g_inMenuLoop || g_trackedPopups > 0; }
+
 bool TakeScriptedPopupChoice(UINT* id) {
   if (g_popupScript.empty()) return false;
   *id = g_popupScript.front();
@@ -216,7 +231,10 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND hwnd, TPMPARAMS
   } else if (!TestModeActive()) {
     QMenu qm;
     FillQtMenu(&qm, menu, hwnd, false);
-    if (QAction* a = qm.exec(QPoint(x, y))) chosen = a->data().toUInt();
+    ++g_trackedPopups;
+    QAction* a = qm.exec(QPoint(x, y));
+    --g_trackedPopups;
+    if (a) chosen = a->data().toUInt();
   }
   if (notify && IsWindow(hwnd)) {
     Send(hwnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);

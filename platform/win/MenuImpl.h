@@ -31,6 +31,10 @@ bool LocateItem(HMENU menu, UINT item, bool byPosition, HMENU* owner, size_t* in
 // Fills a Qt menu from ours; a chosen item posts WM_COMMAND to owner when postCommands.
 void FillQtMenu(QMenu* qmenu, HMENU menu, HWND owner, bool postCommands);
 void MenuChanged(HMENU menu);
+// True while a menu of the menu bar or a tracked pop-up is open.
+bool InMenuLoop();
+// Keeps the key state and the owner's WM_ENTERIDLE going while the Qt menu has the input.
+void WatchMenuInput(QMenu* qmenu, HMENU menu, HWND owner);
 // Test scripting of pop-up menus (see TestSupport.h).
 bool TakeScriptedPopupChoice(UINT* id);
 bool TestModeActive();

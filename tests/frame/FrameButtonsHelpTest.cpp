@@ -1,5 +1,12 @@
 // The organiser frame's bitmap buttons (press, drag off and on, release) and help: F1 on a
 // highlighted menu item, F1 in a dialog, the dialogs' help button and help mode.
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,8 +17,12 @@
 #include "frame/OrganiserFrame.h"
 #include "frame/SetupFlags.h"
 #include "frame/Views.h"
+#include "platform/sys/ResourceLoaders.h"
+#include "platform/win/Cursors.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/TestSupport.h"
+#include "platform/win/WindowImpl.h"
+#include "platform/win/WindowWidget.h"
 
 namespace frametest {
 namespace {
@@ -184,6 +195,118 @@ TEST_F(HelpTest, F1OnAHighlightedMenuItemOpensItsTopic)
         EXPECT_FALSE(frame::IsHelpMode());
     }
     EXPECT_NE(Topic(102).find("help/index.html#topic-102"), std::string::npos) << Topic(102);
+}
+
+// The main window's menu-bar pop-up that holds a command, opened on screen as a click would,
+// with the command's item highlighted when asked.
+QMenu* OpenMenuWithItem(HWND main, UINT command, QAction** item, bool highlight = true)
+{
+    HMENU bar = GetMenu(main);
+    int onQtBar = 0;
+    for (int pos = 0; pos < GetMenuItemCount(bar); ++pos) {
+        HMENU sub = GetSubMenu(bar, pos);
+        if (!sub && GetMenuItemID(bar, pos) == 0) continue;  // a separator: not on the Qt bar
+        bool holds = false;
+        for (int i = 0; sub && i < GetMenuItemCount(sub); ++i) holds |= GetMenuItemID(sub, i) == command;
+        if (holds) {
+            QMenu* menu = hv::test::OpenMenuBarPopup(main, onQtBar);
+            if (!menu) return nullptr;
+            menu->popup(QPoint(0, 20));
+            hv::test::PumpUntilIdle();
+            for (QAction* a : menu->actions())
+                if (a->data().toUInt() == command) *item = a;
+            if (*item && highlight) menu->setActiveAction(*item);
+            return menu;
+        }
+        ++onQtBar;
+    }
+    return nullptr;
+}
+
+void SendKey(QWidget* to, QEvent::Type type, int key, Qt::KeyboardModifiers mods)
+{
+    QKeyEvent e(type, key, mods);
+    QApplication::sendEvent(to, &e);
+    hv::test::PumpUntilIdle();
+}
+
+TEST_F(HelpTest, F1InTheOpenMenuOfTheRunningProgramOpensTheHighlightedItemsTopic)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    HWND main = frame::Frame().mainWindow;
+    const int view = frame::CurrentViewId();
+    const UINT command = view == 303 ? 302 : 303;  // switches the view, unless help takes it
+    for (bool shift : {false, true}) {
+        SCOPED_TRACE(shift ? "Shift+F1" : "F1");
+        Opened().clear();
+        QAction* item = nullptr;
+        QMenu* menu = OpenMenuWithItem(main, command, &item);
+        ASSERT_TRUE(menu && item && menu->isVisible());
+        int triggered = 0;
+        QObject::connect(item, &QAction::triggered, [&triggered] { ++triggered; });
+        const Qt::KeyboardModifiers mods = shift ? Qt::ShiftModifier : Qt::NoModifier;
+        if (shift) SendKey(menu, QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+        SendKey(menu, QEvent::KeyPress, Qt::Key_F1, mods);
+        EXPECT_TRUE(Opened().empty());  // only the release shows help
+        SendKey(menu, QEvent::KeyRelease, Qt::Key_F1, mods);
+        if (shift) SendKey(menu, QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
+        const std::vector<std::string> expected =
+            shift ? std::vector<std::string>{} : std::vector<std::string>{Topic(command)};
+        EXPECT_EQ(Opened(), expected);
+        EXPECT_FALSE(frame::IsHelpMode());
+        EXPECT_EQ(triggered, 0);
+        menu->hide();
+        hv::test::PumpUntilIdle();
+        EXPECT_EQ(frame::CurrentViewId(), view);  // the command itself did not run
+    }
+    // Opened again with nothing highlighted, F1 is about the pop-up, not the item of before.
+    Opened().clear();
+    QAction* item = nullptr;
+    QMenu* menu = OpenMenuWithItem(main, command, &item, false);
+    ASSERT_TRUE(menu && item);
+    EXPECT_NE(frame::MenuHelpItem(), static_cast<int>(command));
+    SendKey(menu, QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    SendKey(menu, QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+    EXPECT_TRUE(std::find(Opened().begin(), Opened().end(), Topic(command)) == Opened().end());
+    menu->hide();
+    hv::test::PumpUntilIdle();
+}
+
+TEST_F(HelpTest, HelpModeShowsTheHelpCursorOverTheWindowAndItsViewUntilItEnds)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    HWND main = frame::Frame().mainWindow;
+    HWND view = frame::CurrentViewWindow();
+    ASSERT_TRUE(view && view != main);
+    auto png = sys::LoadImageResource(frame::Frame().resources, sys::ResourceKind::Cursor, RID_CURSOR(100));
+    ASSERT_TRUE(png);
+    QImage help;
+    ASSERT_TRUE(help.loadFromData(png->png.data(), static_cast<int>(png->png.size()), "PNG"));
+    help = help.convertToFormat(QImage::Format_ARGB32);
+    auto shownOver = [](HWND w) {
+        hv::test::Mouse(w, QEvent::MouseMove, QPoint(30, 30), Qt::NoButton);
+        hv::test::PumpUntilIdle();
+        return hv::FindWindowObj(w)->widget->cursor();
+    };
+    Command(900);
+    ASSERT_TRUE(frame::IsHelpMode());
+    for (HWND w : {view, main}) {
+        const QCursor cursor = shownOver(w);  // the window's own WM_SETCURSOR has had its say
+        EXPECT_EQ(cursor.shape(), Qt::BitmapCursor) << (w == view ? "view" : "main window");
+        EXPECT_EQ(cursor.pixmap().toImage().convertToFormat(QImage::Format_ARGB32), help);
+        EXPECT_EQ(cursor.hotSpot(), QPoint(png->hotX, png->hotY));
+    }
+    Command(900);  // leaves help mode
+    ASSERT_FALSE(frame::IsHelpMode());
+    for (HWND w : {view, main}) EXPECT_EQ(shownOver(w).shape(), Qt::ArrowCursor);
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+    // Its neighbour in the library, the copy-drag cursor, is loaded at start-up.
+    auto copy = sys::LoadImageResource(frame::Frame().resources, sys::ResourceKind::Cursor, RID_CURSOR(101));
+    ASSERT_TRUE(copy);
+    QImage copyImage;
+    ASSERT_TRUE(copyImage.loadFromData(copy->png.data(), static_cast<int>(copy->png.size()), "PNG"));
+    EXPECT_EQ(hv::IconImage(frame::Frame().copyCursor).convertToFormat(QImage::Format_ARGB32),
+              copyImage.convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(HelpTest, DialogHelpButtonAndF1InADialogOpenTheDialogsTopic)

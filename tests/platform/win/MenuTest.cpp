@@ -72,9 +72,12 @@ TEST_F(MenuTest, CheckedAndGreyedStatesReachTheShownMenu) {
   ASSERT_NE(popup, nullptr);
   std::vector<UINT> msgs;
   for (const auto& m : log) msgs.push_back(m.msg);
-  EXPECT_EQ(msgs, (std::vector<UINT>{WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP}));
+  EXPECT_EQ(msgs, (std::vector<UINT>{WM_ENTERMENULOOP, WM_INITMENU, WM_MENUSELECT, WM_INITMENUPOPUP}));
   EXPECT_EQ(reinterpret_cast<HMENU>(log[1].wp), bar);
-  EXPECT_EQ(reinterpret_cast<HMENU>(log[2].wp), file);
+  // The bar's pop-up is reported highlighted, by its position on the bar.
+  EXPECT_EQ(log[2].wp, MAKEWPARAM(0, MF_POPUP | MF_HILITE));
+  EXPECT_EQ(reinterpret_cast<HMENU>(log[2].lp), bar);
+  EXPECT_EQ(reinterpret_cast<HMENU>(log[3].wp), file);
   auto actions = popup->actions();
   ASSERT_EQ(actions.size(), 4);
   EXPECT_TRUE(actions[0]->isChecked());
