@@ -43,6 +43,8 @@ struct FrameState {
   bool paletteReleased = false;
   bool appActive = false;
   bool palettePending = false;
+  // The calendar and the overviews tell the user once that no local city is known.
+  bool localCityNotice = false;
   HWND rememberedFocus = nullptr;
   int rememberedSubview = 300;
   int showCommand = 1;

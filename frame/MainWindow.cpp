@@ -17,6 +17,7 @@
 #include "platform/maker/IntlLibrary.h"
 #include "platform/maker/IntlSettings.h"
 #include "platform/maker/ui/DateControls.h"
+#include "platform/win/CommCtrl.h"
 #include "platform/sys/File.h"
 #include "platform/sys/Paths.h"
 
@@ -24,6 +25,7 @@ namespace frame {
 namespace {
 
 constexpr int kStatusHeight = 23;
+constexpr UINT kCardChangedMessage = 5914;
 
 void MoveView(HWND w, const RECT& area, bool repaint)
 {
@@ -191,6 +193,7 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         IntlSettingsChanged();
         InitClockTime();
         IntlWriteIntSetting(f.resources, 35, 29258, 50);
+        f.localCityNotice = ReadClockList() != 1;
         AppPalette();
         return 0;
     case WM_DESTROY:
@@ -201,6 +204,7 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         }
         DeleteBookGdiObjects();
         DeleteCalendarGdiObjects();
+        DdeTerminateAll();
         DeleteTemporaryFiles();
         PostQuitMessage(0);
         return 0;
@@ -274,8 +278,24 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
             if (info->ptMinTrackSize.y < 430) info->ptMinTrackSize.y = 430;
         }
         return 0;
+    case WM_NOTIFY:
+        // Tool-tip texts come from the notes toolbar; other notices need nothing of the frame.
+        if (lParam && reinterpret_cast<const NMHDR*>(lParam)->code == TTN_NEEDTEXTA)
+            FillToolTipText(lParam);
+        return 0;
     case WM_COMMAND:
         RouteCommand(window, wParam, lParam);
+        return 0;
+    case WM_EXITMENULOOP:
+        return ReleaseMenuToolButton(window, wParam, lParam);
+    case WM_DDE_INITIATE:
+        DdeAnswerInitiate(wParam, lParam);
+        return 0;
+    case WM_DDE_ACK:
+        AnswerBrowserAck(window, wParam, lParam);
+        return 0;
+    case kCardChangedMessage:
+        DdeNotifyAdvises(wParam, lParam);
         return 0;
     case WM_TIMER:
         return TickViewClock(window, wParam);

@@ -187,6 +187,13 @@ void RelayoutCallPane() {}
 void RelayoutDayListPane() {}
 void RelayoutNotesPageEditors() {}
 void RepaintPageHeader(HWND) {}
+int ReadClockList() { return 0; }  // no world-clock list is read yet
+void FillToolTipText(LPARAM) {}
+LRESULT ReleaseMenuToolButton(HWND, WPARAM, LPARAM) { return 0; }
+void DdeAnswerInitiate(WPARAM, LPARAM) {}  // no DDE server answers yet
+void AnswerBrowserAck(HWND, WPARAM, LPARAM) {}
+void DdeNotifyAdvises(WPARAM, LPARAM) {}
+void DdeTerminateAll() {}
 int GetBookSplitPercent(HWND) { return 0; }  // 0: the books' default split
 void SetBookSplitPercent(HWND, int) {}
 

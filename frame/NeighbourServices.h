@@ -86,6 +86,16 @@ void RelayoutCallPane();
 void RelayoutDayListPane();
 void RelayoutNotesPageEditors();
 void RepaintPageHeader(HWND notesBook);
+// The world clock's list of clocks: 1 when it was read and names a local clock.
+int ReadClockList();
+// The notes toolbar's tool-tip texts, and the card book's menu tool button after a menu closes.
+void FillToolTipText(LPARAM request);
+LRESULT ReleaseMenuToolButton(HWND window, WPARAM wParam, LPARAM lParam);
+// The card file's DDE server and the browser link: the main window's conversation messages.
+void DdeAnswerInitiate(WPARAM wParam, LPARAM lParam);
+void AnswerBrowserAck(HWND window, WPARAM wParam, LPARAM lParam);
+void DdeNotifyAdvises(WPARAM wParam, LPARAM lParam);
+void DdeTerminateAll();
 // A book's split between its index and its page, in percent.
 int GetBookSplitPercent(HWND book);
 void SetBookSplitPercent(HWND book, int percent);

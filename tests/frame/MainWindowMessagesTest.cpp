@@ -28,3 +28,15 @@ TEST_F(FrameTest, ACommonDialogsHelpButtonShowsTheTopicsTheProgramHas)
 
 }  // namespace
 }  // namespace frametest
+
+namespace frametest {
+namespace {
+
+TEST_F(FrameTest, WithoutAWorldClockListTheCalendarWillNameNoLocalCity)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    EXPECT_TRUE(frame::Frame().localCityNotice);
+}
+
+}  // namespace
+}  // namespace frametest
