@@ -107,9 +107,47 @@ void FillQtMenu(QMenu* qmenu, HMENU menu, HWND owner, bool postCommands) {
   }
 }
 
+namespace {
+
+// What a Qt entry of the bar was made for: the pop-up menu or the command id.
+const char* const kBarEntryKey = "hvBarEntry";
+
+quintptr BarEntryKey(const MenuEntry& e) {
+  return (e.type & MF_POPUP) ? reinterpret_cast<quintptr>(e.sub) : static_cast<quintptr>(e.id);
+}
+
+// When the bar holds the same entries as before, only their texts and states change: the Qt
+// menus stay, so a pop-up that is opening (its owner edits the bar on WM_INITMENU) stays open.
+bool UpdateMenuBarInPlace(QMenuBar* bar, const Menu& m) {
+  const QList<QAction*> actions = bar->actions();
+  qsizetype at = 0;
+  for (const MenuEntry& e : m.items) {
+    if (e.type & MFT_SEPARATOR) continue;
+    if (at >= actions.size()) return false;
+    QAction* a = actions[at++];
+    const bool popup = (e.type & MF_POPUP) != 0;
+    if (popup != (a->menu() != nullptr) || a->property(kBarEntryKey).value<quintptr>() != BarEntryKey(e)) return false;
+  }
+  if (at != actions.size()) return false;
+  at = 0;
+  for (const MenuEntry& e : m.items) {
+    if (e.type & MFT_SEPARATOR) continue;
+    QAction* a = actions[at++];
+    a->setText(MenuText(e));
+    a->setEnabled(!(e.state & (MF_GRAYED | MF_DISABLED)));
+  }
+  return true;
+}
+
+}  // namespace
+
 void RebuildMenuBar(Window* w) {
   if (!w->widget || (w->style & WS_CHILD)) return;
   Menu* m = FindMenu(w->menu);
+  if (m && w->menuBar && UpdateMenuBarInPlace(w->menuBar, *m)) {
+    LayoutMenuBar(w);
+    return;
+  }
   if (!m) {
     if (w->menuBar) {
       w->menuBar->deleteLater();
@@ -140,6 +178,7 @@ void RebuildMenuBar(Window* w) {
     if (e.type & MF_POPUP) {
       QMenu* qm = bar->addMenu(MenuText(e));
       qm->menuAction()->setEnabled(!grey);
+      qm->menuAction()->setProperty(kBarEntryKey, QVariant::fromValue(BarEntryKey(e)));
       HMENU sub = e.sub;
       int at = index;
       QObject::connect(qm, &QMenu::aboutToShow, qm, [=] {
@@ -157,6 +196,7 @@ void RebuildMenuBar(Window* w) {
     } else {
       QAction* a = bar->addAction(MenuText(e));
       a->setEnabled(!grey);
+      a->setProperty(kBarEntryKey, QVariant::fromValue(BarEntryKey(e)));
       UINT id = e.id;
       QObject::connect(a, &QAction::triggered, bar, [=] {
         if (IsWindow(owner)) PostMessageA(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);

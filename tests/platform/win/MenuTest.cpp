@@ -2,17 +2,24 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 #include "WinTestFixture.h"
 
 namespace {
 
 HMENU g_greyOnInit = nullptr;
+HMENU g_redrawBarOnInit = nullptr;  // the pop-up whose item the owner greys on WM_INITMENU
 
 LRESULT MenuProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   WinTest::Record(hwnd, msg, wp, lp);
   // The program brings the pop-up up to date as it opens.
   if (msg == WM_INITMENUPOPUP && g_greyOnInit) EnableMenuItem(g_greyOnInit, 100, MF_BYCOMMAND | MF_GRAYED);
+  // Programs bring the whole bar up to date when a menu loop starts.
+  if (msg == WM_INITMENU && g_redrawBarOnInit) {
+    EnableMenuItem(g_redrawBarOnInit, 102, MF_BYCOMMAND | MF_GRAYED);
+    DrawMenuBar(hwnd);
+  }
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
@@ -33,6 +40,7 @@ class MenuTest : public WinTest {
   }
   void TearDown() override {
     g_greyOnInit = nullptr;
+    g_redrawBarOnInit = nullptr;
     WinTest::TearDown();
   }
   static HMENU SampleBar(HMENU* file) {
@@ -201,6 +209,32 @@ TEST_F(MenuTest, MenuLoopReportsSelectionAndItsEnd) {
   }
   EXPECT_EQ(msgs, (std::vector<UINT>{WM_MENUSELECT, WM_EXITMENULOOP}));
   EXPECT_EQ(HIWORD(log[0].wp), 0xFFFF);  // the menu closed
+}
+
+TEST_F(MenuTest, APopupOpeningStaysOpenWhenItsOwnerRedrawsTheBar) {
+  HMENU file;
+  HMENU bar = SampleBar(&file);
+  HWND h = MakeMenuWindow(bar);
+  g_redrawBarOnInit = file;
+  QMenuBar* qbar = hv::test::MenuBarOf(h);
+  ASSERT_NE(qbar, nullptr);
+  QPointer<QMenu> popup = hv::test::OpenMenuBarPopup(h, 0);
+  ASSERT_FALSE(popup.isNull());
+  hv::test::PumpUntilIdle();
+  // The pop-up being opened is the bar's pop-up still, with the owner's change in it.
+  ASSERT_FALSE(popup.isNull());
+  EXPECT_EQ(qbar->actions()[0]->menu(), popup.data());
+  EXPECT_FALSE(popup->actions()[3]->isEnabled());  // Exit, greyed on WM_INITMENU
+  emit popup->aboutToHide();
+  hv::test::PumpUntilIdle();
+  // A bar whose entries change is built anew.
+  AppendMenuA(bar, MF_STRING, 200, "&Help");
+  DrawMenuBar(h);
+  ASSERT_EQ(qbar->actions().size(), 2);
+  EXPECT_EQ(qbar->actions()[1]->text(), QString("&Help"));
+  ModifyMenuA(bar, 200, MF_BYCOMMAND | MF_STRING | MF_GRAYED, 200, "&About");
+  EXPECT_EQ(qbar->actions()[1]->text(), QString("&About"));
+  EXPECT_FALSE(qbar->actions()[1]->isEnabled());
 }
 
 }  // namespace
