@@ -1,5 +1,7 @@
 #include "frame/MessageBoxes.h"
 
+#include "frame/shared/TextChars.h"
+
 #include <strings.h>
 
 #include <algorithm>
@@ -88,7 +90,19 @@ int InsertAtPlaceholder(const std::string& text, const char* insert, const std::
         return 0;
     }
     out.append(text, 0, at);
-    if (insert) out.append(insert);
+    if (insert) {
+        // A long insert is cut, on a character, so that the message's own words after it stay.
+        const size_t rest = text.size() - 2;
+        const size_t room = limit > rest ? limit - rest : 0;
+        size_t take = 0;
+        for (const char* p = insert; *p;) {
+            const size_t n = static_cast<size_t>(TextCharLen(p));
+            if (take + n > room) break;
+            take += n;
+            p += n;
+        }
+        out.append(insert, take);
+    }
     out.append(text, at + 2, std::string::npos);
     if (out.size() > limit) out.resize(limit);
     return 1;

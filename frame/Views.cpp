@@ -213,7 +213,8 @@ int SavePaneDays()
     if (result >= 0) return 1;
     // The store's messages: memory, file, disk space.
     const UINT text = result == -99 ? RID_STRING(13627) : result == -1 ? RID_STRING(13603) : RID_STRING(13604);
-    ShowMessageFromTable(text, "", MB_ICONERROR);
+    const std::string file = Neighbours().calendarDocName();
+    ShowMessageFromTable(text, file.c_str(), MB_ICONERROR);
     return 0;
 }
 

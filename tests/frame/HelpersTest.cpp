@@ -22,6 +22,13 @@ TEST(MessageText, PlaceholderFilledIntoABoundedCopy)
     const std::string longInsert(2000, 'x');
     frame::InsertAtPlaceholder(text, longInsert.c_str(), "%1", out, 519);
     EXPECT_EQ(out.size(), 519u);
+    EXPECT_EQ(out.substr(out.size() - 5), " now.");  // the message's own end stays
+    // A cut never splits a character.
+    std::string wide;
+    for (int i = 0; i < 300; ++i) wide += "\xc3\xa9";
+    frame::InsertAtPlaceholder("Open %1 now.", wide.c_str(), "%1", out, 519);
+    EXPECT_EQ(out.size(), 518u);  // 509 bytes of room hold 254 two-byte characters
+    EXPECT_EQ(out.substr(out.size() - 5), " now.");
     EXPECT_EQ(longInsert.size(), 2000u);  // the caller's insert is never cut
     EXPECT_EQ(frame::InsertAtPlaceholder("no mark", "x", "%1", out, 519), 0);
     EXPECT_EQ(out, "no mark");

@@ -141,6 +141,7 @@ TEST_F(FrameTest, ViewSwitchLeavesInOrderAndStaysOnRefusal)
     std::vector<std::string> calls;
     frame::Neighbours().commitCurrentCard = [&] { calls.push_back("commit"); return 1; };
     frame::Neighbours().writePaneDays = [&] { calls.push_back("panes"); return -99; };
+    frame::Neighbours().calendarDocName = [] { return std::string("Planner.cal"); };
     Command(302);
     // The card is committed before the days are written; the failed write is reported with the
     // store's message and the view stays.
@@ -149,6 +150,8 @@ TEST_F(FrameTest, ViewSwitchLeavesInOrderAndStaysOnRefusal)
     ASSERT_FALSE(hv::test::MessageBoxCalls().empty());
     EXPECT_EQ(hv::test::MessageBoxCalls().back().text.substr(0, 20),
               frame::LoadText(RID_STRING(13627)).substr(0, 20));
+    // The file that lacked the space is named in it.
+    EXPECT_NE(hv::test::MessageBoxCalls().back().text.find("save Planner.cal."), std::string::npos);
     // A card that cannot be committed keeps the card view.
     frame::ResetNeighbourServices();
     Command(302);
