@@ -28,6 +28,8 @@ BYTE BarFlags(Bar bar)
     return f.barsKeptAside ? f.barsAside[bar] : f.bars[bar];
 }
 
+bool IsStatusBarShown() { return !(Frame().bars[kBarStatus] & kBarHidden); }
+
 std::string LoadText(UINT id, int limit)
 {
     std::string buffer(static_cast<size_t>(limit), '\0');

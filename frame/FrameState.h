@@ -68,6 +68,9 @@ void ResetFrameState();
 
 // The bar flag bytes that count now: the ones kept aside while the world clock is current.
 BYTE BarFlags(Bar bar);
+// Whether the status bar is on screen: never while the world clock, which hides the bars, is
+// current, whatever the user's setting kept aside says.
+bool IsStatusBarShown();
 
 // A resource string of the resource library, at most `limit` bytes ("" when missing).
 std::string LoadText(UINT id, int limit = 256);

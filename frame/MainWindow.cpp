@@ -87,7 +87,7 @@ void LayoutMainWindow(HWND, int width, int height, int sizeFlag)
             MoveView(b.book, area, current);
         }
     }
-    if (f.statusBar) MoveWindow(f.statusBar, 0, height - kStatusHeight, width, kStatusHeight, !(BarFlags(kBarStatus) & kBarHidden));
+    if (f.statusBar) MoveWindow(f.statusBar, 0, height - kStatusHeight, width, kStatusHeight, IsStatusBarShown());
 }
 
 namespace {
@@ -237,7 +237,7 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
             GetViewAreaRect(&area);
             DrawOrganiserFrame(dc, area, 0);
         }
-        if (f.statusBar) ShowWindow(f.statusBar, (BarFlags(kBarStatus) & kBarHidden) ? SW_HIDE : SW_SHOW);
+        if (f.statusBar) ShowWindow(f.statusBar, IsStatusBarShown() ? SW_SHOW : SW_HIDE);
         EndPaint(window, &ps);
         return 0;
     }

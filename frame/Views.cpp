@@ -271,7 +271,13 @@ int SwitchView(int oldView, int newView, LONG date)
     SetViewMenu(newView);
     switch (newView) {
     case 300: case 306: EnterViewWindow(f.calendarWindow, area); break;
-    case 301: EnterViewWindow(f.worldClockHost, area); break;
+    case 301: {
+        // The world clock covers the whole client area: its view hides the bars.
+        RECT all;
+        GetClientRect(f.mainWindow, &all);
+        EnterViewWindow(f.worldClockHost, all);
+        break;
+    }
     case 302: EnterViewWindow(f.cardBook, area); break;
     case 303: EnterViewWindow(f.notesBook, area); break;
     case 304:

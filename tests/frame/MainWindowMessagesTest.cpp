@@ -40,3 +40,45 @@ TEST_F(FrameTest, WithoutAWorldClockListTheCalendarWillNameNoLocalCity)
 
 }  // namespace
 }  // namespace frametest
+
+namespace frametest {
+namespace {
+
+RECT RectIn(HWND w, HWND parent)
+{
+    RECT r;
+    GetWindowRect(w, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+TEST_F(FrameTest, TheWorldClockCoversTheClientAreaAndKeepsTheStatusBarHidden)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    frame::FrameState& f = frame::Frame();
+    ASSERT_TRUE(f.statusBar);
+    SendMessageA(f.mainWindow, WM_COMMAND, 301, 0);
+    hv::test::PumpUntilIdle();
+    ASSERT_EQ(f.currentView, 301);
+    for (int pass = 0; pass < 2; ++pass) {
+        // A repaint of the main window and a new size change nothing of that.
+        RedrawWindow(f.mainWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        hv::test::PumpUntilIdle();
+        EXPECT_FALSE(IsWindowVisible(f.statusBar)) << pass;
+        RECT client, host = RectIn(f.worldClockHost, f.mainWindow);
+        GetClientRect(f.mainWindow, &client);
+        EXPECT_EQ(host.top, 0) << pass;
+        EXPECT_EQ(host.bottom, client.bottom) << pass;
+        EXPECT_EQ(host.right, client.right) << pass;
+        MoveWindow(f.mainWindow, 0, 0, 820, 600, TRUE);
+        hv::test::PumpUntilIdle();
+    }
+    SendMessageA(f.mainWindow, WM_COMMAND, 300, 0);
+    hv::test::PumpUntilIdle();
+    RedrawWindow(f.mainWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    hv::test::PumpUntilIdle();
+    EXPECT_TRUE(IsWindowVisible(f.statusBar));
+}
+
+}  // namespace
+}  // namespace frametest
