@@ -159,6 +159,7 @@ void OnSettingChange()
 void DeleteTemporaryFiles()
 {
     // The untitled card file's working file: whatever it held was saved or declined at the close.
+    if (!Neighbours().cardBookOwnsWorkingFiles()) return;
     const std::string working = card::WorkingFilePath("");
     if (!working.empty() && card::FileOnSearchPath(working)) sys::DeleteFilePath(working);
 }

@@ -85,9 +85,11 @@ int MainWindowClose(HWND window, int reason)
     SaveBarFlags();
     SaveWindowLayout();  // a layout that cannot be written costs the layout only
     SaveMinimizedState(minimized);
-    card::DeleteOpenCardfileList();
-    card::DeleteRecoveryList();
-    if (f.cardBook) card::DeleteWorkingFiles(card::TheCardfileSet());
+    if (n.cardBookOwnsWorkingFiles()) {
+        card::DeleteOpenCardfileList();
+        card::DeleteRecoveryList();
+        if (f.cardBook) card::DeleteWorkingFiles(card::TheCardfileSet());
+    }
     if (reason == kCloseReasonClose) DestroyMainWindow(window);
     return 1;
 }

@@ -24,6 +24,9 @@ NeighbourServices Placeholders()
     s.saveCardfileSetList = [] { return card::SaveCardfileSetList(card::TheCardfileSet()); };
     s.cardfilePath = [] { return CurrentSetPath(); };
     s.cardfileReadOnly = [] { return false; };
+    // No card book runs yet: working files on disk were left by another run and wait to be
+    // offered back, so nothing removes them.
+    s.cardBookOwnsWorkingFiles = [] { return false; };
     s.querySaveNotes = [](int answer) { return answer; };  // no notes open: nothing to save
     s.closeCalendar = [] { return 1; };                   // nothing to save
     s.closeGlance = [] { return 1; };

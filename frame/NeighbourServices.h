@@ -23,6 +23,9 @@ struct NeighbourServices {
   std::function<int()> saveCardfileSetList;
   std::function<std::string()> cardfilePath;
   std::function<bool()> cardfileReadOnly;
+  // Whether this run's card book wrote the card working files and offered earlier ones back at
+  // start; only then may the close remove them and the recovery list.
+  std::function<bool()> cardBookOwnsWorkingFiles;
   // Notes: the save question with the answer in effect (0 or 2 stop).
   std::function<int(int answer)> querySaveNotes;
   // Calendar window and overviews: their close (0 refuses), the write of the panes' days before a

@@ -1,7 +1,10 @@
 // What the main window does when the system's settings change, the pane header metrics of the
 // overviews, and the clean-up of temporary files when the main window goes.
 #include "FrameTestFixture.h"
+#include "cardfile/CardfileSet.h"
 #include "cardfile/WorkingFile.h"
+#include "frame/MainWindow.h"
+#include "frame/NeighbourServices.h"
 #include "frame/FrameState.h"
 #include "frame/PaneHeaderMetrics.h"
 #include "frame/Views.h"
@@ -61,6 +64,7 @@ TEST_F(FrameTest, ANewScrollBarWidthLaysOutBothBooksMakingThemFirst)
 TEST_F(FrameTest, TheUntitledCardFilesWorkingFileGoesWithTheMainWindow)
 {
     ASSERT_EQ(Start(), frame::StartResult::Running);
+    frame::Neighbours().cardBookOwnsWorkingFiles = [] { return true; };
     const std::string working = card::WorkingFilePath("");
     ASSERT_FALSE(working.empty());
     {
@@ -72,9 +76,28 @@ TEST_F(FrameTest, TheUntitledCardFilesWorkingFileGoesWithTheMainWindow)
         sys::File f;
         ASSERT_TRUE(f.Open(named, sys::OpenMode::CreateTruncate));
     }
-    Stop();
+    SendMessageA(frame::Frame().mainWindow, WM_CLOSE, 0, 0);
+    hv::test::PumpUntilIdle();
+    EXPECT_FALSE(IsWindow(frame::Frame().mainWindow));
     EXPECT_FALSE(sys::FileExists(working));
     EXPECT_TRUE(sys::FileExists(named));  // a named card file's changes stay recoverable
+}
+
+TEST_F(FrameTest, WorkingFilesAnEarlierRunLeftStayUntilACardBookOffersThemBack)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    const std::string working = card::WorkingFilePath("");
+    {
+        sys::File f;
+        ASSERT_TRUE(f.Open(working, sys::OpenMode::CreateTruncate));
+        ASSERT_TRUE(f.WriteAll("changes"));
+    }
+    card::AddRecoveryPath(DataFolder() + "unsaved.crd");
+    Stop();
+    EXPECT_TRUE(sys::FileExists(working));
+    card::ForgetRecoveryList();
+    card::CardfileSet set;
+    EXPECT_NE(card::LoadRecoveryList(set), 0);  // still on disk for the next start
 }
 
 }  // namespace
