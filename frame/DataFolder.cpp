@@ -1,5 +1,7 @@
 #include "frame/DataFolder.h"
 
+#include <algorithm>
+
 #include <spawn.h>
 #include <strings.h>
 #include <sys/types.h>
@@ -10,6 +12,7 @@
 
 #include "cardfile/WorkingFile.h"
 #include "frame/FrameState.h"
+#include "frame/NeighbourServices.h"
 #include "frame/Menus.h"
 #include "frame/MessageBoxes.h"
 #include "platform/maker/IntlSettings.h"
@@ -170,10 +173,12 @@ std::string FindUrlInText(const std::string& input)
     std::string text = input.substr(0, 260);
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.erase(0, 1);
-    for (UINT id : {RID_STRING(3501), RID_STRING(3502), RID_STRING(3503)})
-        if (StartsWithNoCase(text, LoadText(id, 64))) return text;
+    for (UINT id = RID_STRING(3501); id <= RID_STRING(3509); ++id) {
+        const std::string prefix = LoadText(id, 64);
+        if (!prefix.empty() && StartsWithNoCase(text, prefix)) return text;
+    }
     bool hinted = false;
-    for (UINT id : {RID_STRING(3514), RID_STRING(3515), RID_STRING(3516), RID_STRING(3517), RID_STRING(3518)}) {
+    for (UINT id = RID_STRING(3514); id <= RID_STRING(3520); ++id) {
         const std::string hint = LoadText(id, 64);
         if (!hint.empty() && hint.size() <= text.size() && strcasestr(text.c_str(), hint.c_str())) hinted = true;
     }
@@ -186,10 +191,10 @@ int OpenUrlInText(const char* text)
     std::string source;
     if (text) {
         source = text;
-    } else if (HWND focus = GetFocus()) {
-        char buffer[4800] = {};
-        GetWindowTextA(focus, buffer, sizeof buffer);
-        source = buffer;
+    } else {
+        std::string buffer(4800, '\0');
+        const int n = ExtractUrlAtCaret(buffer.data(), static_cast<int>(buffer.size()));
+        source = buffer.substr(0, static_cast<size_t>(std::max(n, 0)));
     }
     const std::string url = FindUrlInText(source);
     if (url.empty()) return 0;

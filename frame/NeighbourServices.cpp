@@ -1,9 +1,13 @@
 #include "frame/NeighbourServices.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "cardfile/CardfileSet.h"
 #include "frame/FrameState.h"
 #include "frame/OrganiserFrame.h"
 #include "frame/TabStrip.h"
+#include "platform/win/Controls.h"
 
 namespace frame {
 namespace {
@@ -197,6 +201,27 @@ void DdeAnswerInitiate(WPARAM, LPARAM) {}  // no DDE server answers yet
 void AnswerBrowserAck(HWND, WPARAM, LPARAM) {}
 void DdeNotifyAdvises(WPARAM, LPARAM) {}
 void DdeTerminateAll() {}
+// Until the data exchange takes the address around the caret (and from the card text): the
+// focused edit's selection, else its whole text, for the frame to look for an address in.
+int ExtractUrlAtCaret(char* out, int room)
+{
+    if (!out || room < 1) return 0;
+    out[0] = '\0';
+    HWND focus = GetFocus();
+    if (!focus) return 0;
+    const int length = GetWindowTextLengthA(focus);
+    std::string text(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
+    GetWindowTextA(focus, text.data(), static_cast<int>(text.size()));
+    text.resize(std::strlen(text.c_str()));
+    DWORD start = 0, end = 0;
+    SendMessageA(focus, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (end > start && end <= text.size()) text = text.substr(start, end - start);
+    const size_t n = std::min(text.size(), static_cast<size_t>(room - 1));
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+    return static_cast<int>(n);
+}
+
 int GetBookSplitPercent(HWND) { return 0; }  // 0: the books' default split
 void SetBookSplitPercent(HWND, int) {}
 

@@ -99,6 +99,8 @@ void DdeAnswerInitiate(WPARAM wParam, LPARAM lParam);
 void AnswerBrowserAck(HWND window, WPARAM wParam, LPARAM lParam);
 void DdeNotifyAdvises(WPARAM wParam, LPARAM lParam);
 void DdeTerminateAll();
+// The web or mail address at the caret: into out (room bytes with the terminator); its length.
+int ExtractUrlAtCaret(char* out, int room);
 // A book's split between its index and its page, in percent.
 int GetBookSplitPercent(HWND book);
 void SetBookSplitPercent(HWND book, int percent);

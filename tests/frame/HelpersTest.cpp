@@ -7,6 +7,8 @@
 #include "frame/MessageBoxes.h"
 #include "frame/StatusBar.h"
 #include "frame/TabStrip.h"
+#include "frame/NeighbourServices.h"
+#include "platform/win/Controls.h"
 #include "platform/win/TestSupport.h"
 
 namespace frametest {
@@ -72,6 +74,24 @@ TEST_F(FrameTest, LinksAreFoundInTextAndOnlySafeOnesAreHandedOn)
     hv::test::ClearMessageBoxes();
     EXPECT_EQ(frame::OpenUrlInText("`touch /tmp/x`.com"), 0);
     EXPECT_EQ(frame::OpenUrlInText("nothing here"), 0);
+}
+
+TEST_F(FrameTest, TheAddressToOpenIsTheFocusedEditsSelection)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    HWND edit = CreateWindowExA(0, "Edit", "see www.example.com today", WS_CHILD | WS_VISIBLE, 10, 10, 300, 24,
+                                frame::Frame().mainWindow, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(edit);
+    SetFocus(edit);
+    char out[64];
+    EXPECT_EQ(frame::ExtractUrlAtCaret(out, sizeof out), 25);  // no selection: the whole text
+    SendMessageA(edit, EM_SETSEL, 4, 19);
+    EXPECT_EQ(frame::ExtractUrlAtCaret(out, sizeof out), 15);
+    EXPECT_STREQ(out, "www.example.com");
+    EXPECT_EQ(frame::FindUrlInText(out), "http://www.example.com");
+    EXPECT_EQ(frame::ExtractUrlAtCaret(out, 4), 3);  // cut to the room
+    EXPECT_STREQ(out, "www");
+    DestroyWindow(edit);
 }
 
 TEST_F(FrameTest, MissingCompanionGivesItsMessage)
