@@ -1,5 +1,7 @@
 #include "frame/WinMain.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "cardfile/CardServices.h"
@@ -19,6 +21,7 @@
 #include "frame/Views.h"
 #include "frame/WindowLayout.h"
 #include "frame/shared/TextEdition.h"
+#include "frame/shared/ui/TextWindows.h"
 #include "frame/shared/TextMessages.h"
 #include "platform/maker/IntlLibrary.h"
 #include "platform/maker/TimeLibrary.h"
@@ -251,11 +254,22 @@ int ContextMenuKeyFilter(const MSG& msg)
     HWND target = GetFocus();
     if (!target) target = msg.hwnd;
     if (!target) return 0;
-    // The context menu opens where a right click in the middle of the window would open it.
+    // The context menu opens where a right click would: at the caret in a text, at the pointer
+    // in a list, in the middle of any other window.
+    char cls[32] = {};
+    GetClassNameA(target, cls, sizeof cls);
     RECT rc;
     GetClientRect(target, &rc);
-    PostMessageA(target, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(rc.right / 2, rc.bottom / 2));
-    PostMessageA(target, WM_RBUTTONUP, 0, MAKELPARAM(rc.right / 2, rc.bottom / 2));
+    POINT at{rc.right / 2, rc.bottom / 2};
+    if (IsEditControl(target) || IsRichEditControl(target)) {
+        POINT caret;
+        if (GetCaretPos(&caret)) at = caret;
+    } else if (strcasecmp(cls, "SysListView32") == 0 || strcasecmp(cls, "SysTreeView32") == 0) {
+        at = msg.pt;
+        ScreenToClient(target, &at);
+    }
+    PostMessageA(target, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+    PostMessageA(target, WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
     return 1;
 }
 

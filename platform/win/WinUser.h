@@ -917,6 +917,10 @@ int TranslateAcceleratorA(HWND hwnd, HACCEL accel, LPMSG msg);
 // ---- message boxes ----
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
+// ---- caret ----
+// The caret of the window with the keyboard focus, in its client coordinates; FALSE without one.
+BOOL GetCaretPos(LPPOINT point);
+
 // ---- cursors and icons ----
 HCURSOR LoadCursorA(HINSTANCE inst, LPCSTR name);
 HICON LoadIconA(HINSTANCE inst, LPCSTR name);

@@ -186,6 +186,24 @@ TEST_F(FrameTest, ContextMenuKeyBecomesARightClickOnTheFocus)
     RECT rc;
     GetClientRect(page, &rc);
     EXPECT_EQ(LOWORD(posted.lParam), rc.right / 2);
+    PeekMessageA(&posted, page, WM_RBUTTONUP, WM_RBUTTONUP, PM_REMOVE);
+
+    // In an edit control: at the caret, not in the middle.
+    HWND edit = CreateWindowExA(0, "Edit", "some words to click", WS_CHILD | WS_VISIBLE, 10, 10, 300, 24,
+                                frame::Frame().mainWindow, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(edit);
+    SetFocus(edit);
+    SendMessageA(edit, EM_SETSEL, 0, 0);
+    apps.hwnd = edit;
+    ASSERT_EQ(frame::ContextMenuKeyFilter(apps), 1);
+    ASSERT_TRUE(PeekMessageA(&posted, edit, WM_RBUTTONDOWN, WM_RBUTTONDOWN, PM_REMOVE));
+    const int atStart = LOWORD(posted.lParam);
+    EXPECT_LT(atStart, 10);
+    SendMessageA(edit, EM_SETSEL, 10, 10);
+    ASSERT_EQ(frame::ContextMenuKeyFilter(apps), 1);
+    ASSERT_TRUE(PeekMessageA(&posted, edit, WM_RBUTTONDOWN, WM_RBUTTONDOWN, PM_REMOVE));
+    EXPECT_GT(LOWORD(posted.lParam), atStart + 20);  // ten characters further right
+    DestroyWindow(edit);
 }
 
 }  // namespace
