@@ -115,8 +115,18 @@ void ForgetDataFolder() { g_dataFolder.clear(); }
 
 std::string GetInstallDir() { return WithSeparator(sys::InstallFolder()); }
 
+namespace {
+std::function<int(const std::string&, const std::vector<std::string>&)> g_programStarter;
+}  // namespace
+
+void SetProgramStarter(std::function<int(const std::string&, const std::vector<std::string>&)> starter)
+{
+    g_programStarter = std::move(starter);
+}
+
 int StartProgram(const std::string& path, const std::vector<std::string>& arguments)
 {
+    if (g_programStarter) return g_programStarter(path, arguments);
     if (!sys::IsAbsolutePath(path) || !sys::FileExists(path)) return -1;
     std::vector<std::string> args{path};
     args.insert(args.end(), arguments.begin(), arguments.end());
@@ -144,19 +154,6 @@ int LaunchCompanion()
     return 1;
 }
 
-int RunImportConverter(UINT command)
-{
-    if (command < 2528 || command > 2531) return 0;
-    const std::string converter = GetInstallDir() + LoadText(RID_STRING(907), 48);
-    // The calendar file and the file to import come from the calendar window, which asks for
-    // them; without it only the Outlook-style import (2528) has all it needs.
-    if (command != 2528) return 0;
-    if (StartProgram(converter, {"OL"}) < 0) {
-        ShowMessageFromTable(RID_STRING(1613), converter.c_str(), MB_ICONERROR);
-        return 0;
-    }
-    return 1;
-}
 
 bool IsOpenableUrl(const std::string& url)
 {

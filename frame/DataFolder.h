@@ -3,6 +3,7 @@
 // program, the import converters and links opened in the desktop's handler.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ std::string GetInstallDir();
 // Starts a program by absolute path with an argument vector, never through a shell.
 // Returns the process id, or -1 when it could not be started.
 int StartProgram(const std::string& path, const std::vector<std::string>& arguments);
+// Tests put a recorder here; empty: programs really start.
+void SetProgramStarter(std::function<int(const std::string&, const std::vector<std::string>&)> starter);
 // Command 702: the companion program from the install folder.
 int LaunchCompanion();
 // Commands 2528-2531: the import converters of the install folder.

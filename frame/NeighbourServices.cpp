@@ -5,6 +5,7 @@
 
 #include "cardfile/CardfileSet.h"
 #include "frame/FrameState.h"
+#include "frame/MessageBoxes.h"
 #include "frame/OrganiserFrame.h"
 #include "frame/TabStrip.h"
 #include "platform/win/Controls.h"
@@ -221,6 +222,9 @@ int ExtractUrlAtCaret(char* out, int room)
     out[n] = '\0';
     return static_cast<int>(n);
 }
+
+int CalMessageBox(UINT textId, const char* insert, UINT style) { return ShowMessageFromTable(textId, insert, style); }
+int SaveCalendarFile() { return 0; }  // no calendar window holds a calendar to save
 
 int GetBookSplitPercent(HWND) { return 0; }  // 0: the books' default split
 void SetBookSplitPercent(HWND, int) {}

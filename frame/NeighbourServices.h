@@ -101,6 +101,10 @@ void DdeNotifyAdvises(WPARAM wParam, LPARAM lParam);
 void DdeTerminateAll();
 // The web or mail address at the caret: into out (room bytes with the terminator); its length.
 int ExtractUrlAtCaret(char* out, int room);
+// The calendar's own message box (a text with one insert) and its save of the calendar file;
+// SaveCalendarFile gives 1 when the file was saved.
+int CalMessageBox(UINT textId, const char* insert, UINT style);
+int SaveCalendarFile();
 // A book's split between its index and its page, in percent.
 int GetBookSplitPercent(HWND book);
 void SetBookSplitPercent(HWND book, int percent);

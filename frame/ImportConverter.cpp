@@ -1,0 +1,97 @@
+// Commands 2528-2531: the converter of the install folder imports another organiser's file into
+// the current calendar file. The calendar must be saved first, the file to import is asked for,
+// and the converter runs with an argument vector, never through a shell.
+#include <strings.h>
+
+#include <array>
+#include <cstring>
+
+#include "frame/DataFolder.h"
+#include "frame/FrameState.h"
+#include "frame/MessageBoxes.h"
+#include "frame/NeighbourServices.h"
+#include "platform/sys/Paths.h"
+#include "platform/sys/ResourceIds.h"
+#include "platform/win/CommDlg.h"
+
+namespace frame {
+namespace {
+
+struct ImportKind {
+    UINT command;
+    UINT filter;
+    const char* extension;
+    const char* keyword;
+};
+constexpr std::array<ImportKind, 3> kImportKinds{{
+    {2529, RID_STRING(4589), "scd", "SC"}, {2530, RID_STRING(4590), "or3", "OR"}, {2531, RID_STRING(4591), "dbf", "AC"}}};
+
+// A filter text of the library ("Description|*.ext|...|") as the Open box takes it.
+std::string FilterFromText(std::string text)
+{
+    for (char& c : text)
+        if (c == '|') c = '\0';
+    text.push_back('\0');
+    return text;
+}
+
+// The file to import; "" when the box was cancelled.
+std::string AskForImportFile(const ImportKind& kind)
+{
+    const std::string filter = FilterFromText(LoadText(kind.filter, 256));
+    char file[1024] = {};
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = Frame().mainWindow;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrDefExt = kind.extension;
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    return GetOpenFileNameA(&ofn) ? std::string(file) : std::string();
+}
+
+bool EndsWithNoCase(const std::string& text, const char* end)
+{
+    const size_t n = std::strlen(end);
+    return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, end) == 0;
+}
+
+// The calendar file to import into: an untitled calendar is saved first, when the user agrees.
+std::string CalendarToImportInto()
+{
+    std::string calendar = Neighbours().calendarDocName();
+    if (!calendar.empty()) return calendar;
+    const std::string untitled = LoadText(RID_STRING(2924), 64);
+    if (CalMessageBox(RID_STRING(13060), untitled.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) return {};
+    if (!SaveCalendarFile()) return {};
+    return Neighbours().calendarDocName();
+}
+
+}  // namespace
+
+int RunImportConverter(UINT command)
+{
+    if (command < 2528 || command > 2531) return 0;
+    const std::string calendar = CalendarToImportInto();
+    if (calendar.empty()) return 0;
+    const std::string converter = GetInstallDir() + LoadText(RID_STRING(907), 48);
+    std::vector<std::string> arguments{calendar};
+    if (command == 2528) {
+        arguments.push_back("OL");
+    } else {
+        const ImportKind& kind = kImportKinds[command - 2529];
+        const std::string file = AskForImportFile(kind);
+        if (file.empty()) return 0;
+        arguments.push_back(command == 2530 && EndsWithNoCase(file, ".OR4") ? "GS" : kind.keyword);
+        arguments.push_back(file);
+    }
+    if (StartProgram(converter, arguments) < 0) {
+        ShowMessageFromTable(RID_STRING(1613), converter.c_str(), MB_ICONERROR);
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace frame
