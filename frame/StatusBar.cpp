@@ -4,14 +4,21 @@
 #include <memory>
 
 #include "frame/FrameState.h"
+#include "frame/shared/ui/IntlFonts.h"
 #include "platform/sys/ResourceIds.h"
 
 namespace frame {
 namespace {
 
+constexpr size_t kMaxText = 99;  // texts are kept in 100-byte fields
+constexpr int kGaugeWidth = 164, kGaugeHeight = 14;
+
 struct StatusRecord {
   RECT gauge{};
-  HFONT font = nullptr;
+  HFONT font = nullptr;         // set by WM_SETFONT; the caller owns it
+  HFONT defaultFont = nullptr;  // ours, from WM_CREATE to WM_DESTROY
+  WORD paneFlags = 0;
+  int paneWidth = 400;
   RECT textPane{};
   std::string mainText;
   std::string label;
@@ -23,52 +30,147 @@ StatusRecord* RecordOf(HWND hwnd)
     return reinterpret_cast<StatusRecord*>(GetWindowLongPtrA(hwnd, 0));
 }
 
+std::string CutText(const char* text)
+{
+    std::string s(text ? text : "");
+    if (s.size() > kMaxText) s.resize(kMaxText);
+    return s;
+}
+
+HFONT DrawingFont(const StatusRecord& r)
+{
+    return r.font ? r.font : r.defaultFont;
+}
+
+// Keeps a font selected into a context for one drawing step.
+class FontInDc {
+public:
+    FontInDc(HDC dc, HFONT font) : dc_(dc), old_(font ? SelectObject(dc, font) : nullptr) {}
+    ~FontInDc() { if (old_) SelectObject(dc_, old_); }
+    FontInDc(const FontInDc&) = delete;
+    FontInDc& operator=(const FontInDc&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+// A device context of the bar for drawing at once, outside WM_PAINT.
+class BarDc {
+public:
+    explicit BarDc(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
+    ~BarDc() { if (dc_) ReleaseDC(hwnd_, dc_); }
+    BarDc(const BarDc&) = delete;
+    BarDc& operator=(const BarDc&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND hwnd_;
+    HDC dc_;
+};
+
 void Layout(HWND hwnd, StatusRecord& r)
 {
     RECT c;
     GetClientRect(hwnd, &c);
     const int a = (c.bottom - c.top) / 10;
-    r.textPane = RECT{c.left + 10, c.top + std::max(a, 3), c.right - (c.right - c.left < 400 ? 1 : 0),
-                      c.bottom - std::max(a, 2)};
+    const bool narrow = c.right - c.left < r.paneWidth;
+    r.textPane = RECT{c.left + 10, c.top + std::max(a, 3), c.right - (narrow ? 1 : 0), c.bottom - std::max(a, 2)};
 }
 
-void DrawMainText(HDC dc, StatusRecord& r)
+void DrawPaneText(HDC dc, const StatusRecord& r, const std::string& text)
 {
-    HGDIOBJ old = r.font ? SelectObject(dc, r.font) : nullptr;
+    FontInDc font(dc, DrawingFont(r));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     RECT t = r.textPane;
-    DrawTextA(dc, r.mainText.c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
-    if (old) SelectObject(dc, old);
+    DrawTextA(dc, text.c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
 }
 
+// A new main text shows at once, without waiting for a paint.
+void ShowMainText(HWND hwnd, StatusRecord& r, std::string text)
+{
+    r.mainText = std::move(text);
+    BarDc dc(hwnd);
+    if (!dc.get()) return;
+    RECT pane = r.textPane;
+    pane.left = 1;
+    FillRect(dc.get(), &pane, GetSysColorBrush(COLOR_BTNFACE));
+    DrawPaneText(dc.get(), r, r.mainText);
+}
+
+void DrawLine(HDC dc, COLORREF colour, int x0, int y0, int x1, int y1)
+{
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, x0, y0, nullptr);
+    LineTo(dc, x1, y1);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+// Sunken: shadow on the left and top, highlight on the right and bottom.
+void DrawGaugeFrame(HDC dc, const RECT& g)
+{
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT);
+    DrawLine(dc, shadow, g.left, g.bottom - 1, g.left, g.top);
+    DrawLine(dc, shadow, g.left, g.top, g.right, g.top);
+    DrawLine(dc, light, g.right - 1, g.top + 1, g.right - 1, g.bottom);
+    DrawLine(dc, light, g.left + 1, g.bottom - 1, g.right, g.bottom - 1);
+}
+
+void DrawGaugeBlocks(HDC dc, const RECT& g, int from, int to)
+{
+    for (int k = std::max(from, 0); k < std::min(to, kGaugeBlocks); ++k) {
+        RECT block{g.left + 8 * k + 2, g.top + 2, g.left + 8 * k + 9, g.bottom - 1};
+        FillRect(dc, &block, GetSysColorBrush(COLOR_HIGHLIGHT));
+    }
+}
+
+// One step of a progress run: callers store the label (1327), then send 0, the growing
+// percent and 100 at the end.
 void DrawProgress(HWND hwnd, StatusRecord& r, int percent)
 {
-    HDC dc = GetDC(hwnd);
+    BarDc dc(hwnd);
+    if (!dc.get()) return;
+    FontInDc font(dc.get(), DrawingFont(r));
     RECT c;
     GetClientRect(hwnd, &c);
+    RECT inner = c;
+    InflateRect(&inner, -1, -1);
     if (r.lastPercent == 0 && percent <= 4) {
-        RECT inner = c;
-        InflateRect(&inner, -1, -1);
-        FillRect(dc, &inner, GetSysColorBrush(COLOR_BTNFACE));
+        FillRect(dc.get(), &inner, GetSysColorBrush(COLOR_BTNFACE));
         SIZE size{};
-        GetTextExtentPoint32A(dc, r.label.c_str(), static_cast<int>(r.label.size()), &size);
+        GetTextExtentPoint32A(dc.get(), r.label.c_str(), static_cast<int>(r.label.size()), &size);
         RECT lr{c.left + 10, c.top, c.left + 10 + size.cx, c.bottom};
-        SetBkMode(dc, TRANSPARENT);
-        DrawTextA(dc, r.label.c_str(), -1, &lr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        SetBkMode(dc.get(), TRANSPARENT);
+        SetTextColor(dc.get(), GetSysColor(COLOR_BTNTEXT));
+        DrawTextA(dc.get(), r.label.c_str(), -1, &lr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
         if (IsRectEmpty(&r.gauge)) {
             const int top = (c.top + c.bottom - 12) / 2;
-            r.gauge = RECT{lr.right + 6, top, lr.right + 6 + 164, top + 14};
+            r.gauge = RECT{lr.right + 6, top, lr.right + 6 + kGaugeWidth, top + kGaugeHeight};
         }
-        FrameRect(dc, &r.gauge, GetSysColorBrush(COLOR_BTNSHADOW));
+        DrawGaugeFrame(dc.get(), r.gauge);
+        DrawGaugeBlocks(dc.get(), r.gauge, 0, 1);
+    } else if (percent < 100) {
+        DrawGaugeBlocks(dc.get(), r.gauge, GaugeBlocksFor(r.lastPercent), GaugeBlocksFor(percent));
+    } else {
+        // The run is over: the gauge and its label give way to the default text.
+        FillRect(dc.get(), &inner, GetSysColorBrush(COLOR_BTNFACE));
+        DrawPaneText(dc.get(), r, LoadText(RID_STRING(102), static_cast<int>(kMaxText) + 1));
     }
-    const int clamped = std::clamp(percent, 0, 100);
-    RECT filled = r.gauge;
-    InflateRect(&filled, -1, -1);
-    filled.right = filled.left + (filled.right - filled.left) * clamped / 100;
-    FillRect(dc, &filled, GetSysColorBrush(COLOR_HIGHLIGHT));
-    ReleaseDC(hwnd, dc);
-    r.lastPercent = clamped >= 100 ? 0 : clamped;
+    // Kept at 100 after a run, so that a stray 0 before the next run draws nothing.
+    r.lastPercent = percent;
+}
+
+void Paint(HWND hwnd, HDC dc, StatusRecord& r)
+{
+    Layout(hwnd, r);
+    RECT c;
+    GetClientRect(hwnd, &c);
+    FillRect(dc, &c, GetSysColorBrush(COLOR_BTNFACE));
+    DrawLine(dc, GetSysColor(COLOR_BTNHIGHLIGHT), c.left, c.top, c.right, c.top);
+    DrawPaneText(dc, r, r.mainText);
 }
 
 }  // namespace
@@ -103,6 +205,18 @@ std::string StatusBarText(HWND bar)
     return r ? r->mainText : std::string();
 }
 
+HFONT StatusBarFont(HWND bar)
+{
+    StatusRecord* r = bar ? RecordOf(bar) : nullptr;
+    return r ? DrawingFont(*r) : nullptr;
+}
+
+RECT StatusGaugeRect(HWND bar)
+{
+    StatusRecord* r = bar ? RecordOf(bar) : nullptr;
+    return r ? r->gauge : RECT{};
+}
+
 LRESULT CALLBACK StatusWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
     StatusRecord* r = RecordOf(hwnd);
@@ -116,7 +230,17 @@ LRESULT CALLBACK StatusWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         SetWindowLongPtrA(hwnd, 0, 0);
         break;
     case WM_CREATE:
-        if (r) r->mainText = LoadText(RID_STRING(102), 99);
+        if (r) {
+            *r = StatusRecord{};
+            r->mainText = LoadText(RID_STRING(102), static_cast<int>(kMaxText));
+            r->defaultFont = IntlStatusFont();
+        }
+        return 0;
+    case WM_DESTROY:
+        if (r && r->defaultFont) {
+            DeleteObject(r->defaultFont);
+            r->defaultFont = nullptr;
+        }
         return 0;
     case WM_SIZE:
         if (r) Layout(hwnd, *r);
@@ -124,32 +248,16 @@ LRESULT CALLBACK StatusWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        if (r) {
-            Layout(hwnd, *r);
-            RECT c;
-            GetClientRect(hwnd, &c);
-            FillRect(dc, &c, GetSysColorBrush(COLOR_BTNFACE));
-            HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-            HGDIOBJ old = SelectObject(dc, pen);
-            MoveToEx(dc, c.left, c.top, nullptr);
-            LineTo(dc, c.right, c.top);
-            SelectObject(dc, old);
-            DeleteObject(pen);
-            DrawMainText(dc, *r);
-        }
+        if (r) Paint(hwnd, dc, *r);
         EndPaint(hwnd, &ps);
         return 0;
     }
     case WM_SETTEXT:
-        if (r) {
-            const char* text = reinterpret_cast<const char*>(lp);
-            r->mainText.assign(text ? text : "");
-            if (r->mainText.size() > 99) r->mainText.resize(99);
-            InvalidateRect(hwnd, nullptr, FALSE);
-        }
+        // The bar's own caption stays as it is.
+        if (r) ShowMainText(hwnd, *r, CutText(reinterpret_cast<const char*>(lp)));
         return 0;
     case WM_GETTEXT:
-        if (r && wp > 0) {
+        if (r && wp > 0 && lp) {
             const size_t n = std::min(r->mainText.size(), static_cast<size_t>(wp) - 1);
             std::copy_n(r->mainText.data(), n, reinterpret_cast<char*>(lp));
             reinterpret_cast<char*>(lp)[n] = '\0';
@@ -168,17 +276,10 @@ LRESULT CALLBACK StatusWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         if (r) DrawProgress(hwnd, *r, static_cast<int>(wp));
         break;
     case kStatusDefaultText:
-        if (r) {
-            r->mainText = LoadText(RID_STRING(102), 99);
-            InvalidateRect(hwnd, nullptr, FALSE);
-        }
+        if (r) ShowMainText(hwnd, *r, LoadText(RID_STRING(102), static_cast<int>(kMaxText) + 1));
         break;
     case kStatusStoreText:
-        if (r && lp) {
-            std::string text(reinterpret_cast<const char*>(lp));
-            if (text.size() > 99) text.resize(99);
-            (wp == 1 ? r->mainText : r->label) = text;
-        }
+        if (r && lp) (wp == 1 ? r->mainText : r->label) = CutText(reinterpret_cast<const char*>(lp));
         break;
     default:
         break;

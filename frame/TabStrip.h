@@ -25,11 +25,14 @@ struct TabGroup {
   int selected = 0;
   int firstVisible = 0;
   int lastVisible = -1;
+  HFONT font = nullptr;  // one of the shared tab fonts; not owned
 };
 
 struct TabStrip {
   TabGroup own;
   TabGroup views;
+  HBRUSH selectedBrush = nullptr;  // fills the selected own tab; not owned
+  HBRUSH secondBrush = nullptr;
   RECT content{};
   COLORREF colour = 0x008000;
 };
@@ -42,10 +45,16 @@ BOOL CreateMainTabStrip(HWND mainWindow);
 TabStrip* MainTabStrip();
 void DestroyMainTabStrip();
 
+// The font own tabs are measured in and the selected one is labelled in: the calendar's bold
+// font, else the shared tab font.
+HFONT SelectedTabFont(HDC dc);
+
 void LayoutTabStrip(HWND window, TabStrip& strip);
 void LayoutViewTabs(HWND window);
 void PaintTabStrip(HWND window, HDC dc, const TabStrip& strip);
 void PaintViewTabs(HWND window, HDC dc);
+// Where the scroll arrows of the strip answer clicks; empty without own tabs.
+RECT TabArrowRect(const TabStrip& strip);
 // 1 when a tab or an arrow was hit.
 int TabStripClick(HWND window, TabStrip& strip, POINT point);
 int ViewTabsClick(HWND window, int x, int y);
