@@ -170,12 +170,14 @@ std::string FindUrlInText(const std::string& input)
     std::string text = input.substr(0, 260);
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.erase(0, 1);
-    for (UINT id = RID_STRING(3501); id <= RID_STRING(3509); ++id) {
+    // The library may hold up to nine prefixes and seven hints; the ones it lacks are empty.
+    constexpr UINT kPrefixes = RID_STRING(3501), kHints = RID_STRING(3514);
+    for (UINT id = kPrefixes; id < kPrefixes + 9; ++id) {
         const std::string prefix = LoadText(id, 64);
         if (!prefix.empty() && StartsWithNoCase(text, prefix)) return text;
     }
     bool hinted = false;
-    for (UINT id = RID_STRING(3514); id <= RID_STRING(3520); ++id) {
+    for (UINT id = kHints; id < kHints + 7; ++id) {
         const std::string hint = LoadText(id, 64);
         if (!hint.empty() && hint.size() <= text.size() && strcasestr(text.c_str(), hint.c_str())) hinted = true;
     }
