@@ -16,6 +16,7 @@
 #include "frame/Plugin.h"
 #include "frame/SetupFlags.h"
 #include "frame/SingleInstance.h"
+#include "frame/StartupSteps.h"
 #include "frame/StatusBar.h"
 #include "frame/TabStrip.h"
 #include "frame/Views.h"
@@ -235,15 +236,24 @@ StartResult StartUp(HINSTANCE instance, HINSTANCE previous, const char* commandL
     if (!InitDataFolder()) return StartResult::SilentEnd;
     InitOle();
     card::EnumNetworkDrives();
+    const bool setupCompleted = IsSetupCompleted() != 0;
     if (previous != nullptr || FindRunningInstance()) {
         AskRunningInstanceToRestore();
         return StartResult::SilentEnd;
     }
+    RunSetupWizard(nullptr);
+    InitIndexTabLetters();
+    if (IsStartupPasswordOn() && setupCompleted) {
+        if (!IsStartupPasswordSet()) SetStartupPasswordDialog(nullptr);
+        else if (!AskStartupPassword(nullptr)) return StartResult::OrderlyEnd;
+    }
+    ShowSplashBox();
     ConnectCardServices();
     if (!RegisterAppClasses()) return StartResult::SilentEnd;
     if (!CreateMainWindow(instance, commandLine, showCommand)) return StartResult::OrderlyEnd;
     ListenForRestoreRequests(RestoreMainWindow);
     sys::SetCurrentFolder(SetStartFolder());
+    LaunchSyncTool();
     return StartResult::Running;
 }
 
@@ -294,6 +304,8 @@ int ShutDown(int exitCode)
     IntlShutdown();
     ShutdownBrowserDde();
     ShutdownOle();
+    SaveShowLogSetting();
+    ShutdownSyncTool();
     ReleaseSingleInstance();
     DestroyMainTabStrip();
     card::ResetServices();

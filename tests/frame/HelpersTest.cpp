@@ -5,6 +5,7 @@
 #include "frame/Help.h"
 #include "platform/sys/File.h"
 #include "frame/MessageBoxes.h"
+#include "frame/StartupSteps.h"
 #include "frame/StatusBar.h"
 #include "frame/TabStrip.h"
 #include "frame/NeighbourServices.h"
@@ -204,6 +205,24 @@ TEST_F(FrameTest, ContextMenuKeyBecomesARightClickOnTheFocus)
     ASSERT_TRUE(PeekMessageA(&posted, edit, WM_RBUTTONDOWN, WM_RBUTTONDOWN, PM_REMOVE));
     EXPECT_GT(LOWORD(posted.lParam), atStart + 20);  // ten characters further right
     DestroyWindow(edit);
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+TEST_F(FrameTest, SetUpCountsAsCompletedOnlyOnceItsSettingSaysSo)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    EXPECT_EQ(frame::IsSetupCompleted(), 0);
+    EXPECT_EQ(frame::RunSetupWizard(nullptr), 0);
+    Stop();
+    WriteSetting(35, 4514, "1");
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    EXPECT_EQ(frame::IsSetupCompleted(), 1);
+    EXPECT_EQ(frame::RunSetupWizard(nullptr), 1);
 }
 
 }  // namespace

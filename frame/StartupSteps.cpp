@@ -1,0 +1,25 @@
+#include "frame/StartupSteps.h"
+
+#include "frame/FrameState.h"
+#include "platform/maker/IntlSettings.h"
+#include "platform/sys/ResourceIds.h"
+
+namespace frame {
+
+int IsSetupCompleted() { return IntlReadIntSetting(Frame().resources, RID_STRING(35), RID_STRING(4514), 0); }
+
+int RunSetupWizard(HWND)
+{
+    if (IsSetupCompleted()) return 1;
+    return 0;  // no wizard yet: set-up stays open for it
+}
+
+int IsStartupPasswordSet() { return 0; }
+int SetStartupPasswordDialog(HWND) { return 0; }  // nothing stored: as a Cancel
+int AskStartupPassword(HWND) { return 0; }
+void ShowSplashBox() {}
+void LaunchSyncTool() {}
+void SaveShowLogSetting() {}
+void ShutdownSyncTool() {}
+
+}  // namespace frame

@@ -1,0 +1,27 @@
+// Steps of start-up and shut-down whose own windows come later: the first-run wizard, the
+// start-up password, the splash box and the synchronisation launcher. Until then each does the
+// least that keeps the start honest (nothing shown, nothing started); the order of the steps is
+// already the program's.
+#pragma once
+
+#include "platform/win/Windows.h"
+
+namespace frame {
+
+// Whether the first-run set-up was completed (the "Main" setting 4514; 0 when missing).
+int IsSetupCompleted();
+// The first-run wizard: 1 at once when set-up was completed; otherwise 0, as a wizard closed
+// before its end (it is not built yet).
+int RunSetupWizard(HWND owner);
+// The start-up password: none can be stored yet, so none is set and none is asked for.
+int IsStartupPasswordSet();
+int SetStartupPasswordDialog(HWND owner);
+int AskStartupPassword(HWND owner);
+// The splash box shown while the main window is made.
+void ShowSplashBox();
+// The device synchronisation launcher, started last and stopped at the end.
+void LaunchSyncTool();
+void SaveShowLogSetting();
+void ShutdownSyncTool();
+
+}  // namespace frame
