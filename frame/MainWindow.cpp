@@ -233,12 +233,28 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
-        if (f.currentView == 304 || !CurrentViewWindow() || CurrentViewWindow() == window) {
+        if (f.worldClockHost && f.currentView == 301 && !IsIconic(window)) ShowWindow(f.worldClockHost, SW_SHOW);
+        if (f.currentView == 302 && f.cardBook) {
+            ShowWindow(f.cardBook, SW_SHOW);
+            UpdateWindow(f.cardBook);
+        } else if (f.currentView == 304 || !CurrentViewWindow() || CurrentViewWindow() == window) {
+            // The synchronisation view (and the moment before the first view) is the main
+            // window's own page.
+            HPALETTE old = AppPalette() ? SelectPalette(dc, AppPalette(), TRUE) : nullptr;
             RECT area;
             GetViewAreaRect(&area);
-            DrawOrganiserFrame(dc, area, 0);
+            DrawOrganiserFrame(dc, area, f.currentView == 304 ? 1 : 0);
+            if (old) SelectPalette(dc, old, TRUE);
         }
-        if (f.statusBar) ShowWindow(f.statusBar, IsStatusBarShown() ? SW_SHOW : SW_HIDE);
+        if (f.statusBar) {
+            ShowWindow(f.statusBar, IsStatusBarShown() ? SW_SHOW : SW_HIDE);
+            UpdateWindow(f.statusBar);
+        }
+        if (f.currentView != 304) {
+            RECT client;
+            GetClientRect(window, &client);
+            DrawFrameEdges(dc, client, nullptr, nullptr);
+        }
         EndPaint(window, &ps);
         return 0;
     }

@@ -226,6 +226,7 @@ int ExtractUrlAtCaret(char* out, int room)
 int CalMessageBox(UINT textId, const char* insert, UINT style) { return ShowMessageFromTable(textId, insert, style); }
 int SaveCalendarFile() { return 0; }  // no calendar window holds a calendar to save
 
+void DrawFrameEdges(HDC, const RECT&, HPEN, HPEN) {}  // the card book has made no pens
 void InitIndexTabLetters() {}  // no card index is shown yet
 int GetBookSplitPercent(HWND) { return 0; }  // 0: the books' default split
 void SetBookSplitPercent(HWND, int) {}

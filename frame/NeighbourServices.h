@@ -105,6 +105,8 @@ int ExtractUrlAtCaret(char* out, int room);
 // SaveCalendarFile gives 1 when the file was saved.
 int CalMessageBox(UINT textId, const char* insert, UINT style);
 int SaveCalendarFile();
+// The main window's client outline, drawn by the card book with its two frame pens.
+void DrawFrameEdges(HDC dc, const RECT& rect, HPEN light, HPEN dark);
 // The card index's letters, set up once at start-up.
 void InitIndexTabLetters();
 // A book's split between its index and its page, in percent.
