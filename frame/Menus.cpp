@@ -4,9 +4,13 @@
 #include <vector>
 
 #include "frame/FrameState.h"
+#include "frame/Help.h"
+#include "frame/MenuEnabling.h"
 #include "frame/NeighbourServices.h"
 #include "frame/StatusBar.h"
 #include "frame/Views.h"
+#include "frame/shared/TextParse.h"
+#include "platform/sys/CodePage.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/ResourceIds.h"
 
@@ -43,20 +47,30 @@ void SetViewRadioMarks(HMENU menu)
     }
 }
 
-void UpdateCardMenu(HMENU menu)
+// At most n bytes of the text, never ending inside a character.
+std::string CutToBytes(const std::string& text, size_t n)
 {
-    const NeighbourServices& n = Neighbours();
-    const bool readOnly = n.cardfileReadOnly();
-    const bool named = !n.cardfilePath().empty();
-    Grey(menu, 104, readOnly || !named);
-    Grey(menu, 105, !named);
-    Grey(menu, 100, !named || readOnly);
-    Grey(menu, 402, readOnly);
-    // Without the card book there are no cards, field names or selection.
-    for (UINT id : {403u, 404u, 405u, 406u, 407u, 408u, 412u, 501u, 502u, 504u, 509u, 201u, 202u, 204u, 200u})
-        Grey(menu, id, true);
-    Grey(menu, 112, true);
-    Grey(menu, 113, true);
+    if (text.size() <= n) return text;
+    std::string out(n + 1, '\0');
+    const char* end = CopyBytesDbcsSafe(out.data(), text.c_str(), static_cast<int>(n));
+    out.resize(static_cast<size_t>(end - out.data()));
+    return out;
+}
+
+// The help text of the pop-up at `position` of `parent`: a pop-up of the bar by its place, a
+// nested one by its place inside the top-level pop-up that holds it. 0 when the table has none.
+UINT PopupHelpId(HMENU bar, HMENU parent, int position)
+{
+    if (!bar || !parent) return 0;
+    if (parent == bar)
+        return position >= 0 && static_cast<size_t>(position) < g_helpTable.topLevel.size()
+                   ? g_helpTable.topLevel[static_cast<size_t>(position)] : 0;
+    for (int top = 0; top < static_cast<int>(g_helpTable.topLevel.size()); ++top) {
+        if (GetSubMenu(bar, top) != parent) continue;
+        const auto found = g_helpTable.nested.find({top, position});
+        return found == g_helpTable.nested.end() ? 0 : found->second;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -88,7 +102,7 @@ void SetViewMenu(int view)
     if (old) DestroyMenu(old);
     CheckMenuItem(menu, 321, MF_BYCOMMAND | ((BarFlags(kBar321) & kBarHidden) ? MF_UNCHECKED : MF_CHECKED));
     CheckMenuItem(menu, 322, MF_BYCOMMAND | ((BarFlags(kBarStatus) & kBarHidden) ? MF_UNCHECKED : MF_CHECKED));
-    if (IsAnyCalendarView() || view == 302) EnableFilePrintItems(f.printer);
+    if (IsAnyCalendarView()) EnableFilePrintItems(f.printer);
     SetCompanionMenuText(menu);
     SetViewRadioMarks(menu);
     DrawMenuBar(f.mainWindow);
@@ -96,26 +110,57 @@ void SetViewMenu(int view)
 
 void UpdateMainMenu()
 {
+    // In help mode a menu choice shows help, so the items stay as they are.
+    if (IsHelpMode()) return;
     HMENU menu = MainMenu();
     if (!menu) return;
+    const int v = CurrentViewId();
     Grey(menu, 111, !Frame().printer);
-    if (IsCardfileView(CurrentViewId())) UpdateCardMenu(menu);
-    if (IsAnyCalendarView()) Grey(menu, 403, true);
+    if (IsCardfileView(v)) {
+        UpdateCardMenu(menu);
+    } else if (IsAnyCalendarView()) {
+        UpdateCalendarMenu(menu);
+        UpdateAddCardItem(menu);
+    } else if (IsNotepadView()) {
+        UpdateNotepadMenu(menu);
+    } else if (IsWorldClockView()) {
+        UpdateWorldClockMenu(menu);
+    }
     SetViewRadioMarks(menu);
     CheckMenuItem(menu, 322, MF_BYCOMMAND | ((BarFlags(kBarStatus) & kBarHidden) ? MF_UNCHECKED : MF_CHECKED));
+    Grey(menu, 611, Neighbours().cardfileReadOnly() || !Neighbours().getCardCommandState().fieldNames);
+    if (IsWorldClockView() || IsCardListView() || IsAnyCalendarView()) {
+        Grey(menu, 721, false);
+        Grey(menu, 743, false);
+    }
     DrawMenuBar(Frame().mainWindow);
 }
 
-int UpdateContextPopup(HWND, HMENU, LPARAM) { return 0; }
+int ShowContextMenu(LPARAM clientPoint, HWND window, int position)
+{
+    FrameState& f = Frame();
+    HMENU popup = f.contextMenuBar ? GetSubMenu(f.contextMenuBar, position) : nullptr;
+    if (!popup || !f.mainWindow) return 1;
+    POINT pt{static_cast<short>(LOWORD(clientPoint)), static_cast<short>(HIWORD(clientPoint))};
+    ClientToScreen(window, &pt);
+    TrackPopupMenu(popup, TPM_RIGHTBUTTON, pt.x, pt.y, 0, f.mainWindow, nullptr);
+    return 1;
+}
 
 void EnableFilePrintItems(bool enable)
 {
     HMENU bar = MainMenu();
     HMENU file = bar ? GetSubMenu(bar, 0) : nullptr;
     if (!file) return;
-    const UINT state = MF_BYCOMMAND | (enable ? MF_ENABLED : (MF_DISABLED | MF_GRAYED));
-    if (IsCardfileView(CurrentViewId())) EnableMenuItem(file, 110, state);
-    else if (IsAnyCalendarView()) EnableMenuItem(file, 2027, state);
+    // The print items are known by their place in the File pop-up; in the calendar views the
+    // place holds the Print pop-up.
+    std::vector<UINT> positions;
+    const int v = CurrentViewId();
+    if (IsCardfileView(v)) positions = {14};
+    else if (IsAnyCalendarView()) positions = {10};
+    else if (IsSyncView()) positions = {10, 11};
+    const UINT state = MF_BYPOSITION | (enable ? MF_ENABLED : (MF_DISABLED | MF_GRAYED));
+    for (UINT at : positions) EnableMenuItem(file, at, state);
 }
 
 void SetCompanionMenuText(HMENU menu)
@@ -140,15 +185,15 @@ std::string ShortenPathForCaption(const std::string& path, size_t maximum, int m
         if (drive.size() + 11 < maximum) {
             out = drive + "/.../";
             const size_t left = maximum - out.size();
-            out += name.size() < left ? name : name.substr(0, left > 4 ? left - 4 : 0) + ellipsis;
+            out += name.size() < left ? name : CutToBytes(name, left > 4 ? left - 4 : 0) + ellipsis;
         } else {
-            out = name.size() < maximum ? name : name.substr(0, maximum - 4) + ellipsis;
+            out = name.size() < maximum ? name : CutToBytes(name, maximum > 4 ? maximum - 4 : 0) + ellipsis;
         }
     }
     if (readOnly && (mode > 0 || mode == -1)) {
         const std::string mark = LoadText(RID_STRING(1636), 64);
         if (mark.size() < maximum) {
-            if (out.size() + mark.size() >= maximum) out.resize(maximum - 1 - mark.size());
+            if (out.size() + mark.size() >= maximum) out = CutToBytes(out, maximum - 1 - mark.size());
             out += mark;
         }
     }
@@ -166,10 +211,16 @@ std::string BuildMainCaption()
         const std::string path = n.cardfilePath();
         doc = path.empty() ? LoadText(RID_STRING(17), 64) : ShortenPathForCaption(path, 64, 1, n.cardfileReadOnly());
     } else if (IsAnyCalendarView() || v == 312) {
-        const std::string name = n.calendarDocName();
-        doc = name.empty() ? LoadText(RID_STRING(17), 64) : ShortenPathForCaption(name, 64, 0, false);
+        const std::string name = CutToBytes(n.calendarDocName(), 259);
+        if (name.empty()) {
+            doc = LoadText(RID_STRING(17), 64);
+        } else {
+            doc = ShortenPathForCaption(name, 64, 0, false);
+            CharUpperA(doc.data());
+        }
     } else if (v == 303) {
-        doc = LoadText(RID_STRING(17), 64);  // no notes file is open
+        const std::string path = n.notesFilePath();
+        doc = path.empty() ? LoadText(RID_STRING(17), 64) : ShortenPathForCaption(path, 64, -1, n.notesReadOnly());
     } else if (v == 301) {
         doc = LoadText(RID_STRING(3206), 51);
     }
@@ -191,14 +242,21 @@ void SetMenuHelpTable()
     const int v = CurrentViewId();
     if (v == 302) {
         t.topLevel = {26000, 26001, 26002, 26003, 26005, 26015};
+        t.nested = {{{0, 13}, 26016}, {{1, 5}, 26017}, {{4, 3}, 26028}, {{4, 5}, 26045}, {{4, 7}, 26046}};
     } else if (IsAnyCalendarView()) {
         t.topLevel = {26006, 26007, 26002, 26008, 26005, 26015};
+        t.nested = {{{0, 7}, 9994}, {{0, 10}, 26024}, {{1, 5}, 26070},
+                    {{3, 0}, 26020}, {{4, 2}, 26051}, {{4, 4}, 26053}};
     } else if (v == 303) {
         t.topLevel = {26012, 26013, 26002, 26014, 26040, 26005, 26015};
+        t.nested = {{{3, 0}, 26054}, {{3, 1}, 26026}, {{3, 2}, 26055},
+                    {{3, 3}, 26056}, {{5, 4}, 26051}, {{5, 6}, 26068}};
     } else if (v == 304) {
-        t.topLevel = {26090, 26002, 26015};
+        t.topLevel = {26090, 26091, 26092, 26093, 26015};
+        t.nested = {{{0, 4}, 26094}};
     } else if (v == 301) {
-        t.topLevel = {26042, 26002, 26075, 26015};
+        t.topLevel = {26042, 26074, 26002, 26043, 26075, 26015};
+        t.nested = {{{4, 2}, 26076}, {{4, 6}, 26077}, {{4, 7}, 26078}};
     }
     g_helpTable = t;
 }
@@ -222,8 +280,7 @@ int ShowMenuHelp(HWND window, WPARAM flagsAndItem, HMENU menu)
     std::string text;
     if (flags & MF_POPUP) {
         g_popupHelpId = 0;
-        HMENU bar = GetMenu(window);
-        if (menu == bar && item < g_helpTable.topLevel.size()) g_popupHelpId = g_helpTable.topLevel[item];
+        g_popupHelpId = PopupHelpId(GetMenu(window), menu, static_cast<int>(item));
         text = g_popupHelpId ? LoadText(g_popupHelpId, 128) : " ";
     } else {
         text = LoadText(item + kMenuHelpOffset, 128);

@@ -14,7 +14,11 @@ inline constexpr UINT kMenuHelpOffset = 21000;
 int ViewMenuId(int view);
 void SetViewMenu(int view);
 void UpdateMainMenu();
+// WM_INITMENUPOPUP: greys the items of the context menu bar's pop-ups (others are left alone).
 int UpdateContextPopup(HWND window, HMENU popup, LPARAM lParam);
+// Tracks pop-up `position` of the context menu bar at a point of the window's client area
+// (low word x, high word y), owned by the main window. Always 1.
+int ShowContextMenu(LPARAM clientPoint, HWND window, int position);
 void EnableFilePrintItems(bool enable);
 void SetCompanionMenuText(HMENU menu);
 std::string BuildMainCaption();

@@ -6,6 +6,7 @@
 #include "cardfile/CardfileSet.h"
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
+#include "frame/MenuEnabling.h"
 #include "frame/OrganiserFrame.h"
 #include "frame/TabStrip.h"
 #include "platform/win/Controls.h"
@@ -32,7 +33,37 @@ NeighbourServices Placeholders()
     // No card book runs yet: working files on disk were left by another run and wait to be
     // offered back, so nothing removes them.
     s.cardBookOwnsWorkingFiles = [] { return false; };
+    s.getCardCommandState = [] {  // no card file is loaded: unnamed or named, without cards
+        CardCommandState c;
+        c.named = !Neighbours().cardfilePath().empty();
+        c.clipboardText = IsClipboardFormatAvailable(CF_TEXT) != 0;
+        c.selection = FocusHasSelection();
+        c.printer = Frame().printer;
+        return c;
+    };
+    s.cardCount = [] { return 1; };                       // the empty placeholder card
+    s.searchActive = [] { return false; };
+    s.anyCardMarked = [] { return false; };
+    s.isCurrentCardMarked = [] { return false; };
+    s.setUndoMenuText = [](HMENU menu) {                  // nothing to undo
+        EnableMenuItem(menu, 200, MF_BYCOMMAND | MF_DISABLED | MF_GRAYED);
+    };
     s.querySaveNotes = [](int answer) { return answer; };  // no notes open: nothing to save
+    s.noteCount = [] { return 0; };                       // no notes file is open
+    s.shownNoteCount = [] { return 0; };
+    s.isBlankPageEmpty = [] { return true; };
+    s.noteFolderCount = [] { return 1; };
+    s.noteCounter = [] { return 0; };
+    s.notesReadOnly = [] { return false; };
+    s.notesChanged = [] { return false; };
+    s.notesFilePath = [] { return std::string(); };
+    s.canUndoFocusedEdit = [] { return false; };
+    s.canActOnCurrentPage = [] { return false; };
+    s.isCurrentNoteMarked = [] { return false; };
+    s.countFlaggedNotes = [](int, int) { return 0; };
+    s.getPageSubjectEdit = [] { return HWND{}; };
+    s.getPageBodyEdit = [] { return HWND{}; };
+    s.isBodyParagraphBulleted = [] { return false; };
     s.closeCalendar = [] { return 1; };                   // nothing to save
     s.closeGlance = [] { return 1; };
     s.writePaneDays = [] { return 1; };                   // no pane holds a changed day
@@ -43,6 +74,7 @@ NeighbourServices Placeholders()
     };
     s.loadControlLibrary = [] { return false; };          // the control library is not installed
     s.syncInProgress = [] { return false; };
+    s.worldClockCommandState = [] { return 0; };          // the library reported nothing
     s.viewCommand = [](int, UINT, LPARAM) { return 0; };  // the view's own commands do nothing
     return s;
 }
@@ -189,6 +221,7 @@ int GetCalendarViewCode()
 }
 
 HFONT CalendarBoldFont() { return nullptr; }  // the calendar has made no fonts
+void UpdateCalendarMenu(HMENU) {}  // the calendar window is missing: its items stay as loaded
 void DeleteCalendarGdiObjects() {}
 void DeleteBookGdiObjects() {}
 void RelayoutCallPane() {}

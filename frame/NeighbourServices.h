@@ -14,6 +14,17 @@
 
 namespace frame {
 
+// What the card file reports for enabling its menus.
+struct CardCommandState {
+  bool named = false;          // the card file has a name
+  bool fieldNames = false;     // it has field names
+  bool holdsCards = false;     // it holds more than its empty placeholder card
+  bool modified = false;
+  bool clipboardText = false;  // the clipboard holds text
+  bool selection = false;      // the focus holds a non-empty selection
+  bool printer = false;
+};
+
 struct NeighbourServices {
   // Cardfile: commit the card being edited (0 refuses), save each changed card file with the
   // answer mode (0 ask, 9 save all; returns the last answer: 0 or 2 stop), the card file set's
@@ -26,8 +37,32 @@ struct NeighbourServices {
   // Whether this run's card book wrote the card working files and offered earlier ones back at
   // start; only then may the close remove them and the recovery list.
   std::function<bool()> cardBookOwnsWorkingFiles;
+  // The card file's state for its menus: the flags, the card count, an active search, marks,
+  // and the Undo item's text and state.
+  std::function<CardCommandState()> getCardCommandState;
+  std::function<int()> cardCount;
+  std::function<bool()> searchActive;
+  std::function<bool()> anyCardMarked;
+  std::function<bool()> isCurrentCardMarked;
+  std::function<void(HMENU menu)> setUndoMenuText;
   // Notes: the save question with the answer in effect (0 or 2 stop).
   std::function<int(int answer)> querySaveNotes;
+  // The notes' state for the notepad menu and the notes' context menus.
+  std::function<int()> noteCount;
+  std::function<int()> shownNoteCount;
+  std::function<bool()> isBlankPageEmpty;
+  std::function<int()> noteFolderCount;
+  std::function<int()> noteCounter;
+  std::function<bool()> notesReadOnly;
+  std::function<bool()> notesChanged;
+  std::function<std::string()> notesFilePath;  // empty while the notes file is unnamed
+  std::function<bool()> canUndoFocusedEdit;
+  std::function<bool()> canActOnCurrentPage;
+  std::function<bool()> isCurrentNoteMarked;
+  std::function<int(int flagSelector, int rangeSelector)> countFlaggedNotes;
+  std::function<HWND()> getPageSubjectEdit;
+  std::function<HWND()> getPageBodyEdit;
+  std::function<bool()> isBodyParagraphBulleted;
   // Calendar window and overviews: their close (0 refuses), the write of the panes' days before a
   // view is left (1 done, or a store result code -1, -2, -99), the calendar file's name.
   std::function<int()> closeCalendar;
@@ -40,6 +75,9 @@ struct NeighbourServices {
   // Synchronisation control library: loaded or not, and whether a synchronisation runs.
   std::function<bool()> loadControlLibrary;
   std::function<bool()> syncInProgress;
+  // World-clock host: the command-state byte the time library reports (bit 0 greys 6053 and
+  // 6056, bit 1 greys 6054).
+  std::function<int()> worldClockCommandState;
   // A command of a subsystem's own: returns 1 when it took it.
   std::function<int(int view, UINT command, LPARAM lParam)> viewCommand;
 };
@@ -80,6 +118,8 @@ LRESULT HalvernWindowMessage(int code, WPARAM wParam, LPARAM lParam);
 // The calendar's view mode (0x1000 day, 0x3000 week, 0x4000 month, 0x5000 year) and bold font.
 int GetCalendarViewCode();
 HFONT CalendarBoldFont();
+// The calendar's own menu items of the day, week, month and year menus, before they open.
+void UpdateCalendarMenu(HMENU menu);
 // Drawing objects the calendar and the books made for the run, deleted with the main window.
 void DeleteCalendarGdiObjects();
 void DeleteBookGdiObjects();

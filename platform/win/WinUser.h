@@ -907,6 +907,13 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND hwnd, TPMPARAMS
 BOOL EndMenu();
 HMENU LoadMenuA(HINSTANCE inst, LPCSTR name);
 
+// ---- clipboard ----
+// Only the question whether a format is there (the edit controls do their own cutting and
+// pasting). CF_TEXT and CF_UNICODETEXT both mean plain text.
+inline constexpr UINT CF_TEXT = 1;
+inline constexpr UINT CF_UNICODETEXT = 13;
+BOOL IsClipboardFormatAvailable(UINT format);
+
 // ---- accelerators ----
 HACCEL CreateAcceleratorTableA(LPACCEL accels, int count);
 BOOL DestroyAcceleratorTable(HACCEL accel);

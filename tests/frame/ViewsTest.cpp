@@ -2,6 +2,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -227,17 +228,22 @@ TEST_F(FrameTest, MenuHelpShowsItemTextAndCaptionWhenClosed)
 TEST_F(FrameTest, EveryMenuItemHasItsHelpText)
 {
     ASSERT_EQ(Start(), frame::StartResult::Running);
-    for (int menuId : {2, 3, 6, 9, 10, 11, 12, 13}) {
+    // Items of nested pop-ups and of the context menu bar are highlighted too.
+    std::function<void(HMENU, int)> walk = [&walk](HMENU popup, int menuId) {
+        for (int j = 0; popup && j < GetMenuItemCount(popup); ++j) {
+            if (HMENU sub = GetSubMenu(popup, j)) {
+                walk(sub, menuId);
+                continue;
+            }
+            const UINT id = GetMenuItemID(popup, j);
+            if (id == 0 || id == static_cast<UINT>(-1)) continue;
+            EXPECT_TRUE(frame::TextExists(id + frame::kMenuHelpOffset)) << "menu " << menuId << " item " << id;
+        }
+    };
+    for (int menuId : {2, 3, 6, 8, 9, 10, 11, 12, 13}) {
         HMENU menu = LoadMenuA(frame::Frame().resources, MAKEINTRESOURCEA(menuId));
         ASSERT_NE(menu, nullptr) << menuId;
-        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-            HMENU popup = GetSubMenu(menu, i);
-            for (int j = 0; popup && j < GetMenuItemCount(popup); ++j) {
-                const UINT id = GetMenuItemID(popup, j);
-                if (id == 0 || id == static_cast<UINT>(-1)) continue;
-                EXPECT_TRUE(frame::TextExists(id + frame::kMenuHelpOffset)) << "menu " << menuId << " item " << id;
-            }
-        }
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) walk(GetSubMenu(menu, i), menuId);
         DestroyMenu(menu);
     }
 }
