@@ -180,7 +180,7 @@ int AppCommand(HWND window, UINT command, LPARAM lParam)
         return 1;
     case 329:
         return PostViewAction();
-    case 331: case 332:  // full page on (331 from full page back, 332 into it) in the card list
+    case 331: case 332:  // the card list: 331 leaves the full page, 332 enters it
         if (v == 302 && (IsBookFullPageView(f.cardBook) != 0) == (command == 331)) ToggleBookFullPage(f.cardBook);
         return 1;
     case 335:
