@@ -1,17 +1,22 @@
 #include "frame/CommandRouting.h"
 
-#include <strings.h>
-
 #include "frame/DataFolder.h"
+#include "frame/DateTimeStamp.h"
+#include "frame/EditCommandTarget.h"
+#include "frame/FrameCommandTargets.h"
 #include "frame/FrameState.h"
 #include "frame/Help.h"
 #include "frame/MainWindow.h"
 #include "frame/MainWindowClose.h"
 #include "frame/Menus.h"
+#include "frame/MessageBoxes.h"
 #include "frame/NeighbourServices.h"
+#include "frame/NewEntry.h"
 #include "frame/OrganiserFrame.h"
 #include "frame/Plugin.h"
+#include "frame/SaveAllFiles.h"
 #include "frame/SetupFlags.h"
+#include "frame/TroubleshooterGuide.h"
 #include "frame/Views.h"
 
 namespace frame {
@@ -20,23 +25,6 @@ namespace {
 bool InRange(UINT c, UINT a, UINT b) { return c >= a && c <= b; }
 
 bool IsEditCommand(UINT c) { return InRange(c, 2101, 2105) || InRange(c, 2108, 2111) || c == 2115; }
-
-// Cut, copy and paste go straight to a plain edit control that has the focus.
-int SendEditCommandToFocus(UINT command)
-{
-    if (command < 2102 || command > 2104) return 0;
-    HWND focus = GetFocus();
-    if (!focus) return 0;
-    char cls[16] = {};
-    GetClassNameA(focus, cls, sizeof cls);
-    if (strcasecmp(cls, "Edit") != 0) return 0;
-    DWORD start = 0, end = 0;
-    constexpr UINT kEmGetSel = 0x00B0;
-    SendMessageA(focus, kEmGetSel, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    if (command != 2104 && start == end) return 0;
-    SendMessageA(focus, command == 2102 ? WM_CUT : command == 2103 ? WM_COPY : WM_PASTE, 0, 0);
-    return 1;
-}
 
 }  // namespace
 
@@ -118,11 +106,28 @@ void HandleCalendarTabCommand(HWND, LPARAM lParam)
     else PostMessageA(Frame().mainWindow, WM_COMMAND, 300, lParam);
 }
 
+namespace {
+
+// Command 6049 of the time library, with the schedule's edited row committed first
+// and the calendar's date fields brought up to date.
+void RunTimeCommand6049()
+{
+    HWND schedule = CalendarPane("Schedule");
+    if (schedule) SendMessageA(schedule, 1427, static_cast<WPARAM>(PaneGetValue(schedule, 7)), 0);
+    RefreshCalendarDateFields();
+    const int suspended = SuspendFloatingWindows();
+    if (schedule) ZnCommand6049();
+    ResumeFloatingWindows(suspended);
+}
+
+}  // namespace
+
 int AppCommand(HWND window, UINT command, LPARAM lParam)
 {
     FrameState& f = Frame();
     const int v = CurrentViewId();
     const bool cards = IsCardfileView(v);
+    if (!CardCommandAllowed(command)) return 1;  // refused in the card file's present state (it beeped)
     if (InRange(command, 107, 109)) {
         if (cards) MessageBeep(0);  // labels need cards, and the card book holds none yet
         return 1;
@@ -142,11 +147,28 @@ int AppCommand(HWND window, UINT command, LPARAM lParam)
         CardfileViewCommand(command, lParam);
         return 1;
     case 150:
-        Neighbours().saveEachCardfile(9);
+        SaveAllFiles();
         UpdateMainCaption();
         return 1;
     case 151:
         Neighbours().saveEachCardfile(9);
+        return 1;
+    case 200:
+        UndoCardAction();
+        return 1;
+    case 201: case 202:
+        CutOrCopyCommand(command);
+        return 1;
+    case 203:
+        if (!cards) return 0;
+        if (EnvelopeLayoutElementCount()) CopyCardAddress();
+        else EditCardEnvelopeLayout(window);
+        return 1;
+    case 204:
+        PasteCommand();
+        return 1;
+    case 211:
+        EditCardEnvelopeLayout(window);
         return 1;
     case 300: case 301: case 302: case 303: case 304: case 306: case 307: case 308: case 309: case 326:
         EnsureViewWindows(window, static_cast<int>(command));
@@ -158,29 +180,107 @@ int AppCommand(HWND window, UINT command, LPARAM lParam)
         return 1;
     case 329:
         return PostViewAction();
+    case 331: case 332:  // the card list: 331 leaves the full page, 332 enters it
+        if (v == 302 && (IsBookFullPageView(f.cardBook) != 0) == (command == 331)) ToggleBookFullPage(f.cardBook);
+        return 1;
+    case 335:
+        if (v == 303) ToggleBookFullPage(f.notesBook);
+        else if (v == 302) ToggleBookFullPage(f.cardBook);
+        return 1;
+    case 336: case 337:
+        if (v == 303 && (IsBookFullPageView(f.notesBook) != 0) == (command == 336)) ToggleBookFullPage(f.notesBook);
+        return 1;
     case kPluginCommand:
         if (PluginObject()) OBPlugin_SendCommand(PluginObject(), 1, 0, 0);
+        return 1;
+    case 701:
+        RunLaunchBarSetup();
         return 1;
     case 702:
         LaunchCompanion();
         return 1;
+    case 703:
+        RefreshBookToolbar();
+        return 1;
     case 704:
         RunApplicationSetup();
+        return 1;
+    case 713:
+        ShowNoteFontsDialog(f.mainWindow);
+        return 1;
+    case 721:
+        ZnCommand721();
         return 1;
     case 732:
         OpenUrlInText(nullptr);
         return 1;
+    case 743:
+        ZnCommand743();
+        return 1;
+    case 752:
+        RunRegisteredProgram(nullptr);
+        return 1;
     case 801: case 806: case 888: case 900: case 908:
         HelpMenuCommand(command, lParam);
+        return 1;
+    case 805: {
+        const int suspended = SuspendFloatingWindows();
+        DlgHelpMenuBox(window);
+        ResumeFloatingWindows(suspended);
+        return 1;
+    }
+    case 812:
+        OpenTroubleshooterGuide();
         return 1;
     case 901: case 902: case 903: case 904: case 909:
         TranslateFileCommand(command);
         return 1;
+    case 905: case 906: case 907:
+        return FocusCardOrIndexEdit(command);
+    case 911: case 913:
+        FontCommand(command);
+        return 1;
+    case 917: case 919:
+        EnsureViewWindows(f.mainWindow, 303);
+        NewNoteFromTemplate(command == 917 ? 1 : 0);
+        return 1;
     case 999:
         if (!HalvernWindowMessage(28, 0, 0)) MainWindowClose(f.mainWindow, 16);
         return 1;
+    case 1020: case 1021: case 1022: case 1023:
+        NewEntryFromCommand(command, 0);
+        return 1;
+    case 2030:
+        CheckCalendarFile(f.mainWindow);
+        return 1;
+    case 2507:
+        ShowCalendarPreferences(f.mainWindow);
+        return 1;
     case 2528: case 2529: case 2530: case 2531:
         RunImportConverter(command);
+        return 1;
+    case 4101: case 4102: case 4103:
+        DoEditClipboardCommand(command);
+        return 1;
+    case 4118: case 4119:
+        InsertDateTimeCommand(GetFocus(), command);
+        return 1;
+    case 4147:
+        if (v == 303) ToggleBookToolbar(f.notesBook);
+        else if (v == 302) ToggleBookToolbar(f.cardBook);
+        else if (IsCalendarView()) ToggleCalendarToolbar();
+        return 1;
+    case 6049:
+        RunTimeCommand6049();
+        return 1;
+    case 12345:
+        WalkClipboardFormats();
+        return 1;
+    case 22221:
+        OpenUrlInBrowser(nullptr);
+        return 1;
+    case 22223:
+        SetBrowserUrlEcho(1);
         return 1;
     default:
         return 0;
@@ -205,6 +305,7 @@ void RouteCommand(HWND window, WPARAM wParam, LPARAM lParam)
     UINT command = LOWORD(wParam);
     if (HIWORD(wParam) == 1) lParam = LOWORD(lParam);  // from an accelerator
     if (HelpForCommand(command)) return;               // help mode: the command's help instead
+    if (SwitchCardfileByMenuId(command)) return;
     const int v = CurrentViewId();
     if (IsEditCommand(command) && !SendEditCommandToFocus(command) && !IsCalendarView())
         TranslateDayViewCommand(window, command, lParam);
@@ -214,7 +315,10 @@ void RouteCommand(HWND window, WPARAM wParam, LPARAM lParam)
     if (IsCardfileView(v) || command == 403 || command == 401) {
         CardfileCommand(command, lParam);
     } else if (v == 300 || v == 306) {
-        if (command == 2027) PrintCalendarView(window);
+        if (command == 2027) {
+            CommitAllPanes();  // the print runs whatever the panes answered
+            PrintCalendarView(window);
+        }
         else TranslateDayViewCommand(window, command, lParam);
     } else if (v == 307 || v == 308) {
         if (command == 2027) PrintCalendarView(window);

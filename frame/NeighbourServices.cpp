@@ -10,6 +10,7 @@
 #include "frame/OrganiserFrame.h"
 #include "frame/TabStrip.h"
 #include "platform/win/Controls.h"
+#include "platform/maker/KTime.h"
 
 namespace frame {
 namespace {
@@ -76,6 +77,9 @@ NeighbourServices Placeholders()
     s.syncInProgress = [] { return false; };
     s.worldClockCommandState = [] { return 0; };          // the library reported nothing
     s.viewCommand = [](int, UINT, LPARAM) { return 0; };  // the view's own commands do nothing
+    s.saveCalendar = [] { return 1; };                    // no calendar file holds changes
+    s.serviceCall = [](const char*, LPARAM, int answer) { return answer; };
+    s.windowOf = [](const char*, HWND) -> HWND { return nullptr; };
     return s;
 }
 
@@ -94,6 +98,9 @@ LRESULT CALLBACK EmptyViewWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_COMMAND:
+        if (LOWORD(wp) == 13054) return Neighbours().saveCalendar();  // the calendar's save
+        break;
     case WM_MOUSEMOVE:
         if (FrameMouseMessage(hwnd, msg, lp)) return 0;
         break;
@@ -263,5 +270,83 @@ void DrawFrameEdges(HDC, const RECT&, HPEN, HPEN) {}  // the card book has made 
 void InitIndexTabLetters() {}  // no card index is shown yet
 int GetBookSplitPercent(HWND) { return 0; }  // 0: the books' default split
 void SetBookSplitPercent(HWND, int) {}
+
+namespace {
+// A service of a missing subsystem: `answer` is what it does without its subsystem.
+int Service(const char* name, LPARAM arg, int answer) { return Neighbours().serviceCall(name, arg, answer); }
+LPARAM ArgOf(HWND window) { return reinterpret_cast<LPARAM>(window); }
+}  // namespace
+
+int CardCommandAllowed(UINT command) { return Service("CardCommandAllowed", command, 1); }  // no state refuses
+
+// The menu's entries stand for the card files of the set in order; an entry past the set's
+// end is no card file entry.
+int SwitchCardfileByMenuId(UINT command)
+{
+    const card::CardfileSet& set = card::TheCardfileSet();
+    const int index = static_cast<int>(command) - 2550;
+    if (command < 2550 || command > 2579 || index >= static_cast<int>(set.records.size())) return 0;
+    SwitchToCardfile(index);
+    return 1;
+}
+
+int SwitchToCardfile(int index) { return Service("SwitchToCardfile", index, 0); }
+int UndoCardAction() { return Service("UndoCardAction", 0, 0); }
+int CutOrCopyCommand(UINT command) { return Service("CutOrCopyCommand", command, 0); }
+int PasteCommand() { return Service("PasteCommand", 0, 0); }
+int FontCommand(UINT command) { return Service("FontCommand", command, 0); }
+void RefreshCardfileTabs(int current) { Service("RefreshCardfileTabs", current, 0); }
+void InvalidateBookListArea(HWND book) { Service("InvalidateBookListArea", ArgOf(book), 0); }
+HWND CardBodyEdit() { return Neighbours().windowOf("CardBodyEdit", nullptr); }
+HWND QuickIndexEdit() { return Neighbours().windowOf("QuickIndexEdit", nullptr); }
+HWND CompanionNoteEdit() { return Neighbours().windowOf("CompanionNoteEdit", nullptr); }
+
+int EnvelopeLayoutElementCount() { return Service("EnvelopeLayoutElementCount", 0, 0); }
+int CopyCardAddress() { return Service("CopyCardAddress", 0, 0); }
+int EditCardEnvelopeLayout(HWND window) { return Service("EditCardEnvelopeLayout", ArgOf(window), 0); }
+
+int IsBookFullPageView(HWND book) { return Service("IsBookFullPageView", ArgOf(book), 0); }
+int ToggleBookFullPage(HWND book) { return Service("ToggleBookFullPage", ArgOf(book), 0); }
+int ToggleBookToolbar(HWND book) { return Service("ToggleBookToolbar", ArgOf(book), 0); }
+HWND BookToolbar(HWND book) { return Neighbours().windowOf("BookToolbar", book); }
+HWND NotesLookUpEdit() { return Neighbours().windowOf("NotesLookUpEdit", nullptr); }
+HWND FloatingNotepadWindow() { return Neighbours().windowOf("FloatingNotepad", nullptr); }
+int ShowNoteFontsDialog(HWND mainWindow) { return Service("ShowNoteFontsDialog", ArgOf(mainWindow), 0); }
+int RunRegisteredProgram(const char* text) { return Service("RunRegisteredProgram", reinterpret_cast<LPARAM>(text), 0); }
+int NewNoteFromTemplate(int ask) { return Service("NewNoteFromTemplate", ask, 0); }
+int DoEditClipboardCommand(UINT command) { return Service("DoEditClipboardCommand", command, 0); }
+void CheckEmptyFolderPage() { Service("CheckEmptyFolderPage", 0, 0); }
+
+int CheckCalendarFile(HWND owner) { return Service("CheckCalendarFile", ArgOf(owner), 0); }
+HWND CalendarToolbar() { return Neighbours().windowOf("CalendarToolbar", nullptr); }
+int CalendarToolbarShown() { return Service("CalendarToolbarShown", 0, 0); }
+void ShowCalendarToolbar(int show) { Service("ShowCalendarToolbar", show, 0); }
+HWND CalendarPane(const char* pane) { return Neighbours().windowOf(pane, nullptr); }
+int PaneGetValue(HWND pane, int selector)
+{
+    (void)pane;
+    return Service("PaneGetValue", selector, 0xFFFF);  // no window has a pane state yet
+}
+void ClearPendingEditMark() { Service("ClearPendingEditMark", 0, 0); }
+std::string CalendarDataPath() { return {}; }  // no calendar file open
+// Without its file the calendar would open on today.
+LONG CalendarCurrentDate() { return Service("CalendarCurrentDate", 0, CurrentTimeValue(nullptr)); }
+void RefreshCalendarDateFields() { Service("RefreshCalendarDateFields", 0, 0); }
+int NewCallForDate(HWND, LONG date) { return Service("NewCallForDate", date, 0); }
+int NewEventSheet(LONG date) { return Service("NewEventSheet", date, 0); }
+int NewDayListItemForDate(int, HWND, LONG date) { return Service("NewDayListItemForDate", date, 0); }
+void RefreshForNewEntry(int kind, LONG) { Service("RefreshForNewEntry", kind, 0); }
+
+int ShowCalendarPreferences(HWND mainWindow) { return Service("ShowCalendarPreferences", ArgOf(mainWindow), 0); }
+
+int OpenUrlInBrowser(const char* url) { return Service("OpenUrlInBrowser", reinterpret_cast<LPARAM>(url), 0); }
+int SetBrowserUrlEcho(int on) { return Service("SetBrowserUrlEcho", on, 0); }
+
+void ZnCommand721() { Service("ZnCommand721", 0, 0); }
+void ZnCommand743() { Service("ZnCommand743", 0, 0); }
+void ZnCommand6049() { Service("ZnCommand6049", 0, 0); }
+
+int DlgHelpMenuBox(HWND owner) { return Service("DlgHelpMenuBox", ArgOf(owner), 0); }
+int RunLaunchBarSetup() { return Service("RunLaunchBarSetup", 0, 0); }
 
 }  // namespace frame

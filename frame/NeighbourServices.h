@@ -80,6 +80,14 @@ struct NeighbourServices {
   std::function<int()> worldClockCommandState;
   // A command of a subsystem's own: returns 1 when it took it.
   std::function<int(int view, UINT command, LPARAM lParam)> viewCommand;
+  // The calendar's save of its file (command 13054 to the calendar window): 0 refused.
+  std::function<int()> saveCalendar;
+  // Every named service below without a hook of its own: its name, its argument and what the
+  // placeholder answers; returns the answer to use.
+  std::function<int(const char* service, LPARAM arg, int answer)> serviceCall;
+  // The windows of the missing subsystems that the frame addresses (null: none exists). `owner`
+  // picks the book for a book's own windows.
+  std::function<HWND(const char* window, HWND owner)> windowOf;
 };
 
 NeighbourServices& Neighbours();
@@ -152,5 +160,65 @@ void InitIndexTabLetters();
 // A book's split between its index and its page, in percent.
 int GetBookSplitPercent(HWND book);
 void SetBookSplitPercent(HWND book, int percent);
+
+// Cardfile: the gate of the card commands, the card file menu's entries (2550 on) and the
+// commands of the Edit and font menus.
+int CardCommandAllowed(UINT command);
+int SwitchCardfileByMenuId(UINT command);
+int SwitchToCardfile(int index);
+int UndoCardAction();
+int CutOrCopyCommand(UINT command);
+int PasteCommand();
+int FontCommand(UINT command);
+void RefreshCardfileTabs(int current);
+void InvalidateBookListArea(HWND book);
+HWND CardBodyEdit();
+HWND QuickIndexEdit();
+HWND CompanionNoteEdit();
+// Labels and envelopes.
+int EnvelopeLayoutElementCount();
+int CopyCardAddress();
+int EditCardEnvelopeLayout(HWND window);
+// Notes: the books' full-page layout and toolbars, the floating Notepad window, the notes'
+// own dialogs and commands.
+int IsBookFullPageView(HWND book);
+int ToggleBookFullPage(HWND book);
+int ToggleBookToolbar(HWND book);
+HWND BookToolbar(HWND book);
+HWND NotesLookUpEdit();
+HWND FloatingNotepadWindow();
+int ShowNoteFontsDialog(HWND mainWindow);
+int RunRegisteredProgram(const char* text);
+int NewNoteFromTemplate(int ask);
+int DoEditClipboardCommand(UINT command);
+void CheckEmptyFolderPage();
+// Calendar window and panes: the file check, the toolbar, the panes that commit their edits,
+// the calendar's current date, and the new entries made from other views.
+int CheckCalendarFile(HWND owner);
+HWND CalendarToolbar();
+int CalendarToolbarShown();
+void ShowCalendarToolbar(int show);
+HWND CalendarPane(const char* pane);  // "Schedule", "Calls", "DayList"
+int PaneGetValue(HWND pane, int selector);
+void ClearPendingEditMark();
+std::string CalendarDataPath();
+LONG CalendarCurrentDate();
+void RefreshCalendarDateFields();
+int NewCallForDate(HWND owner, LONG date);
+int NewEventSheet(LONG date);
+int NewDayListItemForDate(int mode, HWND owner, LONG date);
+void RefreshForNewEntry(int kind, LONG date);
+// Overviews.
+int ShowCalendarPreferences(HWND mainWindow);
+// Data exchange: the browser link.
+int OpenUrlInBrowser(const char* url);
+int SetBrowserUrlEcho(int on);
+// The time library's world-clock commands of the main menu.
+void ZnCommand721();
+void ZnCommand743();
+void ZnCommand6049();
+// The file-dialog library's box of the Help menu, and the launch list's set-up.
+int DlgHelpMenuBox(HWND owner);
+int RunLaunchBarSetup();
 
 }  // namespace frame

@@ -3,6 +3,7 @@
 #include <QMenuBar>
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -37,18 +38,48 @@ void Command(UINT command, LPARAM lp = 0)
     hv::test::PumpUntilIdle();
 }
 
-std::vector<std::pair<int, UINT>>& Taken()
+// What the handlers took, in order: "view:command" for a view's own handler, "Service arg" for a
+// named service of a missing subsystem (books and the main window by name).
+std::vector<std::string>& Taken()
 {
-    static std::vector<std::pair<int, UINT>> taken;
+    static std::vector<std::string> taken;
     return taken;
 }
 
-void RecordViewCommands()
+std::string ArgText(LPARAM arg)
+{
+    const frame::FrameState& f = frame::Frame();
+    if (arg == 0) return "";
+    if (arg == reinterpret_cast<LPARAM>(f.cardBook)) return " cards";
+    if (arg == reinterpret_cast<LPARAM>(f.notesBook)) return " notes";
+    if (arg == reinterpret_cast<LPARAM>(f.mainWindow)) return " main";
+    return " " + std::to_string(arg);
+}
+
+// The answers of the missing subsystems' queries, which are not recorded.
+struct Answers {
+  int fullPage = 0;          // IsBookFullPageView
+  int envelopeElements = 0;  // EnvelopeLayoutElementCount
+  int allowed = 1;           // CardCommandAllowed
+  int toolbarShown = 0;      // CalendarToolbarShown
+};
+
+void RecordViewCommands(Answers answers = {})
 {
     Taken().clear();
     frame::Neighbours().viewCommand = [](int view, UINT command, LPARAM) {
-        Taken().emplace_back(view, command);
+        Taken().push_back(std::to_string(view) + ":" + std::to_string(command));
         return 1;
+    };
+    frame::Neighbours().serviceCall = [answers](const char* service, LPARAM arg, int answer) {
+        const std::string name = service;
+        if (name == "IsBookFullPageView") return answers.fullPage;
+        if (name == "EnvelopeLayoutElementCount") return answers.envelopeElements;
+        if (name == "CardCommandAllowed") return answers.allowed;
+        if (name == "CalendarToolbarShown") return answers.toolbarShown;
+        if (name == "CalendarCurrentDate" || name == "PaneGetValue") return answer;
+        Taken().push_back(name + ArgText(arg));
+        return answer;
     };
 }
 
@@ -61,42 +92,105 @@ bool Greyed(UINT item)
 struct RouteCase {
   int view;
   UINT command;
-  int owner;      // the view whose handler takes it (0: nobody)
-  UINT received;  // the command it receives
+  std::vector<std::string> taken;  // what the handlers took, in order (empty: nobody)
+  Answers answers = {};
 };
 
 TEST_F(FrameTest, EveryCommandReachesItsOwner)
 {
     ASSERT_EQ(Start(), frame::StartResult::Running);
+    const std::vector<card::CardfileSetRecord> kept = card::TheCardfileSet().records;
+    card::TheCardfileSet().records.resize(2);  // two card files: menu entries 2550 and 2551
     const RouteCase cases[] = {
-        {307, 2200, 307, 2200},  // week view's own command
-        {308, 2200, 308, 2200},
-        {309, 2210, 309, 2507},  // the year view's preferences
-        {300, 2106, 300, 2106},
-        {300, 2027, 300, 2027},  // print in a day view
-        {302, 404, 302, 404},    // delete cards
-        {302, 901, 302, 102},    // File > Open translated for the cards
-        {307, 901, 307, 2002},   // ... and for the calendar
-        {303, 902, 303, 4004},   // ... and for the notepad
-        {309, 904, 309, 2024},   // print in the year view
-        {301, 901, 0, 0},        // nothing to open in the world clock
-        {301, 6053, 301, 6053},
-        {303, 4104, 303, 4104},
-        {307, 403, 302, 403},    // add card: the card file in every view
+        {307, 2200, {"307:2200"}},  // week view's own command
+        {308, 2200, {"308:2200"}},
+        {309, 2210, {"ShowCalendarPreferences main"}},  // the year view's preferences
+        {300, 2106, {"300:2106"}},
+        {300, 2027, {"ClearPendingEditMark", "300:2027"}},  // print in a day view, panes committed
+        {302, 404, {"302:404"}},    // delete cards
+        {302, 901, {"302:102"}},    // File > Open translated for the cards
+        {307, 901, {"307:2002"}},   // ... and for the calendar
+        {303, 902, {"303:902", "303:4004"}},  // ... and for the notepad
+        {309, 904, {"309:2024"}},   // print in the year view
+        {301, 901, {}},             // nothing to open in the world clock
+        {301, 6053, {"301:6053"}},
+        {303, 4104, {"303:4104"}},
+        {307, 403, {"302:403"}},    // add card: the card file in every view
+        // The card file menu's entries: the switch, and nothing else.
+        {302, 2551, {"SwitchToCardfile 1"}},
+        {307, 2550, {"SwitchToCardfile"}},
+        {307, 2552, {"307:2552"}},  // past the set's end: no card file entry
+        // A card command that the card file refuses in its state does nothing more.
+        {302, 404, {}, {.allowed = 0}},
+        {302, 200, {}, {.allowed = 0}},
+        // Edit menu of the card views, labels and envelopes.
+        {302, 200, {"UndoCardAction"}},
+        {302, 201, {"CutOrCopyCommand 201"}},
+        {302, 202, {"CutOrCopyCommand 202"}},
+        {302, 203, {"EditCardEnvelopeLayout main"}},
+        {302, 203, {"CopyCardAddress"}, {.envelopeElements = 2}},
+        {307, 203, {"307:203"}},    // not taken outside the card views: on to the week view
+        {302, 204, {"PasteCommand"}},
+        {302, 211, {"EditCardEnvelopeLayout main"}},
+        // Full page of the books.
+        {302, 331, {"ToggleBookFullPage cards"}, {.fullPage = 1}},
+        {302, 331, {}},
+        {302, 332, {"ToggleBookFullPage cards"}},
+        {302, 332, {}, {.fullPage = 1}},
+        {303, 335, {"303:335", "ToggleBookFullPage notes"}},
+        {302, 335, {"ToggleBookFullPage cards"}},
+        {307, 335, {}},
+        {303, 336, {"303:336", "ToggleBookFullPage notes"}, {.fullPage = 1}},
+        {303, 336, {"303:336"}},
+        {303, 337, {"303:337", "ToggleBookFullPage notes"}},
+        {303, 337, {"303:337"}, {.fullPage = 1}},
+        // Tools and Help.
+        {302, 701, {"RunLaunchBarSetup"}},
+        {302, 713, {"ShowNoteFontsDialog main"}},
+        {302, 721, {"ZnCommand721"}},
+        {307, 743, {"ZnCommand743"}},
+        {302, 752, {"RunRegisteredProgram"}},
+        {302, 805, {"DlgHelpMenuBox main"}},
+        {302, 911, {"FontCommand 911"}},
+        {303, 913, {"303:913", "FontCommand 913"}},
+        {302, 917, {"NewNoteFromTemplate 1"}},
+        {302, 919, {"NewNoteFromTemplate"}},
+        {306, 2030, {"CheckCalendarFile main"}},
+        {302, 2507, {"ShowCalendarPreferences main"}},
+        {302, 4102, {"303:4102", "DoEditClipboardCommand 4102"}},  // the notepad's, then the clipboard
+        {306, 12345, {}},           // read only: nothing taken
+        {302, 22221, {"OpenUrlInBrowser"}},
+        {302, 22223, {"SetBrowserUrlEcho 1"}},
+        // Toolbars: the book's in its view, the calendar's in the day views.
+        {303, 4147, {"303:4147", "ToggleBookToolbar notes"}},
+        {302, 4147, {"ToggleBookToolbar cards"}},
+        {306, 4147, {"ShowCalendarToolbar 1"}},
+        {306, 4147, {"ShowCalendarToolbar"}, {.toolbarShown = 1}},
+        {308, 4147, {}},
+        // New entries from any view: the calendar's current date, then the entry's refresh.
+        {302, 1023, {"NewCallForDate", "RefreshForNewEntry 57600"}},          // 0xE000 | 0x100
+        {306, 1022, {"NewDayListItemForDate", "RefreshForNewEntry 58368"}},   // | 0x8000 | 0x400
+        {302, 1020, {"NewEventSheet", "RefreshForNewEntry 57856"}},           // 0xE000 | 0x200
+        {306, 1020, {"NewEventSheet"}},  // an event in a calendar view refreshes itself
+        {306, 6049, {"RefreshCalendarDateFields"}},  // no schedule pane: no time command
     };
     for (const RouteCase& c : cases) {
         Command(static_cast<UINT>(c.view));
         ASSERT_EQ(frame::CurrentViewId(), c.view);
-        RecordViewCommands();
+        RecordViewCommands(c.answers);
+        if (c.command >= 1020 && c.command <= 1023)  // the placeholders make no entry
+            frame::Neighbours().serviceCall = [base = frame::Neighbours().serviceCall](const char* s, LPARAM a, int r) {
+                const std::string name = s;
+                const int made = base(s, a, r);
+                return name.rfind("New", 0) == 0 ? 1 : made;
+            };
         Command(c.command);
-        if (c.owner == 0) {
-            EXPECT_TRUE(Taken().empty()) << c.view << "/" << c.command;
-        } else {
-            ASSERT_FALSE(Taken().empty()) << c.view << "/" << c.command;
-            EXPECT_EQ(Taken().back(), std::make_pair(c.owner, c.received)) << c.view << "/" << c.command;
-        }
+        for (std::string& t : Taken())  // the date varies; only the service counts
+            if (t.rfind("New", 0) == 0 && t.find("Note") == std::string::npos) t = t.substr(0, t.find(' '));
+        EXPECT_EQ(Taken(), c.taken) << c.view << "/" << c.command;
         frame::ResetNeighbourServices();
     }
+    card::TheCardfileSet().records = kept;
 }
 
 TEST_F(FrameTest, ViewsSwitchByMenuTabAndAccelerator)
