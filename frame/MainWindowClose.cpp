@@ -1,5 +1,7 @@
 #include "frame/MainWindowClose.h"
 
+#include <string>
+
 #include "cardfile/CardfileSet.h"
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
@@ -85,8 +87,13 @@ int MainWindowClose(HWND window, int reason)
     SaveBarFlags();
     SaveWindowLayout();  // a layout that cannot be written costs the layout only
     SaveMinimizedState(minimized);
+    if (const int listValue = CardBookListValue(); listValue >= 0)
+        IntlWriteStringSetting(f.resources, 1349, 1354, std::to_string(listValue).c_str());
+    if (f.groups[kGroupNotepad] == 2) SaveRecentNotesFiles();
+    SaveFontsFile();
     if (n.cardBookOwnsWorkingFiles()) {
         card::DeleteOpenCardfileList();
+        TouchWorkingFile(n.cardfilePath());
         card::DeleteRecoveryList();
         if (f.cardBook) card::DeleteWorkingFiles(card::TheCardfileSet());
     }

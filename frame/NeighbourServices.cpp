@@ -274,8 +274,14 @@ void SetBookSplitPercent(HWND, int) {}
 namespace {
 // A service of a missing subsystem: `answer` is what it does without its subsystem.
 int Service(const char* name, LPARAM arg, int answer) { return Neighbours().serviceCall(name, arg, answer); }
+
 LPARAM ArgOf(HWND window) { return reinterpret_cast<LPARAM>(window); }
 }  // namespace
+
+int CardBookListValue() { return Service("CardBookListValue", 0, -1); }  // no card book: the share stays
+void SaveRecentNotesFiles() { Service("SaveRecentNotesFiles", 0, 0); }
+void SaveFontsFile() { Service("SaveFontsFile", 0, 0); }
+void TouchWorkingFile(const std::string&) { Service("TouchWorkingFile", 0, 0); }
 
 int CardCommandAllowed(UINT command) { return Service("CardCommandAllowed", command, 1); }  // no state refuses
 

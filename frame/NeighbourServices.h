@@ -155,6 +155,12 @@ int CalMessageBox(UINT textId, const char* insert, UINT style);
 int SaveCalendarFile();
 // The main window's client outline, drawn by the card book with its two frame pens.
 void DrawFrameEdges(HDC dc, const RECT& rect, HPEN light, HPEN dark);
+// The exit's saves of the books: the card book's list share (-1: no card book to ask), the
+// notes' recent-files list, the fonts file, and the current card file's working file touched.
+int CardBookListValue();
+void SaveRecentNotesFiles();
+void SaveFontsFile();
+void TouchWorkingFile(const std::string& cardfilePath);
 // The card index's letters, set up once at start-up.
 void InitIndexTabLetters();
 // A book's split between its index and its page, in percent.

@@ -7,6 +7,7 @@
 #include "frame/NeighbourServices.h"
 #include "frame/FrameState.h"
 #include "frame/PaneHeaderMetrics.h"
+#include "platform/maker/IntlSettings.h"
 #include "frame/Views.h"
 #include "platform/sys/File.h"
 #include "platform/win/TestSupport.h"
@@ -98,6 +99,32 @@ TEST_F(FrameTest, WorkingFilesAnEarlierRunLeftStayUntilACardBookOffersThemBack)
     card::ForgetRecoveryList();
     card::CardfileSet set;
     EXPECT_NE(card::LoadRecoveryList(set), 0);  // still on disk for the next start
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+TEST_F(FrameTest, TheExitSavesTheBooksListShareFontsAndRecentNotes)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    std::vector<std::string> calls;
+    frame::Neighbours().serviceCall = [&](const char* name, LPARAM, int answer) {
+        const std::string n = name;
+        if (n == "CardBookListValue" || n == "SaveRecentNotesFiles" || n == "SaveFontsFile" || n == "TouchWorkingFile")
+            calls.push_back(n);
+        return n == "CardBookListValue" ? 42 : answer;
+    };
+    frame::Frame().groups[frame::kGroupNotepad] = 2;
+    SendMessageA(frame::Frame().mainWindow, WM_CLOSE, 0, 0);
+    hv::test::PumpUntilIdle();
+    // The working file is touched only by a card book that owns it.
+    EXPECT_EQ(calls, (std::vector<std::string>{"CardBookListValue", "SaveRecentNotesFiles", "SaveFontsFile"}));
+    char share[16] = {};
+    IntlReadStringSetting(frame::Frame().resources, 1349, 1354, share, sizeof share);
+    EXPECT_STREQ(share, "42");
 }
 
 }  // namespace
