@@ -253,7 +253,7 @@ void HandleF1State(HWND window, int kind, bool f1Down, bool shiftDown)
     if (kind == 0) {
         // The dialog's help button does the showing; a common dialog has its own button.
         g_helpMode = 1;
-        if (!ModalFlag()) {
+        if (!CommonDialogFlag()) {
             SendMessageA(window, WM_COMMAND, kDialogHelpButton, 0);
         } else {
             HWND target = IsDialogWindow(window) ? window : GetParent(window);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/FrameState.h"
+#include "platform/sys/Modules.h"
 #include "frame/Help.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/win/Dialogs.h"
@@ -79,6 +80,20 @@ INT_PTR CALLBACK MyMessageBoxDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 void FailNextMessageAllocationForTest() { g_failNextAllocation = true; }
 void SetYesToAllOffer(bool on) { g_yesToAllOffer = on; }
 bool ModalFlag() { return g_modalFlag; }
+
+namespace {
+bool g_commonDialogUp = false;
+HMODULE g_datePicker = nullptr;
+}  // namespace
+
+void SetCommonDialogFlag(bool up) { g_commonDialogUp = up; }
+bool CommonDialogFlag() { return g_commonDialogUp; }
+
+void FreeDatePickerLibrary()
+{
+    if (g_datePicker) FreeLibrary(g_datePicker);
+    g_datePicker = nullptr;
+}
 
 int InsertAtPlaceholder(const std::string& text, const char* insert, const std::string& placeholder,
                         std::string& out, size_t limit)
@@ -211,6 +226,8 @@ INT_PTR CALLBACK HelpAwareDialogProc(HWND dialog, UINT message, WPARAM wParam, L
 INT_PTR RunModalDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param)
 {
     if (g_modalFlag && !IsDialogWindow(owner)) return 1;
+    // Its window classes serve the dialogs' date fields; a failed load is tried again next time.
+    if (!g_datePicker) g_datePicker = LoadLibraryA("pickfloa");
     const size_t pending = g_pendingProcs.size();
     g_pendingProcs.push_back(proc);
     const INT_PTR result = DialogBoxParamA(instance, templateName, owner, HelpAwareDialogProc, param);

@@ -33,6 +33,14 @@ BOOL IsDialogWindow(HWND window);
 void EnableFloatingWindows(BOOL enable);
 void SuspendModalFlag(int park);
 bool ModalFlag();
+// Set by the opener of a common open, save or font dialog while it is up; F1 reads it.
+void SetCommonDialogFlag(bool up);
+bool CommonDialogFlag();
+// The floating date-picker library, loaded before the first modal dialog and kept for the run.
+void FreeDatePickerLibrary();
+// The notice that no local city is known, shown once by the calendar and the overviews.
+int ShowLocalCityNotice(HWND owner);
+INT_PTR CALLBACK LocalCityNoticeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 int SuspendFloatingWindows();
 int ResumeFloatingWindows(int value);
 

@@ -236,6 +236,7 @@ void RelayoutDayListPane() {}
 void RelayoutNotesPageEditors() {}
 void RepaintPageHeader(HWND) {}
 int ReadClockList() { return 0; }  // no world-clock list is read yet
+std::string LocalClockName() { return {}; }
 void FillToolTipText(LPARAM) {}
 LRESULT ReleaseMenuToolButton(HWND, WPARAM, LPARAM) { return 0; }
 void DdeAnswerInitiate(WPARAM, LPARAM) {}  // no DDE server answers yet

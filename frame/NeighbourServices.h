@@ -137,8 +137,10 @@ void RelayoutCallPane();
 void RelayoutDayListPane();
 void RelayoutNotesPageEditors();
 void RepaintPageHeader(HWND notesBook);
-// The world clock's list of clocks: 1 when it was read and names a local clock.
+// The world clock's list of clocks: 1 when it was read and names a local clock; the display name
+// of the clock marked as local ("" without a list).
 int ReadClockList();
+std::string LocalClockName();
 // The notes toolbar's tool-tip texts, and the card book's menu tool button after a menu closes.
 void FillToolTipText(LPARAM request);
 LRESULT ReleaseMenuToolButton(HWND window, WPARAM wParam, LPARAM lParam);

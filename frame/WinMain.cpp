@@ -303,6 +303,7 @@ int ShutDown(int exitCode)
     FrameState& f = Frame();
     IntlShutdown();
     ShutdownBrowserDde();
+    FreeDatePickerLibrary();
     ShutdownOle();
     SaveShowLogSetting();
     ShutdownSyncTool();
