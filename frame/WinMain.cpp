@@ -22,6 +22,7 @@
 #include "frame/Views.h"
 #include "frame/WindowLayout.h"
 #include "frame/shared/TextEdition.h"
+#include "frame/shared/ui/IntlFonts.h"
 #include "frame/shared/ui/TextWindows.h"
 #include "frame/shared/TextMessages.h"
 #include "platform/maker/IntlLibrary.h"
@@ -106,7 +107,17 @@ int RegisterAppClasses()
     f.blackBrush = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     f.faceBrush = GetSysColorBrush(COLOR_BTNFACE);
     f.frameBrush = f.blackBrush;
-    if (!f.textFont) f.textFont = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Sans Serif");
+    // The shared fonts are sized for the display the resource library names.
+    const std::string display = LoadText(RID_STRING(1136), 100);
+    HDC info = CreateICA(display.c_str(), nullptr, nullptr, nullptr);
+    if (!info) {
+        ShowMessageFromTable(RID_STRING(49), nullptr, MB_ICONERROR);
+        return 0;
+    }
+    f.textFont = IntlCreateTextFont(info);
+    f.controlFont = IntlCreateControlFont(info);
+    f.tabFont = IntlCreateTabFont(info);
+    DeleteDC(info);
     if (!f.textFont) return 0;
     f.arrowCursor = LoadCursorA(nullptr, IDC_ARROW);
     f.waitCursor = LoadCursorA(nullptr, IDC_WAIT);
