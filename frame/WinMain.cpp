@@ -22,6 +22,7 @@
 #include "frame/Views.h"
 #include "frame/WindowLayout.h"
 #include "frame/shared/TextEdition.h"
+#include "frame/shared/TextParse.h"
 #include "frame/shared/ui/IntlFonts.h"
 #include "frame/shared/ui/TextWindows.h"
 #include "frame/shared/TextMessages.h"
@@ -84,8 +85,9 @@ bool FindRunningInstance()
 
 std::string CutCommandLineAtBar(const std::string& commandLine)
 {
-    std::string cut = commandLine.substr(0, commandLine.find('|'));
-    if (cut.size() > 260) cut.resize(260);
+    // Character by character: a bar can be the second byte of a Japanese character.
+    char cut[261] = {};
+    CopyUntilChar(commandLine.c_str(), cut, '|', sizeof cut - 1);
     return cut;
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "FrameTestFixture.h"
+#include "platform/sys/CodePage.h"
 #include "frame/DataFolder.h"
 #include "frame/FrameState.h"
 #include "frame/SingleInstance.h"
@@ -156,6 +157,11 @@ TEST(CommandLine, CardfileNameEndsAtCommaAndBar)
 {
     EXPECT_EQ(frame::CardfileNameFromCommandLine(frame::CutCommandLineAtBar("  cards.crd,extra|more")), "cards.crd");
     EXPECT_EQ(frame::CardfileNameFromCommandLine(frame::CutCommandLineAtBar("a|b,c")), "a");
+    // In the Japanese edition a bar byte inside a character does not cut the name.
+    ASSERT_TRUE(sys::SetActiveCodePage(932));
+    EXPECT_EQ(frame::CutCommandLineAtBar("\x83\x7C.crd|x"), "\x83\x7C.crd");
+    ASSERT_TRUE(sys::SetActiveCodePage(65001));
+    EXPECT_EQ(frame::CutCommandLineAtBar(std::string(400, 'a')).size(), 260u);
     EXPECT_EQ(frame::CardfileNameFromCommandLine(""), "");
 }
 
