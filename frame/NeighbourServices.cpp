@@ -9,6 +9,8 @@
 #include "frame/MenuEnabling.h"
 #include "frame/OrganiserFrame.h"
 #include "frame/TabStrip.h"
+#include "frame/Views.h"
+#include "frame/PaneHeaderMetrics.h"
 #include "platform/win/Controls.h"
 #include "platform/maker/KTime.h"
 
@@ -278,6 +280,37 @@ int Service(const char* name, LPARAM arg, int answer) { return Neighbours().serv
 
 LPARAM ArgOf(HWND window) { return reinterpret_cast<LPARAM>(window); }
 }  // namespace
+
+// Until the calendar shows its views, the empty pages stand in for them; the overviews' header
+// metrics are set as the calendar sets them. The date reaches nobody yet.
+void ShowDayView(const RECT& area, TimeValue date)
+{
+    Service("ShowDayView", date, 0);
+    EnterViewWindow(Frame().calendarWindow, area);
+}
+void ShowWeekView(const RECT& area, TimeValue date)
+{
+    Service("ShowWeekView", date, 0);
+    SetPaneHeaderMetrics();
+    EnterViewWindow(Frame().glanceWindow, area);
+}
+void ShowMonthView(const RECT& area, TimeValue date)
+{
+    Service("ShowMonthView", date, 0);
+    SetPaneHeaderMetrics();
+    EnterViewWindow(Frame().glanceWindow, area);
+}
+void ShowYearView(const RECT& area, TimeValue date)
+{
+    Service("ShowYearView", date, 0);
+    SetPaneHeaderMetrics();
+    EnterViewWindow(Frame().yearWindow, area);
+}
+void LeaveDayView() { ShowWindow(Frame().calendarWindow, SW_HIDE); }
+void LeaveGlanceView() { ShowWindow(Frame().glanceWindow, SW_HIDE); }
+void LeaveYearView() { ShowWindow(Frame().yearWindow, SW_HIDE); }
+TimeValue PanesDate() { return Service("PanesDate", 0, 0); }  // the panes hold no day
+void SendDateRefresh(TimeValue date) { Service("SendDateRefresh", date, 0); }
 
 int CardBookListValue() { return Service("CardBookListValue", 0, -1); }  // no card book: the share stays
 void SaveRecentNotesFiles() { Service("SaveRecentNotesFiles", 0, 0); }

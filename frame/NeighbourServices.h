@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/maker/TimeTypes.h"
 #include "platform/win/Windows.h"
 
 namespace frame {
@@ -155,6 +156,17 @@ int ExtractUrlAtCaret(char* out, int room);
 // SaveCalendarFile gives 1 when the file was saved.
 int CalMessageBox(UINT textId, const char* insert, UINT style);
 int SaveCalendarFile();
+// The calendar's views: shown in the view area at a date (0: the calendar's own date), left
+// before another view comes; the day the panes hold; a day view sent to a date.
+void ShowDayView(const RECT& area, TimeValue date);
+void ShowWeekView(const RECT& area, TimeValue date);
+void ShowMonthView(const RECT& area, TimeValue date);
+void ShowYearView(const RECT& area, TimeValue date);
+void LeaveDayView();
+void LeaveGlanceView();
+void LeaveYearView();
+TimeValue PanesDate();
+void SendDateRefresh(TimeValue date);
 // The main window's client outline, drawn by the card book with its two frame pens.
 void DrawFrameEdges(HDC dc, const RECT& rect, HPEN light, HPEN dark);
 // The exit's saves of the books: the card book's list share (-1: no card book to ask), the

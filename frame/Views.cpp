@@ -8,6 +8,9 @@
 #include "frame/NeighbourServices.h"
 #include "frame/NewClientNotice.h"
 #include "frame/PaneHeaderMetrics.h"
+#include "frame/shared/DateHelpers.h"
+#include "frame/shared/ui/TextWindows.h"
+#include "platform/win/Controls.h"
 #include "frame/StatusBar.h"
 #include "frame/TabStrip.h"
 #include "frame/ViewFocusMemory.h"
@@ -45,6 +48,21 @@ void ShowBarsForView(int view)
     if (f.statusBar) Show(f.statusBar, !(f.bars[kBarStatus] & kBarHidden));
 }
 
+// A date of at most 80 characters selected in the focused text; the selection is collapsed to
+// its start once read. 0 when there is none or it is no date.
+TimeValue TakeSelectedDate()
+{
+    HWND focus = GetFocus();
+    char text[81] = {};
+    if (!focus || !GetEditSelection(focus, text, sizeof text)) return 0;
+    DWORD start = 0, end = 0;
+    SendMessageA(focus, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    SendMessageA(focus, EM_SETSEL, start, start);
+    return ParseDateText(text, 0);
+}
+
+}  // namespace
+
 void EnterViewWindow(HWND w, const RECT& area)
 {
     if (!w) return;
@@ -54,7 +72,6 @@ void EnterViewWindow(HWND w, const RECT& area)
     UpdateWindow(w);
 }
 
-}  // namespace
 
 int CurrentViewId() { return View(); }
 bool IsCalendarView() { return View() == 300 || View() == 306; }
@@ -223,24 +240,28 @@ int SwitchView(int oldView, int newView, LONG date)
     FrameState& f = Frame();
     if (HalvernWindowMessage(28, 0, 0)) return 0;  // a synchronisation runs
     if (oldView == newView) {
-        if (oldView == 300 || oldView == 306) {
-            PostMessageA(f.mainWindow, WM_COMMAND, 2106, 0);  // go to today
+        if (oldView != 300 && oldView != 306) return 0;
+        // A date selected in a text opens that day; otherwise today.
+        if (const TimeValue selected = TakeSelectedDate()) {
+            SendDateRefresh(selected);
             return 1;
         }
-        return 0;
+        PostMessageA(f.mainWindow, WM_COMMAND, 2106, 0);
+        return 1;
     }
     // Leave the old view; a refusal keeps it.
     switch (oldView) {
     case 300: case 306:
         if (!Neighbours().commitCurrentCard()) return 0;
         if (!SavePaneDays()) return 0;
-        Show(f.calendarWindow, false);
+        LeaveDayView();
         break;
     case 301:
         Show(f.worldClockHost, false);
         break;
     case 302:
         RememberViewFocus(302);
+        if (const TimeValue selected = TakeSelectedDate()) date = selected;
         if (!Neighbours().commitCurrentCard()) return 1;
         if (!SavePaneDays()) return 1;
         Show(f.cardBook, false);
@@ -254,15 +275,16 @@ int SwitchView(int oldView, int newView, LONG date)
         Show(f.syncHost, false);
         break;
     case 307: case 308:
-        Show(f.glanceWindow, false);
+        if (!date) date = PanesDate();
+        LeaveGlanceView();
         break;
     case 309:
-        Show(f.yearWindow, false);
+        if (!date) date = PanesDate();
+        LeaveYearView();
         break;
     default:
         break;
     }
-    (void)date;  // the calendar's own date is kept until the calendar window takes one
     f.currentView = newView;
     if (newView != 305 && newView != 310 && newView != 312) ShowBarsForView(newView);
     RECT area;
@@ -270,7 +292,7 @@ int SwitchView(int oldView, int newView, LONG date)
     SelectCalendarTab(newView);
     SetViewMenu(newView);
     switch (newView) {
-    case 300: case 306: EnterViewWindow(f.calendarWindow, area); break;
+    case 300: case 306: ShowDayView(area, date); break;
     case 301: {
         // The world clock covers the whole client area: its view hides the bars.
         RECT all;
@@ -284,14 +306,9 @@ int SwitchView(int oldView, int newView, LONG date)
         EnterViewWindow(f.syncHost, area);
         if (f.controlLibraryLoaded) ShowNewClientNotice();
         break;
-    case 307: case 308:
-        SetPaneHeaderMetrics();
-        EnterViewWindow(f.glanceWindow, area);
-        break;
-    case 309:
-        SetPaneHeaderMetrics();
-        EnterViewWindow(f.yearWindow, area);
-        break;
+    case 307: ShowWeekView(area, date); break;
+    case 308: ShowMonthView(area, date); break;
+    case 309: ShowYearView(area, date); break;
     default: break;
     }
     if (HWND w = CurrentViewWindow(); w && w != f.mainWindow && !RestoreViewFocus(newView)) SetFocus(w);

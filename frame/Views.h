@@ -20,6 +20,8 @@ bool IsSyncView();
 bool IsReservedCalendarView();
 bool IsCardfileView(int view);
 HWND CurrentViewWindow();
+// Puts a view's window on top in the area, sized, repainted and shown.
+void EnterViewWindow(HWND window, const RECT& area);
 
 void SetViewWantedFlags(int startView);
 void EnsureViewWindows(HWND window, int viewOrCommand);
