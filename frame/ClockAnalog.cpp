@@ -1,3 +1,4 @@
+#include "frame/SolidLine.h"
 #include "frame/ClockAnalog.h"
 
 #include <cmath>
@@ -51,12 +52,7 @@ void DrawAnalogFace(HDC dc)
     if (dial.left >= dial.right || dial.top >= dial.bottom) return;
     DrawTransparentImage(dc, kAnalogDialBitmap, dial, kTransparentColour, FrameBrush());
     for (const ClockHand& hand : ClockHands(s.current, s.centreX, s.centreY, s.radius)) {
-        HPEN pen = CreatePen(PS_SOLID, 1, hand.colour);
-        HGDIOBJ old = SelectObject(dc, pen);
-        MoveToEx(dc, hand.from.x, hand.from.y, nullptr);
-        LineTo(dc, hand.to.x, hand.to.y);
-        SelectObject(dc, old);
-        DeleteObject(pen);
+        DrawSolidLine(dc, hand.colour, hand.from.x, hand.from.y, hand.to.x, hand.to.y);
     }
 }
 

@@ -13,12 +13,6 @@
 namespace frame {
 namespace {
 
-// Clears the quiet-saving flag on every way out of the close.
-struct QuietSavingScope {
-  QuietSavingScope() { Frame().quietSaving = true; }
-  ~QuietSavingScope() { Frame().quietSaving = false; }
-};
-
 struct CursorScope {
   CursorScope() { SetCursor(Frame().waitCursor); }
   ~CursorScope() { SetCursor(Frame().arrowCursor); }
@@ -27,6 +21,8 @@ struct CursorScope {
 }  // namespace
 
 bool QuietSaving() { return Frame().quietSaving; }
+QuietSavingScope::QuietSavingScope() { Frame().quietSaving = true; }
+QuietSavingScope::~QuietSavingScope() { Frame().quietSaving = false; }
 
 int SyncAllowsClose()
 {

@@ -18,5 +18,13 @@ int SyncAllowsClose();
 int DestroyMainWindow(HWND mainWindow);
 // Whether the card file and notes code is saving several files in a row right now.
 bool QuietSaving();
+// Saving several files in a row: the card file and notes code saves without its per-file
+// questions while one of these lives, and the flag clears on every way out.
+struct QuietSavingScope {
+  QuietSavingScope();
+  ~QuietSavingScope();
+  QuietSavingScope(const QuietSavingScope&) = delete;
+  QuietSavingScope& operator=(const QuietSavingScope&) = delete;
+};
 
 }  // namespace frame

@@ -9,6 +9,7 @@
 
 #include "frame/ClockFace.h"
 #include "frame/FrameState.h"
+#include "frame/SolidLine.h"
 #include "frame/Plugin.h"
 #include "platform/sys/ResourceLoaders.h"
 #include "frame/SetupFlags.h"
@@ -37,16 +38,6 @@ HBITMAP CachedBitmap(UINT id)
     return bmp;
 }
 
-void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour)
-{
-    HPEN pen = CreatePen(PS_SOLID, 1, colour);
-    HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-    SelectObject(dc, old);
-    DeleteObject(pen);
-}
-
 int ButtonAt(POINT p)
 {
     for (int i = 0; i < 5; ++i)
@@ -57,10 +48,10 @@ int ButtonAt(POINT p)
 // Raised: face lines outside the left and top edges, dark lines outside the right and bottom.
 void DrawRaised(HDC dc, const RECT& b)
 {
-    Line(dc, b.left - 1, b.bottom, b.left - 1, b.top - 1, GetSysColor(COLOR_BTNFACE));
-    Line(dc, b.left - 1, b.top - 1, b.right + 1, b.top - 1, GetSysColor(COLOR_BTNFACE));
-    Line(dc, b.right, b.top - 1, b.right, b.bottom + 1, GetSysColor(COLOR_BTNTEXT));
-    Line(dc, b.left - 1, b.bottom, b.right + 1, b.bottom, GetSysColor(COLOR_BTNTEXT));
+    DrawSolidLine(dc, GetSysColor(COLOR_BTNFACE), b.left - 1, b.bottom, b.left - 1, b.top - 1);
+    DrawSolidLine(dc, GetSysColor(COLOR_BTNFACE), b.left - 1, b.top - 1, b.right + 1, b.top - 1);
+    DrawSolidLine(dc, GetSysColor(COLOR_BTNTEXT), b.right, b.top - 1, b.right, b.bottom + 1);
+    DrawSolidLine(dc, GetSysColor(COLOR_BTNTEXT), b.left - 1, b.bottom, b.right + 1, b.bottom);
 }
 
 void DrawButtonState(HWND window, int index, int pressed)
@@ -184,10 +175,10 @@ void DrawFrameButton(HDC dc, const RECT& rc, int pressed, UINT bitmapId, HBRUSH 
     const COLORREF dark = GetSysColor(COLOR_BTNTEXT);
     const COLORREF face = pressed ? GetSysColor(COLOR_BTNFACE) : kFrameColour;
     // Pressed: dark outside left and top, face outside right and bottom; released: the margin again.
-    Line(dc, rc.left - 1, rc.bottom, rc.left - 1, rc.top - 1, pressed ? dark : kFrameColour);
-    Line(dc, rc.left - 1, rc.top - 1, rc.right + 1, rc.top - 1, pressed ? dark : kFrameColour);
-    Line(dc, rc.right, rc.top - 1, rc.right, rc.bottom + 1, face);
-    Line(dc, rc.left - 1, rc.bottom, rc.right + 1, rc.bottom, face);
+    DrawSolidLine(dc, pressed ? dark : kFrameColour, rc.left - 1, rc.bottom, rc.left - 1, rc.top - 1);
+    DrawSolidLine(dc, pressed ? dark : kFrameColour, rc.left - 1, rc.top - 1, rc.right + 1, rc.top - 1);
+    DrawSolidLine(dc, face, rc.right, rc.top - 1, rc.right, rc.bottom + 1);
+    DrawSolidLine(dc, face, rc.left - 1, rc.bottom, rc.right + 1, rc.bottom);
 }
 
 int HoveredFrameButton() { return g_hovered; }

@@ -9,12 +9,6 @@
 namespace frame {
 namespace {
 
-// The card file and notes code saves without its per-file questions while this is set.
-struct QuietSavingScope {
-  QuietSavingScope() { Frame().quietSaving = true; }
-  ~QuietSavingScope() { Frame().quietSaving = false; }
-};
-
 // The answer of this Save All must not carry over into a later close, also when a save refuses.
 struct AnswerScope {
   ~AnswerScope() { Frame().answerInEffect = 0; }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "frame/FrameState.h"
+#include "frame/SolidLine.h"
 #include "frame/shared/ui/IntlFonts.h"
 #include "platform/sys/ResourceIds.h"
 
@@ -99,24 +100,14 @@ void ShowMainText(HWND hwnd, StatusRecord& r, std::string text)
     DrawPaneText(dc.get(), r, r.mainText);
 }
 
-void DrawLine(HDC dc, COLORREF colour, int x0, int y0, int x1, int y1)
-{
-    HPEN pen = CreatePen(PS_SOLID, 1, colour);
-    HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-    SelectObject(dc, old);
-    DeleteObject(pen);
-}
-
 // Sunken: shadow on the left and top, highlight on the right and bottom.
 void DrawGaugeFrame(HDC dc, const RECT& g)
 {
     const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT);
-    DrawLine(dc, shadow, g.left, g.bottom - 1, g.left, g.top);
-    DrawLine(dc, shadow, g.left, g.top, g.right, g.top);
-    DrawLine(dc, light, g.right - 1, g.top + 1, g.right - 1, g.bottom);
-    DrawLine(dc, light, g.left + 1, g.bottom - 1, g.right, g.bottom - 1);
+    DrawSolidLine(dc, shadow, g.left, g.bottom - 1, g.left, g.top);
+    DrawSolidLine(dc, shadow, g.left, g.top, g.right, g.top);
+    DrawSolidLine(dc, light, g.right - 1, g.top + 1, g.right - 1, g.bottom);
+    DrawSolidLine(dc, light, g.left + 1, g.bottom - 1, g.right, g.bottom - 1);
 }
 
 void DrawGaugeBlocks(HDC dc, const RECT& g, int from, int to)
@@ -169,7 +160,7 @@ void Paint(HWND hwnd, HDC dc, StatusRecord& r)
     RECT c;
     GetClientRect(hwnd, &c);
     FillRect(dc, &c, GetSysColorBrush(COLOR_BTNFACE));
-    DrawLine(dc, GetSysColor(COLOR_BTNHIGHLIGHT), c.left, c.top, c.right, c.top);
+    DrawSolidLine(dc, GetSysColor(COLOR_BTNHIGHLIGHT), c.left, c.top, c.right, c.top);
     DrawPaneText(dc, r, r.mainText);
 }
 

@@ -3,6 +3,7 @@
 
 #include "frame/AppPalette.h"
 #include "frame/FrameState.h"
+#include "frame/SolidLine.h"
 #include "frame/TabStrip.h"
 #include "frame/shared/ui/IntlFonts.h"
 
@@ -18,16 +19,6 @@ HBRUSH UnselectedTabBrush()
     return brush;
 }
 
-void Line(HDC dc, COLORREF colour, int x0, int y0, int x1, int y1)
-{
-    HPEN pen = CreatePen(PS_SOLID, 1, colour);
-    HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-    SelectObject(dc, old);
-    DeleteObject(pen);
-}
-
 void PaintOwnTab(HDC dc, const TabStrip& strip, const TabEntry& t, bool selected)
 {
     RECT r{t.x, t.y + (selected ? 0 : 2), t.x + t.width - 1, t.y + t.height};
@@ -35,9 +26,9 @@ void PaintOwnTab(HDC dc, const TabStrip& strip, const TabEntry& t, bool selected
                            : UnselectedTabBrush();
     FillRect(dc, &r, fill);
     const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
-    if (selected) Line(dc, GetSysColor(COLOR_BTNHIGHLIGHT), r.left + 1, r.top + 1, r.left + 1, r.bottom - 1);
-    Line(dc, shadow, r.right - 2, r.top + 1, r.right - 2, r.bottom - 1);
-    Line(dc, shadow, r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 2);
+    if (selected) DrawSolidLine(dc, GetSysColor(COLOR_BTNHIGHLIGHT), r.left + 1, r.top + 1, r.left + 1, r.bottom - 1);
+    DrawSolidLine(dc, shadow, r.right - 2, r.top + 1, r.right - 2, r.bottom - 1);
+    DrawSolidLine(dc, shadow, r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 2);
     FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     HGDIOBJ old = SelectObject(dc, selected ? SelectedTabFont(dc) : IntlCreateTabFont(dc));
     SetTextColor(dc, GetSysColor((t.flags & 1) ? COLOR_BTNSHADOW : COLOR_BTNTEXT));
