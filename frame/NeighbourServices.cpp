@@ -196,5 +196,9 @@ void DdeNotifyAdvises(WPARAM, LPARAM) {}
 void DdeTerminateAll() {}
 int GetBookSplitPercent(HWND) { return 0; }  // 0: the books' default split
 void SetBookSplitPercent(HWND, int) {}
+int RunCalendarPreferences(HWND, int) { return 0; }  // no calendar preferences yet: nothing changes
+int ChooseSetupFonts(HWND) { return 0; }            // the books have no fonts to choose yet
+void RedrawCurrentCard() {}                         // the card page is empty
+void LayoutGlanceWindow() {}
 
 }  // namespace frame
