@@ -144,12 +144,16 @@ void DrawCalendarPrefsButton(const DRAWITEMSTRUCT& item)
     }
     RECT label = inner;
     label.right -= 15;
+    // The label in the dialog's own font, as the other buttons have it.
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(item.hwndItem, WM_GETFONT, 0, 0));
+    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColour = SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     const std::string text = CalendarPrefsLabel();
     DrawTextA(dc, text.c_str(), -1, &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);
+    if (oldFont) SelectObject(dc, oldFont);
     DrawUpDownArrows(dc, inner);
     if (focused) {
         RECT focus = inner;

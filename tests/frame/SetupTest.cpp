@@ -203,6 +203,7 @@ TEST_F(FrameTest, CalendarPreferencesButtonDrawsItsArrows)
             for (int x = 0; x < image.width(); ++x)
                 if ((image.pixel(x, y) & 0xFFFFFF) == 0x000080) ++navy;
         hv::test::SavePng(image, "setup-calendar-button");
+        hv::test::SavePng(hv::test::GrabWindow(dialog), "setup-dialog");
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     EXPECT_EQ(navy, 2 * (9 + 7 + 5 + 3 + 1));
