@@ -273,6 +273,10 @@ void DrawFrameEdges(HDC, const RECT&, HPEN, HPEN) {}  // the card book has made 
 void InitIndexTabLetters() {}  // no card index is shown yet
 int GetBookSplitPercent(HWND) { return 0; }  // 0: the books' default split
 void SetBookSplitPercent(HWND, int) {}
+int RunCalendarPreferences(HWND, int) { return 0; }  // no calendar preferences yet: nothing changes
+int ChooseSetupFonts(HWND) { return 0; }            // the books have no fonts to choose yet
+void RedrawCurrentCard() {}                         // the card page is empty
+void LayoutGlanceWindow() {}
 
 namespace {
 // A service of a missing subsystem: `answer` is what it does without its subsystem.

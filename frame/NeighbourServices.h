@@ -180,6 +180,13 @@ void InitIndexTabLetters();
 // A book's split between its index and its page, in percent.
 int GetBookSplitPercent(HWND book);
 void SetBookSplitPercent(HWND book, int percent);
+// The set-up dialog's neighbours: the calendar preferences of a view (300, 307, 308, 309), the
+// font choice of the card and note fonts, the current card drawn again, the glance window laid
+// out again after its preferences changed.
+int RunCalendarPreferences(HWND owner, int view);
+int ChooseSetupFonts(HWND owner);
+void RedrawCurrentCard();
+void LayoutGlanceWindow();
 
 // Cardfile: the gate of the card commands, the card file menu's entries (2550 on) and the
 // commands of the Edit and font menus.

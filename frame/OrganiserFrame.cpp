@@ -89,11 +89,29 @@ void DrawDropTarget(HDC dc, UINT id)
 
 }  // namespace
 
-// The start-up's frame brush is the window pattern; this one is the margin's plain colour.
+COLORREF FrameColour() { return IsFrameFaceColoured() ? GetSysColor(COLOR_BTNFACE) : kFrameColour; }
+
+namespace {
+
+HBRUSH g_frameBrush = nullptr;
+COLORREF g_frameBrushColour = 0;
+
+}  // namespace
+
+// The start-up's frame brush is the window pattern; this one is the margin's plain colour. It is
+// made again whenever the colour the set-up asks for is no longer the one it was made with.
 HBRUSH FrameBrush()
 {
-    static HBRUSH brush = CreateSolidBrush(kFrameColour);
-    return brush;
+    const COLORREF wanted = FrameColour();
+    if (!g_frameBrush || g_frameBrushColour != wanted) RebuildFrameBrush();
+    return g_frameBrush;
+}
+
+void RebuildFrameBrush()
+{
+    if (g_frameBrush) DeleteObject(g_frameBrush);
+    g_frameBrushColour = FrameColour();
+    g_frameBrush = CreateSolidBrush(g_frameBrushColour);
 }
 
 void FillRectColor(HDC dc, int left, int top, int right, int bottom, COLORREF colour)
@@ -151,7 +169,7 @@ HBITMAP ComposedBitmap(HDC dc, UINT bitmapId, COLORREF transparent, COLORREF fil
 
 void DrawTransparentImage(HDC dc, UINT bitmapId, const RECT& rc, COLORREF transparent, HBRUSH background)
 {
-    COLORREF fill = kFrameColour;
+    COLORREF fill = FrameColour();
     LOGBRUSH lb{};
     if (background && GetObjectA(background, sizeof lb, &lb) == sizeof lb) fill = lb.lbColor;
     HBITMAP composed = ComposedBitmap(dc, bitmapId, transparent, fill);
@@ -173,10 +191,11 @@ void DrawFrameButton(HDC dc, const RECT& rc, int pressed, UINT bitmapId, HBRUSH 
 {
     DrawTransparentImage(dc, bitmapId, rc, kTransparentColour, brush);
     const COLORREF dark = GetSysColor(COLOR_BTNTEXT);
-    const COLORREF face = pressed ? GetSysColor(COLOR_BTNFACE) : kFrameColour;
+    const COLORREF margin = FrameColour();
+    const COLORREF face = pressed ? GetSysColor(COLOR_BTNFACE) : margin;
     // Pressed: dark outside left and top, face outside right and bottom; released: the margin again.
-    DrawSolidLine(dc, pressed ? dark : kFrameColour, rc.left - 1, rc.bottom, rc.left - 1, rc.top - 1);
-    DrawSolidLine(dc, pressed ? dark : kFrameColour, rc.left - 1, rc.top - 1, rc.right + 1, rc.top - 1);
+    DrawSolidLine(dc, pressed ? dark : margin, rc.left - 1, rc.bottom, rc.left - 1, rc.top - 1);
+    DrawSolidLine(dc, pressed ? dark : margin, rc.left - 1, rc.top - 1, rc.right + 1, rc.top - 1);
     DrawSolidLine(dc, face, rc.right, rc.top - 1, rc.right, rc.bottom + 1);
     DrawSolidLine(dc, face, rc.left - 1, rc.bottom, rc.right + 1, rc.bottom);
 }

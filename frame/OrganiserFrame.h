@@ -15,8 +15,12 @@ RECT OrganiserContentRect(const RECT& rc, int toolbarFlag);
 int CurrentViewButton();
 // The frame-button rectangles of the last paint (five view buttons).
 const RECT* FrameButtonRects();
-// The margin colour's brush, kept for the run; also the background of the clock's images.
+// The margin colour's brush; also the background of the clock's and the drop target's images.
+// Its colour follows the set-up: the system button-face colour or the frame's own colour.
 HBRUSH FrameBrush();
+COLORREF FrameColour();
+// Makes the brush again from the set-up (after the set-up dialog changed it).
+void RebuildFrameBrush();
 // Fills a rectangle with a solid colour, keeping the context's background colour.
 void FillRectColor(HDC dc, int left, int top, int right, int bottom, COLORREF colour);
 

@@ -37,8 +37,9 @@ struct TabStrip {
   COLORREF colour = 0x008000;
 };
 
-// Frame style: where the view-button column stands.
-enum FrameStyle { kColumnRight, kColumnLeft, kColumnNone };
+// Frame style: where the view-button column stands; the numbers are those of the set-up's frame
+// style (none 0, left 1, right 2). Nothing stores them.
+enum FrameStyle { kColumnNone = 0, kColumnLeft = 1, kColumnRight = 2 };
 
 // The main window's strip: the view tabs and the calendar's own tabs. 0 when it cannot be built.
 BOOL CreateMainTabStrip(HWND mainWindow);

@@ -18,25 +18,44 @@ namespace {
 WindowLayoutBlock g_block;
 bool g_wasMinimized = false;
 
+void AddRect(std::vector<std::int32_t*>& f, RECT& r)
+{
+    for (LONG* m : {&r.left, &r.top, &r.right, &r.bottom}) f.push_back(m);
+}
+
 // The file's 37 little-endian 16-bit fields, in the block's order.
 std::vector<std::int32_t*> Fields(WindowLayoutBlock& b, std::int32_t& flags, std::int32_t& spare)
 {
     std::vector<std::int32_t*> f{&flags, &spare, &b.cardIndexShare, &b.cardPageShare, &b.notesIndexShare,
                                  &b.notesPageShare, &b.launchBarValue, &b.cardPaneKind, &b.notesPaneKind};
     for (auto& s : b.spares) f.push_back(&s);
-    for (RECT* r : {&b.bar321, &b.launchBar, &b.notepadOther, &b.notepadInView, &b.secondFloating, &b.mainWindow}) {
-        f.push_back(reinterpret_cast<std::int32_t*>(&r->left));
-        f.push_back(reinterpret_cast<std::int32_t*>(&r->top));
-        f.push_back(reinterpret_cast<std::int32_t*>(&r->right));
-        f.push_back(reinterpret_cast<std::int32_t*>(&r->bottom));
-    }
+    for (RECT* r : {&b.bar321, &b.launchBar, &b.notepadOther, &b.notepadInView, &b.secondFloating, &b.mainWindow})
+        AddRect(f, *r);
     return f;
 }
 
-std::int32_t Widen(std::int16_t v, bool rect)
+// The older file's 32 fields, in its own order: no spare word, the bars' rectangles before the
+// launch bar's value, the pane kinds near the end, and no main window rectangle.
+std::vector<std::int32_t*> OlderFields(WindowLayoutBlock& b, std::int32_t& flags)
 {
-    // A rectangle member stored as 0x8000 means "none".
-    return rect && static_cast<std::uint16_t>(v) == 0x8000 ? WindowLayoutBlock::kNoRect : v;
+    std::vector<std::int32_t*> f{&flags, &b.cardIndexShare, &b.cardPageShare, &b.notesIndexShare, &b.notesPageShare};
+    AddRect(f, b.bar321);
+    AddRect(f, b.launchBar);
+    f.push_back(&b.launchBarValue);
+    AddRect(f, b.notepadOther);
+    AddRect(f, b.notepadInView);
+    AddRect(f, b.secondFloating);
+    f.push_back(&b.cardPaneKind);
+    f.push_back(&b.notesPaneKind);
+    for (auto& s : b.spares) f.push_back(&s);
+    return f;
+}
+
+// Every field is a signed 16-bit value: read back sign-extended, so -32768 stays -32768.
+void ReadFields(const std::vector<std::int32_t*>& fields, const std::uint8_t* bytes, size_t count)
+{
+    for (size_t i = 0; i < fields.size() && 2 * i + 1 < count; ++i)
+        *fields[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
 }
 
 }  // namespace
@@ -44,6 +63,7 @@ std::int32_t Widen(std::int16_t v, bool rect)
 WindowLayoutBlock& LayoutBlock() { return g_block; }
 
 std::string LayoutFilePath() { return GetDataFolder() + LoadText(RID_STRING(1545), 261); }
+std::string OlderLayoutFilePath() { return GetDataFolder() + LoadText(RID_STRING(1544), 261); }
 
 std::array<std::uint8_t, kLayoutFileBytes> PackLayout(const WindowLayoutBlock& in)
 {
@@ -51,8 +71,9 @@ std::array<std::uint8_t, kLayoutFileBytes> PackLayout(const WindowLayoutBlock& i
     std::int32_t flags = b.flags, spare = b.spare;
     std::array<std::uint8_t, kLayoutFileBytes> out{};
     size_t at = 0;
+    // Only the low 16 bits are kept: a rectangle of 0x80000000 members ("none") becomes zeros.
     for (std::int32_t* v : Fields(b, flags, spare)) {
-        const auto w = static_cast<std::uint16_t>(*v == WindowLayoutBlock::kNoRect ? 0x8000 : *v);
+        const auto w = static_cast<std::uint16_t>(*v);
         out[at++] = static_cast<std::uint8_t>(w & 0xFF);
         out[at++] = static_cast<std::uint8_t>(w >> 8);
     }
@@ -62,13 +83,16 @@ std::array<std::uint8_t, kLayoutFileBytes> PackLayout(const WindowLayoutBlock& i
 void UnpackLayout(const std::uint8_t* bytes, size_t count, WindowLayoutBlock& b)
 {
     std::int32_t flags = b.flags, spare = b.spare;
-    auto fields = Fields(b, flags, spare);
-    for (size_t i = 0; i < fields.size() && 2 * i + 1 < count; ++i) {
-        const auto v = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-        *fields[i] = Widen(v, i >= 13);
-    }
+    ReadFields(Fields(b, flags, spare), bytes, std::min(count, kLayoutFileBytes));
     b.flags = static_cast<std::int16_t>(flags);
     b.spare = static_cast<std::int16_t>(spare);
+}
+
+void UnpackOlderLayout(const std::uint8_t* bytes, size_t count, WindowLayoutBlock& b)
+{
+    std::int32_t flags = b.flags;
+    ReadFields(OlderFields(b, flags), bytes, std::min(count, kOlderLayoutFileBytes));
+    b.flags = static_cast<std::int16_t>(flags);
 }
 
 int LoadWindowLayout()
@@ -80,9 +104,8 @@ int LoadWindowLayout()
         UnpackLayout(reinterpret_cast<const std::uint8_t*>(bytes.data()), std::min(bytes.size(), kLayoutFileBytes), g_block);
     } else {
         g_block.flags = 0;
-        const std::string older = GetDataFolder() + LoadText(RID_STRING(1544), 261);
-        if (sys::ReadWholeFile(older, bytes, 1 << 16))
-            UnpackLayout(reinterpret_cast<const std::uint8_t*>(bytes.data()), std::min<size_t>(bytes.size(), 64), g_block);
+        if (sys::ReadWholeFile(OlderLayoutFilePath(), bytes, 1 << 16))
+            UnpackOlderLayout(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), g_block);
     }
     char text[48] = {};
     IntlReadStringSetting(Frame().resources, 1500, 1577, text, sizeof text);

@@ -23,9 +23,12 @@ struct WindowLayoutBlock {
 };
 
 inline constexpr size_t kLayoutFileBytes = 74;
+inline constexpr size_t kOlderLayoutFileBytes = 64;
 
 WindowLayoutBlock& LayoutBlock();
 std::string LayoutFilePath();
+// The older 64-byte layout file, read only while the current one is missing; never written.
+std::string OlderLayoutFilePath();
 // Reads the layout file (or the older one); 1.
 int LoadWindowLayout();
 // Writes the layout; 0 when the file could not be written, else 1.
@@ -38,5 +41,7 @@ void SaveMinimizedState(bool minimized);
 
 std::array<std::uint8_t, kLayoutFileBytes> PackLayout(const WindowLayoutBlock& b);
 void UnpackLayout(const std::uint8_t* bytes, size_t count, WindowLayoutBlock& b);
+// The older file's fields, in its own order; the spare word and the main window stay as they were.
+void UnpackOlderLayout(const std::uint8_t* bytes, size_t count, WindowLayoutBlock& b);
 
 }  // namespace frame
