@@ -11,6 +11,8 @@
 #include "frame/NeighbourServices.h"
 #include "frame/OrganiserFrame.h"
 #include "frame/SetupDialog.h"
+
+#include "frame/StartupSteps.h"
 #include "frame/Views.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/win/CommDlg.h"
@@ -19,6 +21,8 @@
 
 namespace frame {
 namespace {
+
+constexpr int kStartupPasswordBox = 183;
 
 constexpr UINT kHelpTopic = 704;
 int g_resultFlags = 0;
@@ -212,6 +216,8 @@ INT_PTR CALLBACK ApplicationSetupDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM l
             SendDlgItemMessageA(dlg, 149, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadText(id, 48).c_str()));
         CreateCalendarPrefsMenu();
         LoadApplicationSetup(dlg);
+        // The start-up lock has no password store or dialogs yet: the box must not promise one.
+        EnableWindow(GetDlgItem(dlg, kStartupPasswordBox), IsStartupLockAvailable());
         return TRUE;
     }
     case WM_DRAWITEM: {

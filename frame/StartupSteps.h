@@ -13,7 +13,9 @@ int IsSetupCompleted();
 // The first-run wizard: 1 at once when set-up was completed; otherwise 0, as a wizard closed
 // before its end (it is not built yet).
 int RunSetupWizard(HWND owner);
-// The start-up password: none can be stored yet, so none is set and none is asked for.
+// The start-up password: none can be stored yet, so none is set and none is asked for, and the
+// set-up dialog offers no lock.
+bool IsStartupLockAvailable();
 int IsStartupPasswordSet();
 int SetStartupPasswordDialog(HWND owner);
 int AskStartupPassword(HWND owner);

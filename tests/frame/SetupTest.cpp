@@ -355,3 +355,20 @@ TEST_F(FrameTest, YearLayoutRadiosShowAndApplyTheLayoutBits)
 
 }  // namespace
 }  // namespace frametest
+
+namespace frametest {
+namespace {
+
+TEST_F(FrameTest, SetupDialogOffersNoStartupLockWhileThereIsNone)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    bool enabled = true;
+    RunSetupWith([&](HWND dialog) {
+        enabled = IsWindowEnabled(GetDlgItem(dialog, 183));
+        PressOk(dialog);
+    });
+    EXPECT_FALSE(enabled);
+}
+
+}  // namespace
+}  // namespace frametest
