@@ -6,11 +6,11 @@
 #include <strings.h>
 #include <sys/types.h>
 
-#include <QDesktopServices>
 #include <QUrl>
 #include <cctype>
 
 #include "cardfile/WorkingFile.h"
+#include "frame/DesktopOpener.h"
 #include "frame/FrameState.h"
 #include "frame/NeighbourServices.h"
 #include "frame/Menus.h"
@@ -201,8 +201,7 @@ int OpenUrlInText(const char* text)
         ShowMessageFromTable(RID_STRING(1614), nullptr, MB_ICONWARNING);
         return 0;
     }
-    // The desktop's URL handler, never a command line built from the text.
-    return QDesktopServices::openUrl(QUrl(QString::fromUtf8(url.c_str()), QUrl::StrictMode)) ? 1 : 0;
+    return OpenWithDesktop(url) ? 1 : 0;
 }
 
 }  // namespace frame

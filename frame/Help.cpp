@@ -1,6 +1,7 @@
 #include "frame/Help.h"
 
-#include <QDesktopServices>
+#include "frame/DesktopOpener.h"
+
 #include <QUrl>
 
 #include <initializer_list>
@@ -23,20 +24,12 @@ int g_helpMode = 0;
 bool g_f1Latch = false;
 UINT g_menuHelpItem = kNone;
 HCURSOR g_helpCursor = nullptr;
-std::function<bool(const std::string&)> g_opener;
 
 bool In(UINT n, std::initializer_list<std::pair<UINT, UINT>> ranges)
 {
     for (const auto& [lo, hi] : ranges)
         if (n >= lo && n <= hi) return true;
     return false;
-}
-
-bool OpenUrl(const std::string& url)
-{
-    if (g_opener) return g_opener(url);
-    // Handed to the desktop and left: nothing waits for the browser.
-    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
 void SetHelpCursor(bool help)
@@ -134,7 +127,7 @@ int ShowHelpContext(UINT topic)
         ShowMessageFromTable(RID_STRING(1616), path.c_str(), MB_ICONERROR);
         return 0;
     }
-    if (!OpenUrl(HelpTopicUrl(n))) {
+    if (!OpenWithDesktop(HelpTopicUrl(n))) {
         ShowMessageFromTable(RID_STRING(1617), path.c_str(), MB_ICONERROR);
         return 0;
     }
@@ -288,7 +281,6 @@ void TrackMenuSelection(HWND window, WPARAM flagsAndItem, HMENU menu)
 
 int MenuHelpItem() { return static_cast<int>(g_menuHelpItem); }
 
-void SetHelpUrlOpener(std::function<bool(const std::string&)> opener) { g_opener = std::move(opener); }
 
 void ResetHelpState()
 {

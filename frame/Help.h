@@ -48,8 +48,6 @@ void HandleF1State(HWND window, int kind, bool f1Down, bool shiftDown);
 void TrackMenuSelection(HWND window, WPARAM flagsAndItem, HMENU menu);
 int MenuHelpItem();
 
-// Opens an address with the desktop; tests put a recorder here. Empty: the desktop's opener.
-void SetHelpUrlOpener(std::function<bool(const std::string&)> opener);
 // Back to the state of a fresh start.
 void ResetHelpState();
 

@@ -11,6 +11,7 @@
 #include "frame/NeighbourServices.h"
 #include "frame/OrganiserFrame.h"
 #include "frame/SetupDialog.h"
+#include "frame/SolidLine.h"
 
 #include "frame/StartupSteps.h"
 #include "frame/Views.h"
@@ -53,16 +54,6 @@ void RunCalendarPrefsCommand(HWND dlg, UINT command)
     RunCalendarPreferences(dlg, static_cast<int>(command));
     if (command == 307) g_resultFlags |= 1;
     if (command == 308) g_resultFlags |= 2;
-}
-
-void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour)
-{
-    HPEN pen = CreatePen(PS_SOLID, 1, colour);
-    HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-    SelectObject(dc, old);
-    DeleteObject(pen);
 }
 
 }  // namespace
@@ -112,8 +103,8 @@ void DrawUpDownArrows(HDC dc, const RECT& inner)
         const int width = 9 - 2 * row;
         const int x = left + row;
         // The wide rows lie one empty row apart around the centre: up above it, down below it.
-        Line(dc, x, centre - 1 - row, x + width, centre - 1 - row, navy);
-        Line(dc, x, centre + 1 + row, x + width, centre + 1 + row, navy);
+        DrawSolidLine(dc, navy, x, centre - 1 - row, x + width, centre - 1 - row);
+        DrawSolidLine(dc, navy, x, centre + 1 + row, x + width, centre + 1 + row);
     }
 }
 
@@ -134,10 +125,10 @@ void DrawCalendarPrefsButton(const DRAWITEMSTRUCT& item)
     const COLORREF light = GetSysColor(pressed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT);
     const COLORREF dark = GetSysColor(pressed ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW);
     for (int i = 1; i <= 2; ++i) {
-        Line(dc, rc.left + i, rc.bottom - 1 - i, rc.left + i, rc.top + i, light);
-        Line(dc, rc.left + i, rc.top + i, rc.right - i, rc.top + i, light);
-        Line(dc, rc.right - 1 - i, rc.top + i, rc.right - 1 - i, rc.bottom - i, dark);
-        Line(dc, rc.left + i, rc.bottom - 1 - i, rc.right - i, rc.bottom - 1 - i, dark);
+        DrawSolidLine(dc, light, rc.left + i, rc.bottom - 1 - i, rc.left + i, rc.top + i);
+        DrawSolidLine(dc, light, rc.left + i, rc.top + i, rc.right - i, rc.top + i);
+        DrawSolidLine(dc, dark, rc.right - 1 - i, rc.top + i, rc.right - 1 - i, rc.bottom - i);
+        DrawSolidLine(dc, dark, rc.left + i, rc.bottom - 1 - i, rc.right - i, rc.bottom - 1 - i);
     }
     RECT inner = rc;
     InflateRect(&inner, -3, -3);

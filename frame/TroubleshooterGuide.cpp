@@ -1,10 +1,10 @@
 #include "frame/TroubleshooterGuide.h"
 
-#include <QDesktopServices>
 #include <QString>
 #include <QUrl>
 
 #include "frame/DataFolder.h"
+#include "frame/DesktopOpener.h"
 
 namespace frame {
 
@@ -19,8 +19,7 @@ int OpenTroubleshooterGuide()
 {
     const std::string guide = TroubleshooterGuidePath();
     if (guide.empty()) return 0;
-    // The desktop's handler for local pages, never a command line built from a path.
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(guide.c_str()))) ? 1 : 0;
+    return OpenWithDesktop(QUrl::fromLocalFile(QString::fromUtf8(guide.c_str())).toString(QUrl::FullyEncoded).toStdString()) ? 1 : 0;
 }
 
 }  // namespace frame

@@ -28,11 +28,6 @@
 namespace frametest {
 namespace {
 
-void Command(UINT command, LPARAM lp = 0)
-{
-    SendMessageA(frame::Frame().mainWindow, WM_COMMAND, command, lp);
-    hv::test::PumpUntilIdle();
-}
 
 std::vector<std::string>& Calls()
 {
@@ -393,6 +388,10 @@ TEST(TroubleshooterGuide, LiesInTheInstallFolder)
     const std::string kept = old ? old : "";
     setenv("HALVERN_INSTALL_DIR", "/opt/halvern", 1);
     EXPECT_EQ(frame::TroubleshooterGuidePath(), "/opt/halvern/Troubleshooter Guide/toc.htm");
+    // Handed to the desktop as a file address, the blank encoded.
+    const HelpPages pages;
+    EXPECT_EQ(frame::OpenTroubleshooterGuide(), 1);
+    EXPECT_EQ(pages.opened(), std::vector<std::string>{"file:///opt/halvern/Troubleshooter%20Guide/toc.htm"});
     if (old) setenv("HALVERN_INSTALL_DIR", kept.c_str(), 1);
     else unsetenv("HALVERN_INSTALL_DIR");
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FrameTestFixture.h"
+#include "frame/DesktopOpener.h"
 #include "frame/FrameState.h"
 #include "frame/Help.h"
 #include "frame/MessageBoxes.h"
@@ -27,11 +28,6 @@
 namespace frametest {
 namespace {
 
-void Command(UINT command)
-{
-    SendMessageA(frame::Frame().mainWindow, WM_COMMAND, command, 0);
-    hv::test::PumpUntilIdle();
-}
 
 LPARAM At(POINT p) { return MAKELPARAM(p.x, p.y); }
 POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
@@ -156,14 +152,14 @@ class HelpTest : public FrameTest {
   {
     FrameTest::SetUp();
     Opened().clear();
-    frame::SetHelpUrlOpener([](const std::string& url) {
+    frame::SetUrlOpener([](const std::string& url) {
       Opened().push_back(url);
       return true;
     });
   }
   void TearDown() override
   {
-    frame::SetHelpUrlOpener(nullptr);
+    frame::SetUrlOpener(nullptr);
     FrameTest::TearDown();
   }
   static std::string Topic(UINT n) { return frame::HelpTopicUrl(n); }

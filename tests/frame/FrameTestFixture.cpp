@@ -8,7 +8,9 @@
 
 #include "cardfile/CardfileSet.h"
 #include "frame/DataFolder.h"
+#include "frame/DesktopOpener.h"
 #include "frame/FrameState.h"
+#include "frame/Help.h"
 #include "frame/MainWindowClose.h"
 #include "frame/MessageBoxes.h"
 #include "frame/NeighbourServices.h"
@@ -57,6 +59,22 @@ long long UtcSeconds(int year, int month, int day)
     const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return (era * 146097 + doe - 719468) * 86400;
 }
+
+void Command(UINT command, LPARAM lParam)
+{
+    SendMessageA(frame::Frame().mainWindow, WM_COMMAND, command, lParam);
+    hv::test::PumpUntilIdle();
+}
+
+HelpPages::HelpPages()
+{
+    frame::SetUrlOpener([this](const std::string& url) {
+        opened_.push_back(url);
+        return true;
+    });
+}
+
+HelpPages::~HelpPages() { frame::SetUrlOpener(nullptr); }
 
 void FrameTest::SetUp()
 {

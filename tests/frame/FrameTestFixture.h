@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "frame/WinMain.h"
+#include "platform/win/Windows.h"
 
 namespace frametest {
 
@@ -24,6 +26,22 @@ class FrameTest : public ::testing::Test {
   // Closes a running program through its close sequence and runs the shut-down.
   void Stop();
   bool running_ = false;
+};
+
+// Sends the running program's main window a command and lets everything it posted run.
+void Command(UINT command, LPARAM lParam = 0);
+
+// Records the help pages opened while it lives, in place of opening them.
+class HelpPages {
+ public:
+  HelpPages();
+  ~HelpPages();
+  HelpPages(const HelpPages&) = delete;
+  HelpPages& operator=(const HelpPages&) = delete;
+  const std::vector<std::string>& opened() const { return opened_; }
+
+ private:
+  std::vector<std::string> opened_;
 };
 
 // Seconds since 1970 of a UTC date.

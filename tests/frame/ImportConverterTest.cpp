@@ -37,11 +37,6 @@ class ImportTest : public FrameTest {
         frame::SetProgramStarter(nullptr);
         FrameTest::TearDown();
     }
-    void Command(UINT command)
-    {
-        SendMessageA(frame::Frame().mainWindow, WM_COMMAND, command, 0);
-        hv::test::PumpUntilIdle();
-    }
     // Answers the next Open box by typing a name and Enter, or with Escape for an empty name.
     static void AnswerOpenBox(const std::string& name)
     {

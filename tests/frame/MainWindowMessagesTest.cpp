@@ -12,18 +12,14 @@ namespace {
 
 TEST_F(FrameTest, ACommonDialogsHelpButtonShowsTheTopicsTheProgramHas)
 {
-    std::vector<std::string> opened;
-    frame::SetHelpUrlOpener([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
+    const HelpPages pages;
+    const std::vector<std::string>& opened = pages.opened();
     ASSERT_EQ(Start(), frame::StartResult::Running);
     const UINT help = RegisterWindowMessageA("commdlg_help");
     EXPECT_EQ(SendMessageA(frame::Frame().mainWindow, help, 102, 0), 0);
     EXPECT_EQ(opened, std::vector<std::string>{frame::HelpTopicUrl(102)});
     SendMessageA(frame::Frame().mainWindow, help, 5, 0);  // no topic of ours
     EXPECT_EQ(opened.size(), 1u);
-    frame::SetHelpUrlOpener(nullptr);
 }
 
 }  // namespace

@@ -24,11 +24,6 @@
 namespace frametest {
 namespace {
 
-void Command(UINT command)
-{
-    SendMessageA(frame::Frame().mainWindow, WM_COMMAND, command, 0);
-    hv::test::PumpUntilIdle();
-}
 
 HMENU Bar() { return GetMenu(frame::Frame().mainWindow); }
 

@@ -18,11 +18,8 @@ namespace {
 
 TEST_F(FrameTest, LocalCityNoticeNamesTheLocalClockAndOffersItsHelp)
 {
-    std::vector<std::string> opened;
-    frame::SetHelpUrlOpener([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
+    const HelpPages help;
+    const std::vector<std::string>& opened = help.opened();
     ASSERT_EQ(Start(), frame::StartResult::Running);
     EXPECT_EQ(GetModuleHandleA("pickfloa"), nullptr);  // no dialog yet
     std::string shown;
@@ -46,7 +43,6 @@ TEST_F(FrameTest, LocalCityNoticeNamesTheLocalClockAndOffersItsHelp)
     EXPECT_TRUE(GetClassInfoA(nullptr, "HvDateField", &info));
     Stop();
     EXPECT_EQ(GetModuleHandleA("pickfloa"), nullptr);
-    frame::SetHelpUrlOpener(nullptr);
 }
 
 }  // namespace

@@ -15,11 +15,6 @@
 namespace frametest {
 namespace {
 
-void Command(UINT command)
-{
-    SendMessageA(frame::Frame().mainWindow, WM_COMMAND, command, 0);
-    hv::test::PumpUntilIdle();
-}
 
 TEST_F(FrameTest, OverviewsGetHeaderMetricsMeasuredForTheCalendarMode)
 {

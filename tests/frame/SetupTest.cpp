@@ -152,11 +152,8 @@ TEST_F(FrameTest, FrameColourFollowsTheButtonFaceOption)
 TEST_F(FrameTest, SetupDialogHelpAndCalendarPreferencesMenu)
 {
     ASSERT_EQ(Start(), frame::StartResult::Running);
-    std::vector<std::string> opened;
-    frame::SetHelpUrlOpener([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
+    const HelpPages help;
+    const std::vector<std::string>& opened = help.opened();
     EXPECT_EQ(frame::CalendarPrefsLabel(), "&Calendar (day)");
     std::vector<std::string> menuTexts;
     const int result = RunSetupWith([&](HWND dialog) {
@@ -173,7 +170,6 @@ TEST_F(FrameTest, SetupDialogHelpAndCalendarPreferencesMenu)
         SendMessageA(dialog, WM_COMMAND, frame::kCalendarPrefsButton, 0);
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);  // after the menus' posted commands
     });
-    frame::SetHelpUrlOpener(nullptr);
     EXPECT_EQ(result, 4 | 1 | 2);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], frame::HelpTopicUrl(704));

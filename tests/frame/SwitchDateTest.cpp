@@ -34,11 +34,6 @@ class SwitchDateTest : public FrameTest {
         SetFocus(edit);
         return edit;
     }
-    void Command(UINT command)
-    {
-        SendMessageA(frame::Frame().mainWindow, WM_COMMAND, command, 0);
-        hv::test::PumpUntilIdle();
-    }
     std::vector<std::pair<std::string, LPARAM>> calls_;
 };
 

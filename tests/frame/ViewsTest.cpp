@@ -32,11 +32,6 @@
 namespace frametest {
 namespace {
 
-void Command(UINT command, LPARAM lp = 0)
-{
-    SendMessageA(frame::Frame().mainWindow, WM_COMMAND, command, lp);
-    hv::test::PumpUntilIdle();
-}
 
 // What the handlers took, in order: "view:command" for a view's own handler, "Service arg" for a
 // named service of a missing subsystem (books and the main window by name).
