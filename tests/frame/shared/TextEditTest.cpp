@@ -6,7 +6,7 @@
 #include "frame/shared/TextCheck.h"
 #include "frame/shared/TextEdit.h"
 #include "frame/shared/TextEdition.h"
-#include "test_text_codepage.h"
+#include "TextCodepageSupport.h"
 
 namespace {
 

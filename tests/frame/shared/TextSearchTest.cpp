@@ -4,7 +4,7 @@
 
 #include "frame/shared/TextEdition.h"
 #include "frame/shared/TextSearch.h"
-#include "test_text_codepage.h"
+#include "TextCodepageSupport.h"
 
 namespace {
 

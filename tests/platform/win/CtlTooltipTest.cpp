@@ -4,7 +4,7 @@
 #include <QToolTip>
 
 #include "platform/win/CommCtrl.h"
-#include "test_dlg_support.h"
+#include "DlgSupport.h"
 
 namespace {
 

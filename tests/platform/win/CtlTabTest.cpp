@@ -1,6 +1,6 @@
 // The tab control: items, quiet selection by message, and a click that the parent may refuse.
 #include "platform/win/CommCtrl.h"
-#include "test_dlg_support.h"
+#include "DlgSupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "test_dlg_support.h"
+#include "DlgSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "frame/shared/TextParse.h"
-#include "test_text_codepage.h"
+#include "TextCodepageSupport.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "platform/win/CommDlg.h"
-#include "test_dlg_support.h"
+#include "DlgSupport.h"
 
 namespace {
 

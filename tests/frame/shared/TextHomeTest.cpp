@@ -1,4 +1,4 @@
 // The private home of this test program: settings and data go to a temporary folder.
-#include "tests/platform/maker/test_intl_home.h"
+#include "tests/platform/maker/IntlHomeSupport.h"
 
 IntlTestHome g_textTestHome;

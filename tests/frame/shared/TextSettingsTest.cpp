@@ -9,7 +9,7 @@
 #include "platform/maker/IntlSettings.h"
 #include "platform/sys/Modules.h"
 #include "platform/sys/ResourceIds.h"
-#include "tests/platform/maker/test_intl_home.h"
+#include "tests/platform/maker/IntlHomeSupport.h"
 
 namespace {
 

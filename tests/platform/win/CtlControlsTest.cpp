@@ -7,7 +7,7 @@
 
 #include "platform/win/CommCtrl.h"
 #include "platform/win/ControlImpl.h"
-#include "test_dlg_support.h"
+#include "DlgSupport.h"
 
 namespace {
 

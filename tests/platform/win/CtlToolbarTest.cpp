@@ -1,6 +1,6 @@
 // The toolbar: buttons from a strip, clicks, checks, customisation and the saved layout.
 #include "platform/win/CommCtrl.h"
-#include "test_dlg_support.h"
+#include "DlgSupport.h"
 
 namespace {
 

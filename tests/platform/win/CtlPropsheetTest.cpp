@@ -1,6 +1,6 @@
 // A wizard stepping Back, Next and Finish, with a page that refuses to go on.
 #include "platform/win/CommCtrl.h"
-#include "test_dlg_support.h"
+#include "DlgSupport.h"
 
 namespace {
 

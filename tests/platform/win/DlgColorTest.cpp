@@ -1,6 +1,6 @@
 // The colour dialog: a basic colour picked, a typed part, a custom colour kept.
 #include "platform/win/CommDlg.h"
-#include "test_dlg_support.h"
+#include "DlgSupport.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/win/CommDlg.h"
-#include "test_dlg_support.h"
+#include "DlgSupport.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "platform/sys/ResourceLoaders.h"
-#include "test_dlg_support.h"
+#include "DlgSupport.h"
 
 namespace {
 
