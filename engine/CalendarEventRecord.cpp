@@ -2,16 +2,12 @@
 
 #include <cstring>
 
+#include "platform/sys/LittleEndian.h"
+
 namespace {
 
-void Put32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-std::uint32_t Get32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
+using sys::LoadU32;
+using sys::StoreU32;
 
 std::optional<std::string> TextOrNone(const std::string& text) {
   return text.empty() ? std::nullopt : std::optional<std::string>(text);
@@ -21,13 +17,13 @@ std::optional<std::string> TextOrNone(const std::string& text) {
 
 std::array<std::uint8_t, kCalendarEventRecordSize> PackCalendarEventRecord(const CalendarEventRecord& r) {
   std::array<std::uint8_t, kCalendarEventRecordSize> b{};
-  Put32(&b[0], r.idWord0);
-  Put32(&b[4], r.idWord1);
-  Put32(&b[8], static_cast<std::uint32_t>(r.start));
-  Put32(&b[12], static_cast<std::uint32_t>(r.end));
-  Put32(&b[16], static_cast<std::uint32_t>(r.previousStart));
-  Put32(&b[20], static_cast<std::uint32_t>(r.previousEnd));
-  Put32(&b[24], static_cast<std::uint32_t>(r.stamp));
+  StoreU32(&b[0], r.idWord0);
+  StoreU32(&b[4], r.idWord1);
+  StoreU32(&b[8], static_cast<std::uint32_t>(r.start));
+  StoreU32(&b[12], static_cast<std::uint32_t>(r.end));
+  StoreU32(&b[16], static_cast<std::uint32_t>(r.previousStart));
+  StoreU32(&b[20], static_cast<std::uint32_t>(r.previousEnd));
+  StoreU32(&b[24], static_cast<std::uint32_t>(r.stamp));
   b[44] = r.zoneId;
   b[45] = r.alarmOn;
   b[46] = r.leadHours;
@@ -37,19 +33,19 @@ std::array<std::uint8_t, kCalendarEventRecordSize> PackCalendarEventRecord(const
   b[50] = r.done;
   b[51] = r.lock;
   b[52] = r.secondMark;
-  Put32(&b[53], static_cast<std::uint32_t>(r.alarmSound));
+  StoreU32(&b[53], static_cast<std::uint32_t>(r.alarmSound));
   return b;
 }
 
 CalendarEventRecord UnpackCalendarEventRecord(const std::array<std::uint8_t, kCalendarEventRecordSize>& b) {
   CalendarEventRecord r;
-  r.idWord0 = Get32(&b[0]);
-  r.idWord1 = Get32(&b[4]);
-  r.start = static_cast<TimeValue>(Get32(&b[8]));
-  r.end = static_cast<TimeValue>(Get32(&b[12]));
-  r.previousStart = static_cast<TimeValue>(Get32(&b[16]));
-  r.previousEnd = static_cast<TimeValue>(Get32(&b[20]));
-  r.stamp = static_cast<TimeValue>(Get32(&b[24]));
+  r.idWord0 = LoadU32(&b[0]);
+  r.idWord1 = LoadU32(&b[4]);
+  r.start = static_cast<TimeValue>(LoadU32(&b[8]));
+  r.end = static_cast<TimeValue>(LoadU32(&b[12]));
+  r.previousStart = static_cast<TimeValue>(LoadU32(&b[16]));
+  r.previousEnd = static_cast<TimeValue>(LoadU32(&b[20]));
+  r.stamp = static_cast<TimeValue>(LoadU32(&b[24]));
   r.zoneId = b[44];
   r.alarmOn = b[45];
   r.leadHours = b[46];
@@ -59,7 +55,7 @@ CalendarEventRecord UnpackCalendarEventRecord(const std::array<std::uint8_t, kCa
   r.done = b[50];
   r.lock = b[51];
   r.secondMark = b[52];
-  r.alarmSound = static_cast<std::int32_t>(Get32(&b[53]));
+  r.alarmSound = static_cast<std::int32_t>(LoadU32(&b[53]));
   return r;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/EngineTrace.h"
 #include "platform/maker/KTime.h"
+#include "platform/sys/LittleEndian.h"
 
 using namespace engine;
 
@@ -24,8 +25,7 @@ bool ByteReader::GetInt32(std::uint32_t* value) {
     Fail();
     return false;
   }
-  *value = static_cast<std::uint32_t>(p_[0]) | (static_cast<std::uint32_t>(p_[1]) << 8) |
-           (static_cast<std::uint32_t>(p_[2]) << 16) | (static_cast<std::uint32_t>(p_[3]) << 24);
+  *value = sys::LoadU32(p_);
   p_ += 4;
   return true;
 }

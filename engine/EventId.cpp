@@ -2,20 +2,14 @@
 
 #include "platform/maker/KTime.h"
 #include "platform/maker/TimeSource.h"
+#include "platform/sys/LittleEndian.h"
 
 namespace {
 
 std::uint16_t g_eventCounter = 0;
 
-void PutWord(std::uint8_t* at, std::uint32_t w) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(w >> (8 * i));
-}
-
-std::uint32_t GetWord(const std::uint8_t* at) {
-  std::uint32_t w = 0;
-  for (int i = 0; i < 4; ++i) w |= static_cast<std::uint32_t>(at[i]) << (8 * i);
-  return w;
-}
+using sys::LoadU32;
+using sys::StoreU32;
 
 }  // namespace
 
@@ -46,13 +40,13 @@ int EventIdEqual(const EventId& a, const EventId& b) {
 }
 
 std::uint8_t* WriteEventId(std::uint8_t* position, const EventId& id) {
-  PutWord(position, id.word0);
-  PutWord(position + 4, id.word1);
+  StoreU32(position, id.word0);
+  StoreU32(position + 4, id.word1);
   return position + 8;
 }
 
 const std::uint8_t* ReadEventId(const std::uint8_t* position, EventId* id) {
-  id->word0 = GetWord(position);
-  id->word1 = GetWord(position + 4);
+  id->word0 = LoadU32(position);
+  id->word1 = LoadU32(position + 4);
   return position + 8;
 }

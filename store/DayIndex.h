@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sys/LittleEndian.h"
+
 namespace store {
 
 inline constexpr int kTagHeaderSize = 26;
@@ -64,16 +66,7 @@ std::string BuildTagHeader(std::string_view tag);
 // True when the header's first nine bytes hold the tag, the texts ending together at a NUL.
 bool TagMatches(const unsigned char* header, std::string_view tag);
 
-// Little-endian field access shared by the store's codecs.
-inline std::uint32_t LoadU32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-inline void StoreU32(unsigned char* p, std::uint32_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-  p[2] = static_cast<unsigned char>(v >> 16);
-  p[3] = static_cast<unsigned char>(v >> 24);
-}
+using sys::LoadU32;
+using sys::StoreU32;
 
 }  // namespace store

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "platform/sys/LittleEndian.h"
 #include <vector>
 
 #include "platform/maker/IntlTextOut.h"
@@ -66,7 +68,7 @@ bool ReadValue(HKEY root, const std::string& subkey, LPCSTR name, std::string& t
   RegCloseKey(key);
   if (!ok) return false;
   if (type == REG_DWORD && size >= 4) {
-    const DWORD v = data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<DWORD>(data[3]) << 24);
+    const DWORD v = sys::LoadU32(data.data());
     text = std::to_string(static_cast<LONG>(v));
     return true;
   }
@@ -212,8 +214,8 @@ BOOL IntlReadRegistryString(HKEY root, LPCSTR subkey, LPCSTR valueName, LPSTR bu
 BOOL IntlWriteRegistryInt(HKEY root, LPCSTR subkey, LPCSTR valueName, int value) {
   if (!subkey) return FALSE;
   const DWORD v = static_cast<DWORD>(value);
-  const BYTE data[4] = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v >> 16),
-                        static_cast<BYTE>(v >> 24)};
+  BYTE data[4];
+  sys::StoreU32(data, v);
   return WriteValue(root, subkey, valueName && *valueName ? valueName : nullptr, REG_DWORD, data, 4) ? TRUE
                                                                                                      : FALSE;
 }

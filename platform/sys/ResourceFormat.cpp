@@ -1,5 +1,7 @@
 #include "platform/sys/ResourceFormat.h"
 
+#include "platform/sys/LittleEndian.h"
+
 #include <algorithm>
 #include <array>
 #include <concepts>
@@ -242,10 +244,7 @@ bool PayloadIsWellFormed(ResourceKind kind, std::span<const std::uint8_t> payloa
   return false;
 }
 
-std::uint32_t ReadU32(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
-         (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
+std::uint32_t ReadU32(std::span<const std::uint8_t> b, std::size_t at) { return sys::LoadU32(b.data() + at); }
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/rtf/RtfFormats.h"
 #include "platform/rtf/PlainText.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfStream.h"
@@ -31,7 +32,6 @@
 namespace hv {
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;  // layout pixels are 96 per inch
 constexpr int kDefaultLimit = 32767;
 const char kRtfMime[] = "text/rtf";
 
@@ -675,7 +675,7 @@ class RichEdit : public Control {
       edit_->setLineWrapMode(QTextEdit::NoWrap);
     } else {
       edit_->setLineWrapMode(QTextEdit::FixedPixelWidth);
-      edit_->setLineWrapColumnOrWidth(std::max(1, static_cast<int>(lineWidth / kTwipsPerPixel)));
+      edit_->setLineWrapColumnOrWidth(std::max(1, static_cast<int>(lineWidth / rtf::kTwipsPerPixel)));
     }
     if (mask_ & ENM_REQUESTRESIZE) RequestResize();
     return TRUE;

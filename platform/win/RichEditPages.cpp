@@ -1,5 +1,7 @@
 #include "platform/win/RichEditPages.h"
 
+#include "platform/rtf/RtfFormats.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
@@ -12,7 +14,6 @@
 namespace hv {
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;  // layout pixels are 96 per inch
 
 double LineTop(const QTextDocument& d, const QTextBlock& b, int line) {
   return d.documentLayout()->blockBoundingRect(b).top() + b.layout()->lineAt(line).y();
@@ -25,7 +26,7 @@ LRESULT RichEditPages::Format(const QTextDocument& source, bool render, FORMATRA
   if (!doc_ || source_ != &source || widthTwips_ != width || revision_ != source.revision()) {
     doc_.reset(source.clone());
     doc_->setDocumentMargin(0);
-    doc_->setTextWidth(width / kTwipsPerPixel);
+    doc_->setTextWidth(width / rtf::kTwipsPerPixel);
     source_ = &source;
     widthTwips_ = width;
     revision_ = source.revision();
@@ -34,7 +35,7 @@ LRESULT RichEditPages::Format(const QTextDocument& source, bool render, FORMATRA
   const int length = std::max(0, d.characterCount() - 1);
   const int end = fr.chrg.cpMax < 0 ? length : std::min<int>(fr.chrg.cpMax, length);
   const int from = std::clamp<int>(fr.chrg.cpMin, 0, end);
-  const double height = std::max<LONG>(0, fr.rc.bottom - fr.rc.top) / kTwipsPerPixel;
+  const double height = std::max<LONG>(0, fr.rc.bottom - fr.rc.top) / rtf::kTwipsPerPixel;
 
   // Walk the lines from the one holding `from`.
   QTextBlock b = d.findBlock(from);
@@ -64,7 +65,7 @@ LRESULT RichEditPages::Format(const QTextDocument& source, bool render, FORMATRA
     ++line;
   }
   next = std::min(next, end);
-  fr.rc.bottom = fr.rc.top + static_cast<LONG>(std::ceil((bottom - top) * kTwipsPerPixel));
+  fr.rc.bottom = fr.rc.top + static_cast<LONG>(std::ceil((bottom - top) * rtf::kTwipsPerPixel));
   hdc_ = fr.hdc;
   top_ = top;
   bottom_ = bottom;
@@ -82,7 +83,7 @@ BOOL RichEditPages::DisplayBand(const RECT& rc) {
   p.save();
   const double scale = dc->dpi / 1440.0;  // twips to device pixels
   p.translate(rc.left * scale, rc.top * scale);
-  p.scale(scale * kTwipsPerPixel, scale * kTwipsPerPixel);
+  p.scale(scale * rtf::kTwipsPerPixel, scale * rtf::kTwipsPerPixel);
   p.translate(0, -top_);
   const QRectF clip(0, top_, doc_->textWidth(), bottom_ - top_);
   p.setClipRect(clip, Qt::IntersectClip);
