@@ -1,6 +1,7 @@
 #include "frame/MainWindow.h"
 
 #include "frame/AppPalette.h"
+#include "frame/ChildProcesses.h"
 #include "frame/ClockFace.h"
 #include "frame/CommandRouting.h"
 #include "frame/FrameState.h"
@@ -315,6 +316,7 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         DdeNotifyAdvises(wParam, lParam);
         return 0;
     case WM_TIMER:
+        ReapFinishedChildren();
         return TickViewClock(window, wParam);
     case WM_TIMECHANGE:
         if (f.calendarWindow) SendMessageA(f.calendarWindow, WM_TIMECHANGE, wParam, lParam);
