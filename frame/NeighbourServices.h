@@ -182,7 +182,7 @@ int GetBookSplitPercent(HWND book);
 void SetBookSplitPercent(HWND book, int percent);
 // The set-up dialog's neighbours: the calendar preferences of a view (300, 307, 308, 309), the
 // font choice of the card and note fonts, the current card drawn again, the glance window laid
-// out again after its preferences changed.
+// out again after its preferences changed. The first two give 0 when nothing changed.
 int RunCalendarPreferences(HWND owner, int view);
 int ChooseSetupFonts(HWND owner);
 void RedrawCurrentCard();

@@ -48,10 +48,12 @@ int CALLBACK StartFolderCallback(HWND picker, UINT msg, LPARAM, LPARAM data)
     return 0;
 }
 
+// The week and month overviews are laid out again after the dialog only when their
+// preferences really changed.
 void RunCalendarPrefsCommand(HWND dlg, UINT command)
 {
     EnsureViewWindows(Frame().mainWindow, static_cast<int>(command));
-    RunCalendarPreferences(dlg, static_cast<int>(command));
+    if (!RunCalendarPreferences(dlg, static_cast<int>(command))) return;
     if (command == 307) g_resultFlags |= 1;
     if (command == 308) g_resultFlags |= 2;
 }
