@@ -343,6 +343,9 @@ TEST_F(FrameTest, RefusedCloseKeepsRunningWithWhatWasSaved)
     HWND main = frame::Frame().mainWindow;
     const std::string recovered = DataFolder() + "unsaved.crd";
     card::AddRecoveryPath(recovered);
+    // The card book owns its working files here, so a close that went through would remove the
+    // recovery list: each refusal must come before that clean-up.
+    frame::Neighbours().cardBookOwnsWorkingFiles = [] { return true; };
     int cardSaves = 0;
     frame::Neighbours().saveEachCardfile = [&](int) { ++cardSaves; return 6; };
     // The calendar refuses: the card files stay saved, the recovery list stays, the window runs.
