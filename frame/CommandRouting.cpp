@@ -191,7 +191,7 @@ int AppCommand(HWND window, UINT command, LPARAM lParam)
         if (v == 303 && (IsBookFullPageView(f.notesBook) != 0) == (command == 336)) ToggleBookFullPage(f.notesBook);
         return 1;
     case kPluginCommand:
-        if (PluginObject()) OBPlugin_SendCommand(PluginObject(), 1, 0, 0);
+        if (PluginObject()) HVPlugin_SendCommand(PluginObject(), 1, 0, 0);
         return 1;
     case 701:
         RunLaunchBarSetup();
