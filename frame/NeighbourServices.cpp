@@ -384,9 +384,9 @@ int ShowCalendarPreferences(HWND mainWindow) { return Service("ShowCalendarPrefe
 int OpenUrlInBrowser(const char* url) { return Service("OpenUrlInBrowser", reinterpret_cast<LPARAM>(url), 0); }
 int SetBrowserUrlEcho(int on) { return Service("SetBrowserUrlEcho", on, 0); }
 
-void ZnCommand721() { Service("ZnCommand721", 0, 0); }
-void ZnCommand743() { Service("ZnCommand743", 0, 0); }
-void ZnCommand6049() { Service("ZnCommand6049", 0, 0); }
+void ShowHomeCityTime() { Service("ShowHomeCityTime", 0, 0); }
+void ShowTimeZones() { Service("ShowTimeZones", 0, 0); }
+void ShowWorldClockBox() { Service("ShowWorldClockBox", 0, 0); }
 
 // No calendar preferences and no book fonts to choose yet: nothing changes.
 int RunCalendarPreferences(HWND, int view) { return Service("RunCalendarPreferences", view, 0); }

@@ -240,10 +240,11 @@ int ShowCalendarPreferences(HWND mainWindow);
 // Data exchange: the browser link.
 int OpenUrlInBrowser(const char* url);
 int SetBrowserUrlEcho(int on);
-// The time library's world-clock commands of the main menu.
-void ZnCommand721();
-void ZnCommand743();
-void ZnCommand6049();
+// The time library's world-clock boxes of the main menu: the home city's time, the time zones,
+// and the world clock's own box (opened only while the calendar's schedule exists).
+void ShowHomeCityTime();
+void ShowTimeZones();
+void ShowWorldClockBox();
 // The file-dialog library's box of the Help menu, and the launch list's set-up.
 int DlgHelpMenuBox(HWND owner);
 int RunLaunchBarSetup();
