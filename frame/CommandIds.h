@@ -76,9 +76,11 @@ enum CommandId : UINT {
   kCmdNewNoteFromTemplate = 917,
   kCmdNewNote = 919,
   kCmdExit = 999,
-  // New entries from any view: appointment, call, day note, task.
-  kCmdNewAppointment = 1020,
-  kCmdNewTask = 1023,
+  // New entries from any view.
+  kCmdNewEvent = 1020,
+  kCmdNewCalendarEntry = 1021,  // made by the calendar window itself
+  kCmdNewDayListItem = 1022,
+  kCmdNewCall = 1023,
   // The calendar.
   kCmdNewCalendar = 2001,
   kCmdOpenCalendar = 2002,

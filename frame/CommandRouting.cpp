@@ -312,7 +312,7 @@ const AppCommandEntry kAppCommands[] = {
     {kCmdNewNoteFromTemplate, kCmdNewNoteFromTemplate, NewNoteCommand},
     {kCmdNewNote, kCmdNewNote, NewNoteCommand},
     {kCmdExit, kCmdExit, ExitCommand},
-    {kCmdNewAppointment, kCmdNewTask, [](HWND, UINT command, LPARAM) { return NewEntryFromCommand(command, 0), 1; }},
+    {kCmdNewEvent, kCmdNewCall, [](HWND, UINT command, LPARAM) { return NewEntryFromCommand(command, 0), 1; }},
     {kCmdCheckCalendarFile, kCmdCheckCalendarFile, Always<[] { CheckCalendarFile(Frame().mainWindow); }>},
     {kCmdCalendarPreferences, kCmdCalendarPreferences, Always<[] { ShowCalendarPreferences(Frame().mainWindow); }>},
     {kCmdFirstImportConverter, kCmdLastImportConverter, [](HWND, UINT command, LPARAM) { return RunImportConverter(command), 1; }},
