@@ -93,7 +93,7 @@ TimeValue ChangeInstant(int year, const SYSTEMTIME& rule) {
   TimeFields before;
   zn::BreakDownSeconds(RuleWallSeconds(year, rule) - 1, before);
   before.tm_isdst = -1;
-  return ZnMakeTime(&before) + 1;
+  return zn::ClampToTimeValue(static_cast<std::int64_t>(ZnMakeTime(&before)) + 1);
 }
 
 bool HasChangeMonth(const SYSTEMTIME& rule) { return rule.wMonth >= 1 && rule.wMonth <= 12; }
