@@ -68,22 +68,49 @@ int ResolveTransitionDay(int year, const SYSTEMTIME& rule, SYSTEMTIME* result) {
   return 1;
 }
 
+namespace {
+
+// Wall-clock seconds (read as if UTC) of a rule's change in a year (years since 1900): a
+// fixed-date rule moved into that year, a yearly one resolved without any zone.
+std::int64_t RuleWallSeconds(int year, const SYSTEMTIME& rule) {
+  const std::int64_t fullYear = static_cast<std::int64_t>(year) + 1900;
+  int day = rule.wDay;
+  if (rule.wYear == 0) {
+    // The n-th (5: last) weekday of the month.
+    const int f = zn::WeekdayOfDays(zn::DaysFromCivil(fullYear, rule.wMonth, 1));
+    day = 1 + (rule.wDayOfWeek % 7 - f + 7) % 7 + 7 * (rule.wDay - 1);
+    while (day > zn::DaysInMonth(fullYear, rule.wMonth)) day -= 7;
+  }
+  return zn::DaysFromCivil(fullYear, rule.wMonth, day) * zn::kSecondsPerDay +
+         static_cast<std::int64_t>(SignedHour(rule.wHour)) * 3600 + rule.wMinute * 60 + rule.wSecond;
+}
+
+// The instant of a change as the time library converts: a change's time is read on the clock in
+// force before it. The wall time itself is ambiguous (after the change back it names the repeated
+// hour's standard reading, an hour late), the second before it is not: the library reads a time
+// of the repeated hour as summer time and a time before the change forward as standard time.
+TimeValue ChangeInstant(int year, const SYSTEMTIME& rule) {
+  TimeFields before;
+  zn::BreakDownSeconds(RuleWallSeconds(year, rule) - 1, before);
+  before.tm_isdst = -1;
+  return zn::ClampToTimeValue(static_cast<std::int64_t>(ZnMakeTime(&before)) + 1);
+}
+
+bool HasChangeMonth(const SYSTEMTIME& rule) { return rule.wMonth >= 1 && rule.wMonth <= 12; }
+
+}  // namespace
+
 int TransitionLocalFields(TimeValue value, const SYSTEMTIME& rule, TimeFields* result) {
-  const int year = ZnLocalTime(&value)->tm_year;
-  SYSTEMTIME change = rule;
-  if (rule.wYear == 0 && !ResolveTransitionDay(year, rule, &change)) return 0;
-  TimeFields f = FieldsOf(year, change.wMonth - 1, change.wDay, SignedHour(change.wHour), change.wMinute, change.wSecond);
-  const TimeValue made = ZnMakeTime(&f);
-  if (result) *result = *ZnLocalTime(&made);
+  if (!HasChangeMonth(rule)) return 0;
+  const TimeValue change = ChangeInstant(ZnLocalTime(&value)->tm_year, rule);
+  if (result) *result = *ZnLocalTime(&change);
   return 1;
 }
 
 int TransitionUtcTime(int year, const SYSTEMTIME& rule, SYSTEMTIME* result) {
-  SYSTEMTIME change = rule;
-  if (rule.wYear == 0 && !ResolveTransitionDay(year, rule, &change)) return 0;
-  TimeFields f = FieldsOf(year, change.wMonth - 1, change.wDay, SignedHour(change.wHour), change.wMinute, change.wSecond);
-  const TimeValue made = ZnMakeTime(&f);
-  if (result) *result = SystemTimeOfFields(*ZnUtcTime(&made));
+  if (!HasChangeMonth(rule)) return 0;
+  const TimeValue change = ChangeInstant(year, rule);
+  if (result) *result = SystemTimeOfFields(*ZnUtcTime(&change));
   return 1;
 }
 
@@ -185,20 +212,8 @@ int HomeTimeZone::DaylightTransition(TimeValue value, TimeFields* result) const 
 }
 
 std::int64_t HomeTimeZone::ChangeUtc(int year, const SYSTEMTIME& rule, bool toStandard) const {
-  int month = rule.wMonth;
-  int day = rule.wDay;
-  if (rule.wYear == 0) {
-    // The n-th (5: last) weekday of the month, counted without any zone.
-    const std::int64_t fullYear = static_cast<std::int64_t>(year) + 1900;
-    const std::int64_t first = zn::DaysFromCivil(fullYear, month, 1);
-    const int f = zn::WeekdayOfDays(first);
-    day = 1 + (rule.wDayOfWeek % 7 - f + 7) % 7 + 7 * (rule.wDay - 1);
-    while (day > zn::DaysInMonth(fullYear, month)) day -= 7;
-  }
-  const std::int64_t wall = zn::DaysFromCivil(static_cast<std::int64_t>(year) + 1900, month, day) * 86400 +
-                            static_cast<std::int64_t>(SignedHour(rule.wHour)) * 3600 + rule.wMinute * 60 + rule.wSecond;
   // The change to standard time is stated on the summer-time clock, the other on standard time.
-  return wall + (static_cast<std::int64_t>(Bias) + (toStandard ? DaylightBias : 0)) * 60;
+  return RuleWallSeconds(year, rule) + (static_cast<std::int64_t>(Bias) + (toStandard ? DaylightBias : 0)) * 60;
 }
 
 int HomeTimeZone::IsDaylightTime(const TimeFields& utcFields) const {

@@ -25,7 +25,9 @@ class HomeTimeZone {
   // Minutes to add to local time to get UTC at that moment (Bias, + DaylightBias in summer time).
   LONG OffsetAt(TimeValue value) const;
   int GetDaylightBias(LONG* result) const;
-  // Local fields of the change to standard time / to summer time in the year of `value`.
+  // Local fields of the change to standard time / to summer time in the year of `value`: the
+  // clock just after the change, at the instant OffsetAt switches (New York's change back at
+  // 02:00 summer time gives 01:00 standard time, 06:00 UTC).
   int StandardTransition(TimeValue value, TimeFields* result) const;
   int DaylightTransition(TimeValue value, TimeFields* result) const;
   // 1 when the UTC fields lie in the zone's summer time.
@@ -50,8 +52,10 @@ class HomeTimeZone {
 // second}. 0 for a fixed-date rule or a month outside 1-12.
 int ResolveTransitionDay(int year, const SYSTEMTIME& rule, SYSTEMTIME* result);
 // Local fields of a rule's change in the year of `value` (a fixed date moved into that year).
+// The rule's time is read on the clock in force before the change, as the time library does.
 int TransitionLocalFields(TimeValue value, const SYSTEMTIME& rule, TimeFields* result);
-// The change in year `year` (years since 1900) made a time value and broken down in UTC.
+// The same change in year `year` (years since 1900) broken down in UTC. 0 for a rule without a
+// month.
 int TransitionUtcTime(int year, const SYSTEMTIME& rule, SYSTEMTIME* result);
 
 // Order over wYear, wMonth, wDay, wDayOfWeek, wHour, wMinute, wSecond as unsigned numbers.

@@ -1,5 +1,7 @@
 #include "frame/CommandRouting.h"
 
+#include "calendar/PaneServices.h"
+#include "frame/CommandIds.h"
 #include "frame/DataFolder.h"
 #include "frame/DateTimeStamp.h"
 #include "frame/EditCommandTarget.h"
@@ -31,10 +33,10 @@ bool IsEditCommand(UINT c) { return InRange(c, 2101, 2105) || InRange(c, 2108, 2
 int ViewAcceleratorTable(int view)
 {
     switch (view) {
-    case 302: case 311: return 1;
-    case 300: case 306: case 307: case 308: case 309: return 2;
-    case 301: case 304: return 7;
-    case 303: return 5;
+    case kCardListView: case kCardOnlyView: return 1;
+    case kDayView: case kDaySubview: case kWeekView: case kMonthView: case kYearView: return 2;
+    case kWorldClockView: case kSyncView: return 7;
+    case kNotepadView: return 5;
     default: return 0;
     }
 }
@@ -56,14 +58,19 @@ int TranslateFileCommand(UINT command)
 {
     const int v = CurrentViewId();
     int target = 0;
-    const int column = command == 901 ? 0 : command == 902 ? 1 : command == 903 ? 2 : command == 904 ? 3 : command == 909 ? 4 : -1;
+    const int column = command == kCmdFileOpen     ? 0
+                       : command == kCmdFileSave   ? 1
+                       : command == kCmdFileSaveAs ? 2
+                       : command == kCmdFilePrint  ? 3
+                       : command == kCmdFileNew    ? 4
+                                                   : -1;
     if (column < 0) return 0;
     static const int card[] = {102, 104, 105, 110, 101};
     static const int calendar[] = {2002, 2004, 2005, 2006, 2001};
     static const int notes[] = {4001, 4004, 4003, 4005, 4000};
     if (IsCardfileView(v)) target = card[column];
-    else if (IsAnyCalendarView() || v == 312) target = (column == 3 && v == 309) ? 2024 : calendar[column];
-    else if (v == 303) target = notes[column];
+    else if (IsAnyCalendarView() || v == kReservedCalendarView) target = (column == 3 && v == kYearView) ? 2024 : calendar[column];
+    else if (v == kNotepadView) target = notes[column];
     if (!target) return 0;
     return PostMessageA(Frame().mainWindow, WM_COMMAND, static_cast<WPARAM>(target), 0);
 }
@@ -71,16 +78,16 @@ int TranslateFileCommand(UINT command)
 int ToggleBarWindow(UINT command)
 {
     FrameState& f = Frame();
-    if (command != 322) return 0;  // the launch bar has no window
+    if (command != kCmdStatusBar) return 0;  // the launch bar has no window
     HMENU menu = GetMenu(f.mainWindow);
-    const bool checked = menu && (GetMenuState(menu, 322, MF_BYCOMMAND) & MF_CHECKED);
+    const bool checked = menu && (GetMenuState(menu, kCmdStatusBar, MF_BYCOMMAND) & MF_CHECKED);
     BYTE& flags = f.barsKeptAside ? f.barsAside[kBarStatus] : f.bars[kBarStatus];
     if (checked) {
-        CheckMenuItem(menu, 322, MF_BYCOMMAND | MF_UNCHECKED);
+        CheckMenuItem(menu, kCmdStatusBar, MF_BYCOMMAND | MF_UNCHECKED);
         flags |= kBarHidden;
         if (f.statusBar) ShowWindow(f.statusBar, SW_HIDE);
     } else {
-        CheckMenuItem(menu, 322, MF_BYCOMMAND | MF_CHECKED);
+        CheckMenuItem(menu, kCmdStatusBar, MF_BYCOMMAND | MF_CHECKED);
         flags &= static_cast<BYTE>(~kBarHidden);
         if (f.statusBar) ShowWindow(f.statusBar, SW_SHOW);
     }
@@ -95,196 +102,237 @@ int ToggleBarWindow(UINT command)
 int PostViewAction()
 {
     const int v = CurrentViewId();
-    const UINT command = v == 302 ? 501 : IsCalendarView() ? 2107 : v == 303 ? 4104 : 0;
+    const UINT command = v == kCardListView ? UINT{kCmdFindCard}
+                         : IsCalendarView() ? UINT{kCmdFindInCalendar}
+                         : v == kNotepadView ? UINT{kCmdFindInNotes}
+                                             : 0u;
     if (command) PostMessageA(Frame().mainWindow, WM_COMMAND, command, 0);
     return 1;
 }
 
 void HandleCalendarTabCommand(HWND, LPARAM lParam)
 {
-    if (IsCalendarView()) PostMessageA(Frame().mainWindow, WM_COMMAND, 2106, 0);
-    else PostMessageA(Frame().mainWindow, WM_COMMAND, 300, lParam);
+    if (IsCalendarView()) PostMessageA(Frame().mainWindow, WM_COMMAND, kCmdGoToToday, 0);
+    else PostMessageA(Frame().mainWindow, WM_COMMAND, kDayView, lParam);
 }
 
 namespace {
 
-// Command 6049 of the time library, with the schedule's edited row committed first
-// and the calendar's date fields brought up to date.
-void RunTimeCommand6049()
+bool InCardView() { return IsCardfileView(CurrentViewId()); }
+
+// The time library's world-clock box, with the schedule's edited row committed first and the
+// calendar's date fields brought up to date.
+void OpenWorldClockBox()
 {
     HWND schedule = CalendarPane("Schedule");
-    if (schedule) SendMessageA(schedule, 1427, static_cast<WPARAM>(PaneGetValue(schedule, 7)), 0);
+    if (schedule) SendMessageA(schedule, 1427, static_cast<WPARAM>(frame::PaneGetValue(schedule, kPaneCurrentRow)), 0);
     RefreshCalendarDateFields();
     const int suspended = SuspendFloatingWindows();
-    if (schedule) ZnCommand6049();
+    if (schedule) ShowWorldClockBox();
     ResumeFloatingWindows(suspended);
 }
+
+// The frame's handlers: 1 when the command was handled, 0 to pass it on to the current view.
+using CommandHandler = int (*)(HWND window, UINT command, LPARAM lParam);
+
+int CardViewCommand(HWND, UINT command, LPARAM lParam)
+{
+    if (!InCardView()) return 0;
+    CardfileViewCommand(command, lParam);
+    return 1;
+}
+
+int SaveCardfileCommand(HWND, UINT command, LPARAM lParam)
+{
+    if (!InCardView()) return 0;
+    if (command == kCmdSaveCardfile && Neighbours().cardfileReadOnly()) MessageBeep(0);
+    else CardfileViewCommand(command, lParam);
+    return 1;
+}
+
+int LabelCommand(HWND, UINT, LPARAM)
+{
+    if (InCardView()) MessageBeep(0);  // labels need cards, and the card book holds none yet
+    return 1;
+}
+
+int CardDialogCommand(HWND, UINT command, LPARAM lParam)
+{
+    CardfileViewCommand(command, lParam);
+    return 1;
+}
+
+int CopyAddressCommand(HWND window, UINT, LPARAM)
+{
+    if (!InCardView()) return 0;
+    if (EnvelopeLayoutElementCount()) CopyCardAddress();
+    else EditCardEnvelopeLayout(window);
+    return 1;
+}
+
+int ViewCommand(HWND window, UINT command, LPARAM lParam)
+{
+    EnsureViewWindows(window, static_cast<int>(command));
+    if (command == kSyncView && !Frame().syncHost) return 1;
+    return HandleViewCommand(window, static_cast<int>(command), lParam);
+}
+
+int BarCommand(HWND window, UINT command, LPARAM)
+{
+    EnsureViewWindows(window, static_cast<int>(command));
+    ToggleBarWindow(command);
+    return 1;
+}
+
+// Full page and back: the card list's pair, the notepad's pair, and the toggle of either book.
+int FullPageCommand(HWND, UINT command, LPARAM)
+{
+    FrameState& f = Frame();
+    const int v = CurrentViewId();
+    if (command == kCmdToggleFullPage) {
+        if (v == kNotepadView) ToggleBookFullPage(f.notesBook);
+        else if (v == kCardListView) ToggleBookFullPage(f.cardBook);
+        return 1;
+    }
+    const bool notes = command == kCmdNotepadNormalPage || command == kCmdNotepadFullPage;
+    const bool toNormal = command == kCmdCardListNormalPage || command == kCmdNotepadNormalPage;
+    HWND book = notes ? f.notesBook : f.cardBook;
+    if (v == (notes ? kNotepadView : kCardListView) && (IsBookFullPageView(book) != 0) == toNormal) ToggleBookFullPage(book);
+    return 1;
+}
+
+int HelpMenuBoxCommand(HWND window, UINT, LPARAM)
+{
+    const int suspended = SuspendFloatingWindows();
+    DlgHelpMenuBox(window);
+    ResumeFloatingWindows(suspended);
+    return 1;
+}
+
+int NewNoteCommand(HWND, UINT command, LPARAM)
+{
+    EnsureViewWindows(Frame().mainWindow, kNotepadView);
+    NewNoteFromTemplate(command == kCmdNewNoteFromTemplate ? 1 : 0);
+    return 1;
+}
+
+int ExitCommand(HWND, UINT, LPARAM)
+{
+    if (!HalvernWindowMessage(28, 0, 0)) MainWindowClose(Frame().mainWindow, 16);  // 28: a synchronisation runs
+    return 1;
+}
+
+int HelpCommand(HWND, UINT command, LPARAM lParam)
+{
+    HelpMenuCommand(command, lParam);
+    return 1;
+}
+
+int FileMenuCommand(HWND, UINT command, LPARAM)
+{
+    TranslateFileCommand(command);
+    return 1;
+}
+
+int FontMenuCommand(HWND, UINT command, LPARAM)
+{
+    FontCommand(command);
+    return 1;
+}
+
+int ToolbarCommand(HWND, UINT, LPARAM)
+{
+    FrameState& f = Frame();
+    const int v = CurrentViewId();
+    if (v == kNotepadView) ToggleBookToolbar(f.notesBook);
+    else if (v == kCardListView) ToggleBookToolbar(f.cardBook);
+    else if (IsCalendarView()) ToggleCalendarToolbar();
+    return 1;
+}
+
+// A command the frame runs the same way in every view, with nothing to pass on.
+template <void (*Run)()>
+int Always(HWND, UINT, LPARAM)
+{
+    Run();
+    return 1;
+}
+
+struct AppCommandEntry {
+    UINT first;
+    UINT last;
+    CommandHandler run;
+};
+
+// What the frame does with each of its commands; a command outside the table is the view's.
+const AppCommandEntry kAppCommands[] = {
+    {kCmdAppendCardfile, kCmdCloseCardfiles, CardViewCommand},
+    {kCmdSaveCardfile, kCmdSaveCardfileAs, SaveCardfileCommand},
+    {kCmdLabels, kCmdAddressList, LabelCommand},
+    {kCmdPrintCards, kCmdExportCards, CardDialogCommand},
+    {kCmdCloseCurrentCardfile, kCmdCloseCurrentCardfile, CardViewCommand},
+    {kCmdReloadCardfileFrom, kCmdReloadCardfileFrom, CardViewCommand},
+    {kCmdSaveAllFiles, kCmdSaveAllFiles, Always<[] { SaveAllFiles(); UpdateMainCaption(); }>},
+    {kCmdSaveEachCardfile, kCmdSaveEachCardfile, Always<[] { Neighbours().saveEachCardfile(9); }>},
+    {kCmdUndo, kCmdUndo, Always<[] { UndoCardAction(); }>},
+    {kCmdCut, kCmdCopy, [](HWND, UINT command, LPARAM) { return CutOrCopyCommand(command), 1; }},
+    {kCmdCopyAddress, kCmdCopyAddress, CopyAddressCommand},
+    {kCmdPaste, kCmdPaste, Always<[] { PasteCommand(); }>},
+    {kCmdEnvelopeLayout, kCmdEnvelopeLayout, [](HWND window, UINT, LPARAM) { return EditCardEnvelopeLayout(window), 1; }},
+    {kDayView, kSyncView, ViewCommand},
+    {kDaySubview, kYearView, ViewCommand},
+    {kCmdCalendarTab, kCmdCalendarTab, ViewCommand},
+    {kCmdLaunchBar, kCmdLaunchBar, BarCommand},
+    {kCmdStatusBar, kCmdStatusBar, BarCommand},
+    {kCmdFind, kCmdFind, [](HWND, UINT, LPARAM) { return PostViewAction(); }},
+    {kCmdCardListNormalPage, kCmdCardListFullPage, FullPageCommand},
+    {kCmdToggleFullPage, kCmdNotepadFullPage, FullPageCommand},
+    {kPluginCommand, kPluginCommand, Always<[] { if (PluginObject()) HVPlugin_SendCommand(PluginObject(), 1, 0, 0); }>},
+    {kCmdLaunchBarSetup, kCmdLaunchBarSetup, Always<[] { RunLaunchBarSetup(); }>},
+    {kCmdStartCompanion, kCmdStartCompanion, Always<[] { LaunchCompanion(); }>},
+    {kCmdToolbarSetup, kCmdToolbarSetup, Always<[] { RefreshBookToolbar(); }>},
+    {kCmdApplicationSetup, kCmdApplicationSetup, Always<[] { RunApplicationSetup(); }>},
+    {kCmdNoteFonts, kCmdNoteFonts, Always<[] { ShowNoteFontsDialog(Frame().mainWindow); }>},
+    {kCmdHomeCityTime, kCmdHomeCityTime, Always<ShowHomeCityTime>},
+    {kCmdOpenLinkInText, kCmdOpenLinkInText, Always<[] { OpenUrlInText(nullptr); }>},
+    {kCmdTimeZones, kCmdTimeZones, Always<ShowTimeZones>},
+    {kCmdRunRegisteredProgram, kCmdRunRegisteredProgram, Always<[] { RunRegisteredProgram(nullptr); }>},
+    {kCmdHelpContents, kCmdHelpContents, HelpCommand},
+    {kCmdHelpSearch, kCmdHelpSearch, HelpCommand},
+    {kCmdHelpOnTopic, kCmdHelpOnTopic, HelpCommand},
+    {kCmdHelpMode, kCmdHelpMode, HelpCommand},
+    {kCmdEndHelpMode, kCmdEndHelpMode, HelpCommand},
+    {kCmdHelpMenuBox, kCmdHelpMenuBox, HelpMenuBoxCommand},
+    {kCmdTroubleshootingGuide, kCmdTroubleshootingGuide, Always<[] { OpenTroubleshooterGuide(); }>},
+    {kCmdFileOpen, kCmdFilePrint, FileMenuCommand},
+    {kCmdFileNew, kCmdFileNew, FileMenuCommand},
+    {kCmdFocusCardBody, kCmdFocusIndex, [](HWND, UINT command, LPARAM) { return FocusCardOrIndexEdit(command); }},
+    {kCmdCardFont, kCmdCardFont, FontMenuCommand},
+    {kCmdPageFont, kCmdPageFont, FontMenuCommand},
+    {kCmdNewNoteFromTemplate, kCmdNewNoteFromTemplate, NewNoteCommand},
+    {kCmdNewNote, kCmdNewNote, NewNoteCommand},
+    {kCmdExit, kCmdExit, ExitCommand},
+    {kCmdNewEvent, kCmdNewCall, [](HWND, UINT command, LPARAM) { return NewEntryFromCommand(command, 0), 1; }},
+    {kCmdCheckCalendarFile, kCmdCheckCalendarFile, Always<[] { CheckCalendarFile(Frame().mainWindow); }>},
+    {kCmdCalendarPreferences, kCmdCalendarPreferences, Always<[] { ShowCalendarPreferences(Frame().mainWindow); }>},
+    {kCmdFirstImportConverter, kCmdLastImportConverter, [](HWND, UINT command, LPARAM) { return RunImportConverter(command), 1; }},
+    {kCmdNotepadCut, kCmdNotepadPaste, [](HWND, UINT command, LPARAM) { return DoEditClipboardCommand(command), 1; }},
+    {kCmdInsertDate, kCmdInsertTime, [](HWND, UINT command, LPARAM) { return InsertDateTimeCommand(GetFocus(), command), 1; }},
+    {kCmdToggleToolbar, kCmdToggleToolbar, ToolbarCommand},
+    {kCmdWorldClockBox, kCmdWorldClockBox, Always<OpenWorldClockBox>},
+    {kCmdWalkClipboardFormats, kCmdWalkClipboardFormats, Always<[] { WalkClipboardFormats(); }>},
+    {kCmdOpenUrlInBrowser, kCmdOpenUrlInBrowser, Always<[] { OpenUrlInBrowser(nullptr); }>},
+    {kCmdEchoBrowserUrl, kCmdEchoBrowserUrl, Always<[] { SetBrowserUrlEcho(1); }>},
+};
 
 }  // namespace
 
 int AppCommand(HWND window, UINT command, LPARAM lParam)
 {
-    FrameState& f = Frame();
-    const int v = CurrentViewId();
-    const bool cards = IsCardfileView(v);
     if (!CardCommandAllowed(command)) return 1;  // refused in the card file's present state (it beeped)
-    if (InRange(command, 107, 109)) {
-        if (cards) MessageBeep(0);  // labels need cards, and the card book holds none yet
-        return 1;
-    }
-    switch (command) {
-    case 100: case 101: case 102: case 103: case 120: case 419:
-        return cards ? CardfileViewCommand(command, lParam), 1 : 0;
-    case 104:
-        if (!cards) return 0;
-        if (Neighbours().cardfileReadOnly()) MessageBeep(0);
-        else CardfileViewCommand(command, lParam);
-        return 1;
-    case 105:
-        if (cards) CardfileViewCommand(command, lParam);
-        return cards ? 1 : 0;
-    case 110: case 111: case 112: case 113:
-        CardfileViewCommand(command, lParam);
-        return 1;
-    case 150:
-        SaveAllFiles();
-        UpdateMainCaption();
-        return 1;
-    case 151:
-        Neighbours().saveEachCardfile(9);
-        return 1;
-    case 200:
-        UndoCardAction();
-        return 1;
-    case 201: case 202:
-        CutOrCopyCommand(command);
-        return 1;
-    case 203:
-        if (!cards) return 0;
-        if (EnvelopeLayoutElementCount()) CopyCardAddress();
-        else EditCardEnvelopeLayout(window);
-        return 1;
-    case 204:
-        PasteCommand();
-        return 1;
-    case 211:
-        EditCardEnvelopeLayout(window);
-        return 1;
-    case 300: case 301: case 302: case 303: case 304: case 306: case 307: case 308: case 309: case 326:
-        EnsureViewWindows(window, static_cast<int>(command));
-        if (command == 304 && !f.syncHost) return 1;
-        return HandleViewCommand(window, static_cast<int>(command), lParam);
-    case 320: case 322:
-        EnsureViewWindows(window, static_cast<int>(command));
-        ToggleBarWindow(command);
-        return 1;
-    case 329:
-        return PostViewAction();
-    case 331: case 332:  // the card list: 331 leaves the full page, 332 enters it
-        if (v == 302 && (IsBookFullPageView(f.cardBook) != 0) == (command == 331)) ToggleBookFullPage(f.cardBook);
-        return 1;
-    case 335:
-        if (v == 303) ToggleBookFullPage(f.notesBook);
-        else if (v == 302) ToggleBookFullPage(f.cardBook);
-        return 1;
-    case 336: case 337:
-        if (v == 303 && (IsBookFullPageView(f.notesBook) != 0) == (command == 336)) ToggleBookFullPage(f.notesBook);
-        return 1;
-    case kPluginCommand:
-        if (PluginObject()) OBPlugin_SendCommand(PluginObject(), 1, 0, 0);
-        return 1;
-    case 701:
-        RunLaunchBarSetup();
-        return 1;
-    case 702:
-        LaunchCompanion();
-        return 1;
-    case 703:
-        RefreshBookToolbar();
-        return 1;
-    case 704:
-        RunApplicationSetup();
-        return 1;
-    case 713:
-        ShowNoteFontsDialog(f.mainWindow);
-        return 1;
-    case 721:
-        ZnCommand721();
-        return 1;
-    case 732:
-        OpenUrlInText(nullptr);
-        return 1;
-    case 743:
-        ZnCommand743();
-        return 1;
-    case 752:
-        RunRegisteredProgram(nullptr);
-        return 1;
-    case 801: case 806: case 888: case 900: case 908:
-        HelpMenuCommand(command, lParam);
-        return 1;
-    case 805: {
-        const int suspended = SuspendFloatingWindows();
-        DlgHelpMenuBox(window);
-        ResumeFloatingWindows(suspended);
-        return 1;
-    }
-    case 812:
-        OpenTroubleshooterGuide();
-        return 1;
-    case 901: case 902: case 903: case 904: case 909:
-        TranslateFileCommand(command);
-        return 1;
-    case 905: case 906: case 907:
-        return FocusCardOrIndexEdit(command);
-    case 911: case 913:
-        FontCommand(command);
-        return 1;
-    case 917: case 919:
-        EnsureViewWindows(f.mainWindow, 303);
-        NewNoteFromTemplate(command == 917 ? 1 : 0);
-        return 1;
-    case 999:
-        if (!HalvernWindowMessage(28, 0, 0)) MainWindowClose(f.mainWindow, 16);
-        return 1;
-    case 1020: case 1021: case 1022: case 1023:
-        NewEntryFromCommand(command, 0);
-        return 1;
-    case 2030:
-        CheckCalendarFile(f.mainWindow);
-        return 1;
-    case 2507:
-        ShowCalendarPreferences(f.mainWindow);
-        return 1;
-    case 2528: case 2529: case 2530: case 2531:
-        RunImportConverter(command);
-        return 1;
-    case 4101: case 4102: case 4103:
-        DoEditClipboardCommand(command);
-        return 1;
-    case 4118: case 4119:
-        InsertDateTimeCommand(GetFocus(), command);
-        return 1;
-    case 4147:
-        if (v == 303) ToggleBookToolbar(f.notesBook);
-        else if (v == 302) ToggleBookToolbar(f.cardBook);
-        else if (IsCalendarView()) ToggleCalendarToolbar();
-        return 1;
-    case 6049:
-        RunTimeCommand6049();
-        return 1;
-    case 12345:
-        WalkClipboardFormats();
-        return 1;
-    case 22221:
-        OpenUrlInBrowser(nullptr);
-        return 1;
-    case 22223:
-        SetBrowserUrlEcho(1);
-        return 1;
-    default:
-        return 0;
-    }
+    for (const AppCommandEntry& entry : kAppCommands)
+        if (InRange(command, entry.first, entry.last)) return entry.run(window, command, lParam);
+    return 0;
 }
 
 int CardfileCommand(UINT command, LPARAM lParam)
@@ -309,29 +357,31 @@ void RouteCommand(HWND window, WPARAM wParam, LPARAM lParam)
     const int v = CurrentViewId();
     if (IsEditCommand(command) && !SendEditCommandToFocus(command) && !IsCalendarView())
         TranslateDayViewCommand(window, command, lParam);
-    if (v == 303 || InRange(command, 4100, 4103)) NotepadCommand(window, command, lParam);
-    if (v == 309 && command == 2210) command = 2507;
+    if (v == kNotepadView || InRange(command, 4100, kCmdNotepadPaste)) NotepadCommand(window, command, lParam);
+    if (v == kYearView && command == kCmdViewPreferences) command = kCmdCalendarPreferences;
     if (AppCommand(window, command, lParam)) return;
     if (IsCardfileView(v) || command == 403 || command == 401) {
         CardfileCommand(command, lParam);
-    } else if (v == 300 || v == 306) {
-        if (command == 2027) {
+    } else if (v == kDayView || v == kDaySubview) {
+        if (command == kCmdPrintCalendar) {
             CommitAllPanes();  // the print runs whatever the panes answered
             PrintCalendarView(window);
         }
         else TranslateDayViewCommand(window, command, lParam);
-    } else if (v == 307 || v == 308) {
-        if (command == 2027) PrintCalendarView(window);
-        else if (v == 307) TranslateWeekViewCommand(window, command, lParam);
+    } else if (v == kWeekView || v == kMonthView) {
+        if (command == kCmdPrintCalendar) PrintCalendarView(window);
+        else if (v == kWeekView) TranslateWeekViewCommand(window, command, lParam);
         else TranslateMonthViewCommand(window, command, lParam);
-    } else if (v == 309) {
+    } else if (v == kYearView) {
         TranslateYearViewCommand(window, command, lParam);
-    } else if (v == 304) {
+    } else if (v == kSyncView) {
         ControlLibraryCommand(window, command, lParam);
-    } else if (v == 301) {
+    } else if (v == kWorldClockView) {
         WorldClockCommand(window, command, lParam);
     }
-    if ((IsAnyCalendarView() || v == 312) && (command == 2001 || command == 2002 || command == 2004 || command == 2005))
+    const bool calendarFile = command == kCmdNewCalendar || command == kCmdOpenCalendar || command == kCmdSaveCalendar ||
+                              command == kCmdSaveCalendarAs;
+    if ((IsAnyCalendarView() || v == kReservedCalendarView) && calendarFile)
         UpdateMainCaption();
 }
 

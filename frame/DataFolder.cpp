@@ -10,6 +10,7 @@
 #include <cctype>
 
 #include "cardfile/WorkingFile.h"
+#include "frame/ChildProcesses.h"
 #include "frame/DesktopOpener.h"
 #include "frame/FrameState.h"
 #include "frame/NeighbourServices.h"
@@ -133,8 +134,10 @@ int StartProgram(const std::string& path, const std::vector<std::string>& argume
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    ReapFinishedChildren();
     pid_t pid = -1;
     if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    RememberChild(static_cast<int>(pid));
     return static_cast<int>(pid);
 }
 

@@ -23,7 +23,8 @@ int IsUsableFolder(const std::string& path);
 std::string GetInstallDir();
 
 // Starts a program by absolute path with an argument vector, never through a shell.
-// Returns the process id, or -1 when it could not be started.
+// Returns the process id, or -1 when it could not be started. The program is collected once it
+// has finished (ChildProcesses.h).
 int StartProgram(const std::string& path, const std::vector<std::string>& arguments);
 // Tests put a recorder here; empty: programs really start.
 void SetProgramStarter(std::function<int(const std::string&, const std::vector<std::string>&)> starter);

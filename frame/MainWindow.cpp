@@ -1,6 +1,7 @@
 #include "frame/MainWindow.h"
 
 #include "frame/AppPalette.h"
+#include "frame/ChildProcesses.h"
 #include "frame/ClockFace.h"
 #include "frame/CommandRouting.h"
 #include "frame/FrameState.h"
@@ -65,26 +66,22 @@ void LayoutMainWindow(HWND, int width, int height, int sizeFlag)
     int left = 0, top = 0, w = width, h = height;
     GetViewAreaInsets(&left, &top, &w, &h);
     const RECT area{left, top, left + w, top + h};
-    switch (f.currentView) {
-    case 300: case 306: MoveView(f.calendarWindow, area, true); break;
-    case 307: case 308: MoveView(f.glanceWindow, area, true); break;
-    case 309: MoveView(f.yearWindow, area, true); break;
-    default: break;
-    }
+    // Only the current calendar view's window is moved.
+    if (IsAnyCalendarView()) MoveView(CurrentViewWindow(), area, true);
     if (f.syncHost) MoveView(f.syncHost, area, false);
     // The books: told their new size, or moved; only the current one repaints.
-    const struct { HWND book; int view; } books[] = {{f.cardBook, 302}, {f.notesBook, 303}};
-    for (const auto& b : books) {
-        if (!b.book) continue;
-        const bool current = f.currentView == b.view;
+    for (const int view : {kCardListView, kNotepadView}) {
+        const HWND book = ViewWindow(view);
+        if (!book) continue;
+        const bool current = f.currentView == view;
         if (sizeFlag) {
-            SendMessageA(b.book, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w, h));
+            SendMessageA(book, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w, h));
             if (current) {
-                InvalidateRect(b.book, nullptr, TRUE);
-                UpdateWindow(b.book);
+                InvalidateRect(book, nullptr, TRUE);
+                UpdateWindow(book);
             }
         } else {
-            MoveView(b.book, area, current);
+            MoveView(book, area, current);
         }
     }
     if (f.statusBar) MoveWindow(f.statusBar, 0, height - kStatusHeight, width, kStatusHeight, IsStatusBarShown());
@@ -100,27 +97,33 @@ void Refresh(HWND w)
 }
 
 // The current view paints again with the new settings; false when no view is current yet.
+// The books' pages draw themselves: only the frame's clock (and the notepad's page header)
+// paint again.
 bool RepaintCurrentView()
 {
     FrameState& f = Frame();
-    switch (f.currentView) {
-    case 302: RedrawClockFace(); return true;
-    case 303:
-        RedrawClockFace();
-        RepaintPageHeader(f.notesBook);
-        return true;
-    case 300: case 306: Refresh(f.calendarWindow); return true;
-    case 307: case 308: Refresh(f.glanceWindow); return true;
-    case 309: Refresh(f.yearWindow); return true;
-    case 301: Refresh(f.worldClockHost); return true;
-    case 304:
-        if (f.syncHost) SendMessageA(f.syncHost, WM_WININICHANGE, 0, 0);
-        Refresh(f.mainWindow);
-        return true;
-    default:
+    const int view = f.currentView;
+    if (!IsSwitchableView(view)) {
         RedrawClockFace();
         return false;
     }
+    switch (view) {
+    case kNotepadView:
+        RedrawClockFace();
+        RepaintPageHeader(f.notesBook);
+        break;
+    case kCardListView:
+        RedrawClockFace();
+        break;
+    case kSyncView:
+        if (f.syncHost) SendMessageA(f.syncHost, WM_WININICHANGE, 0, 0);
+        Refresh(f.mainWindow);
+        break;
+    default:
+        Refresh(ViewWindow(view));
+        break;
+    }
+    return true;
 }
 
 // A new scroll-bar width changes the books' inner layout: both are laid out again (made first
@@ -130,8 +133,8 @@ void RelayoutForScrollBarWidth()
     FrameState& f = Frame();
     const int width = GetSystemMetrics(SM_CXVSCROLL);
     if (width == f.scrollBarWidth) return;
-    EnsureViewWindows(f.mainWindow, 302);
-    EnsureViewWindows(f.mainWindow, 303);
+    EnsureViewWindows(f.mainWindow, kCardListView);
+    EnsureViewWindows(f.mainWindow, kNotepadView);
     const int cardSplit = GetBookSplitPercent(f.cardBook);
     const int notesSplit = GetBookSplitPercent(f.notesBook);
     f.scrollBarWidth = width;
@@ -233,24 +236,24 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
-        if (f.worldClockHost && f.currentView == 301 && !IsIconic(window)) ShowWindow(f.worldClockHost, SW_SHOW);
-        if (f.currentView == 302 && f.cardBook) {
+        if (f.worldClockHost && f.currentView == kWorldClockView && !IsIconic(window)) ShowWindow(f.worldClockHost, SW_SHOW);
+        if (f.currentView == kCardListView && f.cardBook) {
             ShowWindow(f.cardBook, SW_SHOW);
             UpdateWindow(f.cardBook);
-        } else if (f.currentView == 304 || !CurrentViewWindow() || CurrentViewWindow() == window) {
+        } else if (f.currentView == kSyncView || !CurrentViewWindow() || CurrentViewWindow() == window) {
             // The synchronisation view (and the moment before the first view) is the main
             // window's own page.
             HPALETTE old = AppPalette() ? SelectPalette(dc, AppPalette(), TRUE) : nullptr;
             RECT area;
             GetViewAreaRect(&area);
-            DrawOrganiserFrame(dc, area, f.currentView == 304 ? 1 : 0);
+            DrawOrganiserFrame(dc, area, f.currentView == kSyncView ? 1 : 0);
             if (old) SelectPalette(dc, old, TRUE);
         }
         if (f.statusBar) {
             ShowWindow(f.statusBar, IsStatusBarShown() ? SW_SHOW : SW_HIDE);
             UpdateWindow(f.statusBar);
         }
-        if (f.currentView != 304) {
+        if (f.currentView != kSyncView) {
             RECT client;
             GetClientRect(window, &client);
             DrawFrameEdges(dc, client, nullptr, nullptr);
@@ -315,6 +318,7 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         DdeNotifyAdvises(wParam, lParam);
         return 0;
     case WM_TIMER:
+        ReapFinishedChildren();
         return TickViewClock(window, wParam);
     case WM_TIMECHANGE:
         if (f.calendarWindow) SendMessageA(f.calendarWindow, WM_TIMECHANGE, wParam, lParam);

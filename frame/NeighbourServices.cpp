@@ -273,8 +273,6 @@ void DrawFrameEdges(HDC, const RECT&, HPEN, HPEN) {}  // the card book has made 
 void InitIndexTabLetters() {}  // no card index is shown yet
 int GetBookSplitPercent(HWND) { return 0; }  // 0: the books' default split
 void SetBookSplitPercent(HWND, int) {}
-int RunCalendarPreferences(HWND, int) { return 0; }  // no calendar preferences yet: nothing changes
-int ChooseSetupFonts(HWND) { return 0; }            // the books have no fonts to choose yet
 void RedrawCurrentCard() {}                         // the card page is empty
 void LayoutGlanceWindow() {}
 
@@ -386,9 +384,13 @@ int ShowCalendarPreferences(HWND mainWindow) { return Service("ShowCalendarPrefe
 int OpenUrlInBrowser(const char* url) { return Service("OpenUrlInBrowser", reinterpret_cast<LPARAM>(url), 0); }
 int SetBrowserUrlEcho(int on) { return Service("SetBrowserUrlEcho", on, 0); }
 
-void ZnCommand721() { Service("ZnCommand721", 0, 0); }
-void ZnCommand743() { Service("ZnCommand743", 0, 0); }
-void ZnCommand6049() { Service("ZnCommand6049", 0, 0); }
+void ShowHomeCityTime() { Service("ShowHomeCityTime", 0, 0); }
+void ShowTimeZones() { Service("ShowTimeZones", 0, 0); }
+void ShowWorldClockBox() { Service("ShowWorldClockBox", 0, 0); }
+
+// No calendar preferences and no book fonts to choose yet: nothing changes.
+int RunCalendarPreferences(HWND, int view) { return Service("RunCalendarPreferences", view, 0); }
+int ChooseSetupFonts(HWND owner) { return Service("ChooseSetupFonts", ArgOf(owner), 0); }
 
 int DlgHelpMenuBox(HWND owner) { return Service("DlgHelpMenuBox", ArgOf(owner), 0); }
 int RunLaunchBarSetup() { return Service("RunLaunchBarSetup", 0, 0); }

@@ -182,7 +182,7 @@ int GetBookSplitPercent(HWND book);
 void SetBookSplitPercent(HWND book, int percent);
 // The set-up dialog's neighbours: the calendar preferences of a view (300, 307, 308, 309), the
 // font choice of the card and note fonts, the current card drawn again, the glance window laid
-// out again after its preferences changed.
+// out again after its preferences changed. The first two give 0 when nothing changed.
 int RunCalendarPreferences(HWND owner, int view);
 int ChooseSetupFonts(HWND owner);
 void RedrawCurrentCard();
@@ -240,10 +240,11 @@ int ShowCalendarPreferences(HWND mainWindow);
 // Data exchange: the browser link.
 int OpenUrlInBrowser(const char* url);
 int SetBrowserUrlEcho(int on);
-// The time library's world-clock commands of the main menu.
-void ZnCommand721();
-void ZnCommand743();
-void ZnCommand6049();
+// The time library's world-clock boxes of the main menu: the home city's time, the time zones,
+// and the world clock's own box (opened only while the calendar's schedule exists).
+void ShowHomeCityTime();
+void ShowTimeZones();
+void ShowWorldClockBox();
 // The file-dialog library's box of the Help menu, and the launch list's set-up.
 int DlgHelpMenuBox(HWND owner);
 int RunLaunchBarSetup();

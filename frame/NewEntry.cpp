@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "calendar/PaneServices.h"
+#include "frame/CommandIds.h"
 #include "frame/FrameState.h"
 #include "frame/NeighbourServices.h"
 #include "frame/Views.h"
@@ -28,8 +30,8 @@ bool AnyPaneModified()
 {
     for (const char* pane : {"Schedule", "Calls", "DayList"}) {
         HWND window = CalendarPane(pane);
-        const int modified = window ? PaneGetValue(window, 11) : 0;
-        if (modified != 0 && modified != 0xFFFF) return true;  // 0xFFFF: no pane state
+        const int modified = window ? frame::PaneGetValue(window, kPaneModified) : 0;
+        if (modified != 0 && modified != kNoPaneState) return true;
     }
     return false;
 }
@@ -39,7 +41,7 @@ bool AnyPaneModified()
 int NewEntryFromCommand(UINT command, int noRedraw)
 {
     FrameState& f = Frame();
-    if (command < 1020 || command > 1023) return 0;
+    if (command < kCmdNewEvent || command > kCmdNewCall) return 0;
     NewEntryRequest r = InitNewEntryRequest();
     const bool calendarShown = IsAnyCalendarView();
     if (calendarShown) {
@@ -48,26 +50,26 @@ int NewEntryFromCommand(UINT command, int noRedraw)
     }
     int made = 0;
     switch (command) {
-    case 1023:
+    case kCmdNewCall:
         r.kind |= kNewEntryCall;
         made = NewCallForDate(f.mainWindow, r.date);
         break;
-    case 1020:
+    case kCmdNewEvent:
         r.kind |= kNewEntryEvent;
         made = NewEventSheet(r.date);
         break;
-    case 1022:
+    case kCmdNewDayListItem:
         r.kind |= kNewEntryDayList;
         made = NewDayListItemForDate(1, f.mainWindow, r.date);
         break;
-    default:  // 1021: the calendar window makes it itself
+    default:  // kCmdNewCalendarEntry: the calendar window makes it itself
         if (f.calendarWindow) SendMessageA(f.calendarWindow, WM_COMMAND, 13083, 0);
         return 0;
     }
     if (made) {
         if (AnyPaneModified()) SavePaneDays();
         // An event made in a calendar view is shown by the event sheet's own refresh.
-        if (!(command == 1020 && calendarShown)) RefreshForNewEntry(r.kind, r.date);
+        if (!(command == kCmdNewEvent && calendarShown)) RefreshForNewEntry(r.kind, r.date);
     }
     if (!noRedraw && f.glanceWindow) {
         InvalidateRect(f.glanceWindow, nullptr, TRUE);

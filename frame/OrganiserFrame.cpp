@@ -356,7 +356,7 @@ void DrawOrganiserFrame(HDC dc, const RECT& rc, int toolbarFlag)
             DrawTransparentImage(dc, g_dropLit ? kDropTargetLitBitmap : kDropTargetBitmap, g_dropTarget,
                                  kTransparentColour, FrameBrush());
             // The plug-in's icon above it, when there is room for that too.
-            HICON icon = OBPlugin_GetIcon(PluginObject());
+            HICON icon = HVPlugin_GetIcon(PluginObject());
             if (icon && g_buttons[4].bottom + 52 < rc.bottom - 62) {
                 DrawIcon(dc, w - 49, rc.bottom - 109, icon);
                 g_pluginIcon = RECT{w - 45, rc.bottom - 109, w - 15, rc.bottom - 64};

@@ -8,17 +8,17 @@ namespace frame {
 namespace {
 
 HMODULE g_module = nullptr;
-OBPluginObject* g_plugin = nullptr;
-std::map<OBPluginObject*, HICON>& Icons()
+HVPluginObject* g_plugin = nullptr;
+std::map<HVPluginObject*, HICON>& Icons()
 {
-    static std::map<OBPluginObject*, HICON> icons;
+    static std::map<HVPluginObject*, HICON> icons;
     return icons;
 }
 
 // An object built against another layout, or with an entry missing, is not called at all.
-bool IsUsable(const OBPluginObject* p)
+bool IsUsable(const HVPluginObject* p)
 {
-    return p && p->structSize >= sizeof(OBPluginObject) && p->interfaceVersion == kOBPluginInterfaceVersion &&
+    return p && p->structSize >= sizeof(HVPluginObject) && p->interfaceVersion == kHVPluginInterfaceVersion &&
            p->sendCommand && p->iconPng && p->destroy;
 }
 
@@ -30,29 +30,29 @@ int LoadPlugin()
     if (!g_module) g_module = LoadLibraryA(kPluginModuleName);
     if (!g_module) return 0;
     // An export is found as a generic entry; it is called with the type the interface gives it.
-    auto create = reinterpret_cast<CreateOBPluginProc>(reinterpret_cast<void*>(GetProcAddress(g_module, "CreateOBPlugin")));
-    OBPluginObject* made = create ? create() : nullptr;
+    auto create = reinterpret_cast<CreateHVPluginProc>(reinterpret_cast<void*>(GetProcAddress(g_module, "CreateHVPlugin")));
+    HVPluginObject* made = create ? create() : nullptr;
     g_plugin = IsUsable(made) ? made : nullptr;
     return g_plugin ? 1 : 0;
 }
 
-OBPluginObject* PluginObject() { return g_plugin; }
+HVPluginObject* PluginObject() { return g_plugin; }
 
 void UnloadPlugin()
 {
-    OBPlugin_Destroy(g_plugin);
+    HVPlugin_Destroy(g_plugin);
     g_plugin = nullptr;
     if (g_module) FreeLibrary(g_module);
     g_module = nullptr;
 }
 
-int OBPlugin_SendCommand(OBPluginObject* plugin, int command, std::intptr_t a, std::intptr_t b)
+int HVPlugin_SendCommand(HVPluginObject* plugin, int command, std::intptr_t a, std::intptr_t b)
 {
     if (!IsUsable(plugin)) return 0;
     return plugin->sendCommand(plugin->context, command, a, b);
 }
 
-HICON OBPlugin_GetIcon(OBPluginObject* plugin)
+HICON HVPlugin_GetIcon(HVPluginObject* plugin)
 {
     if (!IsUsable(plugin)) return nullptr;
     auto it = Icons().find(plugin);
@@ -64,7 +64,7 @@ HICON OBPlugin_GetIcon(OBPluginObject* plugin)
     return icon;
 }
 
-void OBPlugin_Destroy(OBPluginObject* plugin)
+void HVPlugin_Destroy(HVPluginObject* plugin)
 {
     if (!IsUsable(plugin)) return;
     if (auto it = Icons().find(plugin); it != Icons().end()) {

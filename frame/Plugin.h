@@ -15,14 +15,14 @@ inline constexpr const char* kPluginModuleName = "RDVPlugIn.dll";
 // Loads the plug-in module and makes its object; 1 when a plug-in object exists.
 int LoadPlugin();
 // The plug-in object of the run, or null.
-OBPluginObject* PluginObject();
+HVPluginObject* PluginObject();
 // The end of the run: destroys the object and frees the module.
 void UnloadPlugin();
 
 // The plug-in host: each accepts a null object and then does nothing.
-int OBPlugin_SendCommand(OBPluginObject* plugin, int command, std::intptr_t a, std::intptr_t b);
+int HVPlugin_SendCommand(HVPluginObject* plugin, int command, std::intptr_t a, std::intptr_t b);
 // The plug-in's icon, made once and kept with the object; null when it has none.
-HICON OBPlugin_GetIcon(OBPluginObject* plugin);
-void OBPlugin_Destroy(OBPluginObject* plugin);
+HICON HVPlugin_GetIcon(HVPluginObject* plugin);
+void HVPlugin_Destroy(HVPluginObject* plugin);
 
 }  // namespace frame

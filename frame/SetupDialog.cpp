@@ -48,12 +48,14 @@ int CALLBACK StartFolderCallback(HWND picker, UINT msg, LPARAM, LPARAM data)
     return 0;
 }
 
+// The week and month overviews are laid out again after the dialog only when their
+// preferences really changed.
 void RunCalendarPrefsCommand(HWND dlg, UINT command)
 {
     EnsureViewWindows(Frame().mainWindow, static_cast<int>(command));
-    RunCalendarPreferences(dlg, static_cast<int>(command));
-    if (command == 307) g_resultFlags |= 1;
-    if (command == 308) g_resultFlags |= 2;
+    if (!RunCalendarPreferences(dlg, static_cast<int>(command))) return;
+    if (command == kWeekView) g_resultFlags |= 1;
+    if (command == kMonthView) g_resultFlags |= 2;
 }
 
 }  // namespace
@@ -63,7 +65,7 @@ HMENU CreateCalendarPrefsMenu()
     if (g_prefsMenu) return g_prefsMenu;
     g_prefsMenu = CreatePopupMenu();
     if (!g_prefsMenu) return nullptr;
-    const struct { UINT command; UINT text; } items[] = {{300, 1570}, {307, 1571}, {308, 1572}, {309, 1573}};
+    const struct { UINT command; UINT text; } items[] = {{kDayView, 1570}, {kWeekView, 1571}, {kMonthView, 1572}, {kYearView, 1573}};
     for (const auto& item : items)
         AppendMenuA(g_prefsMenu, MF_STRING, item.command, LoadText(item.text, 100).c_str());
     return g_prefsMenu;
@@ -178,24 +180,14 @@ void BrowseStartFolder(HWND dlg)
     SetDlgItemTextA(dlg, 185, folder.c_str());
 }
 
-void RepaintCurrentView()
+// After OK the current view's window paints again (invalidated without erasing): the main
+// window for the synchronisation view, whose page is its child; with its children for that
+// view and for the day views, whose panes are the calendar window's children.
+void RedrawViewAfterSetup()
 {
-    const FrameState& f = Frame();
-    HWND window = nullptr;
-    UINT children = 0;
-    switch (f.currentView) {
-    case 302: window = f.cardBook; break;
-    case 307: case 308: window = f.glanceWindow; break;
-    case 309: window = f.yearWindow; break;
-    case 303: window = f.notesBook; break;
-    case 301: window = f.worldClockHost; break;
-    // The synchronisation page is a child of the main window.
-    case 304: window = f.mainWindow; children = RDW_ALLCHILDREN; break;
-    // The calendar's panes are its children.
-    case 300: case 306: window = f.calendarWindow; children = RDW_ALLCHILDREN; break;
-    default: return;
-    }
-    if (window) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | children);
+    if (!IsSwitchableView(CurrentViewId())) return;
+    const UINT children = IsCalendarView() || IsSyncView() ? RDW_ALLCHILDREN : 0;
+    if (HWND window = CurrentViewWindow()) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | children);
 }
 
 INT_PTR CALLBACK ApplicationSetupDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
@@ -228,15 +220,15 @@ INT_PTR CALLBACK ApplicationSetupDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM l
             EnableWindow(GetDlgItem(dlg, 149), IsDlgButtonChecked(dlg, 148) != BST_CHECKED);
             return TRUE;
         case kCalendarPrefsButton:
-            EnsureViewWindows(Frame().mainWindow, 300);
+            EnsureViewWindows(Frame().mainWindow, kDayView);
             ShowCalendarPrefsMenu(dlg);
             return TRUE;
-        case 300: case 307: case 308: case 309:
+        case kDayView: case kWeekView: case kMonthView: case kYearView:
             RunCalendarPrefsCommand(dlg, LOWORD(wp));
             return TRUE;
         case kFontsButton:
-            EnsureViewWindows(Frame().mainWindow, 303);
-            EnsureViewWindows(Frame().mainWindow, 302);
+            EnsureViewWindows(Frame().mainWindow, kNotepadView);
+            EnsureViewWindows(Frame().mainWindow, kCardListView);
             ChooseSetupFonts(dlg);
             return TRUE;
         case kBrowseButton:
@@ -247,7 +239,7 @@ INT_PTR CALLBACK ApplicationSetupDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM l
             g_resultFlags |= 4;
             EndSetupDialog(dlg, g_resultFlags);
             RebuildFrameBrush();
-            RepaintCurrentView();
+            RedrawViewAfterSetup();
             return TRUE;
         case IDCANCEL:
             EndSetupDialog(dlg, 0);
@@ -280,7 +272,7 @@ int RunApplicationSetup()
         for (int i = 0; i < 2; ++i)
             if (!IsRectEmpty(&buttons[i])) InvalidateRect(view, &buttons[i], FALSE);
     }
-    if (f.currentView == 302) RedrawCurrentCard();
+    if (f.currentView == kCardListView) RedrawCurrentCard();
     if (((result & 1) && IsWeekView()) || ((result & 2) && IsMonthView())) {
         LayoutGlanceWindow();
         if (f.glanceWindow) RedrawWindow(f.glanceWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -296,7 +288,7 @@ int RunApplicationSetup()
                               : IsCalendarView()            ? f.calendarWindow
                                                             : nullptr;
         if (calendarFamily) SendMessageA(calendarFamily, WM_SIZE, SIZE_RESTORED, size);
-        RepaintCurrentView();
+        RedrawViewAfterSetup();
     }
     return static_cast<int>(result);
 }

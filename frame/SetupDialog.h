@@ -21,6 +21,6 @@ void DrawCalendarPrefsButton(const DRAWITEMSTRUCT& item);
 // Lets the user pick the start folder and puts it, ending in a separator, into edit 185.
 void BrowseStartFolder(HWND dlg);
 // Repaints the current view's window after the frame's look changed.
-void RepaintCurrentView();
+void RedrawViewAfterSetup();
 
 }  // namespace frame

@@ -1,5 +1,6 @@
 #include "frame/Views.h"
 
+#include "frame/CommandIds.h"
 #include "frame/CommandRouting.h"
 #include "frame/FrameState.h"
 #include "frame/MainWindow.h"
@@ -37,11 +38,11 @@ void Show(HWND w, bool show)
 void ShowBarsForView(int view)
 {
     FrameState& f = Frame();
-    if (view == 301 && !f.barsKeptAside) {
+    if (view == kWorldClockView && !f.barsKeptAside) {
         f.barsAside = f.bars;
         f.barsKeptAside = true;
         for (BYTE& b : f.bars) b |= kBarHidden;
-    } else if (view != 301 && f.barsKeptAside) {
+    } else if (view != kWorldClockView && f.barsKeptAside) {
         f.bars = f.barsAside;
         f.barsKeptAside = false;
     }
@@ -74,31 +75,58 @@ void EnterViewWindow(HWND w, const RECT& area)
 
 
 int CurrentViewId() { return View(); }
-bool IsCalendarView() { return View() == 300 || View() == 306; }
-bool IsAnyCalendarView() { return IsCalendarView() || (View() >= 307 && View() <= 309); }
-bool IsWeekView() { return View() == 307; }
-bool IsMonthView() { return View() == 308; }
-bool IsYearView() { return View() == 309; }
-bool IsWorldClockView() { return View() == 301; }
-bool IsCardListView() { return View() == 302; }
-bool IsCardOnlyView() { return View() == 311; }
-bool IsNotepadView() { return View() == 303; }
-bool IsSyncView() { return View() == 304; }
-bool IsReservedCalendarView() { return View() == 312; }
-bool IsCardfileView(int view) { return view == 302 || view == 311; }
+bool IsCalendarView() { return View() == kDayView || View() == kDaySubview; }
+bool IsAnyCalendarView() { return IsCalendarView() || (View() >= kWeekView && View() <= kYearView); }
+bool IsWeekView() { return View() == kWeekView; }
+bool IsMonthView() { return View() == kMonthView; }
+bool IsYearView() { return View() == kYearView; }
+bool IsWorldClockView() { return View() == kWorldClockView; }
+bool IsCardListView() { return View() == kCardListView; }
+bool IsCardOnlyView() { return View() == kCardOnlyView; }
+bool IsNotepadView() { return View() == kNotepadView; }
+bool IsSyncView() { return View() == kSyncView; }
+bool IsReservedCalendarView() { return View() == kReservedCalendarView; }
+bool IsCardfileView(int view) { return view == kCardListView || view == kCardOnlyView; }
+
+namespace {
+
+struct ViewWindowEntry {
+    ViewId view;
+    HWND FrameState::*window;
+};
+
+// Each view and the window it shows; the day views share the calendar window, the week and
+// month views the glance window.
+constexpr ViewWindowEntry kViewWindows[] = {
+    {kDayView, &FrameState::calendarWindow},  {kDaySubview, &FrameState::calendarWindow},
+    {kWeekView, &FrameState::glanceWindow},   {kMonthView, &FrameState::glanceWindow},
+    {kYearView, &FrameState::yearWindow},     {kWorldClockView, &FrameState::worldClockHost},
+    {kCardListView, &FrameState::cardBook},   {kNotepadView, &FrameState::notesBook},
+    {kSyncView, &FrameState::syncHost},
+};
+
+const ViewWindowEntry* FindViewWindow(int view)
+{
+    for (const ViewWindowEntry& e : kViewWindows)
+        if (e.view == view) return &e;
+    return nullptr;
+}
+
+}  // namespace
+
+HWND ViewWindow(int view)
+{
+    const ViewWindowEntry* e = FindViewWindow(view);
+    return e ? Frame().*(e->window) : nullptr;
+}
+
+bool IsSwitchableView(int view) { return FindViewWindow(view) != nullptr; }
 
 HWND CurrentViewWindow()
 {
     const FrameState& f = Frame();
-    switch (f.currentView) {
-    case 302: return f.cardBook;
-    case 300: case 306: return f.calendarWindow;
-    case 307: case 308: return f.glanceWindow;
-    case 309: return f.yearWindow;
-    case 303: return f.notesBook;
-    case 301: return f.worldClockHost;
-    default: return f.mainWindow;
-    }
+    if (f.currentView == kSyncView || !IsSwitchableView(f.currentView)) return f.mainWindow;
+    return ViewWindow(f.currentView);
 }
 
 void SetViewWantedFlags(int startView)
@@ -107,10 +135,10 @@ void SetViewWantedFlags(int startView)
     f.groups.fill(0);
     for (Group g : {kGroupMain, kGroupCalendar, kGroupCardBook, kGroupBookClasses, kGroupWorldClock, kGroupDdeClass, kGroupPlugin})
         f.groups[g] = 1;
-    if (startView == 304) {
+    if (startView == kSyncView) {
         Want(kGroupSyncHost);
         Want(kGroupSyncTab);
-    } else if (startView == 303) {
+    } else if (startView == kNotepadView) {
         Want(kGroupNotepad);
     }
 }
@@ -137,25 +165,27 @@ void EnsureViewWindows(HWND, int v)
     FrameState& f = Frame();
     if (f.creating) return;
     SetCursor(f.waitCursor);
-    const bool calendarFamily = v == 300 || v == 302 || (v >= 306 && v <= 309) || v == 303 || v == 917;
-    if (v == 301) Want(kGroupWorldClock);
-    if (v == 303 || v == 917) Want(kGroupNotepad);
+    const bool notepad = v == kNotepadView || v == kCmdNewNoteFromTemplate;
+    const bool calendarFamily = v == kDayView || v == kCardListView || (v >= kDaySubview && v <= kYearView) || notepad;
+    if (v == kWorldClockView) Want(kGroupWorldClock);
+    if (notepad) Want(kGroupNotepad);
     if (calendarFamily) {
         Want(kGroupCalendar);
         Want(kGroupCardBook);
         Want(kGroupBookClasses);
     }
-    if (v == 304) {
+    if (v == kSyncView) {
         Want(kGroupSyncHost);
         Want(kGroupSyncTab);
     }
-    if (v == 326 || v == 328 || v == 3001 || v == 3006 || v == 3008 || v == 3009 || v == 3018) Want(kGroupSyncTab);
-    if (v == 305) {
+    const bool syncTab = v == kCmdCalendarTab || v == 328 || v == 3001 || v == 3006 || v == 3008 || v == 3009 || v == 3018;
+    if (syncTab) Want(kGroupSyncTab);
+    if (v == kReservedView305) {
         Want(kGroupView305);
         Want(kGroupCalendar);
     }
-    if (v == 320) Want(kGroupLaunchBar);
-    if (v == 322) Want(kGroupStatusBar);
+    if (v == kCmdLaunchBar) Want(kGroupLaunchBar);
+    if (v == kCmdStatusBar) Want(kGroupStatusBar);
     if (v == 601 || v == 612) Want(kGroupPlugin);
     if (v == 1003) Want(kGroupCommand1003);
     CreateViewWindows();
@@ -164,16 +194,16 @@ void EnsureViewWindows(HWND, int v)
         Created(kGroupCardBook);
         Created(kGroupBookClasses);
     }
-    if (v == 301) Created(kGroupWorldClock);
-    if (v == 303 || v == 917) Created(kGroupNotepad);
-    if (v == 304) {
+    if (v == kWorldClockView) Created(kGroupWorldClock);
+    if (notepad) Created(kGroupNotepad);
+    if (v == kSyncView) {
         Created(kGroupSyncTab);
         f.groups[kGroupSyncHost] = f.syncHost ? 2 : 0;
     }
-    if (v == 305) Created(kGroupView305);
-    if (v == 320) Created(kGroupLaunchBar);
-    if (v == 322) Created(kGroupStatusBar);
-    if (v == 326 || v == 328 || v == 3001 || v == 3006 || v == 3008 || v == 3009 || v == 3018) Created(kGroupSyncTab);
+    if (v == kReservedView305) Created(kGroupView305);
+    if (v == kCmdLaunchBar) Created(kGroupLaunchBar);
+    if (v == kCmdStatusBar) Created(kGroupStatusBar);
+    if (syncTab) Created(kGroupSyncTab);
     if (v == 601) Created(kGroupPlugin);
     SetCursor(f.arrowCursor);
 }
@@ -188,15 +218,15 @@ int RememberCalendarSubview(int view)
 {
     FrameState& f = Frame();
     const int v = f.currentView;
-    if (v == 300 || v == 306) {
-        if (view != 300 && view != 306) f.rememberedSubview = v;
+    if (v == kDayView || v == kDaySubview) {
+        if (view != kDayView && view != kDaySubview) f.rememberedSubview = v;
         return view;
     }
-    if (v >= 307 && v <= 309) {
+    if (v >= kWeekView && v <= kYearView) {
         if (view != v) f.rememberedSubview = v;
         return view;
     }
-    if (view == 300 && f.rememberedSubview >= 306 && f.rememberedSubview <= 309) return f.rememberedSubview;
+    if (view == kDayView && f.rememberedSubview >= kDaySubview && f.rememberedSubview <= kYearView) return f.rememberedSubview;
     return view;
 }
 
@@ -208,7 +238,7 @@ int HandleViewCommand(HWND window, int command, LPARAM lParam)
         GetClientRect(f.mainWindow, &rc);
         LayoutMainWindow(f.mainWindow, rc.right, rc.bottom, 0);
     }
-    if ((command >= 300 && command <= 304) || (command >= 306 && command <= 309) || command == 311) {
+    if ((command >= kDayView && command <= kSyncView) || (command >= kDaySubview && command <= kYearView) || command == kCardOnlyView) {
         if (!ModalFlag()) {
             LONG date = static_cast<LONG>(lParam);
             if (date == 9999) date = 0;
@@ -217,7 +247,7 @@ int HandleViewCommand(HWND window, int command, LPARAM lParam)
         if (f.rememberedFocus && IsWindow(f.rememberedFocus)) SetFocus(f.rememberedFocus);
         return 1;
     }
-    if (command == 326) {
+    if (command == kCmdCalendarTab) {
         HandleCalendarTabCommand(window, lParam);
         return 1;
     }
@@ -240,45 +270,45 @@ int SwitchView(int oldView, int newView, LONG date)
     FrameState& f = Frame();
     if (HalvernWindowMessage(28, 0, 0)) return 0;  // a synchronisation runs
     if (oldView == newView) {
-        if (oldView != 300 && oldView != 306) return 0;
+        if (oldView != kDayView && oldView != kDaySubview) return 0;
         // A date selected in a text opens that day; otherwise today.
         if (const TimeValue selected = TakeSelectedDate()) {
             SendDateRefresh(selected);
             return 1;
         }
-        PostMessageA(f.mainWindow, WM_COMMAND, 2106, 0);
+        PostMessageA(f.mainWindow, WM_COMMAND, kCmdGoToToday, 0);
         return 1;
     }
     // Leave the old view; a refusal keeps it.
     switch (oldView) {
-    case 300: case 306:
+    case kDayView: case kDaySubview:
         if (!Neighbours().commitCurrentCard()) return 0;
         if (!SavePaneDays()) return 0;
         LeaveDayView();
         break;
-    case 301:
+    case kWorldClockView:
         Show(f.worldClockHost, false);
         break;
-    case 302:
-        RememberViewFocus(302);
+    case kCardListView:
+        RememberViewFocus(kCardListView);
         if (const TimeValue selected = TakeSelectedDate()) date = selected;
         if (!Neighbours().commitCurrentCard()) return 1;
         if (!SavePaneDays()) return 1;
         Show(f.cardBook, false);
         break;
-    case 303:
-        RememberViewFocus(303);
+    case kNotepadView:
+        RememberViewFocus(kNotepadView);
         if (!SavePaneDays()) return 1;
         Show(f.notesBook, false);
         break;
-    case 304:
+    case kSyncView:
         Show(f.syncHost, false);
         break;
-    case 307: case 308:
+    case kWeekView: case kMonthView:
         if (!date) date = PanesDate();
         LeaveGlanceView();
         break;
-    case 309:
+    case kYearView:
         if (!date) date = PanesDate();
         LeaveYearView();
         break;
@@ -286,29 +316,28 @@ int SwitchView(int oldView, int newView, LONG date)
         break;
     }
     f.currentView = newView;
-    if (newView != 305 && newView != 310 && newView != 312) ShowBarsForView(newView);
+    if (newView != kReservedView305 && newView != 310 && newView != kReservedCalendarView) ShowBarsForView(newView);
     RECT area;
     GetViewAreaRect(&area);
     SelectCalendarTab(newView);
     SetViewMenu(newView);
     switch (newView) {
-    case 300: case 306: ShowDayView(area, date); break;
-    case 301: {
+    case kDayView: case kDaySubview: ShowDayView(area, date); break;
+    case kWorldClockView: {
         // The world clock covers the whole client area: its view hides the bars.
         RECT all;
         GetClientRect(f.mainWindow, &all);
         EnterViewWindow(f.worldClockHost, all);
         break;
     }
-    case 302: EnterViewWindow(f.cardBook, area); break;
-    case 303: EnterViewWindow(f.notesBook, area); break;
-    case 304:
+    case kCardListView: case kNotepadView: EnterViewWindow(ViewWindow(newView), area); break;
+    case kSyncView:
         EnterViewWindow(f.syncHost, area);
         if (f.controlLibraryLoaded) ShowNewClientNotice();
         break;
-    case 307: ShowWeekView(area, date); break;
-    case 308: ShowMonthView(area, date); break;
-    case 309: ShowYearView(area, date); break;
+    case kWeekView: ShowWeekView(area, date); break;
+    case kMonthView: ShowMonthView(area, date); break;
+    case kYearView: ShowYearView(area, date); break;
     default: break;
     }
     if (HWND w = CurrentViewWindow(); w && w != f.mainWindow && !RestoreViewFocus(newView)) SetFocus(w);

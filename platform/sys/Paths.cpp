@@ -190,7 +190,9 @@ std::string HomeFolder() {
 }
 
 std::string InstallFolder() {
-  if (const char* dir = std::getenv("HALVERN_INSTALL_DIR"); dir && dir[0] != '\0')
+  // Only an absolute folder: a relative one would name another folder in every working folder,
+  // and the resources, converters and plug-ins are loaded from here.
+  if (const char* dir = std::getenv("HALVERN_INSTALL_DIR"); dir && dir[0] == '/')
     return RemoveTrailingSeparator(dir);
   char buf[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);

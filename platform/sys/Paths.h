@@ -41,8 +41,8 @@ bool SamePath(const std::string& a, const std::string& b);
 // True when `path` is `folder` or lies inside it (both compared by CanonicalPath).
 bool IsInsideFolder(const std::string& path, const std::string& folder);
 
-// The folder of the running program (HALVERN_INSTALL_DIR overrides it, for tests). No trailing
-// separator.
+// The folder of the running program (an absolute HALVERN_INSTALL_DIR overrides it, for tests; a
+// relative one is ignored). No trailing separator.
 std::string InstallFolder();
 // $XDG_CONFIG_HOME/Corvane (default ~/.config/Corvane), no trailing separator. Not created here.
 std::string ConfigFolder();

@@ -108,6 +108,78 @@ TEST_F(HomeZone, OffsetChangesAtTheExactInstants) {
   EXPECT_EQ(utc.tm_hour, 12);
 }
 
+// The two yearly changes as the engine reports them (local fields and UTC fields) name the very
+// instants at which OffsetAt and IsDaylightTime switch, in both hemispheres and at a half-hour
+// offset; a zone without summer time reports no change.
+TEST_F(HomeZone, ReportedChangesAreTheInstantsTheOffsetSwitches) {
+  const struct {
+    const char* city;
+    int year;
+    TimeValue toSummer;    // UTC instant of the change to summer time
+    TimeValue toStandard;  // UTC instant of the change back
+  } cases[] = {
+      {"New York", 2021, Utc(2021, 3, 14, 7, 0), Utc(2021, 11, 7, 6, 0)},
+      {"New York", 2022, Utc(2022, 3, 13, 7, 0), Utc(2022, 11, 6, 6, 0)},
+      {"London", 2021, Utc(2021, 3, 28, 1, 0), Utc(2021, 10, 31, 1, 0)},
+      {"Sydney", 2021, Utc(2021, 10, 2, 16, 0), Utc(2021, 4, 3, 16, 0)},
+      {"Adelaide", 2023, Utc(2023, 9, 30, 16, 30), Utc(2023, 4, 1, 16, 30)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.city) + " " + std::to_string(c.year));
+    ASSERT_EQ(ZnSetLocalCity(c.city), 1);
+    HomeTimeZone zone;
+    const LONG summer = zone.Bias + zone.DaylightBias;
+    const struct {
+      const SYSTEMTIME& rule;
+      TimeValue at;
+      LONG before;
+      LONG after;
+      int (HomeTimeZone::*local)(TimeValue, TimeFields*) const;
+    } changes[] = {
+        {zone.DaylightDate, c.toSummer, zone.Bias, summer, &HomeTimeZone::DaylightTransition},
+        {zone.StandardDate, c.toStandard, summer, zone.Bias, &HomeTimeZone::StandardTransition},
+    };
+    for (const auto& change : changes) {
+      EXPECT_EQ(zone.OffsetAt(change.at - 1), change.before);
+      EXPECT_EQ(zone.OffsetAt(change.at), change.after);
+      SYSTEMTIME utc{};
+      ASSERT_EQ(TransitionUtcTime(c.year - 1900, change.rule, &utc), 1);
+      const SYSTEMTIME want = SystemTimeOfFields(UtcFields(change.at));
+      EXPECT_EQ(utc.wYear, want.wYear);
+      EXPECT_EQ(utc.wMonth, want.wMonth);
+      EXPECT_EQ(utc.wDay, want.wDay);
+      EXPECT_EQ(utc.wHour, want.wHour) << "UTC hour of the change";
+      EXPECT_EQ(utc.wMinute, want.wMinute);
+      TimeFields local{};
+      ASSERT_EQ((zone.*change.local)(Utc(c.year, 6, 1, 0, 0), &local), 1);
+      const TimeValue at = change.at;
+      const TimeFields expected = *ZnLocalTime(&at);
+      EXPECT_EQ(local.tm_year, expected.tm_year);
+      EXPECT_EQ(local.tm_mon, expected.tm_mon);
+      EXPECT_EQ(local.tm_mday, expected.tm_mday);
+      EXPECT_EQ(local.tm_hour, expected.tm_hour) << "local hour of the change";
+      EXPECT_EQ(local.tm_min, expected.tm_min);
+    }
+  }
+  // New York 2021 spelled out: summer time ends at 06:00 UTC, 01:00 on the standard clock.
+  ASSERT_EQ(ZnSetLocalCity("New York"), 1);
+  HomeTimeZone york;
+  TimeFields end{};
+  ASSERT_EQ(york.StandardTransition(Utc(2021, 1, 1, 12, 0), &end), 1);
+  EXPECT_EQ(end.tm_hour, 1);
+  EXPECT_EQ(end.tm_isdst, 0);
+  SYSTEMTIME endUtc{};
+  ASSERT_EQ(TransitionUtcTime(121, york.StandardDate, &endUtc), 1);
+  EXPECT_EQ(endUtc.wHour, 6);
+
+  ASSERT_EQ(ZnSetLocalCity("Kolkata"), 1);
+  HomeTimeZone plain;
+  TimeFields none{};
+  EXPECT_EQ(plain.StandardTransition(Utc(2021, 6, 1, 0, 0), &none), 0);
+  EXPECT_EQ(plain.DaylightTransition(Utc(2021, 6, 1, 0, 0), &none), 0);
+  EXPECT_EQ(TransitionUtcTime(121, plain.StandardDate, &endUtc), 0);
+}
+
 TEST_F(HomeZone, RefreshSeesOnlyRealChanges) {
   ASSERT_EQ(ZnSetLocalCity("New York"), 1);
   HomeTimeZone zone;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FrameTestFixture.h"
+#include "calendar/PaneServices.h"
 #include "cardfile/CardfileSet.h"
 #include "frame/DateTimeStamp.h"
 #include "frame/EditCommandTarget.h"
@@ -351,7 +352,7 @@ TEST_F(FrameTest, PanesCommitInOrderUntilOneRefuses)
     // Command 6049 commits the schedule's edited row, then runs the time library's command.
     frame::Neighbours().serviceCall = [](const char* service, LPARAM arg, int answer) {
         const std::string name = service;
-        if (name == "PaneGetValue") return arg == 7 ? 5 : answer;
+        if (name == "PaneGetValue") return arg == kPaneCurrentRow ? 5 : answer;
         if (name != "CardCommandAllowed") Calls().push_back(name);
         return answer;
     };
@@ -362,7 +363,7 @@ TEST_F(FrameTest, PanesCommitInOrderUntilOneRefuses)
     EXPECT_EQ(ProbeLog()[0].window, schedule);
     EXPECT_EQ(ProbeLog()[0].message, 1427u);
     EXPECT_EQ(ProbeLog()[0].wParam, 5u);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"RefreshCalendarDateFields", "ZnCommand6049"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"RefreshCalendarDateFields", "ShowWorldClockBox"}));
     frame::ResetNeighbourServices();
     for (HWND w : {calls, schedule, dayList}) DestroyWindow(w);
 }

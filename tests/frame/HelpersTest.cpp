@@ -21,7 +21,9 @@ TEST(MessageText, PlaceholderFilledIntoABoundedCopy)
     std::string out;
     EXPECT_EQ(frame::InsertAtPlaceholder(text, "cards.crd", "%1", out, 519), 1);
     EXPECT_EQ(out, "Cannot open cards.crd now.");
-    EXPECT_EQ(text, "Cannot open %1 now.");
+    // Only the first mark is filled, and an insert holding a mark is not filled again.
+    EXPECT_EQ(frame::InsertAtPlaceholder("%1 and %1", "%1x", "%1", out, 519), 1);
+    EXPECT_EQ(out, "%1x and %1");
     const std::string longInsert(2000, 'x');
     frame::InsertAtPlaceholder(text, longInsert.c_str(), "%1", out, 519);
     EXPECT_EQ(out.size(), 519u);
@@ -32,7 +34,6 @@ TEST(MessageText, PlaceholderFilledIntoABoundedCopy)
     frame::InsertAtPlaceholder("Open %1 now.", wide.c_str(), "%1", out, 519);
     EXPECT_EQ(out.size(), 518u);  // 509 bytes of room hold 254 two-byte characters
     EXPECT_EQ(out.substr(out.size() - 5), " now.");
-    EXPECT_EQ(longInsert.size(), 2000u);  // the caller's insert is never cut
     EXPECT_EQ(frame::InsertAtPlaceholder("no mark", "x", "%1", out, 519), 0);
     EXPECT_EQ(out, "no mark");
     EXPECT_EQ(frame::FillPercentPlaceholders("%% of %% done", "3\t5", 100), "3 of 5 done");

@@ -24,10 +24,10 @@ struct PluginRecord {
     std::vector<int> commands;
     int destroyed = 0;
     QByteArray icon;
-    std::uint32_t version = kOBPluginInterfaceVersion;
+    std::uint32_t version = kHVPluginInterfaceVersion;
 };
 PluginRecord g_record;
-OBPluginObject g_object{};
+HVPluginObject g_object{};
 
 std::int32_t SendCommand(void*, std::int32_t command, std::intptr_t, std::intptr_t)
 {
@@ -41,9 +41,9 @@ const std::uint8_t* IconPng(void*, std::uint32_t* size)
 }
 void Destroy(void*) { ++g_record.destroyed; }
 
-OBPluginObject* CreateTestPlugin()
+HVPluginObject* CreateTestPlugin()
 {
-    g_object = OBPluginObject{sizeof(OBPluginObject), g_record.version, &g_record, SendCommand, IconPng, Destroy};
+    g_object = HVPluginObject{sizeof(HVPluginObject), g_record.version, &g_record, SendCommand, IconPng, Destroy};
     return &g_object;
 }
 
@@ -51,7 +51,7 @@ class PluginImage : public sys::ModuleImage {
  public:
     FARPROC FindExport(const char* name) override
     {
-        if (std::string(name) != "CreateOBPlugin") return nullptr;
+        if (std::string(name) != "CreateHVPlugin") return nullptr;
         return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&CreateTestPlugin));
     }
 };
@@ -146,7 +146,7 @@ TEST_F(PluginTest, NoIconWhereThereIsNoRoomOrNoColumn)
 
 TEST_F(PluginTest, AnObjectOfAnotherInterfaceVersionIsNeverCalled)
 {
-    g_record.version = kOBPluginInterfaceVersion + 1;
+    g_record.version = kHVPluginInterfaceVersion + 1;
     ASSERT_EQ(Start(), frame::StartResult::Running);
     EXPECT_EQ(frame::PluginObject(), nullptr);
     SendMessageA(frame::Frame().mainWindow, WM_COMMAND, frame::kPluginCommand, 0);

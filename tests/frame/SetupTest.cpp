@@ -8,6 +8,7 @@
 #include "FrameTestFixture.h"
 #include "frame/FrameState.h"
 #include "frame/Help.h"
+#include "frame/NeighbourServices.h"
 #include "frame/OrganiserFrame.h"
 #include "frame/SetupDialog.h"
 #include "frame/SetupFlags.h"
@@ -147,8 +148,9 @@ TEST_F(FrameTest, FrameColourFollowsTheButtonFaceOption)
     EXPECT_EQ(frame::FrameColour(), face);
 }
 
-// Help shows topic 704; the calendar preferences menu's week and month entries come back as
-// result flags 1 and 2 after the OK's 4.
+// Help shows topic 704; the calendar preferences menu lists the four views. The preferences and
+// the fonts change nothing yet, so after them the OK's 4 comes back alone: flags 1 and 2 would
+// lay out the week and month overviews again for a change that never happened.
 TEST_F(FrameTest, SetupDialogHelpAndCalendarPreferencesMenu)
 {
     ASSERT_EQ(Start(), frame::StartResult::Running);
@@ -156,6 +158,24 @@ TEST_F(FrameTest, SetupDialogHelpAndCalendarPreferencesMenu)
     const std::vector<std::string>& opened = help.opened();
     EXPECT_EQ(frame::CalendarPrefsLabel(), "&Calendar (day)");
     std::vector<std::string> menuTexts;
+    std::vector<std::string> asked;
+    int changed = 0;  // what the preferences and the fonts answer: 0, nothing changed
+    frame::Neighbours().serviceCall = [&](const char* service, LPARAM arg, int answer) {
+        const std::string name = service;
+        if (name == "RunCalendarPreferences" || name == "ChooseSetupFonts") {
+            asked.push_back(name + (name == "ChooseSetupFonts" ? "" : " " + std::to_string(arg)));
+            return changed;
+        }
+        return answer;
+    };
+    const auto askEach = [](HWND dialog) {
+        hv::test::ScriptPopupMenu(307);
+        SendMessageA(dialog, WM_COMMAND, frame::kCalendarPrefsButton, 0);
+        hv::test::ScriptPopupMenu(308);
+        SendMessageA(dialog, WM_COMMAND, frame::kCalendarPrefsButton, 0);
+        SendMessageA(dialog, WM_COMMAND, frame::kFontsButton, 0);
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);  // after the menus' posted commands
+    };
     const int result = RunSetupWith([&](HWND dialog) {
         SendMessageA(dialog, WM_COMMAND, frame::kDialogHelpButton, 0);
         HMENU menu = frame::CreateCalendarPrefsMenu();
@@ -164,13 +184,15 @@ TEST_F(FrameTest, SetupDialogHelpAndCalendarPreferencesMenu)
             GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
             menuTexts.push_back(std::to_string(GetMenuItemID(menu, i)) + " " + text);
         }
-        hv::test::ScriptPopupMenu(307);
-        SendMessageA(dialog, WM_COMMAND, frame::kCalendarPrefsButton, 0);
-        hv::test::ScriptPopupMenu(308);
-        SendMessageA(dialog, WM_COMMAND, frame::kCalendarPrefsButton, 0);
-        PostMessageA(dialog, WM_COMMAND, IDOK, 0);  // after the menus' posted commands
+        askEach(dialog);
     });
-    EXPECT_EQ(result, 4 | 1 | 2);
+    EXPECT_EQ(result, 4);
+    // The menus post their choices, so the fonts come first.
+    EXPECT_EQ(asked, (std::vector<std::string>{"ChooseSetupFonts", "RunCalendarPreferences 307", "RunCalendarPreferences 308"}));
+    // Preferences that did change bring their flags back.
+    changed = 1;
+    EXPECT_EQ(RunSetupWith(askEach), 4 | 1 | 2);
+    frame::ResetNeighbourServices();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], frame::HelpTopicUrl(704));
     EXPECT_EQ(menuTexts, (std::vector<std::string>{"300 &Day view...", "307 &Week view...", "308 &Month view...",

@@ -142,8 +142,8 @@ TEST_F(FrameTest, EveryCommandReachesItsOwner)
         // Tools and Help.
         {302, 701, {"RunLaunchBarSetup"}},
         {302, 713, {"ShowNoteFontsDialog main"}},
-        {302, 721, {"ZnCommand721"}},
-        {307, 743, {"ZnCommand743"}},
+        {302, 721, {"ShowHomeCityTime"}},
+        {307, 743, {"ShowTimeZones"}},
         {302, 752, {"RunRegisteredProgram"}},
         {302, 805, {"DlgHelpMenuBox main"}},
         {302, 911, {"FontCommand 911"}},
@@ -211,6 +211,33 @@ TEST_F(FrameTest, ViewsSwitchByMenuTabAndAccelerator)
     hv::test::PumpUntilIdle();
     EXPECT_EQ(frame::CurrentViewId(), 301);
     EXPECT_EQ(frame::CalendarTabFlag(), 0);
+}
+
+// Each view, switched to by its command, shows the window the view table gives it, and that
+// window is the one the frame draws in; numbers that are no view have no window.
+TEST_F(FrameTest, EachViewShowsItsWindowFromTheOneViewTable)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    const frame::FrameState& f = frame::Frame();
+    const struct { int view; HWND frame::FrameState::*window; } views[] = {
+        {frame::kCardListView, &frame::FrameState::cardBook},  {frame::kNotepadView, &frame::FrameState::notesBook},
+        {frame::kWeekView, &frame::FrameState::glanceWindow},  {frame::kMonthView, &frame::FrameState::glanceWindow},
+        {frame::kYearView, &frame::FrameState::yearWindow},    {frame::kWorldClockView, &frame::FrameState::worldClockHost},
+        {frame::kDaySubview, &frame::FrameState::calendarWindow}, {frame::kDayView, &frame::FrameState::calendarWindow},
+    };
+    for (const auto& v : views) {
+        Command(static_cast<UINT>(v.view));
+        ASSERT_EQ(frame::CurrentViewId(), v.view);
+        EXPECT_NE(f.*v.window, nullptr) << v.view;
+        EXPECT_EQ(frame::ViewWindow(v.view), f.*v.window) << v.view;
+        EXPECT_EQ(frame::CurrentViewWindow(), f.*v.window) << v.view;
+        EXPECT_TRUE(IsWindowVisible(f.*v.window)) << v.view;
+    }
+    int switchable = 0;
+    for (int n = 0; n < 400; ++n) switchable += frame::IsSwitchableView(n) ? 1 : 0;
+    EXPECT_EQ(switchable, 9);
+    for (int n : {0, int{frame::kReservedView305}, 310, int{frame::kCardOnlyView}, int{frame::kReservedCalendarView}})
+        EXPECT_EQ(frame::ViewWindow(n), nullptr) << n;
 }
 
 TEST_F(FrameTest, CalendarTabBringsBackTheSubviewLeft)
@@ -343,6 +370,9 @@ TEST_F(FrameTest, RefusedCloseKeepsRunningWithWhatWasSaved)
     HWND main = frame::Frame().mainWindow;
     const std::string recovered = DataFolder() + "unsaved.crd";
     card::AddRecoveryPath(recovered);
+    // The card book owns its working files here, so a close that went through would remove the
+    // recovery list: each refusal must come before that clean-up.
+    frame::Neighbours().cardBookOwnsWorkingFiles = [] { return true; };
     int cardSaves = 0;
     frame::Neighbours().saveEachCardfile = [&](int) { ++cardSaves; return 6; };
     // The calendar refuses: the card files stay saved, the recovery list stays, the window runs.

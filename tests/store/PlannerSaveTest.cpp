@@ -57,7 +57,7 @@ TEST(PlannerSave, SaveAsCopiesOrMergesAndRevertsTheSource) {
   ASSERT_EQ(WriteDayRecord(cal.base(), date, DayWith(1, "saved"), true, kDayListKind), 1);
   ASSERT_EQ(SaveStoreFiles(cal.base(), cal.base(), kDayListKind), 1);
   ASSERT_EQ(SaveStoreFiles(cal.base(), other, kDayListKind), 1);
-  EXPECT_EQ(ReadFileBytes(cal.DataName(kDayListKind)), ReadFileBytes(other + "DAYL.OBW"));
+  EXPECT_EQ(ReadFileBytes(cal.DataName(kDayListKind)), ReadFileBytes(other + "DAYL.HVW"));
 
   ASSERT_EQ(WriteDayRecord(cal.base(), date, DayWith(2, "changed"), true, kDayListKind), 1);
   ASSERT_EQ(SaveStoreFiles(cal.base(), other, kDayListKind), 1);

@@ -121,4 +121,17 @@ TEST(SysPaths, UserFoldersFollowTheEnvironment) {
   EXPECT_EQ(st.st_uid, ::getuid());
 }
 
+TEST(SysPaths, InstallFolderTakesOnlyAnAbsoluteOverride) {
+  sys_test::TempHome home;
+  ::unsetenv("HALVERN_INSTALL_DIR");
+  const std::string own = sys::InstallFolder();
+  ASSERT_EQ(own.front(), '/');
+  ::setenv("HALVERN_INSTALL_DIR", "install", 1);
+  EXPECT_EQ(sys::InstallFolder(), own) << "a relative folder is ignored";
+  ::setenv("HALVERN_INSTALL_DIR", "./install/", 1);
+  EXPECT_EQ(sys::InstallFolder(), own);
+  ::setenv("HALVERN_INSTALL_DIR", (home.Root() + "/install/").c_str(), 1);
+  EXPECT_EQ(sys::InstallFolder(), home.Path("install"));
+}
+
 }  // namespace
