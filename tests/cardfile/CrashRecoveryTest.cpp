@@ -16,6 +16,8 @@
 #include "cardfile/CardIndex.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardSort.h"
+#include "cardfile/CardStrings.h"
+#include "cardfile/CardfileSet.h"
 #include "cardfile/WorkingFile.h"
 #include "tests/cardfile/CardTestSupport.h"
 
@@ -55,9 +57,11 @@ bool StoreCard(OpenCardfileState& st, CardIndexEntry& e, const std::string& text
   return WriteCardRecord(st, e, CardBody{text, "", {}}) == 1;
 }
 
-// One scripted edit, the same in the child and in the replay.
-bool ApplyOp(OpenCardfileState& st, std::mt19937& rng, int op) {
-  const int kind = static_cast<int>(rng() % 10);
+// One scripted edit, the same in the child and in the replay. With saves, some edits save the
+// cardfile over itself instead.
+bool ApplyOp(OpenCardfileState& st, std::mt19937& rng, int op, bool withSaves) {
+  const int kind = static_cast<int>(rng() % (withSaves ? 12 : 10));
+  if (kind >= 10) return CardFileSave(st, st.path) == 1;
   const int n = static_cast<int>(rng() % st.index.size());
   CardIndexEntry& e = st.index[n];
   const bool real = !(e.flags & kEntryPlaceholder);
@@ -100,6 +104,7 @@ bool ApplyOp(OpenCardfileState& st, std::mt19937& rng, int op) {
 class CrashRecoveryTest : public CardTest {
  protected:
   std::string pristine_;
+  void RunKills(bool withSaves);
 
   void Reset(const std::string& path) {
     WriteBytes(path, pristine_);
@@ -114,7 +119,7 @@ class CrashRecoveryTest : public CardTest {
   }
 };
 
-TEST_F(CrashRecoveryTest, AKilledEditorLosesNothingBeforeTheKillAndRevivesNothingDeleted) {
+void CrashRecoveryTest::RunKills(bool withSaves) {
   Fixture f;
   f.fieldNames = "Name\r\nPhone\r\nCity\r\n";
   for (int i = 0; i < 30; ++i)
@@ -135,7 +140,7 @@ TEST_F(CrashRecoveryTest, AKilledEditorLosesNothingBeforeTheKillAndRevivesNothin
       std::mt19937 rng(1000 + script);
       snapshots.push_back(Take(st));
       for (int op = 0; op < kOps; ++op) {
-        ASSERT_TRUE(ApplyOp(st, rng, op));
+        ASSERT_TRUE(ApplyOp(st, rng, op, withSaves));
         snapshots.push_back(Take(st));
       }
     }
@@ -156,11 +161,14 @@ TEST_F(CrashRecoveryTest, AKilledEditorLosesNothingBeforeTheKillAndRevivesNothin
         OpenCardfileState st;
         InitCardFileState(st);
         if (CardFileOpen(st, path, false) != 1) ::_exit(2);
+        // Holds each save a moment between its replace and the emptying of the working file,
+        // so that kills land in that window too.
+        SetAfterCardFileReplaceForTest([] { ::usleep(150); });
         std::mt19937 rng(1000 + script);
         for (int op = 0; op < kOps; ++op) {
           char go = 0;
           if (::read(toChild[0], &go, 1) != 1) ::_exit(0);
-          if (!ApplyOp(st, rng, op)) ::_exit(3);
+          if (!ApplyOp(st, rng, op, withSaves)) ::_exit(3);
           if (::write(fromChild[1], &go, 1) != 1) ::_exit(4);
         }
         char end = 0;
@@ -205,4 +213,118 @@ TEST_F(CrashRecoveryTest, AKilledEditorLosesNothingBeforeTheKillAndRevivesNothin
   EXPECT_GT(sawBefore, 0);
   EXPECT_GT(sawAfter, 0);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+}
+
+TEST_F(CrashRecoveryTest, AKilledEditorLosesNothingBeforeTheKillAndRevivesNothingDeleted) { RunKills(false); }
+
+// A kill at any point of an edit or a save: the cardfile comes back exactly as it was before
+// the step or after it, so no saved card is lost and none comes back twice.
+TEST_F(CrashRecoveryTest, AKilledEditorThatSavesNeverLosesNorDoublesASavedCard) { RunKills(true); }
+
+namespace {
+
+// Three cards of one creation stamp: the save deals their serials out again.
+Fixture ThreeOfOneStamp() {
+  Fixture f;
+  f.fieldNames = "Name\r\nCity\r\n";
+  f.cards = {{"Adams\r\nRome\r\n", "", {}, 0, 1600000000, "Adams"},
+             {"Baker\r\nOslo\r\n", "", {}, 0, 1600000000, "Baker"},
+             {"Clark\r\n\r\n", "", {}, 0, 1600000000, "Clark"}};
+  return f;
+}
+
+std::vector<std::string> Texts(const OpenCardfileState& st) {
+  std::vector<std::string> out;
+  for (const auto& e : st.index) {
+    CardBody body;
+    EXPECT_EQ(ReadCardRecord(st, e, body), 1);
+    out.push_back(body.text);
+  }
+  return out;
+}
+
+}  // namespace
+
+// The working file left by a crash between a save's replace and the emptying of the working
+// file was made against the file before that save: it must not touch the saved cards.
+TEST_F(CrashRecoveryTest, ACrashBetweenTheReplaceAndTheEmptyingKeepsEverySavedCard) {
+  enum class Crash { KilledAfterReplace, WorkingFilePutBack };
+  for (Crash crash : {Crash::KilledAfterReplace, Crash::WorkingFilePutBack}) {
+    const std::string path = Path(crash == Crash::KilledAfterReplace ? "killed.hcf" : "putback.hcf");
+    WriteBytes(path, BuildCardFile(ThreeOfOneStamp()));
+    const std::string working = WorkingFilePath(path);
+    if (crash == Crash::KilledAfterReplace) {
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        ResetCardIdentities();
+        OpenCardfileState st;
+        InitCardFileState(st);
+        if (CardFileOpen(st, path, false) != 1 || !WriteCardTombstone(st, st.index[0])) ::_exit(2);
+        st.index.erase(st.index.begin());
+        SetAfterCardFileReplaceForTest([] { ::_exit(0); });  // the process dies right there
+        CardFileSave(st, path);
+        ::_exit(3);
+      }
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status));
+      ASSERT_EQ(WEXITSTATUS(status), 0) << "the save did not reach its replace";
+    } else {
+      OpenCardfileState st;
+      InitCardFileState(st);
+      ASSERT_EQ(CardFileOpen(st, path, false), 1);
+      ASSERT_EQ(WriteCardTombstone(st, st.index[0]), 1);
+      st.index.erase(st.index.begin());
+      const std::string before = ReadBytes(working);
+      ASSERT_EQ(CardFileSave(st, path), 1);
+      WriteBytes(working, before);  // what a kill in that window leaves
+    }
+    const std::string stale = ReadBytes(working);
+    ASSERT_GT(stale.size(), kWorkingFileMarkBytes) << "the working file holds the delete";
+
+    std::vector<std::string> inserts;
+    Services().showMessage = [&](unsigned id, const std::string& insert) {
+      if (id == kMsgWorkingFileStale) inserts.push_back(insert);
+      return 1;
+    };
+    ResetCardIdentities();
+    answer_ = kAnswerYes;
+    questions_.clear();
+    OpenCardfileState back = OpenFresh(path);
+    EXPECT_EQ(Texts(back), (std::vector<std::string>{"Baker\r\nOslo\r\n", "Clark\r\n\r\n"}));
+    EXPECT_TRUE(questions_.empty()) << "nothing of that working file is offered";
+    EXPECT_FALSE(back.modified);
+    // The working file is kept aside, whole, and the user told where.
+    ASSERT_EQ(inserts.size(), 1u);
+    EXPECT_EQ(inserts[0], working + ".older");
+    EXPECT_EQ(ReadBytes(inserts[0]), stale);
+    Services().showMessage = nullptr;
+  }
+}
+
+// The start-up recovery of listed cardfiles applies the same rule.
+TEST_F(CrashRecoveryTest, TheStartUpRecoverySkipsAWorkingFileOfAnEarlierSave) {
+  const std::string path = Path("listed.hcf");
+  WriteBytes(path, BuildCardFile(ThreeOfOneStamp()));
+  OpenCardfileState st;
+  InitCardFileState(st);
+  ASSERT_EQ(CardFileOpen(st, path, false), 1);
+  ASSERT_EQ(WriteCardTombstone(st, st.index[0]), 1);
+  st.index.erase(st.index.begin());
+  const std::string before = ReadBytes(st.workingPath);
+  ASSERT_EQ(CardFileSave(st, path), 1);
+  WriteBytes(st.workingPath, before);
+  AddRecoveryPath(path);
+  ForgetRecoveryList();
+  CardfileSet set;
+  OpenCardfileState current;
+  InitCardFileState(current);
+  answer_ = kAnswerYes;
+  EXPECT_EQ(RecoverUnsavedCardChanges(set, current), 0);
+  EXPECT_TRUE(questions_.empty());
+  EXPECT_EQ(LastMessage(), kMsgWorkingFileStale);
+  EXPECT_EQ(ReadBytes(WorkingFilePath(path) + ".older"), before);
+  OpenCardfileState back = OpenFresh(path);
+  EXPECT_EQ(Texts(back), (std::vector<std::string>{"Baker\r\nOslo\r\n", "Clark\r\n\r\n"}));
 }
