@@ -33,6 +33,9 @@ constexpr int kScripts = 4;  // forking a sanitized process is slow
 constexpr int kScripts = 10;
 #endif
 constexpr int kKillsPerScript = 30;
+// Holds each save a moment between its replace and the emptying of the working file, so that
+// random kills land in that window too.
+void HoldAfterReplace() { ::usleep(3000); }
 
 using Snapshot = std::map<std::string, std::string>;
 
@@ -128,27 +131,35 @@ void CrashRecoveryTest::RunKills(bool withSaves) {
   std::sort(f.cards.begin(), f.cards.end(), [](const FixtureCard& a, const FixtureCard& b) { return a.line < b.line; });
   pristine_ = BuildCardFile(f);
   const std::string path = Path("crash.hcf");
-  int sawBefore = 0, sawAfter = 0;
+  int sawBefore = 0, sawAfter = 0, inSaveWindow = 0;
   const auto started = std::chrono::steady_clock::now();
   for (int script = 0; script < kScripts; ++script) {
     // Replay in this process: the state after every edit.
     Reset(path);
     std::vector<Snapshot> snapshots;
+    std::vector<int> durationUs;  // how long each edit took, so that kills fall inside it
     {
       ResetCardIdentities();
       OpenCardfileState st = OpenFresh(path);
+      SetAfterCardFileReplaceForTest(HoldAfterReplace);
       std::mt19937 rng(1000 + script);
       snapshots.push_back(Take(st));
       for (int op = 0; op < kOps; ++op) {
+        const auto begun = std::chrono::steady_clock::now();
         ASSERT_TRUE(ApplyOp(st, rng, op, withSaves));
+        durationUs.push_back(static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                  std::chrono::steady_clock::now() - begun).count()));
         snapshots.push_back(Take(st));
       }
+      SetAfterCardFileReplaceForTest(nullptr);
     }
     std::mt19937 killer(script);
     for (int run = 0; run < kKillsPerScript; ++run) {
       Reset(path);
       const int target = static_cast<int>(killer() % kOps);  // the edit during which the kill comes
-      const int delayUs = static_cast<int>(killer() % 400);
+      // Somewhere in the edit as long as it took in the replay (edits take microseconds, saves
+      // with their syncs milliseconds), or a little after.
+      const int delayUs = static_cast<int>(killer() % static_cast<unsigned>(std::max(400, durationUs[target] * 5 / 4)));
       int toChild[2], fromChild[2];
       ASSERT_EQ(::pipe(toChild), 0);
       ASSERT_EQ(::pipe(fromChild), 0);
@@ -161,9 +172,7 @@ void CrashRecoveryTest::RunKills(bool withSaves) {
         OpenCardfileState st;
         InitCardFileState(st);
         if (CardFileOpen(st, path, false) != 1) ::_exit(2);
-        // Holds each save a moment between its replace and the emptying of the working file,
-        // so that kills land in that window too.
-        SetAfterCardFileReplaceForTest([] { ::usleep(150); });
+        SetAfterCardFileReplaceForTest(HoldAfterReplace);
         std::mt19937 rng(1000 + script);
         for (int op = 0; op < kOps; ++op) {
           char go = 0;
@@ -192,7 +201,10 @@ void CrashRecoveryTest::RunKills(bool withSaves) {
       ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own: " << status;
 
       answer_ = kAnswerYes;
+      const std::string aside = WorkingFilePath(path) + ".older";
+      RemoveFile(aside);
       OpenCardfileState back = OpenFresh(path);
+      if (Exists(aside)) ++inSaveWindow;  // killed between a save's replace and its emptying
       Snapshot got = Take(back);
       if (got == snapshots[target])
         ++sawBefore;
@@ -210,6 +222,10 @@ void CrashRecoveryTest::RunKills(bool withSaves) {
     }
   }
   EXPECT_EQ(sawBefore + sawAfter, kScripts * kKillsPerScript);
+  if (withSaves) {
+    std::cout << inSaveWindow << " kills came between a save's replace and its emptying\n";
+    EXPECT_GT(inSaveWindow, 0);
+  }
   EXPECT_GT(sawBefore, 0);
   EXPECT_GT(sawAfter, 0);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
