@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -512,4 +514,27 @@ TEST_F(WorkingFileTest, FieldNamesThatCannotBeReadAreReportedAsSuch) {
   EXPECT_EQ(RebuildCardIndexLine(st_, e, "Zed\r\n1\r\n"), 0);
   EXPECT_EQ(LastMessage(), kMsgFieldNamesUnreadable);
   EXPECT_STREQ(e.line, "Adams");
+}
+
+// The mark is a superseded field-name record, which every reader of working files steps over:
+// marker 5, u16 length 32, the tag, then the saved file's size, time and digest.
+TEST_F(WorkingFileTest, AnOpenedCardfilesWorkingFileStartsWithTheMarkOfItsSavedFile) {
+  OpenPeople();
+  const std::string w = ReadBytes(st_.workingPath);
+  ASSERT_EQ(w.size(), 35u);
+  EXPECT_EQ(static_cast<int>(w[0]), 5);
+  EXPECT_EQ(GetLE<std::uint16_t>(w, 1), 32);
+  EXPECT_EQ(w.substr(3, 8), "HVWMARK1");
+  EXPECT_EQ(GetLE<std::uint64_t>(w, 11), ReadBytes(path_).size());
+  struct stat info{};
+  ASSERT_EQ(::stat(path_.c_str(), &info), 0);
+  EXPECT_EQ(GetLE<std::int64_t>(w, 19), static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec);
+  // Records follow it, and a scan takes the mark for no field names.
+  Store(st_, 0, "Adams\r\n99\r\n");
+  EXPECT_EQ(st_.index[0].offset, 35u);
+  DiskFile f(st_.workingPath, DiskFile::Mode::Read);
+  WorkingFileScan scan = ScanWorkingFile(f);
+  EXPECT_EQ(scan.status, WorkingFileScan::Status::Ok);
+  EXPECT_FALSE(scan.locator.has_value());
+  EXPECT_EQ(scan.live.size(), 1u);
 }
