@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "cardfile/CardIndex.h"
@@ -28,14 +29,6 @@ CardFileVersion CheckCardFileTag(const char* tag, std::size_t length) {
   if (is(kStrCardFileTagV1)) return CardFileVersion::V1;
   return CardFileVersion::None;
 }
-
-namespace {
-
-bool Fits(std::uint64_t offset, std::uint64_t length, std::uint64_t size) {
-  return offset <= size && length <= size - offset;
-}
-
-}  // namespace
 
 ReadResult ReadCardFileImage(const DiskFile& file, CardFileImage& out) {
   const std::uint64_t size = file.Size();
@@ -125,6 +118,8 @@ bool WorkingFileWritable(const std::string& cardfilePath) {
 
 int CardFileOpen(OpenCardfileState& st, const std::string& path, bool keep) {
   st.findMode = 1;
+  // Saves that were killed half-way left their temporary files beside the card file.
+  sys::RemoveStaleTemporaries(path);
   bool readOnly = false;
   DiskFile file(path, DiskFile::Mode::ReadWrite);
   if (!file) {
@@ -178,7 +173,7 @@ int CardFileOpen(OpenCardfileState& st, const std::string& path, bool keep) {
       ListCardfileForRecovery(openedPath);
     } else {
       DiskFile working(next.workingPath, DiskFile::Mode::OpenAlways);
-      if (!working || !working.Truncate(0)) {
+      if (!StartWorkingFile(working, openedPath)) {
         ShowMessageFromTable(kMsgCannotCreate);
         next.readOnly = true;
       }
@@ -291,6 +286,12 @@ int WriteCardBodies(const BodySource& from, BufferedOut& out, const CardFileCont
   return out.Flush() ? 1 : 0;
 }
 
+namespace {
+std::function<void()> g_afterReplaceForTest;
+}  // namespace
+
+void SetAfterCardFileReplaceForTest(std::function<void()> hook) { g_afterReplaceForTest = std::move(hook); }
+
 int CardFileSave(OpenCardfileState& st, const std::string& path) {
   st.findMode = 1;
   const bool samePath = IsCurrentCardfilePath(st, path);
@@ -321,7 +322,9 @@ int CardFileSave(OpenCardfileState& st, const std::string& path) {
     ShowMessageFromTable(kMsgWriteFailed);
     return 0;
   }
-  // The new file is in place: point everything into it, then empty the working file.
+  // The new file is in place: point everything into it, then empty the working file. A crash
+  // before that leaves a working file marked with the old file, which no recovery applies.
+  if (g_afterReplaceForTest) g_afterReplaceForTest();
   const std::string oldPath = st.path;
   st.header = c.header;
   st.locator = c.locator;
@@ -330,7 +333,7 @@ int CardFileSave(OpenCardfileState& st, const std::string& path) {
   st.index = std::move(c.index);
   st.path = path;
   if (st.currentCard >= 0 && st.currentCard < st.CardCount()) st.currentEntry = st.index[st.currentCard];
-  if (samePath) pair.working.Truncate(0);
+  if (samePath) StartWorkingFile(pair.working, path);
   pair.working.Close();
   pair.card.Close();
   if (!samePath) RemoveFile(WorkingFilePath(oldPath));

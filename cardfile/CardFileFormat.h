@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ int CardFileOpen(OpenCardfileState& st, const std::string& path, bool keep);
 int ReloadCardFile(OpenCardfileState& st);
 // Writes the open cardfile to path; the old file is replaced only once the new one is complete.
 int CardFileSave(OpenCardfileState& st, const std::string& path);
+// Test hook: called by a save right after the new file took the old one's place, before the
+// working file is emptied (a test kills the process there). Empty to switch it off.
+void SetAfterCardFileReplaceForTest(std::function<void()> hook);
 
 // A file about to be written: what goes in it and, for every card, where its body is read.
 struct CardFileContent {

@@ -1,5 +1,6 @@
 #include "cardfile/CardIo.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +28,12 @@ bool DiskFile::Open(const std::string& path, Mode mode) {
 std::uint64_t DiskFile::Size() const {
   std::int64_t size = file_.IsOpen() ? file_.Size() : -1;
   return size < 0 ? 0 : static_cast<std::uint64_t>(size);
+}
+
+std::int64_t DiskFile::ModifiedNs() const {
+  struct stat st{};
+  if (!file_.IsOpen() || ::fstat(file_.Descriptor(), &st) != 0) return 0;
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 bool DiskFile::ReadAt(std::uint64_t offset, void* data, std::size_t n) const {

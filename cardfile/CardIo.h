@@ -34,6 +34,8 @@ class DiskFile {
   explicit operator bool() const { return IsOpen(); }
 
   std::uint64_t Size() const;
+  // Last modification in nanoseconds since 1970 (0 when closed).
+  std::int64_t ModifiedNs() const;
   // Exactly n bytes at offset, or false.
   bool ReadAt(std::uint64_t offset, void* data, std::size_t n) const;
   bool WriteAt(std::uint64_t offset, const void* data, std::size_t n);

@@ -51,6 +51,14 @@ inline constexpr std::uint8_t kMarkDeletedCard = 3;  // tombstone: the entry cop
 inline constexpr std::uint8_t kMarkLayout = 4;
 inline constexpr std::uint8_t kMarkSuperseded = 5;   // added to a live marker
 
+// The first record of a working file names the saved card file that its records were made
+// against: a superseded field-name record (which every reader skips) whose text is this tag,
+// then the saved file's size (u64), modification time in nanoseconds (i64) and a digest of its
+// first bytes (u64), all little-endian. Records made against another save never apply.
+inline constexpr char kWorkingFileMarkTag[8] = {'H', 'V', 'W', 'M', 'A', 'R', 'K', '1'};
+inline constexpr std::uint16_t kWorkingFileMarkTextBytes = 32;
+inline constexpr std::uint32_t kWorkingFileMarkBytes = 3 + kWorkingFileMarkTextBytes;
+
 #pragma pack(push, 1)
 struct CardFileHeader {
   char tag[8];
@@ -132,6 +140,11 @@ constexpr std::uint32_t FieldNamesOffset(std::uint32_t n, std::uint32_t m) {
 // Bytes of an entry's body (text, note, item words).
 constexpr std::uint32_t BodyBytes(const CardIndexEntry& e) {
   return std::uint32_t{e.textLength} + e.noteLength + 4u * e.itemCount;
+}
+
+// True when `length` bytes from `offset` lie inside a file of `size` bytes (no overflow).
+constexpr bool Fits(std::uint64_t offset, std::uint64_t length, std::uint64_t size) {
+  return offset <= size && length <= size - offset;
 }
 
 // n below the limit stays; otherwise the limit less one (the stored maxima are limit - 1).

@@ -13,7 +13,10 @@
 namespace card {
 
 struct WorkingFileScan {
-  enum class Status { Empty, Ok, BadFirstMarker, DamagedTail };
+  // DamagedTail: the last record was cut short (a crash during its write) and nothing follows.
+  // Damaged: bytes that are no record were skipped and the records after them read.
+  // BadFirstMarker: no record could be read. Stale: made against an earlier save (not read).
+  enum class Status { Empty, Ok, BadFirstMarker, DamagedTail, Damaged, Stale };
   Status status = Status::Empty;
   std::vector<CardIndexEntry> live;   // the last live record of each card, in file order
   std::vector<CardIdentity> deleted;  // cards whose last record is a deletion
@@ -23,9 +26,15 @@ struct WorkingFileScan {
 };
 
 // Reads the records of a working file. Every length is checked against the limits and the
-// file's size; a torn record at the end (a write cut short) ends the scan, keeping what came
-// before it.
+// file's size, and every card or layout record must name its own place; a torn record at the
+// end (a write cut short) ends the scan, keeping what came before it, and damage is stepped
+// over to the next record that can be read.
 WorkingFileScan ScanWorkingFile(const DiskFile& file);
+
+// Reads a cardfile's working file for a recovery. One made against another save of the card
+// file is moved aside unread (Stale); a damaged one is copied aside and what could be read is
+// returned. Either way the user is told the copy's name.
+WorkingFileScan ExamineWorkingFile(const std::string& cardfilePath, const std::string& workingPath);
 
 // Applies a scan to the open cardfile (its card file opened with keep, or the untitled one).
 // Returns 0 when the cardfile would pass the card limit (message 496; the cards it matched are

@@ -154,8 +154,10 @@ int RewriteAndSortCards(OpenCardfileState& st, const std::vector<FieldChangeEntr
   std::string names;
   if (newFieldNames)
     names = *newFieldNames;
-  else if (!ReadFieldNames(st, names))
+  else if (!ReadFieldNames(st, names)) {
+    ShowMessageFromTable(kMsgFieldNamesUnreadable);
     return 0;
+  }
   const int fieldCount = CountTextLines(names);
   FieldNumbers numbers = ParseIndexDefinition(names, st.IndexDefinition(), fieldCount, false);
   FieldNumbers fallback = ParseIndexDefinition(names, st.IndexDefinition(), fieldCount, true);

@@ -45,6 +45,11 @@ enum CardStringId : unsigned {
   kMsgCardFileDamaged = RID_STRING(2730),
   kMsgWorkingFileDamaged = RID_STRING(2731),
   kMsgSetFull = RID_STRING(2732),
+  kMsgWorkingFilePartlyDamaged = RID_STRING(2733),  // %1: the kept copy of the working file
+  kMsgWorkingFileUnreadable = RID_STRING(2734),     // %1: the kept copy of the working file
+  kMsgWorkingFileStale = RID_STRING(2735),          // %1: where the working file was put aside
+  kMsgRecoveryListWriteFailed = RID_STRING(2736),
+  kMsgFieldNamesUnreadable = RID_STRING(2737),
   kStrPhoneticAffixes = RID_STRING(15420),
 };
 

@@ -70,6 +70,8 @@ std::size_t FitCharacters(std::string_view text, std::size_t maxBytes) {
     std::size_t n = CharBytes(text.data() + pos, text.size() - pos);
     if (n == 0) n = 1;  // an embedded NUL counts as one character
     if (pos + n > maxBytes) break;
+    // The text ends inside a character (a lead byte without its trail bytes): not a whole one.
+    if (n == 1 && sys::IsCutCharacter(CP_ACP, text.data() + pos, text.size() - pos)) break;
     pos += n;
   }
   return pos;

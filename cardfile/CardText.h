@@ -12,7 +12,8 @@ namespace card {
 
 // Bytes of the character at p (1 at an invalid byte, 0 at the end or a NUL).
 std::size_t CharBytes(const char* p, std::size_t available);
-// The longest prefix of text not over maxBytes bytes that ends on a character boundary.
+// The longest prefix of text not over maxBytes bytes that ends on a character boundary; a
+// character cut off by the end of the text is left out.
 std::size_t FitCharacters(std::string_view text, std::size_t maxBytes);
 
 // Case-insensitive comparison with a byte budget; a prefix of b compares equal (see the .cpp).

@@ -28,6 +28,7 @@ std::vector<std::pair<std::string, std::string>> g_network;
 bool g_networkKnown = false;
 std::vector<std::string> g_recovery;
 bool g_recoveryLoaded = false;
+bool g_failNextGrowthForTest = false;
 
 bool ValidUtf8(std::string_view s) {
   std::size_t pos = 0;
@@ -153,7 +154,8 @@ std::string EncodePathList32(const std::vector<std::string>& paths) {
   return bytes;
 }
 
-void WriteRecoveryFile() {
+// Replaces the list whole; a failed write keeps the old list as it was.
+bool WriteRecoveryFile() {
   const std::string file = DataFolderFilePath(kStrRecoveryListFile);
   // u16 count, then 264-byte paths; the byte size is worked out in full width.
   std::size_t n = std::min<std::size_t>(g_recovery.size(), 0xFFFF);
@@ -163,7 +165,7 @@ void WriteRecoveryFile() {
     if (PutFixedText(bytes.data() + 2 + put * kListPathBytes, kListPathBytes, g_recovery[i])) ++put;
   bytes.resize(2 + put * kListPathBytes);
   Put<std::uint16_t>(bytes, 0, static_cast<std::uint16_t>(put));
-  if (!WriteListFile(file, bytes)) RemoveFile(file);
+  return WriteListFile(file, bytes);
 }
 
 int FindPath(const std::vector<std::string>& list, const std::string& path) {
@@ -198,6 +200,8 @@ int FindCardfileInSet(const CardfileSet& set, const std::string& path) {
   return -1;
 }
 
+void FailNextCardfileSetGrowthForTest() { g_failNextGrowthForTest = true; }
+
 int AddCurrentCardfileToSet(CardfileSet& set, const OpenCardfileState& st) {
   int found = FindCardfileInSet(set, st.path);
   if (found >= 0) {
@@ -206,6 +210,10 @@ int AddCurrentCardfileToSet(CardfileSet& set, const OpenCardfileState& st) {
     return found;
   }
   try {
+    if (g_failNextGrowthForTest) {
+      g_failNextGrowthForTest = false;
+      throw std::bad_alloc();
+    }
     CardfileSetRecord r;
     r.flags = kSetRecordLoaded | (st.path.empty() ? kSetRecordUntitled : 0);
     StoreCardfileState(st, r);
@@ -330,7 +338,7 @@ void AddRecoveryPath(const std::string& path) {
   for (const auto& p : g_recovery)
     if (!p.empty() && !path.empty() && PathsEqual(p, path)) return;
   g_recovery.push_back(path);
-  WriteRecoveryFile();
+  if (!WriteRecoveryFile()) ShowMessageFromTable(kMsgRecoveryListWriteFailed);
 }
 
 void RemoveRecoveryPath(const std::string& path) {
@@ -414,14 +422,7 @@ int RecoverUnsavedCardChanges(CardfileSet& set, OpenCardfileState& st) {
     int n = FindCardfileInSet(set, path);
     if (n < 0) continue;
     std::string workingPath = WorkingFilePath(path);
-    DiskFile working(workingPath, DiskFile::Mode::Read);
-    if (!working || working.Size() == 0) continue;
-    WorkingFileScan scan = ScanWorkingFile(working);
-    working.Close();
-    if (scan.status == WorkingFileScan::Status::BadFirstMarker) {
-      ShowMessageFromTable(kMsgWorkingFileDamaged, path.empty() ? CardString(kStrUntitledName) : path);
-      continue;
-    }
+    WorkingFileScan scan = ExamineWorkingFile(path, workingPath);
     if (!scan.HasChanges()) continue;
     if (!yesToAll) {
       int answer = ShowMessageDialog(kMsgRecoverQuestion, path.empty() ? CardString(kStrUntitledName) : path);

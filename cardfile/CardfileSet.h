@@ -40,6 +40,8 @@ int FindCardfileInSet(const CardfileSet& set, const std::string& path);
 // The index of the open cardfile's record (stored into), or kSetGrowthFailed (message shown)
 // when the set cannot grow; the set is then unchanged.
 int AddCurrentCardfileToSet(CardfileSet& set, const OpenCardfileState& st);
+// Test hook: the next growth of the set fails as a memory shortage would.
+void FailNextCardfileSetGrowthForTest();
 void RemoveCardfileRecord(CardfileSet& set, int n);
 bool NoUntitledCardfile(const CardfileSet& set);
 

@@ -22,10 +22,6 @@ struct OldImage {
   char definition[kIndexDefinitionBytes + 1] = {};
 };
 
-bool Fits(std::uint64_t offset, std::uint64_t length, std::uint64_t size) {
-  return offset <= size && length <= size - offset;
-}
-
 // Old entries become current ones; each card gets a distinct creation stamp, counting down.
 bool TakeOldEntries(const std::vector<OldIndexEntry>& old, std::uint64_t size, std::vector<CardIndexEntry>& out) {
   std::int32_t stamp = CurrentTimeValue();

@@ -8,6 +8,7 @@
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/CardText.h"
+#include "platform/sys/LittleEndian.h"
 #include "platform/sys/Paths.h"
 
 namespace card {
@@ -73,9 +74,82 @@ void EnsureWorkingFile(OpenCardfileState& st, const std::string& cardfilePath) {
   st.workingPath = working;
 }
 
+namespace {
+
+// FNV-1a over the first bytes of the saved file: its header holds the time of the save and its
+// index every card's place, so two saves of one size and time still differ here.
+constexpr std::size_t kDigestBytes = 64 * 1024;
+
+std::uint64_t Digest(const char* p, std::size_t n) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::size_t i = 0; i < n; ++i) {
+    h ^= static_cast<unsigned char>(p[i]);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+void StoreU64(char* p, std::uint64_t v) {
+  sys::StoreU32(p, static_cast<std::uint32_t>(v));
+  sys::StoreU32(p + 4, static_cast<std::uint32_t>(v >> 32));
+}
+
+std::uint64_t LoadU64(const char* p) { return sys::LoadU32(p) | (std::uint64_t{sys::LoadU32(p + 4)} << 32); }
+
+}  // namespace
+
+SavedFileMark SavedFileMarkOf(const std::string& cardfilePath) {
+  SavedFileMark mark;
+  if (cardfilePath.empty()) return mark;
+  DiskFile file(cardfilePath, DiskFile::Mode::Read);
+  if (!file) return mark;
+  mark.size = file.Size();
+  mark.modified = file.ModifiedNs();
+  std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(mark.size, kDigestBytes)), '\0');
+  if (!head.empty() && !file.ReadAt(0, head.data(), head.size())) return SavedFileMark{};
+  mark.digest = Digest(head.data(), head.size());
+  return mark;
+}
+
+int StartWorkingFile(DiskFile& working, const std::string& cardfilePath) {
+  if (!working || !working.Truncate(0)) return 0;
+  const SavedFileMark mark = SavedFileMarkOf(cardfilePath);
+  char record[kWorkingFileMarkBytes];
+  record[0] = static_cast<char>(kMarkFieldNames + kMarkSuperseded);
+  sys::StoreU16(record + 1, kWorkingFileMarkTextBytes);
+  std::memcpy(record + 3, kWorkingFileMarkTag, sizeof kWorkingFileMarkTag);
+  StoreU64(record + 11, mark.size);
+  StoreU64(record + 19, static_cast<std::uint64_t>(mark.modified));
+  StoreU64(record + 27, mark.digest);
+  // Without its mark the file reads as one of an older program and its records still apply.
+  if (!working.WriteAt(0, record, sizeof record)) {
+    working.Truncate(0);
+    return 0;
+  }
+  return 1;
+}
+
+bool IsWorkingFileMarkAt(const DiskFile& working, std::uint64_t offset) {
+  char record[kWorkingFileMarkBytes];
+  return working.ReadAt(offset, record, sizeof record) &&
+         static_cast<std::uint8_t>(record[0]) == kMarkFieldNames + kMarkSuperseded &&
+         sys::LoadU16(record + 1) == kWorkingFileMarkTextBytes &&
+         std::memcmp(record + 3, kWorkingFileMarkTag, sizeof kWorkingFileMarkTag) == 0;
+}
+
+std::optional<SavedFileMark> ReadWorkingFileMark(const DiskFile& working) {
+  char record[kWorkingFileMarkBytes];
+  if (!IsWorkingFileMarkAt(working, 0) || !working.ReadAt(0, record, sizeof record)) return std::nullopt;
+  SavedFileMark mark;
+  mark.size = LoadU64(record + 11);
+  mark.modified = static_cast<std::int64_t>(LoadU64(record + 19));
+  mark.digest = LoadU64(record + 27);
+  return mark;
+}
+
 int EmptyWorkingFile(const std::string& cardfilePath) {
   DiskFile f(WorkingFilePath(cardfilePath), DiskFile::Mode::ReadWrite);
-  return f && f.Truncate(0) ? 1 : 0;
+  return StartWorkingFile(f, cardfilePath);
 }
 
 int OpenCardFilePair(const OpenCardfileState& st, CardFilePair& pair) {
@@ -254,7 +328,7 @@ int NewCardBook(OpenCardfileState& st, const std::string& templateFields) {
 int RebuildCardIndexLine(const OpenCardfileState& st, CardIndexEntry& entry, std::string_view cardText) {
   std::string names;
   if (!ReadFieldNames(st, names)) {
-    ShowMessageFromTable(kMsgOutOfMemory);
+    ShowMessageFromTable(kMsgFieldNamesUnreadable);
     return 0;
   }
   FieldNumbers primary = ParseIndexDefinition(names, st.IndexDefinition(), st.fieldCount, false);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,26 @@ DiskFile OpenDataFolderFile(unsigned stringId, bool write, bool create);
 bool FileOnSearchPath(const std::string& name);
 
 std::string WorkingFilePath(const std::string& cardfilePath);
+
+// Which save of a card file a working file was made against: the saved file's size,
+// modification time and a digest of its first bytes. All zero when there is no such file.
+struct SavedFileMark {
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // nanoseconds
+  std::uint64_t digest = 0;
+  bool operator==(const SavedFileMark&) const = default;
+};
+SavedFileMark SavedFileMarkOf(const std::string& cardfilePath);
+// Empties an open working file and marks it as made against the card file as it is now.
+int StartWorkingFile(DiskFile& working, const std::string& cardfilePath);
+// The mark that leads a working file; nullopt when it has none (a file written before marks
+// were kept, or one whose start is damaged).
+std::optional<SavedFileMark> ReadWorkingFileMark(const DiskFile& working);
+bool IsWorkingFileMarkAt(const DiskFile& working, std::uint64_t offset);
 // Creates the working file when missing (unless read-only) and makes it the working path.
 void EnsureWorkingFile(OpenCardfileState& st, const std::string& cardfilePath);
+// Empties the working file of the cardfile and marks it (StartWorkingFile); 0 when it cannot be
+// opened.
 int EmptyWorkingFile(const std::string& cardfilePath);
 
 // The card file and the working file of the open cardfile, opened for one operation.

@@ -1,5 +1,6 @@
 #include "engine/CalendarFiles.h"
 
+#include "platform/sys/AtomicFile.h"
 #include "store/DayRecordRepair.h"
 #include "store/StoreFile.h"
 #include "store/StoreKinds.h"
@@ -7,6 +8,7 @@
 int OpenCalendarFiles(const std::string& basePath, store::StoreIo* data, store::StoreIo* journal) {
   std::string dataName, journalName;
   if (!store::StoreFileNames(&dataName, &journalName, basePath, store::kScheduleKind)) return store::kStoreFileError;
+  sys::RemoveStaleTemporaries(dataName);  // left by rewrites that a crash cut short
   const bool existed = store::StoreFileExists(dataName);
   *data = store::OpenOrCreateStoreFile(dataName);
   if (!data->IsOpen()) return store::kStoreFileError;

@@ -1,7 +1,6 @@
 #include "frame/SingleInstance.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -11,12 +10,12 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/sys/InstanceLock.h"
 #include "platform/sys/Paths.h"
 
 namespace frame {
 namespace {
 
-int g_lockFd = -1;
 int g_listenFd = -1;
 std::unique_ptr<QSocketNotifier> g_notifier;
 std::function<void()> g_onRestore;
@@ -59,33 +58,23 @@ std::string InstanceSocketPath()
 
 std::string InstanceLockPath()
 {
-    const std::string folder = sys::RuntimeFolder();
-    return folder.empty() ? std::string() : folder + "/halvern-desktop.lock";
+    return sys::InstanceLockPath();
 }
 
 bool AnotherInstanceRuns()
 {
-    const std::string lockPath = InstanceLockPath();
-    if (lockPath.empty()) return false;
-    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
-    close(fd);  // releases the test lock when it was taken
-    return held;
+    if (InstanceLockPath().empty()) return false;
+    return sys::OtherInstanceHoldsLock();
 }
 
 bool ClaimSingleInstance()
 {
-    if (g_lockFd >= 0) return true;
-    const std::string lockPath = InstanceLockPath();
-    if (lockPath.empty()) return true;  // no safe runtime folder: nothing to coordinate through
-    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return true;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return false;
-    }
-    g_lockFd = fd;
+    // The lock lives in the system layer, which also asks it whether a file is still being
+    // written by a running copy. No lock file to take: nothing to coordinate through.
+    if (g_listenFd >= 0) return true;
+    const sys::LockClaim claim = sys::ClaimInstanceLock();
+    if (claim == sys::LockClaim::HeldElsewhere) return false;
+    if (claim == sys::LockClaim::Unavailable) return true;
     // Whoever holds the lock owns the socket name: a file left there is a crashed copy's.
     sockaddr_un address;
     if (!FillAddress(address)) return true;
@@ -134,10 +123,7 @@ void ReleaseSingleInstance()
         sockaddr_un address;
         if (FillAddress(address)) unlink(address.sun_path);
     }
-    if (g_lockFd >= 0) {
-        close(g_lockFd);
-        g_lockFd = -1;
-    }
+    sys::ReleaseInstanceLock();
 }
 
 }  // namespace frame

@@ -1,5 +1,6 @@
 #include "platform/sys/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -9,8 +10,10 @@
 #include <climits>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <vector>
 
+#include "platform/sys/InstanceLock.h"
 #include "platform/sys/LastError.h"
 #include "platform/sys/Paths.h"
 
@@ -35,6 +38,56 @@ bool InjectedFailure(AtomicStep step) {
   if (inj.step != step) return false;
   if (--inj.remaining > 0) return false;
   inj.step = AtomicStep::None;
+  return true;
+}
+
+// The temporaries of replacements in progress in this process, which a clean-up must spare.
+struct LiveTemporaries {
+  std::mutex mutex;
+  std::set<std::string> paths;
+};
+
+LiveTemporaries& TheLiveTemporaries() {
+  static LiveTemporaries live;
+  return live;
+}
+
+void NoteLiveTemporary(const std::string& path, bool live) {
+  LiveTemporaries& t = TheLiveTemporaries();
+  std::lock_guard lock(t.mutex);
+  if (live) t.paths.insert(path);
+  else t.paths.erase(path);
+}
+
+bool IsLiveTemporary(const std::string& path) {
+  LiveTemporaries& t = TheLiveTemporaries();
+  std::lock_guard lock(t.mutex);
+  return t.paths.count(path) != 0;
+}
+
+constexpr std::size_t kTempSuffixLength = 6;  // the XXXXXX that mkostemp fills
+
+// The file a replacement of `path` writes: a link is replaced at its target.
+std::string ReplacementTarget(const std::string& path) {
+  std::string target = ResolvePath(path);
+  struct stat lst;
+  if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    char buf[PATH_MAX];
+    if (::realpath(target.c_str(), buf)) target = buf;
+  }
+  return target;
+}
+
+// True for ".<name>." followed by the six characters that mkostemp puts in.
+bool IsTemporaryName(std::string_view entry, std::string_view name) {
+  const std::size_t head = 1 + name.size() + 1;
+  if (entry.size() != head + kTempSuffixLength || entry[0] != '.' || entry.substr(1, name.size()) != name ||
+      entry[head - 1] != '.')
+    return false;
+  for (char c : entry.substr(head)) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alnum) return false;
+  }
   return true;
 }
 
@@ -71,13 +124,8 @@ bool AtomicWriter::Open(const std::string& path) {
   error_ = FileError::None;
   errno_ = 0;
   if (path.empty()) return Fail(FileError::NotFound, ENOENT);
-  target_ = ResolvePath(path);
   // Replace what a link points at, not the link itself.
-  struct stat lst;
-  if (::lstat(target_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-    char buf[PATH_MAX];
-    if (::realpath(target_.c_str(), buf)) target_ = buf;
-  }
+  target_ = ReplacementTarget(path);
   struct stat st;
   bool existed = ::stat(target_.c_str(), &st) == 0;
   if (existed && S_ISDIR(st.st_mode)) return Fail(FileError::AccessDenied, EISDIR);
@@ -88,6 +136,7 @@ bool AtomicWriter::Open(const std::string& path) {
   int fd = ::mkostemp(buf.data(), O_CLOEXEC);
   if (fd < 0) return Fail(FileErrorFromErrno(errno), errno);
   temp_ = buf.data();
+  NoteLiveTemporary(temp_, true);
   mode_t mode;
   if (existed) {
     mode = st.st_mode & 07777;
@@ -100,6 +149,7 @@ bool AtomicWriter::Open(const std::string& path) {
   ::close(fd);
   if (!file_.Open(temp_, OpenMode::ReadWrite)) {
     ::unlink(temp_.c_str());
+    NoteLiveTemporary(temp_, false);
     temp_.clear();
     return Fail(file_.Error(), file_.Errno());
   }
@@ -150,6 +200,7 @@ bool AtomicWriter::Commit(bool replaceExisting) {
     Abandon();
     return false;
   }
+  NoteLiveTemporary(temp_, false);
   temp_.clear();
   SyncFolder(ParentFolder(target_));
   return true;
@@ -159,8 +210,34 @@ void AtomicWriter::Abandon() {
   file_.Close();
   if (!temp_.empty()) {
     ::unlink(temp_.c_str());
+    NoteLiveTemporary(temp_, false);
     temp_.clear();
   }
+}
+
+int RemoveStaleTemporaries(const std::string& path) {
+  if (path.empty()) return 0;
+  const std::string target = ReplacementTarget(path);
+  const std::string name = FileNamePart(target);
+  const std::string folder = ParentFolder(target);
+  if (name.empty()) return 0;
+  // Another running copy may be saving this very file: leave its temporaries alone.
+  if (OtherInstanceHoldsLock()) return 0;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return 0;
+  std::vector<std::string> stale;
+  while (const dirent* e = ::readdir(dir))
+    if (IsTemporaryName(e->d_name, name)) stale.push_back(JoinPath(folder.empty() ? "." : folder, e->d_name));
+  ::closedir(dir);
+  int removed = 0;
+  for (const std::string& temp : stale) {
+    struct stat st;
+    // Only regular files of this user: a name of our pattern made by someone else stays.
+    if (IsLiveTemporary(temp) || ::lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid())
+      continue;
+    if (::unlink(temp.c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {

@@ -51,6 +51,12 @@ class AtomicWriter {
   int errno_ = 0;
 };
 
+// Removes the hidden temporary files that replacements of `path` left behind when they were cut
+// short (".<name>.XXXXXX" beside the file), unless a live process of ours may still be writing
+// them: this process's own replacements in progress are kept, and nothing is removed while
+// another copy of the program holds the instance lock. Returns the number removed.
+int RemoveStaleTemporaries(const std::string& path);
+
 // Test hook: the steps at which an injected failure can happen.
 enum class AtomicStep { None, Write, Sync, Rename };
 // Makes the `nth` (1-based) occurrence of `step`, counted from this call, fail as a full disk

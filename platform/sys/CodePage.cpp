@@ -328,6 +328,20 @@ std::size_t CharLength(UINT cp, const char* p, std::size_t available) {
   return 1;
 }
 
+bool IsCutCharacter(UINT cp, const char* p, std::size_t available) {
+  if (!p || available == 0) return false;
+  auto u = reinterpret_cast<const unsigned char*>(p);
+  cp = ResolveCodePage(cp);
+  if (cp == CP_SHIFT_JIS) return available == 1 && IsShiftJisLead(u[0]);
+  if (cp != CP_UTF8) return false;
+  const std::size_t wanted = u[0] >= 0xC2 && u[0] <= 0xDF ? 2 : u[0] >= 0xE0 && u[0] <= 0xEF ? 3
+                           : u[0] >= 0xF0 && u[0] <= 0xF4 ? 4 : 1;
+  if (available >= wanted) return false;
+  for (std::size_t i = 1; i < available; ++i)
+    if ((u[i] & 0xC0) != 0x80) return false;
+  return true;
+}
+
 std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& out) {
   auto p = reinterpret_cast<const unsigned char*>(text.data() + pos);
   std::size_t n = Utf8SequenceLength(p, text.size() - pos);

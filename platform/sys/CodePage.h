@@ -49,6 +49,9 @@ bool IsSupportedCodePage(UINT codePage);
 // Bytes of the character starting at `p` (at most `available` bytes readable): 1..4, or 1 for
 // an invalid byte, or 0 at the end. Stops at a NUL byte.
 std::size_t CharLength(UINT codePage, const char* p, std::size_t available);
+// True when the `available` bytes at `p` are the start of one multi-byte character whose
+// further bytes lie past them: a text ending there ends inside that character.
+bool IsCutCharacter(UINT codePage, const char* p, std::size_t available);
 
 // Converts text between pages. Bytes that cannot be converted become '?' (or U+FFFD when the
 // target is UTF-8); `lossless` (when given) reports whether that happened.

@@ -9,6 +9,7 @@
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/WorkingFile.h"
+#include "platform/sys/CodePage.h"
 #include "tests/cardfile/CardTestSupport.h"
 
 using namespace card;
@@ -191,7 +192,15 @@ TEST_F(CardFileFormatTest, SaveReplacesTheFileThenEmptiesTheWorkingFile) {
   ASSERT_EQ(WriteCardRecord(st, st.index[0], body), 1);
   ASSERT_GT(ReadBytes(st.workingPath).size(), 0u);
   ASSERT_EQ(CardFileSave(st, path), 1);
-  EXPECT_EQ(ReadBytes(st.workingPath).size(), 0u);
+  // Emptied down to the mark of the file just saved.
+  EXPECT_EQ(ReadBytes(st.workingPath).size(), kWorkingFileMarkBytes);
+  {
+    DiskFile working(st.workingPath, DiskFile::Mode::Read);
+    auto mark = ReadWorkingFileMark(working);
+    ASSERT_TRUE(mark.has_value());
+    EXPECT_EQ(*mark, SavedFileMarkOf(path));
+    EXPECT_EQ(mark->size, ReadBytes(path).size());
+  }
   EXPECT_EQ(st.index[0].flags & kEntryInWorkingFile, 0);
   OpenCardfileState again;
   InitCardFileState(again);
@@ -247,4 +256,49 @@ TEST_F(CardFileFormatTest, EstimateCountsBodiesEntriesLayoutAndReserved) {
   std::uint64_t bodies = 0;
   for (const auto& c : f.cards) bodies += c.text.size() + c.note.size() + 4 * c.items.size();
   EXPECT_EQ(EstimateCardfileSize(st), bodies + 64 * 3 + f.layoutItem.size() + 44 + 6289);
+}
+
+// 47 bytes of index line: 23 two-byte characters and the lead byte of a 24th, as a writer that
+// cut by bytes leaves it. Both readers, the current one and the older versions' conversion,
+// cut it back to the 23 whole characters.
+TEST_F(CardFileFormatTest, AnIndexLineEndingInsideACharacterIsCutBackToAWholeOne) {
+  struct Case {
+    UINT codePage;
+    std::string character;
+  };
+  const UINT was = sys::ActiveCodePage();
+  for (const Case& c : {Case{CP_UTF8, "\xC3\xA4"}, Case{CP_SHIFT_JIS, "\x82\xA0"}}) {
+    ASSERT_TRUE(sys::SetActiveCodePage(c.codePage));
+    std::string whole;
+    for (int i = 0; i < 23; ++i) whole += c.character;
+    const std::string cut = whole + c.character[0];
+    ASSERT_EQ(cut.size(), 47u);
+    for (const char* tag : {"HVCRD3", "HVCRD2"}) {
+      SCOPED_TRACE(std::string(tag) + " in code page " + std::to_string(c.codePage));
+      Fixture f;
+      f.tag = tag;
+      f.cards = {{"Name\r\n", "", {}, 0, 1600000001, cut}};
+      const std::string path = Path(std::string(tag) + "-" + std::to_string(c.codePage) + ".hcf");
+      WriteBytes(path, std::string(tag) == "HVCRD3" ? BuildCardFile(f) : BuildVersion2File(f));
+      OpenCardfileState st;
+      InitCardFileState(st);
+      ASSERT_EQ(CardFileOpen(st, path, false), 1);
+      EXPECT_EQ(std::string(st.index[0].line), whole);
+      EXPECT_EQ(std::count(st.index[0].line + whole.size(), st.index[0].line + sizeof st.index[0].line, '\0'),
+                static_cast<long>(sizeof st.index[0].line - whole.size()));
+    }
+  }
+  sys::SetActiveCodePage(was);
+}
+
+TEST_F(CardFileFormatTest, OpeningRemovesTemporariesOfKilledSaves) {
+  const std::string path = Path("three.hcf");
+  WriteBytes(path, BuildCardFile(ThreeCards()));
+  WriteBytes(Path(".three.hcf.Kx81zQ"), "half a save");
+  WriteBytes(Path(".three.hcf.notours"), "someone else's");
+  OpenCardfileState st;
+  InitCardFileState(st);
+  ASSERT_EQ(CardFileOpen(st, path, false), 1);
+  EXPECT_FALSE(Exists(Path(".three.hcf.Kx81zQ")));
+  EXPECT_TRUE(Exists(Path(".three.hcf.notours")));
 }

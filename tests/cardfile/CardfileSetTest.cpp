@@ -10,6 +10,7 @@
 #include "cardfile/CardfileSet.h"
 #include "cardfile/WorkingFile.h"
 #include "platform/maker/IntlSettings.h"
+#include "platform/sys/AtomicFile.h"
 #include "tests/cardfile/CardTestSupport.h"
 
 using namespace card;
@@ -211,4 +212,52 @@ TEST_F(CardfileSetTest, ALayoutIsCopiedIntoAnotherCardfilesWorkingFile) {
   std::vector<std::uint8_t> item;
   ASSERT_EQ(ReadCardLayoutItem(to, nullptr, to.layout, item), 1);
   EXPECT_EQ(item, f.layoutItem);
+}
+
+TEST_F(CardfileSetTest, AFailedRewriteOfTheRecoveryListKeepsTheOldListAndSaysSo) {
+  const std::string a = MakeCardfile("a.hcf"), b = MakeCardfile("b.hcf");
+  AddRecoveryPath(a);
+  const std::string listed = ReadBytes(DataFolderFilePath(kStrRecoveryListFile));
+  ASSERT_EQ(GetLE<std::uint16_t>(listed, 0), 1);
+  for (sys::AtomicStep step : {sys::AtomicStep::Write, sys::AtomicStep::Sync, sys::AtomicStep::Rename}) {
+    ClearLastMessage();
+    sys::InjectAtomicFailureForTest(step);
+    AddRecoveryPath(b);  // a full or read-only data folder
+    sys::InjectAtomicFailureForTest(sys::AtomicStep::None);
+    EXPECT_EQ(LastMessage(), kMsgRecoveryListWriteFailed) << static_cast<int>(step);
+    EXPECT_EQ(ReadBytes(DataFolderFilePath(kStrRecoveryListFile)), listed) << static_cast<int>(step);
+    RemoveRecoveryPath(b);
+  }
+  // The next start still offers the cardfile that was listed before.
+  ForgetRecoveryList();
+  CardfileSet set;
+  ASSERT_EQ(LoadRecoveryList(set), 1);
+  ASSERT_EQ(RecoveryList().size(), 1u);
+  EXPECT_EQ(RecoveryList()[0], a);
+}
+
+TEST_F(CardfileSetTest, ASetThatCannotGrowReportsItAndStaysAsItWas) {
+  CardfileSet set;
+  OpenCardfileState st;
+  InitCardFileState(st);
+  st.path = MakeCardfile("first.hcf");
+  ASSERT_EQ(AddCurrentCardfileToSet(set, st), 0);
+  st.path = MakeCardfile("second.hcf");
+  ClearLastMessage();
+  FailNextCardfileSetGrowthForTest();
+  EXPECT_EQ(AddCurrentCardfileToSet(set, st), -2);
+  EXPECT_EQ(LastMessage(), kMsgSetFull);
+  ASSERT_EQ(set.records.size(), 1u);
+  EXPECT_EQ(set.records[0].path, Path("first.hcf"));
+  // A cardfile already in the set needs no growth; the next growth works again.
+  st.path = Path("first.hcf");
+  ClearLastMessage();
+  FailNextCardfileSetGrowthForTest();
+  EXPECT_EQ(AddCurrentCardfileToSet(set, st), 0);
+  EXPECT_EQ(LastMessage(), 0u);
+  FailNextCardfileSetGrowthForTest();
+  st.path = Path("second.hcf");
+  EXPECT_EQ(AddCurrentCardfileToSet(set, st), -2);
+  EXPECT_EQ(AddCurrentCardfileToSet(set, st), 1);
+  EXPECT_EQ(set.records.size(), 2u);
 }

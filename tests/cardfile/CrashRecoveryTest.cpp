@@ -16,6 +16,8 @@
 #include "cardfile/CardIndex.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardSort.h"
+#include "cardfile/CardStrings.h"
+#include "cardfile/CardfileSet.h"
 #include "cardfile/WorkingFile.h"
 #include "tests/cardfile/CardTestSupport.h"
 
@@ -31,6 +33,9 @@ constexpr int kScripts = 4;  // forking a sanitized process is slow
 constexpr int kScripts = 10;
 #endif
 constexpr int kKillsPerScript = 30;
+// Holds each save a moment between its replace and the emptying of the working file, so that
+// random kills land in that window too.
+void HoldAfterReplace() { ::usleep(3000); }
 
 using Snapshot = std::map<std::string, std::string>;
 
@@ -55,9 +60,11 @@ bool StoreCard(OpenCardfileState& st, CardIndexEntry& e, const std::string& text
   return WriteCardRecord(st, e, CardBody{text, "", {}}) == 1;
 }
 
-// One scripted edit, the same in the child and in the replay.
-bool ApplyOp(OpenCardfileState& st, std::mt19937& rng, int op) {
-  const int kind = static_cast<int>(rng() % 10);
+// One scripted edit, the same in the child and in the replay. With saves, some edits save the
+// cardfile over itself instead.
+bool ApplyOp(OpenCardfileState& st, std::mt19937& rng, int op, bool withSaves) {
+  const int kind = static_cast<int>(rng() % (withSaves ? 12 : 10));
+  if (kind >= 10) return CardFileSave(st, st.path) == 1;
   const int n = static_cast<int>(rng() % st.index.size());
   CardIndexEntry& e = st.index[n];
   const bool real = !(e.flags & kEntryPlaceholder);
@@ -100,6 +107,7 @@ bool ApplyOp(OpenCardfileState& st, std::mt19937& rng, int op) {
 class CrashRecoveryTest : public CardTest {
  protected:
   std::string pristine_;
+  void RunKills(bool withSaves);
 
   void Reset(const std::string& path) {
     WriteBytes(path, pristine_);
@@ -114,7 +122,7 @@ class CrashRecoveryTest : public CardTest {
   }
 };
 
-TEST_F(CrashRecoveryTest, AKilledEditorLosesNothingBeforeTheKillAndRevivesNothingDeleted) {
+void CrashRecoveryTest::RunKills(bool withSaves) {
   Fixture f;
   f.fieldNames = "Name\r\nPhone\r\nCity\r\n";
   for (int i = 0; i < 30; ++i)
@@ -123,27 +131,35 @@ TEST_F(CrashRecoveryTest, AKilledEditorLosesNothingBeforeTheKillAndRevivesNothin
   std::sort(f.cards.begin(), f.cards.end(), [](const FixtureCard& a, const FixtureCard& b) { return a.line < b.line; });
   pristine_ = BuildCardFile(f);
   const std::string path = Path("crash.hcf");
-  int sawBefore = 0, sawAfter = 0;
+  int sawBefore = 0, sawAfter = 0, inSaveWindow = 0;
   const auto started = std::chrono::steady_clock::now();
   for (int script = 0; script < kScripts; ++script) {
     // Replay in this process: the state after every edit.
     Reset(path);
     std::vector<Snapshot> snapshots;
+    std::vector<int> durationUs;  // how long each edit took, so that kills fall inside it
     {
       ResetCardIdentities();
       OpenCardfileState st = OpenFresh(path);
+      SetAfterCardFileReplaceForTest(HoldAfterReplace);
       std::mt19937 rng(1000 + script);
       snapshots.push_back(Take(st));
       for (int op = 0; op < kOps; ++op) {
-        ASSERT_TRUE(ApplyOp(st, rng, op));
+        const auto begun = std::chrono::steady_clock::now();
+        ASSERT_TRUE(ApplyOp(st, rng, op, withSaves));
+        durationUs.push_back(static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                  std::chrono::steady_clock::now() - begun).count()));
         snapshots.push_back(Take(st));
       }
+      SetAfterCardFileReplaceForTest(nullptr);
     }
     std::mt19937 killer(script);
     for (int run = 0; run < kKillsPerScript; ++run) {
       Reset(path);
       const int target = static_cast<int>(killer() % kOps);  // the edit during which the kill comes
-      const int delayUs = static_cast<int>(killer() % 400);
+      // Somewhere in the edit as long as it took in the replay (edits take microseconds, saves
+      // with their syncs milliseconds), or a little after.
+      const int delayUs = static_cast<int>(killer() % static_cast<unsigned>(std::max(400, durationUs[target] * 5 / 4)));
       int toChild[2], fromChild[2];
       ASSERT_EQ(::pipe(toChild), 0);
       ASSERT_EQ(::pipe(fromChild), 0);
@@ -156,11 +172,12 @@ TEST_F(CrashRecoveryTest, AKilledEditorLosesNothingBeforeTheKillAndRevivesNothin
         OpenCardfileState st;
         InitCardFileState(st);
         if (CardFileOpen(st, path, false) != 1) ::_exit(2);
+        SetAfterCardFileReplaceForTest(HoldAfterReplace);
         std::mt19937 rng(1000 + script);
         for (int op = 0; op < kOps; ++op) {
           char go = 0;
           if (::read(toChild[0], &go, 1) != 1) ::_exit(0);
-          if (!ApplyOp(st, rng, op)) ::_exit(3);
+          if (!ApplyOp(st, rng, op, withSaves)) ::_exit(3);
           if (::write(fromChild[1], &go, 1) != 1) ::_exit(4);
         }
         char end = 0;
@@ -184,7 +201,10 @@ TEST_F(CrashRecoveryTest, AKilledEditorLosesNothingBeforeTheKillAndRevivesNothin
       ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own: " << status;
 
       answer_ = kAnswerYes;
+      const std::string aside = WorkingFilePath(path) + ".older";
+      RemoveFile(aside);
       OpenCardfileState back = OpenFresh(path);
+      if (Exists(aside)) ++inSaveWindow;  // killed between a save's replace and its emptying
       Snapshot got = Take(back);
       if (got == snapshots[target])
         ++sawBefore;
@@ -202,7 +222,125 @@ TEST_F(CrashRecoveryTest, AKilledEditorLosesNothingBeforeTheKillAndRevivesNothin
     }
   }
   EXPECT_EQ(sawBefore + sawAfter, kScripts * kKillsPerScript);
+  if (withSaves) {
+    std::cout << inSaveWindow << " kills came between a save's replace and its emptying\n";
+    EXPECT_GT(inSaveWindow, 0);
+  }
   EXPECT_GT(sawBefore, 0);
   EXPECT_GT(sawAfter, 0);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+}
+
+TEST_F(CrashRecoveryTest, AKilledEditorLosesNothingBeforeTheKillAndRevivesNothingDeleted) { RunKills(false); }
+
+// A kill at any point of an edit or a save: the cardfile comes back exactly as it was before
+// the step or after it, so no saved card is lost and none comes back twice.
+TEST_F(CrashRecoveryTest, AKilledEditorThatSavesNeverLosesNorDoublesASavedCard) { RunKills(true); }
+
+namespace {
+
+// Three cards of one creation stamp: the save deals their serials out again.
+Fixture ThreeOfOneStamp() {
+  Fixture f;
+  f.fieldNames = "Name\r\nCity\r\n";
+  f.cards = {{"Adams\r\nRome\r\n", "", {}, 0, 1600000000, "Adams"},
+             {"Baker\r\nOslo\r\n", "", {}, 0, 1600000000, "Baker"},
+             {"Clark\r\n\r\n", "", {}, 0, 1600000000, "Clark"}};
+  return f;
+}
+
+std::vector<std::string> Texts(const OpenCardfileState& st) {
+  std::vector<std::string> out;
+  for (const auto& e : st.index) {
+    CardBody body;
+    EXPECT_EQ(ReadCardRecord(st, e, body), 1);
+    out.push_back(body.text);
+  }
+  return out;
+}
+
+}  // namespace
+
+// The working file left by a crash between a save's replace and the emptying of the working
+// file was made against the file before that save: it must not touch the saved cards.
+TEST_F(CrashRecoveryTest, ACrashBetweenTheReplaceAndTheEmptyingKeepsEverySavedCard) {
+  enum class Crash { KilledAfterReplace, WorkingFilePutBack };
+  for (Crash crash : {Crash::KilledAfterReplace, Crash::WorkingFilePutBack}) {
+    const std::string path = Path(crash == Crash::KilledAfterReplace ? "killed.hcf" : "putback.hcf");
+    WriteBytes(path, BuildCardFile(ThreeOfOneStamp()));
+    const std::string working = WorkingFilePath(path);
+    if (crash == Crash::KilledAfterReplace) {
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        ResetCardIdentities();
+        OpenCardfileState st;
+        InitCardFileState(st);
+        if (CardFileOpen(st, path, false) != 1 || !WriteCardTombstone(st, st.index[0])) ::_exit(2);
+        st.index.erase(st.index.begin());
+        SetAfterCardFileReplaceForTest([] { ::_exit(0); });  // the process dies right there
+        CardFileSave(st, path);
+        ::_exit(3);
+      }
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status));
+      ASSERT_EQ(WEXITSTATUS(status), 0) << "the save did not reach its replace";
+    } else {
+      OpenCardfileState st;
+      InitCardFileState(st);
+      ASSERT_EQ(CardFileOpen(st, path, false), 1);
+      ASSERT_EQ(WriteCardTombstone(st, st.index[0]), 1);
+      st.index.erase(st.index.begin());
+      const std::string before = ReadBytes(working);
+      ASSERT_EQ(CardFileSave(st, path), 1);
+      WriteBytes(working, before);  // what a kill in that window leaves
+    }
+    const std::string stale = ReadBytes(working);
+    ASSERT_GT(stale.size(), kWorkingFileMarkBytes) << "the working file holds the delete";
+
+    std::vector<std::string> inserts;
+    Services().showMessage = [&](unsigned id, const std::string& insert) {
+      if (id == kMsgWorkingFileStale) inserts.push_back(insert);
+      return 1;
+    };
+    ResetCardIdentities();
+    answer_ = kAnswerYes;
+    questions_.clear();
+    OpenCardfileState back = OpenFresh(path);
+    EXPECT_EQ(Texts(back), (std::vector<std::string>{"Baker\r\nOslo\r\n", "Clark\r\n\r\n"}));
+    EXPECT_TRUE(questions_.empty()) << "nothing of that working file is offered";
+    EXPECT_FALSE(back.modified);
+    // The working file is kept aside, whole, and the user told where.
+    ASSERT_EQ(inserts.size(), 1u);
+    EXPECT_EQ(inserts[0], working + ".older");
+    EXPECT_EQ(ReadBytes(inserts[0]), stale);
+    Services().showMessage = nullptr;
+  }
+}
+
+// The start-up recovery of listed cardfiles applies the same rule.
+TEST_F(CrashRecoveryTest, TheStartUpRecoverySkipsAWorkingFileOfAnEarlierSave) {
+  const std::string path = Path("listed.hcf");
+  WriteBytes(path, BuildCardFile(ThreeOfOneStamp()));
+  OpenCardfileState st;
+  InitCardFileState(st);
+  ASSERT_EQ(CardFileOpen(st, path, false), 1);
+  ASSERT_EQ(WriteCardTombstone(st, st.index[0]), 1);
+  st.index.erase(st.index.begin());
+  const std::string before = ReadBytes(st.workingPath);
+  ASSERT_EQ(CardFileSave(st, path), 1);
+  WriteBytes(st.workingPath, before);
+  AddRecoveryPath(path);
+  ForgetRecoveryList();
+  CardfileSet set;
+  OpenCardfileState current;
+  InitCardFileState(current);
+  answer_ = kAnswerYes;
+  EXPECT_EQ(RecoverUnsavedCardChanges(set, current), 0);
+  EXPECT_TRUE(questions_.empty());
+  EXPECT_EQ(LastMessage(), kMsgWorkingFileStale);
+  EXPECT_EQ(ReadBytes(WorkingFilePath(path) + ".older"), before);
+  OpenCardfileState back = OpenFresh(path);
+  EXPECT_EQ(Texts(back), (std::vector<std::string>{"Baker\r\nOslo\r\n", "Clark\r\n\r\n"}));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -11,6 +13,7 @@
 #include "cardfile/CardSort.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/WorkingFile.h"
+#include "platform/sys/AtomicFile.h"
 #include "tests/cardfile/CardTestSupport.h"
 
 using namespace card;
@@ -113,7 +116,7 @@ TEST_F(WorkingFileTest, RecordsKeepTheWrittenLengthsAndCutAtTheLimits) {
   EXPECT_EQ(e.itemCount, kMaxItemWords);
   // The largest record, read back through a scan, is whole.
   DiskFile w(st_.workingPath, DiskFile::Mode::Read);
-  EXPECT_EQ(w.Size(), kMaxCardRecordBytes);
+  EXPECT_EQ(w.Size(), kWorkingFileMarkBytes + kMaxCardRecordBytes);
   WorkingFileScan scan = ScanWorkingFile(w);
   ASSERT_EQ(scan.live.size(), 1u);
   EXPECT_EQ(scan.live[0].textLength, kMaxTextBytes);
@@ -128,7 +131,7 @@ TEST_F(WorkingFileTest, OpeningOffersUnsavedChangesBeforeEmptyingTheWorkingFile)
   OpenCardfileState declined = Reopen();
   EXPECT_EQ(questions_, std::vector<unsigned>{kMsgRecoverQuestion});
   EXPECT_FALSE(declined.modified);
-  EXPECT_EQ(ReadBytes(declined.workingPath).size(), 0u);
+  EXPECT_EQ(ReadBytes(declined.workingPath).size(), kWorkingFileMarkBytes);
   // Offered again with the same bytes: this time accepted.
   WriteBytes(st_.workingPath, working);
   answer_ = kAnswerYes;
@@ -200,20 +203,126 @@ TEST_F(WorkingFileTest, FieldNamesOnlyRecoverAsZeroCards) {
   EXPECT_EQ(names, "Name\r\nPhone\r\nEmail\r\n");
 }
 
-TEST_F(WorkingFileTest, ABadFirstByteRecoversNothingAndSaysSo) {
+TEST_F(WorkingFileTest, AnUnreadableWorkingFileRecoversNothingKeepsACopyAndSaysSo) {
   OpenPeople();
   Store(st_, 0, "Adams\r\n99\r\n");
   std::string w = ReadBytes(st_.workingPath);
-  w[0] = 0x42;
+  for (char& c : w) c = 0x42;  // no record left to read
   WriteBytes(st_.workingPath, w);
-  ClearLastMessage();
+  std::vector<std::pair<unsigned, std::string>> shown;
+  Services().showMessage = [&](unsigned id, const std::string& insert) {
+    shown.emplace_back(id, insert);
+    return 1;
+  };
   OpenCardfileState back = Reopen();
-  EXPECT_EQ(LastMessage(), kMsgWorkingFileDamaged);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, kMsgWorkingFileUnreadable);
+  EXPECT_EQ(shown[0].second, st_.workingPath + ".damaged");
+  EXPECT_EQ(ReadBytes(shown[0].second), w);
   EXPECT_TRUE(questions_.empty());
   EXPECT_FALSE(back.modified);
   CardBody body;
   ASSERT_EQ(ReadCardRecord(back, back.index[0], body), 1);
   EXPECT_EQ(body.text, "Adams\r\n1\r\n");
+}
+
+// One damaged byte must not silently drop the records after it: what can be read comes back,
+// the damaged file is kept whole beside the working file, and the message names that copy.
+TEST_F(WorkingFileTest, DamageInTheWorkingFileKeepsTheRecordsAfterItAndACopy) {
+  struct Case {
+    const char* what;
+    std::size_t at;  // from the start of Adams's superseded record
+    char value;
+  };
+  const Case cases[] = {
+      {"a superseded record's text length", 1 + 10, 0x07},
+      {"a superseded record's length running past the end", 1 + 11, 0x10},
+      {"a superseded record's marker", 0, 0x42},
+      {"the mark that leads the file", static_cast<std::size_t>(-1), 0x42},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenPeople();
+    Store(st_, 0, "Adams\r\n50\r\n", std::string(40, 'a'));
+    const std::uint32_t superseded = st_.index[0].offset;
+    Store(st_, 0, "Adams\r\n99\r\n");
+    Store(st_, 3, "Clark\r\n98\r\n", "note");
+    std::string w = ReadBytes(st_.workingPath);
+    ASSERT_EQ(static_cast<int>(w[superseded]), kMarkCard + kMarkSuperseded);
+    w[c.at == static_cast<std::size_t>(-1) ? 0 : superseded + c.at] = c.value;
+    WriteBytes(st_.workingPath, w);
+    std::vector<std::pair<unsigned, std::string>> shown;
+    Services().showMessage = [&](unsigned id, const std::string& insert) {
+      shown.emplace_back(id, insert);
+      return 1;
+    };
+    answer_ = kAnswerYes;
+    OpenCardfileState back = Reopen();
+    Services().showMessage = nullptr;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, kMsgWorkingFilePartlyDamaged);
+    EXPECT_EQ(shown[0].second, st_.workingPath + ".damaged");
+    EXPECT_EQ(ReadBytes(shown[0].second), w);
+    std::map<std::string, std::string> texts;
+    for (const auto& e : back.index) {
+      CardBody body;
+      ASSERT_EQ(ReadCardRecord(back, e, body), 1);
+      texts[e.line] += body.text + "|" + body.note + ";";
+    }
+    EXPECT_EQ(texts["Adams"], "Adams\r\n99\r\n|;");
+    EXPECT_EQ(texts["Clark"], "Clark\r\n98\r\n|note;");
+    EXPECT_EQ(back.CardCount(), 4);
+    RemoveFile(shown[0].second);
+  }
+}
+
+// A working file written before marks were kept (no mark at its start) is still recovered.
+TEST_F(WorkingFileTest, AWorkingFileWithoutAMarkIsStillRecovered) {
+  OpenPeople();
+  {
+    DiskFile w(st_.workingPath, DiskFile::Mode::ReadWrite);
+    ASSERT_TRUE(w.Truncate(0));
+  }
+  Store(st_, 0, "Adams\r\n99\r\n");
+  ASSERT_EQ(st_.index[0].offset, 0u);
+  answer_ = kAnswerYes;
+  OpenCardfileState back = Reopen();
+  EXPECT_TRUE(back.modified);
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(back, back.index[0], body), 1);
+  EXPECT_EQ(body.text, "Adams\r\n99\r\n");
+}
+
+// A save that fails at any step of its replace leaves the old card file and the working file
+// as they were, and the unsaved changes can still be recovered from them.
+TEST_F(WorkingFileTest, ASaveThatFailsAtAnyStepKeepsTheOldFileAndTheWorkingFile) {
+  struct Case {
+    sys::AtomicStep step;
+    int nth;
+  };
+  for (const Case c : {Case{sys::AtomicStep::Write, 1}, Case{sys::AtomicStep::Sync, 1}, Case{sys::AtomicStep::Rename, 1}}) {
+    SCOPED_TRACE(static_cast<int>(c.step) * 10 + c.nth);
+    OpenPeople();
+    Store(st_, 0, "Adams\r\n99\r\n", std::string(2000, 'n'));
+    const std::string card = ReadBytes(path_), working = ReadBytes(st_.workingPath);
+    auto entries = FolderEntries(dir_);
+    std::sort(entries.begin(), entries.end());
+    ClearLastMessage();
+    sys::InjectAtomicFailureForTest(c.step, c.nth);
+    EXPECT_EQ(CardFileSave(st_, path_), 0);
+    sys::InjectAtomicFailureForTest(sys::AtomicStep::None);
+    EXPECT_EQ(LastMessage(), kMsgWriteFailed);
+    EXPECT_EQ(ReadBytes(path_), card);
+    EXPECT_EQ(ReadBytes(st_.workingPath), working);
+    auto after = FolderEntries(dir_);
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, entries) << "no temporary file is left";
+    answer_ = kAnswerYes;
+    OpenCardfileState back = Reopen();
+    CardBody body;
+    ASSERT_EQ(ReadCardRecord(back, back.index[0], body), 1);
+    EXPECT_EQ(body.text, "Adams\r\n99\r\n");
+  }
 }
 
 TEST_F(WorkingFileTest, ATornLastRecordKeepsTheRecordsBeforeIt) {
@@ -247,7 +356,7 @@ TEST_F(WorkingFileTest, ARewriteIsAllOrNothingAcrossACrash) {
     EXPECT_TRUE(scan.live.empty());
     EXPECT_FALSE(scan.locator.has_value());
   }
-  EXPECT_EQ(before, 0u);
+  EXPECT_EQ(before, kWorkingFileMarkBytes);
   // With it, the reordered cards and names come back together.
   WriteBytes(st_.workingPath, w);
   OpenCardfileState back = Reopen();
@@ -372,7 +481,7 @@ TEST_F(WorkingFileTest, PackedRecordsIncludingTheLargestOneScanBackWhole) {
     ASSERT_TRUE(packer.Flush());
   }
   std::vector<CardIndexEntry> again = entries;
-  AssignRecordOffsets(again, again.size(), 0);
+  AssignRecordOffsets(again, again.size(), kWorkingFileMarkBytes);  // the records follow the mark
   for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(again[i].offset, entries[i].offset);
   WorkingFileScan scan = ScanWorkingFile(w);
   EXPECT_EQ(scan.status, WorkingFileScan::Status::Ok);
@@ -395,4 +504,37 @@ TEST_F(WorkingFileTest, AStoredTextIsReadUpToItsDateStamp) {
   CardBody body;
   ASSERT_EQ(ReadCardRecord(st_, st_.index[0], body), 1);
   EXPECT_EQ(body.text, "Adams\r\n1\r\n");
+}
+
+TEST_F(WorkingFileTest, FieldNamesThatCannotBeReadAreReportedAsSuch) {
+  OpenPeople();
+  st_.locator.offset = 0x7FFFFFF0;  // past the end of the card file
+  CardIndexEntry e = st_.index[0];
+  ClearLastMessage();
+  EXPECT_EQ(RebuildCardIndexLine(st_, e, "Zed\r\n1\r\n"), 0);
+  EXPECT_EQ(LastMessage(), kMsgFieldNamesUnreadable);
+  EXPECT_STREQ(e.line, "Adams");
+}
+
+// The mark is a superseded field-name record, which every reader of working files steps over:
+// marker 5, u16 length 32, the tag, then the saved file's size, time and digest.
+TEST_F(WorkingFileTest, AnOpenedCardfilesWorkingFileStartsWithTheMarkOfItsSavedFile) {
+  OpenPeople();
+  const std::string w = ReadBytes(st_.workingPath);
+  ASSERT_EQ(w.size(), 35u);
+  EXPECT_EQ(static_cast<int>(w[0]), 5);
+  EXPECT_EQ(GetLE<std::uint16_t>(w, 1), 32);
+  EXPECT_EQ(w.substr(3, 8), "HVWMARK1");
+  EXPECT_EQ(GetLE<std::uint64_t>(w, 11), ReadBytes(path_).size());
+  struct stat info{};
+  ASSERT_EQ(::stat(path_.c_str(), &info), 0);
+  EXPECT_EQ(GetLE<std::int64_t>(w, 19), static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec);
+  // Records follow it, and a scan takes the mark for no field names.
+  Store(st_, 0, "Adams\r\n99\r\n");
+  EXPECT_EQ(st_.index[0].offset, 35u);
+  DiskFile f(st_.workingPath, DiskFile::Mode::Read);
+  WorkingFileScan scan = ScanWorkingFile(f);
+  EXPECT_EQ(scan.status, WorkingFileScan::Status::Ok);
+  EXPECT_FALSE(scan.locator.has_value());
+  EXPECT_EQ(scan.live.size(), 1u);
 }

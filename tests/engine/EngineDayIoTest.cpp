@@ -270,4 +270,18 @@ TEST_F(EngineDayIo, EventStoredWithoutBodyTakesItsTimesFromItsSlot) {
   EXPECT_EQ(e->AlarmSound(), 2);
 }
 
+// A rewrite killed half-way leaves a hidden temporary beside the data file; opening the store
+// files removes it.
+TEST_F(EngineDayIo, OpeningTheStoreRemovesTemporariesOfKilledRewrites) {
+  std::string dataName;
+  ASSERT_TRUE(store::StoreFileNames(&dataName, nullptr, base_, store::kScheduleKind));
+  const std::string folder = dataName.substr(0, dataName.rfind('/'));
+  const std::string stale = folder + "/." + dataName.substr(folder.size() + 1) + ".k1LLed";
+  std::ofstream(stale) << "half a store";
+  OneDayEventIO io;
+  ASSERT_EQ(io.OpenStoreFiles(), 1);
+  EXPECT_FALSE(std::ifstream(stale).good());
+  io.CloseStoreFiles();
+}
+
 }  // namespace
