@@ -10,6 +10,7 @@
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
 #include "frame/NeighbourServices.h"
+#include "platform/sys/File.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/win/CommDlg.h"
@@ -88,10 +89,46 @@ int RunImportConverter(UINT command)
         arguments.push_back(file);
     }
     if (StartProgram(converter, arguments) < 0) {
-        ShowMessageFromTable(RID_STRING(1613), converter.c_str(), MB_ICONERROR);
+        ShowMessageFromTable(RID_STRING(1619), converter.c_str(), MB_ICONERROR);
         return 0;
     }
     return 1;
+}
+
+}  // namespace frame
+
+namespace frame {
+namespace {
+
+// The pop-up that holds the item itself (not one of its sub-menus'), searched in depth.
+HMENU PopupHolding(HMENU menu, UINT item)
+{
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        if (GetMenuItemID(menu, i) == item) return menu;
+        if (HMENU sub = GetSubMenu(menu, i))
+            if (HMENU found = PopupHolding(sub, item)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool ConverterInstalled()
+{
+    return sys::FileExists(GetInstallDir() + LoadText(RID_STRING(907), 48));
+}
+
+void ListInstalledConverters(HMENU bar)
+{
+    if (!bar || ConverterInstalled()) return;
+    HMENU import = PopupHolding(bar, kFirstConverterCommand);
+    if (!import) return;
+    // One greyed line says why the pop-up offers nothing.
+    for (UINT c = kFirstConverterCommand + 1; c <= kLastConverterCommand; ++c) DeleteMenu(import, c, MF_BYCOMMAND);
+    const std::string none = LoadText(RID_STRING(1620), 64);
+    ModifyMenuA(import, kFirstConverterCommand, MF_BYCOMMAND | MF_STRING | MF_GRAYED, kFirstConverterCommand,
+                none.c_str());
 }
 
 }  // namespace frame

@@ -390,7 +390,6 @@ void ZnCommand721() { Service("ZnCommand721", 0, 0); }
 void ZnCommand743() { Service("ZnCommand743", 0, 0); }
 void ZnCommand6049() { Service("ZnCommand6049", 0, 0); }
 
-int DlgHelpMenuBox(HWND owner) { return Service("DlgHelpMenuBox", ArgOf(owner), 0); }
 int RunLaunchBarSetup() { return Service("RunLaunchBarSetup", 0, 0); }
 
 }  // namespace frame

@@ -244,8 +244,7 @@ int SetBrowserUrlEcho(int on);
 void ZnCommand721();
 void ZnCommand743();
 void ZnCommand6049();
-// The file-dialog library's box of the Help menu, and the launch list's set-up.
-int DlgHelpMenuBox(HWND owner);
+// The launch list's set-up.
 int RunLaunchBarSetup();
 
 }  // namespace frame
