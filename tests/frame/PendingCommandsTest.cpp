@@ -104,7 +104,9 @@ TEST_F(FrameTest, EveryPendingCommandIsGreyedInEveryMenuThatHoldsIt)
     // The table names real menu commands: each one is in some menu (the import pop-up lists its
     // first entry alone while no converter is installed).
     for (const frame::PendingCommand& p : frame::PendingCommandTable())
-        if (p.command < 2529 || p.command > 2531) EXPECT_TRUE(seen.count(p.command)) << p.command << " is in no menu";
+        if (p.command < 2529 || p.command > 2531) {
+            EXPECT_TRUE(seen.count(p.command)) << p.command << " is in no menu";
+        }
     // The issue's own list, so that no entry is dropped before its subsystem lands.
     for (UINT c : {2001u, 2002u, 2004u, 2005u, 2528u, 101u, 102u, 112u, 113u, 4000u, 4001u, 200u, 201u, 202u, 204u,
                    4100u, 4101u, 4102u, 4103u, 6050u, 6052u, 6053u, 6054u, 6055u, 6056u, 713u, 4167u, 721u, 743u,
