@@ -62,6 +62,24 @@ TEST(AppInstall, AnInstallHoldsEveryFileAndTheInstalledProgramRunsFromAnyFolder)
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out.rfind("Halvern Desktop " + frame::AppVersion(), 0), 0u) << r.out;
+
+    // Started for real, it finds its resource library beside itself and waits for the first
+    // start's question; without the library it would end at once.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("HALVERN_INSTALL_DIR");
+    env.insert("HOME", QString::fromStdString(home.path().string()));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home.path() / "config").string()));
+    env.insert("XDG_DATA_HOME", QString::fromStdString((home.path() / "data").string()));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home.path() / "runtime").string()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess started;
+    started.setProcessEnvironment(env);
+    started.setWorkingDirectory(QString::fromStdString(root.path().string()));
+    started.start(QString::fromStdString(link.string()), {});
+    ASSERT_TRUE(started.waitForStarted(10000));
+    EXPECT_FALSE(started.waitForFinished(1500)) << "the installed program ended: " << started.exitCode();
+    started.kill();
+    started.waitForFinished(5000);
 }
 
 }  // namespace
