@@ -1,6 +1,7 @@
 // Commands 2528-2531: the converter of the install folder imports another organiser's file into
 // the current calendar file. The calendar must be saved first, the file to import is asked for,
-// and the converter runs with an argument vector, never through a shell.
+// and the converter runs with an argument vector, never through a shell. Without the converter
+// the Import pop-up says that none is installed.
 #include <strings.h>
 
 #include <array>
@@ -70,6 +71,20 @@ std::string CalendarToImportInto()
     return Neighbours().calendarDocName();
 }
 
+// The pop-up that holds the item itself (not one of its sub-menus'), searched in depth.
+HMENU PopupHolding(HMENU menu, UINT item)
+{
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        if (GetMenuItemID(menu, i) == item) return menu;
+        if (HMENU sub = GetSubMenu(menu, i))
+            if (HMENU found = PopupHolding(sub, item)) return found;
+    }
+    return nullptr;
+}
+
+std::string ConverterPath() { return GetInstallDir() + LoadText(RID_STRING(907), 48); }
+
 }  // namespace
 
 int RunImportConverter(UINT command)
@@ -77,7 +92,7 @@ int RunImportConverter(UINT command)
     if (command < 2528 || command > 2531) return 0;
     const std::string calendar = CalendarToImportInto();
     if (calendar.empty()) return 0;
-    const std::string converter = GetInstallDir() + LoadText(RID_STRING(907), 48);
+    const std::string converter = ConverterPath();
     std::vector<std::string> arguments{calendar};
     if (command == 2528) {
         arguments.push_back("OL");
@@ -95,29 +110,7 @@ int RunImportConverter(UINT command)
     return 1;
 }
 
-}  // namespace frame
-
-namespace frame {
-namespace {
-
-// The pop-up that holds the item itself (not one of its sub-menus'), searched in depth.
-HMENU PopupHolding(HMENU menu, UINT item)
-{
-    const int count = GetMenuItemCount(menu);
-    for (int i = 0; i < count; ++i) {
-        if (GetMenuItemID(menu, i) == item) return menu;
-        if (HMENU sub = GetSubMenu(menu, i))
-            if (HMENU found = PopupHolding(sub, item)) return found;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-bool ConverterInstalled()
-{
-    return sys::FileExists(GetInstallDir() + LoadText(RID_STRING(907), 48));
-}
+bool ConverterInstalled() { return sys::FileExists(ConverterPath()); }
 
 void ListInstalledConverters(HMENU bar)
 {
