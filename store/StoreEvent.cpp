@@ -42,7 +42,7 @@ void StoreEntryText::AppendTo(std::string& out) const {
   AppendU32(out, range);
   AppendU32(out, flags);
   out += subject;
-  out.push_back(kSubjectEnd);
+  out.push_back(kTextEnd);
   out += note;
   out.push_back(kEntryEnd);
 }

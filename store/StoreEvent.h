@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/maker/TimeTypes.h"
+#include "store/RecordFields.h"
 #include "store/StoredText.h"
 
 namespace store {
@@ -19,8 +20,6 @@ namespace store {
 inline constexpr std::uint32_t kStoreBodyMark = 0xFFFEFEFFu;
 inline constexpr std::uint32_t kStoreBodyEndMark = 0xFFFEEFFFu;
 inline constexpr std::int32_t kMaxStoreZoneId = 2560;
-inline constexpr char kSubjectEnd = '\x7F';
-inline constexpr char kEntryEnd = '~';
 
 struct StoreEntryText {
   std::uint32_t range = 0x80808080u;
