@@ -69,7 +69,7 @@ int RepeatRecordFile::OpenRecFile(const std::string& path) {
     }
     auto series = std::make_unique<RepeatingEvent>();
     if (series->ReadSeriesRecord(U8(original_, offset), length, form_) != 0) return kMalformedBlock;
-    series->ExpandSeries();
+    series->ExpandWhenAsked();
     read.push_back(std::move(series));
   }
   series_ = std::move(read);

@@ -49,7 +49,17 @@ RepeatingEvent::RepeatingEvent() {
 int RepeatingEvent::ExpandSeries() {
   ruleDates_.clear();
   ExpandRule(rule, ruleDates_);
+  expanded_ = true;
   return 1;
+}
+
+const std::vector<TimeValue>& RepeatingEvent::RuleDates() const {
+  if (!expanded_) {
+    ruleDates_.clear();
+    ExpandRule(rule, ruleDates_);
+    expanded_ = true;
+  }
+  return ruleDates_;
 }
 
 RepeatException* RepeatingEvent::FindException(std::uint32_t idTime, std::uint32_t idCounter) {
@@ -82,6 +92,7 @@ int RepeatingEvent::MarkException(std::uint32_t idTime, std::uint32_t idCounter,
 
 void RepeatingEvent::DeriveMissingDates(const std::vector<TimeValue>& found) {
   StoreZoneSwitch zone(rule.zoneId);
+  RuleDates();
   std::vector<TimeValue> sorted = found;
   std::sort(sorted.begin(), sorted.end());
   std::vector<bool> present(ruleDates_.size(), false);
@@ -105,6 +116,7 @@ void RepeatingEvent::DeriveMissingDates(const std::vector<TimeValue>& found) {
 
 void RepeatingEvent::MarkAllOccurrencesMissing() {
   ruleDates_.clear();
+  expanded_ = true;
   missingDates_.clear();
   ExpandRule(rule, missingDates_);
   exceptions.clear();
@@ -135,6 +147,8 @@ void RepeatingEvent::DeleteOccurrencesInRange(TimeValue from, TimeValue to) {
 }
 
 int RepeatingEvent::AllOccurrencesDeleted() {
+  for (const auto& e : exceptions)
+    if (e.deleted != 1) return 0;
   std::vector<TimeValue> dates;
   ExpandRule(rule, dates);
   if (exceptions.size() != dates.size()) return 0;

@@ -17,7 +17,7 @@ class RepeatingEvent {
   RepeatingEvent();
 
   int ExpandSeries();
-  void CopyRuleDates(std::vector<TimeValue>& out) const { out = ruleDates_; }
+  void CopyRuleDates(std::vector<TimeValue>& out) const { out = RuleDates(); }
   RepeatException* FindException(std::uint32_t idTime, std::uint32_t idCounter);
   int PutException(const RepeatException& item);
   int MarkException(std::uint32_t idTime, std::uint32_t idCounter, TimeValue newStart);
@@ -39,7 +39,10 @@ class RepeatingEvent {
   std::string SeriesRecord() const;
   std::size_t SeriesRecordLength() const { return 68 + 20 * exceptions.size() + firstText.size() + secondText.size(); }
 
-  const std::vector<TimeValue>& RuleDates() const { return ruleDates_; }
+  // The rule dates, expanded in the current store zone when first asked for after a read.
+  const std::vector<TimeValue>& RuleDates() const;
+  // Reading a file leaves the expansion until the dates are asked for.
+  void ExpandWhenAsked() { expanded_ = false; }
   const std::vector<TimeValue>& MissingDates() const { return missingDates_; }
 
   StoreEntryText entry;
@@ -49,7 +52,8 @@ class RepeatingEvent {
   std::string secondText;
 
  private:
-  std::vector<TimeValue> ruleDates_;
+  mutable std::vector<TimeValue> ruleDates_;
+  mutable bool expanded_ = true;
   std::vector<TimeValue> missingDates_;
   int keyFlag_ = 0;
 };

@@ -132,6 +132,9 @@ TEST(StoreRepeatExpansion, StoreZoneAndConversionZoneWalksAgreeOnRandomRules) {
     EXPECT_EQ(a, b) << "rule type " << rule.ruleType;
     EXPECT_TRUE(std::is_sorted(a.begin(), a.end()) || rule.ruleType == kMonthlyByWeek);
   }
+  config.systemZone = "UTC";
+  zn::ConfigureTimeLibrary(config);
+  LoadLocalCity();
 }
 
 }  // namespace
