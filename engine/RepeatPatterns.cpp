@@ -190,8 +190,22 @@ int SameRule(const store::RepeatRule& a, const store::RepeatRule& b) {
              : 0;
 }
 
+namespace {
+// The part of a series text that says what the entry is: a call's or day-list item's own
+// identity (carrier, record id, change time) and an item's creation day are left out, since
+// every text the dialog builds gets new ones.
+std::string ComparedText(const RepeatSeriesEntry& e) {
+  if (e.entryKind == store::kCallsKind && e.text.size() >= 24) return e.text.substr(16);
+  if (e.entryKind == store::kDayListKind && e.text.size() >= 32) return e.text.substr(16, 8) + e.text.substr(28);
+  return e.text;
+}
+}  // namespace
+
 int SameSeriesText(const RepeatSeriesEntry& a, const RepeatSeriesEntry& b) {
-  return a.entryKind == b.entryKind && a.state == b.state && lstrcmpiA(a.text.c_str(), b.text.c_str()) == 0 ? 1 : 0;
+  return a.entryKind == b.entryKind && a.state == b.state &&
+                 lstrcmpiA(ComparedText(a).c_str(), ComparedText(b).c_str()) == 0
+             ? 1
+             : 0;
 }
 
 int IsDuplicateSeries(const RepeatStore& s, const store::RepeatRule& rule, const RepeatSeriesEntry& entry) {
