@@ -16,7 +16,9 @@
 #include "engine/SlotEngine.h"
 #include "platform/maker/TimeSettings.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/LittleEndian.h"
 #include "store/CalItem.h"
+#include "store/CallSlotRecord.h"
 #include "store/DayRecord.h"
 #include "store/RecordFields.h"
 #include "store/RepeatRecordFile.h"
@@ -230,6 +232,38 @@ TEST_F(EngineRepeatWriter, AScheduleSeriesIsKeptInTheRepeatingRecordsFileUntilDe
   // A full delete takes it out of the file.
   ASSERT_EQ(DeleteSeriesByIndex(nullptr, store_, 0, kRemoveAll), 1);
   EXPECT_EQ(RecFileBytes().size(), 28u);
+}
+
+TEST_F(EngineRepeatWriter, AChangedScheduleSeriesReplacesItsRecordAndACallSeriesLeavesTheFileAlone) {
+  Open(store::kScheduleKind);
+  const auto rule = Daily(Local(2026, 3, 2, 9), Local(2026, 3, 4, 9));
+  ASSERT_EQ(AddSeriesToStore(nullptr, store_, rule, Entry(store::kScheduleKind, ScheduleText("Gym", 9, 0, 10, 0)), false), 1);
+  auto longer = rule;
+  longer.lastDate = Local(2026, 3, 8, 9);
+  ASSERT_EQ(ChangeSeriesInStore(nullptr, store_, 0, longer, Entry(store::kScheduleKind, ScheduleText("Swim", 9, 0, 10, 0)), false), 1);
+  EXPECT_EQ(Events(Local(2026, 3, 8, 12)), std::vector<std::string>{"09:00 Swim"});
+  EXPECT_TRUE(Events(Local(2026, 3, 9, 12)).empty());
+  store::RepeatRecordFile file;
+  ASSERT_EQ(file.OpenRecFile(store::RecFilePath(zn::DataFolder())), 1);
+  ASSERT_EQ(file.SeriesCount(), 1u);
+  EXPECT_EQ(file.SeriesAt(0)->firstText, "Swim");
+  EXPECT_EQ(file.SeriesAt(0)->rule.lastDate, longer.lastDate);
+  file.CloseRecFile();
+  const std::string before = RecFileBytes();
+  CloseRepeatStore(store_);
+  Open(store::kCallsKind);
+  ASSERT_EQ(AddSeriesToStore(nullptr, store_, rule, Entry(store::kCallsKind, CallSeriesText("c", "", false)), false), 1);
+  EXPECT_EQ(RecFileBytes(), before);
+}
+
+TEST_F(EngineRepeatWriter, ACallSeriesMarkedDoneCarriesTheStoresDoneFlag) {
+  const std::string done = CallSeriesText("c", "", true);
+  const std::string open = CallSeriesText("c", "", false);
+  ASSERT_GE(done.size(), 24u);
+  EXPECT_TRUE(sys::LoadU32(done.data() + 20) & store::kCallDoneFlag);
+  EXPECT_FALSE(sys::LoadU32(done.data() + 20) & 0x100000u);
+  EXPECT_FALSE(sys::LoadU32(open.data() + 20) & store::kCallDoneFlag);
+  EXPECT_TRUE(sys::LoadU32(open.data() + 20) & 0x1000000u) << "the repeat mark";
 }
 
 TEST_F(EngineRepeatWriter, DeletingByScopeCutsAtCalendarDates) {

@@ -17,6 +17,7 @@ int SlotEngineDestroy();  // engine/SlotEngine.h, whose entry record the panes n
 #include "platform/maker/ZnTime.h"
 #include "platform/maker/ui/DateControls.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/LittleEndian.h"
 #include "platform/sys/Modules.h"
 #include "platform/sys/ResourceLoaders.h"
 #include "platform/win/Controls.h"
@@ -276,6 +277,23 @@ TEST_F(EngineUiRepeatDialog, OnlyTheDialogsKindIsListedInFileOrder) {
   GetDlgItemTextA(dialog_, kSubjectEdit, subject, sizeof subject);
   EXPECT_STREQ(subject, "mum");
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog_, kChangeButton)));
+}
+
+TEST_F(EngineUiRepeatDialog, TheDoneBoxFollowsTheStoresDoneFlag) {
+  TheFakeRepeatPane().kind = store::kCallsKind;
+  TheFakeRepeatPane().flags = 0x80808080u | 0x400000u;
+  Open(store::kCallsKind);
+  EXPECT_EQ(IsDlgButtonChecked(dialog_, kCallDoneBox), BST_CHECKED);
+  DestroyWindow(dialog_);
+  CloseRepeatStore(store_);
+  TheFakeRepeatPane().flags = 0x80808080u | 0x100000u;
+  Open(store::kCallsKind);
+  EXPECT_EQ(IsDlgButtonChecked(dialog_, kCallDoneBox), BST_UNCHECKED);
+  FillWeekly("Done call");
+  Tick(kCallDoneBox);
+  Press(kAddButton);
+  ASSERT_EQ(store_.Count(), 1);
+  EXPECT_TRUE(sys::LoadU32(store_.entries[0].text.data() + 20) & 0x400000u);
 }
 
 TEST_F(EngineUiRepeatDialog, SeparatorsAreMaskedAndTildesKept) {
