@@ -168,10 +168,11 @@ int WriteSeriesOccurrences(void* window, RepeatStore& s, int index) {
           day.removed = std::make_unique<SlotEvent>(*found, 1);
       }
       const int put = PutRepeatOccurrence(s, index, date);
-      if (state == kPatternStored && put != 1) {
-        result = put == 0 ? kRepeatNoMemory : put;
+      if (state == kPatternStored && put < 0) {
+        result = put;
         break;
       }
+      if (state == kPatternStored && put == 0) continue;  // no room that day: the day stays as it was
       day.added = state == kPatternStored;
       if (state == kPatternDeleted && put != 1) day.removed.reset();
       written.days.push_back(std::move(day));  // the engine holds the change even when the write fails

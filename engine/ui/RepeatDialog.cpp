@@ -650,7 +650,7 @@ INT_PTR CALLBACK RecDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       return TRUE;
     }
     case 3333:
-      frame::ShowHelpContext(static_cast<UINT>(s.entryKind - 10800));
+      frame::ShowHelpContext(frame::CalendarHelpContext(static_cast<UINT>(s.entryKind - 10800)));
       return TRUE;
     case IDCANCEL:
       SetCalendarOpenDialog(nullptr);
