@@ -160,6 +160,25 @@ void EnableSeriesButtons(HWND dialog) {
   Enable(dialog, kDeleteButton, selected);
 }
 
+// A day-list item's priority and pick-list entries from its flags word.
+void ShowItemFlags(HWND dialog, std::uint32_t flags) {
+  const int number = static_cast<int>((flags >> 25) & 7);
+  int letter = static_cast<int>((flags >> 28) & 3);
+  if (letter == 0) letter = 1;
+  for (int id : {kPriorityA, kPriorityB, kPriorityC, kPriorityCustom}) Check(dialog, id, false);
+  if (number >= 1 && number <= 6) {
+    Check(dialog, kPriorityCustom, true);
+  } else {
+    Check(dialog, kPriorityA + letter - 1, true);
+  }
+  const bool priority = flags & 0x40000000u;
+  Check(dialog, kNoPriorityBox, !priority);
+  for (int id : {kPriorityA, kPriorityB, kPriorityC, kPriorityCustom}) Enable(dialog, id, priority);
+  Enable(dialog, kChoosePriorityButton, priority && number >= 1 && number <= 6);
+  SelectPickListText(GetDlgItem(dialog, kPickList1), store::kColumnCategory2, static_cast<int>((flags >> 8) & 0x7F));
+  SelectPickListText(GetDlgItem(dialog, kPickList2), store::kColumnCategory1, static_cast<int>(flags & 0x7F));
+}
+
 void ShowSeries(HWND dialog, const RepeatStore& s, int index) {
   const store::RepeatRule& r = s.rules[index];
   SetDateField(dialog, kFirstDateField, r.firstDate);
@@ -202,21 +221,7 @@ void ShowSeries(HWND dialog, const RepeatStore& s, int index) {
     if (s.entryKind == store::kCallsKind) {
       Check(dialog, kCallDoneBox, flags & store::kCallDoneFlag);
     } else {
-      const int number = static_cast<int>((flags >> 25) & 7);
-      int letter = static_cast<int>((flags >> 28) & 3);
-      if (letter == 0) letter = 1;
-      for (int id : {kPriorityA, kPriorityB, kPriorityC, kPriorityCustom}) Check(dialog, id, false);
-      if (number >= 1 && number <= 6) {
-        Check(dialog, kPriorityCustom, true);
-      } else {
-        Check(dialog, kPriorityA + letter - 1, true);
-      }
-      const bool priority = flags & 0x40000000u;
-      Check(dialog, kNoPriorityBox, !priority);
-      for (int id : {kPriorityA, kPriorityB, kPriorityC, kPriorityCustom}) Enable(dialog, id, priority);
-      Enable(dialog, kChoosePriorityButton, priority && number >= 1 && number <= 6);
-      SelectPickListText(GetDlgItem(dialog, kPickList1), store::kColumnCategory2, static_cast<int>((flags >> 8) & 0x7F));
-      SelectPickListText(GetDlgItem(dialog, kPickList2), store::kColumnCategory1, static_cast<int>(flags & 0x7F));
+      ShowItemFlags(dialog, flags);
     }
   }
 }
@@ -280,6 +285,8 @@ void PrefillFromCurrentEntry(HWND dialog, const RepeatStore& s) {
     SetScheduleSelectedSlot(-1);
   } else if (s.entryKind == store::kCallsKind && has) {
     Check(dialog, kCallDoneBox, flags & store::kCallDoneFlag);
+  } else if (s.entryKind == store::kDayListKind && has) {
+    ShowItemFlags(dialog, flags);
   }
   if (has && !text.empty()) {
     // The first series whose subject begins with the entry's text, ignoring case.

@@ -333,3 +333,23 @@ TEST_F(EngineUiRepeatDialog, MonthlyByDayTakesTheMonthControlsMarks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EngineUiRepeatDialog, TheCurrentItemsPriorityIsShownAndStored) {
+  TheFakeRepeatPane().kind = store::kDayListKind;
+  TheFakeRepeatPane().flags = 0x80808080u | 0x40000000u | 0x2E000000u;  // priority B
+  Open(store::kDayListKind);
+  EXPECT_EQ(IsDlgButtonChecked(dialog_, kPriorityB), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(dialog_, kNoPriorityBox), BST_UNCHECKED);
+  FillWeekly("Item");
+  Tick(kPriorityB, false);
+  Tick(kPriorityC);
+  Press(kAddButton);
+  ASSERT_EQ(store_.Count(), 1);
+  const std::uint32_t flags = sys::LoadU32(store_.entries[0].text.data() + 20);
+  EXPECT_EQ(flags & 0x7E000000u, 0x7E000000u & (0x40000000u | 0x3E000000u));
+  EXPECT_TRUE(flags & 0x1000000u);
+}
+
+}  // namespace
