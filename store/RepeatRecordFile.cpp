@@ -189,6 +189,7 @@ namespace {
 // Opens the folder's file, runs `change`, and saves when it changed something (change > 0).
 template <typename F>
 int WithRecFile(const std::string& folder, F change) {
+  if (folder.empty()) return 0;  // no data folder: nothing to open, and never a file in the working folder
   RepeatRecordFile file;
   if (file.OpenRecFile(RecFilePath(folder)) != 1) return 0;
   const int r = change(file);
@@ -222,6 +223,7 @@ void RecFileDeleteRange(const std::string& dataFolder, TimeValue from, TimeValue
 }
 
 int RecFilePutSeries(const std::string& dataFolder, const RepeatingEvent& series) {
+  if (dataFolder.empty()) return 0;
   RepeatRecordFile file;
   const int opened = file.OpenRecFile(RecFilePath(dataFolder));
   if (opened != 1) return opened;
@@ -232,6 +234,7 @@ int RecFilePutSeries(const std::string& dataFolder, const RepeatingEvent& series
 }
 
 int RecFileRemoveSeries(const std::string& dataFolder, std::uint32_t key) {
+  if (dataFolder.empty()) return 0;
   RepeatRecordFile file;
   const int opened = file.OpenRecFile(RecFilePath(dataFolder));
   if (opened != 1) return opened;

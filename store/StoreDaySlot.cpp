@@ -2,6 +2,12 @@
 
 namespace store {
 
+void SetStoreTimeValue(StoreTime& time, TimeValue value) { time.SetValue(value); }
+
+void StoreTimeToFields(StoreTime& time, TimeFields* out) {
+  if (out) *out = time.StoreTimeFields();
+}
+
 void StoreDaySlot::ClearStoreDaySlot() {
   positions_.fill(nullptr);
   count_ = 0;

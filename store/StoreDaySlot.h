@@ -10,8 +10,14 @@
 #include <vector>
 
 #include "store/StoreEvent.h"
+#include "store/StoreTime.h"
 
 namespace store {
+
+// A store time set from a time value, and the zone-free fields of a value copied into the
+// caller's 36-byte buffer.
+void SetStoreTimeValue(StoreTime& time, TimeValue value);
+void StoreTimeToFields(StoreTime& time, TimeFields* out);
 
 class StoreDaySlot {
  public:

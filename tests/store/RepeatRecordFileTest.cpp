@@ -125,6 +125,14 @@ TEST_F(StoreRepeatRecordFile, DeletingEveryOccurrenceRemovesTheSeries) {
   EXPECT_EQ(ReadAll(path).size(), 28u);
 }
 
+TEST_F(StoreRepeatRecordFile, WithoutADataFolderNothingIsWritten) {
+  const std::string here = std::filesystem::current_path() / RecFilePath("");
+  ASSERT_FALSE(std::filesystem::exists(here));
+  RecFileDeleteRange("", Day(2026, 3, 1), Day(2026, 3, 1));
+  EXPECT_EQ(RecFilePutSeries("", DailySeries(1, 2026, 3, 1, 2)), 0);
+  EXPECT_FALSE(std::filesystem::exists(here));
+}
+
 TEST_F(StoreRepeatRecordFile, AnUnknownKeyLeavesTheFileUntouched) {
   ASSERT_EQ(RecFilePutSeries(folder, DailySeries(77, 2026, 3, 1, 2)), 1);
   const auto before = std::filesystem::last_write_time(path);

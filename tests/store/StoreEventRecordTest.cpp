@@ -202,6 +202,17 @@ TEST(StoreDaySlotList, ASlotWithOneEventIsItsTextTwoTildesAndATab) {
   EXPECT_EQ(later.FirstSlotIndex(), 0);
 }
 
+TEST(StoreDaySlotList, StoreTimesGiveTheirZoneFreeFields) {
+  StoreTime t;
+  SetStoreTimeValue(t, StoreTime(2026, 3, 2, 10, 15, 0).Value());
+  TimeFields f;
+  StoreTimeToFields(t, &f);
+  EXPECT_EQ(f.tm_hour, 10);
+  EXPECT_EQ(f.tm_min, 15);
+  EXPECT_EQ(f.tm_mday, 2);
+  EXPECT_EQ(f.tm_wday, 1);
+}
+
 TEST(StoreDaySlotList, AnEmptyDayIsTheMarkAndNinetySixTabs) {
   StoreDayList day;
   const std::string text = day.DayText();
