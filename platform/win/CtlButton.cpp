@@ -1,10 +1,13 @@
 // The button class: push buttons, check boxes, radio buttons, group boxes and owner-drawn
 // buttons. Check states belong to the control; the Qt widget only shows them.
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeySequence>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOption>
 
 #include "platform/win/ControlImpl.h"
 #include "platform/win/GdiImpl.h"
@@ -28,6 +31,48 @@ void SetButtonText(QAbstractButton* b, const QString& text) {
   b->setShortcut(QKeySequence());
 }
 
+// Check boxes and radio buttons are as tall as their template says (often 10 dialog units):
+// their box and circle take the classic 13 pixels, one pixel in from the left edge, so that
+// neither is clipped by the control.
+class IndicatorStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric m, const QStyleOption* o, const QWidget* w) const override {
+    switch (m) {
+      case PM_IndicatorWidth: case PM_IndicatorHeight:
+      case PM_ExclusiveIndicatorWidth: case PM_ExclusiveIndicatorHeight:
+        return kIndicator;
+      default:
+        return QProxyStyle::pixelMetric(m, o, w);
+    }
+  }
+  QRect subElementRect(SubElement e, const QStyleOption* o, const QWidget* w) const override {
+    QRect r = QProxyStyle::subElementRect(e, o, w);
+    if (e == SE_CheckBoxIndicator || e == SE_RadioButtonIndicator) {
+      r = QRect(o->rect.left() + 1, o->rect.top() + (o->rect.height() - kIndicator) / 2, kIndicator, kIndicator);
+    }
+    return r;
+  }
+
+ private:
+  static constexpr int kIndicator = 13;
+};
+
+QStyle* ButtonIndicatorStyle() {
+  static QPointer<IndicatorStyle> style;
+  if (!style) {
+    style = new IndicatorStyle;
+    style->setParent(qApp);  // lives as long as the application
+  }
+  return style.data();
+}
+
+// The label and the indicator paint on the parent's colour (WM_CTLCOLORSTATIC), as a static does.
+void UseParentBackground(QAbstractButton* b) {
+  b->setStyle(ButtonIndicatorStyle());
+  b->setBackgroundRole(QPalette::Window);
+  b->setForegroundRole(QPalette::WindowText);
+}
+
 // Qt must not change the check state itself: the click goes through the button's procedure.
 class FixedCheckBox : public QCheckBox {
  protected:
@@ -49,6 +94,7 @@ class Button : public Control {
       case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_3STATE: case BS_AUTO3STATE: {
         auto* b = new FixedCheckBox;
         b->setTristate(type_ == BS_3STATE || type_ == BS_AUTO3STATE);
+        UseParentBackground(b);
         SetButtonText(b, text);
         Hook(b);
         break;
@@ -56,6 +102,7 @@ class Button : public Control {
       case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON: {
         auto* b = new FixedRadioButton;
         b->setAutoExclusive(false);
+        UseParentBackground(b);
         SetButtonText(b, text);
         Hook(b);
         break;
@@ -80,7 +127,11 @@ class Button : public Control {
   }
 
   bool IsDecoration() const override { return type_ == BS_GROUPBOX; }
-  UINT ColorMessage() const override { return type_ == BS_OWNERDRAW ? 0 : WM_CTLCOLORBTN; }
+  // Check boxes, radio buttons and group boxes ask for a static's colours, push buttons for a button's.
+  UINT ColorMessage() const override {
+    if (type_ == BS_OWNERDRAW || type_ == BS_USERBUTTON) return 0;
+    return (IsCheckBox() || IsRadio() || type_ == BS_GROUPBOX) ? WM_CTLCOLORSTATIC : WM_CTLCOLORBTN;
+  }
 
   LRESULT Proc(UINT msg, WPARAM wp, LPARAM lp) override {
     switch (msg) {
@@ -188,6 +239,9 @@ class Button : public Control {
   }
 
   bool IsRadio() const { return type_ == BS_RADIOBUTTON || type_ == BS_AUTORADIOBUTTON; }
+  bool IsCheckBox() const {
+    return type_ == BS_CHECKBOX || type_ == BS_AUTOCHECKBOX || type_ == BS_3STATE || type_ == BS_AUTO3STATE;
+  }
 
   void SetCheck(UINT state) {
     if (type_ != BS_3STATE && type_ != BS_AUTO3STATE && state == BST_INDETERMINATE) state = BST_CHECKED;

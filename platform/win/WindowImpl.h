@@ -65,6 +65,8 @@ struct Window : HandleObject {
   bool destroying = false;
   bool dead = false;
   RECT normalRect{};
+  bool shownOnce = false;           // top-level: the first showing sends the size it really has
+  bool restoreToMaximized = false;  // minimised from the maximised state: SW_RESTORE maximises again
   QWidget* nativeWidget = nullptr;  // a control's Qt widget, fed only by its default procedure
 };
 
@@ -126,6 +128,13 @@ void NoteDispatched(const MSG& msg);
 const MSG& CurrentDispatched();
 void FinishPaintDispatch(HWND hwnd);
 void NoteSystemGeometry(HWND hwnd, const QRect& r);
+// The window manager minimised, maximised or restored a top-level window.
+void NoteSystemWindowState(HWND hwnd, Qt::WindowStates state);
+// Lays the window out again when its client size moved without its rectangle (menu bar
+// settled once mapped) and tells the window with WM_SIZE.
+void SyncClientSize(HWND hwnd);
+// Qt window flags for a top-level window of these styles (dialog type, title-bar buttons).
+Qt::WindowFlags TopLevelFlags(const std::string& className, DWORD style, DWORD exStyle);
 void SetTextDirect(Window* w, LPCSTR text);
 bool InputAllowed(HWND hwnd);
 bool ReplayingNativeInput();

@@ -162,6 +162,13 @@ void WindowWidget::SyncGeometryFromSystem() {
 }
 
 void WindowWidget::resizeEvent(QResizeEvent*) { SyncGeometryFromSystem(); }
+
+void WindowWidget::showEvent(QShowEvent*) {
+  if (!isWindow()) return;
+  HandlerScope scope;
+  SyncGeometryFromSystem();
+  SyncClientSize(hwnd_);
+}
 void WindowWidget::moveEvent(QMoveEvent*) { SyncGeometryFromSystem(); }
 
 void WindowWidget::keyPressEvent(QKeyEvent* e) {
@@ -210,6 +217,10 @@ void WindowWidget::changeEvent(QEvent* e) {
   if (e->type() == QEvent::ActivationChange && isWindow()) {
     HandlerScope scope;
     ActivateFromSystem(hwnd_, isActiveWindow());
+  }
+  if (e->type() == QEvent::WindowStateChange && isWindow()) {
+    HandlerScope scope;
+    NoteSystemWindowState(hwnd_, windowState());
   }
   QWidget::changeEvent(e);
 }
