@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeySequence>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,10 +33,28 @@ void SetButtonText(QAbstractButton* b, const QString& text) {
 }
 
 // Check boxes and radio buttons are as tall as their template says (often 10 dialog units):
-// their box and circle take the classic 13 pixels, one pixel in from the left edge, so that
-// neither is clipped by the control.
+// their box and circle take the classic 13 pixels, drawn two pixels in from the left edge, so that
+// neither is clipped by the control. A group box is an etched frame with nothing filled inside,
+// so that the controls in it stand on the dialog's colour like everything around them.
 class IndicatorStyle : public QProxyStyle {
  public:
+  void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* o, QPainter* p, const QWidget* w) const override {
+    const auto* g = qstyleoption_cast<const QStyleOptionGroupBox*>(o);
+    if (cc != CC_GroupBox || !g) return QProxyStyle::drawComplexControl(cc, o, p, w);
+    const QFontMetrics& fm = g->fontMetrics;
+    QRect title(g->rect.left() + 8, g->rect.top(), g->text.isEmpty() ? 0 : fm.horizontalAdvance(g->text) + 4, fm.height());
+    QRect frame = g->rect.adjusted(0, fm.height() / 2, -2, -2);
+    p->save();
+    p->setClipRegion(QRegion(g->rect) - QRegion(title));  // the title interrupts the top line
+    p->setPen(g->palette.color(QPalette::Dark));
+    p->drawRect(frame);
+    p->setPen(g->palette.color(QPalette::Light));
+    p->drawRect(frame.translated(1, 1));
+    p->setClipping(false);
+    p->setPen(g->palette.color(QPalette::WindowText));
+    p->drawText(title, Qt::AlignCenter | Qt::TextSingleLine, g->text);
+    p->restore();
+  }
   int pixelMetric(PixelMetric m, const QStyleOption* o, const QWidget* w) const override {
     switch (m) {
       case PM_IndicatorWidth: case PM_IndicatorHeight:
@@ -45,16 +64,17 @@ class IndicatorStyle : public QProxyStyle {
         return QProxyStyle::pixelMetric(m, o, w);
     }
   }
-  QRect subElementRect(SubElement e, const QStyleOption* o, const QWidget* w) const override {
-    QRect r = QProxyStyle::subElementRect(e, o, w);
-    if (e == SE_CheckBoxIndicator || e == SE_RadioButtonIndicator) {
-      r = QRect(o->rect.left() + 1, o->rect.top() + (o->rect.height() - kIndicator) / 2, kIndicator, kIndicator);
-    }
-    return r;
+  void drawControl(ControlElement e, const QStyleOption* o, QPainter* p, const QWidget* w) const override {
+    const auto* b = qstyleoption_cast<const QStyleOptionButton*>(o);
+    if ((e != CE_CheckBox && e != CE_RadioButton) || !b) return QProxyStyle::drawControl(e, o, p, w);
+    QStyleOptionButton moved(*b);
+    moved.rect.adjust(kInset, 0, 0, 0);
+    QProxyStyle::drawControl(e, &moved, p, w);
   }
 
  private:
   static constexpr int kIndicator = 13;
+  static constexpr int kInset = 2;
 };
 
 QStyle* ButtonIndicatorStyle() {
@@ -110,6 +130,7 @@ class Button : public Control {
       case BS_GROUPBOX: {
         auto* g = new QGroupBox(PlainTitle(text));
         g->setAttribute(Qt::WA_TransparentForMouseEvents);
+        g->setStyle(ButtonIndicatorStyle());
         Attach(g);
         break;
       }
