@@ -141,27 +141,44 @@ QPoint ClientOriginOnScreen(const Window* w) {
   return origin;
 }
 
+// The backing image follows the client size at once for a window on the screen; a hidden
+// window (views not shown yet, windows still being built) gets its image when something draws
+// on it or shows it, so that start-up and layout do not fill screen-sized images never seen.
 void ResizeBacking(Window* w) {
   QSize size = ClientSize(w);
-  if (w->backing.size() == size) return;
-  QImage next(size, QImage::Format_RGB32);
-  next.fill(Qt::white);
-  if (!w->backing.isNull()) {
-    QPainter p(&next);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(0, 0, w->backing);
-  }
-  QSize old = w->backing.size();
-  w->backing = next;
+  QSize old = w->backingSize;
+  if (old == size) return;
+  w->backingSize = size;
+  if (old.isValid() && old.isEmpty()) old = QSize();
   UINT cs = w->cls->style;
-  bool whole = ((cs & CS_HREDRAW) && old.width() != size.width()) || ((cs & CS_VREDRAW) && old.height() != size.height());
-  if (whole || old.isEmpty()) {
+  bool whole = !old.isValid() || ((cs & CS_HREDRAW) && old.width() != size.width()) ||
+               ((cs & CS_VREDRAW) && old.height() != size.height());
+  if (whole) {
     w->update = QRegion(0, 0, size.width(), size.height());
   } else {
     w->update += QRegion(0, 0, size.width(), size.height()) - QRegion(0, 0, old.width(), old.height());
     w->update &= QRegion(0, 0, size.width(), size.height());
   }
   if (!w->update.isEmpty()) w->eraseNeeded = true;
+  if (w->widget && w->widget->isVisible()) EnsureBacking(w);
+}
+
+QImage& EnsureBacking(Window* w) {
+  QSize size = w->backingSize.isValid() ? w->backingSize : QSize(0, 0);
+  if (w->backing.size() == size) return w->backing;
+  QImage next(size, QImage::Format_RGB32);
+  if (w->backing.isNull()) {
+    next.fill(Qt::white);
+  } else {
+    // What was drawn stays; only the part the old image did not cover starts white.
+    QPainter p(&next);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : QRegion(0, 0, size.width(), size.height()) - QRegion(0, 0, w->backing.width(), w->backing.height()))
+      p.fillRect(r, Qt::white);
+    p.drawImage(0, 0, w->backing);
+  }
+  w->backing = std::move(next);
+  return w->backing;
 }
 
 // Puts the widget where the window's rectangle says, inside its parent's client area.

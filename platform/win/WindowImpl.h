@@ -57,7 +57,8 @@ struct Window : HandleObject {
   bool menuBarDirty = true;
   // Painting: a client-sized backing image holds everything drawn, so that drawing outside
   // WM_PAINT shows and an exposed window repaints without asking the program.
-  QImage backing;
+  QImage backing;      // made to backingSize when the window is on the screen or drawn on
+  QSize backingSize;   // the client size the window was last laid out for (invalid: never)
   QRegion update;
   bool eraseNeeded = false;
   bool internalPaint = false;
@@ -84,6 +85,8 @@ void CreateWindowBars(HWND hwnd);
 QSize ClientSize(const Window* w);
 QPoint ClientOriginOnScreen(const Window* w);
 void ResizeBacking(Window* w);
+// The window's backing image at its client size, made now if it was put off.
+QImage& EnsureBacking(Window* w);
 void FillBackground(Window* w, const QRegion& region, HDC dc);
 void RebuildMenuBar(Window* w);
 void LayoutMenuBar(Window* w);

@@ -63,7 +63,7 @@ void NoteSystemWindowState(HWND hwnd, Qt::WindowStates qs) {
 
 void SyncClientSize(HWND hwnd) {
   Window* w = FindWindowObj(hwnd);
-  if (!w || (w->style & WS_MINIMIZE) || w->backing.size() == ClientSize(w)) return;
+  if (!w || (w->style & WS_MINIMIZE) || w->backingSize == ClientSize(w)) return;
   ResizeBacking(w);
   LayoutMenuBar(w);
   RelayoutChildren(w);

@@ -122,7 +122,7 @@ void WindowWidget::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.setClipRegion(e->region());
   QMargins m = NonClientMargins(w);
-  p.drawImage(m.left(), m.top(), w->backing);
+  p.drawImage(m.left(), m.top(), EnsureBacking(w));
   // The frame of a child window or frameless pop-up, drawn around the client area.
   QRect outer = rect();
   bool captioned = !(w->style & WS_CHILD) && (w->style & WS_CAPTION) == WS_CAPTION;

@@ -274,7 +274,7 @@ bool Session::Start(std::string* why) {
   }
   // Xvfb picks a free display itself and writes its number to the pipe.
   xserver_ = SpawnWithFds({Resolve("Xvfb"), "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                           "-nolisten", "tcp", "-noreset"},
+                           "-nolisten", "tcp", "-noreset", "-br"},
                           {"PATH=/usr/bin:/bin"}, -1, fds[1]);
   close(fds[1]);
   std::string number;

@@ -258,3 +258,24 @@ TEST_F(WinTopLevel, CheckBoxesAndRadiosPaintOnTheDialogsColour) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WinTopLevel, DrawingOnAHiddenWindowSurvivesAResizeBeforeItIsShown) {
+  HWND h = MakeLoggedWindow(WS_OVERLAPPEDWINDOW, 120, 100);  // never shown
+  HDC dc = GetDC(h);
+  RECT red{0, 0, 40, 30};
+  HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &red, brush);
+  DeleteObject(brush);
+  ReleaseDC(h, dc);
+  SetWindowPos(h, nullptr, 0, 0, 300, 260, SWP_NOMOVE | SWP_NOZORDER);
+  RECT client{};
+  GetClientRect(h, &client);
+  QImage img = hv::test::GrabClient(h);
+  ASSERT_EQ(img.size(), QSize(client.right, client.bottom));
+  EXPECT_EQ(img.pixelColor(10, 10), QColor(255, 0, 0)) << "the drawing was lost in the resize";
+  EXPECT_EQ(img.pixelColor(client.right - 5, client.bottom - 5), QColor(255, 255, 255));
+}
+
+}  // namespace
