@@ -335,8 +335,9 @@ RunResult Session::RunProgram(const AppHome& home, const std::vector<std::string
   return Run(argv, home.Environment(withDisplay ? display_ : std::string()), timeoutMs);
 }
 
-int Session::WaitExit(pid_t pid, int timeoutMs) {
+int Session::WaitExit(pid_t pid, int timeoutMs, bool killIfRunning) {
   int code = Reap(pid, timeoutMs);
+  if (code == -2 && !killIfRunning) return -2;
   if (code == -2) {
     KillGroup(pid);
     return -1;

@@ -61,8 +61,9 @@ class Session {
   // Runs the program to its end, bounded.
   RunResult RunProgram(const AppHome& home, const std::vector<std::string>& args, int timeoutMs,
                        bool withDisplay = true);
-  // Waits for a launched process to end; its exit code, or -1 when it had to be killed.
-  int WaitExit(pid_t pid, int timeoutMs);
+  // Waits for a launched process to end; its exit code, or -1 when it had to be killed (with
+  // killIfRunning false, -2 when it still runs after timeoutMs).
+  int WaitExit(pid_t pid, int timeoutMs, bool killIfRunning = true);
   void Kill(pid_t pid);
 
   // X tools, with this display; output of a bounded run.

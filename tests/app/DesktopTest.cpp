@@ -48,6 +48,12 @@ bool MenuOpen(pid_t app) {
   return false;
 }
 
+// Asks the window manager to activate a window and waits (bounded) until it is.
+bool Activate(unsigned long window) {
+  g_session->Tool({"xdotool", "windowactivate", std::to_string(window)});
+  return WaitUntil([&] { return g_session->ActiveWindow() == window; }, 2000);
+}
+
 class DesktopTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -59,9 +65,15 @@ class DesktopTest : public ::testing::Test {
     return p;
   }
   // Closes the main window as a user would (the window manager's Alt+F4) and waits for the end.
+  // A window just mapped may not take the activation at once: the close is tried a few times.
   int CloseAndWait(pid_t pid, unsigned long window) {
-    g_session->Tool({"xdotool", "windowactivate", "--sync", std::to_string(window), "key", "alt+F4"});
-    return g_session->WaitExit(pid, kWindowWait);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Activate(window);
+      g_session->Tool({"xdotool", "key", "--clearmodifiers", "alt+F4"});
+      int code = g_session->WaitExit(pid, 3000, false);
+      if (code != -2) return code;
+    }
+    return g_session->WaitExit(pid, 3000);
   }
   std::vector<pid_t> started_;
 };
@@ -128,9 +140,9 @@ TEST_F(DesktopTest, ApplicationSetupIsATransientModalDialogThatBlocksTheMainMenu
   pid_t app = Launch(home);
   unsigned long main = g_session->WaitWindow(app, kMainTitle, kWindowWait);
   ASSERT_NE(main, 0u);
-  const std::string id = std::to_string(main);
   // Tools (a menu is seen to open), then its last item: Application Setup.
-  g_session->Tool({"xdotool", "windowactivate", "--sync", id, "key", "alt+t"});
+  Activate(main);
+  g_session->Tool({"xdotool", "key", "alt+t"});
   ASSERT_TRUE(WaitUntil([&] { return MenuOpen(app); }, 3000)) << "the Tools menu did not open";
   g_session->Tool({"xdotool", "key", "Up", "Return"});
   unsigned long setup = g_session->WaitWindow(app, "^Application Setup$", kWindowWait);
@@ -150,7 +162,8 @@ TEST_F(DesktopTest, ApplicationSetupIsATransientModalDialogThatBlocksTheMainMenu
   EXPECT_FALSE(MenuOpen(app)) << "a menu opened while the dialog was up";
   EXPECT_EQ(g_session->Windows(app, "^Application Setup$").size(), 1u);
 
-  g_session->Tool({"xdotool", "windowactivate", "--sync", std::to_string(setup), "key", "Escape"});
+  Activate(setup);
+  g_session->Tool({"xdotool", "key", "Escape"});
   EXPECT_TRUE(WaitUntil([&] { return g_session->Windows(app, "^Application Setup$").empty(); }, 5000));
   EXPECT_EQ(CloseAndWait(app, main), 0);
 }
