@@ -260,11 +260,9 @@ bool Session::Start(std::string* why) {
     *why = "Xvfb is not installed (scripts/deps.sh installs it)";
     return false;
   }
-  for (const char* tool : {"openbox", "xdotool", "xprop", "xwininfo"}) {
-    if (!FindInPath(tool)) {
-      *why = std::string(tool) + " is not installed (scripts/deps.sh installs it)";
-      return false;
-    }
+  if (!FindInPath("openbox")) {
+    *why = "openbox is not installed (scripts/deps.sh installs it)";
+    return false;
   }
   home_ = MakeTempFolder("wm");
   int fds[2];

@@ -200,6 +200,13 @@ TEST_F(DesktopTest, SecondCopyBringsTheMinimisedFirstCopyBack) {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   desktop::InstallCleanupHandlers();
+  // The tools that look at the windows are part of the test: without them it fails.
+  for (const char* tool : {"xdotool", "xprop", "xwininfo"}) {
+    if (!desktop::FindInPath(tool)) {
+      std::printf("FAILED: %s is not installed (scripts/deps.sh installs it)\n", tool);
+      return 1;
+    }
+  }
   Session session;
   std::string why;
   if (!session.Start(&why)) {

@@ -279,3 +279,27 @@ TEST_F(WinTopLevel, DrawingOnAHiddenWindowSurvivesAResizeBeforeItIsShown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WinTopLevel, CheckBoxesTakeTheColourTheDialogAnswers) {
+  HBRUSH green = CreateSolidBrush(RGB(0, 128, 0));
+  handler = [green](HWND, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+    return msg == WM_CTLCOLORSTATIC ? reinterpret_cast<INT_PTR>(green) : 0;
+  };
+  HWND dlg = CreateDialogParamA(res_, MAKEINTRESOURCEA(60100), nullptr, RecordingProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  created_.push_back(dlg);
+  ShowWindow(dlg, SW_SHOW);
+  hv::test::PumpUntilIdle();
+  for (int id : {60103, 60105}) {
+    QImage img = hv::test::GrabWindow(GetDlgItem(dlg, id));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.pixelColor(img.width() - 2, img.height() / 2), QColor(0, 128, 0)) << id;
+  }
+  handler = nullptr;
+  DestroyWindow(dlg);
+  DeleteObject(green);
+}
+
+}  // namespace
