@@ -5,6 +5,7 @@
 #include "platform/maker/KTime.h"
 #include "store/DayRecordRepair.h"
 #include "store/StoreFile.h"
+#include "store/StoreFlush.h"
 #include "store/StoreJournal.h"
 #include "store/StoreKinds.h"
 #include "store/StoreSpace.h"
@@ -88,13 +89,16 @@ int OneDayEventIO::SaveStoredDay(OneDayEvent* day) {
   if (!day || !day->IsModified()) return 1;
   if (!data_ || !journal_ || !data_->IsOpen() || !journal_->IsOpen()) return store::kStoreFileError;
   const std::string record = SerializeOneDay(*day);
-  std::string dataName;
+  std::string dataName, journalName;
   const std::string base = basePath_.empty() ? store::OpenCalendarBasePath() : basePath_;
-  if (!base.empty() && store::StoreFileNames(&dataName, nullptr, base, store::kScheduleKind) &&
-      !store::DriveHasFreeSpace(dataName, static_cast<std::int64_t>(record.size()) + 366 * store::kDayEntrySize))
+  const bool named = !base.empty() && store::StoreFileNames(&dataName, &journalName, base, store::kScheduleKind);
+  // Files grow by whole blocks: the record, and a year block when the year is new.
+  if (named && !store::DriveHasRoomFor(dataName, {{journal_->Size(), static_cast<std::int64_t>(record.size())},
+                                                 {data_->Size(), 366 * store::kDayEntrySize}}))
     return store::kStoreNoSpace;
   const int r = store::AppendStoredDay(*data_, *journal_, record, day->Year() - 1900, day->DayOfYear());
   if (r != store::kStoreDone) return r < 0 ? r : store::kStoreFileError;
+  if (named) store::NoteStoreWritten(dataName, journalName);
   day->SetModified(0);
   return 1;
 }

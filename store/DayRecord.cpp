@@ -4,6 +4,7 @@
 #include "store/RecordFields.h"
 #include "store/ScheduleDayBridge.h"
 #include "store/StoreFile.h"
+#include "store/StoreFlush.h"
 #include "store/StoreHooks.h"
 #include "store/StoreJournal.h"
 #include "store/StoreKinds.h"
@@ -81,9 +82,10 @@ int ReadDayRecord(const std::string& basePath, std::int32_t dateOrKey, DayBlocks
   std::string dataName, journalName;
   if (!StoreFileNames(&dataName, &journalName, basePath, kind) || !IsDayStoreKind(kind))
     return kStoreBadArgument;
+  (void)FlushDueStoreJournals();
   StoreIo data = OpenCurrentDataFile(dataName, kind);
   if (!data.IsOpen()) {
-    if (StoreFileExists(dataName)) return kStoreFileError;
+    if (StoreFileState(dataName) != FileState::Absent) return kStoreFileError;
     if (emptyWhenMissing) ClearDayRecord(blocks, kind);
     if (kind == kScheduleKind && emptyWhenMissing) {
       const int r = StartEmptyScheduleDay(dateOrKey);
@@ -116,29 +118,33 @@ int WriteDayBlocks(StoreIo& data, StoreIo& journal, std::int32_t dateOrKey, cons
   std::int64_t position = DayEntryPosition(dir, data.Size(), key, kind);
   // Decide everything before the journal grows, so a refusal changes nothing.
   if (position < 0 && dir.Find(key.yearKey) < 0 && dir.FirstFree() < 0) return kStoreFileError;
-  std::int64_t need = static_cast<std::int64_t>(GetDayTextLength(blocks, kind));
-  if (position < 0) need += 366 * kDayEntrySize;
-  if (!DriveHasFreeSpace(drive, need)) return kStoreNoSpace;
+  const auto text = static_cast<std::int64_t>(GetDayTextLength(blocks, kind));
+  if (!DriveHasRoomFor(drive, {{journal.Size(), text}, {data.Size(), position < 0 ? 366 * kDayEntrySize : 0}}))
+    return kStoreNoSpace;
   std::int32_t offset = 0, length = 0;
   int r = AppendDayText(offset, length, journal, blocks, drive, kind);
   if (r != kStoreDone) return r;
-  if (position >= 0) return SetPendingDayEntry(data, position, offset, length);
-  return AddYearBlock(data, key, offset, length, drive, kind, false);
+  r = position >= 0 ? SetPendingDayEntry(data, position, offset, length)
+                    : AddYearBlock(data, key, offset, length, drive, kind, false);
+  // A record no entry points at would only take room.
+  if (r != kStoreDone) DropJournalRecord(journal, offset);
+  return r;
 }
 
-int WriteDayRecord(const std::string& basePath, std::int32_t dateOrKey, const DayBlocks& blocks,
-                   bool writeFlag, int kind) {
-  if (!writeFlag) return kStoreDone;
-  std::string dataName, journalName;
-  if (!StoreFileNames(&dataName, &journalName, basePath, kind) || !IsDayStoreKind(kind))
-    return kStoreBadArgument;
+namespace {
+int WriteDayToFiles(const std::string& dataName, const std::string& journalName, std::int32_t dateOrKey,
+                    const DayBlocks& blocks, int kind) {
   DayKey key;
   if (!StoreDayKey(dateOrKey, kind, key)) return kStoreBadArgument;
-  bool hasData = StoreFileExists(dataName);
-  bool hasJournal = StoreFileExists(journalName);
-  std::int64_t need = static_cast<std::int64_t>(GetDayTextLength(blocks, kind));
-  if (!hasData) need += kFirstBlockOffset + 366 * kDayEntrySize;
-  if (!DriveHasFreeSpace(dataName, need)) return kStoreNoSpace;
+  const FileState dataState = StoreFileState(dataName);
+  const FileState journalState = StoreFileState(journalName);
+  if (dataState == FileState::Unknown || journalState == FileState::Unknown) return kStoreFileError;
+  const bool hasData = dataState == FileState::Present;
+  const bool hasJournal = journalState == FileState::Present;
+  const auto text = static_cast<std::int64_t>(GetDayTextLength(blocks, kind));
+  const std::int64_t newFile = hasData ? 0 : kFirstBlockOffset + 366 * kDayEntrySize;
+  if (!DriveHasRoomFor(dataName, {{hasJournal ? StoreFileSize(journalName) : 0, text}, {0, newFile}}))
+    return kStoreNoSpace;
 
   StoreIo data;
   if (hasData) {
@@ -159,7 +165,22 @@ int WriteDayRecord(const std::string& basePath, std::int32_t dateOrKey, const Da
   std::int32_t offset = 0, length = 0;
   int r = AppendDayText(offset, length, journal, blocks, dataName, kind);
   if (r != kStoreDone) return r;
-  return CreateDataFileWithDay(dataName, dateOrKey, offset, length, kind);
+  r = CreateDataFileWithDay(dataName, dateOrKey, offset, length, kind);
+  if (r != kStoreDone) DropJournalRecord(journal, offset);
+  return r;
+}
+}  // namespace
+
+int WriteDayRecord(const std::string& basePath, std::int32_t dateOrKey, const DayBlocks& blocks,
+                   bool writeFlag, int kind) {
+  if (!writeFlag) return kStoreDone;
+  std::string dataName, journalName;
+  if (!StoreFileNames(&dataName, &journalName, basePath, kind) || !IsDayStoreKind(kind))
+    return kStoreBadArgument;
+  (void)FlushDueStoreJournals();
+  const int r = WriteDayToFiles(dataName, journalName, dateOrKey, blocks, kind);
+  if (r == kStoreDone) NoteStoreWritten(dataName, journalName);
+  return r;
 }
 
 }  // namespace store

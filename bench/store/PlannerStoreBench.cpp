@@ -84,6 +84,51 @@ void BM_WriteOneDayThroughJournal(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteOneDayThroughJournal);
 
+// The four day stores of a calendar with a busy year saved and every other day changed since.
+struct FourStores {
+  FourStores() {
+    for (int kind : {kScheduleKind, kCallsKind, kDayListKind}) {
+      for (int d = 0; d < 366; ++d) WriteDayRecord(bench.base, kFirstDay + d * 86400, Day(d, 0), true, kind);
+      SaveStoreFiles(bench.base, bench.base, kind);
+      for (int d = 0; d < 366; d += 2) WriteDayRecord(bench.base, kFirstDay + d * 86400, Day(d, 1), true, kind);
+    }
+    for (int list = 0; list < 5; ++list) WriteDayRecord(bench.base, ToDoKey(103, list), Day(list, 0), true, kToDoKind);
+  }
+  // Schedule days begin with their packed words, whose bytes all have bit 7 set.
+  static DayBlocks Day(int d, int generation) {
+    DayBlocks blocks = BusyDay(d, generation);
+    blocks[0].insert(0, 4, '\x81');
+    return blocks;
+  }
+  BenchStore bench;
+};
+
+// Reads `days` days from the first of the year in each of the three dated stores, and the
+// year's five to-do lists.
+int ReadDaysOfFourStores(const std::string& base, int days) {
+  DayBlocks blocks;
+  int found = 0;
+  for (int kind : {kScheduleKind, kCallsKind, kDayListKind})
+    for (int d = 0; d < days; ++d)
+      found += ReadDayRecord(base, kFirstDay + d * 86400, blocks, kind, true, true) == 1;
+  for (int list = 0; list < 5; ++list) found += ReadDayRecord(base, ToDoKey(103, list), blocks, kToDoKind, true, true) == 1;
+  return found;
+}
+
+void BM_ReadMonthOfFourStores(benchmark::State& state) {
+  FourStores stores;
+  if (ReadDaysOfFourStores(stores.bench.base, 35) != 3 * 35 + 5) state.SkipWithError("days missing");
+  for (auto _ : state) benchmark::DoNotOptimize(ReadDaysOfFourStores(stores.bench.base, 35));
+}
+BENCHMARK(BM_ReadMonthOfFourStores)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadYearOfFourStores(benchmark::State& state) {
+  FourStores stores;
+  if (ReadDaysOfFourStores(stores.bench.base, 366) != 3 * 366 + 5) state.SkipWithError("days missing");
+  for (auto _ : state) benchmark::DoNotOptimize(ReadDaysOfFourStores(stores.bench.base, 366));
+}
+BENCHMARK(BM_ReadYearOfFourStores)->Unit(benchmark::kMillisecond);
+
 void BM_SaveYearOf366ChangedDays(benchmark::State& state) {
   BenchStore bench;
   FillYear(bench.base, 0);

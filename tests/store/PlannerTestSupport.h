@@ -34,10 +34,14 @@ class TempCalendar {
     base_ = folder_ + "/Cal";
     store::ClearJournalCheckedFlags();
     store::SetFreeSpaceProbeForTesting({});
+    store::SetBlockSizeForTesting(0);
     store::SetOpenCalendarBasePath(base_);
   }
   ~TempCalendar() {
     store::SetFreeSpaceProbeForTesting({});
+    store::SetBlockSizeForTesting(0);
+    store::SetStoreWriteFailureForTesting({});
+    store::SetStoreStatFailureForTesting({});
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
   }
