@@ -1,6 +1,7 @@
 #include "store/DayRecord.h"
 
 #include "store/DayRecordRepair.h"
+#include "store/OpenStore.h"
 #include "store/RecordFields.h"
 #include "store/ScheduleDayBridge.h"
 #include "store/StoreFile.h"
@@ -9,6 +10,7 @@
 #include "store/StoreJournal.h"
 #include "store/StoreKinds.h"
 #include "store/StoreSpace.h"
+#include "store/StoreStrings.h"
 
 namespace store {
 
@@ -77,15 +79,41 @@ int ReadDayBlocks(StoreIo& data, const StoreIo* journal, std::int32_t dateOrKey,
   return ReadWholeDayText(where.inJournal ? *journal : data, where.offset, where.length, blocks, kind);
 }
 
+namespace {
+bool KindHasDays(int kind) { return IsDayStoreKind(kind) && StoreFileNameId(kind) != 0; }
+
+// Brings the store up to its files and does what every read does first. 1 the data file is
+// open, 0 there is none, -2 it cannot be read.
+int OpenForReading(OpenStore& store) {
+  OpenStore::State state = store.Refresh(false);
+  if (state == OpenStore::State::Absent) return kStoreNothing;
+  if (state == OpenStore::State::Unreadable || state == OpenStore::State::Closed) return kStoreFileError;
+  const int kind = store.Kind();
+  if (!store.Journal().IsOpen()) {
+    // No entry may point into a journal that is gone: the saved records come back.
+    if (!JournalChecked(kind) && StoreFileAction(store.JournalName(), kOpenTestExists) != 1 &&
+        MarkJournalChecked(kind)) {
+      (void)ResetStalePendingEntries(store.Data(), kind);
+      store.Drop();
+      state = store.Refresh();
+      if (state == OpenStore::State::Absent) return kStoreNothing;
+      if (state == OpenStore::State::Unreadable || state == OpenStore::State::Closed) return kStoreFileError;
+    }
+  } else if (store.Journal().Size() > 0) {
+    MarkStorePaneModified(kind);
+  }
+  return kStoreDone;
+}
+}  // namespace
+
 int ReadDayRecord(const std::string& basePath, std::int32_t dateOrKey, DayBlocks& blocks, int kind,
                   bool emptyWhenMissing, bool preferJournal) {
-  std::string dataName, journalName;
-  if (!StoreFileNames(&dataName, &journalName, basePath, kind) || !IsDayStoreKind(kind))
-    return kStoreBadArgument;
+  if (!KindHasDays(kind)) return kStoreBadArgument;
   (void)FlushDueStoreJournals();
-  StoreIo data = OpenCurrentDataFile(dataName, kind);
-  if (!data.IsOpen()) {
-    if (StoreFileState(dataName) != FileState::Absent) return kStoreFileError;
+  const std::shared_ptr<OpenStore> store = OpenStoreFor(basePath, kind);
+  const int opened = OpenForReading(*store);
+  if (opened < 0) return opened;
+  if (opened == kStoreNothing) {
     if (emptyWhenMissing) ClearDayRecord(blocks, kind);
     if (kind == kScheduleKind && emptyWhenMissing) {
       const int r = StartEmptyScheduleDay(dateOrKey);
@@ -93,18 +121,26 @@ int ReadDayRecord(const std::string& basePath, std::int32_t dateOrKey, DayBlocks
     }
     return kStoreNothing;
   }
-  StoreIo journal = OpenStoreFile(journalName, kind == kScheduleKind ? kOpenReadWrite : kOpenRead);
-  if (!journal.IsOpen()) {
-    // No entry may point into a journal that is gone: the saved records come back.
-    if (StoreFileAction(journalName, kOpenTestExists) != 1 && MarkJournalChecked(kind))
-      (void)ResetStalePendingEntries(data, kind);
-  } else if (journal.Size() > 0) {
-    MarkStorePaneModified(kind);
-  }
   if (kind == kScheduleKind)
-    return ReadEventDayRecord(data, journal, dateOrKey, blocks, emptyWhenMissing, preferJournal);
-  return ReadDayBlocks(data, journal.IsOpen() ? &journal : nullptr, dateOrKey, blocks, kind,
-                       emptyWhenMissing, preferJournal);
+    return ReadEventDayRecord(store->Data(), store->Journal(), dateOrKey, blocks, emptyWhenMissing, preferJournal);
+  return store->ReadDay(dateOrKey, blocks, emptyWhenMissing, preferJournal);
+}
+
+void ReadDayRange(const std::string& basePath, int kind, std::vector<DayRead>& days, bool emptyWhenMissing,
+                  bool preferJournal) {
+  if (!KindHasDays(kind)) {
+    for (DayRead& day : days) day.result = kStoreBadArgument;
+    return;
+  }
+  (void)FlushDueStoreJournals();
+  const std::shared_ptr<OpenStore> store = OpenStoreFor(basePath, kind);
+  // The schedule's local days are built by the slot engine, and a missing store starts it.
+  if (OpenForReading(*store) != kStoreDone || (kind == kScheduleKind && ScheduleEngineInstalled())) {
+    for (DayRead& day : days)
+      day.result = ReadDayRecord(basePath, day.dateOrKey, day.blocks, kind, emptyWhenMissing, preferJournal);
+    return;
+  }
+  store->ReadDays(days, emptyWhenMissing, preferJournal);
 }
 
 int WriteDayBlocks(StoreIo& data, StoreIo& journal, std::int32_t dateOrKey, const DayBlocks& blocks,
@@ -131,55 +167,14 @@ int WriteDayBlocks(StoreIo& data, StoreIo& journal, std::int32_t dateOrKey, cons
   return r;
 }
 
-namespace {
-int WriteDayToFiles(const std::string& dataName, const std::string& journalName, std::int32_t dateOrKey,
-                    const DayBlocks& blocks, int kind) {
-  DayKey key;
-  if (!StoreDayKey(dateOrKey, kind, key)) return kStoreBadArgument;
-  const FileState dataState = StoreFileState(dataName);
-  const FileState journalState = StoreFileState(journalName);
-  if (dataState == FileState::Unknown || journalState == FileState::Unknown) return kStoreFileError;
-  const bool hasData = dataState == FileState::Present;
-  const bool hasJournal = journalState == FileState::Present;
-  const auto text = static_cast<std::int64_t>(GetDayTextLength(blocks, kind));
-  const std::int64_t newFile = hasData ? 0 : kFirstBlockOffset + 366 * kDayEntrySize;
-  if (!DriveHasRoomFor(dataName, {{hasJournal ? StoreFileSize(journalName) : 0, text}, {0, newFile}}))
-    return kStoreNoSpace;
-
-  StoreIo data;
-  if (hasData) {
-    data = OpenCurrentDataFile(dataName, kind);
-    if (!data.IsOpen()) return kStoreFileError;
-    // A file in a form this store cannot write (an older one, or damage in its header) is left
-    // exactly as it is.
-    YearDirectory dir;
-    if (ReadStoreIndex(data, kind, dir) != kStoreDone) return kStoreFileError;
-    // A journal made afresh must not inherit entries that pointed into a lost one.
-    if (!hasJournal && ResetStalePendingEntries(data, kind) < 0) return kStoreFileError;
-  }
-  StoreIo journal = OpenOrCreateStoreFile(journalName);
-  if (!journal.IsOpen()) return kStoreFileError;
-  if (kind == kScheduleKind) return WriteCalendarDay(journal, dataName, dateOrKey, blocks);
-  if (hasData) return WriteDayBlocks(data, journal, dateOrKey, blocks, true, dataName, kind);
-
-  std::int32_t offset = 0, length = 0;
-  int r = AppendDayText(offset, length, journal, blocks, dataName, kind);
-  if (r != kStoreDone) return r;
-  r = CreateDataFileWithDay(dataName, dateOrKey, offset, length, kind);
-  if (r != kStoreDone) DropJournalRecord(journal, offset);
-  return r;
-}
-}  // namespace
-
 int WriteDayRecord(const std::string& basePath, std::int32_t dateOrKey, const DayBlocks& blocks,
                    bool writeFlag, int kind) {
   if (!writeFlag) return kStoreDone;
-  std::string dataName, journalName;
-  if (!StoreFileNames(&dataName, &journalName, basePath, kind) || !IsDayStoreKind(kind))
-    return kStoreBadArgument;
+  if (!KindHasDays(kind)) return kStoreBadArgument;
   (void)FlushDueStoreJournals();
-  const int r = WriteDayToFiles(dataName, journalName, dateOrKey, blocks, kind);
-  if (r == kStoreDone) NoteStoreWritten(dataName, journalName);
+  const std::shared_ptr<OpenStore> store = OpenStoreFor(basePath, kind);
+  const int r = store->WriteDay(dateOrKey, blocks);
+  if (r == kStoreDone) NoteStoreWritten(store->DataName(), store->JournalName());
   return r;
 }
 

@@ -1,5 +1,6 @@
 #include "store/ScheduleDayBridge.h"
 
+#include "store/OpenStore.h"
 #include "store/StoreFile.h"
 #include "store/StoreJournal.h"
 #include "store/StoreKinds.h"
@@ -18,12 +19,15 @@ ScheduleDayEngine& Engine() {
 
 void SetScheduleDayEngine(ScheduleDayEngine engine) { Engine() = std::move(engine); }
 
+bool ScheduleEngineInstalled() { return static_cast<bool>(Engine().read); }
+
 int StartEmptyScheduleDay(TimeValue date) { return Engine().startEmpty ? Engine().startEmpty(date) : kStoreDone; }
 
 // Until the slot engine exists, the stored UTC day is handed out as the local day.
 int ReadEventDayRecord(StoreIo& data, StoreIo& journal, TimeValue date, DayBlocks& blocks,
                        bool emptyWhenMissing, bool preferJournal) {
   if (Engine().read) return Engine().read(data, journal, date, blocks);
+  if (OpenStore* store = OpenStoreOwning(&data)) return store->ReadDay(date, blocks, emptyWhenMissing, preferJournal);
   DayLocation where;
   int found = LocateDayEntry(date, where, data, journal.IsOpen() ? &journal : nullptr, kScheduleKind,
                              preferJournal);

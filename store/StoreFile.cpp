@@ -1,6 +1,7 @@
 #include "store/StoreFile.h"
 
 #include "platform/maker/ZnTime.h"
+#include "store/OpenStore.h"
 #include "store/StoreHooks.h"
 #include "store/StoreKinds.h"
 #include "store/StoreReplace.h"
@@ -266,6 +267,8 @@ bool TakeStoreConvertedFlag() {
 
 void ClearJournalCheckedFlags() { g_journalChecked.fill(false); }
 
+bool JournalChecked(int kind) { return IsDayStoreKind(kind) && g_journalChecked[kind - kScheduleKind]; }
+
 bool MarkJournalChecked(int kind) {
   if (!IsDayStoreKind(kind)) return false;
   bool& flag = g_journalChecked[kind - kScheduleKind];
@@ -274,7 +277,11 @@ bool MarkJournalChecked(int kind) {
   return first;
 }
 
-void SetOpenCalendarBasePath(std::string basePath) { g_openCalendar = std::move(basePath); }
+void SetOpenCalendarBasePath(std::string basePath) {
+  // Another calendar opens: the stores of the one before close.
+  if (basePath != g_openCalendar) CloseOpenStoresExcept(basePath);
+  g_openCalendar = std::move(basePath);
+}
 const std::string& OpenCalendarBasePath() { return g_openCalendar; }
 
 }  // namespace store

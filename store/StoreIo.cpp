@@ -129,10 +129,14 @@ int StoreFileAction(const std::string& name, int mode) {
 
 bool StoreFileExists(const std::string& name) { return StoreFileState(name) == FileState::Present; }
 
+int StatStoreFile(const std::string& name, struct stat& st) {
+  if (int failed = StatFailure() ? StatFailure()(name) : 0) return failed;
+  return ::stat(name.c_str(), &st) == 0 ? 0 : errno;
+}
+
 FileState StoreFileState(const std::string& name) {
   struct stat st {};
-  int failed = StatFailure() ? StatFailure()(name) : 0;
-  if (!failed && ::stat(name.c_str(), &st) != 0) failed = errno;
+  const int failed = StatStoreFile(name, st);
   if (failed == ENOENT) return FileState::Absent;
   if (failed) return FileState::Unknown;
   return S_ISREG(st.st_mode) ? FileState::Present : FileState::Absent;

@@ -4,6 +4,8 @@
 
 #include "platform/sys/File.h"
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,6 +26,7 @@ class StoreIo {
   explicit StoreIo(sys::File file) : file_(std::move(file)) {}
 
   bool IsOpen() const { return file_.IsOpen(); }
+  int Descriptor() const { return file_.Descriptor(); }
   void Close();
   // The file's size in bytes, -1 when it cannot be had.
   std::int64_t Size() const;
@@ -65,6 +68,8 @@ bool StoreFileExists(const std::string& name);
 // for either.
 enum class FileState { Absent, Present, Unknown };
 FileState StoreFileState(const std::string& name);
+// stat() of a store file: 0, or the errno it failed with.
+int StatStoreFile(const std::string& name, struct stat& st);
 
 // Tests make writes fail: the function gets the byte count of each write and answers 0 to let
 // it happen or the errno to fail it with (ENOSPC for a full disk). Tests make a look at a file

@@ -1,6 +1,7 @@
 #include "store/StoreSave.h"
 
 #include "store/DayRecordRepair.h"
+#include "store/OpenStore.h"
 #include "store/StoreFile.h"
 #include "store/StoreFlush.h"
 #include "store/StoreHooks.h"
@@ -15,6 +16,17 @@
 namespace store {
 
 namespace {
+// Saving and reverting change the files under the open stores: their cached state goes.
+struct DropOpenStoresAfter {
+  DropOpenStoresAfter(std::string a, std::string b, int kind) : first(std::move(a)), second(std::move(b)), kind(kind) {}
+  ~DropOpenStoresAfter() {
+    DropOpenStore(first, kind);
+    DropOpenStore(second, kind);
+  }
+  std::string first, second;
+  int kind;
+};
+
 constexpr int kFirstKeptYear = 80;
 constexpr int kLastKeptYear = 129;
 
@@ -108,6 +120,7 @@ int SaveStoreFiles(const std::string& sourceBase, const std::string& targetBase,
     return kStoreFileError;
   const bool same = sourceBase == targetBase;
   (void)FlushDueStoreJournals();
+  const DropOpenStoresAfter dropped(sourceBase, targetBase, kind);
   for (;;) {
     std::string failedName = dataT;
     // A file that cannot be looked at is neither there nor absent: the save must not report
@@ -158,6 +171,7 @@ int SaveStoreFiles(const std::string& sourceBase, const std::string& targetBase,
 int DiscardPendingChanges(const std::string& basePath, int kind) {
   std::string dataName, journalName;
   if (!StoreFileNames(&dataName, &journalName, basePath, kind)) return kStoreFileError;
+  const DropOpenStoresAfter dropped(basePath, basePath, kind);
   const FileState dataState = StoreFileState(dataName);
   if (dataState == FileState::Unknown) return kStoreFileError;
   if (dataState == FileState::Present && IsDayStoreKind(kind)) {
@@ -200,6 +214,8 @@ int DiscardPendingChanges(const std::string& basePath, int kind) {
 int DeleteStoreJournals() {
   for (int kind : {kScheduleKind, kCallsKind, kDayListKind, kToDoKind})
     (void)DiscardPendingChanges(OpenCalendarBasePath(), kind);
+  // The calendar closes: its stores' descriptors go with it.
+  CloseOpenStores();
   return kStoreDone;
 }
 

@@ -49,7 +49,11 @@ std::int64_t GrowthOnDisk(const FileGrowth& growth, std::int64_t blockSize) {
 }
 
 bool DriveHasRoomFor(const std::string& path, std::initializer_list<FileGrowth> growths) {
-  const std::int64_t blockSize = StoreBlockSize(path);
+  return DriveHasRoomFor(path, 0, growths);
+}
+
+bool DriveHasRoomFor(const std::string& path, std::int64_t blockSize, std::initializer_list<FileGrowth> growths) {
+  if (blockSize <= 0 || g_testBlockSize > 0) blockSize = StoreBlockSize(path);
   std::int64_t need = 0;
   for (const FileGrowth& g : growths) need += GrowthOnDisk(g, blockSize);
   return DriveHasFreeSpace(path, need);

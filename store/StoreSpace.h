@@ -24,6 +24,8 @@ struct FileGrowth {
 std::int64_t GrowthOnDisk(const FileGrowth& growth, std::int64_t blockSize);
 // True when the file system holding `path` has room for all the growths together.
 bool DriveHasRoomFor(const std::string& path, std::initializer_list<FileGrowth> growths);
+// The same with the file system's block size known (0 asks for it).
+bool DriveHasRoomFor(const std::string& path, std::int64_t blockSize, std::initializer_list<FileGrowth> growths);
 // The allocation block of the file system holding `path` (4096 when it cannot be queried).
 std::int64_t StoreBlockSize(const std::string& path);
 
