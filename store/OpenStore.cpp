@@ -90,6 +90,12 @@ OpenStore::State OpenStore::Refresh(bool withJournal) {
   return state_;
 }
 
+bool OpenStore::JournalStillCurrent() {
+  if (!journal_.IsOpen() || IdentityOfFile(journal_) == journalId_) return true;
+  Reload();
+  return false;
+}
+
 void OpenStore::TakeIdentities() {
   dataId_ = data_.IsOpen() ? IdentityOfFile(data_) : IdentityOfPath(dataName_);
   journalId_ = journal_.IsOpen() ? IdentityOfFile(journal_) : IdentityOfPath(journalName_);
@@ -161,6 +167,7 @@ int OpenStore::Locate(std::int32_t dateOrKey, bool preferJournal, DayLocation& o
   if (position == kStoreFileError) return kStoreFileError;
   if (position < 0) return kStoreNothing;
   DayEntry entry = *cached;
+  if (entry.pending && preferJournal && !JournalStillCurrent()) return Locate(dateOrKey, preferJournal, out);
   if (entry.pending && preferJournal) {
     if (journal_.IsOpen()) {
       if (entry.journalLength <= kEmptyDayLength) return kStoreNothing;
@@ -191,6 +198,7 @@ int OpenStore::FindStoredDay(TimeValue utcDate, DayLocation& out) {
   if (!StoreDayKey(utcDate, kScheduleKind, key)) return kStoreNothing;
   DayEntry* cached = nullptr;
   if (EntryPosition(key, &cached) < 0) return kStoreNothing;
+  if (cached->pending && !JournalStillCurrent()) return FindStoredDay(utcDate, out);
   const DayEntry& entry = *cached;
   if (entry.pending) {
     if (entry.journalLength <= kEmptyDayLength || entry.journalLength > kMaxScheduleRecordLength || entry.journalOffset < 0)

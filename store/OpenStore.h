@@ -64,9 +64,9 @@ class OpenStore {
   bool Owns(const StoreIo* file) const { return file == &data_ || file == &journal_; }
 
   // Compares the files' identities with the cached ones and reloads on a difference. Readers
-  // may leave the journal out: every change another writer makes to it (an append, its
-  // deletion by a save or a revert) also changes the data file, whose entries point into it.
-  // Writers look at both, as they append to the journal.
+  // may leave the journal out until they read from it (a pending day): every change another
+  // copy of the program makes to it also changes the data file, whose entries point into it;
+  // a journal deleted by hand is caught when a pending day is read.
   State Refresh(bool withJournal = true);
   // Closes both descriptors and forgets the index: the next call loads it again.
   void Drop();
@@ -96,6 +96,8 @@ class OpenStore {
 
  private:
   void Reload();
+  // False (after reloading) when the journal is not the one the cached entries point into.
+  bool JournalStillCurrent();
   void TakeIdentities();
   // The file offset of a key's day entry (its year block loaded on the way), -1 when its year
   // has no block in the file, -2 when the block cannot be read.
