@@ -48,6 +48,24 @@ int SplitDayText(std::string_view text, DayBlocks& blocks, int kind) {
     return kStoreNothing;
   }
   std::size_t start = 0;
+  if (!DoubleBytePage()) {
+    // One pass over the bytes: no TAB can be the second byte of a character here.
+    std::size_t at = 0;
+    for (auto& block : blocks) {
+      for (int fields = 0; fields < kFieldsPerBlock && at < text.size(); ++fields) {
+        // Empty fields are single TABs; longer ones are searched for their end.
+        if (text[at] == kFieldEnd) {
+          ++at;
+          continue;
+        }
+        const std::size_t end = text.find(kFieldEnd, at);
+        at = end == std::string_view::npos ? text.size() : end + 1;
+      }
+      block.assign(text.substr(start, at - start));
+      start = at;
+    }
+    return kStoreDone;
+  }
   for (auto& block : blocks) {
     std::size_t end = start < text.size() ? FieldOffset(text.substr(start), kFieldsPerBlock, kFieldEnd) : 0;
     block.assign(text.substr(std::min(start, text.size()), end));

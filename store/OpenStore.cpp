@@ -19,6 +19,8 @@ namespace store {
 namespace {
 constexpr std::size_t kOpenStoreLimit = 8;       // two descriptors each
 constexpr std::int64_t kLargestCoalescedRead = 1 << 20;
+// Records this close are read together: reading the bytes between costs less than a call.
+constexpr std::int64_t kLargestSkippedGap = 8192;
 
 FileIdentity IdentityOf(int failed, const struct stat& st) {
   FileIdentity id;
@@ -91,7 +93,7 @@ OpenStore::State OpenStore::Refresh(bool withJournal) {
 }
 
 bool OpenStore::JournalStillCurrent() {
-  if (!journal_.IsOpen() || IdentityOfFile(journal_) == journalId_) return true;
+  if (journalVerified_ || !journal_.IsOpen() || IdentityOfFile(journal_) == journalId_) return true;
   Reload();
   return false;
 }
@@ -241,6 +243,8 @@ void OpenStore::ReadDays(std::vector<DayRead>& days, bool emptyWhenMissing, bool
   };
   std::vector<Wanted> wanted;
   wanted.reserve(days.size());
+  (void)JournalStillCurrent();
+  journalVerified_ = state_ == State::Open;
   for (std::size_t i = 0; i < days.size(); ++i) {
     DayLocation where;
     const int r = Locate(days[i].dateOrKey, preferJournal, where);
@@ -248,6 +252,7 @@ void OpenStore::ReadDays(std::vector<DayRead>& days, bool emptyWhenMissing, bool
     if (r == kStoreDone) wanted.push_back({where, i});
     else if (r == kStoreNothing && emptyWhenMissing) ClearDayRecord(days[i].blocks, kind_);
   }
+  journalVerified_ = false;
   // In file order, so records written one after another are read with one call.
   std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) {
     return a.where.inJournal != b.where.inJournal ? !a.where.inJournal : a.where.offset < b.where.offset;
@@ -257,7 +262,8 @@ void OpenStore::ReadDays(std::vector<DayRead>& days, bool emptyWhenMissing, bool
     std::size_t last = first;
     std::int64_t end = wanted[first].where.offset + wanted[first].where.length;
     while (last + 1 < wanted.size() && wanted[last + 1].where.inJournal == wanted[first].where.inJournal &&
-           wanted[last + 1].where.offset >= wanted[last].where.offset && wanted[last + 1].where.offset <= end &&
+           wanted[last + 1].where.offset >= wanted[last].where.offset &&
+           wanted[last + 1].where.offset <= end + kLargestSkippedGap &&
            std::max(end, wanted[last + 1].where.offset + wanted[last + 1].where.length) - wanted[first].where.offset <=
                kLargestCoalescedRead) {
       ++last;

@@ -82,8 +82,8 @@ class OpenStore {
   bool ReadRecord(const DayLocation& where, std::string& text) const;
   // Reads a day into the blocks as ReadDayBlocks does.
   int ReadDay(std::int32_t dateOrKey, DayBlocks& blocks, bool emptyWhenMissing, bool preferJournal);
-  // Reads many days of this store in one pass: records that lie next to each other in a file
-  // are read with one call. `days` keeps its order; each gets its result and blocks.
+  // Reads many days of this store in one pass: records that lie next to each other in a file,
+  // or a few kilobytes apart, are read with one call. `days` keeps its order; each gets its result and blocks.
   void ReadDays(std::vector<DayRead>& days, bool emptyWhenMissing, bool preferJournal);
 
   // Writes a day of kinds 13002-13004 through the journal (as WriteDayRecord): 1, -2, -3, -99.
@@ -115,6 +115,7 @@ class OpenStore {
   FileIdentity dataId_;
   FileIdentity journalId_;
   std::int64_t blockSize_ = 0;
+  bool journalVerified_ = false;  // within one batch read, the journal was looked at once
   YearDirectory dir_;
   std::array<std::vector<DayEntry>, kYearCount> blocks_;  // by directory slot, loaded on demand
 };

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -103,29 +104,42 @@ struct FourStores {
   BenchStore bench;
 };
 
-// Reads `days` days from the first of the year in each of the three dated stores, and the
-// year's five to-do lists.
-int ReadDaysOfFourStores(const std::string& base, int days) {
-  DayBlocks blocks;
-  int found = 0;
-  for (int kind : {kScheduleKind, kCallsKind, kDayListKind})
-    for (int d = 0; d < days; ++d)
-      found += ReadDayRecord(base, kFirstDay + d * 86400, blocks, kind, true, true) == 1;
-  for (int list = 0; list < 5; ++list) found += ReadDayRecord(base, ToDoKey(103, list), blocks, kToDoKind, true, true) == 1;
-  return found;
-}
+// The days a view shows, a store at a time: `days` days from the first of the year in each of
+// the three dated stores, and the year's five to-do lists. Like a view, it keeps its day
+// buffers from one repaint to the next.
+struct ShownDays {
+  explicit ShownDays(int days) {
+    for (int kind : {kScheduleKind, kCallsKind, kDayListKind, kToDoKind}) {
+      std::vector<DayRead>& range = stores.emplace_back();
+      const int count = kind == kToDoKind ? 5 : days;
+      for (int d = 0; d < count; ++d) range.push_back({kind == kToDoKind ? ToDoKey(103, d) : kFirstDay + d * 86400, 0, {}});
+    }
+  }
+  int Read(const std::string& base) {
+    int found = 0;
+    const int kinds[] = {kScheduleKind, kCallsKind, kDayListKind, kToDoKind};
+    for (std::size_t i = 0; i < stores.size(); ++i) {
+      ReadDayRange(base, kinds[i], stores[i], true, true);
+      for (const DayRead& read : stores[i]) found += read.result == 1;
+    }
+    return found;
+  }
+  std::vector<std::vector<DayRead>> stores;
+};
 
 void BM_ReadMonthOfFourStores(benchmark::State& state) {
   FourStores stores;
-  if (ReadDaysOfFourStores(stores.bench.base, 35) != 3 * 35 + 5) state.SkipWithError("days missing");
-  for (auto _ : state) benchmark::DoNotOptimize(ReadDaysOfFourStores(stores.bench.base, 35));
+  ShownDays month(35);
+  if (month.Read(stores.bench.base) != 3 * 35 + 5) state.SkipWithError("days missing");
+  for (auto _ : state) benchmark::DoNotOptimize(month.Read(stores.bench.base));
 }
 BENCHMARK(BM_ReadMonthOfFourStores)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadYearOfFourStores(benchmark::State& state) {
   FourStores stores;
-  if (ReadDaysOfFourStores(stores.bench.base, 366) != 3 * 366 + 5) state.SkipWithError("days missing");
-  for (auto _ : state) benchmark::DoNotOptimize(ReadDaysOfFourStores(stores.bench.base, 366));
+  ShownDays year(366);
+  if (year.Read(stores.bench.base) != 3 * 366 + 5) state.SkipWithError("days missing");
+  for (auto _ : state) benchmark::DoNotOptimize(year.Read(stores.bench.base));
 }
 BENCHMARK(BM_ReadYearOfFourStores)->Unit(benchmark::kMillisecond);
 

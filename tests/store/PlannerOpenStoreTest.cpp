@@ -170,7 +170,9 @@ TEST(PlannerOpenStore, AtMostTwoDescriptorsAStoreAndNoneLeftWhenCalendarsClose) 
       DayBlocks blocks;
       ASSERT_EQ(ReadDayRecord(base, day, blocks, kind, true, true), 1) << cycle;
     }
-    if (cycle % 100 == 0) ASSERT_EQ(WriteDayRecord(base, days[1].second, DayWith(2, "x"), true, kCallsKind), 1);
+    if (cycle % 100 == 0) {
+      ASSERT_EQ(WriteDayRecord(base, days[1].second, DayWith(2, "x"), true, kCallsKind), 1);
+    }
     ASSERT_LE(OpenDescriptors(), before + 2 * static_cast<int>(days.size())) << cycle;
     if (cycle % 10 == 9) CloseOpenStores();  // the calendar closes
   }
