@@ -73,7 +73,8 @@ int OneDayEventIO::LoadStoredDay(TimeValue time, std::unique_ptr<OneDayEvent>* d
   std::string text;
   if (store::OpenStore* cached = CachedStore()) {
     store::DayLocation where;
-    if (cached->Refresh(false) != store::OpenStore::State::Open || cached->FindStoredDay(time, where) != 1 ||
+    if ((!cached->InBatch() && cached->Refresh(false) != store::OpenStore::State::Open) ||
+        cached->FindStoredDay(time, where) != 1 ||
         !cached->ReadRecord(where, text))
       return 1;
   } else {
@@ -148,6 +149,8 @@ int OneDayEventIO::BuildLocalDay(TimeValue time) {
     days_.DeleteAllDays();
   }
   std::array<OneDayEvent*, 4> around{};
+  // The four stored days are looked up with one look at the files.
+  const store::OpenStore::Batch batch(CachedStore());
   for (int i = 0; i < 4; ++i) {
     const TimeValue at = d + (i - 1) * 86400 + 36000;
     OneDayEvent* kept = days_.FindDay(at);

@@ -98,6 +98,20 @@ bool OpenStore::JournalStillCurrent() {
   return false;
 }
 
+OpenStore::Batch::Batch(OpenStore* store) : store_(store) {
+  if (!store_ || store_->journalVerified_) {
+    store_ = nullptr;  // an outer batch looked already
+    return;
+  }
+  store_->Refresh(false);
+  (void)store_->JournalStillCurrent();
+  store_->journalVerified_ = store_->state_ == State::Open;
+}
+
+OpenStore::Batch::~Batch() {
+  if (store_) store_->journalVerified_ = false;
+}
+
 void OpenStore::TakeIdentities() {
   dataId_ = data_.IsOpen() ? IdentityOfFile(data_) : IdentityOfPath(dataName_);
   journalId_ = journal_.IsOpen() ? IdentityOfFile(journal_) : IdentityOfPath(journalName_);
@@ -243,16 +257,16 @@ void OpenStore::ReadDays(std::vector<DayRead>& days, bool emptyWhenMissing, bool
   };
   std::vector<Wanted> wanted;
   wanted.reserve(days.size());
-  (void)JournalStillCurrent();
-  journalVerified_ = state_ == State::Open;
-  for (std::size_t i = 0; i < days.size(); ++i) {
-    DayLocation where;
-    const int r = Locate(days[i].dateOrKey, preferJournal, where);
-    days[i].result = r;
-    if (r == kStoreDone) wanted.push_back({where, i});
-    else if (r == kStoreNothing && emptyWhenMissing) ClearDayRecord(days[i].blocks, kind_);
+  {
+    const Batch batch(this);
+    for (std::size_t i = 0; i < days.size(); ++i) {
+      DayLocation where;
+      const int r = Locate(days[i].dateOrKey, preferJournal, where);
+      days[i].result = r;
+      if (r == kStoreDone) wanted.push_back({where, i});
+      else if (r == kStoreNothing && emptyWhenMissing) ClearDayRecord(days[i].blocks, kind_);
+    }
   }
-  journalVerified_ = false;
   // In file order, so records written one after another are read with one call.
   std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) {
     return a.where.inJournal != b.where.inJournal ? !a.where.inJournal : a.where.offset < b.where.offset;

@@ -73,6 +73,20 @@ class OpenStore {
   State CurrentState() const { return state_; }
   bool JournalUnknown() const { return journalId_.unknown; }
 
+  // Many lookups in a row (a batch read, the engine's four stored days): the files are looked
+  // at once, when the batch begins.
+  class Batch {
+   public:
+    explicit Batch(OpenStore* store);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    OpenStore* store_;
+  };
+  bool InBatch() const { return journalVerified_; }
+
   // The day lookup of the readers: 1 found, 0 none, -2 file error. A pending entry whose
   // journal is gone is cleared in its place.
   int Locate(std::int32_t dateOrKey, bool preferJournal, DayLocation& out);

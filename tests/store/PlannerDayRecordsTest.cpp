@@ -292,6 +292,11 @@ TEST(PlannerDayRecords, RecordChecksAndDescendingYears) {
   EXPECT_EQ(CountsAsDayRecord(std::string(96, '\t')), RecordCheck::Short);
   EXPECT_EQ(CountsAsDayRecord(std::string(95, '\t') + "xx"), RecordCheck::Damaged);
   EXPECT_EQ(CountsAsDayRecord(std::string(96, '\t') + "x"), RecordCheck::Sound);
+  // Bytes next to TAB in value, or TAB with its high bit set, never count; TABs at any place do.
+  std::string near;
+  for (int i = 0; i < 95; ++i) near += std::string("\x89\x08\x0a\xff\x00\x49", static_cast<std::size_t>(i % 7)) + "\t";
+  EXPECT_EQ(CountsAsDayRecord(near + "\x89\x89\x89\x89\x89\x89\x89\x89\x89"), RecordCheck::Damaged);
+  EXPECT_EQ(CountsAsDayRecord(near + "\x89\x89\x89\x89\x89\x89\x89\x89\t"), RecordCheck::Sound);
   std::vector<int> years{99, 98, 96};
   EXPECT_EQ(InsertYearDescending(years, 97), 2);
   EXPECT_EQ(years, (std::vector<int>{99, 98, 97, 96}));
