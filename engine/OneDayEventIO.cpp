@@ -103,11 +103,16 @@ int OneDayEventIO::LoadStoredDay(TimeValue time, std::unique_ptr<OneDayEvent>* d
 
 int OneDayEventIO::SaveStoredDay(OneDayEvent* day) {
   if (!day || !day->IsModified()) return 1;
-  store::OpenStore* cached = CachedStore();
-  // Files changed or closed under the store are opened again (made, when gone).
-  if (cached && cached->EnsureScheduleFiles() != store::kStoreDone) return store::kStoreFileError;
-  if (!data_ || !journal_ || !data_->IsOpen() || !journal_->IsOpen()) return store::kStoreFileError;
   const std::string record = SerializeOneDay(*day);
+  if (store::OpenStore* cached = CachedStore()) {
+    // The open store makes the files again when they went, tests the space and keeps its index.
+    const int r = cached->AppendStoredDay(record, day->Year() - 1900, day->DayOfYear(), true);
+    if (r != store::kStoreDone) return r < 0 ? r : store::kStoreFileError;
+    store::NoteStoreWritten(cached->DataName(), cached->JournalName());
+    day->SetModified(0);
+    return 1;
+  }
+  if (!data_ || !journal_ || !data_->IsOpen() || !journal_->IsOpen()) return store::kStoreFileError;
   std::string dataName, journalName;
   const std::string base = basePath_.empty() ? store::OpenCalendarBasePath() : basePath_;
   const bool named = !base.empty() && store::StoreFileNames(&dataName, &journalName, base, store::kScheduleKind);
@@ -115,8 +120,7 @@ int OneDayEventIO::SaveStoredDay(OneDayEvent* day) {
   if (named && !store::DriveHasRoomFor(dataName, {{journal_->Size(), static_cast<std::int64_t>(record.size())},
                                                  {data_->Size(), 366 * store::kDayEntrySize}}))
     return store::kStoreNoSpace;
-  const int r = cached ? cached->AppendStoredDay(record, day->Year() - 1900, day->DayOfYear())
-                       : store::AppendStoredDay(*data_, *journal_, record, day->Year() - 1900, day->DayOfYear());
+  const int r = store::AppendStoredDay(*data_, *journal_, record, day->Year() - 1900, day->DayOfYear());
   if (r != store::kStoreDone) return r < 0 ? r : store::kStoreFileError;
   if (named) store::NoteStoreWritten(dataName, journalName);
   day->SetModified(0);

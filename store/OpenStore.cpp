@@ -385,8 +385,14 @@ int OpenStore::WriteDayFiles(std::int32_t dateOrKey, const DayKey& key, const Da
   return r;
 }
 
-int OpenStore::AppendStoredDay(std::string_view record, int yearKey, int dayIndex) {
-  if (Refresh() != State::Open || !journal_.IsOpen()) return kStoreFileError;
+int OpenStore::AppendStoredDay(std::string_view record, int yearKey, int dayIndex, bool prepare) {
+  if (prepare) {
+    if (EnsureScheduleFiles() != kStoreDone) return kStoreFileError;
+    if (!DriveHasRoomFor(dataName_, blockSize_,
+                         {{journal_.Size(), static_cast<std::int64_t>(record.size())}, {data_.Size(), 366 * kDayEntrySize}}))
+      return kStoreNoSpace;
+  }
+  if ((!prepare && Refresh() != State::Open) || state_ != State::Open || !journal_.IsOpen()) return kStoreFileError;
   const DayKey key{yearKey, dayIndex};
   DayEntry* cached = nullptr;
   const std::int64_t position = EntryPosition(key, &cached);

@@ -102,8 +102,10 @@ class OpenStore {
 
   // Writes a day of kinds 13002-13004 through the journal (as WriteDayRecord): 1, -2, -3, -99.
   int WriteDay(std::int32_t dateOrKey, const DayBlocks& blocks);
-  // The slot engine's append of a stored UTC day of the schedule: 1, -2 or -99.
-  int AppendStoredDay(std::string_view record, int yearKey, int dayIndex);
+  // The slot engine's append of a stored UTC day of the schedule: 1, -2 or -99. With
+  // `prepare`, files that went are made again and the space is tested first (whole blocks:
+  // the record, and a year block).
+  int AppendStoredDay(std::string_view record, int yearKey, int dayIndex, bool prepare = false);
   // Makes the schedule's files when missing (an empty data file, an empty journal), as the slot
   // engine opens them: 1, or -2.
   int EnsureScheduleFiles();
