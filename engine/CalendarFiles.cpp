@@ -1,10 +1,15 @@
 #include "engine/CalendarFiles.h"
 
 #include "store/DayRecordRepair.h"
+#include "store/OpenStore.h"
 #include "store/StoreFile.h"
 #include "store/StoreKinds.h"
 
 int OpenCalendarFiles(const std::string& basePath, store::StoreIo* data, store::StoreIo* journal) {
+  // Another calendar's files: the open stores of the one before close. This calendar's open
+  // schedule store forgets what it knew, as these files may be made or repaired here.
+  store::CloseOpenStoresExcept(basePath);
+  store::DropOpenStore(basePath, store::kScheduleKind);
   std::string dataName, journalName;
   if (!store::StoreFileNames(&dataName, &journalName, basePath, store::kScheduleKind)) return store::kStoreFileError;
   const bool existed = store::StoreFileExists(dataName);
