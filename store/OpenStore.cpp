@@ -242,12 +242,11 @@ int OpenStore::ReadDay(std::int32_t dateOrKey, DayBlocks& blocks, bool emptyWhen
     return kStoreNothing;
   }
   if (r < 0) return r;
-  std::string text;
-  if (!ReadRecord(where, text)) {
+  if (!ReadRecord(where, record_)) {
     ClearDayRecord(blocks, kind_);
     return kStoreNothing;
   }
-  return SplitDayText(text, blocks, kind_);
+  return SplitDayText(record_, blocks, kind_);
 }
 
 void OpenStore::ReadDays(std::vector<DayRead>& days, bool emptyWhenMissing, bool preferJournal) {

@@ -131,7 +131,8 @@ class OpenStore {
   FileIdentity dataId_;
   FileIdentity journalId_;
   std::int64_t blockSize_ = 0;
-  bool journalVerified_ = false;  // within one batch read, the journal was looked at once
+  bool journalVerified_ = false;
+  std::string record_;  // the last record read, kept for its buffer  // within one batch read, the journal was looked at once
   YearDirectory dir_;
   std::array<std::vector<DayEntry>, kYearCount> blocks_;  // by directory slot, loaded on demand
 };
