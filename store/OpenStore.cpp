@@ -1,5 +1,7 @@
 #include "store/OpenStore.h"
 
+#include "platform/sys/AtomicFile.h"
+
 #include "store/DayRecordRepair.h"
 #include "store/ScheduleDayBridge.h"
 #include "store/StoreJournal.h"
@@ -60,6 +62,8 @@ FileIdentity IdentityOfFile(const StoreIo& file) {
 
 OpenStore::OpenStore(std::string basePath, int kind) : basePath_(std::move(basePath)), kind_(kind) {
   StoreFileNames(&dataName_, &journalName_, basePath_, kind_);
+  // Rewrites that a crash cut short leave their temporaries beside the data file.
+  if (!dataName_.empty()) sys::RemoveStaleTemporaries(dataName_);
 }
 
 void OpenStore::Drop() {

@@ -235,3 +235,23 @@ TEST(PlannerOpenStore, RandomInterleavingsReadAsAFreshOpenWould) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlannerOpenStore, OpeningAStoreRemovesTemporariesOfKilledSaves) {
+  for (int kind : {kCallsKind, kDayListKind}) {
+    TempCalendar cal;
+    const TimeValue date = Noon(2003, 3, 1);
+    ASSERT_EQ(WriteDayRecord(cal.base(), date, DayWith(1, "saved"), true, kind), 1);
+    ASSERT_EQ(SaveStoreFiles(cal.base(), cal.base(), kind), 1);
+    CloseOpenStores();
+    const std::string data = cal.DataName(kind);
+    const std::string folder = data.substr(0, data.rfind('/'));
+    const std::string stale = folder + "/." + data.substr(folder.size() + 1) + ".k1LLed";
+    WriteFileBytes(stale, "half a store");
+    EXPECT_EQ(Read(cal.base(), date, kind), DayWith(1, "saved"));
+    EXPECT_FALSE(std::filesystem::exists(stale)) << "kind " << kind;
+  }
+}
+
+}  // namespace
