@@ -148,6 +148,11 @@ void CalTodoSize(HWND calendar, int width, int height) {
   LayoutCalendarPanesNow(cal::kLayoutBoth);
   LayoutMonthStripNow();
   PlaceCalendarToolbar(CalendarPaneArea(calendar), CalLayout().toolbarShown);
+  // The selectors keep their place through later sizes; they get their first one here, as the
+  // opening of the calendar's file would give it.
+  RECT placed{};
+  if (Cal().monthSelector) GetWindowRect(Cal().monthSelector, &placed);
+  if (IsRectEmpty(&placed) && width && height) PlaceSelectorsNow();
 }
 
 void CalTodoPaint(HWND calendar) {

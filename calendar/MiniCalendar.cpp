@@ -96,13 +96,17 @@ int ArrowAt(HWND w, const MiniState& s, int x, int y) {
 }
 
 // Icons: 105 left, 106 left hover, 102 left pressed; 107 right, 103 right hover, 104 right pressed.
-void DrawArrow(HWND w, int arrow, int look) {
+void DrawArrowOn(HDC dc, HWND w, int arrow, int look) {
   static const UINT kIcons[2][3] = {{105, 106, 102}, {107, 103, 104}};
   HICON icon = LoadIconA(frame::Frame().resources, MAKEINTRESOURCEA(static_cast<WORD>(kIcons[arrow - 1][look])));  // icons of the resource library
   if (!icon) return;
-  HDC dc = GetDC(w);
   const RECT r = ArrowRect(w, arrow);
   DrawIconEx(dc, r.left, r.top, icon, kArrowSize, kArrowSize, 0, nullptr, 3);  // image and mask
+}
+
+void DrawArrow(HWND w, int arrow, int look) {
+  HDC dc = GetDC(w);
+  DrawArrowOn(dc, w, arrow, look);
   ReleaseDC(w, dc);
 }
 
@@ -274,9 +278,9 @@ void Paint(HWND w, MiniState& s) {
   }
   SelectObject(dc, oldFont);
   DeleteObject(digits);
+  if (s.style & kMiniLeftArrow) DrawArrowOn(dc, w, 1, g_shared.hover[0] ? 1 : 0);
+  if (s.style & kMiniRightArrow) DrawArrowOn(dc, w, 2, g_shared.hover[1] ? 1 : 0);
   EndPaint(w, &ps);
-  if (s.style & kMiniLeftArrow) DrawArrow(w, 1, g_shared.hover[0] ? 1 : 0);
-  if (s.style & kMiniRightArrow) DrawArrow(w, 2, g_shared.hover[1] ? 1 : 0);
 }
 
 // Moves the selection mark of the single-date style from `from` to `to` (another month's cell
@@ -596,3 +600,5 @@ bool ReadMiniCalendar(HWND control, MiniCalendarView& out) {
 }
 
 bool MiniCalendarObjectsExist() { return g_shared.title && g_shared.dayNames && g_shared.grey && g_shared.cream; }
+
+bool MiniCalendarArrowHover(int arrow) { return arrow >= 1 && arrow <= 2 && g_shared.hover[arrow - 1]; }

@@ -37,3 +37,5 @@ struct MiniCalendarView {
 bool ReadMiniCalendar(HWND control, MiniCalendarView& out);
 // Whether the shared fonts, pen and brush of the month calendars exist.
 bool MiniCalendarObjectsExist();
+// Whether the pointer is taken to hover over the left (1) or right (2) arrow.
+bool MiniCalendarArrowHover(int arrow);
