@@ -31,7 +31,9 @@ int ScreenDpi() {
 
 int CalMessageBox(HWND owner, UINT textId, const char* insert, UINT style) {
   std::string text = cal::CalendarText(textId, 1024);
-  const std::size_t at = text.find("%s");
+  // The one place of the insert: "%s", or the resource library's own placeholder text.
+  std::size_t at = text.find("%s");
+  if (at == std::string::npos) at = text.find(cal::CalendarText(RID_STRING(33), 3));
   if (at != std::string::npos) text.replace(at, 2, insert ? insert : "");
   if (!owner || !IsWindow(owner)) owner = GetFocus();
   const std::string caption = cal::CalendarText(RID_STRING(45));

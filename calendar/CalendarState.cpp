@@ -22,8 +22,6 @@ int PaneStoreKind(HWND window) {
   return 0;
 }
 
-DWORD TestPlannerOption(DWORD mask) { return mask & Cal().file.settings.options; }
-
 void SetPlannerOption(DWORD mask, int on) {
   WORD& options = Cal().file.settings.options;
   if (on)

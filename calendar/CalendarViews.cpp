@@ -21,6 +21,11 @@
 #include "store/StoreKinds.h"
 #include "store/StoreSave.h"
 
+bool& CalendarWindowsWanted() {
+  static bool wanted = true;
+  return wanted;
+}
+
 int OpenCalendarSettings(const std::string& path, bool untitled) {
   CalendarState& c = Cal();
   CalSettings().calendarPath = path;

@@ -7,6 +7,8 @@
 #include "platform/maker/TimeTypes.h"
 #include "platform/win/Windows.h"
 
+// Whether start-up makes the calendar window (the frame's own tests run without it). True.
+bool& CalendarWindowsWanted();
 // Registers the calendar window, the month calendar and the selector classes (the panes'
 // classes come with them from the pane seam). 1 when all succeeded.
 int RegisterCalendarClasses(HINSTANCE instance);

@@ -45,6 +45,19 @@ enum PaneSelector : int {
 // The pane classes keep the state's handle in window long 0 (4 extra bytes... a pointer here).
 inline constexpr int kPaneExtraBytes = static_cast<int>(sizeof(LONG_PTR));
 
+// The state's block (null when the window has none); WithState runs `f` on it locked.
+HLOCAL PaneStateHandle(HWND pane);
+template <typename F>
+bool WithState(HWND pane, F&& f) {
+  HLOCAL handle = PaneStateHandle(pane);
+  if (!handle) return false;
+  auto* state = static_cast<ListPaneState*>(LocalLock(handle));
+  if (!state) return false;
+  f(*state);
+  LocalUnlock(handle);
+  return true;
+}
+
 // Allocates the zero-filled state and stores it in the window; false when it cannot be made.
 bool AllocPaneState(HWND pane);
 void FreePaneState(HWND pane);

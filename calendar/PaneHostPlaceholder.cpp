@@ -134,15 +134,3 @@ const PaneKind& PlaceholderPaneKind(int storeKind) {
   if (storeKind < 13001 || storeKind > 13004) return kNone;
   return kStandIns[static_cast<std::size_t>(storeKind - 13001)];
 }
-
-// The schedule's entry texts and layout lookups: no entry text, no lines, no blocks.
-void SetScheduleEntryText(ScheduleEntry&, LPCSTR, int, int) {}
-std::string FormatScheduleEntryPrefix(HWND, const ScheduleEntry&) { return {}; }
-std::string CopyScheduleEntryText(const ScheduleEntry&) { return {}; }
-std::string FormatScheduleEntryText(HWND, const ScheduleEntry&, int, int) { return {}; }
-BOOL SetScheduleListMode(HWND, BOOL) { return FALSE; }
-int HitTestScheduleBlock(HWND, int, int, ScheduleBlock*) { return -1; }
-int LineToSlot(HWND, int) { return -1; }
-int FindFreeScheduleColumn(HWND, ScheduleBlock*, int) { return 0; }
-int ScheduleBlockRect(HWND, const ScheduleBlock&, RECT*) { return 0; }
-void DrawScheduleTimeCell(HWND, int, BOOL) {}

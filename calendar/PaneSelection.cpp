@@ -193,8 +193,11 @@ int SavePaneDay(HWND pane, store::DayBlocks& day, LPARAM pathOrForce, int storeK
   return answer;
 }
 
+// The store found records of this kind in its journal that the calendar's file does not hold
+// yet: the calendar has changes to save. The pane's own flag stays with the pane's rows, so that
+// a day already written is not written again.
 void MarkCalendarPaneModified(int storeKind) {
-  if (HWND pane = CalendarPaneOf(storeKind)) PaneSetValue(pane, 1, kSelModified);
+  if (storeKind >= 13001 && storeKind <= 13004) SetPlannerOption(cal::kOptChanged, 1);
 }
 
 int RevertPaneStore(HWND pane, int storeKind) {

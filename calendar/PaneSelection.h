@@ -34,7 +34,7 @@ int HasPaneSelection();
 // (after its message). The editor's row is committed first; a refused commit writes the other
 // rows and answers 0, the editor keeping its text.
 int SavePaneDay(HWND pane, store::DayBlocks& day, LPARAM pathOrForce, int storeKind);
-// The pane of a store kind holds unsaved changes.
+// The store of a kind holds changes not yet saved with the calendar's file.
 void MarkCalendarPaneModified(int storeKind);
 // Drops the store's unsaved changes and the pane's modified marks. 1.
 int RevertPaneStore(HWND pane, int storeKind);
