@@ -158,6 +158,19 @@ TEST_F(CalendarWindow, ARollOverThatCannotSaveWaitsForTheNextDay) {
   EXPECT_TRUE(CallNames({CalMsgSaveReload}, {kCmdCarryForward, kCmdSavePaneDay}).empty());
 }
 
+TEST_F(CalendarWindow, ATimeChangeReloadsTheScheduleAndAZoneChangeTheOtherPanes) {
+  ASSERT_TRUE(MakeCalendar());
+  SendMessageA(calendar_, CalMsgSaveReload, 0, 0);
+  Calls().clear();
+  SendMessageA(calendar_, WM_TIMECHANGE, 0, 0);
+  EXPECT_EQ(CallNames({CalMsgSaveReload}, {}), (std::vector<std::string>{"13001 1426"}));
+  Cal().homeZoneId = 250;  // the zone in force is another than at the last change
+  Calls().clear();
+  SendMessageA(calendar_, WM_TIMECHANGE, 0, 0);
+  EXPECT_EQ(CallNames({CalMsgSaveReload}, {}), (std::vector<std::string>{"13001 1426", "13002 1426", "13003 1426"}));
+  EXPECT_EQ(Cal().loadedDate, Cal().currentDate);
+}
+
 std::string BackupOf(const std::string& base) { return base + "RPAT.OBJ"; }
 
 TEST_F(CalendarWindow, CloseWithChangesAskedYesSavesAndOnlyThenDropsTheBackup) {
