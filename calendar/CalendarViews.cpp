@@ -202,4 +202,7 @@ void UpdateCalendarMenuItems(HMENU menu) {
   enable(2208, day);
   enable(2209, day);
   enable(2105, day && HasPaneSelection() && PaneStoreKind(CurrentPaneSelection().pane) != store::kScheduleKind);
+  const bool canPaste = day && CanPasteIntoPane();
+  enable(2104, canPaste || IsClipboardFormatAvailable(CF_TEXT));
+  UpdateUndoMenuItem(menu);
 }

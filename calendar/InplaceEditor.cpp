@@ -235,6 +235,13 @@ LRESULT KeyDown(HWND editor, WPARAM key, LPARAM data) {
     case VK_NEXT: EditorMoveDown(editor, TRUE); return 0;
     case VK_UP: EditorMoveUp(editor, FALSE); return 0;
     case VK_DOWN: EditorMoveDown(editor, FALSE); return 0;
+    case VK_HOME: case VK_END:
+      if (ctrl && KindOf(pane) != store::kScheduleKind) {
+        if (key == VK_HOME) EditorGoFirstRow(editor);
+        else EditorGoLastRow(editor);
+        return 0;
+      }
+      return CallOld(editor, WM_KEYDOWN, key, data);
     case VK_INSERT:
       if (ctrl || shift) return 0;
       ForwardKey(pane, key, data);

@@ -9,6 +9,7 @@
 #include "calendar/CalendarState.h"
 #include "calendar/ListPaneState.h"
 #include "calendar/rules/CalendarText.h"
+#include "calendar/rules/CalendarSettings.h"
 #include "store/StoreKinds.h"
 #include "store/StoreSave.h"
 
@@ -222,4 +223,113 @@ ATOM RegisterCalendarWindowClass(HINSTANCE instance) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
   wc.lpszClassName = name.c_str();
   return RegisterClassA(&wc);
+}
+
+int CanPasteIntoPane() {
+  HWND focus = GetFocus();
+  if (!focus || (!PaneStoreKind(focus) && !PaneStoreKind(GetParent(focus)))) return 0;
+  const UINT format = Cal().clipboardFormat;
+  return IsClipboardFormatAvailable(CF_TEXT) || (format && IsClipboardFormatAvailable(format)) ? 1 : 0;
+}
+
+DWORD UpdateUndoMenuItem(HMENU menu) {
+  DWORD& state = Cal().paneUndoState;
+  UINT label = RID_STRING(13017);
+  switch (state) {
+    case 0x1000: case 0x2000: case 0x3000: case 0x4000: case 0x5000: {
+      const DWORD kept = state;
+      state = 0;
+      HWND focus = GetFocus();
+      HWND pane = focus ? GetParent(focus) : nullptr;
+      const bool paneEditor = PaneStoreKind(pane) && reinterpret_cast<LONG_PTR>(focus) == PaneGetValue(pane, kSelEditor);
+      if (paneEditor && SendMessageA(focus, EM_CANUNDO, 0, 0)) {
+        state = kept;
+        label = RID_STRING(13011) + (kept >> 12) - 1;
+      }
+      break;
+    }
+    case 0x6000: label = RID_STRING(13013); break;
+    case 0x7000: label = RID_STRING(13014); break;
+    case 0x8000: label = RID_STRING(13015); break;
+    case 0x9000: label = RID_STRING(13016); break;
+    case 0xA000: label = RID_STRING(13018); break;
+    default: state = 0; break;
+  }
+  if (menu) {
+    ModifyMenuA(menu, 2101, MF_BYCOMMAND | MF_STRING, 2101, cal::CalendarText(label).c_str());
+    const int view = Cal().viewWord & 0xF000;
+    const bool day = view == 0x1000 || view == 0x2000;
+    EnableMenuItem(menu, 2101, MF_BYCOMMAND | (state && day ? MF_ENABLED : MF_GRAYED));
+  }
+  return state;
+}
+
+namespace {
+
+// Puts the editor on absolute row `target` after moving the first visible row to `first`.
+int GoToRow(HWND editor, bool last) {
+  HWND pane = GetParent(editor);
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  ClearPaneSelection(pane, shift);
+  ListPaneState s{};
+  if (!ReadPaneState(pane, s)) return 0;
+  const int r = s.firstVisible + s.currentRow, v = s.visibleRows, n = s.rowCount;
+  if ((!last && r <= 0) || (last && r >= n - 1)) {
+    MessageBeep(static_cast<UINT>(-1));
+    return 0;
+  }
+  if (shift) {
+    PaneSelection& sel = CurrentPaneSelection();
+    const int anchorAbs = sel.active && sel.pane == pane ? s.firstVisible + sel.anchor : r;
+    const int first = last ? std::max(n - v, 0) : 0;
+    sel = PaneSelection{pane, static_cast<std::int16_t>(last ? v - 1 : 0), static_cast<std::int16_t>(anchorAbs - first), 1};
+    SetFocus(pane);
+  }
+  SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(static_cast<WORD>(s.currentRow)), 0);
+  WithState(pane, [&](ListPaneState& st) {
+    st.firstVisible = static_cast<std::int16_t>(last ? std::max(n - v, 0) : 0);
+    st.currentRow = static_cast<std::int16_t>(last ? v - 1 : 0);
+  });
+  ReadPaneState(pane, s);
+  if (s.scrollBar) SetScrollPos(s.scrollBar, SB_CTL, s.firstVisible, TRUE);
+  PanePlaceEditor(pane, 0);
+  SendMessageA(pane, CalMsgEditRow, static_cast<WPARAM>(static_cast<WORD>(s.currentRow)), 0);
+  InvalidateRect(pane, nullptr, FALSE);
+  return 1;
+}
+
+}  // namespace
+
+int EditorGoFirstRow(HWND editor) { return GoToRow(editor, false); }
+int EditorGoLastRow(HWND editor) { return GoToRow(editor, true); }
+
+void PaneForwardKey(HWND pane, WPARAM key, LPARAM data) {
+  ListPaneState s{};
+  if (!ReadPaneState(pane, s)) return;
+  if ((s.editor && IsWindowVisible(s.editor)) || key == VK_TAB) {
+    if (s.editor) {
+      SetFocus(s.editor);
+      PostMessageA(s.editor, WM_KEYDOWN, key, data);
+    }
+    return;
+  }
+  const int r = s.firstVisible + s.currentRow, f = s.visibleRows, n = s.rowCount;
+  const int first = r + f / 2 >= n ? n - f : std::max(r - f / 2, 0);
+  const int delta = first - s.firstVisible;
+  WithState(pane, [&](ListPaneState& st) {
+    st.firstVisible = static_cast<std::int16_t>(first);
+    st.currentRow = static_cast<std::int16_t>(st.currentRow - delta);
+  });
+  PaneSelection& sel = CurrentPaneSelection();
+  if (sel.pane == pane) {
+    sel.movingEnd = static_cast<std::int16_t>(sel.movingEnd - delta);
+    sel.anchor = static_cast<std::int16_t>(sel.anchor - delta);
+  }
+  if (s.scrollBar) {
+    SetScrollPos(s.scrollBar, SB_CTL, first, TRUE);
+    if (PaneStoreKind(pane) == store::kToDoKind)
+      SendMessageA(pane, CalMsgSaveReload, static_cast<WPARAM>(GetDlgCtrlID(s.scrollBar)), MAKELONG(f, first));
+  }
+  PanePlaceEditor(pane, 0);
+  InvalidateRect(pane, nullptr, FALSE);
 }

@@ -30,6 +30,19 @@ RECT PaneDragRect(const PaneSelection& selection);
 void InvertPaneRows(HDC dc, const PaneSelection& selection);
 int HasPaneSelection();
 
+// 1 when the clipboard offers text or the calendar's rows and the focus is in a pane.
+int CanPasteIntoPane();
+// Labels the Undo item by the pane undo state (resetting the editor's own states when no pane
+// editor with something to undo has the focus) and enables it in a day view; the state after.
+DWORD UpdateUndoMenuItem(HMENU menu);
+
+// Moves the editor to the first or last row of its pane (Ctrl+Home, Ctrl+End): 1 when it moved.
+int EditorGoFirstRow(HWND editor);
+int EditorGoLastRow(HWND editor);
+// A key that reached the pane itself: to the editor when it shows (or for Tab), else the
+// current row is brought into view.
+void PaneForwardKey(HWND pane, WPARAM key, LPARAM data);
+
 // Saves the pane's day under the calendar's loaded date: 1 done (or nothing to write), 0 failed
 // (after its message). The editor's row is committed first; a refused commit writes the other
 // rows and answers 0, the editor keeping its text.

@@ -7,6 +7,7 @@
 #include "calendar/PaneSelection.h"
 #include "calendar/rules/CalendarSettings.h"
 #include "platform/win/TestSupport.h"
+#include "calendar/rules/CalendarText.h"
 
 namespace caltest {
 namespace {
@@ -98,6 +99,63 @@ TEST_F(CalendarEditor, TheHeadStaysOutOfReachAndSurvivesTheKeys) {
   Hold(VK_CONTROL, false);
   GetWindowTextA(editor, text, sizeof text);
   EXPECT_EQ(std::string(text), head + "Lunch");
+}
+
+TEST_F(CalendarEditor, CtrlHomeAndCtrlEndGoToTheFirstAndLastRows) {
+  ASSERT_TRUE(MakeCalendar());
+  HWND pane = Pane(13002);
+  HWND editor = Rows(5, 3);
+  Hold(VK_CONTROL, true);
+  SendMessageA(editor, WM_KEYDOWN, VK_END, 0);
+  EXPECT_EQ(PaneGetValue(pane, kSelFirstVisible), 20);
+  EXPECT_EQ(LOWORD(PaneGetValue(pane, kSelCurrent)), 9);
+  SendMessageA(editor, WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(PaneGetValue(pane, kSelFirstVisible), 0);
+  EXPECT_EQ(LOWORD(PaneGetValue(pane, kSelCurrent)), 0);
+  EXPECT_EQ(CallNames({CalMsgCommitRow, CalMsgEditRow}, {}),
+            (std::vector<std::string>{"13002 1427", "13002 1428", "13002 1427", "13002 1428"}));
+  const int beeps = hv::test::BeepCount();
+  SendMessageA(editor, WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(hv::test::BeepCount(), beeps + 1) << "already on the first row";
+}
+
+TEST_F(CalendarEditor, AKeyOnAPaneWithoutItsEditorCentresTheCurrentRow) {
+  ASSERT_TRUE(MakeCalendar());
+  HWND pane = Pane(13002);
+  HWND editor = Rows(0, 0);
+  PaneSetValue(pane, 20, kSelRowCount);
+  PaneSetValue(pane, MAKELONG(17, 1), kSelCurrent);  // row 17, out of view: the editor hides
+  PanePlaceEditor(pane, 0);
+  ASSERT_FALSE(IsWindowVisible(editor));
+  PaneForwardKey(pane, VK_DOWN, 0);
+  EXPECT_EQ(PaneGetValue(pane, kSelFirstVisible), 10);
+  EXPECT_EQ(LOWORD(PaneGetValue(pane, kSelCurrent)), 7);
+  PaneScrollPageUp(pane);
+  PaneSetValue(pane, 4, kSelFirstVisible);
+  PaneSetValue(pane, MAKELONG(2, 1), kSelCurrent);
+  PaneScrollPageUp(pane);
+  EXPECT_EQ(PaneGetValue(pane, kSelFirstVisible), 0);
+  EXPECT_EQ(LOWORD(PaneGetValue(pane, kSelCurrent)), 6) << "the current row keeps its absolute row";
+}
+
+TEST_F(CalendarEditor, UndoIsLabelledByThePaneUndoState) {
+  ASSERT_TRUE(MakeCalendar());
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 2101, "Undo");
+  Cal().viewWord = 0x1300;
+  Cal().paneUndoState = 0x1000;  // typing, but no pane editor has the focus
+  SetFocus(main_);
+  EXPECT_EQ(UpdateUndoMenuItem(menu), 0u);
+  char text[64] = {};
+  GetMenuStringA(menu, 2101, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_EQ(std::string(text), cal::CalendarText(RID_STRING(13017)));
+  EXPECT_NE(GetMenuState(menu, 2101, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  Cal().paneUndoState = 0x7000;  // rows cut
+  EXPECT_EQ(UpdateUndoMenuItem(menu), 0x7000u);
+  GetMenuStringA(menu, 2101, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_EQ(std::string(text), cal::CalendarText(RID_STRING(13014)));
+  EXPECT_EQ(GetMenuState(menu, 2101, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  DestroyMenu(menu);
 }
 
 class CalendarDrop : public CalendarTest {
