@@ -17,6 +17,8 @@
 #include "frame/WinMain.h"
 #include "platform/maker/IntlLibrary.h"
 #include "platform/maker/IntlSettings.h"
+#include "platform/maker/IntlFormat.h"
+#include "store/StoreHooks.h"
 #include "platform/sys/File.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/ResourceIds.h"
@@ -83,6 +85,16 @@ TEST_F(CalendarStartUp, TheDayViewIsTheCalendarWindowWithItsPanesMonthsAndSelect
   }
   // The calendar is the data folder's titled one, and the caption names it.
   EXPECT_EQ(CalendarPath(), sys::JoinPath(data_, "Planner"));
+  // The store's hooks answer from the calendar: dates in the list format, and a store whose
+  // journal holds records marks the calendar changed.
+  ASSERT_TRUE(store::CurrentStoreHooks().formatListDate);
+  char expected[INTL_DATE_TEXT_MAX];
+  IntlFormatDateTime(expected, 1276596000, INTL_STYLE_LIST_DATE);
+  EXPECT_EQ(store::FormatListDate(1276596000), expected);
+  SetPlannerOption(0x2, 0);
+  store::MarkStorePaneModified(13002);
+  EXPECT_NE(TestPlannerOption(0x2), 0u);
+  SetPlannerOption(0x2, 0);
   // Closing a calendar without changes lets the program end.
   EXPECT_EQ(SendMessageA(calendar, WM_CLOSE, 0, 0), 1);
 }
