@@ -169,6 +169,17 @@ std::int64_t OpenStore::EntryPosition(const DayKey& key, DayEntry** entry) {
   return offset + static_cast<std::int64_t>(key.dayIndex) * kDayEntrySize;
 }
 
+// Marks a day's entry pending with its record's place in the journal.
+int OpenStore::PointEntryAtJournal(std::int64_t position, DayEntry& cached, std::int32_t offset, std::int32_t length) {
+  DayEntry entry = cached;
+  entry.pending = 1;
+  entry.journalOffset = offset;
+  entry.journalLength = length;
+  if (!WriteDayEntryAt(data_, position, entry)) return data_.NoSpaceLeft() ? kStoreNoSpace : kStoreFileError;
+  cached = entry;
+  return kStoreDone;
+}
+
 bool OpenStore::WriteEntry(std::int64_t position, DayEntry& cached, const DayEntry& entry) {
   if (!WriteDayEntryAt(data_, position, entry)) {
     Drop();  // what the file holds now is not known
@@ -369,12 +380,7 @@ int OpenStore::WriteDayFiles(std::int32_t dateOrKey, const DayKey& key, const Da
   const auto length = static_cast<std::int32_t>(record.size());
   int r = kStoreDone;
   if (position >= 0) {
-    DayEntry entry = *cached;
-    entry.pending = 1;
-    entry.journalOffset = offset;
-    entry.journalLength = length;
-    if (!WriteDayEntryAt(data_, position, entry)) r = data_.NoSpaceLeft() ? kStoreNoSpace : kStoreFileError;
-    else *cached = entry;
+    r = PointEntryAtJournal(position, *cached, offset, length);
   } else {
     r = AddYearBlock(data_, key, offset, length, dataName_, kind_, false);
     if (r == kStoreDone) {
@@ -410,12 +416,7 @@ int OpenStore::AppendStoredDay(std::string_view record, int yearKey, int dayInde
   const auto length = static_cast<std::int32_t>(record.size());
   int r = kStoreDone;
   if (position >= 0) {
-    DayEntry entry = *cached;
-    entry.pending = 1;
-    entry.journalOffset = offset;
-    entry.journalLength = length;
-    if (!WriteDayEntryAt(data_, position, entry)) r = data_.NoSpaceLeft() ? kStoreNoSpace : kStoreFileError;
-    else *cached = entry;
+    r = PointEntryAtJournal(position, *cached, offset, length);
   } else {
     r = AddStoredYearBlock(data_, yearKey, dayIndex, offset, length, kScheduleKind);
     if (r == kStoreDone) {

@@ -119,6 +119,7 @@ class OpenStore {
   // has no block in the file, -2 when the block cannot be read.
   std::int64_t EntryPosition(const DayKey& key, DayEntry** entry);
   bool WriteEntry(std::int64_t position, DayEntry& cached, const DayEntry& entry);
+  int PointEntryAtJournal(std::int64_t position, DayEntry& cached, std::int32_t offset, std::int32_t length);
   int WriteDayFiles(std::int32_t dateOrKey, const DayKey& key, const DayBlocks& blocks);
 
   std::string basePath_;
