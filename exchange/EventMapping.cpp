@@ -27,7 +27,7 @@ int EventRecordFromRow(const vobj::VObjectRow& row, CalendarEventRecord& record,
                        bool& hasRepeat) {
   record = CalendarEventRecord{};
   hasRepeat = false;
-  const auto& s = row.slots;
+  const auto& s = row.slot;
   if (!s[vobj::kSlotStart].IsTime()) return kNoStart;
   record.start = record.previousStart = s[vobj::kSlotStart].time;
   TimeValue end = s[vobj::kSlotEnd].IsTime() ? s[vobj::kSlotEnd].time : record.start;

@@ -82,7 +82,7 @@ VCardCardText BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<
   std::array<bool, vobj::kVObjectSlots> used{};
   std::vector<std::string> overflow;
   auto labelled = [&](int slot) {
-    std::string value = *row.slots[slot].text;
+    std::string value = *row.slot[slot].text;
     while (value.size() >= terminator.size() && !terminator.empty() &&
            value.compare(value.size() - terminator.size(), terminator.size(), terminator) == 0)
       value.resize(value.size() - terminator.size());
@@ -90,9 +90,9 @@ VCardCardText BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<
   };
   for (int f = 0; f < fieldCount; ++f) {
     int slot = f < static_cast<int>(fieldMap.size()) ? fieldMap[f] : -1;
-    if (slot >= 1 && slot <= kLabelledSlots && row.slots[slot].HasText()) {
+    if (slot >= 1 && slot <= kLabelledSlots && row.slot[slot].HasText()) {
       used[slot] = true;
-      std::string value = OneLine(*row.slots[slot].text);
+      std::string value = OneLine(*row.slot[slot].text);
       // Room is kept for the remaining empty field lines.
       std::size_t room = (fieldCount - f) * terminator.size();
       if (out.text.size() + value.size() + room <= kMaxImportedCardText) out.text += value;
@@ -101,7 +101,7 @@ VCardCardText BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<
     out.text += terminator;
   }
   for (int slot = 1; slot <= kLabelledSlots; ++slot) {
-    if (used[slot] || !row.slots[slot].HasText()) continue;
+    if (used[slot] || !row.slot[slot].HasText()) continue;
     std::string line = labelled(slot) + terminator;
     if (overflow.empty() && out.text.size() + line.size() <= kMaxImportedCardText) out.text += line;
     else overflow.push_back(labelled(slot));
@@ -117,13 +117,13 @@ std::string VCardIndexLine(const vobj::VObjectRow& row, const std::vector<int>& 
   for (int field : indexFields) {
     if (field < 0 || field >= static_cast<int>(fieldMap.size())) continue;
     int slot = fieldMap[field];
-    if (slot < 1 || slot >= vobj::kVObjectSlots || !row.slots[slot].HasText()) continue;
-    std::string value = OneLine(*row.slots[slot].text);
+    if (slot < 1 || slot >= vobj::kVObjectSlots || !row.slot[slot].HasText()) continue;
+    std::string value = OneLine(*row.slot[slot].text);
     if (value.empty()) continue;
     if (!joined.empty()) joined += ", ";
     joined += value;
   }
-  if (joined.empty() && row.slots[vobj::kSlotFullName].HasText()) joined = OneLine(*row.slots[vobj::kSlotFullName].text);
+  if (joined.empty() && row.slot[vobj::kSlotFullName].HasText()) joined = OneLine(*row.slot[vobj::kSlotFullName].text);
   if (joined.empty()) {
     std::size_t start = cardText.find_first_not_of("\r\n");
     if (start != std::string_view::npos) {

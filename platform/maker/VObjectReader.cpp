@@ -141,7 +141,7 @@ void VObjectReader::ReadVObject(const VObject& object) {
 
 void VObjectReader::SetText(int slot, std::string_view text) {
   if (text.empty()) return;
-  VObjectSlot& s = current_.slots[slot];
+  VObjectSlot& s = current_.slot[slot];
   s.text = ToActivePage(text);
   s.flags = 0;
 }
@@ -156,7 +156,7 @@ void VObjectReader::SetTime(int slot, const VProperty& prop) {
                            prop.name + ":" + text.substr(0, 40);
     return;
   }
-  VObjectSlot& s = current_.slots[slot];
+  VObjectSlot& s = current_.slot[slot];
   s.text.reset();
   s.time = t;
   s.flags = kSlotTimeValue;
@@ -181,7 +181,7 @@ void VObjectReader::RouteEventProperty(const VProperty& prop) {
     if (n == name) return SetText(slot, prop.Value());
   if (n == "ATTACH") {
     SetText(9, prop.Value());
-    current_.slots[9].flags = ParamFlags(prop);
+    current_.slot[9].flags = ParamFlags(prop);
   }
 }
 
@@ -199,7 +199,7 @@ void VObjectReader::RouteCardProperty(const VProperty& prop) {
   if (n == "ORG") {
     if (parts.size() > 0) SetText(kSlotOrganisation, parts[0]);
     for (std::size_t i = 1; i < parts.size(); ++i)
-      if (!parts[i].empty()) AppendToSlot(current_.slots[kSlotUnit], ToActivePage(parts[i]), nullptr, false, texts_.terminator);
+      if (!parts[i].empty()) AppendToSlot(current_.slot[kSlotUnit], ToActivePage(parts[i]), nullptr, false, texts_.terminator);
     return;
   }
   if (n == "ADR") {
@@ -212,7 +212,7 @@ void VObjectReader::RouteCardProperty(const VProperty& prop) {
       if (part == "BOX") {
         SetText(home ? 7 : 13, parts[i]);
       } else if (part == "STREET" || part == "EXT ADD") {
-        AppendToSlot(current_.slots[home ? 8 : 14], value, nullptr, part == "EXT ADD", texts_.terminator);
+        AppendToSlot(current_.slot[home ? 8 : 14], value, nullptr, part == "EXT ADD", texts_.terminator);
       } else {
         const int slot = (part == "L" ? 9 : part == "R" ? 10 : part == "PC" ? 11 : 12) + (home ? 0 : 6);
         SetText(slot, parts[i]);
@@ -228,7 +228,7 @@ void VObjectReader::RouteCardProperty(const VProperty& prop) {
     if (flags & kParamPref) value += texts_.preferred;
     value = ToActivePage(value);
     auto put = [&](int slot, bool onlyEmpty) {
-      VObjectSlot& s = current_.slots[slot];
+      VObjectSlot& s = current_.slot[slot];
       if (onlyEmpty && s.HasText()) return;
       s.text = value;
       s.flags = flags;
@@ -247,15 +247,15 @@ void VObjectReader::RouteCardProperty(const VProperty& prop) {
     for (const VParam& p : prop.params)
       if (p.name == "TYPE" && type < 0) type = EmailTypeIndex(p.value);
     if (type < 0) type = 0;
-    auto more = [&](int label) { AppendToSlot(current_.slots[kSlotMoreEmail], value, &texts_.emailLabels[label], false, texts_.terminator); };
+    auto more = [&](int label) { AppendToSlot(current_.slot[kSlotMoreEmail], value, &texts_.emailLabels[label], false, texts_.terminator); };
     if (type == 0 || type == 3) {
       // A second address of the same kind is kept with the further addresses, not written over.
-      VObjectSlot& s = current_.slots[type == 0 ? kSlotEmail : kSlotCompuServe];
+      VObjectSlot& s = current_.slot[type == 0 ? kSlotEmail : kSlotCompuServe];
       if (s.HasText()) more(0);
       else s.text = value;
     } else if (type == 6) {
-      if (!current_.slots[kSlotInternet1].HasText()) current_.slots[kSlotInternet1].text = value;
-      else if (!current_.slots[kSlotInternet2].HasText()) current_.slots[kSlotInternet2].text = value;
+      if (!current_.slot[kSlotInternet1].HasText()) current_.slot[kSlotInternet1].text = value;
+      else if (!current_.slot[kSlotInternet2].HasText()) current_.slot[kSlotInternet2].text = value;
       else more(0);
     } else {
       more(kEmailLabel[type]);

@@ -73,7 +73,7 @@ struct VObjectSlot {
 };
 
 struct VObjectRow {
-  std::array<VObjectSlot, kVObjectSlots> slots;
+  std::array<VObjectSlot, kVObjectSlots> slot;
   int kind = kRowCard;
   int line = 0;           // where its object begins
   std::string badReason;  // a date that could not be read: the row is reported, not stored

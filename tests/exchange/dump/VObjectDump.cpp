@@ -62,7 +62,7 @@ const char* RuleMessage(int r) {
 
 void DumpRow(std::ostream& out, const vobj::VObjectRow& row) {
   for (int k = 0; k < vobj::kVObjectSlots; ++k) {
-    const vobj::VObjectSlot& s = row.slots[k];
+    const vobj::VObjectSlot& s = row.slot[k];
     if (s.IsTime()) out << "  slot " << k << " time " << Local(s.time) << "\n";
     else if (s.text) out << "  slot " << k << " \"" << Visible(*s.text) << "\"" << (s.flags ? " flags " + std::to_string(s.flags) : "") << "\n";
   }
