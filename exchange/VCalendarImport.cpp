@@ -43,7 +43,8 @@ int ReportVCalendarResult(int result) {
 
 int ImportVCalendarText(std::string_view raw, ImportOutcome* outcomeOut) {
   ImportOutcome outcome;
-  const std::string text = vobj::NormalizeVObjectInput(raw);
+  std::string converted;
+  const std::string_view text = vobj::NormalizeVObjectInput(raw, converted);
   vobj::VObjectReader reader({}, 0, false, ReaderTexts());
   vobj::VBlockCursor cursor{text};
   vobj::VBlock block;

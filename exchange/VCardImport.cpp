@@ -73,7 +73,8 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
     if (outcomeOut) *outcomeOut = std::move(outcome);
     return 1;
   };
-  const std::string text = vobj::NormalizeVObjectInput(raw);
+  std::string converted;
+  const std::string_view text = vobj::NormalizeVObjectInput(raw, converted);
   vobj::VObjectReader reader(st.path, st.fieldCount, true, ReaderTexts());
 
   // Read the cards; each block is numbered, a BEGIN that never ends too.

@@ -41,6 +41,15 @@ bool IsNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 
+// True when the name and parameters (before the first colon) name quoted-printable.
+bool HeadHasQuotedPrintable(std::string_view line) {
+  std::string_view head = line.substr(0, line.find(':'));
+  constexpr std::string_view kQp = "QUOTED-PRINTABLE";
+  for (std::size_t i = 0; i + kQp.size() <= head.size(); ++i)
+    if ((head[i] == 'Q' || head[i] == 'q') && EqualNoCase(head.substr(i, kQp.size()), kQp)) return true;
+  return false;
+}
+
 // A line that starts like "NAME:" or "NAME;" (a group allowed): the start of a property.
 bool LooksLikeProperty(std::string_view line) {
   std::size_t i = 0;
@@ -138,6 +147,11 @@ bool IsCompound(std::string_view name) { return name == "N" || name == "ADR" || 
 
 // Splits at unescaped ';' (compound) and resolves the escapes of the value's version.
 void SplitAndUnescape(std::string_view value, bool compound, bool legacy, std::vector<std::string>& parts) {
+  const bool plain = value.find('\\') == std::string_view::npos && (!compound || value.find(';') == std::string_view::npos);
+  if (plain) {
+    parts.emplace_back(value);
+    return;
+  }
   parts.emplace_back();
   for (std::size_t i = 0; i < value.size(); ++i) {
     char c = value[i];
@@ -155,11 +169,13 @@ void SplitAndUnescape(std::string_view value, bool compound, bool legacy, std::v
 }
 
 // Line ends inside values become CR LF, the card text's own.
-std::string NormaliseLineEnds(std::string_view s) {
-  if (s.find_first_of("\r\n") == std::string_view::npos) return std::string(s);
-  std::string out;
+void NormaliseLineEnds(std::string& s) {
+  std::size_t i = 0;
+  while (i < s.size() && s[i] != '\r' && s[i] != '\n') ++i;
+  if (i == s.size()) return;
+  std::string out = s.substr(0, i);
   out.reserve(s.size() + 8);
-  for (std::size_t i = 0; i < s.size(); ++i) {
+  for (; i < s.size(); ++i) {
     if (s[i] == '\r') {
       out += "\r\n";
       if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
@@ -169,7 +185,7 @@ std::string NormaliseLineEnds(std::string_view s) {
       out.push_back(s[i]);
     }
   }
-  return out;
+  s = std::move(out);
 }
 
 // Caret escapes of parameter values: ^n newline, ^' double quote, ^^ caret.
@@ -194,6 +210,7 @@ class Parser {
   VParseResult Run();
 
  private:
+  std::size_t LineEnd(std::size_t from) const;
   bool NextPhysical(std::string_view& line);
   bool PeekPhysical(std::string_view& line);
   void Fail(Frame& f, int line, std::string reason) {
@@ -209,6 +226,8 @@ class Parser {
 
   std::string_view text_;
   std::size_t pos_ = 0;
+  std::size_t peekedAt_ = static_cast<std::size_t>(-1);  // the line looked at ahead, and its end
+  std::size_t peekedEnd_ = 0;
   int lineNo_;
   std::vector<Frame> stack_;
   int overflowDepth_ = 0;  // BEGINs past the nesting bound, skipped with their ENDs
@@ -216,10 +235,16 @@ class Parser {
   VParseResult result_;
 };
 
+std::size_t Parser::LineEnd(std::size_t from) const {
+  const char* p = text_.data();
+  const std::size_t n = text_.size();
+  while (from < n && p[from] != '\r' && p[from] != '\n') ++from;
+  return from;
+}
+
 bool Parser::NextPhysical(std::string_view& line) {
   if (pos_ >= text_.size()) return false;
-  std::size_t end = text_.find_first_of("\r\n", pos_);
-  if (end == std::string_view::npos) end = text_.size();
+  std::size_t end = peekedAt_ == pos_ ? peekedEnd_ : LineEnd(pos_);
   line = text_.substr(pos_, end - pos_);
   pos_ = end;
   if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
@@ -230,9 +255,11 @@ bool Parser::NextPhysical(std::string_view& line) {
 
 bool Parser::PeekPhysical(std::string_view& line) {
   if (pos_ >= text_.size()) return false;
-  std::size_t end = text_.find_first_of("\r\n", pos_);
-  if (end == std::string_view::npos) end = text_.size();
-  line = text_.substr(pos_, end - pos_);
+  if (peekedAt_ != pos_) {
+    peekedAt_ = pos_;
+    peekedEnd_ = LineEnd(pos_);
+  }
+  line = text_.substr(pos_, peekedEnd_ - pos_);
   return true;
 }
 
@@ -255,10 +282,7 @@ VParseResult Parser::Run() {
     for (;;) {
       std::string_view next;
       if (!PeekPhysical(next)) break;
-      if (!qp) {
-        std::size_t colon = logical.find(':');
-        qp = UpperCopy(std::string_view(logical).substr(0, colon)).find("QUOTED-PRINTABLE") != std::string::npos;
-      }
+      if (!qp) qp = HeadHasQuotedPrintable(logical);
       const bool isEnd = StartsNoCase(next, "END:") || StartsNoCase(next, "BEGIN:");
       // A soft break of quoted-printable text: the value goes on in the next line, whether or
       // not the writer also indented it.
@@ -364,6 +388,7 @@ void Parser::HandleLine(const std::string& logical, int line) {
       return;
     }
     Frame f;
+    f.object.properties.reserve(16);
     f.object.name = std::move(objName);
     f.object.line = line;
     f.legacy = stack_.empty() ? false : stack_.back().legacy;
@@ -425,18 +450,19 @@ void Parser::HandleLine(const std::string& logical, int line) {
     f.legacy = v.rfind("2.", 0) == 0 || v.rfind("1.", 0) == 0;
   }
   SplitAndUnescape(decoded, IsCompound(prop.name), f.legacy, prop.parts);
-  for (std::string& part : prop.parts) part = NormaliseLineEnds(part);
+  for (std::string& part : prop.parts) NormaliseLineEnds(part);
   prop.hasValue = true;
   f.object.properties.push_back(std::move(prop));
 }
 
 bool Parser::DecodeValue(Frame& f, const VProperty& prop, std::string_view raw, std::string& out, int line) {
   std::string_view enc = prop.Param("ENCODING");
-  std::string bytes;
+  std::string qpBytes;
+  std::string_view bytes = raw;
   if (EqualNoCase(enc, "QUOTED-PRINTABLE") || EqualNoCase(enc, "QP") || prop.HasType("QUOTED-PRINTABLE")) {
-    bytes.reserve(raw.size());
+    qpBytes.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
-      if (raw[i] != '=') { bytes.push_back(raw[i]); continue; }
+      if (raw[i] != '=') { qpBytes.push_back(raw[i]); continue; }
       if (i + 1 == raw.size()) break;  // a soft break that ends the value
       int hi = i + 2 < raw.size() ? HexValue(raw[i + 1]) : -1;
       int lo = i + 2 < raw.size() ? HexValue(raw[i + 2]) : -1;
@@ -444,11 +470,10 @@ bool Parser::DecodeValue(Frame& f, const VProperty& prop, std::string_view raw, 
         Fail(f, line, "a bad quoted-printable sequence");
         return false;
       }
-      bytes.push_back(static_cast<char>(hi * 16 + lo));
+      qpBytes.push_back(static_cast<char>(hi * 16 + lo));
       i += 2;
     }
-  } else {
-    bytes.assign(raw);
+    bytes = qpBytes;
   }
   std::string_view charset = prop.Param("CHARSET");
   if (!charset.empty() && !EqualNoCase(charset, "UTF-8") && !EqualNoCase(charset, "US-ASCII")) {
@@ -463,7 +488,7 @@ bool Parser::DecodeValue(Frame& f, const VProperty& prop, std::string_view raw, 
     return true;
   }
   if (IsValidUtf8(bytes)) {
-    out = std::move(bytes);
+    out.assign(bytes);
   } else if (sys::ActiveCodePage() == CP_SHIFT_JIS && converters_.ToUtf8("SHIFT_JIS", bytes, out)) {
     // the Japanese edition reads undeclared text in its own page
   } else {
@@ -516,6 +541,19 @@ std::string VProperty::Value() const {
     out += parts[i];
   }
   return out;
+}
+
+std::string_view NormalizeVObjectInput(std::string_view raw, std::string& storage) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(raw[i]); };
+  const bool utf16 = raw.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF) ||
+                                         (raw.size() >= 4 && ((byte(0) != 0 && byte(1) == 0 && byte(2) != 0 && byte(3) == 0) ||
+                                                              (byte(0) == 0 && byte(1) != 0 && byte(2) == 0 && byte(3) != 0))));
+  if (utf16) {
+    storage = NormalizeVObjectInput(raw);
+    return storage;
+  }
+  if (raw.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) return raw.substr(3);
+  return raw;
 }
 
 std::string NormalizeVObjectInput(std::string_view raw) {

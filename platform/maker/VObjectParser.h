@@ -56,6 +56,8 @@ struct VParseResult {
 // (with or without its byte-order mark) becomes UTF-8, a UTF-8 byte-order mark is dropped, other
 // bytes are kept (their charset is decided per value).
 std::string NormalizeVObjectInput(std::string_view raw);
+// The same without a copy when nothing needs converting: the result views `raw` or `storage`.
+std::string_view NormalizeVObjectInput(std::string_view raw, std::string& storage);
 
 // Parses one block of text (normalised). `firstLine` is the block's first line in the whole
 // text, so that issues name the line the user sees.

@@ -102,10 +102,11 @@ void VObjectReader::ClearVObjectRows() { rows_.clear(); }
 
 bool VObjectReader::PushVObjectRow() {
   try {
-    rows_.push_back(current_);
+    rows_.push_back(std::move(current_));
   } catch (const std::bad_alloc&) {
     return false;
   }
+  ClearCurrentRow();
   return true;
 }
 

@@ -72,8 +72,33 @@ struct VObjectSlot {
   bool HasText() const { return text.has_value() && !IsTime(); }
 };
 
+// The 40 slots of a row, kept sparse (a card or event fills a handful): reading a slot that was
+// never set gives an empty one; writing makes it.
+class VObjectSlots {
+ public:
+  const VObjectSlot& operator[](int k) const {
+    for (const auto& [index, s] : filled_)
+      if (index == k) return s;
+    return Empty();
+  }
+  VObjectSlot& operator[](int k) {
+    auto it = filled_.begin();
+    while (it != filled_.end() && it->first < k) ++it;
+    if (it != filled_.end() && it->first == k) return it->second;
+    return filled_.insert(it, {static_cast<std::uint8_t>(k), VObjectSlot{}})->second;
+  }
+  std::size_t size() const { return kVObjectSlots; }
+
+ private:
+  static const VObjectSlot& Empty() {
+    static const VObjectSlot empty;
+    return empty;
+  }
+  std::vector<std::pair<std::uint8_t, VObjectSlot>> filled_;  // by slot number
+};
+
 struct VObjectRow {
-  std::array<VObjectSlot, kVObjectSlots> slot;
+  VObjectSlots slot;
   int kind = kRowCard;
   int line = 0;           // where its object begins
   std::string badReason;  // a date that could not be read: the row is reported, not stored
@@ -102,7 +127,8 @@ class VObjectReader {
   // top-level objects read.
   int ParseVObjectText(std::string_view block, int firstLine = 1);
   void ReadVObject(const VObject& object);
-  // Appends a copy of the current row; false when memory runs out.
+  // Moves the current row to the end of the rows (the current row starts empty again); false
+  // when memory runs out.
   bool PushVObjectRow();
   void ClearCurrentRow();
   void ClearVObjectRows();

@@ -17,17 +17,10 @@
 #include <memory>
 #include <string>
 
+#include "NetApp.h"
 #include "exchange/net/FetchUrl.h"
 
 namespace {
-
-QCoreApplication& App() {
-  static int argc = 1;
-  static char name[] = "tests_exchange_net";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
 
 // Answers each request with what the handler gives for its path; an empty answer stalls.
 class LocalServer {
@@ -80,7 +73,7 @@ std::string Pattern(std::size_t n) {
 class ExchangeFetchUrl : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
+    NetTestApp();
     char tmpl[] = "/tmp/fetchtest-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
