@@ -22,6 +22,9 @@ enum ExchangeStringId : unsigned {
   kMsgReadOnlyCardfile = 6265,
   kStrReportStoreFailed = 6266,
   kMsgFetchFailed = 6267,
+  kStrFetching = 6268,          // "Fetching %s ..."
+  kDlgFetchProgress = 6270,
+  kIdFetchText = 6271,
 };
 
 // The text of a string id ("" when the resource library cannot be opened).

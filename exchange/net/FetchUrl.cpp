@@ -170,7 +170,8 @@ class HttpFetch {
       body_.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
     });
     QObject::connect(reply_, &QNetworkReply::finished, [&] { loop_.quit(); });
-    if (!reply_->isFinished()) loop_.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!reply_->isFinished())
+      loop_.exec(options_.progressBoxTakesInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     reply_ = nullptr;
     if (!error_.empty()) return;
     const QByteArray rest = reply->readAll();

@@ -25,6 +25,9 @@ struct FetchOptions {
   // while it runs; returning true cancels.
   std::function<void()> onSlow;
   std::function<bool()> cancelled;
+  // The caller keeps input from the other windows (its progress box is modal): the local
+  // loop then lets user input through to that box. Without it no input is handled.
+  bool progressBoxTakesInput = false;
   // Certificates trusted beyond the system's (tests with their own authority).
   std::vector<QSslCertificate>* extraAuthorities = nullptr;
 };
