@@ -10,7 +10,7 @@
 
 namespace exch {
 
-#pragma pack(push, 1)
+// Every field lies at its natural alignment, so the 28 bytes need no packing.
 struct ImportRepeatRecord {
   std::uint32_t reserved0 = 0;
   TimeValue endTime = 0;  // 0: no end date
@@ -21,7 +21,6 @@ struct ImportRepeatRecord {
   std::uint32_t count = 0;  // 0: no count
   std::uint32_t reserved1 = 0;
 };
-#pragma pack(pop)
 static_assert(sizeof(ImportRepeatRecord) == 28);
 
 enum RepeatKind : std::uint16_t { kRepeatNone = 0, kRepeatMonthlyByPosition = 1, kRepeatMonthlyByDay = 2,

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <random>
 #include <set>
@@ -30,6 +31,7 @@ TEST_F(ExchangeKilledImport, AKilledVCardImportLeavesWholeCardsNoneTwice) {
   for (int run = 0; run < kRuns; ++run) {
     card::OpenCardfileState st;
     ASSERT_EQ(card::NewCardBook(st, "Last name\r\nFirst name\r\n"), 1);
+    const auto initialSize = std::filesystem::file_size(st.workingPath);
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     pid_t pid = ::fork();
@@ -45,7 +47,12 @@ TEST_F(ExchangeKilledImport, AKilledVCardImportLeavesWholeCardsNoneTwice) {
     char go = 0;
     ASSERT_EQ(::read(ready[0], &go, 1), 1);
     ::close(ready[0]);
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 6000));
+    // Kill once the first cards are being written (whatever the build's speed), somewhere after.
+    const auto start = std::chrono::steady_clock::now();
+    while (std::filesystem::file_size(st.workingPath) <= initialSize &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+      std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
