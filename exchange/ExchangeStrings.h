@@ -23,8 +23,7 @@ enum ExchangeStringId : unsigned {
   kStrReportStoreFailed = 6266,
   kMsgFetchFailed = 6267,
   kStrFetching = 6268,          // "Fetching %s ..."
-  kDlgFetchProgress = 6270,
-  kIdFetchText = 6271,
+  kIdFetchText = 6271,          // the text of the fetch's progress box (dialog 6270)
 };
 
 // The text of a string id ("" when the resource library cannot be opened).

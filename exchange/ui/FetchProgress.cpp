@@ -57,7 +57,7 @@ FetchResult FetchUrlWithProgress(HWND owner, std::string_view url, FetchOptions 
   options.progressBoxTakesInput = true;
   options.onSlow = [&] {
     if (!resources) return;
-    state.box = CreateDialogParamA(resources, MAKEINTRESOURCEA(RID_DIALOG(kDlgFetchProgress)), owner,
+    state.box = CreateDialogParamA(resources, MAKEINTRESOURCEA(RID_DIALOG(6270)), owner,
                                    FetchProgressDlgProc, reinterpret_cast<LPARAM>(&state));
     if (!state.box) return;
     g_box = state.box;

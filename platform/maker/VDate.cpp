@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/maker/CivilTime.h"
+#include "platform/maker/TimeLibrary.h"
+#include "platform/maker/ZoneRule.h"
 #include "platform/maker/ZnTime.h"
 
 namespace vobj {
@@ -20,7 +22,9 @@ bool ReadDigits(std::string_view s, std::size_t at, std::size_t n, int& out) {
 
 }  // namespace
 
-VDateResult ParseVDate(std::string_view text, TimeValue* out) {
+VDateResult ParseVDate(std::string_view text, TimeValue* out) { return ParseVDateInZone(text, {}, out); }
+
+VDateResult ParseVDateInZone(std::string_view text, std::string_view tzid, TimeValue* out) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   std::string s;
@@ -55,6 +59,15 @@ VDateResult ParseVDate(std::string_view text, TimeValue* out) {
   if (utc) {
     long long v = zn::DaysFromCivil(year, month, day) * zn::kSecondsPerDay + hour * 3600 + minute * 60 + second;
     *out = static_cast<TimeValue>(v);
+    return VDateResult::kOk;
+  }
+  zn::ZoneRule rule;
+  if (!tzid.empty() && zn::ZoneRuleByTzName(tzid, rule)) {
+    zn::ZoneClock clock(rule);
+    const std::int64_t wall = zn::DaysFromCivil(year, month, day) * zn::kSecondsPerDay + hour * 3600 + minute * 60 + second;
+    bool summer = false;
+    std::int64_t adjusted = 0;
+    *out = static_cast<TimeValue>(clock.LocalToUtc(wall, &summer, &adjusted));
     return VDateResult::kOk;
   }
   TimeFields f;

@@ -18,5 +18,8 @@ enum class VDateResult { kOk, kMalformed, kOutOfRange };
 // is midnight. Short, malformed or impossible dates (month 13, 31 April, hour 24) are refused, as
 // are years outside 1980-2029; `out` is left alone then.
 VDateResult ParseVDate(std::string_view text, TimeValue* out);
+// The same with a TZID: a local time of that zone of the tz database (a zone that is not known
+// reads as the home zone's time).
+VDateResult ParseVDateInZone(std::string_view text, std::string_view tzid, TimeValue* out);
 
 }  // namespace vobj

@@ -150,7 +150,9 @@ void VObjectReader::SetText(int slot, std::string_view text) {
 void VObjectReader::SetTime(int slot, const VProperty& prop) {
   TimeValue t = 0;
   std::string text = prop.Value();
-  VDateResult r = ParseVDate(text, &t);
+  std::string_view tzid = prop.Param("TZID");
+  if (tzid.size() >= 2 && tzid.front() == '"' && tzid.back() == '"') tzid = tzid.substr(1, tzid.size() - 2);
+  VDateResult r = ParseVDateInZone(text, tzid, &t);
   if (r != VDateResult::kOk) {
     if (current_.badReason.empty())
       current_.badReason = (r == VDateResult::kOutOfRange ? "a date outside 1980-2029: " : "a date that cannot be read: ") +
