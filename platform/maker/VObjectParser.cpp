@@ -146,10 +146,11 @@ struct Frame {
 bool IsCompound(std::string_view name) { return name == "N" || name == "ADR" || name == "ORG"; }
 
 // Splits at unescaped ';' (compound) and resolves the escapes of the value's version.
-void SplitAndUnescape(std::string_view value, bool compound, bool legacy, std::vector<std::string>& parts) {
+void SplitAndUnescape(std::string&& decoded, bool compound, bool legacy, std::vector<std::string>& parts) {
+  const std::string_view value = decoded;
   const bool plain = value.find('\\') == std::string_view::npos && (!compound || value.find(';') == std::string_view::npos);
   if (plain) {
-    parts.emplace_back(value);
+    parts.push_back(std::move(decoded));
     return;
   }
   parts.emplace_back();
@@ -449,7 +450,7 @@ void Parser::HandleLine(const std::string& logical, int line) {
     std::string v = UpperCopy(decoded);
     f.legacy = v.rfind("2.", 0) == 0 || v.rfind("1.", 0) == 0;
   }
-  SplitAndUnescape(decoded, IsCompound(prop.name), f.legacy, prop.parts);
+  SplitAndUnescape(std::move(decoded), IsCompound(prop.name), f.legacy, prop.parts);
   for (std::string& part : prop.parts) NormaliseLineEnds(part);
   prop.hasValue = true;
   f.object.properties.push_back(std::move(prop));
