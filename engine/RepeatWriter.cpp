@@ -300,6 +300,8 @@ int AddScheduleSeries(CalendarEventRecord& record) {
 
 int AddImportedEvent(CalendarEventRecord& record) {
   if (record.repeatRule) return AddScheduleSeries(record);
+  // An import may come before any view has read a schedule day: the engine is made here then.
+  if (!SlotEngineCreate()) return kRepeatNoMemory;
   return AddEventFromRecord(record);
 }
 

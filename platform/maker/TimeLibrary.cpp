@@ -296,6 +296,16 @@ void ReportMissingCityFile(const std::string& path) {
   if (MissingHandler()) MissingHandler()(path);
 }
 
+bool ZoneRuleByTzName(std::string_view name, ZoneRule& rule) {
+  if (name.empty() || name.size() > 64 || name[0] == '/' || name.find("..") != std::string_view::npos) return false;
+  for (char c : name) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '_' ||
+                    c == '-' || c == '+';
+    if (!ok) return false;
+  }
+  return RuleOfZoneFile(S().config.zoneinfoDir + "/" + std::string(name), rule, nullptr, nullptr);
+}
+
 SystemZone ReadSystemZone() {
   SystemZone zone;
   const std::string name = SystemZoneName();

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/maker/ZoneRule.h"
 #include "platform/sys/WinTypes.h"
@@ -37,5 +38,10 @@ struct SystemZone {
   ZoneRule rule;
 };
 SystemZone ReadSystemZone();
+
+// The annual rule of a zone of the tz database by its name ("Europe/Berlin"), as imported
+// calendars name their zones. Names are taken only as plain relative names (letters, digits,
+// "/", "_", "-", "+", no ".."); false for any other name or a zone that is not there.
+bool ZoneRuleByTzName(std::string_view name, ZoneRule& rule);
 
 }  // namespace zn

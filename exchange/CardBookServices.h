@@ -1,0 +1,32 @@
+// What the vCard import needs of the card book beyond the card file's storage: the field-matching
+// dialog, repainting the book after cards were added, and showing a message.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace exch {
+
+struct MatchFieldRequest {
+  std::string sourceNames;  // one a line
+  std::string targetNames;  // one a line
+  std::vector<int> map;     // for each target the source index or -1; changed by the dialog
+  int sourceCount = 0;
+  int targetCount = 0;
+  std::string title;
+  std::string fileName;
+};
+
+struct CardBookServices {
+  // The field-matching dialog; true on OK.
+  std::function<bool(MatchFieldRequest& request)> runMatchFieldDialog;
+  std::function<void()> refreshCardBook;
+  // A message box with the text (error icon); the import's report and refusals.
+  std::function<void(const std::string& text)> showMessage;
+};
+
+CardBookServices& CardBook();
+void ResetCardBook();
+
+}  // namespace exch

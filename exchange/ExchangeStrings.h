@@ -1,0 +1,34 @@
+// Resource string ids of the data exchange, and their loading.
+#pragma once
+
+#include <string>
+
+#include "platform/maker/VObjectReader.h"
+
+namespace exch {
+
+enum ExchangeStringId : unsigned {
+  kStrTerminator = 1328,
+  kMsgRuleMalformed = 4643,
+  kMsgRuleUnsupported = 4644,
+  kStrPreferred = 6206,
+  kStrFirstEmailLabel = 6207,   // 6207-6217: Internet, AppleLink ... MSN
+  kStrFirstSlotLabel = 6225,    // 6224 + slot, slots 1-33
+  kStrNoSubject = 6260,
+  kStrReportHeading = 6261,
+  kStrReportCard = 6262,        // "Card %d, line %d: %s"
+  kStrReportEvent = 6263,       // "Event %d, line %d: %s"
+  kMsgTooManyCards = 6264,
+  kMsgReadOnlyCardfile = 6265,
+  kStrReportStoreFailed = 6266,
+  kMsgFetchFailed = 6267,
+  kStrFetching = 6268,          // "Fetching %s ..."
+  kIdFetchText = 6271,          // the text of the fetch's progress box (dialog 6270)
+};
+
+// The text of a string id ("" when the resource library cannot be opened).
+std::string ExchangeString(unsigned id);
+// The texts the reader writes into rows.
+vobj::VObjectTexts ReaderTexts();
+
+}  // namespace exch

@@ -1,0 +1,40 @@
+// The imports that drops and links call: vCard text into the open card file, vCalendar and
+// iCalendar text into the calendar. Each reads every block of the text, imports what it can and
+// names what it skipped (number, line, reason) in one report after the import.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/maker/TimeTypes.h"
+
+namespace card {
+struct OpenCardfileState;
+}
+
+namespace exch {
+
+struct ImportOutcome {
+  int result = 1;                   // 1, or the refused rule's code (-2, -3), or 0
+  int imported = 0;                 // cards appended or events stored
+  std::vector<std::string> skipped; // one line per skipped card or event
+  TimeValue lastStart = 0;          // start of the last stored event
+  std::string message;              // a refusal shown instead of importing (cards)
+};
+
+// Every VCALENDAR block of the text. Every event is read and every repeat rule parsed before
+// anything is stored: a refused rule stores nothing. Returns the result.
+int ImportVCalendarText(std::string_view text, ImportOutcome* outcome = nullptr);
+// Shows message 4643 (-2) or 4644 (-3); returns 1.
+int ReportVCalendarResult(int result);
+
+// Every VCARD block of the text into the card file, paired by name or through the field dialog.
+// Returns 1.
+int ImportVCardText(card::OpenCardfileState& st, std::string_view text, bool useDialog,
+                    ImportOutcome* outcome = nullptr);
+
+// The report of skipped entries ("" when nothing was skipped).
+std::string FormatImportReport(const ImportOutcome& outcome);
+
+}  // namespace exch

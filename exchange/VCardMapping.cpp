@@ -1,0 +1,137 @@
+#include "exchange/VCardMapping.h"
+
+#include <algorithm>
+
+#include "exchange/ExchangeStrings.h"
+#include "platform/sys/CodePage.h"
+
+namespace exch {
+namespace {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+std::string_view CutAtColon(std::string_view s) { return s.substr(0, s.find(':')); }
+
+// A field line holds one line: line breaks inside a value become blanks.
+std::string OneLine(std::string_view value) {
+  std::string out(value);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n') out.erase(i + 1, 1);
+    if (out[i] == '\r' || out[i] == '\n') out[i] = ' ';
+  }
+  return out;
+}
+
+bool EqualOnShorter(std::string_view a, std::string_view b) {
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+SlotLabels VCardSlotLabels() {
+  SlotLabels labels;
+  for (int k = 1; k <= kLabelledSlots; ++k) labels[k - 1] = ExchangeString(kStrFirstSlotLabel + k - 1);
+  return labels;
+}
+
+std::string VCardFieldLabels(const SlotLabels& labels) {
+  std::string out;
+  for (int k = 0; k < kPairableSlots; ++k) out += labels[k] + "\r\n";
+  return out;
+}
+
+std::vector<int> MapVCardFieldsByName(std::string_view fieldNames, int fieldCount, const SlotLabels& labels) {
+  std::vector<int> map(vobj::kMaxCardFields, -1);
+  std::array<bool, kPairableSlots> taken{};
+  std::size_t pos = 0;
+  for (int f = 0; f < fieldCount && f < vobj::kMaxCardFields && pos <= fieldNames.size(); ++f) {
+    std::size_t end = fieldNames.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = fieldNames.size();
+    std::string_view name = CutAtColon(fieldNames.substr(pos, end - pos));
+    pos = end;
+    if (pos < fieldNames.size() && fieldNames[pos] == '\r') ++pos;
+    if (pos < fieldNames.size() && fieldNames[pos] == '\n') ++pos;
+    if (name.empty()) continue;
+    for (int k = 0; k < kPairableSlots; ++k) {
+      if (taken[k] || labels[k].empty() || !EqualOnShorter(name, labels[k])) continue;
+      taken[k] = true;
+      map[f] = k + 1;
+      break;
+    }
+  }
+  return map;
+}
+
+std::string CutAtCharacter(std::string_view text, std::size_t max) {
+  if (text.size() <= max) return std::string(text);
+  std::size_t at = 0;
+  while (at < max) {
+    std::size_t n = sys::CharLength(CP_ACP, text.data() + at, text.size() - at);
+    if (n == 0 || at + n > max) break;
+    at += n;
+  }
+  return std::string(text.substr(0, at));
+}
+
+VCardCardText BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<int>& fieldMap, int fieldCount,
+                                 const SlotLabels& labels, const std::string& terminator) {
+  VCardCardText out;
+  std::array<bool, vobj::kVObjectSlots> used{};
+  std::vector<std::string> overflow;
+  auto labelled = [&](int slot) {
+    std::string value = *row.slot[slot].text;
+    while (value.size() >= terminator.size() && !terminator.empty() &&
+           value.compare(value.size() - terminator.size(), terminator.size(), terminator) == 0)
+      value.resize(value.size() - terminator.size());
+    return labels[slot - 1] + ": " + value;
+  };
+  for (int f = 0; f < fieldCount; ++f) {
+    int slot = f < static_cast<int>(fieldMap.size()) ? fieldMap[f] : -1;
+    if (slot >= 1 && slot <= kLabelledSlots && row.slot[slot].HasText()) {
+      used[slot] = true;
+      std::string value = OneLine(*row.slot[slot].text);
+      // Room is kept for the remaining empty field lines.
+      std::size_t room = (fieldCount - f) * terminator.size();
+      if (out.text.size() + value.size() + room <= kMaxImportedCardText) out.text += value;
+      else overflow.push_back(labelled(slot));
+    }
+    out.text += terminator;
+  }
+  for (int slot = 1; slot <= kLabelledSlots; ++slot) {
+    if (used[slot] || !row.slot[slot].HasText()) continue;
+    std::string line = labelled(slot) + terminator;
+    if (overflow.empty() && out.text.size() + line.size() <= kMaxImportedCardText) out.text += line;
+    else overflow.push_back(labelled(slot));
+  }
+  for (const std::string& line : overflow) out.note += line + terminator;
+  out.note = CutAtCharacter(out.note, kMaxImportedNote);
+  return out;
+}
+
+std::string VCardIndexLine(const vobj::VObjectRow& row, const std::vector<int>& fieldMap,
+                           const std::vector<int>& indexFields, std::string_view cardText) {
+  std::string joined;
+  for (int field : indexFields) {
+    if (field < 0 || field >= static_cast<int>(fieldMap.size())) continue;
+    int slot = fieldMap[field];
+    if (slot < 1 || slot >= vobj::kVObjectSlots || !row.slot[slot].HasText()) continue;
+    std::string value = OneLine(*row.slot[slot].text);
+    if (value.empty()) continue;
+    if (!joined.empty()) joined += ", ";
+    joined += value;
+  }
+  if (joined.empty() && row.slot[vobj::kSlotFullName].HasText()) joined = OneLine(*row.slot[vobj::kSlotFullName].text);
+  if (joined.empty()) {
+    std::size_t start = cardText.find_first_not_of("\r\n");
+    if (start != std::string_view::npos) {
+      std::string_view rest = cardText.substr(start);
+      joined = std::string(rest.substr(0, rest.find_first_of("\r\n")));
+    }
+  }
+  return CutAtCharacter(joined, 47);
+}
+
+}  // namespace exch

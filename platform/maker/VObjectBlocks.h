@@ -1,0 +1,31 @@
+// Cutting a text into its BEGIN:VCARD ... END:VCARD or BEGIN:VCALENDAR ... END:VCALENDAR blocks,
+// with the line each block starts on. A BEGIN whose block never ends is passed over and noted.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace vobj {
+
+struct VBlockCursor {
+  std::string_view text;
+  std::size_t pos = 0;
+  // Line counting goes forward only, so the whole text is counted once.
+  std::size_t countedTo = 0;
+  int line = 1;
+  int LineAt(std::size_t offset);
+};
+
+struct VBlock {
+  std::string_view text;             // from BEGIN through the END text
+  int firstLine = 1;
+  std::vector<int> unclosedBegins;   // lines of BEGINs passed over before this block
+};
+
+// The next block after the cursor, or false (with `unclosedBegins` still filled for BEGINs
+// that found no END). The cursor moves past the block.
+bool NextVCardBlock(VBlockCursor& cursor, VBlock& block);
+bool NextVCalendarBlock(VBlockCursor& cursor, VBlock& block);
+
+}  // namespace vobj

@@ -1,0 +1,584 @@
+#include "platform/maker/VObjectParser.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include "platform/sys/CodePage.h"
+
+namespace vobj {
+namespace {
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+std::string UpperCopy(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = Upper(c);
+  return out;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  return true;
+}
+
+bool StartsNoCase(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && EqualNoCase(s.substr(0, prefix.size()), prefix);
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool IsNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+// True when the name and parameters (before the first colon) name quoted-printable.
+bool HeadHasQuotedPrintable(std::string_view line) {
+  std::string_view head = line.substr(0, line.find(':'));
+  constexpr std::string_view kQp = "QUOTED-PRINTABLE";
+  for (std::size_t i = 0; i + kQp.size() <= head.size(); ++i)
+    if ((head[i] == 'Q' || head[i] == 'q') && EqualNoCase(head.substr(i, kQp.size()), kQp)) return true;
+  return false;
+}
+
+// A line that starts like "NAME:" or "NAME;" (a group allowed): the start of a property.
+bool LooksLikeProperty(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && (IsNameChar(line[i]) || line[i] == '.')) ++i;
+  return i > 0 && i < line.size() && (line[i] == ':' || line[i] == ';');
+}
+
+bool IsValidUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t n = (c >= 0xC2 && c <= 0xDF) ? 1 : (c >= 0xE0 && c <= 0xEF) ? 2 : (c >= 0xF0 && c <= 0xF4) ? 3 : 0;
+    if (n == 0 || i + n >= s.size()) return false;
+    for (std::size_t k = 1; k <= n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
+    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F))
+      return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+// Windows-1252 to UTF-8 (the five unassigned bytes become U+FFFD).
+std::string FromWindows1252(std::string_view s) {
+  static constexpr char16_t kHigh[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                         0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+  std::string out;
+  out.reserve(s.size() + s.size() / 2);
+  for (char ch : s) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x80) out.push_back(ch);
+    else sys::AppendUtf8(out, c < 0xA0 ? kHigh[c - 0x80] : char32_t(c));
+  }
+  return out;
+}
+
+// Charset names we hand to iconv: letters, digits and - _ . : only, so a name can never carry
+// iconv's "//" options.
+bool IsPlainCharsetName(std::string_view name) {
+  if (name.empty() || name.size() > 40) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) { return IsNameChar(c) || c == '.' || c == ':'; });
+}
+
+// iconv descriptors opened during one parse, by charset name.
+class Converters {
+ public:
+  ~Converters() {
+    for (auto& [name, cd] : open_) iconv_close(cd);
+  }
+  // False when the charset is unknown or the bytes are not text in it.
+  bool ToUtf8(std::string_view charset, std::string_view in, std::string& out) {
+    iconv_t cd = Find(charset);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    out.assign(in.size() * 4 + 8, '\0');
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    char* dst = out.data();
+    std::size_t dstLeft = out.size();
+    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1)) return false;
+    if (iconv(cd, nullptr, nullptr, &dst, &dstLeft) == static_cast<std::size_t>(-1)) return false;
+    out.resize(out.size() - dstLeft);
+    return true;
+  }
+
+ private:
+  iconv_t Find(std::string_view charset) {
+    std::string name = UpperCopy(charset);
+    for (auto& [n, cd] : open_)
+      if (n == name) return cd;
+    if (!IsPlainCharsetName(name) || open_.size() >= 16) return reinterpret_cast<iconv_t>(-1);
+    iconv_t cd = iconv_open("UTF-8", name.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return cd;
+    open_.emplace_back(name, cd);
+    return cd;
+  }
+  std::vector<std::pair<std::string, iconv_t>> open_;
+};
+
+struct Frame {
+  VObject object;
+  bool legacy = false;    // vCard 2.1 / vCalendar 1.0: no \n escapes
+  std::string badReason;  // set when the object is dropped
+  int badLine = 0;
+};
+
+bool IsCompound(std::string_view name) { return name == "N" || name == "ADR" || name == "ORG"; }
+
+// Splits at unescaped ';' (compound) and resolves the escapes of the value's version.
+void SplitAndUnescape(std::string&& decoded, bool compound, bool legacy, std::vector<std::string>& parts) {
+  const std::string_view value = decoded;
+  const bool plain = value.find('\\') == std::string_view::npos && (!compound || value.find(';') == std::string_view::npos);
+  if (plain) {
+    parts.push_back(std::move(decoded));
+    return;
+  }
+  parts.emplace_back();
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    if (c == '\\' && i + 1 < value.size()) {
+      char n = value[i + 1];
+      if (n == ';') { parts.back().push_back(';'); ++i; continue; }
+      if (!legacy) {
+        if (n == 'n' || n == 'N') { parts.back() += "\r\n"; ++i; continue; }
+        if (n == ',' || n == '\\' || n == ':') { parts.back().push_back(n); ++i; continue; }
+      }
+    }
+    if (c == ';' && compound) { parts.emplace_back(); continue; }
+    parts.back().push_back(c);
+  }
+}
+
+// Line ends inside values become CR LF, the card text's own.
+void NormaliseLineEnds(std::string& s) {
+  std::size_t i = 0;
+  while (i < s.size() && s[i] != '\r' && s[i] != '\n') ++i;
+  if (i == s.size()) return;
+  std::string out = s.substr(0, i);
+  out.reserve(s.size() + 8);
+  for (; i < s.size(); ++i) {
+    if (s[i] == '\r') {
+      out += "\r\n";
+      if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+    } else if (s[i] == '\n') {
+      out += "\r\n";
+    } else {
+      out.push_back(s[i]);
+    }
+  }
+  s = std::move(out);
+}
+
+// Caret escapes of parameter values: ^n newline, ^' double quote, ^^ caret.
+std::string DecodeCaret(std::string_view v) {
+  if (v.find('^') == std::string_view::npos) return std::string(v);
+  std::string out;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == '^' && i + 1 < v.size()) {
+      char n = v[i + 1];
+      if (n == 'n' || n == 'N') { out += "\r\n"; ++i; continue; }
+      if (n == '\'') { out.push_back('"'); ++i; continue; }
+      if (n == '^') { out.push_back('^'); ++i; continue; }
+    }
+    out.push_back(v[i]);
+  }
+  return out;
+}
+
+class Parser {
+ public:
+  Parser(std::string_view text, int firstLine) : text_(text), lineNo_(firstLine - 1) {}
+  VParseResult Run();
+
+ private:
+  std::size_t LineEnd(std::size_t from) const;
+  bool NextPhysical(std::string_view& line);
+  bool PeekPhysical(std::string_view& line);
+  void Fail(Frame& f, int line, std::string reason) {
+    if (f.badReason.empty()) {
+      f.badReason = std::move(reason);
+      f.badLine = line;
+    }
+  }
+  void HandleLine(const std::string& logical, int line);
+  void Close(const std::string& name, int line);
+  void Pop(int line);
+  bool DecodeValue(Frame& f, const VProperty& prop, std::string_view raw, std::string& out, int line);
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::size_t peekedAt_ = static_cast<std::size_t>(-1);  // the line looked at ahead, and its end
+  std::size_t peekedEnd_ = 0;
+  int lineNo_;
+  std::vector<Frame> stack_;
+  int overflowDepth_ = 0;  // BEGINs past the nesting bound, skipped with their ENDs
+  Converters converters_;
+  VParseResult result_;
+};
+
+std::size_t Parser::LineEnd(std::size_t from) const {
+  const char* p = text_.data();
+  const std::size_t n = text_.size();
+  while (from < n && p[from] != '\r' && p[from] != '\n') ++from;
+  return from;
+}
+
+bool Parser::NextPhysical(std::string_view& line) {
+  if (pos_ >= text_.size()) return false;
+  std::size_t end = peekedAt_ == pos_ ? peekedEnd_ : LineEnd(pos_);
+  line = text_.substr(pos_, end - pos_);
+  pos_ = end;
+  if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
+  if (pos_ < text_.size() && text_[pos_] == '\n' && (pos_ == end || text_[end] == '\r')) ++pos_;
+  ++lineNo_;
+  return true;
+}
+
+bool Parser::PeekPhysical(std::string_view& line) {
+  if (pos_ >= text_.size()) return false;
+  if (peekedAt_ != pos_) {
+    peekedAt_ = pos_;
+    peekedEnd_ = LineEnd(pos_);
+  }
+  line = text_.substr(pos_, peekedEnd_ - pos_);
+  return true;
+}
+
+VParseResult Parser::Run() {
+  std::string logical;
+  std::string_view line;
+  while (NextPhysical(line)) {
+    int startLine = lineNo_;
+    bool oversize = line.size() > kMaxPropertyBytes;
+    logical.assign(oversize ? std::string_view{} : line);
+    auto grow = [&](std::string_view more) {
+      if (oversize || logical.size() + more.size() > kMaxPropertyBytes) {
+        oversize = true;
+        logical.clear();
+      } else {
+        logical.append(more);
+      }
+    };
+    bool qp = false;
+    for (;;) {
+      std::string_view next;
+      if (!PeekPhysical(next)) break;
+      if (!qp) qp = HeadHasQuotedPrintable(logical);
+      const bool isEnd = StartsNoCase(next, "END:") || StartsNoCase(next, "BEGIN:");
+      // A soft break of quoted-printable text: the value goes on in the next line, whether or
+      // not the writer also indented it.
+      if (qp && !logical.empty() && logical.back() == '=' && logical.find(':') != std::string::npos && !isEnd) {
+        NextPhysical(next);
+        logical.pop_back();
+        if (!next.empty() && (next[0] == ' ' || next[0] == '\t')) next.remove_prefix(1);
+        grow(next);
+        continue;
+      }
+      if (!next.empty() && (next[0] == ' ' || next[0] == '\t')) {  // folding
+        NextPhysical(next);
+        grow(next.substr(1));
+        continue;
+      }
+      // A line break right after the colon: the value stands on the next line.
+      if (!logical.empty() && logical.back() == ':' && !next.empty() && !LooksLikeProperty(next) && !isEnd) {
+        NextPhysical(next);
+        grow(next);
+        continue;
+      }
+      break;
+    }
+    if (oversize) {
+      if (!stack_.empty()) Fail(stack_.back(), startLine, "a property longer than 1 MiB");
+      continue;
+    }
+    HandleLine(logical, startLine);
+  }
+  while (!stack_.empty()) {
+    Fail(stack_.back(), stack_.back().object.line, "BEGIN without END");
+    Pop(lineNo_);
+  }
+  return std::move(result_);
+}
+
+void Parser::Pop(int line) {
+  (void)line;
+  Frame f = std::move(stack_.back());
+  stack_.pop_back();
+  const std::string& name = f.object.name;
+  bool dropsAlone = stack_.empty() || name == "VEVENT" || name == "VTODO";
+  if (!f.badReason.empty()) {
+    if (dropsAlone) {
+      result_.issues.push_back({f.badLine, name, f.badReason});
+    } else {
+      Fail(stack_.back(), f.badLine, f.badReason);
+    }
+    return;
+  }
+  if (stack_.empty()) result_.objects.push_back(std::move(f.object));
+  else stack_.back().object.children.push_back(std::move(f.object));
+}
+
+void Parser::Close(const std::string& name, int line) {
+  if (overflowDepth_ > 0) {
+    --overflowDepth_;
+    return;
+  }
+  auto it = std::find_if(stack_.rbegin(), stack_.rend(), [&](const Frame& f) { return f.object.name == name; });
+  if (it == stack_.rend()) return;  // a stray END
+  std::size_t keep = stack_.size() - 1 - static_cast<std::size_t>(it - stack_.rbegin());
+  while (stack_.size() > keep + 1) {
+    Fail(stack_.back(), stack_.back().object.line, "BEGIN without END");
+    Pop(line);
+  }
+  Pop(line);
+}
+
+void Parser::HandleLine(const std::string& logical, int line) {
+  std::string_view s = logical;
+  // Find the colon that ends the name and parameters (not one inside a quoted parameter).
+  std::size_t colon = std::string_view::npos;
+  bool quoted = false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '"') quoted = !quoted;
+    else if (s[i] == ':' && !quoted) { colon = i; break; }
+  }
+  if (colon == std::string_view::npos) return;  // not a property: ignored
+  std::string_view head = s.substr(0, colon);
+  std::string_view raw = s.substr(colon + 1);
+  std::size_t semi = head.find(';');
+  std::string_view fullName = head.substr(0, semi);
+  while (!fullName.empty() && (fullName.back() == ' ' || fullName.back() == '\t')) fullName.remove_suffix(1);
+  while (!fullName.empty() && (fullName.front() == ' ' || fullName.front() == '\t')) fullName.remove_prefix(1);
+
+  VProperty prop;
+  std::size_t dot = fullName.rfind('.');
+  if (dot != std::string_view::npos) {
+    prop.group = std::string(fullName.substr(0, dot));
+    fullName = fullName.substr(dot + 1);
+  }
+  if (fullName.empty() || !std::all_of(fullName.begin(), fullName.end(), IsNameChar)) return;
+  prop.name = UpperCopy(fullName);
+  prop.line = line;
+
+  if (prop.name == "BEGIN") {
+    std::string objName = UpperCopy(raw);
+    while (!objName.empty() && (objName.back() == ' ' || objName.back() == '\t')) objName.pop_back();
+    if (overflowDepth_ > 0 || static_cast<int>(stack_.size()) >= kMaxNesting) {
+      ++overflowDepth_;
+      if (!stack_.empty()) Fail(stack_.back(), line, "objects nested deeper than 8");
+      return;
+    }
+    Frame f;
+    f.object.properties.reserve(16);
+    f.object.name = std::move(objName);
+    f.object.line = line;
+    f.legacy = stack_.empty() ? false : stack_.back().legacy;
+    stack_.push_back(std::move(f));
+    return;
+  }
+  if (prop.name == "END") {
+    std::string objName = UpperCopy(raw);
+    while (!objName.empty() && (objName.back() == ' ' || objName.back() == '\t')) objName.pop_back();
+    Close(objName, line);
+    return;
+  }
+  if (stack_.empty() || overflowDepth_ > 0) return;
+  Frame& f = stack_.back();
+  if (!f.badReason.empty()) return;  // already dropped: its other properties do not matter
+
+  // Parameters.
+  if (semi != std::string_view::npos) {
+    std::string_view rest = head.substr(semi + 1);
+    std::size_t start = 0;
+    bool inQuote = false;
+    for (std::size_t i = 0; i <= rest.size(); ++i) {
+      if (i < rest.size() && rest[i] == '"') inQuote = !inQuote;
+      if (i < rest.size() && (rest[i] != ';' || inQuote)) continue;
+      std::string_view p = rest.substr(start, i - start);
+      start = i + 1;
+      if (p.empty()) continue;
+      std::size_t eq = p.find('=');
+      std::string pname = eq == std::string_view::npos ? std::string("TYPE") : UpperCopy(p.substr(0, eq));
+      std::string_view pval = eq == std::string_view::npos ? p : p.substr(eq + 1);
+      // A list: TYPE=WORK,VOICE (commas inside quotes stay).
+      std::size_t vs = 0;
+      bool vq = false;
+      for (std::size_t k = 0; k <= pval.size(); ++k) {
+        if (k < pval.size() && pval[k] == '"') vq = !vq;
+        if (k < pval.size() && (pval[k] != ',' || vq)) continue;
+        std::string_view one = pval.substr(vs, k - vs);
+        vs = k + 1;
+        if (one.size() >= 2 && one.front() == '"' && one.back() == '"') one = one.substr(1, one.size() - 2);
+        if (prop.params.size() >= kMaxParameters) {
+          Fail(f, line, "a property with more than 100 parameters");
+          return;
+        }
+        prop.params.push_back({pname, DecodeCaret(one)});
+      }
+    }
+  }
+
+  std::string decoded;
+  std::string_view enc = prop.Param("ENCODING");
+  bool base64 = EqualNoCase(enc, "BASE64") || EqualNoCase(enc, "B") || prop.HasType("BASE64");
+  if (base64) {  // inline pictures and sounds are not kept
+    f.object.properties.push_back(std::move(prop));
+    return;
+  }
+  if (!DecodeValue(f, prop, raw, decoded, line)) return;
+  if (prop.name == "VERSION") {
+    std::string v = UpperCopy(decoded);
+    f.legacy = v.rfind("2.", 0) == 0 || v.rfind("1.", 0) == 0;
+  }
+  SplitAndUnescape(std::move(decoded), IsCompound(prop.name), f.legacy, prop.parts);
+  for (std::string& part : prop.parts) NormaliseLineEnds(part);
+  prop.hasValue = true;
+  f.object.properties.push_back(std::move(prop));
+}
+
+bool Parser::DecodeValue(Frame& f, const VProperty& prop, std::string_view raw, std::string& out, int line) {
+  std::string_view enc = prop.Param("ENCODING");
+  std::string qpBytes;
+  std::string_view bytes = raw;
+  if (EqualNoCase(enc, "QUOTED-PRINTABLE") || EqualNoCase(enc, "QP") || prop.HasType("QUOTED-PRINTABLE")) {
+    qpBytes.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] != '=') { qpBytes.push_back(raw[i]); continue; }
+      if (i + 1 == raw.size()) break;  // a soft break that ends the value
+      int hi = i + 2 < raw.size() ? HexValue(raw[i + 1]) : -1;
+      int lo = i + 2 < raw.size() ? HexValue(raw[i + 2]) : -1;
+      if (hi < 0 || lo < 0) {
+        Fail(f, line, "a bad quoted-printable sequence");
+        return false;
+      }
+      qpBytes.push_back(static_cast<char>(hi * 16 + lo));
+      i += 2;
+    }
+    bytes = qpBytes;
+  }
+  std::string_view charset = prop.Param("CHARSET");
+  if (!charset.empty() && !EqualNoCase(charset, "UTF-8") && !EqualNoCase(charset, "US-ASCII")) {
+    if (EqualNoCase(charset, "WINDOWS-1252") || EqualNoCase(charset, "CP1252")) {
+      out = FromWindows1252(bytes);
+      return true;
+    }
+    if (!converters_.ToUtf8(charset, bytes, out)) {
+      Fail(f, line, "text that is not in its charset " + std::string(charset.substr(0, 40)));
+      return false;
+    }
+    return true;
+  }
+  if (IsValidUtf8(bytes)) {
+    out.assign(bytes);
+  } else if (sys::ActiveCodePage() == CP_SHIFT_JIS && converters_.ToUtf8("SHIFT_JIS", bytes, out)) {
+    // the Japanese edition reads undeclared text in its own page
+  } else {
+    out = FromWindows1252(bytes);
+  }
+  return true;
+}
+
+void AppendUtf16(std::string& out, std::string_view raw, std::size_t from, bool littleEndian) {
+  auto unit = [&](std::size_t i) -> char16_t {
+    unsigned char a = static_cast<unsigned char>(raw[i]), b = static_cast<unsigned char>(raw[i + 1]);
+    return littleEndian ? char16_t(a | (b << 8)) : char16_t((a << 8) | b);
+  };
+  out.reserve(raw.size());
+  for (std::size_t i = from; i + 1 < raw.size(); i += 2) {
+    char32_t cp = unit(i);
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < raw.size()) {
+      char32_t lo = unit(i + 2);
+      if (lo >= 0xDC00 && lo <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+        i += 2;
+      } else {
+        cp = 0xFFFD;
+      }
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    sys::AppendUtf8(out, cp);
+  }
+}
+
+}  // namespace
+
+bool VProperty::HasType(std::string_view type) const {
+  for (const VParam& p : params)
+    if ((p.name == "TYPE") && EqualNoCase(p.value, type)) return true;
+  return false;
+}
+
+std::string_view VProperty::Param(std::string_view name) const {
+  for (const VParam& p : params)
+    if (p.name == name) return p.value;
+  return {};
+}
+
+std::string VProperty::Value() const {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) out.push_back(';');
+    out += parts[i];
+  }
+  return out;
+}
+
+std::string_view NormalizeVObjectInput(std::string_view raw, std::string& storage) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(raw[i]); };
+  const bool utf16 = raw.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF) ||
+                                         (raw.size() >= 4 && ((byte(0) != 0 && byte(1) == 0 && byte(2) != 0 && byte(3) == 0) ||
+                                                              (byte(0) == 0 && byte(1) != 0 && byte(2) == 0 && byte(3) != 0))));
+  if (utf16) {
+    storage = NormalizeVObjectInput(raw);
+    return storage;
+  }
+  if (raw.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) return raw.substr(3);
+  return raw;
+}
+
+std::string NormalizeVObjectInput(std::string_view raw) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(raw[i]); };
+  std::string out;
+  if (raw.size() >= 2 && byte(0) == 0xFF && byte(1) == 0xFE) {
+    AppendUtf16(out, raw, 2, true);
+  } else if (raw.size() >= 2 && byte(0) == 0xFE && byte(1) == 0xFF) {
+    AppendUtf16(out, raw, 2, false);
+  } else if (raw.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
+    out.assign(raw.substr(3));
+  } else if (raw.size() >= 4 && byte(0) != 0 && byte(1) == 0 && byte(2) != 0 && byte(3) == 0) {
+    AppendUtf16(out, raw, 0, true);
+  } else if (raw.size() >= 4 && byte(0) == 0 && byte(1) != 0 && byte(2) == 0 && byte(3) != 0) {
+    AppendUtf16(out, raw, 0, false);
+  } else {
+    out.assign(raw);
+  }
+  return out;
+}
+
+VParseResult ParseVObjects(std::string_view text, int firstLine) {
+  Parser parser(text, firstLine);
+  return parser.Run();
+}
+
+}  // namespace vobj

@@ -1,0 +1,66 @@
+// Our vObject parser: vCard 2.1/3.0/4.0 and vCalendar 1.0 / iCalendar 2.0 text into a tree of
+// named objects holding named properties with their parameters and decoded values. One pass
+// over the text; every length, count and depth is bounded, and a damaged object is dropped with
+// its line and reason while the rest of the text is still read.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vobj {
+
+inline constexpr std::size_t kMaxPropertyBytes = 1024 * 1024;  // one unfolded property
+inline constexpr int kMaxNesting = 8;                          // BEGIN inside BEGIN
+inline constexpr std::size_t kMaxParameters = 100;             // per property
+
+struct VParam {
+  std::string name;   // upper case; a bare type ("CELL") has the name TYPE
+  std::string value;  // as written (caret escapes decoded), upper case kept as written
+};
+
+struct VProperty {
+  std::string group;                // "item1" of "item1.TEL", empty when none
+  std::string name;                 // upper case
+  std::vector<VParam> params;       // TYPE=WORK,VOICE gives two TYPE parameters
+  std::vector<std::string> parts;   // the value, split at unescaped ';' for compound properties
+  bool hasValue = false;            // false for skipped inline binaries (base64 photos)
+  int line = 0;                     // first line of the property in its text
+  bool HasType(std::string_view type) const;
+  std::string_view Param(std::string_view name) const;
+  std::string Value() const;        // the parts joined with ';'
+};
+
+struct VObject {
+  std::string name;  // upper case: VCARD, VCALENDAR, VEVENT...
+  int line = 0;
+  std::vector<VProperty> properties;
+  std::vector<VObject> children;
+};
+
+// Why something was dropped, with the line it starts on.
+struct VIssue {
+  int line = 0;
+  std::string object;  // VCARD, VEVENT...
+  std::string reason;
+};
+
+struct VParseResult {
+  std::vector<VObject> objects;  // top-level objects in order
+  std::vector<VIssue> issues;    // dropped objects, in order
+};
+
+// Turns the raw bytes of a dropped or fetched file into 8-bit text the parser reads: UTF-16
+// (with or without its byte-order mark) becomes UTF-8, a UTF-8 byte-order mark is dropped, other
+// bytes are kept (their charset is decided per value).
+std::string NormalizeVObjectInput(std::string_view raw);
+// The same without a copy when nothing needs converting: the result views `raw` or `storage`.
+std::string_view NormalizeVObjectInput(std::string_view raw, std::string& storage);
+
+// Parses one block of text (normalised). `firstLine` is the block's first line in the whole
+// text, so that issues name the line the user sees.
+VParseResult ParseVObjects(std::string_view text, int firstLine = 1);
+
+}  // namespace vobj

@@ -1,0 +1,269 @@
+#include "platform/maker/VObjectReader.h"
+
+#include <new>
+#include <utility>
+
+#include "platform/maker/VDate.h"
+#include "platform/sys/CodePage.h"
+
+namespace vobj {
+namespace {
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  return true;
+}
+
+// Values are read as UTF-8 and kept in the active code page.
+std::string ToActivePage(std::string_view utf8) {
+  if (sys::ActiveCodePage() == CP_UTF8) return std::string(utf8);
+  return sys::ConvertText(CP_UTF8, CP_ACP, utf8);
+}
+
+constexpr std::string_view kEmailTypes[] = {"AOL",   "APPLELINK", "ATTMAIL",    "CIS",     "EWORLD",
+                                            "IBMMail", "INTERNET", "MCIMAIL",   "MSN",     "POWERSHARE",
+                                            "PRODIGY", "TLX",      "X400"};
+
+// Label index (into VObjectTexts::emailLabels) of each e-mail type; -1 where the type has a slot.
+constexpr int kEmailLabel[] = {-1, 1, 2, -1, 5, 3, 0, 4, 10, 6, 7, 8, 9};
+
+const std::string_view kAddressParts[] = {"BOX", "EXT ADD", "STREET", "L", "R", "PC", "C"};
+
+}  // namespace
+
+int EmailTypeIndex(std::string_view type) {
+  for (int i = 0; i < static_cast<int>(std::size(kEmailTypes)); ++i)
+    if (EqualNoCase(type, kEmailTypes[i])) return i;
+  return -1;
+}
+
+std::uint32_t ParamFlags(const VProperty& prop) {
+  static const std::pair<std::string_view, std::uint32_t> kNames[] = {
+      {"WORK", kParamWork}, {"HOME", kParamHome},     {"FAX", kParamFax},       {"PREF", kParamPref},
+      {"CELL", kParamCell}, {"MSG", kParamMsg},       {"POSTAL", kParamPostal}, {"PARCEL", kParamParcel}};
+  std::uint32_t flags = 0;
+  auto addType = [&](std::string_view t) {
+    for (const auto& [name, bit] : kNames)
+      if (EqualNoCase(t, name)) flags |= bit;
+  };
+  for (const VParam& p : prop.params) {
+    if (p.name == "TYPE") {
+      std::string_view v = p.value;  // a quoted list "work,voice" stays one value until here
+      std::size_t start = 0;
+      for (std::size_t i = 0; i <= v.size(); ++i) {
+        if (i < v.size() && v[i] != ',') continue;
+        addType(v.substr(start, i - start));
+        start = i + 1;
+      }
+    } else if (p.name == "PREF") {
+      flags |= kParamPref;
+    } else {
+      addType(p.name);  // WORK=1 and the like from old writers
+    }
+  }
+  return flags;
+}
+
+void AppendToSlot(VObjectSlot& slot, std::string_view value, const std::string* label, bool inFront,
+                  const std::string& terminator) {
+  if (!slot.text || slot.text->empty() || slot.IsTime()) {
+    // A labelled value keeps its label even as the slot's first.
+    slot.text = label ? *label + std::string(value) + terminator : std::string(value);
+    slot.flags &= ~kSlotTimeValue;
+    return;
+  }
+  std::string& t = *slot.text;
+  if (inFront) {
+    t = std::string(value) + " " + t;
+    return;
+  }
+  t += ' ';
+  if (label) t += *label;
+  t += value;
+  if (label) t += terminator;
+}
+
+VObjectReader::VObjectReader(std::string cardFilePath, int cardFieldCount, bool withMap, VObjectTexts texts)
+    : fieldCount_(cardFieldCount), cardFilePath_(std::move(cardFilePath)), texts_(std::move(texts)) {
+  if (withMap) fieldMap_.assign(kMaxCardFields, -1);
+  rows_.reserve(1);
+}
+
+void VObjectReader::ClearCurrentRow() {
+  current_ = VObjectRow{};
+  addressFlags_ = 0;
+}
+
+void VObjectReader::ClearVObjectRows() { rows_.clear(); }
+
+bool VObjectReader::PushVObjectRow() {
+  try {
+    rows_.push_back(std::move(current_));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  ClearCurrentRow();
+  return true;
+}
+
+int VObjectReader::ParseVObjectText(std::string_view block, int firstLine) {
+  VParseResult parsed = ParseVObjects(block, firstLine);
+  for (VIssue& issue : parsed.issues) issues_.push_back(std::move(issue));
+  if (parsed.objects.empty()) return 0;
+  ReadVObject(parsed.objects.front());
+  return static_cast<int>(parsed.objects.size());
+}
+
+void VObjectReader::ReadVObject(const VObject& object) {
+  const std::string& name = object.name;
+  if (name == "VCARD") {
+    current_.line = object.line;
+    for (const VProperty& p : object.properties) RouteProperty(p, false);
+    return;
+  }
+  if (name == "VEVENT" || name == "VTODO") {
+    ClearCurrentRow();
+    rowPending_ = false;
+    current_.kind = name == "VEVENT" ? kRowEvent : kRowTodo;
+    current_.line = object.line;
+    for (const VProperty& p : object.properties) RouteProperty(p, true);
+    PushVObjectRow();
+    return;
+  }
+  if (name == "VCALENDAR") {
+    for (const VProperty& p : object.properties) RouteProperty(p, true);
+    for (const VObject& child : object.children) ReadVObject(child);
+  }
+}
+
+void VObjectReader::SetText(int slot, std::string_view text) {
+  if (text.empty()) return;
+  VObjectSlot& s = current_.slot[slot];
+  s.text = ToActivePage(text);
+  s.flags = 0;
+}
+
+void VObjectReader::SetTime(int slot, const VProperty& prop) {
+  TimeValue t = 0;
+  std::string text = prop.Value();
+  std::string_view tzid = prop.Param("TZID");
+  if (tzid.size() >= 2 && tzid.front() == '"' && tzid.back() == '"') tzid = tzid.substr(1, tzid.size() - 2);
+  VDateResult r = ParseVDateInZone(text, tzid, &t);
+  if (r != VDateResult::kOk) {
+    if (current_.badReason.empty())
+      current_.badReason = (r == VDateResult::kOutOfRange ? "a date outside 1980-2029: " : "a date that cannot be read: ") +
+                           prop.name + ":" + text.substr(0, 40);
+    return;
+  }
+  VObjectSlot& s = current_.slot[slot];
+  s.text.reset();
+  s.time = t;
+  s.flags = kSlotTimeValue;
+}
+
+void VObjectReader::RouteProperty(const VProperty& prop, bool inEvent) {
+  if (!prop.hasValue) return;
+  if (inEvent) RouteEventProperty(prop);
+  else RouteCardProperty(prop);
+}
+
+void VObjectReader::RouteEventProperty(const VProperty& prop) {
+  static const std::pair<std::string_view, int> kTimes[] = {
+      {"DTSTART", 0}, {"DTEND", 1}, {"DCREATED", 2}, {"COMPLETED", 3}, {"LAST-MODIFIED", 4}, {"DUE", 5}};
+  static const std::pair<std::string_view, int> kTexts[] = {
+      {"DESCRIPTION", 6}, {"SUMMARY", 7}, {"CATEGORIES", 8}, {"PRIORITY", 10}, {"LOCATION", 13},
+      {"CLASS", 15},      {"XRULE", 20},  {"RNUM", 21},      {"RDATE", 22},    {"RRULE", 23}};
+  const std::string& n = prop.name;
+  for (const auto& [name, slot] : kTimes)
+    if (n == name) return SetTime(slot, prop);
+  for (const auto& [name, slot] : kTexts)
+    if (n == name) return SetText(slot, prop.Value());
+  if (n == "ATTACH") {
+    SetText(9, prop.Value());
+    current_.slot[9].flags = ParamFlags(prop);
+  }
+}
+
+void VObjectReader::RouteCardProperty(const VProperty& prop) {
+  const std::string& n = prop.name;
+  const std::vector<std::string>& parts = prop.parts;
+  if (n == "FN") return SetText(kSlotFullName, prop.Value());
+  if (n == "TITLE") return SetText(kSlotTitle, prop.Value());
+  if (n == "GEO") return SetText(kSlotGeo, prop.Value());
+  if (n == "N") {
+    if (parts.size() > 0) SetText(kSlotFamilyName, parts[0]);
+    if (parts.size() > 1) SetText(kSlotGivenName, parts[1]);
+    return;
+  }
+  if (n == "ORG") {
+    if (parts.size() > 0) SetText(kSlotOrganisation, parts[0]);
+    for (std::size_t i = 1; i < parts.size(); ++i)
+      if (!parts[i].empty()) AppendToSlot(current_.slot[kSlotUnit], ToActivePage(parts[i]), nullptr, false, texts_.terminator);
+    return;
+  }
+  if (n == "ADR") {
+    addressFlags_ = ParamFlags(prop);
+    const bool home = (addressFlags_ & kParamHome) != 0;
+    for (std::size_t i = 0; i < parts.size() && i < std::size(kAddressParts); ++i) {
+      if (parts[i].empty()) continue;
+      std::string value = ToActivePage(parts[i]);
+      const std::string_view part = kAddressParts[i];
+      if (part == "BOX") {
+        SetText(home ? 7 : 13, parts[i]);
+      } else if (part == "STREET" || part == "EXT ADD") {
+        AppendToSlot(current_.slot[home ? 8 : 14], value, nullptr, part == "EXT ADD", texts_.terminator);
+      } else {
+        const int slot = (part == "L" ? 9 : part == "R" ? 10 : part == "PC" ? 11 : 12) + (home ? 0 : 6);
+        SetText(slot, parts[i]);
+      }
+    }
+    return;
+  }
+  if (n == "TEL") {
+    std::string value = prop.Value();
+    if (value.size() > 4 && EqualNoCase(std::string_view(value).substr(0, 4), "tel:")) value.erase(0, 4);
+    if (value.empty()) return;
+    const std::uint32_t flags = ParamFlags(prop);
+    if (flags & kParamPref) value += texts_.preferred;
+    value = ToActivePage(value);
+    auto put = [&](int slot, bool onlyEmpty) {
+      VObjectSlot& s = current_.slot[slot];
+      if (onlyEmpty && s.HasText()) return;
+      s.text = value;
+      s.flags = flags;
+    };
+    if (flags & kParamHome) put(kSlotHomePhone, true);
+    if (flags & kParamWork) put(kSlotWorkPhone, true);
+    if (flags & kParamFax) put(kSlotFax, false);
+    if (flags & kParamCell) put(kSlotCell, false);
+    if (flags & kParamMsg) put(kSlotMessagePhone, false);
+    return;
+  }
+  if (n == "EMAIL") {
+    std::string value = ToActivePage(prop.Value());
+    if (value.empty()) return;
+    int type = -1;
+    for (const VParam& p : prop.params)
+      if (p.name == "TYPE" && type < 0) type = EmailTypeIndex(p.value);
+    if (type < 0) type = 0;
+    auto more = [&](int label) { AppendToSlot(current_.slot[kSlotMoreEmail], value, &texts_.emailLabels[label], false, texts_.terminator); };
+    if (type == 0 || type == 3) {
+      // A second address of the same kind is kept with the further addresses, not written over.
+      VObjectSlot& s = current_.slot[type == 0 ? kSlotEmail : kSlotCompuServe];
+      if (s.HasText()) more(0);
+      else s.text = value;
+    } else if (type == 6) {
+      if (!current_.slot[kSlotInternet1].HasText()) current_.slot[kSlotInternet1].text = value;
+      else if (!current_.slot[kSlotInternet2].HasText()) current_.slot[kSlotInternet2].text = value;
+      else more(0);
+    } else {
+      more(kEmailLabel[type]);
+    }
+  }
+}
+
+}  // namespace vobj

@@ -1,0 +1,166 @@
+// The reader on top of the parser: every property the program uses goes into a numbered slot of
+// a row, one row per card, event or to-do. The vCard and the vCalendar import each own a reader.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/maker/TimeTypes.h"
+#include "platform/maker/VObjectParser.h"
+
+namespace vobj {
+
+inline constexpr int kVObjectSlots = 40;
+inline constexpr int kMaxCardFields = 100;
+inline constexpr std::uint32_t kSlotTimeValue = 0x10000000;
+
+// Parameter bits of a property.
+enum ParamFlag : std::uint32_t {
+  kParamWork = 1,
+  kParamHome = 2,
+  kParamFax = 4,
+  kParamPref = 8,
+  kParamCell = 16,
+  kParamMsg = 32,
+  kParamPostal = 64,
+  kParamParcel = 128,
+};
+
+// Slots with a fixed meaning.
+enum VSlot : int {
+  kSlotFullName = 0,
+  kSlotStart = 0,
+  kSlotEnd = 1,
+  kSlotFamilyName = 2,
+  kSlotGivenName = 3,
+  kSlotLastModified = 4,
+  kSlotOrganisation = 5,
+  kSlotUnit = 6,
+  kSlotDescription = 6,
+  kSlotSummary = 7,
+  kSlotHomeStreet = 8,
+  kSlotWorkStreet = 14,
+  kSlotHomePhone = 19,
+  kSlotWorkPhone = 20,
+  kSlotFax = 21,
+  kSlotCell = 22,
+  kSlotRule = 23,
+  kSlotMessagePhone = 24,
+  kSlotEmail = 25,
+  kSlotInternet1 = 26,
+  kSlotInternet2 = 27,
+  kSlotCompuServe = 28,
+  kSlotGeo = 29,
+  kSlotTitle = 30,
+  kSlotMoreEmail = 33,
+};
+
+enum RowKind : int { kRowCard = 0, kRowEvent = 2, kRowTodo = 3 };
+
+// Case-insensitive index of an e-mail type: AOL 0 ... X400 12; -1 for none of them.
+int EmailTypeIndex(std::string_view type);
+
+struct VObjectSlot {
+  std::optional<std::string> text;
+  TimeValue time = 0;
+  std::uint32_t flags = 0;
+  bool IsTime() const { return (flags & kSlotTimeValue) != 0; }
+  bool HasText() const { return text.has_value() && !IsTime(); }
+};
+
+// The 40 slots of a row, kept sparse (a card or event fills a handful): reading a slot that was
+// never set gives an empty one; writing makes it.
+class VObjectSlots {
+ public:
+  const VObjectSlot& operator[](int k) const {
+    for (const auto& [index, s] : filled_)
+      if (index == k) return s;
+    return Empty();
+  }
+  VObjectSlot& operator[](int k) {
+    auto it = filled_.begin();
+    while (it != filled_.end() && it->first < k) ++it;
+    if (it != filled_.end() && it->first == k) return it->second;
+    return filled_.insert(it, {static_cast<std::uint8_t>(k), VObjectSlot{}})->second;
+  }
+  std::size_t size() const { return kVObjectSlots; }
+
+ private:
+  static const VObjectSlot& Empty() {
+    static const VObjectSlot empty;
+    return empty;
+  }
+  std::vector<std::pair<std::uint8_t, VObjectSlot>> filled_;  // by slot number
+};
+
+struct VObjectRow {
+  VObjectSlots slot;
+  int kind = kRowCard;
+  int line = 0;           // where its object begins
+  std::string badReason;  // a date that could not be read: the row is reported, not stored
+};
+
+// Texts the routing writes (resource strings, given by the caller): the mark after a preferred
+// number and the labels of further e-mail addresses.
+struct VObjectTexts {
+  std::string preferred;                   // after a PREF number
+  std::array<std::string, 11> emailLabels; // INTERNET, APPLELINK, ATTMAIL, IBMMail, MCIMAIL, EWORLD,
+                                           // POWERSHARE, PRODIGY, TLX, X400, MSN
+  std::string terminator = "\r\n";
+};
+
+// Joins a value to a slot: an empty slot takes it; appending gives slot, blank, label, value and
+// (with a label) the terminator; in front gives value, blank, slot.
+void AppendToSlot(VObjectSlot& slot, std::string_view value, const std::string* label, bool inFront,
+                  const std::string& terminator);
+
+class VObjectReader {
+ public:
+  VObjectReader(std::string cardFilePath, int cardFieldCount, bool withMap, VObjectTexts texts = {});
+
+  // Parses one block and routes its first object into the current row (a vCard) or into one row
+  // per event and to-do (a vCalendar). Dropped objects go to issues(). Returns the number of
+  // top-level objects read.
+  int ParseVObjectText(std::string_view block, int firstLine = 1);
+  void ReadVObject(const VObject& object);
+  // Moves the current row to the end of the rows (the current row starts empty again); false
+  // when memory runs out.
+  bool PushVObjectRow();
+  void ClearCurrentRow();
+  void ClearVObjectRows();
+
+  std::vector<VObjectRow>& rows() { return rows_; }
+  const std::vector<VObjectRow>& rows() const { return rows_; }
+  VObjectRow& current() { return current_; }
+  std::vector<int>& fieldMap() { return fieldMap_; }
+  int fieldCount() const { return fieldCount_; }
+  const std::string& cardFilePath() const { return cardFilePath_; }
+  std::vector<VIssue>& issues() { return issues_; }
+  const VObjectTexts& texts() const { return texts_; }
+
+ private:
+  void RouteProperty(const VProperty& prop, bool inEvent);
+  void RouteCardProperty(const VProperty& prop);
+  void RouteEventProperty(const VProperty& prop);
+  void SetText(int slot, std::string_view text);
+  void SetTime(int slot, const VProperty& prop);
+
+  std::vector<VObjectRow> rows_;
+  std::vector<int> fieldMap_;
+  int fieldCount_ = 0;
+  std::string cardFilePath_;
+  VObjectRow current_;
+  std::uint32_t addressFlags_ = 0;
+  bool rowPending_ = true;
+  VObjectTexts texts_;
+  std::vector<VIssue> issues_;
+};
+
+// The parameter bits of a property (TYPE values, bare types, PREF=n).
+std::uint32_t ParamFlags(const VProperty& prop);
+
+}  // namespace vobj

@@ -1,0 +1,83 @@
+// Imported events reach the calendar's own stores: one-off events into their day, repeating ones
+// as series with every occurrence, through the repeat store.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/OneDayEventIO.h"
+#include "engine/RepeatWriter.h"
+#include "engine/SlotEngine.h"
+#include "exchange/EventStoreServices.h"
+#include "exchange/ImportServices.h"
+#include "platform/maker/TimeSettings.h"
+#include "platform/sys/Clock.h"
+#include "store/StoreKinds.h"
+#include "tests/engine/EngineTestSupport.h"
+
+namespace {
+
+using engine_test::Local;
+
+class ExchangeEventStore : public engine_test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    std::filesystem::create_directories(zn::DataFolder());
+    sys::SetClockOverride(Local(2026, 6, 15, 12));
+    exch::ResetEventStore();
+  }
+  void TearDown() override {
+    sys::SetClockOverride(std::nullopt);
+    SlotEngineDestroy();
+    EngineTest::TearDown();
+  }
+  // "HH:MM subject" of every timed entry of a local day.
+  std::vector<std::string> Events(TimeValue day) {
+    EXPECT_EQ(SlotEngineCreate(), 1);
+    RepeatStore s;
+    EXPECT_EQ(OpenRepeatStore(s, base_, store::kScheduleKind), 1);
+    store::DayBlocks blocks;
+    EngineReadDay(&s.dataFile, &s.journalFile, day, blocks);
+    std::vector<std::string> out;
+    SlotEngineObject()->LocalDay().ForEachEvent([&](SlotEvent* e, int, int) {
+      const TimeFields* f = ZnLocalTime(&e->body->start);
+      char b[8];
+      std::snprintf(b, sizeof b, "%02d:%02d ", f->tm_hour, f->tm_min);
+      out.push_back(b + e->Subject());
+    });
+    CloseRepeatStore(s);
+    return out;
+  }
+};
+
+TEST_F(ExchangeEventStore, ImportedEventsAndSeriesLandInTheSchedule) {
+  const std::string text =
+      "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20260702T090000\r\nDTEND:20260702T100000\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20260706T080000\r\nDTEND:20260706T083000\r\nSUMMARY:Stand-up\r\n"
+      "RRULE:W1 MO #3\r\nEND:VEVENT\r\n"
+      "END:VCALENDAR\r\n";
+  exch::ImportOutcome outcome;
+  ASSERT_EQ(exch::ImportVCalendarText(text, &outcome), 1);
+  EXPECT_EQ(outcome.imported, 2) << (outcome.skipped.empty() ? "" : outcome.skipped.front());
+  EXPECT_EQ(Events(Local(2026, 7, 2, 12)), std::vector<std::string>{"09:00 Dentist"});
+  for (int day : {6, 13, 20}) EXPECT_EQ(Events(Local(2026, 7, day, 12)), std::vector<std::string>{"08:00 Stand-up"}) << day;
+  EXPECT_TRUE(Events(Local(2026, 7, 27, 12)).empty()) << "the series ends after three times";
+}
+
+TEST_F(ExchangeEventStore, AnIntervalTheStoreCannotHoldIsRefused) {
+  CalendarEventRecord record;
+  record.start = Local(2026, 7, 2, 9);
+  record.end = Local(2026, 7, 2, 10);
+  exch::ImportRepeatRecord repeat;
+  repeat.kind = exch::kRepeatDaily;
+  repeat.interval = 40000;
+  repeat.count = 2;
+  EXPECT_EQ(exch::EventStore().storeCalendarEvent(record, &repeat), -2);
+  EXPECT_TRUE(Events(Local(2026, 7, 2, 12)).empty());
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ExchangeTestSupport.h"
+#include "cardfile/CardIndex.h"
+#include "cardfile/CardRecords.h"
+#include "cardfile/WorkingFile.h"
+#include "exchange/ImportServices.h"
+#include "exchange/VCardMapping.h"
+
+namespace {
+
+using exchtest::ExchangeTest;
+
+class ExchangeVCardImport : public ExchangeTest {
+ protected:
+  void SetUp() override {
+    ExchangeTest::SetUp();
+    ASSERT_EQ(card::NewCardBook(st_, "Last name\r\nFirst name\r\nHome phone\r\n"), 1);
+    st_.SetIndexDefinition("Last name,First name");
+  }
+  std::string TextOf(int i) {
+    card::CardBody body;
+    EXPECT_EQ(card::ReadCardRecord(st_, st_.index[i], body), 1);
+    return body.text;
+  }
+  std::string NoteOf(int i) {
+    card::CardBody body;
+    EXPECT_EQ(card::ReadCardRecord(st_, st_.index[i], body), 1);
+    return body.note;
+  }
+  card::OpenCardfileState st_;
+};
+
+TEST_F(ExchangeVCardImport, FieldsNamedLikeTheLabelsTakeTheirValuesAndTheRestFollowsAsLabelledLines) {
+  const char* text =
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Smith;Anna\r\nADR;HOME:;;1 High St;Town;;;\r\n"
+      "TEL;HOME:111\r\nTEL;WORK:222\r\nEND:VCARD\r\n";
+  exch::ImportOutcome outcome;
+  exch::ImportVCardText(st_, text, false, &outcome);
+  ASSERT_EQ(outcome.imported, 1);
+  ASSERT_EQ(st_.index.size(), 1u);  // the placeholder's place
+  EXPECT_EQ(TextOf(0),
+            "Smith\r\nAnna\r\n111\r\nHome street: 1 High St\r\nHome city: Town\r\nWork phone: 222\r\n");
+  EXPECT_EQ(std::string(card::IndexLineOf(st_.index[0])), "Smith, Anna");
+  EXPECT_TRUE(st_.modified);
+}
+
+TEST_F(ExchangeVCardImport, ThreeCardsGoToTheirSortedPlacesWithStampsOneSecondApart) {
+  std::string text;
+  for (const char* n : {"Zeta", "Alpha", "Mid"})
+    text += std::string("BEGIN:VCARD\r\nN:") + n + ";X\r\nEND:VCARD\r\n";
+  exch::ImportVCardText(st_, text, false);
+  ASSERT_EQ(st_.index.size(), 3u);
+  EXPECT_EQ(std::string(card::IndexLineOf(st_.index[0])), "Alpha, X");
+  EXPECT_EQ(std::string(card::IndexLineOf(st_.index[1])), "Mid, X");
+  EXPECT_EQ(std::string(card::IndexLineOf(st_.index[2])), "Zeta, X");
+  EXPECT_EQ(st_.index[2].stamp, 1700000000);
+  EXPECT_EQ(st_.index[0].stamp, 1700000001);
+  EXPECT_EQ(st_.index[1].stamp, 1700000002);
+}
+
+TEST_F(ExchangeVCardImport, AnEmptyIndexLineFallsBackToTheFullNameThenToTheFirstLine) {
+  exch::ImportVCardText(st_, "BEGIN:VCARD\r\nFN:Only Full\r\nEND:VCARD\r\n"
+                             "BEGIN:VCARD\r\nTEL;HOME:999\r\nEND:VCARD\r\n", false);
+  ASSERT_EQ(st_.index.size(), 2u);
+  EXPECT_EQ(std::string(card::IndexLineOf(st_.index[0])), "999");
+  EXPECT_EQ(std::string(card::IndexLineOf(st_.index[1])), "Only Full");
+}
+
+TEST_F(ExchangeVCardImport, LabelledLinesPastTheCardTextLimitGoIntoTheNote) {
+  std::string big(3000, 'a');
+  std::string text = "BEGIN:VCARD\r\nN:Long;Card\r\nTITLE:" + big + "\r\nORG:" + big + "\r\nEND:VCARD\r\n";
+  exch::ImportOutcome outcome;
+  exch::ImportVCardText(st_, text, false, &outcome);
+  ASSERT_EQ(outcome.imported, 1);
+  std::string cardText = TextOf(0);
+  EXPECT_LE(cardText.size(), exch::kMaxImportedCardText);
+  EXPECT_NE(cardText.find("Company: " + big), std::string::npos);
+  EXPECT_EQ(NoteOf(0), "Job title: " + big + "\r\n");
+}
+
+TEST_F(ExchangeVCardImport, AnImportPastThirtyThousandCardsIsRefusedBeforeAnythingIsAppended) {
+  std::string text;
+  for (int i = 0; i < card::kMaxCards + 1; ++i) text += "BEGIN:VCARD\nN:A;B\nEND:VCARD\n";
+  exch::ImportOutcome outcome;
+  exch::ImportVCardText(st_, text, false, &outcome);
+  EXPECT_EQ(outcome.imported, 0);
+  EXPECT_EQ(st_.index.size(), 1u);
+  EXPECT_TRUE(st_.index[0].flags & card::kEntryPlaceholder);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("30,000"), std::string::npos);
+}
+
+TEST_F(ExchangeVCardImport, AReadOnlyCardFileGetsItsMessageAndNoCard) {
+  st_.readOnly = true;
+  exch::ImportOutcome outcome;
+  exch::ImportVCardText(st_, "BEGIN:VCARD\nN:A;B\nEND:VCARD\n", false, &outcome);
+  EXPECT_EQ(outcome.imported, 0);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("read-only"), std::string::npos);
+}
+
+TEST_F(ExchangeVCardImport, DamagedCardsAreNamedInOneReportAndTheOthersImported) {
+  std::string text =
+      "BEGIN:VCARD\nN:Good;One\nEND:VCARD\n"
+      "BEGIN:VCARD\nN;ENCODING=QUOTED-PRINTABLE:Bad=Q1;X\nEND:VCARD\n"
+      "BEGIN:VCARD\nN:Good;Two\nEND:VCARD\n";
+  exch::ImportOutcome outcome;
+  exch::ImportVCardText(st_, text, false, &outcome);
+  EXPECT_EQ(outcome.imported, 2);
+  ASSERT_EQ(outcome.skipped.size(), 1u);
+  EXPECT_EQ(outcome.skipped[0], "Card 2, line 5: a bad quoted-printable sequence");
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("Card 2, line 5"), std::string::npos);
+}
+
+TEST_F(ExchangeVCardImport, TheFieldDialogPairsTheFieldsAndCancelImportsNothing) {
+  const char* text = "BEGIN:VCARD\nN:Smith;Anna\nTEL;CELL:777\nEND:VCARD\n";
+  exch::MatchFieldRequest seen;
+  exch::CardBook().runMatchFieldDialog = [&](exch::MatchFieldRequest& r) {
+    seen = r;
+    return false;
+  };
+  exch::ImportOutcome outcome;
+  exch::ImportVCardText(st_, text, true, &outcome);
+  EXPECT_EQ(outcome.imported, 0);
+  EXPECT_TRUE(st_.index[0].flags & card::kEntryPlaceholder);
+  EXPECT_EQ(seen.title, "vCard");
+  EXPECT_EQ(seen.sourceCount, 32);
+  ASSERT_EQ(seen.map.size(), 3u);
+  EXPECT_EQ(seen.map[0], 1);  // "Last name" is label 2, index 1
+  EXPECT_EQ(seen.map[2], 18); // "Home phone" is label 19
+
+  // OK with the third field paired to the mobile phone's label instead.
+  exch::CardBook().runMatchFieldDialog = [&](exch::MatchFieldRequest& r) {
+    r.map[2] = 21;
+    return true;
+  };
+  exch::ImportVCardText(st_, text, true, &outcome);
+  ASSERT_EQ(outcome.imported, 1);
+  EXPECT_EQ(TextOf(0), "Smith\r\nAnna\r\n777\r\n");
+}
+
+TEST_F(ExchangeVCardImport, LineBreaksInsideAValueDoNotShiftTheFieldsBelowIt) {
+  exch::ImportVCardText(st_, "BEGIN:VCARD\nVERSION:3.0\nN:Two\\nLines;Anna\nTEL;HOME:5\nEND:VCARD\n", false);
+  EXPECT_EQ(TextOf(0), "Two Lines\r\nAnna\r\n5\r\n");
+}
+
+TEST(ExchangeVCardMapping, PairingByNameComparesOnTheShorterLengthAndTakesEachSlotOnce) {
+  exch::SlotLabels labels;
+  for (int k = 0; k < exch::kLabelledSlots; ++k) labels[k] = "Label " + std::to_string(k + 1);
+  labels[1] = "Last name";
+  labels[18] = "Home phone";
+  labels[19] = "Home phone 2";
+  std::vector<int> map = exch::MapVCardFieldsByName("last:\r\nHOME PHONE\r\nHome phone\r\nNothing\r\n", 4, labels);
+  EXPECT_EQ(map[0], 2);
+  EXPECT_EQ(map[1], 19);
+  EXPECT_EQ(map[2], 20);
+  EXPECT_EQ(map[3], -1);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/maker/VDate.h"
+#include "platform/maker/VObjectBlocks.h"
+#include "platform/maker/VObjectParser.h"
+
+namespace {
+
+TEST(MakerVObjectParser, APropertyOverOneMebibyteDropsItsCardAndTheNextCardIsRead) {
+  std::string big(vobj::kMaxPropertyBytes / 2, 'x');
+  std::string text = "BEGIN:VCARD\r\nNOTE:" + big + "\r\n " + big + "\r\n " + big + "\r\nEND:VCARD\r\n"
+                     "BEGIN:VCARD\r\nFN:Next\r\nEND:VCARD\r\n";
+  vobj::VParseResult r = vobj::ParseVObjects(text);
+  ASSERT_EQ(r.objects.size(), 1u);
+  EXPECT_EQ(r.objects[0].properties[0].Value(), "Next");
+  ASSERT_EQ(r.issues.size(), 1u);
+  EXPECT_EQ(r.issues[0].line, 2);
+  EXPECT_EQ(r.issues[0].reason, "a property longer than 1 MiB");
+}
+
+TEST(MakerVObjectParser, ParameterValuesDecodeCaretEscapesAndSplitTypeLists) {
+  vobj::VParseResult r = vobj::ParseVObjects(
+      "BEGIN:VCARD\nADR;LABEL=\"1 Road^nTown ^'Old^' ^^\";TYPE=work,POSTAL:;;1 Road\nEND:VCARD\n");
+  ASSERT_EQ(r.objects.size(), 1u);
+  const vobj::VProperty& adr = r.objects[0].properties[0];
+  EXPECT_EQ(adr.Param("LABEL"), "1 Road\r\nTown \"Old\" ^");
+  EXPECT_TRUE(adr.HasType("WORK"));
+  EXPECT_TRUE(adr.HasType("postal"));
+  ASSERT_EQ(adr.parts.size(), 3u);
+  EXPECT_EQ(adr.parts[2], "1 Road");
+}
+
+TEST(MakerVObjectParser, GroupsAreKeptApartFromThePropertyName) {
+  vobj::VParseResult r = vobj::ParseVObjects("BEGIN:VCARD\nitem7.tel;type=CELL:5\nEND:VCARD\n");
+  ASSERT_EQ(r.objects.size(), 1u);
+  EXPECT_EQ(r.objects[0].properties[0].group, "item7");
+  EXPECT_EQ(r.objects[0].properties[0].name, "TEL");
+}
+
+TEST(MakerVObjectParser, UnclosedObjectsAndStrayEndsAreReportedNotCrashed) {
+  vobj::VParseResult r = vobj::ParseVObjects("END:VCARD\nBEGIN:VCARD\nBEGIN:VEVENT\nEND:VCARD\nBEGIN:VCARD\nFN:x\n");
+  ASSERT_EQ(r.objects.size(), 1u);  // the card at line 2, without the event it never closed
+  EXPECT_EQ(r.objects[0].line, 2);
+  ASSERT_EQ(r.issues.size(), 2u);
+  EXPECT_EQ(r.issues[0].line, 3);  // the VEVENT closed by the card's END
+  EXPECT_EQ(r.issues[1].line, 5);
+}
+
+TEST(MakerVObjectParser, Utf16WithoutByteOrderMarkIsRecognisedBothWays) {
+  std::string be, le;
+  for (char c : std::string("BEGIN:VCARD")) {
+    be += '\0';
+    be += c;
+    le += c;
+    le += '\0';
+  }
+  EXPECT_EQ(vobj::NormalizeVObjectInput(be), "BEGIN:VCARD");
+  EXPECT_EQ(vobj::NormalizeVObjectInput(le), "BEGIN:VCARD");
+  EXPECT_EQ(vobj::NormalizeVObjectInput("\xEF\xBB\xBF" "BEGIN"), "BEGIN");
+}
+
+TEST(MakerVObjectBlocks, NestedBeginsTakeTheInnerBlockAndNameTheOuter) {
+  std::string text = "x\nBEGIN:VCARD\nN:a\nbegin:vcard\nN:b\nEND:VCARD\nBEGIN:VCARD\nN:c\nEND:VCARD\n";
+  vobj::VBlockCursor cursor{text};
+  vobj::VBlock block;
+  ASSERT_TRUE(vobj::NextVCardBlock(cursor, block));
+  EXPECT_EQ(block.firstLine, 4);
+  EXPECT_EQ(block.text, "begin:vcard\nN:b\nEND:VCARD");
+  ASSERT_EQ(block.unclosedBegins.size(), 1u);
+  EXPECT_EQ(block.unclosedBegins[0], 2);
+  ASSERT_TRUE(vobj::NextVCardBlock(cursor, block));
+  EXPECT_EQ(block.firstLine, 7);
+  EXPECT_FALSE(vobj::NextVCardBlock(cursor, block));
+}
+
+struct DateCase {
+  const char* text;
+  vobj::VDateResult result;
+};
+
+TEST(MakerVDate, MalformedShortAndOutOfRangeDatesAreRefused) {
+  const DateCase cases[] = {
+      {"19990405", vobj::VDateResult::kOk},          {"19990405T143000", vobj::VDateResult::kOk},
+      {"19990405T143000Z", vobj::VDateResult::kOk},  {"1999-04-05T14:30:00Z", vobj::VDateResult::kOk},
+      {"19990405T1430", vobj::VDateResult::kOk},     {"1999040", vobj::VDateResult::kMalformed},
+      {"", vobj::VDateResult::kMalformed},           {"19990431", vobj::VDateResult::kMalformed},
+      {"20000229", vobj::VDateResult::kOk},          {"19990229", vobj::VDateResult::kMalformed},
+      {"19990405T240000", vobj::VDateResult::kMalformed}, {"19990405X", vobj::VDateResult::kMalformed},
+      {"19990405T143000ZZ", vobj::VDateResult::kMalformed}, {"20300101", vobj::VDateResult::kOutOfRange},
+      {"19791231T235959Z", vobj::VDateResult::kOutOfRange}, {"abcdefgh", vobj::VDateResult::kMalformed},
+  };
+  for (const DateCase& c : cases) {
+    TimeValue t = 123;
+    EXPECT_EQ(vobj::ParseVDate(c.text, &t), c.result) << c.text;
+    if (c.result != vobj::VDateResult::kOk) {
+      EXPECT_EQ(t, 123) << c.text;
+    }
+  }
+  TimeValue t = 0;
+  ASSERT_EQ(vobj::ParseVDate("19990405T143000Z", &t), vobj::VDateResult::kOk);
+  EXPECT_EQ(t, 923322600);  // UTC, whatever the home zone
+}
+
+}  // namespace
