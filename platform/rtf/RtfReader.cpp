@@ -134,14 +134,19 @@ ReadStatus Reader::Run() {
         unicodeSkipLeft_ = 0;
         PushGroup();
         break;
-      case '}':
+      case '}': {
         FlushBytes();
         unicodeSkipLeft_ = 0;
-        if (!PopGroup()) {
+        // The last paragraph takes the formats in force when the document's group closes, not
+        // the ones outside it.
+        const bool outermost = overflow_ == 0 && saved_.size() <= 1;
+        if (outermost || !PopGroup()) {
+          saved_.clear();
           Finish();
           return tooDeep_ ? ReadStatus::TooDeep : ReadStatus::Ok;
         }
         break;
+      }
       case '\\':
         ReadControl();
         break;
@@ -362,7 +367,9 @@ void Reader::HandleWord(Kw kw, bool hasParam, long long param) {
           FinishFontEntry();
           entryNumber_ = value;
           entry_ = FontKey{};
-          entry_.charset = 1;
+          // A font that names no character set is in the document's code page; writing it back
+          // as "default" (1) would let other readers take the reader's own page instead.
+          entry_.charset = CharsetForCodePage(ansiCodePage_);
           entryName_.clear();
           return;
         case Kw::FontNil: entry_.pitchAndFamily = (entry_.pitchAndFamily & 0x0F) | kFamilyDontCare; return;
@@ -598,7 +605,11 @@ void Reader::Finish() {
   // insertion split keeps its own format.
   if (whole_) {
     if (!needBreak_ && paraHasContent_) ApplyParagraph(cur_.para);
-  } else if (blockNumber_ != firstBlock_) {
+    return;
+  }
+  // An inserted stream that ends its last paragraph splits the paragraph it went into.
+  if (needBreak_) BreakParagraph();
+  if (blockNumber_ != firstBlock_) {
     cursor_.setBlockFormat(targetFormat_);
   }
 }
