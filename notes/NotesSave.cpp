@@ -11,7 +11,8 @@ namespace notes {
 
 namespace {
 
-constexpr std::size_t kCopyPiece = 64 * 1024;
+// Records files smaller than this are never worth rewriting.
+constexpr std::int64_t kCompactFrom = 64 * 1024;
 
 std::int64_t SizeOf(const std::string& path) {
   auto info = sys::GetPathInfo(path);
@@ -100,9 +101,17 @@ SaveResult SaveNotesFile(NotesSet& set, const std::string& name) {
     return result;
   }
   const std::string target = own ? set.name : name;
-  std::vector<NoteIndexEntry> entries = set.entries;
   RecountFolders(set);
-  const bool written = own ? AppendChangedStreams(set, entries) : WriteWholeRecords(set, target, entries);
+  // Under its own name the records file is rewritten only when most of it is dead, and only
+  // once every note's record is also in the working records, which recovery reads.
+  const std::int64_t recordsSize = SizeOf(MakeNotesFileName(set.name, kExtRecords));
+  const bool compact = own && recordsSize >= kCompactFrom && DeadRecordBytes(set) > recordsSize / 2;
+  if (compact && !MoveAllRecordsToWorkingFile(set)) {
+    result.message = kMsgWriteFailed;
+    return result;
+  }
+  std::vector<NoteIndexEntry> entries = set.entries;
+  const bool written = own && !compact ? AppendChangedStreams(set, entries) : WriteWholeRecords(set, target, entries);
   if (!written || !sys::ReplaceFileAtomically(MakeNotesFileName(target, kExtFolderList), EncodeFolderList(set.folders)) ||
       !sys::ReplaceFileAtomically(MakeNotesFileName(target, kExtIndex), EncodeIndex(entries))) {
     result.message = kMsgWriteFailed;

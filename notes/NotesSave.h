@@ -3,6 +3,9 @@
 // - Save under the set's own name appends the streams of the changed notes to the records file
 //   (synced), then replaces the folder list and, last, the index, each atomically. Old records
 //   stay readable through the old index until the new index is in place.
+// - When more than half of the records file is dead, the save under the own name first copies
+//   every note's record into the working records (one sync), then rewrites the records file
+//   whole like Save As: whatever the crash, recovery finds every note in the working records.
 // - Save As writes the new set's records file whole, then its folder list, then its index.
 // The working files are emptied only once all three are in place, so recovery covers a crash
 // at any point; the index in memory changes only after success.

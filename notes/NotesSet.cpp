@@ -54,7 +54,7 @@ bool TagMatches(const char* bytes) {
 }
 
 // The index: tagged, its size matches its count, every saved record lies inside the records file.
-Read ReadIndexFile(const std::string& path, std::int64_t recordsSize, std::vector<NoteIndexEntry>& entries,
+Read ReadIndexFile(const std::string& path, std::vector<NoteIndexEntry>& entries,
                    std::int32_t now, bool& modified) {
   if (!sys::FileExists(path)) return Read::Missing;
   std::string bytes;
@@ -71,11 +71,9 @@ Read ReadIndexFile(const std::string& path, std::int64_t recordsSize, std::vecto
     if (e.bodyLength < 0) e.bodyLength = 0;
     // A saved index points into the records file only.
     e.flags &= static_cast<std::uint8_t>(~(kEntryInWorkingFile | kEntryDeleted));
-    if (e.offset != kNoRecord) {
-      if (e.offset < 0 || e.offset + e.StreamBytes() > std::max<std::int64_t>(recordsSize, 0)) return Read::Damaged;
-    } else if (e.StreamBytes() != 0) {
-      return Read::Damaged;
-    }
+    // Whether the record lies inside the records file is checked after recovery, which may have
+    // replaced it (a save cut short between the records file and the index).
+    if (e.offset == kNoRecord ? e.StreamBytes() != 0 : e.offset < 0) return Read::Damaged;
     if (e.modified == 0) {
       e.modified = now;
       modified = true;
@@ -102,6 +100,15 @@ bool IndexFitsFolders(const NotesSet& set) {
       previous = e.folderId;
       first = false;
     }
+  }
+  return true;
+}
+
+// Every saved record lies inside the records file.
+bool RecordsInside(const NotesSet& set, std::int64_t recordsSize) {
+  for (const NoteIndexEntry& e : set.entries) {
+    if ((e.flags & kEntryInWorkingFile) || e.offset == kNoRecord) continue;
+    if (e.offset + e.StreamBytes() > std::max<std::int64_t>(recordsSize, 0)) return false;
   }
   return true;
 }
@@ -211,12 +218,12 @@ OpenResult OpenNotesSet(const std::string& name, NotesSet& set, std::int32_t now
     if (sys::FileExists(f) && sys::IsReadOnly(f)) scratch.readOnly = true;
 
   if (ReadFolderListFile(folderList, scratch.folders) == Read::Damaged) damaged(folderList);
-  if (ReadIndexFile(index, FileSize(records), scratch.entries, now, scratch.modified) == Read::Damaged) {
+  if (ReadIndexFile(index, scratch.entries, now, scratch.modified) == Read::Damaged) {
     scratch.entries.clear();
     damaged(index);
   }
   if (!scratch.readOnly) result.recovered = RecoverWorkingRecords(scratch);
-  if (!IndexFitsFolders(scratch)) {
+  if (!IndexFitsFolders(scratch) || !RecordsInside(scratch, FileSize(records))) {
     damaged(index);
     scratch.entries.clear();
   }
@@ -290,6 +297,49 @@ bool CopyNoteRecord(NotesSet& set, std::size_t position, std::size_t insertAt, s
   copy.modified = now;
   set.entries.insert(set.entries.begin() + static_cast<std::ptrdiff_t>(insertAt), copy);
   set.modified = true;
+  return true;
+}
+
+bool MoveAllRecordsToWorkingFile(NotesSet& set) {
+  if (set.readOnly) return false;
+  const std::string path = MakeNotesFileName(set.name, kExtWorkingRecords);
+  if (set.workingEnd < 0) {
+    std::int64_t end = 0;
+    ScanWorkingRecords(path, end);
+    set.workingEnd = end;
+  }
+  sys::File f;
+  if (!f.Open(path, sys::OpenMode::Append)) return false;
+  f.Close();
+  if (!f.Open(path, sys::OpenMode::ReadWrite) || (f.Size() > set.workingEnd && !f.Truncate(set.workingEnd))) return false;
+  std::vector<NoteIndexEntry> entries = set.entries;
+  std::vector<std::size_t> moved;
+  std::int64_t at = set.workingEnd;
+  // The records first, their entry copies after them all: a cut leaves no record whole that
+  // was not written whole.
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    NoteIndexEntry& e = entries[i];
+    if ((e.flags & kEntryInWorkingFile) || e.offset == kNoRecord) continue;
+    std::string subject, body;
+    if (!ReadNoteStreams(set, e, subject, body)) return false;
+    if (at > 0x7FFFFFFF - static_cast<std::int64_t>(kRecordHeadSize + subject.size() + body.size())) return false;
+    std::string record(kRecordHeadSize, '\0');
+    record += subject;
+    record += body;
+    if (!WriteAt(f, at, record.data(), record.size())) return false;
+    e.offset = static_cast<std::int32_t>(at);
+    e.flags |= kEntryInWorkingFile;
+    moved.push_back(i);
+    at += static_cast<std::int64_t>(record.size());
+  }
+  for (std::size_t i : moved) {
+    char copy[kIndexEntrySize];
+    EncodeIndexEntry(entries[i], copy);
+    if (!WriteAt(f, entries[i].offset + 1, copy, sizeof copy)) return false;
+  }
+  if (!f.Sync() || !f.Close()) return false;
+  set.workingEnd = at;
+  set.entries = std::move(entries);
   return true;
 }
 

@@ -62,6 +62,10 @@ bool DeleteNoteRecord(NotesSet& set, std::size_t position);
 bool CopyNoteRecord(NotesSet& set, std::size_t position, std::size_t insertAt, std::int16_t folderId,
                     std::int32_t now);
 
+// Copies the record of every note that lies in the records file into the working records (one
+// sync for all), so that the records file may be rewritten without a crash losing a note.
+bool MoveAllRecordsToWorkingFile(NotesSet& set);
+
 // Writes the folder list into the working folder list file (atomically).
 bool WriteWorkingFolderList(const NotesSet& set);
 // Removes the working files (closing a set, or after another set replaced it).

@@ -35,7 +35,7 @@ TEST_F(NotesDamage, EachDamageNamesItsFileAndOpensReadOnly) {
       {"ShortIndex", kExtIndex, [](std::string& b) { b.resize(b.size() - 5); }},
       {"IndexCountPastTheFile", kExtIndex, [](std::string& b) { sys::StoreU32(b.data() + 6, 1000u); }},
       {"UntaggedIndex", kExtIndex, [](std::string& b) { b[0] = 'X'; }},
-      {"OffsetOutsideTheRecords", kExtIndex, [](std::string& b) { sys::StoreU32(b.data() + 10 + 8, 99999u); }},
+      {"OffsetOutsideTheRecords", kExtIndex, [](std::string& b) { sys::StoreU32(b.data() + 10 + 32 + 8, 99999u); }},
       {"NoteOfAnUnknownFolder", kExtIndex, [](std::string& b) { sys::StoreU16(b.data() + 10 + 32 + 2, 77u); }},
       {"FolderSplitInTwoRuns", kExtIndex,
        [](std::string& b) {

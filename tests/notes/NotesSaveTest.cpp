@@ -116,3 +116,48 @@ TEST_F(NotesTest, ReadOnlySetRefusesItsOwnNameButSavesUnderAnother) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace notes;
+
+class NotesCompaction : public NotesTest {
+ protected:
+  // Four notes of 30 KB saved, then three of them changed: most of the records file is dead.
+  void MakeMostlyDead(NotesSet& set) {
+    set = Open();
+    for (char c : {'a', 'b', 'c', 'd'}) AddNote(set, std::string(1, c), std::string(30000, c));
+    ASSERT_TRUE(SaveNotesFile(set, name_).ok);
+    for (std::size_t i = 0; i < 3; ++i) ASSERT_TRUE(WriteNoteRecord(set, i, "new" + std::to_string(i), "small", 10));
+    ASSERT_TRUE(WriteNoteRecord(set, 0, "newest", "tiny", 11));
+    ASSERT_GT(DeadRecordBytes(set), static_cast<std::int64_t>(std::filesystem::file_size(File(kExtRecords)) / 2));
+  }
+  void ExpectAllNotes(const NotesSet& again) {
+    ASSERT_EQ(again.entries.size(), 4u);
+    EXPECT_EQ(SubjectOf(again, 0), "newest");
+    EXPECT_EQ(BodyOf(again, 0), "tiny");
+    EXPECT_EQ(SubjectOf(again, 2), "new2");
+    EXPECT_EQ(BodyOf(again, 3), std::string(30000, 'd'));
+  }
+};
+
+TEST_F(NotesCompaction, MostlyDeadRecordsAreRewrittenWhole) {
+  NotesSet set;
+  MakeMostlyDead(set);
+  ASSERT_TRUE(SaveNotesFile(set, name_).ok);
+  EXPECT_EQ(DeadRecordBytes(set), 0);
+  EXPECT_EQ(std::filesystem::file_size(File(kExtWorkingRecords)), 0u);
+  ExpectAllNotes(Open());
+}
+
+TEST_F(NotesCompaction, ACrashBetweenTheRecordsAndTheIndexLosesNothing) {
+  NotesSet set;
+  MakeMostlyDead(set);
+  // Records file and folder list replaced, the index not: the old index meets new records.
+  sys::InjectAtomicFailureForTest(sys::AtomicStep::Rename, 3);
+  EXPECT_FALSE(SaveNotesFile(set, name_).ok);
+  sys::InjectAtomicFailureForTest(sys::AtomicStep::None);
+  ExpectAllNotes(Open());
+}
+
+}  // namespace
