@@ -452,7 +452,8 @@ class RichEdit : public Control {
     } else {
       QTextCursor c(doc());
       rtf::ClearDocument(c);
-      c.insertText(FromWinText(t));
+      // Plain text takes the default character format, as typed text does.
+      c.insertText(FromWinText(t), defaultFormat_);
     }
     doc()->clearUndoRedoStacks();
     QTextCursor c(doc());
@@ -730,6 +731,8 @@ class RichEdit : public Control {
         }
       } else if (!bullet && was) {
         b.textList()->remove(b);
+        // The format read before still names the list: without this it would join it again.
+        f.clearProperty(QTextFormat::ObjectIndex);
         c.setBlockFormat(f);
       } else if (bullet) {
         list = b.textList();

@@ -278,4 +278,20 @@ TEST_F(RichEditInput, EditingKeysArriveAsTheirMessages) {
   EXPECT_EQ(g_seen, (std::vector<UINT>{WM_CUT, WM_PASTE, EM_UNDO}));
 }
 
+TEST_F(RichEditInput, BulletsTurnedOffLeaveTheList) {
+  SetWindowTextA(edit_, "item");
+  PARAFORMAT pf{};
+  pf.cbSize = sizeof pf;
+  pf.dwMask = PFM_NUMBERING;
+  pf.wNumbering = PFN_BULLET;
+  SendMessageA(edit_, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
+  pf.wNumbering = 0;
+  SendMessageA(edit_, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
+  PARAFORMAT now{};
+  now.cbSize = sizeof now;
+  now.dwMask = PFM_NUMBERING;
+  SendMessageA(edit_, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&now));
+  EXPECT_EQ(now.wNumbering, 0);
+}
+
 }  // namespace
