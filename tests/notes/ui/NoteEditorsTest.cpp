@@ -4,7 +4,9 @@
 #include "notes/NoteIndexOrder.h"
 #include "notes/ui/NoteEditorServices.h"
 #include "notes/ui/NoteEditorStreams.h"
+#include "notes/ui/NotePageCommit.h"
 #include "notes/ui/NotePageFormatting.h"
+#include "notes/NotesStrings.h"
 #include "platform/win/RichEdit.h"
 #include "platform/win/TestSupport.h"
 #include "tests/support/UserFolders.h"
@@ -144,6 +146,76 @@ TEST_F(NotesEditors, DefaultFormatsAndFindWork) {
   EXPECT_EQ(b, 7);
   EXPECT_EQ(GetNoteSelection(page_, &a, &b), 0);
   EXPECT_EQ(b, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace notes;
+
+class NotesCommit : public NotesEditors {
+ protected:
+  void SetUp() override {
+    NotesEditors::SetUp();
+    scratch_ = CreateWindowExA(0, RICHEDIT_CLASSA, "", ES_AUTOHSCROLL, 0, 0, 100, 20, page_, nullptr, nullptr, nullptr);
+    page.subject = subject_;
+    page.body = body_;
+    page.scratchSubject = scratch_;
+    ASSERT_EQ(OpenNotesSet(dir_ + "/book.hnf", book.set, 1).status, OpenStatus::Ok);
+    RecountNotes(book);
+    book.blankPagePending = true;
+  }
+  void Type(const char* subject, const char* body) {
+    SetWindowTextA(subject_, subject);
+    SetWindowTextA(body_, body);
+    SendMessageA(subject_, EM_SETMODIFY, TRUE, 0);
+    SendMessageA(body_, EM_SETMODIFY, TRUE, 0);
+  }
+  std::string StoredSubject(std::size_t i) { return ReadNoteSubject(book.set, book.set.entries[i], scratch_); }
+  HWND scratch_ = nullptr;
+  NotesBook book;
+  NotePage page;
+};
+
+TEST_F(NotesCommit, ATypedBlankPageBecomesANoteInSubjectOrder) {
+  Type("pear", "p");
+  ASSERT_TRUE(CommitNotePage(book, page, 10));
+  EXPECT_FALSE(book.blankPagePending);
+  book.blankPagePending = true;
+  Type("apple", "a");
+  ASSERT_TRUE(CommitNotePage(book, page, 11));
+  ASSERT_EQ(book.set.entries.size(), 2u);
+  EXPECT_EQ(book.currentNote, 0);
+  EXPECT_EQ(StoredSubject(0), "apple");
+  EXPECT_EQ(StoredSubject(1), "pear");
+  // Renaming the shown note re-places it.
+  Type("zebra", "a");
+  ASSERT_TRUE(CommitNotePage(book, page, 12));
+  EXPECT_EQ(book.currentNote, 1);
+  EXPECT_EQ(StoredSubject(1), "zebra");
+  EXPECT_EQ(book.set.folders[0].noteCount, 2);
+}
+
+TEST_F(NotesCommit, AnEmptyBlankPageIsDroppedAndAnUnchangedPageWritesNothing) {
+  Type("", "");
+  ASSERT_TRUE(CommitNotePage(book, page, 10));
+  EXPECT_FALSE(book.blankPagePending);
+  EXPECT_TRUE(book.set.entries.empty());
+  EXPECT_FALSE(std::filesystem::exists(MakeNotesFileName(dir_ + "/book.hnf", kExtWorkingRecords)));
+}
+
+TEST_F(NotesCommit, QuerySaveWithYesToAllSavesWithoutAsking) {
+  Type("kept", "body");
+  int asked = 0;
+  EXPECT_EQ(QuerySaveNotes(book, page, 9, [&] { ++asked; return IDNO; }, 20), 9);
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(book.set.modified);
+  EXPECT_TRUE(std::filesystem::exists(MakeNotesFileName(dir_ + "/book.hnf", kExtIndex)));
+  // Changed again: the question is asked, and Cancel stops.
+  Type("changed", "body");
+  EXPECT_EQ(QuerySaveNotes(book, page, 1, [&] { ++asked; return IDCANCEL; }, 21), 0);
+  EXPECT_EQ(asked, 1);
 }
 
 }  // namespace
