@@ -34,6 +34,7 @@ struct GroupState {
   Dest dest = Dest::Text;
   std::uint8_t unicodeSkip = 1;
   bool pnBullet = false;
+  bool inUpr = false;  // inside \upr: its ANSI text is skipped, its \ud part read
 };
 
 int Clamp(long long v, int lo, int hi) { return static_cast<int>(std::clamp<long long>(v, lo, hi)); }
@@ -271,8 +272,9 @@ void Reader::HandleHexByte() {
     int c = src_.Get();
     int h = HexValue(c);
     if (h < 0) {
+      // A malformed escape is dropped; what follows it is read as it stands.
       if (c >= 0) src_.Unget();
-      break;
+      return;
     }
     value = value * 16 + h;
   }
@@ -337,6 +339,15 @@ void Reader::HandleWord(Kw kw, bool hasParam, long long param) {
       return;
     case Kw::SkipDestination:
       cur_.dest = Dest::Skip;
+      return;
+    case Kw::Upr:
+      if (cur_.dest == Dest::Text) {
+        cur_.dest = Dest::Skip;
+        cur_.inUpr = true;
+      }
+      return;
+    case Kw::Ud:
+      if (cur_.inUpr) cur_.dest = Dest::Text;
       return;
     case Kw::Unknown:
       if (starred) cur_.dest = Dest::Skip;

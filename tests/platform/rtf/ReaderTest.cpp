@@ -132,7 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"Truncated", "{\\rtf1 abc{\\b de", "abcde", rtf::ReadStatus::Truncated},
         TextCase{"StopsAtOuterBrace", "{\\rtf1 abc}trailing garbage", "abc", rtf::ReadStatus::Ok},
         TextCase{"NotRtfIsPlainText", "just text\r\nsecond", "just text\u2029second", rtf::ReadStatus::NotRtf},
-        TextCase{"Empty", "", "", rtf::ReadStatus::Ok}),
+        TextCase{"Empty", "", "", rtf::ReadStatus::Ok},
+        TextCase{"NestedCellsAreCells", "{\\rtf1 a\\nestcell b\\nestcell\\cell}", "a\tb\t\t", rtf::ReadStatus::Ok},
+        TextCase{"ColumnBreakIsALineBreak", "{\\rtf1 a\\column b}", "a\u2028b", rtf::ReadStatus::Ok},
+        TextCase{"MalformedHexEscapeIsDropped", "{\\rtf1 a\\'zzb\\'4}", "azzb", rtf::ReadStatus::Ok},
+        TextCase{"UprReadsItsUnicodePart", "{\\rtf1 x{\\upr{ansi}{\\*\\ud{\\u948?}}}y}", "x\u03B4y", rtf::ReadStatus::Ok}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Reader, SelectionInsertKeepsTheSplitParagraphsFormat) {
