@@ -94,9 +94,11 @@ CodePage::CodePage(int number) : number_(number) {}
 bool CodePage::Build() {
   iconv_t cd = iconv_open("UTF-16LE", IconvName(number_).c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  bool defined[256] = {};
   for (int b = 0; b < 256; ++b) {
     char byte = static_cast<char>(b);
     Unit u = ConvertOne(cd, &byte, 1);
+    defined[b] = u.result == Unit::Ok;
     if (u.result == Unit::Incomplete) {
       lead_[b] = true;
       doubleByte_ = true;
@@ -123,8 +125,10 @@ bool CodePage::Build() {
     }
   }
   iconv_close(cd);
+  // Only bytes the page defines are written: an undefined byte, or one that opens a double-byte
+  // character elsewhere, reads back as something else in other programs.
   for (int b = 1; b < 256; ++b)
-    if (!lead_[b]) remember(single_[b], static_cast<char16_t>(b));
+    if (defined[b]) remember(single_[b], static_cast<char16_t>(b));
   if (doubleByte_)
     for (int code = 0; code < 0x10000; ++code)
       if (lead_[code >> 8]) remember(pairs_[code], static_cast<char16_t>(code));
@@ -193,6 +197,29 @@ int CodePageForCharset(int charset, int ansi) {
     case 238: return 1250;
     case 255: return 437;
     default: return ansi;
+  }
+}
+
+int CharsetForCodePage(int codePage) {
+  switch (codePage) {
+    case 1252: case 28591: case 20127: case kCodePageUtf8: return 0;
+    case 10000: return 77;
+    case 932: return 128;
+    case 949: return 129;
+    case 1361: return 130;
+    case 936: return 134;
+    case 950: return 136;
+    case 1253: return 161;
+    case 1254: return 162;
+    case 1258: return 163;
+    case 1255: return 177;
+    case 1256: return 178;
+    case 1257: return 186;
+    case 1251: return 204;
+    case 874: return 222;
+    case 1250: return 238;
+    case 437: return 255;
+    default: return 1;
   }
 }
 

@@ -45,6 +45,10 @@ class CodePage {
 // document's code page, used for the default character set.
 int CodePageForCharset(int charset, int ansi);
 
+// The character set that stands for a code page (0 for western); 1, the default set, for a
+// page no character set names.
+int CharsetForCodePage(int codePage);
+
 // Whole-buffer conversions used by the plain text paths; UTF-8 included.
 QString DecodeBytes(const char* bytes, std::size_t len, int codePage);
 std::string EncodeText(QStringView text, int codePage);

@@ -10,7 +10,7 @@ enum class Kw {
   // document
   Rtf, Urtf, Ansi, Mac, Pc, Pca, AnsiCpg, Deff,
   // destinations the reader understands
-  FontTable, ColorTable, Pn,
+  FontTable, ColorTable, Pn, Upr, Ud,
   // destinations whose content is never text
   SkipDestination,
   // fonts

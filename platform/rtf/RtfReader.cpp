@@ -34,6 +34,7 @@ struct GroupState {
   Dest dest = Dest::Text;
   std::uint8_t unicodeSkip = 1;
   bool pnBullet = false;
+  bool inUpr = false;  // inside \upr: its ANSI text is skipped, its \ud part read
 };
 
 int Clamp(long long v, int lo, int hi) { return static_cast<int>(std::clamp<long long>(v, lo, hi)); }
@@ -134,14 +135,19 @@ ReadStatus Reader::Run() {
         unicodeSkipLeft_ = 0;
         PushGroup();
         break;
-      case '}':
+      case '}': {
         FlushBytes();
         unicodeSkipLeft_ = 0;
-        if (!PopGroup()) {
+        // The last paragraph takes the formats in force when the document's group closes, not
+        // the ones outside it.
+        const bool outermost = overflow_ == 0 && saved_.size() <= 1;
+        if (outermost || !PopGroup()) {
+          saved_.clear();
           Finish();
           return tooDeep_ ? ReadStatus::TooDeep : ReadStatus::Ok;
         }
         break;
+      }
       case '\\':
         ReadControl();
         break;
@@ -266,8 +272,9 @@ void Reader::HandleHexByte() {
     int c = src_.Get();
     int h = HexValue(c);
     if (h < 0) {
+      // A malformed escape is dropped; what follows it is read as it stands.
       if (c >= 0) src_.Unget();
-      break;
+      return;
     }
     value = value * 16 + h;
   }
@@ -333,6 +340,15 @@ void Reader::HandleWord(Kw kw, bool hasParam, long long param) {
     case Kw::SkipDestination:
       cur_.dest = Dest::Skip;
       return;
+    case Kw::Upr:
+      if (cur_.dest == Dest::Text) {
+        cur_.dest = Dest::Skip;
+        cur_.inUpr = true;
+      }
+      return;
+    case Kw::Ud:
+      if (cur_.inUpr) cur_.dest = Dest::Text;
+      return;
     case Kw::Unknown:
       if (starred) cur_.dest = Dest::Skip;
       return;
@@ -362,7 +378,9 @@ void Reader::HandleWord(Kw kw, bool hasParam, long long param) {
           FinishFontEntry();
           entryNumber_ = value;
           entry_ = FontKey{};
-          entry_.charset = 1;
+          // A font that names no character set is in the document's code page; writing it back
+          // as "default" (1) would let other readers take the reader's own page instead.
+          entry_.charset = CharsetForCodePage(ansiCodePage_);
           entryName_.clear();
           return;
         case Kw::FontNil: entry_.pitchAndFamily = (entry_.pitchAndFamily & 0x0F) | kFamilyDontCare; return;
@@ -598,7 +616,11 @@ void Reader::Finish() {
   // insertion split keeps its own format.
   if (whole_) {
     if (!needBreak_ && paraHasContent_) ApplyParagraph(cur_.para);
-  } else if (blockNumber_ != firstBlock_) {
+    return;
+  }
+  // An inserted stream that ends its last paragraph splits the paragraph it went into.
+  if (needBreak_) BreakParagraph();
+  if (blockNumber_ != firstBlock_) {
     cursor_.setBlockFormat(targetFormat_);
   }
 }

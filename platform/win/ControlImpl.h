@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/win/Controls.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/WindowImpl.h"
 
@@ -35,6 +36,8 @@ class Control {
   virtual UINT ColorMessage() const { return 0; }
   // Group boxes and frames are drawn behind the controls they surround and let clicks through.
   virtual bool IsDecoration() const { return false; }
+  // A control that scrolls its own content answers GetScrollInfo for its bars here.
+  virtual bool ScrollInfo(int /*bar*/, SCROLLINFO& /*info*/) const { return false; }
 
  protected:
   // Makes `w` the control's Qt widget: it fills the client area and its input is routed.

@@ -2,6 +2,7 @@
 // break counting one; text crosses the boundary in the program's code page (UTF-8), with
 // "\r\n" between paragraphs in WM_GETTEXT and "\r" in ranges, as the rich edit does.
 #include <QAbstractTextDocumentLayout>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -28,6 +29,7 @@
 #include "platform/win/RichEdit.h"
 #include "platform/win/RichEditFormats.h"
 #include "platform/win/RichEditPages.h"
+#include "platform/win/ShellApi.h"
 
 namespace hv {
 namespace {
@@ -96,10 +98,25 @@ class RichTextWidget : public QTextEdit {
     }
     setTextCursor(c);
   }
+  // Files dropped on the control are offered to the parent first; a refused drop inserts nothing.
+  void dropEvent(QDropEvent* e) override {
+    if (dropFiles_ && e->mimeData()->hasUrls()) {
+      std::vector<std::string> paths;
+      for (const QUrl& url : e->mimeData()->urls())
+        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+      if (!paths.empty() && !dropFiles_(paths, cursorForPosition(e->position().toPoint()).position())) {
+        e->ignore();
+        return;
+      }
+    }
+    QTextEdit::dropEvent(e);
+  }
 
  public:
   bool singleLine_ = false;
   std::function<int()> room_;  // characters that still fit under the control's limit
+  // Set while the parent asks for EN_DROPFILES: answers whether the drop may go in.
+  std::function<bool(const std::vector<std::string>&, int)> dropFiles_;
 };
 
 class RichEdit : public Control {
@@ -134,10 +151,59 @@ class RichEdit : public Control {
                      [this](const QSizeF&) {
                        if (mask_ & ENM_REQUESTRESIZE) RequestResize();
                      });
+    // Right clicks reach the procedure (routed input), never a menu of the widget's own.
+    e->setContextMenuPolicy(Qt::PreventContextMenu);
+    e->viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
+    // Every scroll of the user goes to the procedure as WM_VSCROLL/WM_HSCROLL, so a subclass
+    // sees it; the default procedure moves the view.
+    for (QScrollBar* bar : {e->verticalScrollBar(), e->horizontalScrollBar()}) {
+      const bool vertical = bar == e->verticalScrollBar();
+      QObject::connect(bar, &QAbstractSlider::actionTriggered, guard_.get(), [this, bar, vertical](int action) {
+        if (scrolling_) return;
+        const int target = bar->sliderPosition();
+        bar->setSliderPosition(bar->value());
+        WORD code = SB_THUMBPOSITION;
+        switch (action) {
+          case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+          case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+          case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+          case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+          case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+          case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+          case QAbstractSlider::SliderMove: code = bar->isSliderDown() ? SB_THUMBTRACK : SB_THUMBPOSITION; break;
+          default: return;
+        }
+        SendMessageA(hwnd(), vertical ? WM_VSCROLL : WM_HSCROLL,
+                     MAKEWPARAM(code, static_cast<WORD>(std::clamp(target, 0, 0xFFFF))), 0);
+      });
+    }
+    e->dropFiles_ = [this, alive = QPointer<QObject>(guard_.get())](const std::vector<std::string>& paths, int cp) {
+      if (!alive || !(mask_ & ENM_DROPFILES)) return true;
+      ENDROPFILES df{};
+      df.hDrop = MakeDropHandle(paths);
+      df.cp = cp;
+      const bool accepted = NotifyParent(EN_DROPFILES, &df) != 0;
+      DragFinish(static_cast<HDROP>(df.hDrop));
+      return accepted;
+    };
     Attach(e);
+    ShowSelection();
   }
 
   UINT ColorMessage() const override { return 0; }  // its background is its own (EM_SETBKGNDCOLOR)
+
+  bool ScrollInfo(int bar, SCROLLINFO& info) const override {
+    if (bar != SB_VERT && bar != SB_HORZ) return false;
+    const QScrollBar* b = bar == SB_VERT ? edit_->verticalScrollBar() : edit_->horizontalScrollBar();
+    if (info.fMask & SIF_RANGE) {
+      info.nMin = b->minimum();
+      info.nMax = b->maximum() + b->pageStep() - 1;
+    }
+    if (info.fMask & SIF_PAGE) info.nPage = static_cast<UINT>(std::max(0, b->pageStep()));
+    if (info.fMask & SIF_POS) info.nPos = b->value();
+    if (info.fMask & SIF_TRACKPOS) info.nTrackPos = b->sliderPosition();
+    return true;
+  }
 
   LRESULT Proc(UINT msg, WPARAM wp, LPARAM lp) override {
     switch (msg) {
@@ -276,7 +342,38 @@ class RichEdit : public Control {
         SetWindowLongA(hwnd(), GWL_STYLE, static_cast<LONG>(wp ? (style() | ES_READONLY) : (style() & ~ES_READONLY)));
         return TRUE;
       case EM_HIDESELECTION:
+        hideSelection_ = wp != 0;
+        ShowSelection();
         return 0;
+      case EM_POSFROMCHAR: {
+        auto* pt = reinterpret_cast<POINTL*>(wp);
+        if (!pt) return 0;
+        EnsureLayout();
+        QTextCursor c(doc());
+        c.setPosition(Clamp(static_cast<LONG>(lp)));
+        QPoint at = edit_->cursorRect(c).topLeft() + edit_->viewport()->geometry().topLeft();
+        pt->x = at.x();
+        pt->y = at.y();
+        return 0;
+      }
+      case EM_CHARFROMPOS: {
+        const auto* pt = reinterpret_cast<const POINTL*>(lp);
+        if (!pt) return 0;
+        EnsureLayout();
+        QPoint at = QPoint(pt->x, pt->y) - edit_->viewport()->geometry().topLeft();
+        return edit_->cursorForPosition(at).position();
+      }
+      case WM_VSCROLL:
+      case WM_HSCROLL:
+        Scroll(msg == WM_VSCROLL ? edit_->verticalScrollBar() : edit_->horizontalScrollBar(), LOWORD(wp), HIWORD(wp));
+        return 0;
+      case WM_KEYDOWN:
+        // The editing keys arrive as their messages, so that a subclass can refuse or redo them.
+        if (UINT edit = EditingKeyMessage(static_cast<UINT>(wp))) {
+          SendMessageA(hwnd(), edit, 0, 0);
+          return 0;
+        }
+        return Control::Proc(msg, wp, lp);
       case EM_SETBKGNDCOLOR: {
         QPalette pal = edit_->palette();
         QColor old = pal.color(QPalette::Base);
@@ -315,9 +412,13 @@ class RichEdit : public Control {
         }
         return Control::Proc(msg, wp, lp);
       case WM_SETFOCUS:
+        focused_ = true;
+        ShowSelection();
         NotifyCommand(EN_SETFOCUS);
         return Control::Proc(msg, wp, lp);
       case WM_KILLFOCUS:
+        focused_ = false;
+        ShowSelection();
         NotifyCommand(EN_KILLFOCUS);
         return Control::Proc(msg, wp, lp);
       default:
@@ -351,7 +452,8 @@ class RichEdit : public Control {
     } else {
       QTextCursor c(doc());
       rtf::ClearDocument(c);
-      c.insertText(FromWinText(t));
+      // Plain text takes the default character format, as typed text does.
+      c.insertText(FromWinText(t), defaultFormat_);
     }
     doc()->clearUndoRedoStacks();
     QTextCursor c(doc());
@@ -629,6 +731,8 @@ class RichEdit : public Control {
         }
       } else if (!bullet && was) {
         b.textList()->remove(b);
+        // The format read before still names the list: without this it would join it again.
+        f.clearProperty(QTextFormat::ObjectIndex);
         c.setBlockFormat(f);
       } else if (bullet) {
         list = b.textList();
@@ -694,6 +798,54 @@ class RichEdit : public Control {
     inResize_ = false;
   }
 
+  // Ctrl+X and Shift+Del cut, Ctrl+V and Shift+Ins paste, Ctrl+Z undoes.
+  static UINT EditingKeyMessage(UINT vk) {
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool alt = GetKeyState(VK_MENU) < 0;
+    if (ctrl && !shift && !alt) {
+      if (vk == 'X') return WM_CUT;
+      if (vk == 'V') return WM_PASTE;
+      if (vk == 'Z') return EM_UNDO;
+    }
+    if (shift && !ctrl && !alt) {
+      if (vk == VK_DELETE) return WM_CUT;
+      if (vk == VK_INSERT) return WM_PASTE;
+    }
+    return 0;
+  }
+
+  void Scroll(QScrollBar* bar, WORD code, WORD thumb) {
+    int target = bar->value();
+    switch (code) {
+      case SB_LINEUP: target -= bar->singleStep(); break;
+      case SB_LINEDOWN: target += bar->singleStep(); break;
+      case SB_PAGEUP: target -= bar->pageStep(); break;
+      case SB_PAGEDOWN: target += bar->pageStep(); break;
+      case SB_TOP: target = bar->minimum(); break;
+      case SB_BOTTOM: target = bar->maximum(); break;
+      case SB_THUMBTRACK: case SB_THUMBPOSITION: target = thumb; break;
+      default: return;
+    }
+    scrolling_ = true;
+    bar->setValue(std::clamp(target, bar->minimum(), bar->maximum()));
+    scrolling_ = false;
+  }
+
+  // Without ES_NOHIDESEL the selection is drawn only while the control has the focus;
+  // EM_HIDESELECTION hides it always.
+  void ShowSelection() {
+    const bool shown = !hideSelection_ && (focused_ || (style() & ES_NOHIDESEL));
+    QPalette pal = edit_->palette();
+    if (!savedHighlight_) savedHighlight_ = std::make_pair(pal.color(QPalette::Active, QPalette::Highlight),
+                                                           pal.color(QPalette::Active, QPalette::HighlightedText));
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+      pal.setColor(group, QPalette::Highlight, shown ? savedHighlight_->first : pal.color(group, QPalette::Base));
+      pal.setColor(group, QPalette::HighlightedText, shown ? savedHighlight_->second : pal.color(group, QPalette::Text));
+    }
+    edit_->setPalette(pal);
+  }
+
   void Changed() {
     if (quiet_) return;
     modified_ = true;
@@ -717,6 +869,10 @@ class RichEdit : public Control {
   bool modified_ = false;
   bool quiet_ = false;
   bool inResize_ = false;
+  bool scrolling_ = false;  // the procedure itself is moving a scroll bar
+  bool focused_ = false;
+  bool hideSelection_ = false;
+  std::optional<std::pair<QColor, QColor>> savedHighlight_;
   int limit_ = kDefaultLimit;
   DWORD mask_ = ENM_NONE;
   std::pair<LONG, LONG> lastSel_{0, 0};

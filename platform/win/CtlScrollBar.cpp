@@ -319,6 +319,7 @@ BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
   if (bar == SB_CTL) return static_cast<BOOL>(SendMessageA(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
   ScrollState* s = StateFor(hwnd, bar, false);
   if (!s) {
+    if (Control* c = FindControl(hwnd); c && c->ScrollInfo(bar, *info)) return TRUE;
     if (info->fMask & SIF_RANGE) info->nMin = info->nMax = 0;
     if (info->fMask & SIF_PAGE) info->nPage = 0;
     if (info->fMask & SIF_POS) info->nPos = 0;

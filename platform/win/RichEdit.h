@@ -23,6 +23,9 @@ enum : UINT {
   EM_SETOPTIONS = WM_USER + 77, EM_GETOPTIONS = WM_USER + 78, EM_FINDTEXTEX = WM_USER + 79,
 };
 
+// Rich edit styles beside the edit styles.
+enum : DWORD { ES_SAVESEL = 0x00008000 };
+
 // Notifications (WM_NOTIFY codes) and the event mask that enables them.
 enum : UINT {
   EN_MSGFILTER = 0x0700, EN_REQUESTRESIZE = 0x0701, EN_SELCHANGE = 0x0702, EN_DROPFILES = 0x0703,
@@ -132,6 +135,20 @@ struct FORMATRANGE {
 struct REQRESIZE {
   NMHDR nmhdr;
   RECT rc;
+};
+
+// A point in client coordinates (EM_POSFROMCHAR, EM_CHARFROMPOS).
+struct POINTL {
+  LONG x;
+  LONG y;
+};
+
+// EN_DROPFILES: the parent answers nonzero to let the drop in, 0 to refuse it.
+struct ENDROPFILES {
+  NMHDR nmhdr;
+  HANDLE hDrop;  // the dropped files (DragQueryFileA)
+  LONG cp;       // the character position of the drop
+  BOOL fProtected;
 };
 
 struct SELCHANGE {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 namespace {
 
 class CodePages : public ::testing::Test {
@@ -108,5 +110,82 @@ TEST_F(CodePages, Utf8OptionWritesUnicodeThatReadsBack) {
   rtf::ReadRtf(read, out);
   EXPECT_EQ(read.toPlainText(), doc.toPlainText());
 }
+
+// Every byte sequence the encoder gives must be one the page defines, as another program's
+// converter reads it, and read back as the character written.
+class EncodeTable : public CodePages, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EncodeTable, HoldsOnlyDefinedBytes) {
+  const int number = GetParam();
+  const rtf::CodePage* page = rtf::CodePage::Get(number);
+  ASSERT_EQ(page->Number(), number);
+  const std::string name = number == 949 ? "UHC" : number == 950 ? "BIG5" : number == 936 ? "GBK"
+                           : "CP" + std::to_string(number);
+  iconv_t cd = iconv_open("UTF-16LE", name.c_str());
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  int checked = 0;
+  int wrong = 0;
+  for (int ch = 0x80; ch < 0x10000; ++ch) {
+    if (ch >= 0xD800 && ch < 0xE000) continue;
+    std::string bytes;
+    if (!page->Encode(static_cast<char16_t>(ch), bytes)) continue;
+    ++checked;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char16_t out[4] = {};
+    char* in = bytes.data();
+    std::size_t inLeft = bytes.size();
+    char* outPtr = reinterpret_cast<char*>(out);
+    std::size_t outLeft = sizeof out;
+    std::size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    // Stateful pages (Hebrew combines letters with points) give the last character on a flush.
+    if (rc != static_cast<std::size_t>(-1)) iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+    if (rc == static_cast<std::size_t>(-1) || inLeft != 0 || sizeof out - outLeft != 2 || out[0] != ch) {
+      if (++wrong <= 3) ADD_FAILURE() << "U+" << std::hex << ch << " written as undefined bytes";
+    }
+  }
+  iconv_close(cd);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(checked, 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EncodeTable, ::testing::Values(1253, 1255, 1257, 874, 949, 932, 936, 950));
+
+TEST_F(CodePages, CharactersAPageLacksAreWrittenAsUnicode) {
+  // U+00AA has byte 0xAA in western pages; the Greek page leaves that byte undefined.
+  QTextDocument doc;
+  rtf::ReadRtf(doc, "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset161 Greek;}}\\f0 \\'e1\\u170?}");
+  ASSERT_EQ(doc.toPlainText(), QString::fromUtf8("\u03B1\u00AA"));
+  const std::string out = rtf::WriteRtf(doc).toStdString();
+  EXPECT_NE(out.find("\\'e1\\u170?"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\\'aa"), std::string::npos) << out;
+}
+
+// A font without a character set is in the document's code page, and is written back naming it.
+struct CharsetCase {
+  const char* name;
+  const char* rtf;
+  const char* written;
+};
+
+class FontCharset : public CodePages, public ::testing::WithParamInterface<CharsetCase> {};
+
+TEST_P(FontCharset, IsWrittenAsItWasRead) {
+  QTextDocument doc;
+  rtf::ReadRtf(doc, GetParam().rtf);
+  const std::string out = rtf::WriteRtf(doc).toStdString();
+  EXPECT_NE(out.find(GetParam().written), std::string::npos) << out;
+  EXPECT_EQ(out.find("\\fcharset1 "), std::string::npos) << out;
+  // And reads back as the same text.
+  QTextDocument again;
+  rtf::ReadRtf(again, QByteArray::fromStdString(out));
+  EXPECT_EQ(again.toPlainText(), doc.toPlainText());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FontCharset,
+    ::testing::Values(
+        CharsetCase{"Western", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Caf\\'e9}", "\\fcharset0 Arial;"},
+        CharsetCase{"Cyrillic", "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0 \\'cf}", "\\fcharset204 Arial;"}),
+    [](const ::testing::TestParamInfo<CharsetCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

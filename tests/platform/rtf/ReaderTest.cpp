@@ -132,7 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"Truncated", "{\\rtf1 abc{\\b de", "abcde", rtf::ReadStatus::Truncated},
         TextCase{"StopsAtOuterBrace", "{\\rtf1 abc}trailing garbage", "abc", rtf::ReadStatus::Ok},
         TextCase{"NotRtfIsPlainText", "just text\r\nsecond", "just text\u2029second", rtf::ReadStatus::NotRtf},
-        TextCase{"Empty", "", "", rtf::ReadStatus::Ok}),
+        TextCase{"Empty", "", "", rtf::ReadStatus::Ok},
+        TextCase{"NestedCellsAreCells", "{\\rtf1 a\\nestcell b\\nestcell\\cell}", "a\tb\t\t", rtf::ReadStatus::Ok},
+        TextCase{"ColumnBreakIsALineBreak", "{\\rtf1 a\\column b}", "a\u2028b", rtf::ReadStatus::Ok},
+        TextCase{"MalformedHexEscapeIsDropped", "{\\rtf1 a\\'zzb\\'4}", "azzb", rtf::ReadStatus::Ok},
+        TextCase{"UprReadsItsUnicodePart", "{\\rtf1 x{\\upr{ansi}{\\*\\ud{\\u948?}}}y}", "x\u03B4y", rtf::ReadStatus::Ok}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Reader, SelectionInsertKeepsTheSplitParagraphsFormat) {
@@ -155,6 +159,53 @@ TEST_F(Reader, SelectionInsertKeepsTheSplitParagraphsFormat) {
   // One undo step takes it all back.
   doc.undo();
   EXPECT_EQ(doc.toPlainText(), "xyz");
+}
+
+// A last paragraph that no \par closes still takes the formats set for it.
+struct LastParagraphCase {
+  const char* name;
+  const char* rtf;
+  Qt::Alignment alignment;
+  int leftPixels;
+  int tabs;
+};
+
+class ReaderLastParagraph : public Reader, public ::testing::WithParamInterface<LastParagraphCase> {};
+
+TEST_P(ReaderLastParagraph, KeepsItsParagraphFormat) {
+  const LastParagraphCase& t = GetParam();
+  QTextDocument doc;
+  rtf::ReadRtf(doc, t.rtf);
+  QTextBlockFormat f = doc.lastBlock().blockFormat();
+  EXPECT_EQ(f.alignment() & Qt::AlignHorizontal_Mask, t.alignment);
+  EXPECT_EQ(static_cast<int>(f.leftMargin()), t.leftPixels);
+  EXPECT_EQ(static_cast<int>(f.tabPositions().size()), t.tabs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReaderLastParagraph,
+    ::testing::Values(
+        LastParagraphCase{"Centred", "{\\rtf1\\ansi\\qc centred}", Qt::AlignHCenter, 0, 0},
+        LastParagraphCase{"RightAfterAnEndedOne", "{\\rtf1 a\\par\\pard\\qr b}", Qt::AlignRight, 0, 0},
+        LastParagraphCase{"IndentAndTabs", "{\\rtf1\\li1440\\tx720\\tx2880 x\\tab y}", Qt::AlignLeft, 96, 2},
+        LastParagraphCase{"TruncatedStream", "{\\rtf1\\qc cut", Qt::AlignHCenter, 0, 0}),
+    [](const ::testing::TestParamInfo<LastParagraphCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Reader, PastedStreamKeepsItsFinalParagraphBreak) {
+  QTextDocument doc;
+  QTextCursor c(&doc);
+  c.insertText("xyz");
+  c.setPosition(0);
+  rtf::ReadResult r = rtf::ReadRtfAt(
+      c, "{\\rtf1{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\bullet}}\\li720 AAA\\par}");
+  EXPECT_EQ(r.status, rtf::ReadStatus::Ok);
+  ASSERT_EQ(doc.blockCount(), 2);
+  EXPECT_EQ(doc.begin().text(), "AAA");
+  EXPECT_NE(doc.begin().textList(), nullptr);
+  EXPECT_EQ(static_cast<int>(doc.begin().blockFormat().leftMargin()), 48);
+  EXPECT_EQ(doc.begin().next().text(), "xyz");
+  EXPECT_EQ(doc.begin().next().textList(), nullptr);
+  EXPECT_EQ(c.position(), 4);
 }
 
 }  // namespace

@@ -97,8 +97,9 @@ TEST_F(Stream, InSelectionInsertsAtTheCaret) {
       rtf::StreamIn(c, rtf::kStreamRtf | rtf::kStreamSelection, reinterpret_cast<DWORD_PTR>(&feeder),
                     &Feeder::Fn);
   EXPECT_EQ(r.status, rtf::ReadStatus::Ok);
-  EXPECT_EQ(doc.toPlainText(), "Subject: Lunch");
-  EXPECT_EQ(r.characters, 5);
+  // The stream ends its paragraph, so the caret's paragraph is split after the text.
+  EXPECT_EQ(doc.toPlainText(), "Subject: Lunch\n");
+  EXPECT_EQ(r.characters, 6);
   c.setPosition(10);
   EXPECT_TRUE(c.charFormat().fontItalic());
 }

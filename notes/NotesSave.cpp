@@ -1,0 +1,138 @@
+#include "notes/NotesSave.h"
+
+#include "notes/NotesFileName.h"
+#include "notes/NotesStrings.h"
+#include "platform/sys/AtomicFile.h"
+#include "platform/sys/File.h"
+
+#include <algorithm>
+
+namespace notes {
+
+namespace {
+
+// Records files smaller than this are never worth rewriting.
+constexpr std::int64_t kCompactFrom = 64 * 1024;
+
+std::int64_t SizeOf(const std::string& path) {
+  auto info = sys::GetPathInfo(path);
+  return info && !info->isFolder ? static_cast<std::int64_t>(info->size) : 0;
+}
+
+// Reduces the flags of a saved entry to the marks.
+void Rebase(NoteIndexEntry& e, std::int64_t offset) {
+  e.offset = e.StreamBytes() > 0 || e.offset != kNoRecord ? static_cast<std::int32_t>(offset) : kNoRecord;
+  e.flags &= kEntryMarked | kEntryFromPage;
+}
+
+// Appends the streams of every note whose record is in the working file to the records file;
+// `entries` gets their new offsets. The file is cut back to its old length on failure.
+bool AppendChangedStreams(const NotesSet& set, std::vector<NoteIndexEntry>& entries) {
+  const std::string path = MakeNotesFileName(set.name, kExtRecords);
+  sys::File out;
+  if (!out.Open(path, sys::OpenMode::Append)) return false;
+  const std::int64_t start = out.Size();
+  std::int64_t at = start;
+  bool ok = true;
+  for (NoteIndexEntry& e : entries) {
+    if (!(e.flags & kEntryInWorkingFile)) {
+      e.flags &= kEntryMarked | kEntryFromPage;
+      continue;
+    }
+    std::string subject, body;
+    if (!ReadNoteStreams(set, e, subject, body) || !out.WriteAll(subject) || !out.WriteAll(body)) {
+      ok = false;
+      break;
+    }
+    if (at > 0x7FFFFFFF - e.StreamBytes()) {
+      ok = false;
+      break;
+    }
+    Rebase(e, at);
+    at += e.StreamBytes();
+  }
+  ok = ok && out.Sync();
+  if (!ok) out.Truncate(start);
+  return out.Close() && ok;
+}
+
+// Writes every note's streams, in index order, as the records file of the set `name`.
+bool WriteWholeRecords(const NotesSet& set, const std::string& name, std::vector<NoteIndexEntry>& entries) {
+  sys::AtomicWriter out(MakeNotesFileName(name, kExtRecords));
+  if (!out.IsOpen()) return false;
+  std::int64_t at = 0;
+  for (NoteIndexEntry& e : entries) {
+    std::string subject, body;
+    if (!ReadNoteStreams(set, e, subject, body)) return false;
+    if (!out.Write(subject) || !out.Write(body)) return false;
+    if (at > 0x7FFFFFFF - e.StreamBytes()) return false;
+    Rebase(e, at);
+    at += e.StreamBytes();
+  }
+  return out.Commit();
+}
+
+void EmptyWorkingRecords(const std::string& name) {
+  sys::File f;
+  if (f.Open(MakeNotesFileName(name, kExtWorkingRecords), sys::OpenMode::ReadWrite)) {
+    f.Truncate(0);
+    f.Sync();
+  }
+}
+
+}  // namespace
+
+std::int64_t DeadRecordBytes(const NotesSet& set) {
+  std::int64_t used = 0;
+  for (const NoteIndexEntry& e : set.entries)
+    if (!(e.flags & kEntryInWorkingFile)) used += e.StreamBytes();
+  return std::max<std::int64_t>(0, SizeOf(MakeNotesFileName(set.name, kExtRecords)) - used);
+}
+
+SaveResult SaveNotesFile(NotesSet& set, const std::string& name) {
+  SaveResult result;
+  const bool own = IsSameNotesFile(name, set.name);
+  if (own && set.readOnly) {
+    result.message = kMsgReadOnlySaveOwnName;
+    return result;
+  }
+  if (name.size() > kMaxNotesPathBytes) {
+    result.message = kMsgNotesPathTooLong;
+    return result;
+  }
+  const std::string target = own ? set.name : name;
+  RecountFolders(set);
+  // Under its own name the records file is rewritten only when most of it is dead, and only
+  // once every note's record is also in the working records, which recovery reads.
+  const std::int64_t recordsSize = SizeOf(MakeNotesFileName(set.name, kExtRecords));
+  const bool compact = own && recordsSize >= kCompactFrom && DeadRecordBytes(set) > recordsSize / 2;
+  if (compact && !MoveAllRecordsToWorkingFile(set)) {
+    result.message = kMsgWriteFailed;
+    return result;
+  }
+  std::vector<NoteIndexEntry> entries = set.entries;
+  const bool written = own && !compact ? AppendChangedStreams(set, entries) : WriteWholeRecords(set, target, entries);
+  if (!written || !sys::ReplaceFileAtomically(MakeNotesFileName(target, kExtFolderList), EncodeFolderList(set.folders)) ||
+      !sys::ReplaceFileAtomically(MakeNotesFileName(target, kExtIndex), EncodeIndex(entries))) {
+    result.message = kMsgWriteFailed;
+    return result;
+  }
+  // All three files are in place: the working records are no longer needed.
+  if (own) {
+    EmptyWorkingRecords(target);
+    // The saved folder list holds everything the working one did.
+    sys::DeleteFilePath(MakeNotesFileName(target, kExtWorkingFolderList));
+  } else {
+    DeleteWorkingFiles(set.name);
+    DeleteWorkingFiles(target);
+    set.name = target;
+    set.readOnly = false;
+  }
+  set.entries = std::move(entries);
+  set.workingEnd = 0;
+  set.modified = false;
+  result.ok = true;
+  return result;
+}
+
+}  // namespace notes

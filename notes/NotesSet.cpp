@@ -1,0 +1,427 @@
+#include "notes/NotesSet.h"
+
+#include "notes/NotesFileName.h"
+#include "notes/NotesStrings.h"
+#include "platform/sys/AtomicFile.h"
+#include "platform/sys/File.h"
+#include "platform/sys/LittleEndian.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <unordered_map>
+
+namespace notes {
+
+namespace {
+
+constexpr std::size_t kMaxFolderListBytes = 2 + kMaxFolders * kFolderEntrySize;
+constexpr std::size_t kMaxIndexBytes = kIndexHeadSize + static_cast<std::size_t>(kMaxNotes) * kIndexEntrySize;
+
+std::int64_t FileSize(const std::string& path) {
+  auto info = sys::GetPathInfo(path);
+  return info && !info->isFolder ? static_cast<std::int64_t>(info->size) : -1;
+}
+
+enum class Read { Missing, Ok, Damaged };
+
+// A folder list: its size matches its count, names are terminated, ids are unique.
+Read ReadFolderListFile(const std::string& path, std::vector<NoteFolderEntry>& folders) {
+  if (!sys::FileExists(path)) return Read::Missing;
+  std::string bytes;
+  if (!sys::ReadWholeFile(path, bytes, kMaxFolderListBytes)) return Read::Damaged;
+  if (bytes.size() < 2) return Read::Damaged;
+  const std::size_t n = sys::LoadU16(bytes.data());
+  if (bytes.size() != 2 + n * kFolderEntrySize || n > static_cast<std::size_t>(kMaxFolders)) return Read::Damaged;
+  std::vector<NoteFolderEntry> read(n);
+  std::set<int> ids;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!DecodeFolderEntry(bytes.data() + 2 + i * kFolderEntrySize, read[i])) return Read::Damaged;
+    if (!ids.insert(read[i].id).second) return Read::Damaged;
+  }
+  if (read.empty()) read.push_back(DefaultFolder());
+  folders = std::move(read);
+  return Read::Ok;
+}
+
+bool TagMatches(const char* bytes) {
+  std::string tag(bytes, strnlen(bytes, kIndexTagSize));
+  std::string want = NotesString(kStrIndexTag);
+  if (tag.size() != want.size()) return false;
+  for (std::size_t i = 0; i < tag.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(tag[i])) != std::tolower(static_cast<unsigned char>(want[i]))) return false;
+  return true;
+}
+
+// The index: tagged, its size matches its count, every saved record lies inside the records file.
+Read ReadIndexFile(const std::string& path, std::vector<NoteIndexEntry>& entries,
+                   std::int32_t now, bool& modified) {
+  if (!sys::FileExists(path)) return Read::Missing;
+  std::string bytes;
+  if (!sys::ReadWholeFile(path, bytes, kMaxIndexBytes)) return Read::Damaged;
+  if (bytes.empty()) return Read::Missing;  // created, never written
+  if (bytes.size() < kIndexHeadSize || !TagMatches(bytes.data())) return Read::Damaged;
+  const std::uint32_t n = sys::LoadU32(bytes.data() + kIndexTagSize);
+  if (n > static_cast<std::uint32_t>(kMaxNotes) || bytes.size() != kIndexHeadSize + n * kIndexEntrySize) return Read::Damaged;
+  std::vector<NoteIndexEntry> read(n);
+  std::set<std::uint64_t> identities;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    NoteIndexEntry e = DecodeIndexEntry(bytes.data() + kIndexHeadSize + i * kIndexEntrySize);
+    if (e.subjectLength < 0) e.subjectLength = 0;
+    if (e.bodyLength < 0) e.bodyLength = 0;
+    // A saved index points into the records file only.
+    e.flags &= static_cast<std::uint8_t>(~(kEntryInWorkingFile | kEntryDeleted));
+    // Whether the record lies inside the records file is checked after recovery, which may have
+    // replaced it (a save cut short between the records file and the index).
+    if (e.offset == kNoRecord ? e.StreamBytes() != 0 : e.offset < 0) return Read::Damaged;
+    if (e.modified == 0) {
+      e.modified = now;
+      modified = true;
+    }
+    // Sets written before identities: the creation time, made unique.
+    if (e.identity == 0) e.identity = static_cast<std::uint32_t>(e.created);
+    while (e.identity == 0 || identities.count(e.identity)) e.identity += std::uint64_t{1} << 32;
+    identities.insert(e.identity);
+    read[i] = e;
+  }
+  entries = std::move(read);
+  return Read::Ok;
+}
+
+// Each folder's notes stand together, and only listed folders have notes.
+bool IndexFitsFolders(const NotesSet& set) {
+  std::set<int> seen;
+  int previous = -1;
+  bool first = true;
+  for (const NoteIndexEntry& e : set.entries) {
+    if (FindFolderById(set, e.folderId) < 0) return false;
+    if (first || e.folderId != previous) {
+      if (!seen.insert(e.folderId).second) return false;
+      previous = e.folderId;
+      first = false;
+    }
+  }
+  return true;
+}
+
+// Every saved record lies inside the records file.
+bool RecordsInside(const NotesSet& set, std::int64_t recordsSize) {
+  for (const NoteIndexEntry& e : set.entries) {
+    if ((e.flags & kEntryInWorkingFile) || e.offset == kNoRecord) continue;
+    if (e.offset + e.StreamBytes() > std::max<std::int64_t>(recordsSize, 0)) return false;
+  }
+  return true;
+}
+
+// The end of the run of `folderId`, or the end of the index when the folder has no notes.
+std::size_t RunEnd(const std::vector<NoteIndexEntry>& entries, int folderId) {
+  std::size_t i = 0;
+  while (i < entries.size() && entries[i].folderId != folderId) ++i;
+  if (i == entries.size()) return i;
+  while (i < entries.size() && entries[i].folderId == folderId) ++i;
+  return i;
+}
+
+bool WriteAt(sys::File& f, std::int64_t position, const void* data, std::size_t bytes) {
+  return f.Seek(position) == position && f.Write(data, bytes) == static_cast<std::int64_t>(bytes);
+}
+
+// Appends one working record; the entry copy is written last, so that a record cut short
+// never passes for a whole one. `entry` gets the record's position and lengths.
+bool AppendWorkingRecord(NotesSet& set, NoteIndexEntry& entry, std::string_view subject, std::string_view body) {
+  const std::string path = MakeNotesFileName(set.name, kExtWorkingRecords);
+  if (set.workingEnd < 0) {
+    std::int64_t end = 0;
+    ScanWorkingRecords(path, end);
+    set.workingEnd = end;
+  }
+  sys::File f;
+  if (!f.Open(path, sys::OpenMode::Append) && !f.Open(path, sys::OpenMode::CreateNew)) return false;
+  f.Close();
+  if (!f.Open(path, sys::OpenMode::ReadWrite)) return false;
+  const std::int64_t at = set.workingEnd;
+  if (f.Size() > at && !f.Truncate(at)) return false;
+  entry.offset = static_cast<std::int32_t>(at);
+  entry.flags |= kEntryInWorkingFile;
+  entry.subjectLength = static_cast<std::int32_t>(subject.size());
+  entry.bodyLength = static_cast<std::int32_t>(body.size());
+  std::string record(kRecordHeadSize, '\0');
+  record += subject;
+  record += body;
+  if (!WriteAt(f, at, record.data(), record.size())) return false;
+  char copy[kIndexEntrySize];
+  EncodeIndexEntry(entry, copy);
+  if (!WriteAt(f, at + 1, copy, sizeof copy) || !f.Sync()) return false;
+  set.workingEnd = at + static_cast<std::int64_t>(record.size());
+  return f.Close();
+}
+
+void MarkSuperseded(const NotesSet& set, std::int64_t position) {
+  sys::File f;
+  if (!f.Open(MakeNotesFileName(set.name, kExtWorkingRecords), sys::OpenMode::ReadWrite)) return;
+  const char status = static_cast<char>(kRecordSuperseded);
+  WriteAt(f, position, &status, 1);
+}
+
+bool ValidNoteStreams(const NoteIndexEntry& e) {
+  return e.subjectLength >= 0 && e.bodyLength >= 0 && e.subjectLength <= (1 << 30) && e.bodyLength <= (1 << 30);
+}
+
+}  // namespace
+
+NotesSet NewNotesSet() {
+  NotesSet set;
+  set.folders.push_back(DefaultFolder());
+  return set;
+}
+
+int FindFolderById(const NotesSet& set, int id) {
+  for (std::size_t i = 0; i < set.folders.size(); ++i)
+    if (set.folders[i].id == id) return static_cast<int>(i);
+  return -1;
+}
+
+void RecountFolders(NotesSet& set) {
+  std::unordered_map<int, int> counts;
+  for (const NoteIndexEntry& e : set.entries) ++counts[e.folderId];
+  for (NoteFolderEntry& f : set.folders) f.noteCount = static_cast<std::int16_t>(std::min(counts[f.id], 32767));
+}
+
+OpenResult OpenNotesSet(const std::string& name, NotesSet& set, std::int32_t now) {
+  OpenResult result;
+  if (!name.empty() && !HasNotesExtension(name)) {
+    result.status = OpenStatus::Refused;
+    result.message = kMsgCannotOpenNotes;
+    result.file = name;
+    return result;
+  }
+  if (name.size() > kMaxNotesPathBytes) {
+    result.status = OpenStatus::PathTooLong;
+    result.message = kMsgNotesPathTooLong;
+    result.file = name;
+    return result;
+  }
+  NotesSet scratch = NewNotesSet();
+  scratch.name = name;
+  auto damaged = [&](const std::string& file) {
+    if (result.status == OpenStatus::Damaged) return;
+    result.status = OpenStatus::Damaged;
+    result.message = kMsgNotesDamaged;
+    result.file = file;
+    scratch.readOnly = true;
+  };
+
+  const std::string folderList = MakeNotesFileName(name, kExtFolderList);
+  const std::string index = MakeNotesFileName(name, kExtIndex);
+  const std::string records = MakeNotesFileName(name, kExtRecords);
+  for (const std::string& f : {folderList, index, records})
+    if (sys::FileExists(f) && sys::IsReadOnly(f)) scratch.readOnly = true;
+
+  if (ReadFolderListFile(folderList, scratch.folders) == Read::Damaged) damaged(folderList);
+  if (ReadIndexFile(index, scratch.entries, now, scratch.modified) == Read::Damaged) {
+    scratch.entries.clear();
+    damaged(index);
+  }
+  if (!scratch.readOnly) result.recovered = RecoverWorkingRecords(scratch);
+  if (!IndexFitsFolders(scratch) || !RecordsInside(scratch, FileSize(records))) {
+    damaged(index);
+    scratch.entries.clear();
+  }
+  RecountFolders(scratch);
+  set = std::move(scratch);
+  return result;
+}
+
+bool ReadNoteStreams(const NotesSet& set, const NoteIndexEntry& entry, std::string& subject, std::string& body) {
+  subject.clear();
+  body.clear();
+  if (entry.offset == kNoRecord) return true;
+  if (entry.offset < 0 || !ValidNoteStreams(entry)) return false;
+  const bool working = entry.flags & kEntryInWorkingFile;
+  sys::File f;
+  if (!f.Open(MakeNotesFileName(set.name, working ? kExtWorkingRecords : kExtRecords), sys::OpenMode::Read)) return false;
+  const std::int64_t start = entry.offset + (working ? static_cast<std::int64_t>(kRecordHeadSize) : 0);
+  if (start + entry.StreamBytes() > f.Size() || f.Seek(start) != start) return false;
+  subject.resize(static_cast<std::size_t>(entry.subjectLength));
+  body.resize(static_cast<std::size_t>(entry.bodyLength));
+  return f.ReadExact(subject.data(), subject.size()) && f.ReadExact(body.data(), body.size());
+}
+
+bool WriteNoteRecord(NotesSet& set, std::size_t position, std::string_view subject, std::string_view body,
+                     std::int32_t now) {
+  if (set.readOnly || position >= set.entries.size()) return false;
+  NoteIndexEntry entry = set.entries[position];
+  const std::int64_t old = (entry.flags & kEntryInWorkingFile) ? entry.offset : -1;
+  if (entry.identity == 0) entry.identity = NewNoteIdentity();
+  if (!AppendWorkingRecord(set, entry, subject, body)) return false;
+  if (old >= 0) MarkSuperseded(set, old);
+  entry.modified = now;
+  set.entries[position] = entry;
+  set.modified = true;
+  return true;
+}
+
+bool RewriteNoteRecord(NotesSet& set, std::size_t position, std::int32_t now) {
+  if (position >= set.entries.size()) return false;
+  std::string subject, body;
+  if (!ReadNoteStreams(set, set.entries[position], subject, body)) return false;
+  const std::int32_t modified = set.entries[position].modified;
+  if (!WriteNoteRecord(set, position, subject, body, now)) return false;
+  set.entries[position].modified = modified;  // the note itself did not change
+  (void)now;
+  return true;
+}
+
+bool DeleteNoteRecord(NotesSet& set, std::size_t position) {
+  if (set.readOnly || position >= set.entries.size()) return false;
+  NoteIndexEntry tombstone = set.entries[position];
+  const std::int64_t old = (tombstone.flags & kEntryInWorkingFile) ? tombstone.offset : -1;
+  tombstone.flags = kEntryDeleted;
+  if (!AppendWorkingRecord(set, tombstone, {}, {})) return false;
+  if (old >= 0) MarkSuperseded(set, old);
+  set.entries.erase(set.entries.begin() + static_cast<std::ptrdiff_t>(position));
+  set.modified = true;
+  return true;
+}
+
+bool CopyNoteRecord(NotesSet& set, std::size_t position, std::size_t insertAt, std::int16_t folderId,
+                    std::int32_t now) {
+  if (set.readOnly || position >= set.entries.size() || insertAt > set.entries.size()) return false;
+  std::string subject, body;
+  if (!ReadNoteStreams(set, set.entries[position], subject, body)) return false;
+  NoteIndexEntry copy = set.entries[position];
+  copy.identity = NewNoteIdentity();
+  copy.folderId = folderId;
+  copy.flags = static_cast<std::uint8_t>((copy.flags & (kEntryMarked | kEntryFromPage)) | kEntryNew);
+  if (!AppendWorkingRecord(set, copy, subject, body)) return false;
+  copy.modified = now;
+  set.entries.insert(set.entries.begin() + static_cast<std::ptrdiff_t>(insertAt), copy);
+  set.modified = true;
+  return true;
+}
+
+bool MoveAllRecordsToWorkingFile(NotesSet& set) {
+  if (set.readOnly) return false;
+  const std::string path = MakeNotesFileName(set.name, kExtWorkingRecords);
+  if (set.workingEnd < 0) {
+    std::int64_t end = 0;
+    ScanWorkingRecords(path, end);
+    set.workingEnd = end;
+  }
+  sys::File f;
+  if (!f.Open(path, sys::OpenMode::Append)) return false;
+  f.Close();
+  if (!f.Open(path, sys::OpenMode::ReadWrite) || (f.Size() > set.workingEnd && !f.Truncate(set.workingEnd))) return false;
+  std::vector<NoteIndexEntry> entries = set.entries;
+  std::vector<std::size_t> moved;
+  std::int64_t at = set.workingEnd;
+  // The records first, their entry copies after them all: a cut leaves no record whole that
+  // was not written whole.
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    NoteIndexEntry& e = entries[i];
+    if ((e.flags & kEntryInWorkingFile) || e.offset == kNoRecord) continue;
+    std::string subject, body;
+    if (!ReadNoteStreams(set, e, subject, body)) return false;
+    if (at > 0x7FFFFFFF - static_cast<std::int64_t>(kRecordHeadSize + subject.size() + body.size())) return false;
+    std::string record(kRecordHeadSize, '\0');
+    record += subject;
+    record += body;
+    if (!WriteAt(f, at, record.data(), record.size())) return false;
+    e.offset = static_cast<std::int32_t>(at);
+    e.flags |= kEntryInWorkingFile;
+    moved.push_back(i);
+    at += static_cast<std::int64_t>(record.size());
+  }
+  for (std::size_t i : moved) {
+    char copy[kIndexEntrySize];
+    EncodeIndexEntry(entries[i], copy);
+    if (!WriteAt(f, entries[i].offset + 1, copy, sizeof copy)) return false;
+  }
+  if (!f.Sync() || !f.Close()) return false;
+  set.workingEnd = at;
+  set.entries = std::move(entries);
+  return true;
+}
+
+bool WriteWorkingFolderList(const NotesSet& set) {
+  if (set.readOnly) return false;
+  return sys::ReplaceFileAtomically(MakeNotesFileName(set.name, kExtWorkingFolderList), EncodeFolderList(set.folders));
+}
+
+void DeleteWorkingFiles(const std::string& name) {
+  sys::DeleteFilePath(MakeNotesFileName(name, kExtWorkingRecords));
+  sys::DeleteFilePath(MakeNotesFileName(name, kExtWorkingFolderList));
+}
+
+std::vector<WorkingRecord> ScanWorkingRecords(const std::string& path, std::int64_t& end) {
+  std::vector<WorkingRecord> found;
+  end = 0;
+  sys::File f;
+  if (!f.Open(path, sys::OpenMode::Read)) return found;
+  const std::int64_t size = f.Size();
+  std::int64_t at = 0;
+  char head[kRecordHeadSize];
+  while (at + static_cast<std::int64_t>(kRecordHeadSize) <= size) {
+    if (f.Seek(at) != at || !f.ReadExact(head, sizeof head)) break;
+    WorkingRecord r;
+    r.position = at;
+    r.status = static_cast<std::uint8_t>(head[0]);
+    r.entry = DecodeIndexEntry(head + 1);
+    // A record counts only when its entry copy names its own place and its streams fit.
+    if ((r.status != kRecordLive && r.status != kRecordSuperseded) || r.entry.offset != at ||
+        !(r.entry.flags & kEntryInWorkingFile) || !ValidNoteStreams(r.entry))
+      break;
+    const std::int64_t next = at + static_cast<std::int64_t>(kRecordHeadSize) + r.entry.StreamBytes();
+    if (next > size) break;
+    found.push_back(r);
+    at = next;
+  }
+  end = at;
+  return found;
+}
+
+bool RecoverWorkingRecords(NotesSet& set) {
+  const std::string workingList = MakeNotesFileName(set.name, kExtWorkingFolderList);
+  const std::string workingRecords = MakeNotesFileName(set.name, kExtWorkingRecords);
+  std::int64_t end = 0;
+  std::vector<WorkingRecord> records = ScanWorkingRecords(workingRecords, end);
+  set.workingEnd = end;
+  bool listed = false;
+  std::vector<NoteFolderEntry> folders;
+  if (ReadFolderListFile(workingList, folders) == Read::Ok) {
+    set.folders = std::move(folders);
+    listed = true;
+  }
+  if (!listed && records.empty()) return false;
+  if (listed) {
+    // Notes of folders no longer listed went with their folder.
+    std::erase_if(set.entries, [&](const NoteIndexEntry& e) { return FindFolderById(set, e.folderId) < 0; });
+  }
+  for (const WorkingRecord& r : records) {
+    if (r.status == kRecordSuperseded) continue;
+    NoteIndexEntry copy = r.entry;
+    auto same = std::find_if(set.entries.begin(), set.entries.end(), [&](const NoteIndexEntry& e) {
+      // Records written before identities match by creation time within their folder.
+      return copy.identity != 0 ? e.identity == copy.identity
+                                : (e.created == copy.created && e.folderId == copy.folderId);
+    });
+    if (copy.flags & kEntryDeleted) {
+      if (same != set.entries.end()) set.entries.erase(same);
+      continue;
+    }
+    if (FindFolderById(set, copy.folderId) < 0) continue;
+    if (copy.identity == 0) copy.identity = NewNoteIdentity();
+    if (same != set.entries.end() && same->folderId == copy.folderId) {
+      *same = copy;
+      continue;
+    }
+    if (same != set.entries.end()) set.entries.erase(same);  // refiled: it moves to its new folder
+    if (static_cast<int>(set.entries.size()) >= kMaxNotes) continue;
+    set.entries.insert(set.entries.begin() + static_cast<std::ptrdiff_t>(RunEnd(set.entries, copy.folderId)), copy);
+  }
+  RecountFolders(set);
+  set.modified = true;
+  return true;
+}
+
+}  // namespace notes

@@ -1,0 +1,93 @@
+// A notes set in memory (folder list and note index) and the operations on its files:
+// opening with damage checks, reading and writing one note's record, deletion records, and
+// recovery of unsaved work from the working records.
+#pragma once
+
+#include "notes/NoteEntries.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace notes {
+
+struct NotesSet {
+  std::string name;  // the folder list path as the user sees it; empty while untitled
+  std::vector<NoteFolderEntry> folders;
+  std::vector<NoteIndexEntry> entries;
+  bool readOnly = false;
+  bool modified = false;
+  // Where the next working record goes: the end of the last whole record (-1: not scanned yet).
+  std::int64_t workingEnd = -1;
+};
+
+enum class OpenStatus {
+  Ok,
+  Refused,      // not a notes set name (message 2413); nothing changed
+  PathTooLong,  // message 2471; nothing changed
+  Damaged,      // a file of the set is damaged (message 2470 with it): opened read-only
+};
+
+struct OpenResult {
+  OpenStatus status = OpenStatus::Ok;
+  unsigned message = 0;
+  std::string file;  // the file the message names
+  bool recovered = false;
+};
+
+// A new untitled set: the default folder and no notes.
+NotesSet NewNotesSet();
+
+// Reads the set into `set`, which is replaced only when the result is Ok or Damaged.
+// `now` stands for modification times of 0. Unsaved work of an earlier run is recovered
+// (unless the set is read-only).
+OpenResult OpenNotesSet(const std::string& name, NotesSet& set, std::int32_t now);
+
+// The index entry of a note's streams; false when its file cannot be read or the streams do not
+// lie inside it.
+bool ReadNoteStreams(const NotesSet& set, const NoteIndexEntry& entry, std::string& subject, std::string& body);
+
+// Appends the note's record to the working records and points the entry at it; the previous
+// working record of the note is marked superseded. False (entry unchanged) on failure.
+bool WriteNoteRecord(NotesSet& set, std::size_t position, std::string_view subject, std::string_view body,
+                     std::int32_t now);
+// Writes the note again with its stored streams, so that a change of its entry alone (folder,
+// mark) survives a crash.
+bool RewriteNoteRecord(NotesSet& set, std::size_t position, std::int32_t now);
+// Records the deletion of the note at `position` in the working records, then takes it out of
+// the index. False (nothing changed) when the record cannot be written.
+bool DeleteNoteRecord(NotesSet& set, std::size_t position);
+// A copy of the note at `position` with its own identity and its own record, inserted at
+// `insertAt` with the folder id `folderId`. False when the record cannot be written.
+bool CopyNoteRecord(NotesSet& set, std::size_t position, std::size_t insertAt, std::int16_t folderId,
+                    std::int32_t now);
+
+// Copies the record of every note that lies in the records file into the working records (one
+// sync for all), so that the records file may be rewritten without a crash losing a note.
+bool MoveAllRecordsToWorkingFile(NotesSet& set);
+
+// Writes the folder list into the working folder list file (atomically).
+bool WriteWorkingFolderList(const NotesSet& set);
+// Removes the working files (closing a set, or after another set replaced it).
+void DeleteWorkingFiles(const std::string& name);
+
+// One record found by a scan of the working records.
+struct WorkingRecord {
+  std::int64_t position = 0;
+  std::uint8_t status = 0;
+  NoteIndexEntry entry;
+};
+// The whole records from the start of the working records file; `end` is where the last one
+// ends (a torn or foreign tail is not counted).
+std::vector<WorkingRecord> ScanWorkingRecords(const std::string& path, std::int64_t& end);
+
+// Merges the working records and the working folder list into the set; 1 when something was
+// recovered.
+bool RecoverWorkingRecords(NotesSet& set);
+
+// The folder of `id`, or -1.
+int FindFolderById(const NotesSet& set, int id);
+// Sets every folder's note count from the index.
+void RecountFolders(NotesSet& set);
+
+}  // namespace notes

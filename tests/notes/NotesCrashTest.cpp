@@ -1,0 +1,177 @@
+// A child process commits, deletes, refiles and saves notes and is killed at a random moment,
+// hundreds of times over one set. After every kill the set opens, every finished operation is
+// there, no deleted note returns and nothing foreign appears.
+#include "tests/notes/NotesTestSupport.h"
+
+#include "notes/NoteIndexOrder.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <random>
+#include <thread>
+
+namespace {
+
+using namespace notes;
+
+struct Note {
+  std::string body;
+  int folder = 0;
+};
+using Model = std::map<std::string, Note>;  // by subject
+
+Model ModelOf(const NotesSet& set) {
+  Model m;
+  for (const NoteIndexEntry& e : set.entries) {
+    std::string s, b;
+    EXPECT_TRUE(ReadNoteStreams(set, e, s, b));
+    EXPECT_EQ(m.count(s), 0u) << "note twice: " << s;
+    m[s] = Note{b, e.folderId};
+  }
+  return m;
+}
+
+void Journal(int fd, const std::string& line) {
+  std::string l = line + "\n";
+  if (::write(fd, l.data(), l.size()) != static_cast<ssize_t>(l.size())) ::_exit(3);
+}
+
+// The child: runs operations until it is killed, saying before and after each one what it does.
+[[noreturn]] void RunChild(const std::string& name, const std::string& journal, unsigned seed, int run) {
+  int fd = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+  if (fd < 0) ::_exit(2);
+  std::mt19937 rng(seed);
+  NotesBook book;
+  if (OpenNotesSet(name, book.set, 1000).status != OpenStatus::Ok) ::_exit(4);
+  for (int i = 0;; ++i) {
+    const int op = static_cast<int>(rng() % 10);
+    auto& entries = book.set.entries;
+    if (op <= 3 || entries.empty()) {
+      const std::string subject = "n" + std::to_string(run) + "-" + std::to_string(i);
+      const std::string body = "b" + std::to_string(i) + std::string(rng() % 3000, 'x');
+      const int folder = static_cast<int>(rng() % 2);
+      Journal(fd, "W " + subject + " " + std::to_string(folder) + " " + body);
+      book.currentFolder = folder;
+      NoteIndexEntry e = NewNoteIndexEntry(book, 1000 + i);
+      int at = InsertNoteEntry(entries, e, 0x10, nullptr, subject);
+      if (!WriteNoteRecord(book.set, static_cast<std::size_t>(at), subject, body, 1000 + i)) ::_exit(5);
+    } else if (op <= 5) {
+      const std::size_t at = rng() % entries.size();
+      std::string subject, old;
+      if (!ReadNoteStreams(book.set, entries[at], subject, old)) ::_exit(6);
+      const std::string body = "c" + std::to_string(i) + std::string(rng() % 5000, 'y');
+      Journal(fd, "W " + subject + " " + std::to_string(entries[at].folderId) + " " + body);
+      if (!WriteNoteRecord(book.set, at, subject, body, 1000 + i)) ::_exit(7);
+    } else if (op == 6) {
+      const std::size_t at = rng() % entries.size();
+      std::string subject, body;
+      if (!ReadNoteStreams(book.set, entries[at], subject, body)) ::_exit(8);
+      Journal(fd, "D " + subject);
+      if (!DeleteNoteRecord(book.set, at)) ::_exit(9);
+    } else if (op <= 8) {
+      const std::size_t at = rng() % entries.size();
+      std::string subject, body;
+      if (!ReadNoteStreams(book.set, entries[at], subject, body)) ::_exit(10);
+      const int target = entries[at].folderId == 0 ? 1 : 0;
+      Journal(fd, "F " + subject + " " + std::to_string(target));
+      book.currentFolder = FindFolderById(book.set, entries[at].folderId);
+      RecountNotes(book);
+      book.currentNote = static_cast<int>(at);
+      if (!FileCurrentNote(book, FindFolderById(book.set, target), nullptr, 1000 + i)) ::_exit(11);
+    } else {
+      Journal(fd, "S");
+      if (!SaveNotesFile(book.set, name).ok) ::_exit(12);
+    }
+    Journal(fd, "E");
+  }
+}
+
+// Applies the finished operations of the journal to `model`; the unfinished one goes to `open`.
+void Replay(const std::string& journal, Model& model, std::vector<std::string>& open) {
+  std::istringstream in(journal);
+  std::string line;
+  std::vector<std::string> pending;
+  while (std::getline(in, line)) {
+    if (line == "E") {
+      std::istringstream op(pending.empty() ? std::string() : pending.back());
+      std::string kind, subject;
+      op >> kind >> subject;
+      if (kind == "W") {
+        int folder = 0;
+        op >> folder;
+        std::string body;
+        op.get();
+        std::getline(op, body);
+        model[subject] = Note{body, folder};
+      } else if (kind == "D") {
+        model.erase(subject);
+      } else if (kind == "F") {
+        int folder = 0;
+        op >> folder;
+        model[subject].folder = folder;
+      }
+      pending.clear();
+    } else {
+      pending.push_back(line);
+    }
+  }
+  open = pending;
+}
+
+TEST_F(NotesTest, KilledAtAnyMomentTheSetKeepsEveryFinishedOperation) {
+  {
+    NotesSet set = NewNotesSet();
+    set.name = name_;
+    set.folders.push_back(MakeFolderEntry("Second", 0, 0, 0x10, 1));
+    ASSERT_TRUE(SaveNotesFile(set, name_).ok);
+  }
+  const std::string journal = dir_ + "/journal";
+  Model model;
+  std::mt19937 rng(20261217);
+  constexpr int kRuns = 250;
+  int killedMidOperation = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) RunChild(name_, journal, static_cast<unsigned>(rng()), run);
+    std::this_thread::sleep_for(std::chrono::microseconds(200 + rng() % 8000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself with " << WEXITSTATUS(status) << " in run " << run;
+
+    Model expected = model;
+    std::vector<std::string> open;
+    Replay(Slurp(journal), expected, open);
+    OpenResult r;
+    NotesSet set = Open(&r);
+    ASSERT_EQ(r.status, OpenStatus::Ok) << "run " << run;
+    ASSERT_FALSE(set.readOnly);
+    Model actual = ModelOf(set);
+    std::string unfinished;
+    if (!open.empty()) {
+      ++killedMidOperation;
+      std::istringstream op(open.back());
+      std::string kind;
+      op >> kind >> unfinished;
+    }
+    for (const auto& [subject, note] : expected) {
+      if (subject == unfinished) continue;
+      auto it = actual.find(subject);
+      ASSERT_NE(it, actual.end()) << "lost " << subject << " in run " << run;
+      EXPECT_EQ(it->second.body, note.body) << subject << " in run " << run;
+      EXPECT_EQ(it->second.folder, note.folder) << subject << " in run " << run;
+    }
+    for (const auto& [subject, note] : actual)
+      ASSERT_TRUE(expected.count(subject) || subject == unfinished) << "foreign or deleted " << subject << " in run " << run;
+    model = actual;
+  }
+  EXPECT_GT(killedMidOperation, kRuns / 4);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// A private folder for each notes test, with the user's folders pointed into it.
+#pragma once
+
+#include "notes/NotesFileName.h"
+#include "notes/NotesSave.h"
+#include "notes/NotesSet.h"
+#include "notes/NotesStrings.h"
+#include "tests/support/UserFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+class NotesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/notestest-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    halvern_test::PointUserFoldersInto(dir_ + "/user");
+    notes::SetNotesDataFolder(dir_ + "/user/XDG_DATA_HOME");
+    name_ = dir_ + "/book.hnf";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string File(unsigned ext) const { return notes::MakeNotesFileName(name_, ext); }
+  static std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static void Spit(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  // A set of `name_` opened fresh.
+  notes::NotesSet Open(notes::OpenResult* result = nullptr, std::int32_t now = 1000) const {
+    notes::NotesSet set;
+    notes::OpenResult r = notes::OpenNotesSet(name_, set, now);
+    if (result) *result = r;
+    return set;
+  }
+  // Appends a new note of folder `folderId` with the given streams to the set's working records.
+  static std::size_t AddNote(notes::NotesSet& set, const std::string& subject, const std::string& body,
+                             std::int16_t folderId = 0, std::int32_t created = 500) {
+    notes::NoteIndexEntry e;
+    e.flags = notes::kEntryNew;
+    e.folderId = folderId;
+    e.created = created;
+    e.identity = notes::NewNoteIdentity();
+    set.entries.push_back(e);
+    EXPECT_TRUE(notes::WriteNoteRecord(set, set.entries.size() - 1, subject, body, created));
+    return set.entries.size() - 1;
+  }
+  static bool SaveNotesFileForTest(notes::NotesSet& set) { return notes::SaveNotesFile(set, set.name).ok; }
+  static std::string SubjectOf(const notes::NotesSet& set, std::size_t i) {
+    std::string s, b;
+    EXPECT_TRUE(notes::ReadNoteStreams(set, set.entries[i], s, b));
+    return s;
+  }
+  static std::string BodyOf(const notes::NotesSet& set, std::size_t i) {
+    std::string s, b;
+    EXPECT_TRUE(notes::ReadNoteStreams(set, set.entries[i], s, b));
+    return b;
+  }
+
+  std::string dir_;
+  std::string name_;
+};

@@ -1,0 +1,156 @@
+// Working records: every write appends, torn tails are not records, and recovery rebuilds the
+// index by note identity, honouring deletions and folder changes.
+#include "tests/notes/NotesTestSupport.h"
+
+#include "notes/NoteIndexOrder.h"
+#include "platform/sys/LittleEndian.h"
+
+#include <map>
+
+namespace {
+
+using namespace notes;
+
+TEST_F(NotesTest, OneNoteWrittenThreeTimesLeavesStatusesFiveFiveZero) {
+  NotesSet set = Open();
+  std::size_t i = AddNote(set, "one", "first");
+  ASSERT_TRUE(WriteNoteRecord(set, i, "two", "second", 600));
+  ASSERT_TRUE(WriteNoteRecord(set, i, "three", "third", 700));
+  std::int64_t end = 0;
+  auto records = ScanWorkingRecords(File(kExtWorkingRecords), end);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].status, 5);
+  EXPECT_EQ(records[1].status, 5);
+  EXPECT_EQ(records[2].status, 0);
+  EXPECT_EQ(set.entries[i].offset, records[2].position);
+  EXPECT_EQ(set.entries[i].flags & kEntryInWorkingFile, kEntryInWorkingFile);
+  EXPECT_EQ(SubjectOf(set, i), "three");
+  EXPECT_EQ(BodyOf(set, i), "third");
+  EXPECT_EQ(set.entries[i].modified, 700);
+  EXPECT_EQ(end, static_cast<std::int64_t>(std::filesystem::file_size(File(kExtWorkingRecords))));
+}
+
+TEST_F(NotesTest, TornLastRecordIsNotCountedAndTheNextWriteStartsThere) {
+  NotesSet set = Open();
+  AddNote(set, "kept", "whole");
+  const auto whole = std::filesystem::file_size(File(kExtWorkingRecords));
+  AddNote(set, "torn", "cut short");
+  // Killed in the middle of the second record: its entry copy was never written.
+  std::string bytes = Slurp(File(kExtWorkingRecords));
+  std::string torn = bytes.substr(0, whole) + std::string(1, '\0') + std::string(32, '\0') + "tor";
+  Spit(File(kExtWorkingRecords), torn);
+  NotesSet again = Open();
+  ASSERT_EQ(again.entries.size(), 1u);
+  EXPECT_EQ(again.entries[0].folderId, 0);
+  EXPECT_EQ(SubjectOf(again, 0), "kept");
+  EXPECT_EQ(again.workingEnd, static_cast<std::int64_t>(whole));
+  AddNote(again, "next", "after");
+  std::int64_t end = 0;
+  auto records = ScanWorkingRecords(File(kExtWorkingRecords), end);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].position, static_cast<std::int64_t>(whole));
+  EXPECT_EQ(Open().entries.size(), 2u);
+}
+
+TEST_F(NotesTest, ForeignBytesAfterRecordsAreNeverANote) {
+  NotesSet set = Open();
+  AddNote(set, "mine", "x");
+  std::string bytes = Slurp(File(kExtWorkingRecords));
+  std::string garbage(200, '\x04');
+  Spit(File(kExtWorkingRecords), bytes + garbage);
+  NotesSet again = Open();
+  ASSERT_EQ(again.entries.size(), 1u);
+  EXPECT_EQ(SubjectOf(again, 0), "mine");
+}
+
+TEST_F(NotesTest, RecoveryReplacesKnownNotesAndAppendsNewOnes) {
+  NotesSet set = Open();
+  set.folders.push_back(MakeFolderEntry("Work", 0, 0, kDefaultFolderFlags, 3));
+  AddNote(set, "a", "1", 0);
+  AddNote(set, "b", "2", 3);
+  ASSERT_TRUE(SaveNotesFileForTest(set));
+  ASSERT_TRUE(WriteNoteRecord(set, 0, "a changed", "1!", 900));
+  AddNote(set, "c", "3", 0);  // a new note of folder 0: after its run, before folder 3's
+  NotesSet again = Open();
+  ASSERT_EQ(again.entries.size(), 3u);
+  EXPECT_EQ(SubjectOf(again, 0), "a changed");
+  EXPECT_EQ(SubjectOf(again, 1), "c");
+  EXPECT_EQ(SubjectOf(again, 2), "b");
+  EXPECT_TRUE(again.modified);
+}
+
+TEST_F(NotesTest, RefiledNoteComesBackOnceAndNotesOfOneSecondStayTwo) {
+  NotesBook book;
+  book.set = Open();
+  book.set.folders.push_back(MakeFolderEntry("Work", 0, 0, kDefaultFolderFlags, 3));
+  AddNote(book.set, "same second", "one", 0, 777);
+  AddNote(book.set, "same second too", "two", 0, 777);
+  ASSERT_TRUE(SaveNotesFileForTest(book.set));
+  WriteWorkingFolderList(book.set);
+  RecountNotes(book);
+  book.currentNote = 0;
+  ASSERT_TRUE(FileCurrentNote(book, 1, nullptr, 800));
+  NotesSet again = Open();
+  ASSERT_EQ(again.entries.size(), 2u);
+  int inWork = 0;
+  for (const auto& e : again.entries) inWork += e.folderId == 3;
+  EXPECT_EQ(inWork, 1);
+}
+
+TEST_F(NotesTest, DeletedNotesStayDeletedAfterRecovery) {
+  NotesSet set = Open();
+  AddNote(set, "keep", "k");
+  AddNote(set, "saved then deleted", "d");
+  ASSERT_TRUE(SaveNotesFileForTest(set));
+  AddNote(set, "unsaved then deleted", "u");
+  ASSERT_TRUE(DeleteNoteRecord(set, 2));
+  ASSERT_TRUE(DeleteNoteRecord(set, 1));
+  NotesSet again = Open();
+  ASSERT_EQ(again.entries.size(), 1u);
+  EXPECT_EQ(SubjectOf(again, 0), "keep");
+}
+
+TEST_F(NotesTest, RecordsOfFoldersNoLongerListedAreDropped) {
+  NotesSet set = Open();
+  set.folders.push_back(MakeFolderEntry("Gone", 0, 0, kDefaultFolderFlags, 9));
+  AddNote(set, "stays", "", 0);
+  AddNote(set, "goes", "", 9);
+  set.folders.pop_back();
+  ASSERT_TRUE(WriteWorkingFolderList(set));
+  NotesSet again = Open();
+  ASSERT_EQ(again.entries.size(), 1u);
+  EXPECT_EQ(SubjectOf(again, 0), "stays");
+}
+
+TEST_F(NotesTest, CopiesGetTheirOwnRecords) {
+  NotesSet set = Open();
+  set.folders.push_back(MakeFolderEntry("Other", 0, 0, kDefaultFolderFlags, 4));
+  AddNote(set, "original", "body");
+  ASSERT_TRUE(CopyNoteRecord(set, 0, 1, 4, 900));
+  ASSERT_EQ(set.entries.size(), 2u);
+  EXPECT_NE(set.entries[0].identity, set.entries[1].identity);
+  EXPECT_NE(set.entries[0].offset, set.entries[1].offset);
+  // Changing the original leaves the copy as it was, also after a crash.
+  ASSERT_TRUE(WriteNoteRecord(set, 0, "changed", "new", 950));
+  EXPECT_EQ(SubjectOf(set, 1), "original");
+  WriteWorkingFolderList(set);
+  NotesSet again = Open();
+  ASSERT_EQ(again.entries.size(), 2u);
+  std::map<int, std::string> byFolder;
+  for (std::size_t i = 0; i < 2; ++i) byFolder[again.entries[i].folderId] = SubjectOf(again, i);
+  EXPECT_EQ(byFolder[0], "changed");
+  EXPECT_EQ(byFolder[4], "original");
+}
+
+TEST_F(NotesTest, ReadOnlySetWritesNothing) {
+  NotesSet set = Open();
+  AddNote(set, "x", "y");
+  set.readOnly = true;
+  const auto size = std::filesystem::file_size(File(kExtWorkingRecords));
+  EXPECT_FALSE(WriteNoteRecord(set, 0, "no", "no", 1));
+  EXPECT_FALSE(DeleteNoteRecord(set, 0));
+  EXPECT_EQ(std::filesystem::file_size(File(kExtWorkingRecords)), size);
+  EXPECT_EQ(set.entries.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+// What the notebook's editors ask of the rich edit beyond text and formats: positions of
+// characters, scrolling through the procedure, selection display, dropped files, right clicks
+// and the editing keys as messages.
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QUrl>
+#include <string>
+#include <vector>
+
+#include "WinTestFixture.h"
+#include "platform/win/ControlImpl.h"
+#include "platform/win/RichEdit.h"
+#include "platform/win/ShellApi.h"
+
+namespace {
+
+LRESULT g_dropAnswer = 0;
+std::vector<std::string> g_droppedFiles;
+LONG g_dropCp = -1;
+int g_dropNotes = 0;
+
+LRESULT CALLBACK DropParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lp)->code == EN_DROPFILES) {
+    auto* df = reinterpret_cast<ENDROPFILES*>(lp);
+    ++g_dropNotes;
+    g_dropCp = df->cp;
+    auto drop = static_cast<HDROP>(df->hDrop);
+    const UINT n = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < n; ++i) {
+      char name[260];
+      DragQueryFileA(drop, i, name, sizeof name);
+      g_droppedFiles.emplace_back(name);
+    }
+    return g_dropAnswer;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+WNDPROC g_previous = nullptr;
+std::vector<UINT> g_seen;
+bool g_swallow = false;  // the subclass refuses what it sees
+
+LRESULT CALLBACK Watcher(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_VSCROLL: case WM_HSCROLL: case WM_CUT: case WM_PASTE: case EM_UNDO: case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      g_seen.push_back(msg);
+      if (g_swallow) return 0;
+      break;
+    default:
+      break;
+  }
+  return CallWindowProcA(g_previous, h, msg, wp, lp);
+}
+
+class RichEditInput : public WinTest {
+ protected:
+  void SetUp() override {
+    WinTest::SetUp();
+    g_seen.clear();
+    g_swallow = false;
+    g_droppedFiles.clear();
+    g_dropNotes = 0;
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = DropParentProc;
+      wc.lpszClassName = "RichEditInputParent";
+      RegisterClassA(&wc);
+      registered = true;
+    }
+    parent_ = CreateWindowExA(0, "RichEditInputParent", "p", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 420, 320,
+                              nullptr, nullptr, nullptr, nullptr);
+    created_.push_back(parent_);
+    edit_ = Make(ES_MULTILINE | WS_VSCROLL | ES_NOHIDESEL | ES_SAVESEL);
+  }
+  HWND Make(DWORD style) {
+    return CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 300, 200, parent_,
+                           reinterpret_cast<HMENU>(2), nullptr, nullptr);
+  }
+  void Subclass(HWND h) {
+    g_previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Watcher)));
+  }
+  static QTextEdit* Widget(HWND h) { return qobject_cast<QTextEdit*>(hv::FindControl(h)->widget()); }
+  std::string Text(HWND h) const {
+    std::string s(static_cast<size_t>(SendMessageA(h, WM_GETTEXTLENGTH, 0, 0)) + 1, '\0');
+    SendMessageA(h, WM_GETTEXT, s.size(), reinterpret_cast<LPARAM>(s.data()));
+    s.resize(s.size() - 1);
+    return s;
+  }
+  void FillLines(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "line " + std::to_string(i) + "\r\n";
+    SetWindowTextA(edit_, text.c_str());
+    hv::test::PumpUntilIdle();
+  }
+  SCROLLINFO Vertical() const {
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(GetScrollInfo(edit_, SB_VERT, &si));
+    return si;
+  }
+  HWND parent_ = nullptr;
+  HWND edit_ = nullptr;
+};
+
+TEST_F(RichEditInput, PositionOfACharacterAndCharacterAtAPointAgree) {
+  SetWindowTextA(edit_, "hello\r\nworld and more");
+  POINTL first{}, second{}, later{};
+  SendMessageA(edit_, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&first), 0);
+  SendMessageA(edit_, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&second), 6);  // the 'w'
+  SendMessageA(edit_, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&later), 9);
+  EXPECT_GT(second.y, first.y);
+  EXPECT_EQ(later.y, second.y);
+  EXPECT_GT(later.x, second.x);
+  for (LONG cp : {0L, 3L, 6L, 9L}) {
+    POINTL at{};
+    SendMessageA(edit_, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), cp);
+    POINTL inside{at.x + 1, at.y + 2};
+    EXPECT_EQ(SendMessageA(edit_, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&inside)), cp) << cp;
+  }
+}
+
+TEST_F(RichEditInput, ScrollInfoAndScrollMessagesMoveTheView) {
+  FillLines(200);
+  SCROLLINFO si = Vertical();
+  EXPECT_EQ(si.nMin, 0);
+  EXPECT_GT(si.nPage, 0u);
+  EXPECT_GT(si.nMax, static_cast<int>(si.nPage));
+  EXPECT_EQ(si.nPos, 0);
+  SendMessageA(edit_, WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(Vertical().nPos, static_cast<int>(si.nPage));
+  SendMessageA(edit_, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 40), 0);
+  EXPECT_EQ(Vertical().nPos, 40);
+  SendMessageA(edit_, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(Vertical().nPos, si.nMax - static_cast<int>(si.nPage) + 1);
+  SendMessageA(edit_, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(Vertical().nPos, 0);
+}
+
+TEST_F(RichEditInput, TheUsersScrollingPassesThroughTheProcedure) {
+  FillLines(200);
+  Subclass(edit_);
+  QScrollBar* bar = Widget(edit_)->verticalScrollBar();
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  ASSERT_EQ(g_seen, std::vector<UINT>{WM_VSCROLL});
+  const int paged = Vertical().nPos;
+  EXPECT_GT(paged, 0);
+  // A procedure that refuses the scroll keeps the view where it is.
+  g_swallow = true;
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  hv::test::Wheel(edit_, QPoint(50, 50), -120);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(Vertical().nPos, paged);
+  EXPECT_GE(g_seen.size(), 2u);
+  for (UINT m : g_seen) EXPECT_EQ(m, static_cast<UINT>(WM_VSCROLL));
+}
+
+TEST_F(RichEditInput, SelectionShowsWithoutFocusOnlyWithNoHideSel) {
+  HWND plain = Make(ES_MULTILINE);
+  for (HWND h : {edit_, plain}) {
+    SetWindowTextA(h, "some text");
+    SendMessageA(h, EM_SETSEL, 0, 4);
+  }
+  auto hidden = [](HWND h) {
+    QPalette p = Widget(h)->palette();
+    return p.color(QPalette::Inactive, QPalette::Highlight) == p.color(QPalette::Inactive, QPalette::Base);
+  };
+  EXPECT_FALSE(hidden(edit_));
+  EXPECT_TRUE(hidden(plain));
+  SendMessageA(plain, WM_SETFOCUS, 0, 0);
+  EXPECT_FALSE(hidden(plain));
+  SendMessageA(plain, WM_KILLFOCUS, 0, 0);
+  EXPECT_TRUE(hidden(plain));
+  // EM_HIDESELECTION hides it even with ES_NOHIDESEL, and shows it again.
+  SendMessageA(edit_, EM_HIDESELECTION, TRUE, 0);
+  EXPECT_TRUE(hidden(edit_));
+  SendMessageA(edit_, EM_HIDESELECTION, FALSE, 0);
+  EXPECT_FALSE(hidden(edit_));
+  // The selection itself survives the focus leaving and coming back.
+  SetFocus(edit_);
+  SetFocus(plain);
+  SetFocus(edit_);
+  DWORD a = 0, b = 0;
+  SendMessageA(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(a, 0u);
+  EXPECT_EQ(b, 4u);
+}
+
+TEST_F(RichEditInput, DroppedFilesAskTheParentAndARefusalInsertsNothing) {
+  SetWindowTextA(edit_, "before");
+  QTextEdit* w = Widget(edit_);
+  auto drop = [&] {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile("/tmp/one.txt"), QUrl::fromLocalFile("/tmp/two words.rtf")});
+    QPoint at(3, 3);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->viewport(), &enter);
+    QDropEvent ev(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->viewport(), &ev);
+  };
+  SendMessageA(edit_, EM_SETEVENTMASK, 0, ENM_DROPFILES);
+  g_dropAnswer = 0;
+  drop();
+  EXPECT_EQ(g_dropNotes, 1);
+  EXPECT_EQ(g_droppedFiles, (std::vector<std::string>{"/tmp/one.txt", "/tmp/two words.rtf"}));
+  EXPECT_EQ(g_dropCp, 0);
+  EXPECT_EQ(Text(edit_), "before");
+  g_dropAnswer = 1;
+  drop();
+  EXPECT_EQ(g_dropNotes, 2);
+  EXPECT_NE(Text(edit_), "before");
+  // Without ENM_DROPFILES the parent is not asked.
+  SendMessageA(edit_, EM_SETEVENTMASK, 0, ENM_NONE);
+  drop();
+  EXPECT_EQ(g_dropNotes, 2);
+}
+
+TEST_F(RichEditInput, DropHandleAnswersCountsAndCutsLongNames) {
+  HDROP drop = hv::MakeDropHandle({"/a/b", "/c"});
+  EXPECT_EQ(DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0), 2u);
+  char small[3];
+  EXPECT_EQ(DragQueryFileA(drop, 0, small, sizeof small), 4u);
+  EXPECT_STREQ(small, "/a");
+  EXPECT_EQ(DragQueryFileA(drop, 1, nullptr, 0), 2u);
+  EXPECT_EQ(DragQueryFileA(drop, 2, small, sizeof small), 0u);
+  DragFinish(drop);
+}
+
+TEST_F(RichEditInput, RightClickReachesTheProcedureAndNoMenuOpens) {
+  SetWindowTextA(edit_, "text");
+  Subclass(edit_);
+  hv::test::Click(edit_, QPoint(10, 10), Qt::RightButton);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(g_seen, (std::vector<UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP}));
+  // The widget's own menu never opens (closed at once should it ever appear).
+  bool popped = false;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* p = QApplication::activePopupWidget()) {
+      popped = true;
+      p->close();
+    }
+  });
+  QTextEdit* w = Widget(edit_);
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10), w->viewport()->mapToGlobal(QPoint(10, 10)));
+  QApplication::sendEvent(w->viewport(), &menu);
+  QApplication::processEvents();
+  EXPECT_FALSE(popped);
+}
+
+TEST_F(RichEditInput, EditingKeysArriveAsTheirMessages) {
+  SetWindowTextA(edit_, "hello world");
+  Subclass(edit_);
+  SetFocus(edit_);
+  SendMessageA(edit_, EM_SETSEL, 0, 6);
+  g_swallow = true;
+  hv::test::Key(edit_, Qt::Key_X, Qt::ControlModifier);
+  hv::test::Key(edit_, Qt::Key_Delete, Qt::ShiftModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(g_seen, (std::vector<UINT>{WM_CUT, WM_CUT}));
+  EXPECT_EQ(Text(edit_), "hello world");  // refused by the subclass
+  g_swallow = false;
+  g_seen.clear();
+  hv::test::Key(edit_, Qt::Key_X, Qt::ControlModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(Text(edit_), "world");
+  SendMessageA(edit_, EM_SETSEL, 5, 5);
+  hv::test::Key(edit_, Qt::Key_V, Qt::ControlModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(Text(edit_), "worldhello ");
+  hv::test::Key(edit_, Qt::Key_Z, Qt::ControlModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(Text(edit_), "world");
+  EXPECT_EQ(g_seen, (std::vector<UINT>{WM_CUT, WM_PASTE, EM_UNDO}));
+}
+
+TEST_F(RichEditInput, BulletsTurnedOffLeaveTheList) {
+  SetWindowTextA(edit_, "item");
+  PARAFORMAT pf{};
+  pf.cbSize = sizeof pf;
+  pf.dwMask = PFM_NUMBERING;
+  pf.wNumbering = PFN_BULLET;
+  SendMessageA(edit_, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
+  pf.wNumbering = 0;
+  SendMessageA(edit_, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
+  PARAFORMAT now{};
+  now.cbSize = sizeof now;
+  now.dwMask = PFM_NUMBERING;
+  SendMessageA(edit_, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&now));
+  EXPECT_EQ(now.wNumbering, 0);
+}
+
+}  // namespace
