@@ -20,6 +20,7 @@
 #include "frame/SetupFlags.h"
 #include "frame/TroubleshooterGuide.h"
 #include "frame/Views.h"
+#include "print/PrintServices.h"
 
 namespace frame {
 namespace {
@@ -269,7 +270,9 @@ const AppCommandEntry kAppCommands[] = {
     {kCmdAppendCardfile, kCmdCloseCardfiles, CardViewCommand},
     {kCmdSaveCardfile, kCmdSaveCardfileAs, SaveCardfileCommand},
     {kCmdLabels, kCmdAddressList, LabelCommand},
-    {kCmdPrintCards, kCmdExportCards, CardDialogCommand},
+    {kCmdPrintCards, kCmdPrintCards, Always<[] { print::PrintCards(nullptr, nullptr); }>},
+    {kCmdPrinterSetup, kCmdPrinterSetup, Always<[] { print::ChoosePrinter(Frame().mainWindow); }>},
+    {kCmdImportCards, kCmdExportCards, CardDialogCommand},
     {kCmdCloseCurrentCardfile, kCmdCloseCurrentCardfile, CardViewCommand},
     {kCmdReloadCardfileFrom, kCmdReloadCardfileFrom, CardViewCommand},
     {kCmdSaveAllFiles, kCmdSaveAllFiles, Always<[] { SaveAllFiles(); UpdateMainCaption(); }>},

@@ -13,6 +13,7 @@
 #include "frame/PaneHeaderMetrics.h"
 #include "platform/win/Controls.h"
 #include "platform/maker/KTime.h"
+#include "print/PrintServices.h"
 
 namespace frame {
 namespace {
@@ -208,7 +209,7 @@ int TranslateYearViewCommand(HWND, UINT command, LPARAM lp) { return Neighbours(
 int NotepadCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(303, command, lp); }
 int ControlLibraryCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(304, command, lp); }
 int WorldClockCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(301, command, lp); }
-int PrintCalendarView(HWND) { return Neighbours().viewCommand(300, 2027, 0); }
+int PrintCalendarView(HWND window) { return print::PrintCalendarView(window); }
 int CardfileViewCommand(UINT command, LPARAM lp) { return Neighbours().viewCommand(302, command, lp); }
 
 LRESULT HalvernWindowMessage(int code, WPARAM, LPARAM)

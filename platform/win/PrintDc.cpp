@@ -267,10 +267,6 @@ int EndPage(HDC dc) {
     ++TestPrinterLogRef().endPages;
     if (TestPrinter()->failEndPageAt == t->pages) return TestPrinter()->failResult;
   }
-  if (!CallAbortProc(dc, t)) {
-    AbandonPrintJob(d);
-    return SP_APPABORT;
-  }
   return 1;
 }
 

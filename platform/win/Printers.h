@@ -82,6 +82,11 @@ void SetPdfPrinterFolder(const std::string& folder);
 DEVMODEA DefaultDevMode(const PrinterEntry& printer);
 // The page of a printer under a DEVMODE (only fields with their bit count).
 PageGeometry GeometryFor(const PrinterEntry& printer, const DEVMODEA* mode);
+// DEVNAMES and DEVMODE blocks (moveable global memory) and their names.
+HGLOBAL MakeDevNames(const std::string& driver, const std::string& device, const std::string& port);
+bool ReadDevNames(HGLOBAL block, std::string* driver, std::string* device, std::string* port);
+HGLOBAL MakeDevModeBlock(const DEVMODEA& mode);
+
 // The paper size in tenths of a millimetre for a DMPAPER code (A4 for unknown codes).
 QSize PaperTenthsMm(short paper);
 
