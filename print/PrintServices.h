@@ -6,6 +6,7 @@
 
 #include "platform/win/RichEdit.h"
 #include "platform/win/Windows.h"
+#include "print/Preview.h"
 #include "print/PrintJob.h"
 #include "platform/maker/TimeTypes.h"
 
