@@ -189,37 +189,28 @@ TEST_F(Preview, AClickZoomsNearTheClickedInchOnTheFirstAndAtItOnTheSecondPage) {
 }
 
 TEST_F(Preview, PrintPostsOkToThePrintDialogAndTheNotesCommandToTheMainWindow) {
-  struct Seen { std::vector<UINT> commands; };
-  static Seen seen;
-  seen.commands.clear();
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-    if (m == WM_COMMAND) seen.commands.push_back(LOWORD(w));
+  static std::vector<UINT> commands;
+  commands.clear();
+  // The main window stands for the print dialog that opened the preview, then for itself.
+  SetWindowLongPtrA(main_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_COMMAND) commands.push_back(LOWORD(w));
     return DefWindowProcA(h, m, w, l);
-  };
-  wc.lpszClassName = "HvPreviewOwnerProbe";
-  RegisterClassA(&wc);
-  HWND owner = CreateWindowExA(0, "HvPreviewOwnerProbe", "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-  // The writer presses Print once the page is shown.
-  auto pressPrint = [](HDC, HDC) { PostMessageA(GetParent(print::JobState().pageWindow), WM_COMMAND, IDOK, 0); };
-  print::RegisterPreviewWriter(kTestJob, pressPrint);
-  print::JobState().jobKind = kTestJob;
-  print::JobState().pageCount = 1;
-  print::JobState().pageShown = 1;
-  EXPECT_EQ(print::RunPrintPreview(owner), 1);
+  }));
+  EXPECT_EQ(Run(1, [](HWND dialog) { Press(dialog, IDOK); }), 1);
   hv::test::PumpUntilIdle();
-  EXPECT_EQ(seen.commands, std::vector<UINT>{IDOK});
-  DestroyWindow(owner);
-  // A notes preview from the main window asks the notebook to print its note.
-  SetWindowLongPtrA(main_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(wc.lpfnWndProc));
-  seen.commands.clear();
-  print::RegisterPreviewWriter(print::kNotesJob, pressPrint, true);
+  EXPECT_EQ(commands, std::vector<UINT>{IDOK});
+  commands.clear();
+  print::RegisterPreviewWriter(print::kNotesJob, [](HDC, HDC) {}, true);
   print::JobState().jobKind = print::kNotesJob;
   print::JobState().pageCount = 1;
-  print::RunPrintPreview(main_);
+  OnNextDialog([](HWND dialog) {
+    hv::test::PumpUntilIdle();
+    Press(dialog, IDOK);
+  });
+  EXPECT_EQ(print::RunPrintPreview(main_), 1);
   hv::test::PumpUntilIdle();
   print::UnregisterPreviewWriter(print::kNotesJob);
-  EXPECT_EQ(seen.commands, std::vector<UINT>{print::kCmdPrintCurrentNote});
+  EXPECT_EQ(commands, std::vector<UINT>{print::kCmdPrintCurrentNote});
 }
 
 TEST_F(Preview, AnUnregisteredKindShowsAnEmptySheet) {
