@@ -172,6 +172,7 @@ INT_PTR CALLBACK PrintSetupProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       SendDlgItemMessageA(dlg, cmb1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(st->printers[i].name.c_str()));
     }
     SendDlgItemMessageA(dlg, cmb1, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(st->printer.name.c_str()));
+    if (!(st->pd->Flags & PD_SHOWHELP)) ShowWindow(GetDlgItem(dlg, pshHelp), SW_HIDE);
     ShowPrinter(dlg, st);
     return TRUE;
   }

@@ -29,7 +29,15 @@ struct TestWriter {
         Rectangle(out, dpi / 2, dpi / 2, 3 * dpi, dpi + dpi / 2);  // a black bar near the top
         SelectObject(out, old);
         std::string text = "Page " + std::to_string(page);
+        LOGFONTA lf{};
+        lf.lfHeight = -(dpi * 24 / 72);  // 24 points on the printer
+        std::strcpy(lf.lfFaceName, "Arial");
+        HFONT font = CreateFontIndirectA(&lf);
+        HGDIOBJ oldOut = SelectObject(out, font), oldRef = SelectObject(ref, font);
         print::PrintTextLine(out, ref, text.c_str(), RECT{dpi / 2, 2 * dpi, 6 * dpi, 3 * dpi});
+        SelectObject(out, oldOut);
+        SelectObject(ref, oldRef);
+        DeleteObject(font);
       }
       if (page == pages && announce && s.pageCount == print::kUnknownPageCount) s.pageCount = pages;
       if (page >= s.pageShown) break;

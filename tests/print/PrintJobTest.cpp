@@ -25,6 +25,7 @@ std::string Caption() {
 // Chooses a printer by name in the Print Setup box and confirms (or cancels with an empty name).
 void ChooseInSetup(const std::string& name) {
   PrintTest::OnNextDialog([name](HWND dialog) {
+    hv::test::SavePng(hv::test::GrabWindow(dialog), "dlg_print_setup.png");
     if (name.empty()) {
       SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
       return;
@@ -114,6 +115,7 @@ TEST_F(PrintJob, CancelInPageThreeOfFiveStopsWithoutEndDocMessageOrFile) {
     if (page < 3) {
       EXPECT_FALSE(IsWindowEnabled(main_));
     }
+    if (page == 1) hv::test::SavePng(hv::test::GrabWindow(print::JobState().abortDialog), "dlg_printing.png");
     // The user presses Cancel while page 2 is spooled: the abort procedure sees it at page 3.
     if (page == 2) PostMessageA(print::JobState().abortDialog, WM_COMMAND, IDCANCEL, 0);
   });
@@ -207,4 +209,33 @@ TEST_F(PrintJob, ASecondSaveRestoreCycleRestoresTheChosenPrinter) {
   EXPECT_EQ(Caption(), "Test Printer -> TEST:");
   print::SaveRestorePrinter(1);
   EXPECT_EQ(Caption(), "PDF Printer -> PDF:");
+}
+
+TEST_F(PrintJob, PageSetupKeepsMarginsWithinThePaperAndThePrintersMinimum) {
+  PAGESETUPDLGA psd{};
+  psd.lStructSize = sizeof psd;
+  psd.hwndOwner = main_;
+  psd.Flags = PSD_MARGINS | PSD_INTHOUSANDTHSOFINCHES;
+  psd.rtMargin = RECT{1000, 1000, 1000, 1000};
+  int warnings = -1;
+  OnNextDialog([&](HWND dialog) {
+    hv::test::SavePng(hv::test::GrabWindow(dialog), "dlg_page_setup.png");
+    SetDlgItemTextA(dialog, edt4, "0.10");  // below the test printer's quarter inch
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    warnings = static_cast<int>(hv::test::MessageBoxCalls().size());
+    SetDlgItemTextA(dialog, edt4, "0.50");
+    SetDlgItemTextA(dialog, edt6, "0.75");
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_TRUE(PageSetupDlgA(&psd));
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(psd.rtMargin.left, 500);
+  EXPECT_EQ(psd.rtMargin.right, 750);
+  EXPECT_EQ(psd.ptPaperSize.x, 8500);  // Letter
+  EXPECT_EQ(psd.rtMinMargin.left, 250);
+  std::string device;
+  hv::ReadDevNames(psd.hDevNames, nullptr, &device, nullptr);
+  EXPECT_EQ(device, hv::kTestPrinterName);
+  GlobalFree(psd.hDevMode);
+  GlobalFree(psd.hDevNames);
 }
