@@ -1,6 +1,8 @@
 // The print preview offscreen: buttons by the job's length, two pages, zooming by a click,
 // Print handed back to the print dialog, and each page drawn once by its writer.
 #include <QImage>
+#include <QPainter>
+#include <QPdfDocument>
 #include <cstring>
 
 #include "PrintTestFixture.h"
@@ -232,6 +234,73 @@ TEST_F(Preview, AnUnregisteredKindShowsAnEmptySheet) {
   });
   EXPECT_EQ(print::RunPrintPreview(main_), 0);
   EXPECT_EQ(print::PreviewWriterRuns(), runs);
+}
+
+// The bounding box of dark pixels.
+QRect InkOf(const QImage& img) {
+  QRect box;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (qGray(img.pixel(x, y)) < 100) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+TEST_F(Preview, APageInThePreviewAndInThePdfAgreeWithinAPixel) {
+  writer_->pages = 1;
+  // On paper: the writer prints its page on the test printer.
+  HDC dc = print::BeginPrintJob(main_);
+  ASSERT_TRUE(dc);
+  StartPage(dc);
+  print::JobState().pageShown = 1;
+  (*writer_)(dc, dc);
+  EndPage(dc);
+  print::EndPrintJob(main_, dc);
+  QPdfDocument doc;
+  ASSERT_EQ(doc.load(QString::fromStdString(hv::TestPrinterLogRef().lastFile)), QPdfDocument::Error::None);
+  // In the preview: the recorded page replayed at a quarter of the printer's resolution.
+  HDC ref = print::GetPrinterInfoDC();
+  POINT paper{}, offset{};
+  Escape(ref, GETPHYSPAGESIZE, 0, nullptr, &paper);
+  Escape(ref, GETPRINTINGOFFSET, 0, nullptr, &offset);
+  QSize size(paper.x / 4, paper.y / 4);
+  HDC meta = CreateMetaFileA(nullptr);
+  print::JobState().pageShown = 1;
+  (*writer_)(meta, ref);
+  HMETAFILE mf = CloseMetaFile(meta);
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, size.width(), size.height());
+  SelectObject(mem, bmp);
+  PatBlt(mem, 0, 0, size.width(), size.height(), WHITENESS);
+  SetMapMode(mem, MM_ANISOTROPIC);
+  SetWindowExtEx(mem, paper.x, paper.y, nullptr);
+  SetViewportExtEx(mem, size.width(), size.height(), nullptr);
+  SetWindowOrgEx(mem, -offset.x, -offset.y, nullptr);
+  PlayMetaFile(mem, mf);
+  QImage preview = hv::test::BitmapImage(bmp);
+  QImage pdf(size, QImage::Format_RGB32);
+  pdf.fill(Qt::white);
+  QPainter p(&pdf);
+  p.drawImage(0, 0, doc.render(0, size));
+  p.end();
+  // The black bar: the same box within a pixel.
+  QRect a = InkOf(preview.copy(0, 0, size.width(), size.height() / 6));
+  QRect b = InkOf(pdf.copy(0, 0, size.width(), size.height() / 6));
+  EXPECT_NEAR(a.left(), b.left(), 1);
+  EXPECT_NEAR(a.top(), b.top(), 1);
+  EXPECT_NEAR(a.right(), b.right(), 1);
+  EXPECT_NEAR(a.bottom(), b.bottom(), 1);
+  // The text line: the same place within a pixel.
+  QRect ta = InkOf(preview.copy(0, size.height() / 6, size.width(), size.height() / 6));
+  QRect tb = InkOf(pdf.copy(0, size.height() / 6, size.width(), size.height() / 6));
+  EXPECT_NEAR(ta.left(), tb.left(), 1);
+  EXPECT_NEAR(ta.top(), tb.top(), 1);
+  EXPECT_NEAR(ta.bottom(), tb.bottom(), 1);
+  DeleteMetaFile(mf);
+  DeleteDC(mem);
+  DeleteObject(bmp);
+  ReleaseDC(nullptr, screen);
+  DeleteDC(ref);
 }
 
 }  // namespace
