@@ -6,8 +6,9 @@
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <cstdint>
 #include <cstring>
-#include <memory>
+#include <map>
 
 #include "platform/win/WindowImpl.h"
 
@@ -189,9 +190,16 @@ using namespace hv;
 
 namespace {
 
-struct OpenedPrinter {
-  std::string name;
-};
+// Open printer handles: a token per OpenPrinterA, the printer's name behind it.
+std::map<std::uintptr_t, std::string>& OpenedPrinters() {
+  static std::map<std::uintptr_t, std::string> opened;
+  return opened;
+}
+
+std::string OpenedName(HANDLE printer) {
+  auto it = OpenedPrinters().find(reinterpret_cast<std::uintptr_t>(printer));
+  return it == OpenedPrinters().end() ? std::string() : it->second;
+}
 
 }  // namespace
 
@@ -200,18 +208,18 @@ BOOL OpenPrinterA(LPCSTR name, HANDLE* printer, void*) {
   *printer = nullptr;
   std::string n = name ? name : "";
   if (!FindPrinter(n)) return FALSE;
-  *printer = new OpenedPrinter{n};  // freed by ClosePrinter
+  static std::uintptr_t next = 0x7000;
+  OpenedPrinters()[++next] = n;
+  *printer = reinterpret_cast<HANDLE>(next);
   return TRUE;
 }
 
 BOOL ClosePrinter(HANDLE printer) {
-  if (!printer) return FALSE;
-  delete static_cast<OpenedPrinter*>(printer);
-  return TRUE;
+  return OpenedPrinters().erase(reinterpret_cast<std::uintptr_t>(printer)) ? TRUE : FALSE;
 }
 
 LONG DocumentPropertiesA(HWND, HANDLE printer, LPCSTR device, DEVMODEA* out, const DEVMODEA* in, DWORD mode) {
-  std::string name = device ? device : (printer ? static_cast<OpenedPrinter*>(printer)->name : "");
+  std::string name = device ? device : OpenedName(printer);
   auto p = FindPrinter(name);
   if (!p) return -1;
   if (mode == 0) return static_cast<LONG>(sizeof(DEVMODEA));
