@@ -22,6 +22,7 @@
 #include "frame/SetupFlags.h"
 #include "frame/TroubleshooterGuide.h"
 #include "frame/Views.h"
+#include "print/PrintServices.h"
 
 namespace frame {
 namespace {
@@ -271,7 +272,9 @@ const AppCommandEntry kAppCommands[] = {
     {kCmdAppendCardfile, kCmdCloseCardfiles, CardViewCommand},
     {kCmdSaveCardfile, kCmdSaveCardfileAs, SaveCardfileCommand},
     {kCmdLabels, kCmdAddressList, LabelCommand},
-    {kCmdPrintCards, kCmdExportCards, CardDialogCommand},
+    {kCmdPrintCards, kCmdPrintCards, Always<[] { print::PrintCards(nullptr, nullptr); }>},
+    {kCmdPrinterSetup, kCmdPrinterSetup, Always<[] { print::ChoosePrinter(Frame().mainWindow); }>},
+    {kCmdImportCards, kCmdExportCards, CardDialogCommand},
     {kCmdCloseCurrentCardfile, kCmdCloseCurrentCardfile, CardViewCommand},
     {kCmdReloadCardfileFrom, kCmdReloadCardfileFrom, CardViewCommand},
     {kCmdSaveAllFiles, kCmdSaveAllFiles, Always<[] { SaveAllFiles(); UpdateMainCaption(); }>},

@@ -22,6 +22,7 @@
 #include "calendar/CalendarWindow.h"
 #include "calendar/CalendarWindowLayout.h"
 #include "calendar/ListPaneState.h"
+#include "print/PrintServices.h"
 
 namespace frame {
 namespace {
@@ -247,7 +248,7 @@ int TranslateYearViewCommand(HWND, UINT command, LPARAM lp) { return OverviewCom
 int NotepadCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(303, command, lp); }
 int ControlLibraryCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(304, command, lp); }
 int WorldClockCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(301, command, lp); }
-int PrintCalendarView(HWND) { return Neighbours().viewCommand(300, 2027, 0); }
+int PrintCalendarView(HWND window) { return print::PrintCalendarView(window); }
 int CardfileViewCommand(UINT command, LPARAM lp) { return Neighbours().viewCommand(302, command, lp); }
 
 LRESULT HalvernWindowMessage(int code, WPARAM, LPARAM)

@@ -16,6 +16,7 @@
 #include "frame/TabStrip.h"
 #include "frame/ViewFocusMemory.h"
 #include "platform/sys/ResourceIds.h"
+#include "print/Preview.h"
 
 namespace frame {
 namespace {
@@ -153,6 +154,7 @@ int CreateViewWindows()
     if (wanted(kGroupNotepad) && !f.notesBook && !(f.notesBook = CreateNoteBookWindow(f.mainWindow))) failed = true;
     if (wanted(kGroupWorldClock) && !f.worldClockHost && !(f.worldClockHost = CreateWorldClockHost(f.mainWindow))) failed = true;
     if (wanted(kGroupSyncHost)) LoadControlLibrary();
+    if (wanted(kGroupPreviewClass)) print::RegisterPreviewClass(f.instance);
     if (wanted(kGroupCardBook) && !f.cardBook) {
         if (!(f.cardBook = CreateCardBookWindow(f.mainWindow)) || !ReopenCurrentCardfile()) failed = true;
     }

@@ -223,3 +223,36 @@ BOOL IntlDayOfYearToDate(int year, int dayOfYear, int* month, int* day) {
   *day = dayOfYear + 1;
   return TRUE;
 }
+
+int IntlFormatYear(LPSTR buffer, int yearsSince1900, int) {
+  if (!buffer) return 0;
+  IntlTextOut out(buffer, 16);
+  out.Append(std::to_string(1900 + yearsSince1900));
+  return out.Length();
+}
+
+int IntlFormatDateRange(LPSTR buffer, TimeValue first, TimeValue last, int size) {
+  if (!buffer || size <= 0) return 0;
+  char a[INTL_DATE_TEXT_MAX] = {}, b[INTL_DATE_TEXT_MAX] = {};
+  IntlFormatDateTime(a, first, INTL_STYLE_SHORT_DATE);
+  IntlFormatDateTime(b, last, INTL_STYLE_SHORT_DATE);
+  IntlTextOut out(buffer, size);
+  out.Append(a);
+  if (std::string_view(a) != std::string_view(b)) {
+    out.Append(" - ");
+    out.Append(b);
+  }
+  return out.Length();
+}
+
+int IntlFormatReal(LPSTR buffer, double value) {
+  if (!buffer) return 0;
+  char text[40];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  std::string s = text;
+  const std::string& sep = IntlCurrentLocale().decimalSeparator;
+  if (size_t dot = s.find('.'); dot != std::string::npos && !sep.empty()) s.replace(dot, 1, sep);
+  IntlTextOut out(buffer, 32);
+  out.Append(s);
+  return out.Length();
+}

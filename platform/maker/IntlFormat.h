@@ -63,3 +63,12 @@ int IntlMonthLength(int year, int month);
 // Day of year 0-365 of a year to month 0-11 and
 // day of month. Out-of-range days of year are clamped to the year. Returns FALSE for a null out.
 BOOL IntlDayOfYearToDate(int year, int dayOfYear, int* month, int* day);
+
+// The year (years since 1900) as text, in a buffer of at least 16 bytes; its length.
+int IntlFormatYear(LPSTR buffer, int yearsSince1900, int flags);
+// The dates from `first` to `last` as one text ("12/5/1998 - 12/11/1998"; one date when both
+// fall on the same day), cut to `size` - 1 bytes on a character boundary; its length.
+int IntlFormatDateRange(LPSTR buffer, TimeValue first, TimeValue last, int size);
+// A number with two decimals in the locale's decimal separator, in a buffer of at least 32
+// bytes; its length.
+int IntlFormatReal(LPSTR buffer, double value);

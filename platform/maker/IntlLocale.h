@@ -16,6 +16,7 @@ struct IntlLocaleSettings {
   std::string timeSeparator;  // "sTime"
   std::string am;             // "s1159"
   std::string pm;             // "s2359"
+  std::string decimalSeparator = ".";  // "sDecimal"
 };
 
 // The settings in force; read on first use and again after IntlReloadLocale.
@@ -47,5 +48,7 @@ IntlLocaleSettings IntlLocaleFrom(Reader read) {
   if (s.timeSeparator.empty()) s.timeSeparator = ":";
   s.am = read("s1159", "AM");
   s.pm = read("s2359", "PM");
+  s.decimalSeparator = read("sDecimal", ".");
+  if (s.decimalSeparator.empty()) s.decimalSeparator = ".";
   return s;
 }

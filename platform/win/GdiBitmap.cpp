@@ -160,3 +160,20 @@ HBITMAP LoadBitmapA(HINSTANCE inst, LPCSTR name) {
   p.end();
   return AddBitmap(flat, 32);
 }
+
+// A 32-bit top-down section's bits are the bitmap's own pixels; other forms start black and
+// give no pointer.
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE, DWORD) {
+  if (bits) *bits = nullptr;
+  if (!info) return nullptr;
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  long long height = h.biHeight < 0 ? -static_cast<long long>(h.biHeight) : h.biHeight;
+  if (!SaneSize(h.biWidth, height)) return nullptr;
+  QImage img(h.biWidth, static_cast<int>(height), QImage::Format_RGB32);
+  img.fill(Qt::black);
+  HBITMAP bmp = AddBitmap(img, h.biBitCount == 32 ? 32 : 24);
+  if (bits && h.biBitCount == 32 && h.biHeight < 0) {
+    if (auto* b = FindHandle<GdiBitmap>(bmp, HandleKind::Bitmap)) *bits = b->image.bits();
+  }
+  return bmp;
+}

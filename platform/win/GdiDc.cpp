@@ -2,6 +2,7 @@
 // another Qt paint device; their drawing state, saving and restoring.
 #include <QGuiApplication>
 #include <QScreen>
+#include <cmath>
 
 #include "platform/win/GdiImpl.h"
 #include "platform/win/WindowWidget.h"
@@ -52,6 +53,19 @@ HDC AddDc(std::shared_ptr<Dc> dc) {
 
 }  // namespace
 
+HDC AddDcHandle(std::shared_ptr<Dc> dc) { return AddDc(std::move(dc)); }
+
+QTransform LogicalToDevice(const DcState& s) {
+  QTransform t;
+  t.translate(s.viewportOrg.x(), s.viewportOrg.y());
+  if (s.mapMode == MM_ANISOTROPIC || s.mapMode == MM_ISOTROPIC) {
+    double wx = s.windowExt.width() ? s.windowExt.width() : 1, wy = s.windowExt.height() ? s.windowExt.height() : 1;
+    t.scale(s.viewportExt.width() / wx, s.viewportExt.height() / wy);
+  }
+  t.translate(-s.windowOrg.x(), -s.windowOrg.y());
+  return t;
+}
+
 Dc* FindDc(HDC dc) { return FindHandle<Dc>(dc, HandleKind::Dc); }
 
 HDC MakeWindowDc(HWND hwnd, bool paint, std::optional<QRegion> clip) {
@@ -89,7 +103,7 @@ QImage* TargetImage(Dc* dc) {
 
 QSize TargetSize(Dc* dc) {
   if (QImage* img = TargetImage(dc)) return img->size();
-  if (dc && dc->kind == Dc::Kind::Device) return dc->deviceSize;
+  if (dc && (dc->kind == Dc::Kind::Device || dc->print)) return dc->deviceSize;
   return QSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
 }
 
@@ -170,6 +184,7 @@ DcPainter::DcPainter(Dc* dc) : dc_(dc) {
     painter_ = dc->devicePainter.get();
     painter_->save();
     painter_->resetTransform();
+    painter_->translate(dc->deviceOffset);  // device (0, 0) is the printable area's corner
   } else {
     QImage* img = TargetImage(dc);
     if (!img || img->isNull()) return;
@@ -180,7 +195,8 @@ DcPainter::DcPainter(Dc* dc) : dc_(dc) {
   else painter_->setClipping(false);
   painter_->setRenderHint(QPainter::Antialiasing, false);
   painter_->setRenderHint(QPainter::TextAntialiasing, true);
-  painter_->translate(QPointF(dc->s.viewportOrg - dc->s.windowOrg));
+  if (dc->s.mapMode == MM_TEXT) painter_->translate(QPointF(dc->s.viewportOrg - dc->s.windowOrg));
+  else painter_->setTransform(LogicalToDevice(dc->s), true);
 }
 
 DcPainter::~DcPainter() {
@@ -228,20 +244,26 @@ HDC CreateCompatibleDC(HDC dc) {
   return AddDc(d);
 }
 
-HDC CreateDCA(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
-  if (driver && QByteArray(driver).compare("DISPLAY", Qt::CaseInsensitive) != 0) return nullptr;
+HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR, const void* devmode) {
+  if (driver && QByteArray(driver).compare("DISPLAY", Qt::CaseInsensitive) != 0) {
+    return CreatePrinterContext(device, static_cast<const DEVMODEA*>(devmode), false);
+  }
   auto d = std::make_shared<Dc>();
   d->kind = Dc::Kind::Info;
   return AddDc(d);
 }
 
 HDC CreateICA(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devmode) {
+  if (driver && QByteArray(driver).compare("DISPLAY", Qt::CaseInsensitive) != 0) {
+    return CreatePrinterContext(device, static_cast<const DEVMODEA*>(devmode), true);
+  }
   return CreateDCA(driver, device, port, devmode);
 }
 
 BOOL DeleteDC(HDC dc) {
   Dc* d = FindDc(dc);
   if (!d || d->paint) return FALSE;
+  if (d->print) AbandonPrintJob(d);  // a job never ended leaves nothing behind
   if (d->devicePainter && d->devicePainter->isActive()) d->devicePainter->end();
   Handles().Remove(dc);
   return TRUE;
@@ -273,6 +295,8 @@ BOOL RestoreDC(HDC dc, int saved) {
 int GetDeviceCaps(HDC dc, int index) {
   Dc* d = FindDc(dc);
   if (!d) return 0;
+  if (d->print) return PrinterDeviceCaps(d, index);
+  if (d->metafile && index == TECHNOLOGY) return DT_METAFILE;
   QSize size = TargetSize(d);
   if (d->kind == Dc::Kind::Window || d->kind == Dc::Kind::Info) {
     size = QSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
@@ -393,22 +417,69 @@ BOOL GetWindowOrgEx(HDC dc, LPPOINT pt) {
   return TRUE;
 }
 
-int SetMapMode(HDC dc, int mode) { return (FindDc(dc) && mode == MM_TEXT) ? MM_TEXT : 0; }
-int GetMapMode(HDC dc) { return FindDc(dc) ? MM_TEXT : 0; }
+int SetMapMode(HDC dc, int mode) {
+  Dc* d = FindDc(dc);
+  if (!d || (mode != MM_TEXT && mode != MM_ANISOTROPIC && mode != MM_ISOTROPIC)) return 0;
+  int old = d->s.mapMode;
+  d->s.mapMode = mode;
+  if (mode == MM_TEXT) d->s.windowExt = d->s.viewportExt = QSize(1, 1);
+  return old;
+}
+
+int GetMapMode(HDC dc) {
+  Dc* d = FindDc(dc);
+  return d ? d->s.mapMode : 0;
+}
+
+static BOOL SetExtent(HDC dc, QSize DcState::*field, int x, int y, SIZE* old) {
+  Dc* d = FindDc(dc);
+  if (!d) return FALSE;
+  QSize& e = d->s.*field;
+  if (old) *old = SIZE{e.width(), e.height()};
+  if (d->s.mapMode == MM_TEXT) return TRUE;  // extents only count in the scalable modes
+  if (x == 0 || y == 0) return FALSE;
+  e = QSize(x, y);
+  return TRUE;
+}
+
+BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* old) { return SetExtent(dc, &DcState::windowExt, x, y, old); }
+BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE* old) { return SetExtent(dc, &DcState::viewportExt, x, y, old); }
+
+BOOL GetWindowExtEx(HDC dc, SIZE* size) {
+  Dc* d = FindDc(dc);
+  if (!d || !size) return FALSE;
+  *size = SIZE{d->s.windowExt.width(), d->s.windowExt.height()};
+  return TRUE;
+}
+
+BOOL GetViewportExtEx(HDC dc, SIZE* size) {
+  Dc* d = FindDc(dc);
+  if (!d || !size) return FALSE;
+  *size = SIZE{d->s.viewportExt.width(), d->s.viewportExt.height()};
+  return TRUE;
+}
 
 BOOL DPtoLP(HDC dc, LPPOINT pts, int count) {
   Dc* d = FindDc(dc);
   if (!d || !pts) return FALSE;
-  QPoint off = d->s.windowOrg - d->s.viewportOrg;
-  for (int i = 0; i < count; ++i) pts[i].x += off.x(), pts[i].y += off.y();
+  bool ok = true;
+  QTransform t = LogicalToDevice(d->s).inverted(&ok);
+  if (!ok) return FALSE;
+  for (int i = 0; i < count; ++i) {
+    QPointF p = t.map(QPointF(pts[i].x, pts[i].y));
+    pts[i].x = static_cast<LONG>(std::lround(p.x())), pts[i].y = static_cast<LONG>(std::lround(p.y()));
+  }
   return TRUE;
 }
 
 BOOL LPtoDP(HDC dc, LPPOINT pts, int count) {
   Dc* d = FindDc(dc);
   if (!d || !pts) return FALSE;
-  QPoint off = d->s.viewportOrg - d->s.windowOrg;
-  for (int i = 0; i < count; ++i) pts[i].x += off.x(), pts[i].y += off.y();
+  QTransform t = LogicalToDevice(d->s);
+  for (int i = 0; i < count; ++i) {
+    QPointF p = t.map(QPointF(pts[i].x, pts[i].y));
+    pts[i].x = static_cast<LONG>(std::lround(p.x())), pts[i].y = static_cast<LONG>(std::lround(p.y()));
+  }
   return TRUE;
 }
 

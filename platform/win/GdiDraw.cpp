@@ -123,7 +123,7 @@ bool Blt(HDC dst, int x, int y, int cx, int cy, HDC src, int sx, int sy, int scx
     Dc* s = FindDc(src);
     QImage* img = TargetImage(s);
     if (!img) return false;
-    QPoint so = QPoint(sx, sy) - s->s.windowOrg + s->s.viewportOrg;
+    QPoint so = LogicalToDevice(s->s).map(QPoint(sx, sy));
     source = img->copy(QRect(so, QSize(scx, scy)));  // a copy: source and destination may be one image
     bool srcMono = s->kind == Dc::Kind::Memory && s->s.bitmap && s->s.bitmap->bitsPixel == 1;
     bool dstMono = d->kind == Dc::Kind::Memory && d->s.bitmap && d->s.bitmap->bitsPixel == 1;
@@ -400,7 +400,7 @@ COLORREF GetPixel(HDC dc, int x, int y) {
   Dc* d = FindDc(dc);
   QImage* img = TargetImage(d);
   if (!img) return static_cast<COLORREF>(CLR_INVALID);
-  QPoint dp = QPoint(x, y) - d->s.windowOrg + d->s.viewportOrg;
+  QPoint dp = LogicalToDevice(d->s).map(QPoint(x, y));
   if (!img->rect().contains(dp)) return static_cast<COLORREF>(CLR_INVALID);
   if (auto clip = EffectiveClip(d); clip && !clip->contains(dp)) return static_cast<COLORREF>(CLR_INVALID);
   QRgb px = img->pixel(dp);

@@ -108,11 +108,13 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rc, UINT format) {
     }
   }
   std::vector<Line> lines;
+  std::vector<int> widths;  // each line measured once
   int widest = 0;
   for (auto& r : raw) {
     Line l = StripPrefix(r, format & DT_NOPREFIX);
     if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) l.text = Elide(fm, l.text, width, format);
-    widest = std::max(widest, fm.horizontalAdvance(l.text));
+    widths.push_back(fm.horizontalAdvance(l.text));
+    widest = std::max(widest, widths.back());
     lines.push_back(l);
   }
   int total = lineHeight * static_cast<int>(lines.size());
@@ -130,13 +132,18 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rc, UINT format) {
   if (!dp.ok()) return d->kind == Dc::Kind::Info ? total : 0;
   QPainter& p = dp.p();
   QRect box(QPoint(rc->left, rc->top), QPoint(rc->right - 1, rc->bottom - 1));
-  if (!(format & DT_NOCLIP)) p.setClipRect(box, Qt::IntersectClip);
+  bool clipped = false;  // a line that stays inside the box needs no clip (printers record each one)
   p.setFont(font);
-  for (auto& l : lines) {
-    int w = fm.horizontalAdvance(l.text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
+    int w = widths[i];
     int x = rc->left;
     if (format & DT_CENTER) x = rc->left + (width - w) / 2;
     else if (format & DT_RIGHT) x = rc->right - w;
+    if (!(format & DT_NOCLIP) && !clipped && !box.contains(QRect(x, y, std::max(w, 1), std::max(lineHeight, 1)))) {
+      p.setClipRect(box, Qt::IntersectClip);
+      clipped = true;
+    }
     if (d->s.bkMode == OPAQUE) p.fillRect(QRect(x, y, w, lineHeight), ToColor(d, d->s.bkColor));
     p.setPen(ToColor(d, d->s.textColor));
     p.drawText(QPoint(x, y + fm.ascent()), l.text);

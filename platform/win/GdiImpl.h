@@ -8,12 +8,14 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QRegion>
+#include <QTransform>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/win/HandleTable.h"
 #include "platform/win/WindowImpl.h"
+#include "platform/win/WinSpool.h"
 
 namespace hv {
 
@@ -73,8 +75,16 @@ struct DcState {
   QPoint viewportOrg;
   QPoint windowOrg;
   QPoint brushOrg;
+  int mapMode = MM_TEXT;
+  QSize windowExt{1, 1};
+  QSize viewportExt{1, 1};
   std::optional<QRegion> clip;  // device coordinates
 };
+
+// Logical to device coordinates under a state's origins, extents and mapping mode.
+QTransform LogicalToDevice(const DcState& s);
+
+struct PrintTarget;  // a printer behind a DC: its page, settings and running job
 
 struct Dc : HandleObject {
   enum class Kind { Window, Memory, Info, Device } kind = Kind::Info;
@@ -85,6 +95,10 @@ struct Dc : HandleObject {
   std::unique_ptr<QPainter> devicePainter;
   QSize deviceSize;
   int dpi = 96;
+  QPoint deviceOffset;                  // a printer's printable area within the page
+  std::shared_ptr<PrintTarget> print;   // printer contexts and information contexts
+  std::shared_ptr<QPaintDevice> owned;  // a metafile's picture while it records
+  bool metafile = false;
   DcState s;
   std::vector<DcState> saved;
 };
@@ -105,6 +119,12 @@ std::shared_ptr<GdiBrush> BrushFromHandle(HBRUSH brush);
 QFont FontFromLogFont(const LOGFONTA& lf);
 QPainter::CompositionMode Rop2Mode(int rop2);
 HDC CreateDcOver(QPaintDevice* device, int dpi);  // for printers and metafiles
+// Registers a DC made here; its drawing state starts at the defaults.
+HDC AddDcHandle(std::shared_ptr<Dc> dc);
+// Printer contexts (PrintDc.cpp).
+HDC CreatePrinterContext(LPCSTR device, const DEVMODEA* mode, bool info);
+int PrinterDeviceCaps(Dc* dc, int index);
+void AbandonPrintJob(Dc* dc);
 
 // A painter opened on a DC's target with its clip and origin applied, closed when it goes.
 class DcPainter {

@@ -23,7 +23,8 @@ QRect RectOf(int l, int t, int r, int b) {
 GdiRegion* Find(HRGN rgn) { return FindHandle<GdiRegion>(rgn, HandleKind::Region); }
 
 // Logical coordinates of a DC to device coordinates.
-QPoint Offset(Dc* d) { return d->s.viewportOrg - d->s.windowOrg; }
+QTransform ToDevice(Dc* d) { return LogicalToDevice(d->s); }
+QRect MapRect(Dc* d, const QRect& r) { return r.isNull() ? r : ToDevice(d).mapRect(r); }
 
 QRegion CurrentClip(Dc* d) {
   if (d->s.clip) return *d->s.clip;
@@ -167,14 +168,14 @@ int SelectClipRgn(HDC dc, HRGN rgn) { return ExtSelectClipRgn(dc, rgn, RGN_COPY)
 int IntersectClipRect(HDC dc, int l, int t, int r, int b) {
   Dc* d = FindDc(dc);
   if (!d) return RGN_ERROR;
-  d->s.clip = CurrentClip(d) & QRegion(RectOf(l, t, r, b).translated(Offset(d)));
+  d->s.clip = CurrentClip(d) & QRegion(MapRect(d, RectOf(l, t, r, b)));
   return Complexity(*d->s.clip);
 }
 
 int ExcludeClipRect(HDC dc, int l, int t, int r, int b) {
   Dc* d = FindDc(dc);
   if (!d) return RGN_ERROR;
-  d->s.clip = CurrentClip(d) - QRegion(RectOf(l, t, r, b).translated(Offset(d)));
+  d->s.clip = CurrentClip(d) - QRegion(MapRect(d, RectOf(l, t, r, b)));
   return Complexity(*d->s.clip);
 }
 
@@ -183,7 +184,7 @@ int GetClipBox(HDC dc, LPRECT rc) {
   if (!d || !rc) return RGN_ERROR;
   QRegion clip = EffectiveClip(d).value_or(QRegion(QRect(QPoint(0, 0), TargetSize(d))));
   clip &= QRegion(QRect(QPoint(0, 0), TargetSize(d)));
-  QRect b = clip.boundingRect().translated(-Offset(d));
+  QRect b = ToDevice(d).inverted().mapRect(clip.boundingRect());
   *rc = clip.isEmpty() ? RECT{0, 0, 0, 0} : RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
   return Complexity(clip);
 }
@@ -200,7 +201,7 @@ int GetClipRgn(HDC dc, HRGN rgn) {
 BOOL PtVisible(HDC dc, int x, int y) {
   Dc* d = FindDc(dc);
   if (!d) return FALSE;
-  QPoint p = QPoint(x, y) + Offset(d);
+  QPoint p = ToDevice(d).map(QPoint(x, y));
   auto clip = EffectiveClip(d);
   return QRect(QPoint(0, 0), TargetSize(d)).contains(p) && (!clip || clip->contains(p));
 }
@@ -208,7 +209,7 @@ BOOL PtVisible(HDC dc, int x, int y) {
 BOOL RectVisible(HDC dc, const RECT* rc) {
   Dc* d = FindDc(dc);
   if (!d || !rc) return FALSE;
-  QRect r = RectOf(rc->left, rc->top, rc->right, rc->bottom).translated(Offset(d));
+  QRect r = MapRect(d, RectOf(rc->left, rc->top, rc->right, rc->bottom));
   auto clip = EffectiveClip(d);
   return QRect(QPoint(0, 0), TargetSize(d)).intersects(r) && (!clip || clip->intersects(r));
 }

@@ -8,7 +8,7 @@
 
 namespace hv {
 
-enum class HandleKind : std::uint8_t { Window, Menu, Accel, Dc, Pen, Brush, Font, Bitmap, Region, Palette, Cursor };
+enum class HandleKind : std::uint8_t { Window, Menu, Accel, Dc, Pen, Brush, Font, Bitmap, Region, Palette, Cursor, Metafile };
 
 struct HandleObject {
   virtual ~HandleObject() = default;

@@ -95,11 +95,13 @@ HWND CaptureWindow() { return IsWindow(g_capture) ? g_capture : nullptr; }
 HWND ActiveWindow() { return IsWindow(g_active) ? g_active : nullptr; }
 
 void ActivateFromSystem(HWND hwnd, bool active) {
-  if (active && g_active != hwnd && IsWindow(hwnd) && !(FindWindowObj(hwnd)->style & WS_CHILD)) SetActiveWindow(hwnd);
+  // A disabled window (its owner runs a modeless job box) is not activated by the system.
+  if (active && g_active != hwnd && IsWindow(hwnd) && !(FindWindowObj(hwnd)->style & (WS_CHILD | WS_DISABLED))) SetActiveWindow(hwnd);
 }
 
 void FocusFromSystem(HWND hwnd) {
-  if (g_settingQtFocus || !IsWindow(hwnd)) return;
+  // A disabled window takes no focus (its owner shows a modeless box such as a print job's).
+  if (g_settingQtFocus || !IsWindow(hwnd) || !InputAllowed(hwnd)) return;
   ChangeFocus(hwnd, true);
 }
 

@@ -1,6 +1,5 @@
 // The card and notepad views give the focus and caret back; the printer flag follows the
 // desktop profile; the new-client notice shows once.
-#include <QPrinterInfo>
 
 #include "FrameTestFixture.h"
 #include "frame/FrameState.h"
@@ -57,14 +56,15 @@ TEST_F(FrameTest, CardAndNotepadViewsGiveFocusAndCaretBack)
     (void)card;
 }
 
-TEST_F(FrameTest, PrinterFlagFollowsTheProfilesDefaultPrinter)
+TEST_F(FrameTest, PrinterFlagStaysSetBecauseThePdfPrinterIsAlwaysThere)
 {
     WriteProfileStringA("windows", "device", "Office,pdf,");
     ASSERT_EQ(Start(), frame::StartResult::Running);
     EXPECT_TRUE(frame::Frame().printer);
     WriteProfileStringA("windows", "device", nullptr);
+    frame::Frame().printer = false;
     SendMessageA(frame::Frame().mainWindow, WM_SETTINGCHANGE, 0, 0);
-    EXPECT_EQ(frame::Frame().printer, !QPrinterInfo::defaultPrinterName().isEmpty());
+    EXPECT_TRUE(frame::Frame().printer);  // no desktop printer named: the PDF printer counts
 }
 
 TEST_F(FrameTest, NewClientNoticeShowsOnceWithTheClientsName)

@@ -19,7 +19,7 @@ struct LocaleKey {
 // read them again.
 void UseLocale(const std::vector<LocaleKey>& keys) {
   for (const char* key : {"iDate", "iLDate", "sDate", "sShortDate", "sLongDate", "iTime", "iTLZero", "sTime",
-                          "s1159", "s2359"})
+                          "s1159", "s2359", "sDecimal"})
     WriteProfileStringA("intl", key, nullptr);
   for (const LocaleKey& k : keys) WriteProfileStringA("intl", k.key, k.value);
   IntlSettingsChanged();
@@ -193,6 +193,25 @@ TEST(IntlCalendar, MonthsAndDaysOfYear) {
   EXPECT_LT(IntlCompareTimes(1, 2), 0);
   EXPECT_EQ(IntlCompareTimes(5, 5), 0);
   EXPECT_GT(IntlCompareTimes(-1, -2), 0);
+}
+
+TEST(IntlFormat, YearsRangesAndNumbersForPrintedPages) {
+  UseLocale({});
+  char buffer[384];
+  EXPECT_EQ(IntlFormatYear(buffer, 98, 0), 4);
+  EXPECT_STREQ(buffer, "1998");
+  IntlFormatDateRange(buffer, 912891900, 912891900 + 6 * 86400, sizeof buffer);
+  EXPECT_STREQ(buffer, "12/5/1998 - 12/11/1998");
+  IntlFormatDateRange(buffer, 912891900, 912891900 + 60, sizeof buffer);  // one day: one date
+  EXPECT_STREQ(buffer, "12/5/1998");
+  IntlFormatDateRange(buffer, 912891900, 912891900 + 6 * 86400, 8);
+  EXPECT_STREQ(buffer, "12/5/19");
+  IntlFormatReal(buffer, 1.5);
+  EXPECT_STREQ(buffer, "1.50");
+  UseLocale({{"sDecimal", ","}});
+  IntlFormatReal(buffer, -0.25);
+  EXPECT_STREQ(buffer, "-0,25");
+  UseLocale({});
 }
 
 }  // namespace
