@@ -50,6 +50,8 @@ enum CardStringId : unsigned {
   kMsgWorkingFileStale = RID_STRING(2735),          // %1: where the working file was put aside
   kMsgRecoveryListWriteFailed = RID_STRING(2736),
   kMsgFieldNamesUnreadable = RID_STRING(2737),
+  kMsgWorkingFileNotKeptAside = RID_STRING(2738),      // %1: the working file, left as it was
+  kMsgOpenedReadOnlyToKeepChanges = RID_STRING(2739),  // %1: the working file, left as it was
   kStrPhoneticAffixes = RID_STRING(15420),
 };
 
