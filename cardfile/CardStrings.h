@@ -18,6 +18,7 @@ enum CardStringId : unsigned {
   kMsgCardFilesOpen = RID_STRING(193),
   kMsgTooManyCards = RID_STRING(496),
   kMsgRecoverQuestion = RID_STRING(1288),
+  kMsgReadOnlyCardfile = RID_STRING(1635),
   kStrCardFileTag = RID_STRING(1090),
   kStrCardFileTagAlt = RID_STRING(1091),
   kStrCardFileTagV1 = RID_STRING(1099),
