@@ -19,6 +19,9 @@ enum CardStringId : unsigned {
   kMsgTooManyCards = RID_STRING(496),
   kMsgRecoverQuestion = RID_STRING(1288),
   kMsgReadOnlyCardfile = RID_STRING(1635),
+  kMsgSaveChanges = RID_STRING(19),
+  kMsgOpenModifiedAgain = RID_STRING(2704),
+  kMsgCardfileMissing = RID_STRING(2740),  // %1: the path of the cardfile that was not found
   kStrCardFileTag = RID_STRING(1090),
   kStrCardFileTagAlt = RID_STRING(1091),
   kStrCardFileTagV1 = RID_STRING(1099),
