@@ -1,14 +1,16 @@
 # make run  : install what is missing, build, start the program
 # make test : install what is missing, build, run every test (also a sanitizer pass)
+# make install PREFIX=... : build, then install the program, its files, menu entry and icon
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 # Compiler cache keyed on paths relative to the checkout, so a fresh clone elsewhere reuses it.
 export CCACHE_BASEDIR  := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: all deps configure build run test test-main test-asan bench clean
+.PHONY: all deps configure build run install test test-main test-asan bench clean
 
 all: build
 
@@ -25,6 +27,9 @@ build: configure
 
 run: build
 	$(BUILD)/bin/halvern
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: build
 	$(MAKE) --no-print-directory test-main

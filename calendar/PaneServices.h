@@ -86,3 +86,24 @@ int FindFreeScheduleColumn(HWND pane, ScheduleBlock* block, int line);
 int ScheduleBlockRect(HWND pane, const ScheduleBlock& block, RECT* rect);
 // Repaints a line's time cell, highlighted or plain.
 void DrawScheduleTimeCell(HWND pane, int line, BOOL highlighted);
+
+// What the repeat dialog asks of the panes: the pane's current entry of a kind (its text and
+// flags and time words; 0 when there is none), the schedule's selected slot (-1 none) and
+// default entry length in minutes, the mark of a repeated entry being edited, the calendar's
+// open dialog, the pick-lists (entries added; the index of a text, -1 when absent), the custom
+// priority picker (0 cancelled), the alarm sound list (entries added) and the sound itself.
+int PaneCurrentEntry(int kind, std::string& text, DWORD* flags, DWORD* time);
+int ScheduleSelectedSlot();
+void SetScheduleSelectedSlot(int slot);
+int PaneScheduleDefaultLength();
+int EditingRepeatedEntry();
+void SetEditingRepeatedEntry(int on);
+void SetCalendarOpenDialog(HWND dialog);
+int FillPickList(HWND combo, int column);
+int FindPickListText(int column, const char* text);
+void SelectPickListText(HWND combo, int column, int index);
+int RunPriorityPicker(HWND owner, int* value);
+int WriteAlarmSoundList(HWND combo);
+void PlayAlarmSound(int index);
+// The month control of the panes that marks days 1-31; an empty name until it is registered.
+inline constexpr char kMiniCalendarClass[] = "MiniCalendarClass";

@@ -3,10 +3,9 @@
 #include "platform/maker/KTime.h"
 #include "platform/maker/TimeSource.h"
 #include "platform/sys/LittleEndian.h"
+#include "store/StoreEventCounter.h"
 
 namespace {
-
-std::uint16_t g_eventCounter = 0;
 
 using sys::LoadU32;
 using sys::StoreU32;
@@ -25,8 +24,7 @@ void NewEventId(EventId* id) {
   TimeValue now = 0;
   CurrentTimeValue(&now);
   id->word0 = static_cast<std::uint32_t>(now);
-  id->word1 = (static_cast<std::uint32_t>(g_eventCounter) << 16) | (zn::TickCount() & 0xFFFFu);
-  ++g_eventCounter;  // wraps from 65535 to 0
+  id->word1 = (static_cast<std::uint32_t>(TakeEventCounter()) << 16) | (zn::TickCount() & 0xFFFFu);
 }
 
 EventId NewEventId() {

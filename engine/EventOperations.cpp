@@ -86,7 +86,7 @@ int OneDayEventIO::DropEvent(DayTextBlocks& blocks, int slot) {
   SetEventToSlot(*copy, slot);
   if (copy->IsRepeatOccurrence() || copy->IsSeries()) {
     copy->SetSeriesMark(true);
-    NoteSeriesException(BasePath(), copy->GetId(), copy->Start());
+    NoteSeriesEventException(copy->GetId(), copy->Start());
   }
   copy->SetRepeatMark(false);
   const SlotEvent placed(*copy, 1);

@@ -3,7 +3,9 @@
 #include "engine/CalendarFiles.h"
 #include "engine/EngineTrace.h"
 #include "platform/maker/KTime.h"
+#include "platform/maker/TimeSettings.h"
 #include "store/DayRecordRepair.h"
+#include "store/RepeatRecordFile.h"
 #include "store/StoreFile.h"
 #include "store/StoreJournal.h"
 #include "store/StoreKinds.h"
@@ -11,8 +13,22 @@
 
 using namespace engine;
 
-void NoteRepeatOccurrence(const std::string&, const SlotEvent&, int, TimeValue) {}
-void NoteSeriesException(const std::string&, const EventId&, TimeValue) {}
+void NoteOccurrenceException(const EventId& id, TimeValue start, int deleted, TimeValue newStart) {
+  std::string item;
+  store::RepeatException e;
+  e.idTime = id.word0;
+  e.idCounter = id.word1;
+  e.deleted = static_cast<std::uint8_t>(deleted);
+  e.formerStart = start;
+  e.newStart = newStart;
+  e.AppendTo(item);
+  store::RecFilePut(zn::DataFolder(), id.word0, reinterpret_cast<const std::uint8_t*>(item.data()));
+}
+
+void NoteSeriesEventException(const EventId& id, TimeValue newStart) {
+  const std::uint32_t words[2] = {id.word0, id.word1};
+  store::RecFileDelete(zn::DataFolder(), words, newStart);
+}
 
 OneDayEventIO::OneDayEventIO() : local_(std::make_unique<LocalDayEvent>()) {
   TimeValue now = 0;
@@ -279,11 +295,10 @@ int OneDayEventIO::TakeOutOfStoredDay(std::unique_ptr<SlotEvent>* event, const E
 }
 
 int OneDayEventIO::DeleteEvent(const SlotEvent& event) {
-  const std::string base = basePath_.empty() ? store::OpenCalendarBasePath() : basePath_;
   if (event.IsRepeatOccurrence())
-    NoteRepeatOccurrence(base, event, 1, 0);
+    NoteOccurrenceException(event.GetId(), event.Start(), 1, 0);
   else if (event.IsSeries())
-    NoteSeriesException(base, event.GetId(), 0);
+    NoteSeriesEventException(event.GetId(), 0);
   std::unique_ptr<SlotEvent> taken;
   const int r = TakeOutOfStoredDay(&taken, event.GetId(), event.Start());
   local_->TakeOutEvent(event);
@@ -292,10 +307,11 @@ int OneDayEventIO::DeleteEvent(const SlotEvent& event) {
 
 int OneDayEventIO::ReplaceEvent(std::unique_ptr<SlotEvent> newEvent, const SlotEvent* oldEvent) {
   if (!oldEvent) return AddEventToDays(std::move(newEvent));
-  const std::string base = basePath_.empty() ? store::OpenCalendarBasePath() : basePath_;
   const bool wasOccurrence = oldEvent->IsRepeatOccurrence();
   const bool wasSeries = oldEvent->IsSeries();
   const TimeValue oldStart = oldEvent->Start();
+  const EventId oldId = oldEvent->GetId();
+  const TimeValue newStart = newEvent ? newEvent->Start() : 0;
   std::unique_ptr<SlotEvent> taken;
   int result = TakeOutOfStoredDay(&taken, oldEvent->GetId(), oldStart);
   if (result == 1 && taken) {
@@ -335,9 +351,9 @@ int OneDayEventIO::ReplaceEvent(std::unique_ptr<SlotEvent> newEvent, const SlotE
     result = 0;
   }
   if (wasOccurrence && result != 0)
-    NoteRepeatOccurrence(base, *oldEvent, 0, newEvent ? newEvent->Start() : 0);
+    NoteOccurrenceException(oldId, oldStart, 0, newStart);
   else if (wasSeries)
-    NoteSeriesException(base, oldEvent->GetId(), oldStart);
+    NoteSeriesEventException(oldId, newStart);
   return result;
 }
 

@@ -131,8 +131,7 @@ class OneDayEventIO {
   std::vector<std::unique_ptr<SlotEvent>> paste_;
 };
 
-// What the repeating-records file is told of a deleted or moved occurrence of a series, and of
-// a series event changed on its own. The repeating-records file comes with the repeat store;
-// until then nothing is recorded.
-void NoteRepeatOccurrence(const std::string& basePath, const SlotEvent& occurrence, int deleted, TimeValue newStart);
-void NoteSeriesException(const std::string& basePath, const EventId& id, TimeValue newStart);
+// What the repeating-records file of the data folder is told of a deleted (newStart 0) or moved
+// occurrence of a series, and of a series event deleted or moved on its own.
+void NoteOccurrenceException(const EventId& id, TimeValue start, int deleted, TimeValue newStart);
+void NoteSeriesEventException(const EventId& id, TimeValue newStart);

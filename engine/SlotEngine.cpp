@@ -1,5 +1,7 @@
 #include "engine/SlotEngine.h"
 
+#include "store/RepeatRecordFile.h"
+
 #include <memory>
 #include <new>
 
@@ -135,9 +137,15 @@ int GetEngineDayText(DayTextBlocks& blocks) {
   return 0;
 }
 
-int ClearEngineRange(const std::string& /*dataFolder*/, TimeValue first, TimeValue last) {
-  // The repeating-records file marks the series occurrences of the range when it exists.
-  return WithEngine(0, [&](OneDayEventIO& io) { return io.ClearRange(first, last); });
+int ClearEngineRange(const std::string& dataFolder, TimeValue first, TimeValue last) {
+  const int r = WithEngine(0, [&](OneDayEventIO& io) { return io.ClearRange(first, last); });
+  // The series occurrences of the cleared days count as deleted in the repeating-records file.
+  if (r == 1) store::RecFileDeleteRange(dataFolder, first, last);
+  return r;
+}
+
+int EnginePurgeRange(const std::string& dataFolder, TimeValue first, TimeValue last) {
+  return ClearEngineRange(dataFolder, first, last);
 }
 
 void InstallScheduleDayEngine() {

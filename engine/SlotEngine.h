@@ -41,7 +41,11 @@ int ReadDayForPrint(store::StoreIo* data, store::StoreIo* journal, TimeValue tim
 int WriteEngineDay(store::StoreIo* data, store::StoreIo* journal);
 int RebuildLocalDay(TimeValue time);
 int GetEngineDayText(DayTextBlocks& blocks);
+// Removes every event of the local days from first to last and has the repeating-records file
+// of the data folder mark the series occurrences of those days deleted. The panes call it
+// EnginePurgeRange.
 int ClearEngineRange(const std::string& dataFolder, TimeValue first, TimeValue last);
+int EnginePurgeRange(const std::string& dataFolder, TimeValue first, TimeValue last);
 // Makes the planner store read and write the schedule's days through the engine.
 void InstallScheduleDayEngine();
 

@@ -1,6 +1,7 @@
 #include "frame/CommandRouting.h"
 
 #include "calendar/PaneServices.h"
+#include "frame/AboutBox.h"
 #include "frame/CommandIds.h"
 #include "frame/DataFolder.h"
 #include "frame/DateTimeStamp.h"
@@ -14,6 +15,7 @@
 #include "frame/MessageBoxes.h"
 #include "frame/NeighbourServices.h"
 #include "frame/NewEntry.h"
+#include "frame/PendingCommands.h"
 #include "frame/OrganiserFrame.h"
 #include "frame/Plugin.h"
 #include "frame/SaveAllFiles.h"
@@ -71,7 +73,7 @@ int TranslateFileCommand(UINT command)
     if (IsCardfileView(v)) target = card[column];
     else if (IsAnyCalendarView() || v == kReservedCalendarView) target = (column == 3 && v == kYearView) ? 2024 : calendar[column];
     else if (v == kNotepadView) target = notes[column];
-    if (!target) return 0;
+    if (!target || IsCommandPending(static_cast<UINT>(target))) return 0;
     return PostMessageA(Frame().mainWindow, WM_COMMAND, static_cast<WPARAM>(target), 0);
 }
 
@@ -352,6 +354,7 @@ void RouteCommand(HWND window, WPARAM wParam, LPARAM lParam)
 {
     UINT command = LOWORD(wParam);
     if (HIWORD(wParam) == 1) lParam = LOWORD(lParam);  // from an accelerator
+    if (HIWORD(wParam) == 1 && IsCommandPending(command)) return;
     if (HelpForCommand(command)) return;               // help mode: the command's help instead
     if (SwitchCardfileByMenuId(command)) return;
     const int v = CurrentViewId();

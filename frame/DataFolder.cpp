@@ -12,11 +12,13 @@
 #include "cardfile/WorkingFile.h"
 #include "frame/ChildProcesses.h"
 #include "frame/DesktopOpener.h"
+#include "frame/FolderChoice.h"
 #include "frame/FrameState.h"
 #include "frame/NeighbourServices.h"
 #include "frame/Menus.h"
 #include "frame/MessageBoxes.h"
 #include "platform/maker/IntlSettings.h"
+#include "platform/maker/TimeSettings.h"
 #include "platform/sys/File.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/ResourceIds.h"
@@ -44,6 +46,13 @@ INT_PTR CALLBACK fnPath(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         SetDlgItemTextA(dlg, 11, reinterpret_cast<const char*>(lp));
         return TRUE;
     case WM_COMMAND:
+        if (LOWORD(wp) == kDataFolderBrowseButton) {
+            char typed[261] = {};
+            GetDlgItemTextA(dlg, 11, typed, sizeof typed);
+            const std::string chosen = ChooseFolder(dlg, typed, LoadText(RID_STRING(1342), 261));
+            if (!chosen.empty()) SetDlgItemTextA(dlg, 11, chosen.c_str());
+            return TRUE;
+        }
         if (LOWORD(wp) == IDOK) {
             char text[261] = {};
             GetDlgItemTextA(dlg, 11, text, sizeof text);
@@ -103,6 +112,8 @@ int InitDataFolder()
     }
     g_dataFolder = WithSeparator(g_dataFolder);
     card::SetCardDataFolder(g_dataFolder);
+    // Only now, with the user's answer, does the city file go into the folder.
+    zn::UseDataFolder(g_dataFolder);
     return 1;
 }
 

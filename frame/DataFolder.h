@@ -11,6 +11,9 @@
 
 namespace frame {
 
+// The Browse button of the data-folder dialog: the folder picker fills the edit box.
+inline constexpr int kDataFolderBrowseButton = 12;
+
 // 1 when the data folder is known (asking for it with the proposed default on first start).
 int InitDataFolder();
 // The data folder with its trailing separator.
@@ -31,7 +34,12 @@ void SetProgramStarter(std::function<int(const std::string&, const std::vector<s
 // Command 702: the companion program from the install folder.
 int LaunchCompanion();
 // Commands 2528-2531: the import converters of the install folder.
+inline constexpr UINT kFirstConverterCommand = 2528, kLastConverterCommand = 2531;
 int RunImportConverter(UINT command);
+// True when the converter program is in the install folder.
+bool ConverterInstalled();
+// The calendar menus' Import pop-up: without the converter, one greyed "No converters installed".
+void ListInstalledConverters(HMENU bar);
 
 // Only http, https and mailto links; anything else is refused.
 bool IsOpenableUrl(const std::string& url);

@@ -1,6 +1,7 @@
 // Commands 2528-2531: the converter of the install folder imports another organiser's file into
 // the current calendar file. The calendar must be saved first, the file to import is asked for,
-// and the converter runs with an argument vector, never through a shell.
+// and the converter runs with an argument vector, never through a shell. Without the converter
+// the Import pop-up says that none is installed.
 #include <strings.h>
 
 #include <array>
@@ -10,6 +11,7 @@
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
 #include "frame/NeighbourServices.h"
+#include "platform/sys/File.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/win/CommDlg.h"
@@ -69,6 +71,20 @@ std::string CalendarToImportInto()
     return Neighbours().calendarDocName();
 }
 
+// The pop-up that holds the item itself (not one of its sub-menus'), searched in depth.
+HMENU PopupHolding(HMENU menu, UINT item)
+{
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        if (GetMenuItemID(menu, i) == item) return menu;
+        if (HMENU sub = GetSubMenu(menu, i))
+            if (HMENU found = PopupHolding(sub, item)) return found;
+    }
+    return nullptr;
+}
+
+std::string ConverterPath() { return GetInstallDir() + LoadText(RID_STRING(907), 48); }
+
 }  // namespace
 
 int RunImportConverter(UINT command)
@@ -76,7 +92,7 @@ int RunImportConverter(UINT command)
     if (command < 2528 || command > 2531) return 0;
     const std::string calendar = CalendarToImportInto();
     if (calendar.empty()) return 0;
-    const std::string converter = GetInstallDir() + LoadText(RID_STRING(907), 48);
+    const std::string converter = ConverterPath();
     std::vector<std::string> arguments{calendar};
     if (command == 2528) {
         arguments.push_back("OL");
@@ -88,10 +104,24 @@ int RunImportConverter(UINT command)
         arguments.push_back(file);
     }
     if (StartProgram(converter, arguments) < 0) {
-        ShowMessageFromTable(RID_STRING(1613), converter.c_str(), MB_ICONERROR);
+        ShowMessageFromTable(RID_STRING(1619), converter.c_str(), MB_ICONERROR);
         return 0;
     }
     return 1;
+}
+
+bool ConverterInstalled() { return sys::FileExists(ConverterPath()); }
+
+void ListInstalledConverters(HMENU bar)
+{
+    if (!bar || ConverterInstalled()) return;
+    HMENU import = PopupHolding(bar, kFirstConverterCommand);
+    if (!import) return;
+    // One greyed line says why the pop-up offers nothing.
+    for (UINT c = kFirstConverterCommand + 1; c <= kLastConverterCommand; ++c) DeleteMenu(import, c, MF_BYCOMMAND);
+    const std::string none = LoadText(RID_STRING(1620), 64);
+    ModifyMenuA(import, kFirstConverterCommand, MF_BYCOMMAND | MF_STRING | MF_GRAYED, kFirstConverterCommand,
+                none.c_str());
 }
 
 }  // namespace frame

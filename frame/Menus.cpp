@@ -3,10 +3,12 @@
 #include <map>
 #include <vector>
 
+#include "frame/DataFolder.h"
 #include "frame/FrameState.h"
 #include "frame/Help.h"
 #include "frame/MenuEnabling.h"
 #include "frame/NeighbourServices.h"
+#include "frame/PendingCommands.h"
 #include "frame/StatusBar.h"
 #include "frame/Views.h"
 #include "frame/shared/TextParse.h"
@@ -44,6 +46,17 @@ void SetViewRadioMarks(HMENU menu)
     if (IsAnyCalendarView()) {
         const UINT sub = IsCalendarView() ? 306 : static_cast<UINT>(v);
         for (UINT id = 306; id <= 309; ++id) CheckMenuItem(menu, id, MF_BYCOMMAND | (id == sub ? MF_CHECKED : MF_UNCHECKED));
+    }
+}
+
+// The bar items are ticked while their bar is shown. The world clock hides every bar while its
+// flags are kept aside, so there the items are unticked, and greyed: no bar can be shown in it.
+void MarkBarItems(HMENU menu)
+{
+    const FrameState& f = Frame();
+    for (const auto& [item, bar] : {std::pair{321u, kBar321}, std::pair{322u, kBarStatus}}) {
+        CheckMenuItem(menu, item, MF_BYCOMMAND | ((f.bars[bar] & kBarHidden) ? MF_UNCHECKED : MF_CHECKED));
+        if (f.barsKeptAside) Grey(menu, item, true);
     }
 }
 
@@ -100,11 +113,12 @@ void SetViewMenu(int view)
     HMENU old = GetMenu(f.mainWindow);
     SetMenu(f.mainWindow, menu);
     if (old) DestroyMenu(old);
-    CheckMenuItem(menu, 321, MF_BYCOMMAND | ((BarFlags(kBar321) & kBarHidden) ? MF_UNCHECKED : MF_CHECKED));
-    CheckMenuItem(menu, 322, MF_BYCOMMAND | ((BarFlags(kBarStatus) & kBarHidden) ? MF_UNCHECKED : MF_CHECKED));
+    MarkBarItems(menu);
     if (IsAnyCalendarView()) EnableFilePrintItems(f.printer);
+    ListInstalledConverters(menu);
     SetCompanionMenuText(menu);
     SetViewRadioMarks(menu);
+    GreyPendingCommands(menu);
     DrawMenuBar(f.mainWindow);
 }
 
@@ -127,12 +141,13 @@ void UpdateMainMenu()
         UpdateWorldClockMenu(menu);
     }
     SetViewRadioMarks(menu);
-    CheckMenuItem(menu, 322, MF_BYCOMMAND | ((BarFlags(kBarStatus) & kBarHidden) ? MF_UNCHECKED : MF_CHECKED));
+    MarkBarItems(menu);
     Grey(menu, 611, Neighbours().cardfileReadOnly() || !Neighbours().getCardCommandState().fieldNames);
     if (IsWorldClockView() || IsCardListView() || IsAnyCalendarView()) {
         Grey(menu, 721, false);
         Grey(menu, 743, false);
     }
+    GreyPendingCommands(menu);
     DrawMenuBar(Frame().mainWindow);
 }
 

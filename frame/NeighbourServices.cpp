@@ -392,7 +392,6 @@ void ShowWorldClockBox() { Service("ShowWorldClockBox", 0, 0); }
 int RunCalendarPreferences(HWND, int view) { return Service("RunCalendarPreferences", view, 0); }
 int ChooseSetupFonts(HWND owner) { return Service("ChooseSetupFonts", ArgOf(owner), 0); }
 
-int DlgHelpMenuBox(HWND owner) { return Service("DlgHelpMenuBox", ArgOf(owner), 0); }
 int RunLaunchBarSetup() { return Service("RunLaunchBarSetup", 0, 0); }
 
 }  // namespace frame

@@ -245,8 +245,7 @@ int SetBrowserUrlEcho(int on);
 void ShowHomeCityTime();
 void ShowTimeZones();
 void ShowWorldClockBox();
-// The file-dialog library's box of the Help menu, and the launch list's set-up.
-int DlgHelpMenuBox(HWND owner);
+// The launch list's set-up.
 int RunLaunchBarSetup();
 
 }  // namespace frame

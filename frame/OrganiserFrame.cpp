@@ -9,6 +9,7 @@
 
 #include "frame/ClockFace.h"
 #include "frame/FrameState.h"
+#include "frame/PendingCommands.h"
 #include "frame/SolidLine.h"
 #include "frame/Plugin.h"
 #include "platform/sys/ResourceLoaders.h"
@@ -38,10 +39,12 @@ HBITMAP CachedBitmap(UINT id)
     return bmp;
 }
 
+// A button whose view is not built yet neither lights nor presses.
 int ButtonAt(POINT p)
 {
+    static constexpr UINT kButtonCommands[5] = {326, 301, 302, 303, 304};
     for (int i = 0; i < 5; ++i)
-        if (PtInRect(&g_buttons[i], p)) return i;
+        if (PtInRect(&g_buttons[i], p)) return IsCommandPending(kButtonCommands[i]) ? kNoButton : i;
     return kNoButton;
 }
 

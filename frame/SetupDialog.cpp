@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string>
 
+#include "frame/FolderChoice.h"
 #include "frame/FrameState.h"
 #include "frame/Help.h"
 #include "frame/MessageBoxes.h"
@@ -39,13 +40,6 @@ void EndSetupDialog(HWND dlg, int result)
 {
     DestroyCalendarPrefsMenu();
     EndDialog(dlg, result);
-}
-
-// The picker starts in this folder; it selects it once the dialog is up.
-int CALLBACK StartFolderCallback(HWND picker, UINT msg, LPARAM, LPARAM data)
-{
-    if (msg == BFFM_INITIALIZED && data) SendMessageA(picker, BFFM_SETSELECTION, TRUE, data);
-    return 0;
 }
 
 // The week and month overviews are laid out again after the dialog only when their
@@ -164,20 +158,8 @@ void BrowseStartFolder(HWND dlg)
     char typed[261] = {};
     GetDlgItemTextA(dlg, 185, typed, sizeof typed);
     const std::string initial = typed[0] ? std::string(typed) : SetStartFolder();
-    const std::string title = LoadText(RID_STRING(1568), 261);
-    char name[MAX_PATH] = {};
-    BROWSEINFOA bi{dlg, nullptr, name, title.c_str(), BIF_RETURNONLYFSDIRS, StartFolderCallback,
-                   reinterpret_cast<LPARAM>(initial.c_str()), 0};
-    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderA(&bi);
-    if (!chosen) return;
-    char path[MAX_PATH] = {};
-    const bool ok = SHGetPathFromIDListA(chosen, path);
-    CoTaskMemFree(chosen);
-    if (!ok || !path[0]) return;
-    // The folder keeps its case: the file system tells names apart by it.
-    std::string folder = path;
-    if (folder.back() != '/') folder += '/';
-    SetDlgItemTextA(dlg, 185, folder.c_str());
+    const std::string folder = ChooseFolder(dlg, initial, LoadText(RID_STRING(1568), 261));
+    if (!folder.empty()) SetDlgItemTextA(dlg, 185, folder.c_str());
 }
 
 // After OK the current view's window paints again (invalidated without erasing): the main

@@ -5,6 +5,7 @@
 
 #include "frame/FrameState.h"
 #include "frame/NeighbourServices.h"
+#include "frame/PendingCommands.h"
 #include "frame/SetupFlags.h"
 #include "frame/TabFonts.h"
 #include "frame/shared/ui/IntlFonts.h"
@@ -196,7 +197,7 @@ int TabStripClick(HWND window, TabStrip& strip, POINT p)
 {
     for (const TabEntry& t : strip.views.tabs) {
         if (!Hit(t, p)) continue;
-        if (!(t.flags & 1)) {
+        if (!(t.flags & 1) && !IsCommandPending(t.command & 0xFFFF)) {
             PostMessageA(t.owner, WM_COMMAND, static_cast<WPARAM>(t.command & 0xFFFF), t.parameter & 0xFFFF);
             Frame().calendarTabFlag = t.command == 326 ? 1 : 0;
         }

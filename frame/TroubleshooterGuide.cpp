@@ -12,7 +12,7 @@ std::string TroubleshooterGuidePath()
 {
     const std::string install = GetInstallDir();
     if (install.empty()) return {};
-    return install + "Troubleshooter Guide/toc.htm";
+    return install + "help/troubleshooting.html";
 }
 
 int OpenTroubleshooterGuide()

@@ -1,4 +1,5 @@
-// Help > Troubleshooting: the HTML guide that comes with the installation, in the web browser.
+// Help > Troubleshooting: a page of the program's own help (help/troubleshooting.html in the install
+// folder), in the web browser.
 #pragma once
 
 #include <string>

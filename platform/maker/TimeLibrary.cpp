@@ -19,6 +19,8 @@
 #include "platform/maker/TimeSource.h"
 #include "platform/maker/TzifFile.h"
 #include "platform/maker/ZnTime.h"
+#include "platform/sys/File.h"
+#include "platform/sys/Paths.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/sys/ResourceLoaders.h"
 
@@ -65,9 +67,16 @@ const std::vector<CityRecord>& Cities() {
     s.citiesLoaded = true;  // a missing file is reported once, not on every conversion
     std::string path = s.config.cityFile;
     if (path.empty()) {
-      const std::string folder = DataFolder();
-      InstallCityFile(folder);
-      path = folder + kCityFileName;
+      // The city file is installed only into a folder the user chose; before the choice the
+      // default folder's own file is read, else the install folder's, and nothing is written.
+      std::string folder;
+      if (ChosenDataFolder(folder)) {
+        InstallCityFile(folder);
+        path = folder + kCityFileName;
+      } else {
+        path = sys::DefaultDataFolder() + kCityFileName;
+        if (!sys::FileExists(sys::ResolvePath(path))) path = sys::JoinPath(sys::InstallFolder(), kCityFileName);
+      }
     }
     if (!ReadCityFile(path, s.cities)) ReportMissingCityFile(path);
   }
@@ -257,6 +266,19 @@ void ConfigureTimeLibrary(const TimeLibraryConfig& config) {
   State& s = S();
   s = State{};
   s.config = config;
+}
+
+bool UseDataFolder(const std::string& folder) {
+  const std::string chosen = sys::AddTrailingSeparator(folder);
+  WriteProductValue("Main", "DATA", chosen);
+  const bool installed = InstallCityFile(chosen);
+  // The cities are read again, from the chosen folder.
+  State& s = S();
+  if (s.config.cityFile.empty()) {
+    s.citiesLoaded = false;
+    s.cities.clear();
+  }
+  return installed;
 }
 
 void SetMissingCityFileHandler(std::function<void(const std::string& path)> handler) {

@@ -47,8 +47,15 @@ bool WriteProductValue(const std::string& section, const std::string& name, cons
 
 std::string DataFolder() {
   std::string folder;
-  if (ReadProductValue("Main", "DATA", folder) && !folder.empty()) return sys::AddTrailingSeparator(folder);
+  if (ChosenDataFolder(folder)) return folder;
   return sys::DefaultDataFolder();
+}
+
+bool ChosenDataFolder(std::string& folder) {
+  std::string value;
+  if (!ReadProductValue("Main", "DATA", value) || value.empty()) return false;
+  folder = sys::AddTrailingSeparator(value);
+  return true;
 }
 
 }  // namespace zn

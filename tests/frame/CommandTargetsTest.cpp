@@ -388,11 +388,12 @@ TEST(TroubleshooterGuide, LiesInTheInstallFolder)
     const char* old = std::getenv("HALVERN_INSTALL_DIR");
     const std::string kept = old ? old : "";
     setenv("HALVERN_INSTALL_DIR", "/opt/halvern", 1);
-    EXPECT_EQ(frame::TroubleshooterGuidePath(), "/opt/halvern/Troubleshooter Guide/toc.htm");
-    // Handed to the desktop as a file address, the blank encoded.
+    // A page of the program's own help.
+    EXPECT_EQ(frame::TroubleshooterGuidePath(), "/opt/halvern/help/troubleshooting.html");
+    // Handed to the desktop as a file address.
     const HelpPages pages;
     EXPECT_EQ(frame::OpenTroubleshooterGuide(), 1);
-    EXPECT_EQ(pages.opened(), std::vector<std::string>{"file:///opt/halvern/Troubleshooter%20Guide/toc.htm"});
+    EXPECT_EQ(pages.opened(), std::vector<std::string>{"file:///opt/halvern/help/troubleshooting.html"});
     if (old) setenv("HALVERN_INSTALL_DIR", kept.c_str(), 1);
     else unsetenv("HALVERN_INSTALL_DIR");
 }

@@ -14,6 +14,7 @@
 #include "frame/MainWindowClose.h"
 #include "frame/MessageBoxes.h"
 #include "frame/NeighbourServices.h"
+#include "frame/PendingCommands.h"
 #include "frame/SingleInstance.h"
 #include "platform/maker/IntlLibrary.h"
 #include "platform/maker/IntlSettings.h"
@@ -126,6 +127,7 @@ void FrameTest::Stop()
 void FrameTest::TearDown()
 {
     Stop();
+    frame::LiftPendingCommands(false);
     sys::SetClockOverride(std::nullopt);
     frame::ResetFrameState();
     frame::ResetNeighbourServices();

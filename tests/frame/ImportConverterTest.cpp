@@ -109,7 +109,7 @@ TEST_F(ImportTest, AMissingConverterIsReported)
     hv::test::ClearMessageBoxes();
     Command(2528);
     ASSERT_EQ(hv::test::MessageBoxCalls().size(), 1u);
-    EXPECT_EQ(hv::test::MessageBoxCalls()[0].text.substr(0, 20), frame::LoadText(RID_STRING(1613)).substr(0, 20));
+    EXPECT_EQ(hv::test::MessageBoxCalls()[0].text.substr(0, 20), frame::LoadText(RID_STRING(1619)).substr(0, 20));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "frame/Help.h"
 #include "frame/Menus.h"
 #include "frame/NeighbourServices.h"
+#include "frame/PendingCommands.h"
 #include "frame/StatusBar.h"
 #include "frame/Views.h"
 #include "platform/sys/Modules.h"
@@ -70,10 +71,18 @@ void SetCardfiles(int count)
     set.current = 0;
 }
 
+// These tests stand in for the card book, the notepad and the world clock, so they see the menus
+// as those subsystems will have them: the table of pending commands is lifted.
 class MenusTest : public FrameTest {
  protected:
+  void SetUp() override
+  {
+      FrameTest::SetUp();
+      frame::LiftPendingCommands(true);
+  }
   void TearDown() override
   {
+      frame::LiftPendingCommands(false);
       if (frame::IsHelpMode()) frame::ToggleHelpMode();
       card::TheCardfileSet() = {};
       QGuiApplication::clipboard()->clear();

@@ -17,6 +17,7 @@
 #include "frame/Menus.h"
 #include "frame/MessageBoxes.h"
 #include "frame/NeighbourServices.h"
+#include "frame/PendingCommands.h"
 #include "frame/SingleInstance.h"
 #include "frame/StatusBar.h"
 #include "frame/TabStrip.h"
@@ -94,6 +95,8 @@ struct RouteCase {
 TEST_F(FrameTest, EveryCommandReachesItsOwner)
 {
     ASSERT_EQ(Start(), frame::StartResult::Running);
+    // The views' owners are recorded here as they will be: no command is held back as pending.
+    frame::LiftPendingCommands(true);
     const std::vector<card::CardfileSetRecord> kept = card::TheCardfileSet().records;
     card::TheCardfileSet().records.resize(2);  // two card files: menu entries 2550 and 2551
     const RouteCase cases[] = {
@@ -145,7 +148,6 @@ TEST_F(FrameTest, EveryCommandReachesItsOwner)
         {302, 721, {"ShowHomeCityTime"}},
         {307, 743, {"ShowTimeZones"}},
         {302, 752, {"RunRegisteredProgram"}},
-        {302, 805, {"DlgHelpMenuBox main"}},
         {302, 911, {"FontCommand 911"}},
         {303, 913, {"303:913", "FontCommand 913"}},
         {302, 917, {"NewNoteFromTemplate 1"}},
@@ -186,6 +188,7 @@ TEST_F(FrameTest, EveryCommandReachesItsOwner)
         frame::ResetNeighbourServices();
     }
     card::TheCardfileSet().records = kept;
+    frame::LiftPendingCommands(false);
 }
 
 TEST_F(FrameTest, ViewsSwitchByMenuTabAndAccelerator)

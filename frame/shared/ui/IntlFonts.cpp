@@ -1,5 +1,7 @@
 #include "frame/shared/ui/IntlFonts.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int kScreenDpi = 96;
@@ -8,14 +10,19 @@ struct FontSpec {
   int points;
   int weight;
   BYTE family;
+  const char* face = "";  // empty: the family's default
 };
+
+// The clock's date and time are drawn in a small fixed box on the calendar button: one named
+// face (shipped with fonts-dejavu-core) keeps them alike on every desktop and in the tests.
+constexpr const char* kClockFace = "DejaVu Sans";
 
 constexpr FontSpec kStatus{8, FW_NORMAL, FF_SWISS | VARIABLE_PITCH};
 constexpr FontSpec kText{9, FW_NORMAL, FF_SWISS | VARIABLE_PITCH};
 constexpr FontSpec kControl{8, FW_NORMAL, FF_SWISS | VARIABLE_PITCH};
 constexpr FontSpec kTab{8, FW_BOLD, FF_SWISS | VARIABLE_PITCH};
-constexpr FontSpec kClock{10, FW_BOLD, FF_SWISS | VARIABLE_PITCH};
-constexpr FontSpec kClockDate{8, FW_NORMAL, FF_SWISS | VARIABLE_PITCH};
+constexpr FontSpec kClock{10, FW_BOLD, FF_SWISS | VARIABLE_PITCH, kClockFace};
+constexpr FontSpec kClockDate{8, FW_NORMAL, FF_SWISS | VARIABLE_PITCH, kClockFace};
 
 int PixelsPerInch(HDC dc) {
   int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
@@ -30,6 +37,7 @@ HFONT MakeFont(HDC dc, const FontSpec& want) {
   lf.lfWeight = want.weight;
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfPitchAndFamily = want.family;
+  std::strncpy(lf.lfFaceName, want.face, sizeof lf.lfFaceName - 1);
   return CreateFontIndirectA(&lf);
 }
 

@@ -1,0 +1,24 @@
+// Stand-ins for what the repeat dialog asks of the calendar panes until they are built: no
+// current entry, no selected slot, no pick-list entries, no sounds, no priority picker. Each does
+// the least and claims nothing; the panes replace this file.
+#include "calendar/PaneServices.h"
+
+int PaneCurrentEntry(int, std::string& text, DWORD* flags, DWORD* time) {
+  text.clear();
+  if (flags) *flags = kUnsetPackedWord;
+  if (time) *time = kUnsetPackedWord;
+  return 0;
+}
+
+int ScheduleSelectedSlot() { return -1; }
+void SetScheduleSelectedSlot(int) {}
+int PaneScheduleDefaultLength() { return 60; }
+int EditingRepeatedEntry() { return 0; }
+void SetEditingRepeatedEntry(int) {}
+void SetCalendarOpenDialog(HWND) {}
+int FillPickList(HWND, int) { return 0; }
+int FindPickListText(int, const char*) { return -1; }
+void SelectPickListText(HWND, int, int) {}
+int RunPriorityPicker(HWND, int*) { return 0; }
+int WriteAlarmSoundList(HWND) { return 0; }
+void PlayAlarmSound(int) {}

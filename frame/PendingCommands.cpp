@@ -1,0 +1,123 @@
+#include "frame/PendingCommands.h"
+
+#include "frame/FrameState.h"
+#include "frame/MenuEnabling.h"
+#include "frame/Views.h"
+
+namespace frame {
+namespace {
+
+bool g_lifted = false;
+
+constexpr const char* kCalendarFiles = "the calendar window opens and saves no calendar file yet";
+constexpr const char* kCardBook = "the card book is not built yet";
+constexpr const char* kNotepad = "the notepad's pages are not built yet";
+constexpr const char* kWorldClock = "the world-clock library shows no clocks yet";
+constexpr const char* kCalendar = "the calendar's panes and sheets are not built yet";
+
+bool Holds(const PendingCommand& p)
+{
+    switch (p.when) {
+    case PendingWhen::Always: return true;
+    case PendingWhen::InCalendarViews: return IsAnyCalendarView();
+    case PendingWhen::WithoutEditFocus: return !FocusIsEdit();
+    case PendingWhen::WithoutSyncHost: return Frame().syncHost == nullptr;
+    }
+    return true;
+}
+
+}  // namespace
+
+const std::vector<PendingCommand>& PendingCommandTable()
+{
+    using W = PendingWhen;
+    static const std::vector<PendingCommand> table{
+        // File menus.
+        {2001, W::Always, kCalendarFiles},
+        {2002, W::Always, kCalendarFiles},
+        {2004, W::Always, kCalendarFiles},
+        {2005, W::Always, kCalendarFiles},
+        {150, W::InCalendarViews, kCalendarFiles},
+        {2528, W::Always, "the calendar takes no imported entries yet"},
+        {2529, W::Always, "the calendar takes no imported entries yet"},
+        {2530, W::Always, "the calendar takes no imported entries yet"},
+        {2531, W::Always, "the calendar takes no imported entries yet"},
+        {2027, W::Always, "the calendar prints nothing yet"},
+        {2028, W::Always, "the calendar prints nothing yet"},
+        {2024, W::Always, "the calendar prints nothing yet"},
+        {2507, W::Always, "the calendar has no preferences to set yet"},
+        {101, W::Always, kCardBook},
+        {102, W::Always, kCardBook},
+        {112, W::Always, "the card file converters are not built yet"},
+        {113, W::Always, "the card file converters are not built yet"},
+        {4000, W::Always, kNotepad},
+        {4001, W::Always, kNotepad},
+        // Edit menus: the card book's and the notepad's reach no card or page; the calendar's
+        // reach the focused edit control when there is one.
+        {200, W::Always, kCardBook},
+        {201, W::Always, kCardBook},
+        {202, W::Always, kCardBook},
+        {204, W::Always, kCardBook},
+        {402, W::Always, kCardBook},
+        {508, W::Always, kCardBook},
+        {203, W::Always, kCardBook},
+        {211, W::Always, kCardBook},
+        {4100, W::Always, kNotepad},
+        {4101, W::Always, kNotepad},
+        {4102, W::Always, kNotepad},
+        {4103, W::Always, kNotepad},
+        {2101, W::WithoutEditFocus, kCalendar},
+        {2102, W::WithoutEditFocus, kCalendar},
+        {2103, W::WithoutEditFocus, kCalendar},
+        {2104, W::WithoutEditFocus, kCalendar},
+        {1020, W::Always, kCalendar},
+        {1021, W::Always, kCalendar},
+        {1022, W::Always, kCalendar},
+        {1023, W::Always, kCalendar},
+        {2106, W::Always, kCalendar},
+        // The world clock's own menu and the world-time commands of the time library.
+        {6050, W::Always, kWorldClock},
+        {6052, W::Always, kWorldClock},
+        {6053, W::Always, kWorldClock},
+        {6054, W::Always, kWorldClock},
+        {6055, W::Always, kWorldClock},
+        {6056, W::Always, kWorldClock},
+        {721, W::Always, kWorldClock},
+        {743, W::Always, kWorldClock},
+        // Tools, Format and View.
+        {713, W::Always, kNotepad},
+        {4167, W::Always, "sending by mail is not built yet"},
+        {4186, W::Always, "the registered program is not looked up yet"},
+        {413, W::Always, kCardBook},
+        {414, W::Always, kCardBook},
+        {701, W::Always, "the launch bar is not built yet"},
+        {703, W::Always, "the books' toolbars are not built yet"},
+        {321, W::Always, "the launch bar is not built yet"},
+        // The synchronisation view: its button, Alt+5 and the View menu.
+        {304, W::WithoutSyncHost, "no synchronisation library is installed"},
+    };
+    return table;
+}
+
+bool IsCommandPending(UINT command)
+{
+    if (g_lifted) return false;
+    for (const PendingCommand& p : PendingCommandTable())
+        if (p.command == command) return Holds(p);
+    return false;
+}
+
+void GreyPendingCommands(HMENU menu)
+{
+    if (!menu || g_lifted) return;
+    // An entry that holds only in some states gives its item back when it no longer holds: the
+    // menu may have been greyed by it in an earlier state.
+    for (const PendingCommand& p : PendingCommandTable()) {
+        if (Holds(p)) EnableMenuItem(menu, p.command, MF_BYCOMMAND | MF_DISABLED | MF_GRAYED);
+        else if (p.when != PendingWhen::Always) EnableMenuItem(menu, p.command, MF_BYCOMMAND | MF_ENABLED);
+    }
+}
+
+void LiftPendingCommands(bool lifted) { g_lifted = lifted; }
+
+}  // namespace frame

@@ -1,0 +1,187 @@
+// Commands whose subsystem is still a placeholder are greyed in every menu that holds them,
+// their accelerators do nothing, and the view button of a missing view neither lights nor acts.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FrameTestFixture.h"
+#include "frame/FrameState.h"
+#include "frame/NeighbourServices.h"
+#include "frame/OrganiserFrame.h"
+#include "frame/PendingCommands.h"
+#include "frame/Views.h"
+#include "platform/win/TestSupport.h"
+
+namespace frametest {
+namespace {
+
+HMENU Bar() { return GetMenu(frame::Frame().mainWindow); }
+
+void InitMenu() { SendMessageA(frame::Frame().mainWindow, WM_INITMENU, reinterpret_cast<WPARAM>(Bar()), 0); }
+
+bool InMenu(UINT item) { return GetMenuState(Bar(), item, MF_BYCOMMAND) != static_cast<UINT>(-1); }
+
+bool Greyed(UINT item) { return (GetMenuState(Bar(), item, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) != 0; }
+
+// What reached a subsystem: the views' command handlers and the neighbours' services.
+std::vector<std::string>& Reached()
+{
+    static std::vector<std::string> reached;
+    return reached;
+}
+
+void RecordWhatReachesSubsystems()
+{
+    Reached().clear();
+    frame::Neighbours().viewCommand = [](int view, UINT command, LPARAM) {
+        Reached().push_back(std::to_string(view) + ":" + std::to_string(command));
+        return 1;
+    };
+    frame::Neighbours().serviceCall = [](const char* service, LPARAM, int answer) {
+        const std::string name = service;
+        if (name != "CardCommandAllowed" && name != "PaneGetValue" && name != "CalendarCurrentDate")
+            Reached().push_back(name);
+        return answer;
+    };
+    frame::Neighbours().loadControlLibrary = [] {
+        Reached().push_back("LoadControlLibrary");
+        return false;
+    };
+}
+
+// Every WM_COMMAND the main window is sent or posted, as (command, source).
+WNDPROC g_mainProc = nullptr;
+std::vector<std::pair<UINT, UINT>> g_commands;
+
+LRESULT CALLBACK RecordCommands(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_COMMAND) g_commands.emplace_back(LOWORD(wp), HIWORD(wp));
+    return CallWindowProcA(g_mainProc, hwnd, msg, wp, lp);
+}
+
+void WatchCommands()
+{
+    g_commands.clear();
+    g_mainProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(frame::Frame().mainWindow, GWLP_WNDPROC,
+                                                            reinterpret_cast<LONG_PTR>(RecordCommands)));
+}
+
+void PressAccelerator(const ACCEL& a)
+{
+    BYTE keys[256] = {};
+    if (a.fVirt & FCONTROL) keys[VK_CONTROL] = 0x80;
+    if (a.fVirt & FSHIFT) keys[VK_SHIFT] = 0x80;
+    if (a.fVirt & FALT) keys[VK_MENU] = 0x80;
+    SetKeyboardState(keys);
+    HWND main = frame::Frame().mainWindow;
+    MSG msg{main, static_cast<UINT>((a.fVirt & FALT) ? WM_SYSKEYDOWN : WM_KEYDOWN), a.key, 0, 0, {}, 0};
+    TranslateAcceleratorA(main, frame::Frame().accelerators, &msg);
+    const BYTE none[256] = {};
+    SetKeyboardState(none);
+    hv::test::PumpUntilIdle();
+}
+
+constexpr int kViews[] = {306, 307, 308, 309, 302, 303, 301};
+
+TEST_F(FrameTest, EveryPendingCommandIsGreyedInEveryMenuThatHoldsIt)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    std::set<UINT> seen;
+    for (const int view : kViews) {
+        Command(static_cast<UINT>(view));
+        ASSERT_EQ(frame::CurrentViewId(), view);
+        // Greyed as soon as the view's menu is loaded, and again after the menu's own enabling.
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) InitMenu();
+            for (const frame::PendingCommand& p : frame::PendingCommandTable()) {
+                if (!InMenu(p.command)) continue;
+                seen.insert(p.command);
+                EXPECT_EQ(Greyed(p.command), frame::IsCommandPending(p.command))
+                    << "view " << view << ", command " << p.command << ": " << p.reason;
+            }
+        }
+    }
+    // The table names real menu commands: each one is in some menu (the import pop-up lists its
+    // first entry alone while no converter is installed).
+    for (const frame::PendingCommand& p : frame::PendingCommandTable())
+        if (p.command < 2529 || p.command > 2531) {
+            EXPECT_TRUE(seen.count(p.command)) << p.command << " is in no menu";
+        }
+    // The issue's own list, so that no entry is dropped before its subsystem lands.
+    for (UINT c : {2001u, 2002u, 2004u, 2005u, 2528u, 101u, 102u, 112u, 113u, 4000u, 4001u, 200u, 201u, 202u, 204u,
+                   4100u, 4101u, 4102u, 4103u, 6050u, 6052u, 6053u, 6054u, 6055u, 6056u, 713u, 4167u, 721u, 743u,
+                   321u, 304u})
+        EXPECT_TRUE(frame::IsCommandPending(c)) << c;
+}
+
+TEST_F(FrameTest, TheCalendarsEditItemsServeAFocusedEditControl)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    Command(306);
+    InitMenu();
+    for (UINT item : {2101u, 2102u, 2103u, 2104u}) EXPECT_TRUE(Greyed(item)) << item;
+    HWND edit = CreateWindowExA(0, "EDIT", "text", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, frame::Frame().mainWindow,
+                                nullptr, nullptr, nullptr);
+    SetFocus(edit);
+    ASSERT_EQ(GetFocus(), edit);
+    InitMenu();
+    EXPECT_FALSE(frame::IsCommandPending(2102));
+    EXPECT_FALSE(Greyed(2102));
+    EXPECT_FALSE(Greyed(2103));
+    DestroyWindow(edit);
+}
+
+TEST_F(FrameTest, TheAcceleratorOfAPendingCommandReachesNothing)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    WatchCommands();
+    for (const int view : kViews) {
+        Command(static_cast<UINT>(view));
+        ASSERT_EQ(frame::CurrentViewId(), view);
+        std::vector<ACCEL> table(64);
+        table.resize(static_cast<size_t>(CopyAcceleratorTableA(frame::Frame().accelerators, table.data(), 64)));
+        ASSERT_FALSE(table.empty());
+        for (const ACCEL& a : table) {
+            // The File accelerators (Ctrl+N, O, S, P) stand for the view's own File commands.
+            const bool fileKey = a.cmd >= 901 && a.cmd <= 909;
+            if (!fileKey && !frame::IsCommandPending(a.cmd)) continue;
+            RecordWhatReachesSubsystems();
+            g_commands.clear();
+            PressAccelerator(a);
+            for (const auto& [command, source] : g_commands)
+                EXPECT_FALSE(frame::IsCommandPending(command) && source == 0)
+                    << "view " << view << ": accelerator " << a.cmd << " started " << command;
+            if (!fileKey) {
+                EXPECT_TRUE(Reached().empty()) << "view " << view << ": accelerator " << a.cmd << " reached "
+                                               << Reached().front();
+                EXPECT_EQ(frame::CurrentViewId(), view);
+            }
+        }
+        frame::ResetNeighbourServices();
+    }
+}
+
+TEST_F(FrameTest, TheButtonOfAMissingViewNeitherLightsNorSwitches)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    Command(302);
+    WatchCommands();
+    HWND view = frame::CurrentViewWindow();
+    const RECT sync = frame::FrameButtonRects()[4];
+    const QPoint centre((sync.left + sync.right) / 2, (sync.top + sync.bottom) / 2);
+    hv::test::Mouse(view, QEvent::MouseMove, centre);
+    EXPECT_EQ(frame::HoveredFrameButton(), frame::kNoButton);
+    hv::test::Click(view, centre);
+    hv::test::PumpUntilIdle();
+    EXPECT_EQ(frame::PressedFrameButton(), frame::kNoButton);
+    EXPECT_EQ(frame::CurrentViewId(), 302);
+    for (const auto& c : g_commands) EXPECT_NE(c.first, 304u);
+    // The notepad's button beside it works as before.
+    const RECT notes = frame::FrameButtonRects()[3];
+    hv::test::Click(view, QPoint((notes.left + notes.right) / 2, (notes.top + notes.bottom) / 2));
+    hv::test::PumpUntilIdle();
+    EXPECT_EQ(frame::CurrentViewId(), 303);
+}
+
+}  // namespace
+}  // namespace frametest
