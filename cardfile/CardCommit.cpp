@@ -55,7 +55,10 @@ int CommitCurrentCard(OpenCardfileState& st, const CardEdits& edits) {
   const int n = std::clamp(st.currentCard, 0, st.CardCount() - 1);
   // The stored note and items stay unless the note was edited: a text edit never drops them.
   CardBody body;
-  if (!(cur.flags & kEntryPlaceholder) && !ReadCardRecord(st, st.index[n], body)) return 0;
+  const CardIndexEntry& stored = st.index[n];
+  const bool holdsRecord = !(stored.flags & kEntryPlaceholder) &&
+                           (stored.textLength != 0 || stored.noteLength != 0 || stored.itemCount != 0);
+  if (holdsRecord && !ReadCardRecord(st, stored, body)) return 0;
   if (noteModified) body.note = *edits.note;
   body.text = StampCardText(edits.text, st.fieldCount, CurrentTimeValue());
 

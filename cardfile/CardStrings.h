@@ -20,6 +20,13 @@ enum CardStringId : unsigned {
   kMsgRecoverQuestion = RID_STRING(1288),
   kMsgReadOnlyCardfile = RID_STRING(1635),
   kMsgSaveChanges = RID_STRING(19),
+  kStrBookClass = RID_STRING(2106),
+  kStrSliderClass = RID_STRING(2107),
+  kStrCardAreaClass = RID_STRING(2108),
+  kStrIndexListClass = RID_STRING(2109),
+  kStrCardCountFormat = RID_STRING(2116),
+  kStrNoCards = RID_STRING(2119),
+  kStrCardsWord = RID_STRING(2141),
   kMsgOpenModifiedAgain = RID_STRING(2704),
   kMsgCardfileMissing = RID_STRING(2740),  // %1: the path of the cardfile that was not found
   kStrCardFileTag = RID_STRING(1090),

@@ -1,0 +1,229 @@
+#include "cardfile/ui/CardBook.h"
+
+#include <algorithm>
+
+#include "cardfile/BookLayoutRules.h"
+#include "cardfile/CardCommit.h"
+#include "cardfile/CardFieldOrder.h"
+#include "cardfile/CardIndex.h"
+#include "cardfile/CardLineRules.h"
+#include "cardfile/CardLookup.h"
+#include "cardfile/CardSliderGeometry.h"
+#include "cardfile/CardStrings.h"
+#include "cardfile/WorkingFile.h"
+#include "cardfile/ui/CardBookParts.h"
+#include "platform/win/Controls.h"
+
+namespace card {
+
+namespace {
+
+LayoutRect ClientOf(HWND w) {
+  RECT rc{};
+  GetClientRect(w, &rc);
+  return {rc.left, rc.top, rc.right, rc.bottom};
+}
+
+void LayOutBook(HWND book) {
+  CardBookWindows& b = BookWindows();
+  const LayoutRect client = ClientOf(book);
+  if (client.Width() <= 0 || client.Height() <= 0) return;
+  BookLayoutInput in;
+  in.content = client;
+  in.clientWidth = client.Width();
+  in.scrollBarWidth = 0;  // the index list scrolls by the keyboard and the slider
+  in.indexPercent = 0;
+  in.splitPercent = 100;  // no companion panes below the card
+  const BookLayout l = ComputeBookLayout(in);
+  MoveWindow(b.index, l.indexX, l.indexY, l.indexWidth, l.indexHeight, TRUE);
+  MoveWindow(b.slider, l.sliderX, l.pageY - 2, l.sliderWidth, l.indexHeight + 4, TRUE);
+  MoveWindow(b.area, l.columnX, l.pageY, l.columnWidth, l.indexHeight, TRUE);
+}
+
+LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  CardBookWindows& b = BookWindows();
+  switch (msg) {
+    case WM_CREATE: {
+      const HINSTANCE inst = reinterpret_cast<CREATESTRUCTA*>(lp)->hInstance;
+      b.book = hwnd;
+      b.font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+      b.index = CreateWindowExA(0, CardString(kStrIndexListClass).c_str(), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, hwnd,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIndexListId)), inst, nullptr);
+      b.slider = CreateWindowExA(0, CardString(kStrSliderClass).c_str(), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, hwnd,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSliderId)), inst, nullptr);
+      b.area = CreateWindowExA(0, CardString(kStrCardAreaClass).c_str(), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, hwnd,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCardAreaId)), inst, nullptr);
+      if (!b.index || !b.slider || !b.area || !b.body) return -1;
+      SetCommitCurrentCard([] { return CommitCardOnScreen(); });
+      return 0;
+    }
+    case WM_SIZE:
+      if (LOWORD(lp) && HIWORD(lp)) LayOutBook(hwnd);
+      return 0;
+    case WM_SETFOCUS:
+      if (b.body) SetFocus(b.body);
+      return 0;
+    case WM_ERASEBKGND: {
+      RECT rc;
+      GetClientRect(hwnd, &rc);
+      FillRect(reinterpret_cast<HDC>(wp), &rc, GetSysColorBrush(COLOR_BTNFACE));
+      return 1;
+    }
+    case WM_KEYDOWN:
+      if (BookNavigateKey(static_cast<int>(wp))) return 0;
+      break;
+    case WM_DESTROY:
+      SetCommitCurrentCard(nullptr);
+      b = CardBookWindows{};
+      break;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+bool Register(HINSTANCE instance, unsigned nameId, WNDPROC proc, int background) {
+  WNDCLASSA wc{};
+  wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+  wc.lpfnWndProc = proc;
+  wc.cbWndExtra = 4;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(background + 1));
+  const std::string name = CardString(nameId);
+  wc.lpszClassName = name.c_str();
+  WNDCLASSA existing{};
+  if (GetClassInfoA(instance, wc.lpszClassName, &existing)) return true;
+  return RegisterClassA(&wc) != 0;
+}
+
+}  // namespace
+
+CardBookWindows& BookWindows() {
+  static CardBookWindows windows;
+  return windows;
+}
+
+BOOL RegisterCardBookClasses(HINSTANCE instance) {
+  return Register(instance, kStrBookClass, CardBookWndProc, COLOR_BTNFACE) &&
+         Register(instance, kStrIndexListClass, CardIndexListProc, COLOR_WINDOW) &&
+         Register(instance, kStrSliderClass, CardSliderProc, COLOR_BTNFACE) &&
+         Register(instance, kStrCardAreaClass, CardContentWndProc, COLOR_BTNFACE);
+}
+
+HWND CreateCardBook(HWND parent, HINSTANCE instance) {
+  if (!RegisterCardBookClasses(instance)) return nullptr;
+  RECT rc{};
+  GetClientRect(parent, &rc);
+  HWND book = CreateWindowExA(0, CardString(kStrBookClass).c_str(), "", WS_CHILD | WS_CLIPCHILDREN, 0, 0, rc.right,
+                              rc.bottom, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(302)), instance, nullptr);
+  if (!book) return nullptr;
+  SelectCard(OpenCardfile().currentCard);
+  return book;
+}
+
+HWND CardBookWindow() { return BookWindows().book; }
+HWND CardBookIndexList() { return BookWindows().index; }
+HWND CardBookSlider() { return BookWindows().slider; }
+HWND CardBookArea() { return BookWindows().area; }
+HWND CardBookBodyEdit() { return BookWindows().body; }
+
+void SelectCard(int n) {
+  OpenCardfileState& st = OpenCardfile();
+  n = std::clamp(n, 0, st.CardCount() - 1);
+  st.currentCard = n;
+  st.currentEntry = st.index[n];
+  std::string text;
+  CardBody body;
+  if (ReadCardRecord(st, st.index[n], body)) {
+    CutAtStampMark(body.text);
+    text = std::move(body.text);
+  } else {
+    text = EmptyCardText(st.fieldCount);
+  }
+  HWND edit = BookWindows().body;
+  if (edit) {
+    SetWindowTextA(edit, text.c_str());
+    SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
+    SendMessageA(edit, EM_SETREADONLY, st.readOnly, 0);
+  }
+  st.firstVisibleRow = FirstVisibleRowFor(n, st.firstVisibleRow, std::max(1, IndexRowsPerPage()), st.CardCount());
+  RepaintIndexAndSlider();
+  if (BookWindows().area) InvalidateRect(BookWindows().area, nullptr, TRUE);
+}
+
+int CommitCardOnScreen() {
+  HWND edit = BookWindows().body;
+  if (!edit) return 1;
+  OpenCardfileState& st = OpenCardfile();
+  const bool modified = SendMessageA(edit, EM_GETMODIFY, 0, 0) != 0;
+  if (!modified && !(st.currentEntry.flags & kEntryChanged)) return 1;
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
+  CardEdits edits;
+  edits.text = text;
+  edits.textModified = modified;
+  const int before = st.currentCard;
+  if (!CommitCurrentCard(st, edits)) return 0;
+  SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
+  if (st.currentCard != before || modified) RepaintIndexAndSlider();
+  return 1;
+}
+
+bool GoToCard(int n) {
+  if (!CommitCardOnScreen()) return false;
+  SelectCard(n);
+  return true;
+}
+
+void RefreshCardBook() { SelectCard(OpenCardfile().currentCard); }
+
+void RedrawCurrentCard() {
+  if (HWND area = BookWindows().area) {
+    InvalidateRect(area, nullptr, TRUE);
+    UpdateWindow(area);
+  }
+}
+
+bool BookNavigateKey(int key) {
+  OpenCardfileState& st = OpenCardfile();
+  const int count = st.CardCount();
+  const bool ctrl = GetKeyState(VK_CONTROL) & 0x8000;
+  const bool shift = GetKeyState(VK_SHIFT) & 0x8000;
+  const bool both = ctrl && shift;
+  int target = -1;
+  switch (key) {
+    case VK_TAB: return true;
+    case VK_PRIOR: if (both) target = st.currentCard - 1; break;
+    case VK_NEXT: if (both) target = st.currentCard + 1; break;
+    case VK_HOME: if (both) target = 0; break;
+    case VK_END: if (both) target = count - 1; break;
+    case kPageUpCode: target = st.currentCard - IndexRowsPerPage(); break;
+    case kPageDownCode: target = st.currentCard + IndexRowsPerPage(); break;
+    default: break;
+  }
+  if (target == -1) return false;
+  target = std::clamp(target, 0, count - 1);
+  if (target != st.currentCard) GoToCard(target);
+  return true;
+}
+
+bool JumpToLetter(char letter) {
+  OpenCardfileState& st = OpenCardfile();
+  const int count = st.CardCount();
+  for (int step = 1; step <= count; ++step) {
+    const int n = (st.currentCard + step) % count;
+    if (IndexLineUnderLetter(letter, IndexLineOf(st.index[n]))) {
+      GoToCard(n);
+      return true;
+    }
+  }
+  MessageBeep(0);
+  return false;
+}
+
+void RepaintIndexAndSlider() {
+  CardBookWindows& b = BookWindows();
+  if (b.index) InvalidateRect(b.index, nullptr, TRUE);
+  if (b.slider) InvalidateRect(b.slider, nullptr, TRUE);
+}
+
+}  // namespace card
