@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cardfile/CardCommandGate.h"
 #include "cardfile/CardfileSet.h"
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
@@ -319,7 +320,23 @@ void SaveRecentNotesFiles() { Service("SaveRecentNotesFiles", 0, 0); }
 void SaveFontsFile() { Service("SaveFontsFile", 0, 0); }
 void TouchWorkingFile(const std::string&) { Service("TouchWorkingFile", 0, 0); }
 
-int CardCommandAllowed(UINT command) { return Service("CardCommandAllowed", command, 1); }  // no state refuses
+// The card file's state decides (a refusal beeps); a stand-in subsystem may still answer.
+int CardCommandAllowed(UINT command)
+{
+    const CardCommandState s = Neighbours().getCardCommandState();
+    card::CardCommandState state;
+    state.hasName = s.named;
+    state.hasFieldNames = s.fieldNames;
+    state.hasCards = s.holdsCards;
+    state.modified = s.modified;
+    state.clipboardText = s.clipboardText;
+    state.selection = s.selection;
+    state.printer = s.printer;
+    state.findActive = Neighbours().searchActive();
+    const int answer = Service("CardCommandAllowed", command, card::CardCommandAllowedIn(state, command) ? 1 : 0);
+    if (!answer) MessageBeep(0);
+    return answer;
+}
 
 // The menu's entries stand for the card files of the set in order; an entry past the set's
 // end is no card file entry.
