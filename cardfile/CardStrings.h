@@ -28,7 +28,8 @@ enum CardStringId : unsigned {
   kStrNoCards = RID_STRING(2119),
   kStrCardsWord = RID_STRING(2141),
   kMsgOpenModifiedAgain = RID_STRING(2704),
-  kMsgCardfileMissing = RID_STRING(2740),  // %1: the path of the cardfile that was not found
+  kMsgCardfileMissing = RID_STRING(2740),
+  kMsgOverwriteUnrecoveredChanges = RID_STRING(2741),  // %1: the working file  // %1: the path of the cardfile that was not found
   kStrCardFileTag = RID_STRING(1090),
   kStrCardFileTagAlt = RID_STRING(1091),
   kStrCardFileTagV1 = RID_STRING(1099),

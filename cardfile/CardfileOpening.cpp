@@ -7,6 +7,7 @@
 #include "cardfile/CardFieldOrder.h"
 #include "cardfile/CardFileFormat.h"
 #include "cardfile/CardIndex.h"
+#include "cardfile/CardRecovery.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardText.h"
@@ -85,6 +86,21 @@ std::string CardfileTabLabel(const std::string& path) {
   return name;
 }
 
+bool MayTakeWorkingFileOf(const OpenCardfileState& st, const std::string& path) {
+  if (IsCurrentCardfilePath(st, path)) return true;
+  const std::string working = WorkingFilePath(path);
+  if (working.empty() || !FileExists(working)) return true;
+  if (IsWorkingFileHeld(working)) {
+    // The only copy of changes that could not be put aside: never emptied in this run.
+    ShowMessageFromTable(kMsgOpenedReadOnlyToKeepChanges, working);
+    return false;
+  }
+  DiskFile file(working, DiskFile::Mode::Read);
+  if (!file || !ScanWorkingFile(file).HasChanges()) return true;
+  const int answer = ShowMessageDialog(kMsgOverwriteUnrecoveredChanges, working);
+  return answer == kAnswerYes || answer == kAnswerYesToAll;
+}
+
 int OpenCardfileAsCurrent(OpenCardfileState& st, const std::string& path) {
   OpenCardfileState next = st;
   if (!CardFileOpen(next, path, false)) return 0;
@@ -115,6 +131,7 @@ int OfferToSaveCardfile(OpenCardfileState& st, int mode) {
     }
   }
   const std::string old = st.path;
+  if (!MayTakeWorkingFileOf(st, name)) return 0;
   if (!CardFileSave(st, name)) return 0;
   RemoveRecoveryPath(old);
   if (old != name) UpdateOpenCardfileList(old, name, 0);

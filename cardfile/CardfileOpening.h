@@ -29,6 +29,11 @@ bool HasCardfileExtension(const std::string& path);
 // at most 24 bytes of whole characters, in title case.
 std::string CardfileTabLabel(const std::string& path);
 
+// Saving under `path` empties the working file of that path. When it holds the unsaved
+// changes of an earlier run (another cardfile of that name that was never recovered), the user
+// is asked first (question 2741); false when the save must not go on.
+bool MayTakeWorkingFileOf(const OpenCardfileState& st, const std::string& path);
+
 // Opens a card file as the open cardfile, outside the set; starts at its first card.
 int OpenCardfileAsCurrent(OpenCardfileState& st, const std::string& path);
 

@@ -237,3 +237,24 @@ TEST_F(CardCommitTest, RemovalsLeaveTombstonesAndCancelKeepsWhatWasConfirmed) {
   EXPECT_TRUE(st_.index[0].flags & kEntryPlaceholder);
   EXPECT_FALSE(st_.hasCards);
 }
+
+// The files under the open cardfile cut short on disk: reading and committing say so, and no
+// read returns bytes past the file or crashes.
+TEST_F(CardCommitTest, FilesCutShortUnderTheOpenCardfileAreReportedNotRead) {
+  Open();
+  Select(0);
+  ASSERT_EQ(Commit("Adams\r\nnew\r\n"), 1);
+  const std::string working = ReadBytes(st_.workingPath);
+  WriteBytes(st_.workingPath, working.substr(0, working.size() - 5));
+  CardBody body;
+  EXPECT_EQ(ReadCardRecord(st_, st_.index[0], body), 0);
+  // The card file too: its last cards' bodies are gone.
+  const std::string card = ReadBytes(path_);
+  WriteBytes(path_, card.substr(0, card.size() - 12));
+  EXPECT_EQ(ReadCardRecord(st_, st_.index[2], body), 0);
+  // A commit of a card whose stored record cannot be read changes nothing.
+  const auto before = Lines(st_);
+  Select(2);
+  EXPECT_EQ(Commit("Clark\r\nnew\r\n"), 0);
+  EXPECT_EQ(Lines(st_), before);
+}

@@ -203,3 +203,32 @@ TEST_F(CardfileOpeningTest, EachTabKeepsItsOwnFindState) {
   EXPECT_EQ(st_.findState, 0);
   EXPECT_EQ(SwitchToCardfile(set_, st_, 1), 0) << "already current";
 }
+
+// Saving the untitled cardfile under a name whose working file holds another run's unsaved
+// changes asks first; No keeps those changes and saves nothing.
+TEST_F(CardfileOpeningTest, SavingOverUnrecoveredChangesAsksFirst) {
+  // An earlier run left changes of "people.hcf" behind.
+  const std::string target = Make("people");
+  {
+    OpenCardfileState earlier;
+    InitCardFileState(earlier);
+    ASSERT_EQ(CardFileOpen(earlier, target, false), 1);
+    st_ = std::move(earlier);
+    Change("Changed\r\n");
+  }
+  const std::string working = WorkingFilePath(target);
+  const std::string left = ReadBytes(working);
+  std::remove(target.c_str());
+  ASSERT_EQ(NewCardfileInSet(set_, st_), 1);
+  Change("Zoe\r\n");
+  TheCardfileUi().askSaveName = [&](const OpenCardfileState&) { return target; };
+  answers_ = {kAnswerYes, kAnswerNo};  // save? yes; discard the other changes? no
+  EXPECT_EQ(OfferToSaveCardfile(st_, 0), 0);
+  EXPECT_EQ(ReadBytes(working), left);
+  EXPECT_FALSE(Exists(target));
+  ASSERT_EQ(asked_.size(), 2u);
+  EXPECT_EQ(asked_[1], std::make_pair(static_cast<unsigned>(kMsgOverwriteUnrecoveredChanges), working));
+  answers_ = {kAnswerYes, kAnswerYes};
+  EXPECT_EQ(OfferToSaveCardfile(st_, 0), kAnswerYes);
+  EXPECT_TRUE(Exists(target));
+}
