@@ -4,7 +4,12 @@
 #include <cstring>
 
 #include "cardfile/CardCommandGate.h"
+#include "cardfile/CardFieldOrder.h"
+#include "cardfile/CardIo.h"
+#include "cardfile/CardfileOpening.h"
 #include "cardfile/CardfileSet.h"
+#include "cardfile/ui/CardBook.h"
+#include "cardfile/ui/CardMessageBoxes.h"
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
 #include "frame/MenuEnabling.h"
@@ -18,6 +23,19 @@
 namespace frame {
 namespace {
 
+bool CardBookRuns() { return card::CardBookWindow() != nullptr; }
+
+// The card book fills the content area of its view's page.
+void PlaceCardBook(HWND page)
+{
+    HWND book = card::CardBookWindow();
+    if (!book || GetParent(book) != page) return;
+    RECT content;
+    GetFrameContentRect(&content);
+    if (IsRectEmpty(&content)) return;
+    MoveWindow(book, content.left, content.top, content.right - content.left, content.bottom - content.top, TRUE);
+}
+
 std::string CurrentSetPath()
 {
     const card::CardfileSet& set = card::TheCardfileSet();
@@ -29,26 +47,42 @@ std::string CurrentSetPath()
 NeighbourServices Placeholders()
 {
     NeighbourServices s;
-    s.commitCurrentCard = [] { return 1; };               // no card is being edited
-    s.saveEachCardfile = [](int) { return 6; };           // nothing changed: go on
+    // The card book, once it runs, holds the open cardfile; before, nothing is loaded.
+    s.commitCurrentCard = [] { return card::CommitCurrentCard(); };
+    s.saveEachCardfile = [](int mode) {
+        return CardBookRuns() ? card::SaveEachCardfile(card::TheCardfileSet(), card::OpenCardfile(), mode) : 6;
+    };
     s.saveCardfileSetList = [] { return card::SaveCardfileSetList(card::TheCardfileSet()); };
-    s.cardfilePath = [] { return CurrentSetPath(); };
-    s.cardfileReadOnly = [] { return false; };
-    // No card book runs yet: working files on disk were left by another run and wait to be
+    s.cardfilePath = [] { return CardBookRuns() ? card::OpenCardfile().path : CurrentSetPath(); };
+    s.cardfileReadOnly = [] { return CardBookRuns() && card::OpenCardfile().readOnly; };
+    // Without a card book, working files on disk were left by another run and wait to be
     // offered back, so nothing removes them.
-    s.cardBookOwnsWorkingFiles = [] { return false; };
-    s.getCardCommandState = [] {  // no card file is loaded: unnamed or named, without cards
+    s.cardBookOwnsWorkingFiles = [] { return CardBookRuns(); };
+    s.getCardCommandState = [] {
         CardCommandState c;
         c.named = !Neighbours().cardfilePath().empty();
         c.clipboardText = IsClipboardFormatAvailable(CF_TEXT) != 0;
         c.selection = FocusHasSelection();
         c.printer = Frame().printer;
+        if (CardBookRuns()) {
+            const card::OpenCardfileState& st = card::OpenCardfile();
+            c.fieldNames = !(st.locator.flags & card::kBlockAbsent);
+            c.holdsCards = st.hasCards;
+            c.modified = st.modified || (st.currentEntry.flags & card::kEntryChanged) ||
+                         (card::CardBookBodyEdit() && SendMessageA(card::CardBookBodyEdit(), EM_GETMODIFY, 0, 0));
+        }
         return c;
     };
-    s.cardCount = [] { return 1; };                       // the empty placeholder card
-    s.searchActive = [] { return false; };
-    s.anyCardMarked = [] { return false; };
-    s.isCurrentCardMarked = [] { return false; };
+    s.cardCount = [] { return CardBookRuns() ? card::OpenCardfile().CardCount() : 1; };
+    s.searchActive = [] {
+        return CardBookRuns() && (card::OpenCardfile().findState == 1 || card::OpenCardfile().findState == 2);
+    };
+    s.anyCardMarked = [] {
+        if (!CardBookRuns()) return false;
+        const auto& index = card::OpenCardfile().index;
+        return std::any_of(index.begin(), index.end(), [](const card::CardIndexEntry& e) { return (e.flags & card::kEntryMarked) != 0; });
+    };
+    s.isCurrentCardMarked = [] { return CardBookRuns() && (card::OpenCardfile().currentEntry.flags & card::kEntryMarked); };
     s.setUndoMenuText = [](HMENU menu) {                  // nothing to undo
         EnableMenuItem(menu, 200, MF_BYCOMMAND | MF_DISABLED | MF_GRAYED);
     };
@@ -118,6 +152,7 @@ LRESULT CALLBACK EmptyViewWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         break;
     case WM_SIZE:
         LayoutViewTabs(hwnd);
+        PlaceCardBook(hwnd);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     default:
@@ -166,7 +201,10 @@ HWND CreateEmptyViewWindow(HWND parent, int view)
 }
 
 BOOL CalendarRegisterClasses(HINSTANCE instance) { return RegisterEmptyViewClass(instance); }
-BOOL RegisterBookClasses(HINSTANCE instance) { return RegisterEmptyViewClass(instance); }
+BOOL RegisterBookClasses(HINSTANCE instance)
+{
+    return RegisterEmptyViewClass(instance) && card::RegisterCardBookClasses(instance);
+}
 BOOL RegisterDdeServerClass(HINSTANCE) { return TRUE; }  // no DDE server yet
 
 int CalendarCreateWindows(HINSTANCE, LPCSTR)
@@ -178,7 +216,20 @@ int CalendarCreateWindows(HINSTANCE, LPCSTR)
     return f.calendarWindow && f.glanceWindow && f.yearWindow;
 }
 
-HWND CreateCardBookWindow(HWND mainWindow) { return CreateEmptyViewWindow(mainWindow, 302); }
+// The card view: the card book inside the page that draws the organiser frame and view tabs.
+HWND CreateCardBookWindow(HWND mainWindow)
+{
+    HWND page = CreateEmptyViewWindow(mainWindow, 302);
+    if (!page) return nullptr;
+    card::InstallCardMessageBoxes(mainWindow);
+    HWND book = card::CreateCardBook(page, Frame().instance);
+    if (!book) {
+        DestroyWindow(page);
+        return nullptr;
+    }
+    ShowWindow(book, SW_SHOW);
+    return page;
+}
 HWND CreateNoteBookWindow(HWND mainWindow) { return CreateEmptyViewWindow(mainWindow, 303); }
 HWND CreateWorldClockHost(HWND mainWindow) { return CreateEmptyViewWindow(mainWindow, 1111); }
 
@@ -192,10 +243,21 @@ int LoadControlLibrary()
 }
 
 // The card file set's list is read so that the caption and the next save keep the user's set.
+// Unsaved changes of an earlier run are offered back first; then the command line's cardfile,
+// else the set's current one.
 int ReopenCurrentCardfile()
 {
-    card::LoadCardfileSetList(card::TheCardfileSet());
-    return 1;
+    card::CardfileSet& set = card::TheCardfileSet();
+    card::LoadCardfileSetList(set);
+    if (!CardBookRuns()) return 1;
+    card::OpenCardfileState& st = card::OpenCardfile();
+    int ok = card::RecoverUnsavedCardChanges(set, st);
+    const std::string& named = Frame().commandLineCardfile;
+    if (!ok && !named.empty() && card::HasCardfileExtension(named) && card::FileExists(named))
+        ok = card::OpenCardfileInSet(set, st, named, false);
+    if (!ok) ok = card::ReopenCurrentCardfile(set, st);
+    card::RefreshCardBook();
+    return ok;
 }
 
 void InitOle() {}
@@ -274,7 +336,7 @@ void DrawFrameEdges(HDC, const RECT&, HPEN, HPEN) {}  // the card book has made 
 void InitIndexTabLetters() {}  // no card index is shown yet
 int GetBookSplitPercent(HWND) { return 0; }  // 0: the books' default split
 void SetBookSplitPercent(HWND, int) {}
-void RedrawCurrentCard() {}                         // the card page is empty
+void RedrawCurrentCard() { card::RedrawCurrentCard(); }
 void LayoutGlanceWindow() {}
 
 namespace {
@@ -356,7 +418,11 @@ int PasteCommand() { return Service("PasteCommand", 0, 0); }
 int FontCommand(UINT command) { return Service("FontCommand", command, 0); }
 void RefreshCardfileTabs(int current) { Service("RefreshCardfileTabs", current, 0); }
 void InvalidateBookListArea(HWND book) { Service("InvalidateBookListArea", ArgOf(book), 0); }
-HWND CardBodyEdit() { return Neighbours().windowOf("CardBodyEdit", nullptr); }
+HWND CardBodyEdit()
+{
+    if (HWND standIn = Neighbours().windowOf("CardBodyEdit", nullptr)) return standIn;
+    return card::CardBookBodyEdit();
+}
 HWND QuickIndexEdit() { return Neighbours().windowOf("QuickIndexEdit", nullptr); }
 HWND CompanionNoteEdit() { return Neighbours().windowOf("CompanionNoteEdit", nullptr); }
 

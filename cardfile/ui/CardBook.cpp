@@ -128,6 +128,7 @@ HWND CardBookBodyEdit() { return BookWindows().body; }
 
 void SelectCard(int n) {
   OpenCardfileState& st = OpenCardfile();
+  if (st.index.empty()) InitCardFileState(st);  // nothing opened yet: the blank untitled state
   n = std::clamp(n, 0, st.CardCount() - 1);
   st.currentCard = n;
   st.currentEntry = st.index[n];
