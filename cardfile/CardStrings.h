@@ -29,6 +29,7 @@ enum CardStringId : unsigned {
   kStrCardsWord = RID_STRING(2141),
   kMsgOpenModifiedAgain = RID_STRING(2704),
   kMsgCardfileMissing = RID_STRING(2740),
+  kMsgPasteFailed = RID_STRING(1016),
   kMsgOverwriteUnrecoveredChanges = RID_STRING(2741),  // %1: the working file  // %1: the path of the cardfile that was not found
   kStrCardFileTag = RID_STRING(1090),
   kStrCardFileTagAlt = RID_STRING(1091),

@@ -16,6 +16,8 @@ namespace card {
 struct CardfileUi {
   // Asks a name for saving the untitled cardfile; empty when the user cancelled.
   std::function<std::string(const OpenCardfileState&)> askSaveName;
+  // Asks which card file to open; empty when the user cancelled.
+  std::function<std::string()> askOpenName;
   // The open cardfile changed (tabs, caption, list area, slider, look-up list to follow).
   std::function<void()> openCardfileChanged;
   // A new untitled cardfile was made because no cardfile was left (the field dialog follows).

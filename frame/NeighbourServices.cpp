@@ -9,10 +9,12 @@
 #include "cardfile/CardfileOpening.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/ui/CardBook.h"
+#include "cardfile/ui/CardBookCommands.h"
 #include "cardfile/ui/CardMessageBoxes.h"
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
 #include "frame/MenuEnabling.h"
+#include "frame/Menus.h"
 #include "frame/OrganiserFrame.h"
 #include "frame/TabStrip.h"
 #include "frame/Views.h"
@@ -222,6 +224,7 @@ HWND CreateCardBookWindow(HWND mainWindow)
     HWND page = CreateEmptyViewWindow(mainWindow, 302);
     if (!page) return nullptr;
     card::InstallCardMessageBoxes(mainWindow);
+    card::InstallCardfileFileBoxes(mainWindow);
     HWND book = card::CreateCardBook(page, Frame().instance);
     if (!book) {
         DestroyWindow(page);
@@ -272,7 +275,13 @@ int NotepadCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewComm
 int ControlLibraryCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(304, command, lp); }
 int WorldClockCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(301, command, lp); }
 int PrintCalendarView(HWND) { return Neighbours().viewCommand(300, 2027, 0); }
-int CardfileViewCommand(UINT command, LPARAM lp) { return Neighbours().viewCommand(302, command, lp); }
+int CardfileViewCommand(UINT command, LPARAM lp)
+{
+    if (Neighbours().viewCommand(302, command, lp)) return 1;  // a stand-in took it
+    if (!CardBookRuns() || !card::CardBookCommand(Frame().mainWindow, command, lp)) return 0;
+    UpdateMainCaption();
+    return 1;
+}
 
 LRESULT HalvernWindowMessage(int code, WPARAM, LPARAM)
 {
@@ -411,7 +420,12 @@ int SwitchCardfileByMenuId(UINT command)
     return 1;
 }
 
-int SwitchToCardfile(int index) { return Service("SwitchToCardfile", index, 0); }
+int SwitchToCardfile(int index)
+{
+    const int answer = Service("SwitchToCardfile", index, CardBookRuns() ? card::SwitchCardfileTab(index) : 0);
+    if (answer) UpdateMainCaption();
+    return answer;
+}
 int UndoCardAction() { return Service("UndoCardAction", 0, 0); }
 int CutOrCopyCommand(UINT command) { return Service("CutOrCopyCommand", command, 0); }
 int PasteCommand() { return Service("PasteCommand", 0, 0); }

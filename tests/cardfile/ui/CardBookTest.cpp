@@ -12,7 +12,9 @@
 #include "cardfile/CardServices.h"
 #include "cardfile/CardfileState.h"
 #include "cardfile/WorkingFile.h"
+#include "cardfile/CardfileOpening.h"
 #include "cardfile/ui/CardBook.h"
+#include "cardfile/ui/CardBookCommands.h"
 #include "platform/win/Controls.h"
 #include "platform/win/TestSupport.h"
 #include "platform/win/Windows.h"
@@ -181,4 +183,41 @@ TEST_F(CardBookTest, AMarkedCardShowsTheRedMarkInItsCaption) {
   // The mark triangle lies below the caption band at the left edge.
   EXPECT_EQ(area.pixelColor(2, 4 + 1 + 7).rgb() & 0xFFFFFF, 0xFF0000u);
   hv::test::SavePng(hv::test::GrabWindow(book_), "card_book_card_marked.png");
+}
+
+// Save As writes the untitled cardfile under the chosen name; Open brings another cardfile into
+// the set and shows it; Mark toggles the current card's mark.
+TEST_F(CardBookTest, SaveAsOpenAndMarkCommandsWorkOnTheOpenCardfile) {
+  const std::string saved = home_.path().toStdString() + "/people.hcf";
+  TheCardfileUi() = CardfileUi{};
+  TheCardfileUi().askSaveName = [&](const OpenCardfileState&) { return saved; };
+  CardfileSet& set = TheCardfileSet();
+  set = CardfileSet{};
+  ASSERT_GE(AddCurrentCardfileToSet(set, OpenCardfile()), 0);
+  SelectCard(0);
+  ASSERT_EQ(CardBookCommand(host_, 105, 0), 1);
+  EXPECT_EQ(OpenCardfile().path, saved);
+  EXPECT_FALSE(OpenCardfile().modified);
+  OpenCardfileState disk;
+  InitCardFileState(disk);
+  ASSERT_EQ(CardFileOpen(disk, saved, true), 1);
+  EXPECT_EQ(disk.CardCount(), 4);
+
+  ASSERT_EQ(CardBookCommand(host_, 406, 0), 1);
+  EXPECT_TRUE(OpenCardfile().index[0].flags & kEntryMarked);
+  ASSERT_EQ(CardBookCommand(host_, 407, 0), 1);
+  EXPECT_FALSE(OpenCardfile().index[0].flags & kEntryMarked);
+
+  // Another cardfile: a copy saved under a second name, opened as a second tab.
+  const std::string other = home_.path().toStdString() + "/other.hcf";
+  ASSERT_EQ(CardFileSave(disk, other), 1);
+  TheCardfileUi().askOpenName = [&] { return other; };
+  ASSERT_EQ(CardBookCommand(host_, 102, 0), 1);
+  EXPECT_EQ(OpenCardfile().path, other);
+  EXPECT_EQ(set.records.size(), 2u);
+  EXPECT_EQ(Body(), "Adams\r\n1\r\n");
+  ASSERT_EQ(SwitchCardfileTab(0), 1);
+  EXPECT_EQ(OpenCardfile().path, saved);
+  TheCardfileUi() = CardfileUi{};
+  set = CardfileSet{};
 }
