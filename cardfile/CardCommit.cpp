@@ -71,11 +71,12 @@ int CommitCurrentCard(OpenCardfileState& st, const CardEdits& edits) {
     entry.stamp = id.stamp;
     entry.serial = id.serial;
   }
-  if (!WriteCardRecord(st, entry, body)) return 0;
-  const CardIndexEntry written = entry;
+  // The record carries the new index line: a recovery rebuilds the index from the records.
   std::string_view visible = body.text;
   visible = visible.substr(0, visible.find('\x7f'));
   const bool lineChanged = RebuildCardIndexLine(st, entry, visible) != 0;
+  if (!WriteCardRecord(st, entry, body)) return 0;
+  const CardIndexEntry written = entry;
   st.modified = true;
   cur = entry;
   if (lineChanged || (st.index[n].flags & kEntryPlaceholder)) {

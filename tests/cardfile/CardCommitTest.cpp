@@ -119,6 +119,8 @@ TEST_F(CardCommitTest, ACommitKeepsTheNoteAndMovesARenamedCardToItsPlace) {
   EXPECT_EQ(Lines(st_), (std::vector<std::string>{"Aaron", "Adams", "Clark"}));
   EXPECT_EQ(st_.currentCard, 0);
   EXPECT_TRUE(st_.modified);
+  // The stored record carries the new index line, so a recovery files the card as renamed.
+  EXPECT_EQ(Lines(Recovered()), (std::vector<std::string>{"Aaron", "Adams", "Clark"}));
   // A second card named Adams goes before the first one.
   Select(2);
   ASSERT_EQ(Commit("Adams\r\n99\r\n"), 1);
