@@ -30,6 +30,8 @@ enum CardStringId : unsigned {
   kMsgOpenModifiedAgain = RID_STRING(2704),
   kMsgCardfileMissing = RID_STRING(2740),
   kMsgPasteFailed = RID_STRING(1016),
+  kMsgLookupNotFound = RID_STRING(100),  // %1: the look-up text in double quotes
+  kMsgLookupNoCards = RID_STRING(1427),
   kMsgOverwriteUnrecoveredChanges = RID_STRING(2741),  // %1: the working file  // %1: the path of the cardfile that was not found
   kStrCardFileTag = RID_STRING(1090),
   kStrCardFileTagAlt = RID_STRING(1091),

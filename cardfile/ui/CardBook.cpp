@@ -24,6 +24,8 @@ LayoutRect ClientOf(HWND w) {
   return {rc.left, rc.top, rc.right, rc.bottom};
 }
 
+constexpr int kLookupStripHeight = 22;
+
 void LayOutBook(HWND book) {
   CardBookWindows& b = BookWindows();
   const LayoutRect client = ClientOf(book);
@@ -34,9 +36,13 @@ void LayOutBook(HWND book) {
   in.scrollBarWidth = 0;  // the index list scrolls by the keyboard and the slider
   in.indexPercent = 0;
   in.splitPercent = 100;  // no companion panes below the card
+  in.lookupCombo = true;
+  in.lookupStripHeight = kLookupStripHeight;
   const BookLayout l = ComputeBookLayout(in);
+  MoveWindow(b.lookup, l.scrollBarX, l.indexY - kLookupStripHeight - 1, l.indexWidth + l.sliderWidth, kLookupStripHeight,
+             TRUE);
   MoveWindow(b.index, l.indexX, l.indexY, l.indexWidth, l.indexHeight, TRUE);
-  MoveWindow(b.slider, l.sliderX, l.pageY - 2, l.sliderWidth, l.indexHeight + 4, TRUE);
+  MoveWindow(b.slider, l.sliderX, l.indexY - 2, l.sliderWidth, l.indexHeight + 4, TRUE);
   MoveWindow(b.area, l.columnX, l.pageY, l.columnWidth, l.indexHeight, TRUE);
 }
 
@@ -53,7 +59,13 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSliderId)), inst, nullptr);
       b.area = CreateWindowExA(0, CardString(kStrCardAreaClass).c_str(), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, hwnd,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCardAreaId)), inst, nullptr);
-      if (!b.index || !b.slider || !b.area || !b.body) return -1;
+      b.lookup = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 10, 10, hwnd,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLookupEditId)), inst, nullptr);
+      if (!b.index || !b.slider || !b.area || !b.body || !b.lookup) return -1;
+      SendMessageA(b.lookup, EM_LIMITTEXT, kLookupTextChars, 0);
+      SendMessageA(b.lookup, WM_SETFONT, reinterpret_cast<WPARAM>(b.font), FALSE);
+      b.lookupDefault = reinterpret_cast<WNDPROC>(
+          SetWindowLongPtrA(b.lookup, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&QuickIndexWndProc)));
       SetCommitCurrentCard([] { return CommitCardOnScreen(); });
       return 0;
     }
@@ -125,6 +137,7 @@ HWND CardBookIndexList() { return BookWindows().index; }
 HWND CardBookSlider() { return BookWindows().slider; }
 HWND CardBookArea() { return BookWindows().area; }
 HWND CardBookBodyEdit() { return BookWindows().body; }
+HWND CardBookLookupEdit() { return BookWindows().lookup; }
 
 void SelectCard(int n) {
   OpenCardfileState& st = OpenCardfile();

@@ -13,6 +13,7 @@ inline constexpr int kIndexListId = 6;
 inline constexpr int kSliderId = 7;
 inline constexpr int kCardAreaId = 8;
 inline constexpr int kCardBodyId = 500;
+inline constexpr int kLookupEditId = 1001;
 
 BOOL RegisterCardBookClasses(HINSTANCE instance);
 // The card book as a child of `parent` (hidden until its view shows it).
@@ -23,6 +24,7 @@ HWND CardBookIndexList();
 HWND CardBookSlider();
 HWND CardBookArea();
 HWND CardBookBodyEdit();
+HWND CardBookLookupEdit();
 
 // Makes card n current and shows it in the body edit (its text, modify flag cleared).
 void SelectCard(int n);

@@ -1,6 +1,7 @@
 // What the card book's windows share among themselves (not for other subsystems).
 #pragma once
 
+#include "cardfile/CardLookup.h"
 #include "platform/win/Windows.h"
 
 namespace card {
@@ -16,6 +17,10 @@ struct CardBookWindows {
   HFONT boldFont = nullptr;
   int labelWidth = 35;
   int firstSliderLetter = 0;
+  HWND lookup = nullptr;
+  WNDPROC lookupDefault = nullptr;
+  LookupHitList lookupHits;
+  int nextLookupHit = 0;
 };
 CardBookWindows& BookWindows();
 
@@ -23,6 +28,7 @@ LRESULT CALLBACK CardIndexListProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK CardSliderProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK CardContentWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK CardWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK QuickIndexWndProc(HWND, UINT, WPARAM, LPARAM);
 
 // Row height of the index list and the text height of the book's font.
 int IndexRowHeight();

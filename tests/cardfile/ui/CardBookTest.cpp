@@ -10,6 +10,7 @@
 #include "cardfile/CardCommit.h"
 #include "cardfile/CardFileFormat.h"
 #include "cardfile/CardServices.h"
+#include "cardfile/CardStrings.h"
 #include "cardfile/CardfileState.h"
 #include "cardfile/WorkingFile.h"
 #include "cardfile/CardfileOpening.h"
@@ -220,4 +221,40 @@ TEST_F(CardBookTest, SaveAsOpenAndMarkCommandsWorkOnTheOpenCardfile) {
   EXPECT_EQ(OpenCardfile().path, saved);
   TheCardfileUi() = CardfileUi{};
   set = CardfileSet{};
+}
+
+// Typing "sm" in the look-up box makes Smith current and leaves the focus in the box; Enter
+// goes through the cards holding the text; Up steps back one card.
+TEST_F(CardBookTest, TheLookUpBoxFindsCardsAsTheUserTypes) {
+  SelectCard(0);
+  HWND lookup = CardBookLookupEdit();
+  ASSERT_NE(lookup, nullptr);
+  SetFocus(lookup);
+  hv::test::TypeText(lookup, "sm");
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(std::string(OpenCardfile().index[OpenCardfile().currentCard].line), "Smith");
+  EXPECT_EQ(GetFocus(), lookup);
+  EXPECT_EQ(Body(), "Smith\r\n4\r\n");
+  hv::test::SavePng(hv::test::GrabWindow(book_), "card_book_lookup.png");
+
+  SetWindowTextA(lookup, "a");
+  hv::test::Key(lookup, Qt::Key_Return, Qt::NoModifier, "\r");
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(std::string(OpenCardfile().index[OpenCardfile().currentCard].line), "Adams");
+  hv::test::Key(lookup, Qt::Key_Return, Qt::NoModifier, "\r");
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(std::string(OpenCardfile().index[OpenCardfile().currentCard].line), "Clark");
+  hv::test::Key(lookup, Qt::Key_Up);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(std::string(OpenCardfile().index[OpenCardfile().currentCard].line), "Brown");
+
+  // Nothing holds the text: a beep and message 100, the card stays.
+  hv::test::ClearMessageBoxes();
+  SetWindowTextA(lookup, "zz");
+  const int beeps = hv::test::BeepCount();
+  hv::test::Key(lookup, Qt::Key_Return, Qt::NoModifier, "\r");
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(hv::test::BeepCount() - beeps, 1);
+  EXPECT_EQ(LastMessage(), kMsgLookupNotFound);
+  EXPECT_EQ(std::string(OpenCardfile().index[OpenCardfile().currentCard].line), "Brown");
 }
