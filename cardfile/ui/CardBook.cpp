@@ -10,7 +10,9 @@
 #include "cardfile/CardLookup.h"
 #include "cardfile/CardSliderGeometry.h"
 #include "cardfile/CardStrings.h"
+#include "cardfile/CardfileSet.h"
 #include "cardfile/WorkingFile.h"
+#include "cardfile/ui/CardBookCommands.h"
 #include "cardfile/ui/CardBookParts.h"
 #include "platform/win/Controls.h"
 
@@ -206,8 +208,18 @@ bool BookNavigateKey(int key) {
   int target = -1;
   switch (key) {
     case VK_TAB: return true;
-    case VK_PRIOR: if (both) target = st.currentCard - 1; break;
-    case VK_NEXT: if (both) target = st.currentCard + 1; break;
+    case VK_PRIOR:
+    case VK_NEXT:
+      if (both) {
+        target = st.currentCard + (key == VK_NEXT ? 1 : -1);
+      } else if (ctrl) {
+        // Ctrl alone steps through the cardfiles of the set.
+        const CardfileSet& set = TheCardfileSet();
+        const int tab = set.current + (key == VK_NEXT ? 1 : -1);
+        if (tab < 0 || tab >= static_cast<int>(set.records.size()) || !SwitchCardfileTab(tab)) MessageBeep(0);
+        return true;
+      }
+      break;
     case VK_HOME: if (both) target = 0; break;
     case VK_END: if (both) target = count - 1; break;
     case kPageUpCode: target = st.currentCard - IndexRowsPerPage(); break;

@@ -217,8 +217,16 @@ TEST_F(CardBookTest, SaveAsOpenAndMarkCommandsWorkOnTheOpenCardfile) {
   EXPECT_EQ(OpenCardfile().path, other);
   EXPECT_EQ(set.records.size(), 2u);
   EXPECT_EQ(Body(), "Adams\r\n1\r\n");
-  ASSERT_EQ(SwitchCardfileTab(0), 1);
-  EXPECT_EQ(OpenCardfile().path, saved);
+  SetFocus(CardBookBodyEdit());
+  hv::test::Key(CardBookBodyEdit(), Qt::Key_PageUp, Qt::ControlModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(OpenCardfile().path, saved) << "Ctrl+Page Up goes to the previous cardfile";
+  const int beeps = hv::test::BeepCount();
+  hv::test::Key(CardBookBodyEdit(), Qt::Key_PageUp, Qt::ControlModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(hv::test::BeepCount() - beeps, 1) << "there is none before the first";
+  ASSERT_EQ(SwitchCardfileTab(1), 1);
+  EXPECT_EQ(OpenCardfile().path, other);
   TheCardfileUi() = CardfileUi{};
   set = CardfileSet{};
 }
