@@ -36,7 +36,7 @@ void LayOutBook(HWND book) {
   in.content = client;
   in.clientWidth = client.Width();
   in.scrollBarWidth = 0;  // the index list scrolls by the keyboard and the slider
-  in.indexPercent = 0;
+  in.indexPercent = b.indexPercent;
   in.splitPercent = 100;  // no companion panes below the card
   in.lookupCombo = true;
   in.lookupStripHeight = kLookupStripHeight;
@@ -46,6 +46,41 @@ void LayOutBook(HWND book) {
   MoveWindow(b.index, l.indexX, l.indexY, l.indexWidth, l.indexHeight, TRUE);
   MoveWindow(b.slider, l.sliderX, l.indexY - 2, l.sliderWidth, l.indexHeight + 4, TRUE);
   MoveWindow(b.area, l.columnX, l.pageY, l.columnWidth, l.indexHeight, TRUE);
+}
+
+RECT ChildRect(HWND parent, HWND child) {
+  RECT rc{};
+  GetWindowRect(child, &rc);
+  POINT tl{rc.left, rc.top}, br{rc.right, rc.bottom};
+  ScreenToClient(parent, &tl);
+  ScreenToClient(parent, &br);
+  return {tl.x, tl.y, br.x, br.y};
+}
+
+// The vertical gap: from the slider's right edge to the card area, over the index list's height.
+bool InDividerGapAt(HWND book, POINT p) {
+  const CardBookWindows& b = BookWindows();
+  const RECT slider = ChildRect(book, b.slider), area = ChildRect(book, b.area);
+  return p.x >= slider.right && p.x < area.left && p.y >= area.top && p.y < slider.bottom;
+}
+
+bool InDividerGap(HWND book) {
+  POINT p;
+  GetCursorPos(&p);
+  ScreenToClient(book, &p);
+  return InDividerGapAt(book, p);
+}
+
+// The divider released at x, kept 80 pixels from the index list's left and 240 from the page's
+// right edge: the index list's share of the width follows.
+void MoveVerticalDivider(HWND book, int x) {
+  CardBookWindows& b = BookWindows();
+  const RECT index = ChildRect(book, b.index), area = ChildRect(book, b.area);
+  const LayoutRect client = ClientOf(book);
+  x = ClampVerticalDivider(x, index.left, area.right);
+  b.indexPercent = std::max(1, IndexPercentAt(x, index.left, client.Width(), false, client.left, kBookMargin));
+  LayOutBook(book);
+  InvalidateRect(book, nullptr, TRUE);
 }
 
 LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -86,6 +121,28 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN:
       if (BookNavigateKey(static_cast<int>(wp))) return 0;
       break;
+    case WM_SETCURSOR:
+      if (b.draggingDivider || InDividerGap(hwnd)) {
+        SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
+        return TRUE;
+      }
+      break;
+    case WM_LBUTTONDOWN: {
+      POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      if (InDividerGapAt(hwnd, p)) {
+        b.draggingDivider = true;
+        SetCapture(hwnd);
+      }
+      return 0;
+    }
+    case WM_LBUTTONUP:
+      if (b.draggingDivider) {
+        b.draggingDivider = false;
+        ReleaseCapture();
+        POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+        if (!InDividerGapAt(hwnd, p)) MoveVerticalDivider(hwnd, p.x);
+      }
+      return 0;
     case WM_DESTROY:
       SetCommitCurrentCard(nullptr);
       b = CardBookWindows{};

@@ -21,6 +21,8 @@ struct CardBookWindows {
   WNDPROC lookupDefault = nullptr;
   LookupHitList lookupHits;
   int nextLookupHit = 0;
+  int indexPercent = 0;      // the index list's share of the width (0: two fifths)
+  bool draggingDivider = false;
 };
 CardBookWindows& BookWindows();
 

@@ -266,3 +266,33 @@ TEST_F(CardBookTest, TheLookUpBoxFindsCardsAsTheUserTypes) {
   EXPECT_EQ(LastMessage(), kMsgLookupNotFound);
   EXPECT_EQ(std::string(OpenCardfile().index[OpenCardfile().currentCard].line), "Brown");
 }
+
+// Dragging the divider between the index list and the card: the index list keeps at least 80
+// pixels and the card at least 240.
+TEST_F(CardBookTest, TheVerticalDividerKeepsBothSidesUsable) {
+  auto rectOf = [&](HWND w) {
+    RECT rc;
+    GetWindowRect(w, &rc);
+    POINT tl{rc.left, rc.top}, br{rc.right, rc.bottom};
+    ScreenToClient(book_, &tl);
+    ScreenToClient(book_, &br);
+    return RECT{tl.x, tl.y, br.x, br.y};
+  };
+  const RECT slider = rectOf(CardBookSlider()), area = rectOf(CardBookArea());
+  const int gapX = (slider.right + area.left) / 2;
+  const int y = (area.top + area.bottom) / 2;
+  hv::test::Mouse(book_, QEvent::MouseButtonPress, QPoint(gapX, y));
+  hv::test::Mouse(book_, QEvent::MouseButtonRelease, QPoint(10, y));
+  hv::test::PumpUntilIdle();
+  RECT index = rectOf(CardBookIndexList());
+  // The share is kept as a whole percent of the width: up to a percent's pixel of rounding.
+  EXPECT_GE(index.right - index.left + 22 - 2, 80 - 8);
+  EXPECT_LT(index.right - index.left, 120);
+  const RECT after = rectOf(CardBookSlider());
+  hv::test::Mouse(book_, QEvent::MouseButtonPress, QPoint((after.right + rectOf(CardBookArea()).left) / 2, y));
+  hv::test::Mouse(book_, QEvent::MouseButtonRelease, QPoint(790, y));
+  hv::test::PumpUntilIdle();
+  const RECT card = rectOf(CardBookArea());
+  EXPECT_GE(card.right - card.left, 240 - 12 - 8);
+  EXPECT_LT(card.right - card.left, 300);
+}
