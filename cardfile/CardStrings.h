@@ -32,6 +32,9 @@ enum CardStringId : unsigned {
   kMsgPasteFailed = RID_STRING(1016),
   kMsgLookupNotFound = RID_STRING(100),  // %1: the look-up text in double quotes
   kMsgLookupNoCards = RID_STRING(1427),
+  kMsgSearchTextNotFound = RID_STRING(97),  // %1: the search text in double quotes
+  kMsgFindWrapForward = RID_STRING(1630),
+  kMsgFindWrapBackward = RID_STRING(1631),
   kMsgOverwriteUnrecoveredChanges = RID_STRING(2741),  // %1: the working file  // %1: the path of the cardfile that was not found
   kStrCardFileTag = RID_STRING(1090),
   kStrCardFileTagAlt = RID_STRING(1091),

@@ -6,6 +6,7 @@
 #include "cardfile/CardCommit.h"
 #include "cardfile/CardFieldOrder.h"
 #include "cardfile/CardFileFormat.h"
+#include "cardfile/CardFind.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardfileOpening.h"
@@ -155,6 +156,19 @@ int CardBookCommand(HWND owner, UINT command, LPARAM) {
       st.currentEntry = st.index[st.currentCard];
       RefreshCardBook();
       return 1;
+    case 504:  // Find Next
+    case 509: {  // Find Previous
+      if (!CommitCurrentCard()) return 1;
+      const int mode = st.findMode == kFindMarked ? kFindMarked : kFindIndexLines;
+      if (st.findState != 1 || (st.findMode != kFindIndexLines && st.findMode != kFindMarked)) {
+        MessageBeep(0);  // no Find of index lines or marks runs (text searches come with the Find dialog)
+        return 1;
+      }
+      const int found = FindCardByIndexText(st, mode, command == 504);
+      if (found >= 0) SelectCard(found);
+      if (HWND body = CardBookBodyEdit()) SetFocus(body);
+      return 1;
+    }
     default:
       return 0;
   }

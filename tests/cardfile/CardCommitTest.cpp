@@ -5,6 +5,7 @@
 
 #include "cardfile/CardCommit.h"
 #include "cardfile/CardFileFormat.h"
+#include "cardfile/CardFind.h"
 #include "cardfile/CardIndex.h"
 #include "cardfile/CardLineRules.h"
 #include "cardfile/CardRecovery.h"
@@ -259,4 +260,44 @@ TEST_F(CardCommitTest, FilesCutShortUnderTheOpenCardfileAreReportedNotRead) {
   Select(2);
   EXPECT_EQ(Commit("Clark\r\nnew\r\n"), 0);
   EXPECT_EQ(Lines(st_), before);
+}
+
+// Find Next over the index lines: on past the last card only with a Yes to the question, back
+// round to the start; nothing found gives message 97 and ends the search.
+TEST_F(CardCommitTest, FindNextAsksBeforeGoingRoundAndReportsATextNotFound) {
+  Open();  // Adams, Brown, Clark
+  st_.searchText = "a";
+  SetFindState(st_, 1, 0);
+  Select(0);
+  EXPECT_EQ(FindCardByIndexText(st_, kFindIndexLines, true), 2) << "Clark holds an a";
+  questions_.clear();
+  EXPECT_EQ(FindCardByIndexText(st_, kFindIndexLines, true), 0) << "from the last card on from the first";
+  EXPECT_TRUE(questions_.empty());
+  // Passing the end in the middle of a walk asks first.
+  st_.searchText = "dam";
+  Select(1);
+  answer_ = kAnswerNo;
+  EXPECT_EQ(FindCardByIndexText(st_, kFindIndexLines, true), -1);
+  EXPECT_EQ(questions_, (std::vector<unsigned>{kMsgFindWrapForward}));
+  EXPECT_EQ(st_.currentCard, 1) << "No leaves the card";
+  EXPECT_EQ(st_.findState, 1);
+  answer_ = kAnswerYes;
+  EXPECT_EQ(FindCardByIndexText(st_, kFindIndexLines, true), 0);
+  // Backward from Adams: the question of the start, then Clark.
+  st_.searchText = "a";
+  questions_.clear();
+  EXPECT_EQ(FindCardByIndexText(st_, kFindIndexLines, false), 2);
+  EXPECT_EQ(questions_, (std::vector<unsigned>{kMsgFindWrapBackward}));
+
+  st_.searchText = "zz";
+  ClearLastMessage();
+  EXPECT_EQ(FindCardByIndexText(st_, kFindIndexLines, true), -1);
+  EXPECT_EQ(LastMessage(), kMsgSearchTextNotFound);
+  EXPECT_EQ(st_.findState, 0);
+  EXPECT_EQ(st_.currentCard, 2);
+
+  // Marked cards.
+  st_.index[1].flags |= kEntryMarked;
+  Select(2);
+  EXPECT_EQ(FindCardByIndexText(st_, kFindMarked, true), 1);
 }

@@ -252,6 +252,11 @@ TEST_F(CardBookTest, TheLookUpBoxFindsCardsAsTheUserTypes) {
   hv::test::Key(lookup, Qt::Key_Return, Qt::NoModifier, "\r");
   hv::test::PumpUntilIdle();
   EXPECT_EQ(std::string(OpenCardfile().index[OpenCardfile().currentCard].line), "Clark");
+  // Find Previous repeats the look-up's search backwards.
+  ASSERT_EQ(CardBookCommand(host_, 509, 0), 1);
+  EXPECT_EQ(std::string(OpenCardfile().index[OpenCardfile().currentCard].line), "Adams");
+  ASSERT_EQ(CardBookCommand(host_, 504, 0), 1);
+  EXPECT_EQ(std::string(OpenCardfile().index[OpenCardfile().currentCard].line), "Clark");
   hv::test::Key(lookup, Qt::Key_Up);
   hv::test::PumpUntilIdle();
   EXPECT_EQ(std::string(OpenCardfile().index[OpenCardfile().currentCard].line), "Brown");
