@@ -2,10 +2,15 @@
 
 #include "platform/sys/AtomicFile.h"
 #include "store/DayRecordRepair.h"
+#include "store/OpenStore.h"
 #include "store/StoreFile.h"
 #include "store/StoreKinds.h"
 
 int OpenCalendarFiles(const std::string& basePath, store::StoreIo* data, store::StoreIo* journal) {
+  // Another calendar's files: the open stores of the one before close. This calendar's open
+  // schedule store forgets what it knew, as these files may be made or repaired here.
+  store::CloseOpenStoresExcept(basePath);
+  store::DropOpenStore(basePath, store::kScheduleKind);
   std::string dataName, journalName;
   if (!store::StoreFileNames(&dataName, &journalName, basePath, store::kScheduleKind)) return store::kStoreFileError;
   sys::RemoveStaleTemporaries(dataName);  // left by rewrites that a crash cut short

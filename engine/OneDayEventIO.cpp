@@ -7,6 +7,7 @@
 #include "store/DayRecordRepair.h"
 #include "store/RepeatRecordFile.h"
 #include "store/StoreFile.h"
+#include "store/StoreFlush.h"
 #include "store/StoreJournal.h"
 #include "store/StoreKinds.h"
 #include "store/StoreSpace.h"
@@ -52,20 +53,28 @@ void OneDayEventIO::SetFiles(store::StoreIo* data, store::StoreIo* journal) {
 
 int OneDayEventIO::OpenStoreFiles() {
   const std::string base = basePath_.empty() ? store::OpenCalendarBasePath() : basePath_;
-  if (base.empty() || OpenCalendarFiles(base, &ownData_, &ownJournal_) != store::kStoreDone) {
+  if (base.empty()) return 0;
+  std::shared_ptr<store::OpenStore> opened = store::OpenStoreFor(base, store::kScheduleKind);
+  if (opened->EnsureScheduleFiles() != store::kStoreDone) {
     CloseStoreFiles();
     return 0;
   }
-  data_ = &ownData_;
-  journal_ = &ownJournal_;
+  store_ = std::move(opened);
+  data_ = &store_->Data();
+  journal_ = &store_->Journal();
   return 1;
 }
 
+// The descriptors stay with the open store, for the next call.
 void OneDayEventIO::CloseStoreFiles() {
-  ownData_.Close();
-  ownJournal_.Close();
-  if (data_ == &ownData_) data_ = nullptr;
-  if (journal_ == &ownJournal_) journal_ = nullptr;
+  if (store_ && store_->Owns(data_)) data_ = nullptr;
+  if (store_ && store_->Owns(journal_)) journal_ = nullptr;
+  store_.reset();
+}
+
+store::OpenStore* OneDayEventIO::CachedStore() const {
+  if (store_ && store_->Owns(data_)) return store_.get();
+  return store::OpenStoreOwning(data_);
 }
 
 int OneDayEventIO::CheckStoreFile() {
@@ -77,16 +86,24 @@ int OneDayEventIO::CheckStoreFile() {
 
 int OneDayEventIO::LoadStoredDay(TimeValue time, std::unique_ptr<OneDayEvent>* day) {
   *day = std::make_unique<OneDayEvent>(time);
-  if (!data_ || !data_->IsOpen()) return 1;
-  std::int64_t offset = 0;
-  std::int32_t length = 0;
-  bool inData = true;
-  const int found = store::FindStoredDay(*data_, time, offset, length, inData);
-  if (found < 0) return found;
-  if (found == 0) return 1;
-  const store::StoreIo* file = inData ? data_ : journal_;
   std::string text;
-  if (!file || !file->IsOpen() || !file->ReadTextAt(offset, static_cast<std::size_t>(length), text)) return 1;
+  if (store::OpenStore* cached = CachedStore()) {
+    store::DayLocation where;
+    if ((!cached->InBatch() && cached->Refresh(false) != store::OpenStore::State::Open) ||
+        cached->FindStoredDay(time, where) != 1 ||
+        !cached->ReadRecord(where, text))
+      return 1;
+  } else {
+    if (!data_ || !data_->IsOpen()) return 1;
+    std::int64_t offset = 0;
+    std::int32_t length = 0;
+    bool inData = true;
+    const int found = store::FindStoredDay(*data_, time, offset, length, inData);
+    if (found < 0) return found;
+    if (found == 0) return 1;
+    const store::StoreIo* file = inData ? data_ : journal_;
+    if (!file || !file->IsOpen() || !file->ReadTextAt(offset, static_cast<std::size_t>(length), text)) return 1;
+  }
   if (store::CountsAsDayRecord(text) != store::RecordCheck::Sound) return 1;
   std::unique_ptr<OneDayEvent> parsed;
   if (ParseOneDay(text, &parsed) != 1) return 1;  // damaged: an empty day, the record stays stored
@@ -102,15 +119,26 @@ int OneDayEventIO::LoadStoredDay(TimeValue time, std::unique_ptr<OneDayEvent>* d
 
 int OneDayEventIO::SaveStoredDay(OneDayEvent* day) {
   if (!day || !day->IsModified()) return 1;
-  if (!data_ || !journal_ || !data_->IsOpen() || !journal_->IsOpen()) return store::kStoreFileError;
   const std::string record = SerializeOneDay(*day);
-  std::string dataName;
+  if (store::OpenStore* cached = CachedStore()) {
+    // The open store makes the files again when they went, tests the space and keeps its index.
+    const int r = cached->AppendStoredDay(record, day->Year() - 1900, day->DayOfYear(), true);
+    if (r != store::kStoreDone) return r < 0 ? r : store::kStoreFileError;
+    store::NoteStoreWritten(cached->DataName(), cached->JournalName());
+    day->SetModified(0);
+    return 1;
+  }
+  if (!data_ || !journal_ || !data_->IsOpen() || !journal_->IsOpen()) return store::kStoreFileError;
+  std::string dataName, journalName;
   const std::string base = basePath_.empty() ? store::OpenCalendarBasePath() : basePath_;
-  if (!base.empty() && store::StoreFileNames(&dataName, nullptr, base, store::kScheduleKind) &&
-      !store::DriveHasFreeSpace(dataName, static_cast<std::int64_t>(record.size()) + 366 * store::kDayEntrySize))
+  const bool named = !base.empty() && store::StoreFileNames(&dataName, &journalName, base, store::kScheduleKind);
+  // Files grow by whole blocks: the record, and a year block when the year is new.
+  if (named && !store::DriveHasRoomFor(dataName, {{journal_->Size(), static_cast<std::int64_t>(record.size())},
+                                                 {data_->Size(), 366 * store::kDayEntrySize}}))
     return store::kStoreNoSpace;
   const int r = store::AppendStoredDay(*data_, *journal_, record, day->Year() - 1900, day->DayOfYear());
   if (r != store::kStoreDone) return r < 0 ? r : store::kStoreFileError;
+  if (named) store::NoteStoreWritten(dataName, journalName);
   day->SetModified(0);
   return 1;
 }
@@ -141,6 +169,8 @@ int OneDayEventIO::BuildLocalDay(TimeValue time) {
     days_.DeleteAllDays();
   }
   std::array<OneDayEvent*, 4> around{};
+  // The four stored days are looked up with one look at the files.
+  const store::OpenStore::Batch batch(CachedStore());
   for (int i = 0; i < 4; ++i) {
     const TimeValue at = d + (i - 1) * 86400 + 36000;
     OneDayEvent* kept = days_.FindDay(at);

@@ -8,6 +8,7 @@
 
 #include "engine/DayRecordCodec.h"
 #include "engine/DaySlotTable.h"
+#include "store/OpenStore.h"
 #include "store/StoreIo.h"
 
 // Kinds of recorded operations.
@@ -117,13 +118,15 @@ class OneDayEventIO {
   template <typename F>
   int WithStoredDay(TimeValue time, F work);
   void SetEventToSlot(SlotEvent& event, int slot) const;
+  // The open store whose files the engine works on, when they are one's: its cached index
+  // serves the lookups and learns of the appends.
+  store::OpenStore* CachedStore() const;
 
   StoredDayList days_;
   std::unique_ptr<LocalDayEvent> local_;
   store::StoreIo* data_ = nullptr;
   store::StoreIo* journal_ = nullptr;
-  store::StoreIo ownData_;
-  store::StoreIo ownJournal_;
+  std::shared_ptr<store::OpenStore> store_;  // the schedule's open store while the engine holds it
   std::string basePath_;
   TimeValue midnight_ = 0;  // 00:00:15 local time on the day on show
   int state_ = kIdle;

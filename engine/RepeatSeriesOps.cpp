@@ -10,19 +10,7 @@ int AddSeriesToStore(void* window, RepeatStore& s, const store::RepeatRule& rule
   if (s.patternsRefused) return kRepeatFileError;
   entry.state = kPatternStored;
   if (IsDuplicateSeries(s, rule, entry)) return kRepeatDuplicate;
-  s.Append(rule, std::move(entry));
-  const int index = s.Count() - 1;
-  RepeatUndoLog log;
-  s.undo = &log;
-  int r = WriteSeriesOccurrences(window, s, index);
-  s.undo = nullptr;
-  if (r >= 1) r = PutSeriesInRecFile(s, index);
-  if (r < 1) {
-    PutBackRepeatDays(s, log);
-    s.RemoveLast();
-    return r;
-  }
-  return 1;
+  return AppendSeriesWhole(window, s, rule, std::move(entry));
 }
 
 int ChangeSeriesInStore(void* window, RepeatStore& s, int index, store::RepeatRule rule, RepeatSeriesEntry entry,

@@ -242,6 +242,24 @@ int RemoveSeriesFromRecFile(std::uint32_t seriesId) {
   return r == 1 ? 1 : kRepeatFileError;
 }
 
+// Appends the series and writes its occurrences and its record, all or nothing: on a failure
+// every day already written is put back and the series leaves the store again.
+int AppendSeriesWhole(void* window, RepeatStore& s, const store::RepeatRule& rule, RepeatSeriesEntry entry) {
+  s.Append(rule, std::move(entry));
+  const int index = s.Count() - 1;
+  RepeatUndoLog log;
+  s.undo = &log;
+  int r = WriteSeriesOccurrences(window, s, index);
+  s.undo = nullptr;
+  if (r >= 1) r = PutSeriesInRecFile(s, index);
+  if (r < 1) {
+    PutBackRepeatDays(s, log);
+    s.RemoveLast();
+    return r;
+  }
+  return 1;
+}
+
 // ---- imports ----
 
 int AddEventSeries(RepeatStore& s, CalendarEventRecord& record) {
@@ -253,19 +271,7 @@ int AddEventSeries(RepeatStore& s, CalendarEventRecord& record) {
   RepeatSeriesEntry entry;
   if ((r = BuildEventSeriesEntry(record, &entry)) < 1) return r;
   if (IsDuplicateSeries(s, rule, entry)) return kRepeatDuplicate;
-  s.Append(rule, std::move(entry));
-  const int index = s.Count() - 1;
-  RepeatUndoLog log;
-  s.undo = &log;
-  r = WriteSeriesOccurrences(nullptr, s, index);
-  s.undo = nullptr;
-  if (r >= 1) r = PutSeriesInRecFile(s, index);
-  if (r < 1) {
-    PutBackRepeatDays(s, log);
-    s.RemoveLast();
-    return r;
-  }
-  return 1;
+  return AppendSeriesWhole(nullptr, s, rule, std::move(entry));
 }
 
 int AddScheduleSeries(CalendarEventRecord& record) {

@@ -63,6 +63,8 @@ int DeleteSeriesById(void* window, RepeatStore& store, std::uint32_t seriesId, i
 
 // The series kept for a schedule pattern in the repeating-records file (keyed by SeriesId).
 int PutSeriesInRecFile(const RepeatStore& store, int index);
+// Appends a series and writes its occurrences and record; all or nothing.
+int AppendSeriesWhole(void* window, RepeatStore& store, const store::RepeatRule& rule, RepeatSeriesEntry entry);
 int RemoveSeriesFromRecFile(std::uint32_t seriesId);
 
 // What is asked when a day of calls or day-list items has no free field: 1 replaces the last

@@ -21,6 +21,7 @@
 #include "platform/win/CommCtrl.h"
 #include "platform/sys/File.h"
 #include "platform/sys/Paths.h"
+#include "store/StoreFlush.h"
 
 namespace frame {
 namespace {
@@ -319,6 +320,8 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         return 0;
     case WM_TIMER:
         ReapFinishedChildren();
+        // Unsaved calendar changes reach the disk within a second, even when nothing follows them.
+        (void)store::FlushDueStoreJournals();
         return TickViewClock(window, wParam);
     case WM_TIMECHANGE:
         if (f.calendarWindow) SendMessageA(f.calendarWindow, WM_TIMECHANGE, wParam, lParam);

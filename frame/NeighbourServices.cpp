@@ -17,13 +17,26 @@
 #include "frame/Menus.h"
 #include "frame/OrganiserFrame.h"
 #include "frame/TabStrip.h"
+#include "frame/ViewIds.h"
 #include "frame/Views.h"
 #include "frame/PaneHeaderMetrics.h"
 #include "platform/win/Controls.h"
 #include "platform/maker/KTime.h"
+#include "calendar/CalendarDrawing.h"
+#include "calendar/CalendarServices.h"
+#include "calendar/CalendarStart.h"
+#include "calendar/CalendarState.h"
+#include "calendar/CalendarViews.h"
+#include "calendar/CalendarWindow.h"
+#include "calendar/CalendarWindowLayout.h"
+#include "calendar/ListPaneState.h"
 
 namespace frame {
 namespace {
+
+// The calendar window answers when it exists; a frame without it (its own tests) keeps the least
+// behaviour below.
+bool HasCalendar() { return Cal().window != nullptr; }
 
 bool CardBookRuns() { return card::CardBookWindow() != nullptr; }
 
@@ -104,19 +117,20 @@ NeighbourServices Placeholders()
     s.getPageSubjectEdit = [] { return HWND{}; };
     s.getPageBodyEdit = [] { return HWND{}; };
     s.isBodyParagraphBulleted = [] { return false; };
-    s.closeCalendar = [] { return 1; };                   // nothing to save
+    s.closeCalendar = [] { return HasCalendar() ? CloseCalendarWindow() : 1; };
     s.closeGlance = [] { return 1; };
-    s.writePaneDays = [] { return 1; };                   // no pane holds a changed day
-    s.calendarDocName = [] { return std::string(); };     // no calendar file open
-    s.markMonthHolidays = [](int, int, int* flags, int count) {  // no holidays are known
-        for (int i = 0; flags && i < count; ++i) flags[i] = 0;
-        return 0;
+    s.writePaneDays = [] { return HasCalendar() ? WritePaneDaysNow() : 1; };
+    s.calendarDocName = [] {  // an untitled calendar has no name to show
+        return HasCalendar() && !TestPlannerOption(0x40) ? CalendarPath() : std::string();
+    };
+    s.markMonthHolidays = [](int year, int month, int* flags, int count) {
+        return MarkMonthHolidays(year, month, flags, count);
     };
     s.loadControlLibrary = [] { return false; };          // the control library is not installed
     s.syncInProgress = [] { return false; };
     s.worldClockCommandState = [] { return 0; };          // the library reported nothing
     s.viewCommand = [](int, UINT, LPARAM) { return 0; };  // the view's own commands do nothing
-    s.saveCalendar = [] { return 1; };                    // no calendar file holds changes
+    s.saveCalendar = [] { return HasCalendar() ? ::SaveCalendarFile(Cal().window) : 1; };
     s.serviceCall = [](const char*, LPARAM, int answer) { return answer; };
     s.windowOf = [](const char*, HWND) -> HWND { return nullptr; };
     return s;
@@ -202,16 +216,24 @@ HWND CreateEmptyViewWindow(HWND parent, int view)
     return page;
 }
 
-BOOL CalendarRegisterClasses(HINSTANCE instance) { return RegisterEmptyViewClass(instance); }
+// The calendar's classes, and the empty page the overviews show until they are built.
+BOOL CalendarRegisterClasses(HINSTANCE instance)
+{
+    return RegisterEmptyViewClass(instance) && RegisterCalendarClasses(instance);
+}
 BOOL RegisterBookClasses(HINSTANCE instance)
 {
     return RegisterEmptyViewClass(instance) && card::RegisterCardBookClasses(instance);
 }
 BOOL RegisterDdeServerClass(HINSTANCE) { return TRUE; }  // no DDE server yet
 
-int CalendarCreateWindows(HINSTANCE, LPCSTR)
+int CalendarCreateWindows(HINSTANCE instance, LPCSTR name)
 {
     FrameState& f = Frame();
+    if (CalendarWindowsWanted()) {
+        StartCalendarServices();  // before any day is read
+        if (!f.calendarWindow && !CreateCalendarWindowsFor(f.mainWindow, instance, name ? name : "")) return 0;
+    }
     if (!f.calendarWindow) f.calendarWindow = CreateEmptyViewWindow(f.mainWindow, 300);
     if (!f.glanceWindow) f.glanceWindow = CreateEmptyViewWindow(f.mainWindow, 307);
     if (!f.yearWindow) f.yearWindow = CreateEmptyViewWindow(f.mainWindow, 309);
@@ -267,10 +289,27 @@ void InitOle() {}
 void ShutdownOle() {}
 void ShutdownBrowserDde() {}
 
-int TranslateDayViewCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(300, command, lp); }
-int TranslateWeekViewCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(307, command, lp); }
-int TranslateMonthViewCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(308, command, lp); }
-int TranslateYearViewCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(309, command, lp); }
+int TranslateDayViewCommand(HWND, UINT command, LPARAM lp)
+{
+    return (HasCalendar() && TranslateDayCommand(command, lp)) || Neighbours().viewCommand(300, command, lp);
+}
+// The overviews' own commands wait for the overviews; the calendar's file and entry commands
+// reach the calendar window from them too.
+namespace {
+int OverviewCommand(int view, UINT command, LPARAM lp)
+{
+    switch (command) {
+    case 2001: case 2002: case 2004: case 2005: case 2201: case 2202: case 2203: case 2206: case 2207:
+        if (HasCalendar()) return TranslateDayCommand(command, lp);
+        return Neighbours().viewCommand(view, command, lp);
+    default:
+        return Neighbours().viewCommand(view, command, lp);
+    }
+}
+}  // namespace
+int TranslateWeekViewCommand(HWND, UINT command, LPARAM lp) { return OverviewCommand(307, command, lp); }
+int TranslateMonthViewCommand(HWND, UINT command, LPARAM lp) { return OverviewCommand(308, command, lp); }
+int TranslateYearViewCommand(HWND, UINT command, LPARAM lp) { return OverviewCommand(309, command, lp); }
 int NotepadCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(303, command, lp); }
 int ControlLibraryCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(304, command, lp); }
 int WorldClockCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(301, command, lp); }
@@ -302,8 +341,8 @@ int GetCalendarViewCode()
 }
 
 HFONT CalendarBoldFont() { return nullptr; }  // the calendar has made no fonts
-void UpdateCalendarMenu(HMENU) {}  // the calendar window is missing: its items stay as loaded
-void DeleteCalendarGdiObjects() {}
+void UpdateCalendarMenu(HMENU menu) { UpdateCalendarMenuItems(menu); }
+void DeleteCalendarGdiObjects() { DestroyCalendarGdiObjects(); }
 void DeleteBookGdiObjects() {}
 void RelayoutCallPane() {}
 void RelayoutDayListPane() {}
@@ -338,8 +377,8 @@ int ExtractUrlAtCaret(char* out, int room)
     return static_cast<int>(n);
 }
 
-int CalMessageBox(UINT textId, const char* insert, UINT style) { return ShowMessageFromTable(textId, insert, style); }
-int SaveCalendarFile() { return 0; }  // no calendar window holds a calendar to save
+int CalMessageBox(UINT textId, const char* insert, UINT style) { return ::CalMessageBox(nullptr, textId, insert, style); }
+int SaveCalendarFile() { return HasCalendar() ? ::SaveCalendarFile(Cal().window) : 0; }
 
 void DrawFrameEdges(HDC, const RECT&, HPEN, HPEN) {}  // the card book has made no pens
 void InitIndexTabLetters() {}  // no card index is shown yet
@@ -355,12 +394,13 @@ int Service(const char* name, LPARAM arg, int answer) { return Neighbours().serv
 LPARAM ArgOf(HWND window) { return reinterpret_cast<LPARAM>(window); }
 }  // namespace
 
-// Until the calendar shows its views, the empty pages stand in for them; the overviews' header
-// metrics are set as the calendar sets them. The date reaches nobody yet.
+// The day views are the calendar window's; the overviews show their empty pages until they are
+// built, with the header metrics set as the calendar sets them.
 void ShowDayView(const RECT& area, TimeValue date)
 {
-    Service("ShowDayView", date, 0);
+    if (!HasCalendar()) Service("ShowDayView", date, 0);
     EnterViewWindow(Frame().calendarWindow, area);
+    if (HasCalendar()) EnterDayView(area, date);
 }
 void ShowWeekView(const RECT& area, TimeValue date)
 {
@@ -380,11 +420,27 @@ void ShowYearView(const RECT& area, TimeValue date)
     SetPaneHeaderMetrics();
     EnterViewWindow(Frame().yearWindow, area);
 }
-void LeaveDayView() { ShowWindow(Frame().calendarWindow, SW_HIDE); }
-void LeaveGlanceView() { ShowWindow(Frame().glanceWindow, SW_HIDE); }
-void LeaveYearView() { ShowWindow(Frame().yearWindow, SW_HIDE); }
-TimeValue PanesDate() { return Service("PanesDate", 0, 0); }  // the panes hold no day
-void SendDateRefresh(TimeValue date) { Service("SendDateRefresh", date, 0); }
+void LeaveDayView()
+{
+    if (HasCalendar()) LeaveDayViewNow();
+    else ShowWindow(Frame().calendarWindow, SW_HIDE);
+}
+void LeaveGlanceView()
+{
+    ShowWindow(Frame().glanceWindow, SW_HIDE);
+    LeaveOverviewNow();
+}
+void LeaveYearView()
+{
+    ShowWindow(Frame().yearWindow, SW_HIDE);
+    LeaveOverviewNow();
+}
+TimeValue PanesDate() { return HasCalendar() ? Cal().loadedDate : Service("PanesDate", 0, 0); }
+void SendDateRefresh(TimeValue date)
+{
+    if (HasCalendar()) SendDateRefreshTo(Frame().calendarWindow, date);
+    else Service("SendDateRefresh", date, 0);
+}
 
 int CardBookListValue() { return Service("CardBookListValue", 0, -1); }  // no card book: the share stays
 void SaveRecentNotesFiles() { Service("SaveRecentNotesFiles", 0, 0); }
@@ -457,19 +513,34 @@ int DoEditClipboardCommand(UINT command) { return Service("DoEditClipboardComman
 void CheckEmptyFolderPage() { Service("CheckEmptyFolderPage", 0, 0); }
 
 int CheckCalendarFile(HWND owner) { return Service("CheckCalendarFile", ArgOf(owner), 0); }
-HWND CalendarToolbar() { return Neighbours().windowOf("CalendarToolbar", nullptr); }
-int CalendarToolbarShown() { return Service("CalendarToolbarShown", 0, 0); }
-void ShowCalendarToolbar(int show) { Service("ShowCalendarToolbar", show, 0); }
-HWND CalendarPane(const char* pane) { return Neighbours().windowOf(pane, nullptr); }
+HWND CalendarToolbar() { return HasCalendar() ? Cal().toolbar : Neighbours().windowOf("CalendarToolbar", nullptr); }
+int CalendarToolbarShown()
+{
+    return HasCalendar() ? (CalLayout().toolbarShown ? 1 : 0) : Service("CalendarToolbarShown", 0, 0);
+}
+void ShowCalendarToolbar(int show)
+{
+    if (HasCalendar()) ShowCalendarToolbarFlag(show != 0);
+    else Service("ShowCalendarToolbar", show, 0);
+}
+HWND CalendarPane(const char* pane)
+{
+    if (!HasCalendar()) return Neighbours().windowOf(pane, nullptr);
+    const std::string name = pane ? pane : "";
+    return name == "Schedule" ? CalendarPaneOf(13001) : name == "Calls" ? CalendarPaneOf(13002)
+         : name == "DayList"  ? CalendarPaneOf(13003) : nullptr;
+}
 int PaneGetValue(HWND pane, int selector)
 {
-    (void)pane;
-    return Service("PaneGetValue", selector, 0xFFFF);  // no window has a pane state yet
+    if (!HasCalendar()) return Service("PaneGetValue", selector, 0xFFFF);
+    return static_cast<int>(::PaneGetValue(pane, selector));
 }
 void ClearPendingEditMark() { Service("ClearPendingEditMark", 0, 0); }
-std::string CalendarDataPath() { return {}; }  // no calendar file open
-// Without its file the calendar would open on today.
-LONG CalendarCurrentDate() { return Service("CalendarCurrentDate", 0, CurrentTimeValue(nullptr)); }
+std::string CalendarDataPath() { return CalendarPath(); }
+LONG CalendarCurrentDate()
+{
+    return HasCalendar() ? Cal().currentDate : Service("CalendarCurrentDate", 0, CurrentTimeValue(nullptr));
+}
 void RefreshCalendarDateFields() { Service("RefreshCalendarDateFields", 0, 0); }
 int NewCallForDate(HWND, LONG date) { return Service("NewCallForDate", date, 0); }
 int NewEventSheet(LONG date) { return Service("NewEventSheet", date, 0); }
@@ -485,8 +556,13 @@ void ShowHomeCityTime() { Service("ShowHomeCityTime", 0, 0); }
 void ShowTimeZones() { Service("ShowTimeZones", 0, 0); }
 void ShowWorldClockBox() { Service("ShowWorldClockBox", 0, 0); }
 
-// No calendar preferences and no book fonts to choose yet: nothing changes.
-int RunCalendarPreferences(HWND, int view) { return Service("RunCalendarPreferences", view, 0); }
+// The day views' preferences are the calendar's; the overviews' wait for the overviews, and the
+// books have no fonts to choose yet: nothing changes there.
+int RunCalendarPreferences(HWND owner, int view)
+{
+    if (!HasCalendar() || (view != kDayView && view != kDaySubview)) return Service("RunCalendarPreferences", view, 0);
+    return ::RunCalendarPreferences(owner);
+}
 int ChooseSetupFonts(HWND owner) { return Service("ChooseSetupFonts", ArgOf(owner), 0); }
 
 int RunLaunchBarSetup() { return Service("RunLaunchBarSetup", 0, 0); }

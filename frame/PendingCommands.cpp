@@ -69,7 +69,6 @@ const std::vector<PendingCommand>& PendingCommandTable()
         {1021, W::Always, kCalendar},
         {1022, W::Always, kCalendar},
         {1023, W::Always, kCalendar},
-        {2106, W::Always, kCalendar},
         // The world clock's own menu and the world-time commands of the time library.
         {6050, W::Always, kWorldClock},
         {6052, W::Always, kWorldClock},

@@ -1,6 +1,7 @@
 #include "frame/SingleInstance.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,6 +21,7 @@ int g_listenFd = -1;
 std::unique_ptr<QSocketNotifier> g_notifier;
 std::function<void()> g_onRestore;
 constexpr char kRestoreRequest[] = "restore\n";
+constexpr int kRequestWaitMs = 1000;
 
 bool FillAddress(sockaddr_un& address)
 {
@@ -40,8 +42,10 @@ void AcceptRequests()
         ucred peer{};
         socklen_t len = sizeof peer;
         const bool sameUser = getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &len) == 0 && peer.uid == getuid();
+        // The request may arrive a moment after the connection: wait for it, briefly.
         char buffer[16] = {};
-        const ssize_t n = recv(client, buffer, sizeof buffer - 1, 0);
+        pollfd ready{client, POLLIN, 0};
+        const ssize_t n = (sameUser && poll(&ready, 1, kRequestWaitMs) == 1) ? recv(client, buffer, sizeof buffer - 1, 0) : -1;
         close(client);
         if (sameUser && n > 0 && std::strncmp(buffer, kRestoreRequest, sizeof kRestoreRequest - 1) == 0 && g_onRestore)
             g_onRestore();

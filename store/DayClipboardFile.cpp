@@ -40,14 +40,26 @@ int WriteDayClipboardFile(const std::string& path, const DayBlocks& first, const
 
 int ReadDayClipboardFile(const std::string& path, DayBlocks& first, DayBlocks& second, int kind) {
   StoreIo file = OpenStoreFile(path, kOpenRead);
-  unsigned char head[8];
-  if (!file.IsOpen() || !file.ReadAt(0, head, 8)) return kStoreFileError;
+  const std::int64_t size = file.Size();
+  // Both days with their lengths in one read; a file longer than two records is not ours.
+  std::string bytes;
+  if (!file.IsOpen() || size < 8 || size > 8 + 2 * static_cast<std::int64_t>(kMaxScheduleRecordLength) ||
+      !file.ReadTextAt(0, static_cast<std::size_t>(size), bytes))
+    return kStoreFileError;
+  const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
   std::int64_t a = static_cast<std::int32_t>(LoadU32(head));
   std::int64_t b = static_cast<std::int32_t>(LoadU32(head + 4));
-  std::int64_t size = file.Size();
   if (a < 0 || b < 0 || 8 + a + b > size) return kStoreFileError;
-  int r = ReadWholeDayText(file, 8, static_cast<std::int32_t>(a), first, kind);
-  if (kind == kToDoKind) r = ReadWholeDayText(file, 8 + a, static_cast<std::int32_t>(b), second, kind);
+  auto split = [&](std::int64_t offset, std::int64_t length, DayBlocks& blocks) {
+    if (length <= 0) {
+      ClearDayRecord(blocks, kind);
+      return kStoreNothing;
+    }
+    return SplitDayText(std::string_view(bytes).substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length)),
+                        blocks, kind);
+  };
+  int r = split(8, a, first);
+  if (kind == kToDoKind) r = split(8 + a, b, second);
   return r;
 }
 

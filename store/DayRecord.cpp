@@ -1,13 +1,16 @@
 #include "store/DayRecord.h"
 
 #include "store/DayRecordRepair.h"
+#include "store/OpenStore.h"
 #include "store/RecordFields.h"
 #include "store/ScheduleDayBridge.h"
 #include "store/StoreFile.h"
+#include "store/StoreFlush.h"
 #include "store/StoreHooks.h"
 #include "store/StoreJournal.h"
 #include "store/StoreKinds.h"
 #include "store/StoreSpace.h"
+#include "store/StoreStrings.h"
 
 namespace store {
 
@@ -45,6 +48,24 @@ int SplitDayText(std::string_view text, DayBlocks& blocks, int kind) {
     return kStoreNothing;
   }
   std::size_t start = 0;
+  if (!DoubleBytePage()) {
+    // One pass over the bytes: no TAB can be the second byte of a character here.
+    std::size_t at = 0;
+    for (auto& block : blocks) {
+      for (int fields = 0; fields < kFieldsPerBlock && at < text.size(); ++fields) {
+        // Empty fields are single TABs; longer ones are searched for their end.
+        if (text[at] == kFieldEnd) {
+          ++at;
+          continue;
+        }
+        const std::size_t end = text.find(kFieldEnd, at);
+        at = end == std::string_view::npos ? text.size() : end + 1;
+      }
+      block.assign(text.substr(start, at - start));
+      start = at;
+    }
+    return kStoreDone;
+  }
   for (auto& block : blocks) {
     std::size_t end = start < text.size() ? FieldOffset(text.substr(start), kFieldsPerBlock, kFieldEnd) : 0;
     block.assign(text.substr(std::min(start, text.size()), end));
@@ -76,14 +97,41 @@ int ReadDayBlocks(StoreIo& data, const StoreIo* journal, std::int32_t dateOrKey,
   return ReadWholeDayText(where.inJournal ? *journal : data, where.offset, where.length, blocks, kind);
 }
 
+namespace {
+bool KindHasDays(int kind) { return IsDayStoreKind(kind) && StoreFileNameId(kind) != 0; }
+
+// Brings the store up to its files and does what every read does first. 1 the data file is
+// open, 0 there is none, -2 it cannot be read.
+int OpenForReading(OpenStore& store) {
+  OpenStore::State state = store.Refresh(false);
+  if (state == OpenStore::State::Absent) return kStoreNothing;
+  if (state == OpenStore::State::Unreadable || state == OpenStore::State::Closed) return kStoreFileError;
+  const int kind = store.Kind();
+  if (!store.Journal().IsOpen()) {
+    // No entry may point into a journal that is gone: the saved records come back.
+    if (!JournalChecked(kind) && StoreFileAction(store.JournalName(), kOpenTestExists) != 1 &&
+        MarkJournalChecked(kind)) {
+      (void)ResetStalePendingEntries(store.Data(), kind);
+      store.Drop();
+      state = store.Refresh();
+      if (state == OpenStore::State::Absent) return kStoreNothing;
+      if (state == OpenStore::State::Unreadable || state == OpenStore::State::Closed) return kStoreFileError;
+    }
+  } else if (store.Journal().Size() > 0) {
+    MarkStorePaneModified(kind);
+  }
+  return kStoreDone;
+}
+}  // namespace
+
 int ReadDayRecord(const std::string& basePath, std::int32_t dateOrKey, DayBlocks& blocks, int kind,
                   bool emptyWhenMissing, bool preferJournal) {
-  std::string dataName, journalName;
-  if (!StoreFileNames(&dataName, &journalName, basePath, kind) || !IsDayStoreKind(kind))
-    return kStoreBadArgument;
-  StoreIo data = OpenCurrentDataFile(dataName, kind);
-  if (!data.IsOpen()) {
-    if (StoreFileExists(dataName)) return kStoreFileError;
+  if (!KindHasDays(kind)) return kStoreBadArgument;
+  (void)FlushDueStoreJournals();
+  const std::shared_ptr<OpenStore> store = OpenStoreFor(basePath, kind);
+  const int opened = OpenForReading(*store);
+  if (opened < 0) return opened;
+  if (opened == kStoreNothing) {
     if (emptyWhenMissing) ClearDayRecord(blocks, kind);
     if (kind == kScheduleKind && emptyWhenMissing) {
       const int r = StartEmptyScheduleDay(dateOrKey);
@@ -91,18 +139,26 @@ int ReadDayRecord(const std::string& basePath, std::int32_t dateOrKey, DayBlocks
     }
     return kStoreNothing;
   }
-  StoreIo journal = OpenStoreFile(journalName, kind == kScheduleKind ? kOpenReadWrite : kOpenRead);
-  if (!journal.IsOpen()) {
-    // No entry may point into a journal that is gone: the saved records come back.
-    if (StoreFileAction(journalName, kOpenTestExists) != 1 && MarkJournalChecked(kind))
-      (void)ResetStalePendingEntries(data, kind);
-  } else if (journal.Size() > 0) {
-    MarkStorePaneModified(kind);
-  }
   if (kind == kScheduleKind)
-    return ReadEventDayRecord(data, journal, dateOrKey, blocks, emptyWhenMissing, preferJournal);
-  return ReadDayBlocks(data, journal.IsOpen() ? &journal : nullptr, dateOrKey, blocks, kind,
-                       emptyWhenMissing, preferJournal);
+    return ReadEventDayRecord(store->Data(), store->Journal(), dateOrKey, blocks, emptyWhenMissing, preferJournal);
+  return store->ReadDay(dateOrKey, blocks, emptyWhenMissing, preferJournal);
+}
+
+void ReadDayRange(const std::string& basePath, int kind, std::vector<DayRead>& days, bool emptyWhenMissing,
+                  bool preferJournal) {
+  if (!KindHasDays(kind)) {
+    for (DayRead& day : days) day.result = kStoreBadArgument;
+    return;
+  }
+  (void)FlushDueStoreJournals();
+  const std::shared_ptr<OpenStore> store = OpenStoreFor(basePath, kind);
+  // The schedule's local days are built by the slot engine, and a missing store starts it.
+  if (OpenForReading(*store) != kStoreDone || (kind == kScheduleKind && ScheduleEngineInstalled())) {
+    for (DayRead& day : days)
+      day.result = ReadDayRecord(basePath, day.dateOrKey, day.blocks, kind, emptyWhenMissing, preferJournal);
+    return;
+  }
+  store->ReadDays(days, emptyWhenMissing, preferJournal);
 }
 
 int WriteDayBlocks(StoreIo& data, StoreIo& journal, std::int32_t dateOrKey, const DayBlocks& blocks,
@@ -116,50 +172,28 @@ int WriteDayBlocks(StoreIo& data, StoreIo& journal, std::int32_t dateOrKey, cons
   std::int64_t position = DayEntryPosition(dir, data.Size(), key, kind);
   // Decide everything before the journal grows, so a refusal changes nothing.
   if (position < 0 && dir.Find(key.yearKey) < 0 && dir.FirstFree() < 0) return kStoreFileError;
-  std::int64_t need = static_cast<std::int64_t>(GetDayTextLength(blocks, kind));
-  if (position < 0) need += 366 * kDayEntrySize;
-  if (!DriveHasFreeSpace(drive, need)) return kStoreNoSpace;
+  const auto text = static_cast<std::int64_t>(GetDayTextLength(blocks, kind));
+  if (!DriveHasRoomFor(drive, {{journal.Size(), text}, {data.Size(), position < 0 ? 366 * kDayEntrySize : 0}}))
+    return kStoreNoSpace;
   std::int32_t offset = 0, length = 0;
   int r = AppendDayText(offset, length, journal, blocks, drive, kind);
   if (r != kStoreDone) return r;
-  if (position >= 0) return SetPendingDayEntry(data, position, offset, length);
-  return AddYearBlock(data, key, offset, length, drive, kind, false);
+  r = position >= 0 ? SetPendingDayEntry(data, position, offset, length)
+                    : AddYearBlock(data, key, offset, length, drive, kind, false);
+  // A record no entry points at would only take room.
+  if (r != kStoreDone) DropJournalRecord(journal, offset);
+  return r;
 }
 
 int WriteDayRecord(const std::string& basePath, std::int32_t dateOrKey, const DayBlocks& blocks,
                    bool writeFlag, int kind) {
   if (!writeFlag) return kStoreDone;
-  std::string dataName, journalName;
-  if (!StoreFileNames(&dataName, &journalName, basePath, kind) || !IsDayStoreKind(kind))
-    return kStoreBadArgument;
-  DayKey key;
-  if (!StoreDayKey(dateOrKey, kind, key)) return kStoreBadArgument;
-  bool hasData = StoreFileExists(dataName);
-  bool hasJournal = StoreFileExists(journalName);
-  std::int64_t need = static_cast<std::int64_t>(GetDayTextLength(blocks, kind));
-  if (!hasData) need += kFirstBlockOffset + 366 * kDayEntrySize;
-  if (!DriveHasFreeSpace(dataName, need)) return kStoreNoSpace;
-
-  StoreIo data;
-  if (hasData) {
-    data = OpenCurrentDataFile(dataName, kind);
-    if (!data.IsOpen()) return kStoreFileError;
-    // A file in a form this store cannot write (an older one, or damage in its header) is left
-    // exactly as it is.
-    YearDirectory dir;
-    if (ReadStoreIndex(data, kind, dir) != kStoreDone) return kStoreFileError;
-    // A journal made afresh must not inherit entries that pointed into a lost one.
-    if (!hasJournal && ResetStalePendingEntries(data, kind) < 0) return kStoreFileError;
-  }
-  StoreIo journal = OpenOrCreateStoreFile(journalName);
-  if (!journal.IsOpen()) return kStoreFileError;
-  if (kind == kScheduleKind) return WriteCalendarDay(journal, dataName, dateOrKey, blocks);
-  if (hasData) return WriteDayBlocks(data, journal, dateOrKey, blocks, true, dataName, kind);
-
-  std::int32_t offset = 0, length = 0;
-  int r = AppendDayText(offset, length, journal, blocks, dataName, kind);
-  if (r != kStoreDone) return r;
-  return CreateDataFileWithDay(dataName, dateOrKey, offset, length, kind);
+  if (!KindHasDays(kind)) return kStoreBadArgument;
+  (void)FlushDueStoreJournals();
+  const std::shared_ptr<OpenStore> store = OpenStoreFor(basePath, kind);
+  const int r = store->WriteDay(dateOrKey, blocks);
+  if (r == kStoreDone) NoteStoreWritten(store->DataName(), store->JournalName());
+  return r;
 }
 
 }  // namespace store

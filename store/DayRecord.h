@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace store {
 
@@ -33,6 +34,17 @@ int ReadWholeDayText(const StoreIo& file, std::int64_t offset, std::int32_t leng
 // are an empty day with emptyWhenMissing, else untouched), -1 memory, -2 file error.
 int ReadDayRecord(const std::string& basePath, std::int32_t dateOrKey, DayBlocks& blocks, int kind,
                   bool emptyWhenMissing, bool preferJournal);
+// One day of a batch read.
+struct DayRead {
+  std::int32_t dateOrKey = 0;
+  int result = 0;  // as ReadDayRecord gives it
+  DayBlocks blocks;
+};
+// Reads many days of one store in one pass (a range of days, a year's to-do lists): each gets
+// what ReadDayRecord would give it. Records lying next to each other in a file are read with
+// one call. For the glance, year, search, purge and print readers.
+void ReadDayRange(const std::string& basePath, int kind, std::vector<DayRead>& days, bool emptyWhenMissing,
+                  bool preferJournal);
 // The same on open files (kinds 13002-13004).
 int ReadDayBlocks(StoreIo& data, const StoreIo* journal, std::int32_t dateOrKey, DayBlocks& blocks,
                   int kind, bool emptyWhenMissing, bool preferJournal);

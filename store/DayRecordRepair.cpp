@@ -4,13 +4,32 @@
 #include "store/StoreKinds.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace store {
 
+namespace {
+// TABs counted eight bytes at a time: each byte equal to TAB becomes 0x80, every other 0x00.
+std::size_t CountTabs(std::string_view text) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  constexpr std::uint64_t kTabs = 0x0909090909090909ULL;
+  std::size_t count = 0, i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t x = word ^ kTabs;  // a TAB byte is zero now
+    const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+    // Each TAB left one bit at the top of its byte: sum the eight bytes' bits in the top byte.
+    count += static_cast<std::size_t>(((zero >> 7) * 0x0101010101010101ULL) >> 56);
+  }
+  for (; i < text.size(); ++i) count += text[i] == '\t';
+  return count;
+}
+}  // namespace
+
 RecordCheck CountsAsDayRecord(std::string_view text) {
   if (text.size() <= static_cast<std::size_t>(kEmptyDayLength)) return RecordCheck::Short;
-  auto tabs = std::count(text.begin(), text.end(), '\t');
-  return tabs >= kEmptyDayLength ? RecordCheck::Sound : RecordCheck::Damaged;
+  return CountTabs(text) >= static_cast<std::size_t>(kEmptyDayLength) ? RecordCheck::Sound : RecordCheck::Damaged;
 }
 
 RecordCheck CheckStoredDayRecord(const StoreIo& file, const DayEntry& entry, bool mainCopy,

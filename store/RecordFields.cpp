@@ -8,11 +8,11 @@
 
 namespace store {
 
-namespace {
 // Only a double-byte page has characters whose second byte can look like a separator; in UTF-8
 // every byte of a longer character is 0x80 or above, so a byte-wise scan is exact there.
 bool DoubleBytePage() { return sys::ActiveCodePage() == 932; }
 
+namespace {
 bool IsLeadByte(unsigned char c) { return DoubleBytePage() && IsDBCSLeadByteEx(932, c); }
 
 int HeadLength(int kind, bool forText) {

@@ -20,6 +20,8 @@ inline constexpr int kItemFieldHeadLength = 32;
 
 // The length in bytes of the character at text[pos] (1 or 2), never past the text's end.
 std::size_t CharLengthAt(std::string_view text, std::size_t pos);
+// True when the active code page is a double-byte one, whose second bytes can look like a TAB.
+bool DoubleBytePage();
 
 // The offset just after the n-th separator, or the text's length when there are fewer.
 std::size_t FieldOffset(std::string_view text, int n, char separator);

@@ -23,6 +23,8 @@ struct ScheduleDayEngine {
   std::function<int(TimeValue date)> startEmpty;
 };
 void SetScheduleDayEngine(ScheduleDayEngine engine);
+// True when the slot engine reads the schedule's days.
+bool ScheduleEngineInstalled();
 // The schedule's data file does not exist yet: the engine starts on empty days for `date`, so
 // the panes' first entries have an engine to go to. 1 (also without an engine), or -1.
 int StartEmptyScheduleDay(TimeValue date);

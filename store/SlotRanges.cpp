@@ -60,17 +60,17 @@ struct ListChain {
 int LoadChain(ListChain& chain, DayBlocks& list, DayBlocks* nextList, const std::string& basePath,
               std::int32_t key) {
   chain.first = key & 0xFFFF;
+  // The lists after those the pane shows, read together.
+  std::vector<DayRead> stored;
+  for (int k = chain.first + (nextList ? 2 : 1); k <= kLastToDoList; ++k) stored.push_back({ListKey(key, k), 0, {}});
+  if (!stored.empty()) ReadDayRange(basePath, kToDoKind, stored, true, true);
+  for (const DayRead& read : stored)
+    if (read.result < 0) return read.result;
+  std::size_t next = 0;
   for (int k = chain.first; k <= kLastToDoList; ++k) {
-    if (k == chain.first) {
-      chain.lists.push_back(DayFields(list));
-    } else if (k == chain.first + 1 && nextList) {
-      chain.lists.push_back(DayFields(*nextList));
-    } else {
-      DayBlocks blocks;
-      int r = ReadDayRecord(basePath, ListKey(key, k), blocks, kToDoKind, true, true);
-      if (r < 0) return r;
-      chain.lists.push_back(DayFields(blocks));
-    }
+    if (k == chain.first) chain.lists.push_back(DayFields(list));
+    else if (k == chain.first + 1 && nextList) chain.lists.push_back(DayFields(*nextList));
+    else chain.lists.push_back(DayFields(stored[next++].blocks));
   }
   chain.changed.assign(chain.lists.size(), false);
   return 1;

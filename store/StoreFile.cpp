@@ -1,6 +1,7 @@
 #include "store/StoreFile.h"
 
 #include "platform/maker/ZnTime.h"
+#include "store/OpenStore.h"
 #include "store/StoreHooks.h"
 #include "store/StoreKinds.h"
 #include "store/StoreReplace.h"
@@ -174,7 +175,7 @@ int CreateEmptyIndexFile(const std::string& name, int kind) {
 int CreateDataFileWithDay(const std::string& dataName, std::int32_t dateOrKey,
                           std::int32_t journalOffset, std::int32_t journalLength, int kind) {
   // Test the space before anything exists, so a refusal leaves no file behind.
-  if (!DriveHasFreeSpace(dataName, kFirstBlockOffset + 366 * kDayEntrySize)) return kStoreNoSpace;
+  if (!DriveHasRoomFor(dataName, {{0, kFirstBlockOffset + 366 * kDayEntrySize}})) return kStoreNoSpace;
   DayKey key;
   if (!StoreDayKey(dateOrKey, kind, key)) return kStoreBadArgument;
   YearDirectory dir;
@@ -189,12 +190,12 @@ int CreateDataFileWithDay(const std::string& dataName, std::int32_t dateOrKey,
   day.pending = 1;
   EncodeDayEntry(day, reinterpret_cast<unsigned char*>(block.data()) + key.dayIndex * kDayEntrySize);
   bytes += block;
-  return ReplaceStoreFile(dataName, bytes) ? kStoreDone : kStoreFileError;
+  return ReplaceStoreFileWithResult(dataName, bytes);
 }
 
 int AddYearBlock(StoreIo& data, const DayKey& key, std::int32_t journalOffset,
                  std::int32_t journalLength, const std::string& drive, int kind, bool testSpace) {
-  if (testSpace && !DriveHasFreeSpace(drive, 366 * kDayEntrySize)) return kStoreNoSpace;
+  if (testSpace && !DriveHasRoomFor(drive, {{data.Size(), 366 * kDayEntrySize}})) return kStoreNoSpace;
   unsigned char raw[kDirectorySize];
   if (!data.ReadAt(kDirectoryOffset, raw, kDirectorySize)) return kStoreFileError;
   YearDirectory dir = DecodeYearDirectory(raw);
@@ -213,14 +214,19 @@ int AddYearBlock(StoreIo& data, const DayKey& key, std::int32_t journalOffset,
   EncodeDayEntry(day, entries + key.dayIndex * kDayEntrySize);
   // The block goes first: a directory entry never points at bytes that are not there.
   if (!data.WriteAt(end, block.data(), block.size())) {
+    const bool full = data.NoSpaceLeft();
     (void)data.Truncate(end);
-    return kStoreFileError;
+    return full ? kStoreNoSpace : kStoreFileError;
   }
   dir.entries[slot] = {static_cast<std::int16_t>(key.yearKey), static_cast<std::int32_t>(end)};
   EncodeYearDirectory(dir, raw);
   if (!data.WriteAt(kDirectoryOffset + slot * kYearEntrySize, raw + slot * kYearEntrySize,
-                    kYearEntrySize))
-    return kStoreFileError;
+                    kYearEntrySize)) {
+    // The block nothing points at goes again.
+    const bool full = data.NoSpaceLeft();
+    (void)data.Truncate(end);
+    return full ? kStoreNoSpace : kStoreFileError;
+  }
   return kStoreDone;
 }
 
@@ -261,6 +267,8 @@ bool TakeStoreConvertedFlag() {
 
 void ClearJournalCheckedFlags() { g_journalChecked.fill(false); }
 
+bool JournalChecked(int kind) { return IsDayStoreKind(kind) && g_journalChecked[kind - kScheduleKind]; }
+
 bool MarkJournalChecked(int kind) {
   if (!IsDayStoreKind(kind)) return false;
   bool& flag = g_journalChecked[kind - kScheduleKind];
@@ -269,7 +277,11 @@ bool MarkJournalChecked(int kind) {
   return first;
 }
 
-void SetOpenCalendarBasePath(std::string basePath) { g_openCalendar = std::move(basePath); }
+void SetOpenCalendarBasePath(std::string basePath) {
+  // Another calendar opens: the stores of the one before close.
+  if (basePath != g_openCalendar) CloseOpenStoresExcept(basePath);
+  g_openCalendar = std::move(basePath);
+}
 const std::string& OpenCalendarBasePath() { return g_openCalendar; }
 
 }  // namespace store

@@ -81,6 +81,8 @@ bool TakeStoreConvertedFlag();
 void ClearJournalCheckedFlags();
 // True the first time it is asked for a kind since the flags were cleared.
 bool MarkJournalChecked(int kind);
+// Whether it was asked since, without asking.
+bool JournalChecked(int kind);
 
 // The calendar whose stores are open (its base path), for the operations that act on it.
 void SetOpenCalendarBasePath(std::string basePath);

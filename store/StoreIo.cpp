@@ -7,6 +7,22 @@
 
 namespace store {
 
+namespace {
+std::function<int(std::size_t)>& WriteFailure() {
+  static std::function<int(std::size_t)> hook;
+  return hook;
+}
+std::function<int(const std::string&)>& StatFailure() {
+  static std::function<int(const std::string&)> hook;
+  return hook;
+}
+}  // namespace
+
+void SetStoreWriteFailureForTesting(std::function<int(std::size_t)> failWith) { WriteFailure() = std::move(failWith); }
+void SetStoreStatFailureForTesting(std::function<int(const std::string&)> failWith) {
+  StatFailure() = std::move(failWith);
+}
+
 void StoreIo::Close() {
   (void)file_.Close();
   size_ = -1;
@@ -40,13 +56,28 @@ bool StoreIo::ReadTextAt(std::int64_t offset, std::size_t n, std::string& text) 
 }
 
 bool StoreIo::WriteAt(std::int64_t offset, const void* buffer, std::size_t n) {
-  if (!file_.IsOpen() || offset < 0 || file_.Seek(offset) != offset) return false;
-  const bool written = file_.Write(buffer, n) == static_cast<std::int64_t>(n);
-  // A short write leaves an unknown size behind: ask the system next time.
-  if (!written) size_ = -1;
-  else if (size_ >= 0 && offset + static_cast<std::int64_t>(n) > size_) size_ = offset + static_cast<std::int64_t>(n);
-  return written;
+  if (!file_.IsOpen() || offset < 0) return false;
+  writeErrno_ = 0;
+  const auto* p = static_cast<const char*>(buffer);
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t wrote = -1;
+    if (int injected = WriteFailure() ? WriteFailure()(n) : 0) errno = injected;
+    else wrote = ::pwrite(file_.Descriptor(), p + done, n - done, offset + static_cast<std::int64_t>(done));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      writeErrno_ = wrote < 0 ? errno : ENOSPC;
+      // A short write leaves an unknown size behind: ask the system next time.
+      size_ = -1;
+      return false;
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+  if (size_ >= 0 && offset + static_cast<std::int64_t>(n) > size_) size_ = offset + static_cast<std::int64_t>(n);
+  return true;
 }
+
+bool StoreIo::NoSpaceLeft() const { return writeErrno_ == ENOSPC || writeErrno_ == EDQUOT; }
 
 bool StoreIo::Append(const void* buffer, std::size_t n, std::int64_t* at) {
   std::int64_t end = Size();
@@ -96,9 +127,19 @@ int StoreFileAction(const std::string& name, int mode) {
   return -1;
 }
 
-bool StoreFileExists(const std::string& name) {
+bool StoreFileExists(const std::string& name) { return StoreFileState(name) == FileState::Present; }
+
+int StatStoreFile(const std::string& name, struct stat& st) {
+  if (int failed = StatFailure() ? StatFailure()(name) : 0) return failed;
+  return ::stat(name.c_str(), &st) == 0 ? 0 : errno;
+}
+
+FileState StoreFileState(const std::string& name) {
   struct stat st {};
-  return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const int failed = StatStoreFile(name, st);
+  if (failed == ENOENT) return FileState::Absent;
+  if (failed) return FileState::Unknown;
+  return S_ISREG(st.st_mode) ? FileState::Present : FileState::Absent;
 }
 
 std::int64_t StoreFileSize(const std::string& name) {

@@ -4,8 +4,11 @@
 
 #include "platform/sys/File.h"
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace store {
@@ -23,6 +26,7 @@ class StoreIo {
   explicit StoreIo(sys::File file) : file_(std::move(file)) {}
 
   bool IsOpen() const { return file_.IsOpen(); }
+  int Descriptor() const { return file_.Descriptor(); }
   void Close();
   // The file's size in bytes, -1 when it cannot be had.
   std::int64_t Size() const;
@@ -38,6 +42,8 @@ class StoreIo {
   bool Truncate(std::int64_t size);
   // Flushes the file's data to the disk.
   bool Sync();
+  // True when the last failed write failed for want of disk space (or quota).
+  bool NoSpaceLeft() const;
 
  private:
   // Reads move the file position, which no caller relies on: every access names its offset.
@@ -45,6 +51,7 @@ class StoreIo {
   // The size as last seen; every change made through this object keeps it current, so the
   // bounds checks of a lookup cost no system call each.
   mutable std::int64_t size_ = -1;
+  int writeErrno_ = 0;
 };
 
 // Opens a store file in mode 0, 2 or 4098; a closed StoreIo when that fails or the mode is
@@ -56,6 +63,19 @@ StoreIo OpenStoreFile(const std::string& name, int mode);
 StoreIo OpenOrCreateStoreFile(const std::string& name);
 int StoreFileAction(const std::string& name, int mode);
 bool StoreFileExists(const std::string& name);
+// Whether a file is there: only "no such file" (or a missing folder) means absent; any other
+// failure to look (no permission on the folder, an I/O error) is Unknown and must not be taken
+// for either.
+enum class FileState { Absent, Present, Unknown };
+FileState StoreFileState(const std::string& name);
+// stat() of a store file: 0, or the errno it failed with.
+int StatStoreFile(const std::string& name, struct stat& st);
+
+// Tests make writes fail: the function gets the byte count of each write and answers 0 to let
+// it happen or the errno to fail it with (ENOSPC for a full disk). Tests make a look at a file
+// fail the same way (an errno, or 0 for the real answer). Empty functions switch them off.
+void SetStoreWriteFailureForTesting(std::function<int(std::size_t bytes)> failWith);
+void SetStoreStatFailureForTesting(std::function<int(const std::string& name)> failWith);
 // The size of a file, -1 when it does not exist.
 std::int64_t StoreFileSize(const std::string& name);
 

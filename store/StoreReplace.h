@@ -9,5 +9,7 @@
 namespace store {
 
 bool ReplaceStoreFile(const std::string& path, std::string_view bytes);
+// The same with the store's result: 1, -99 when the disk (or quota) is full, -2 otherwise.
+int ReplaceStoreFileWithResult(const std::string& path, std::string_view bytes);
 
 }  // namespace store

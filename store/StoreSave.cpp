@@ -1,7 +1,9 @@
 #include "store/StoreSave.h"
 
 #include "store/DayRecordRepair.h"
+#include "store/OpenStore.h"
 #include "store/StoreFile.h"
+#include "store/StoreFlush.h"
 #include "store/StoreHooks.h"
 #include "store/StoreKinds.h"
 #include "store/StoreReplace.h"
@@ -14,6 +16,17 @@
 namespace store {
 
 namespace {
+// Saving and reverting change the files under the open stores: their cached state goes.
+struct DropOpenStoresAfter {
+  DropOpenStoresAfter(std::string a, std::string b, int kind) : first(std::move(a)), second(std::move(b)), kind(kind) {}
+  ~DropOpenStoresAfter() {
+    DropOpenStore(first, kind);
+    DropOpenStore(second, kind);
+  }
+  std::string first, second;
+  int kind;
+};
+
 constexpr int kFirstKeptYear = 80;
 constexpr int kLastKeptYear = 129;
 
@@ -73,7 +86,6 @@ BuildResult BuildMergedFile(const std::string& dataName, const std::string& jour
   if (!data.IsOpen() || !journal.IsOpen()) return BuildResult::FileError;
   std::int64_t dataSize = data.Size(), journalSize = journal.Size();
   if (dataSize < 0 || journalSize < 0) return BuildResult::NoSpace;
-  if (!DriveHasFreeSpace(targetName, dataSize + journalSize)) return BuildResult::NoSpace;
   YearDirectory dir;
   if (ReadStoreIndex(data, kind, dir) != kStoreDone) return BuildResult::FileError;
 
@@ -94,6 +106,9 @@ BuildResult BuildMergedFile(const std::string& dataName, const std::string& jour
     if (out.size() > static_cast<std::size_t>(INT32_MAX)) return BuildResult::FileError;
   }
   EncodeYearDirectory(merged, reinterpret_cast<unsigned char*>(out.data()) + kDirectoryOffset);
+  // The merged file is built in memory, so the space it needs is known exactly: usually a
+  // fraction of the data file and journal together.
+  if (!DriveHasRoomFor(targetName, {{0, static_cast<std::int64_t>(out.size())}})) return BuildResult::NoSpace;
   return BuildResult::Built;
 }
 }  // namespace
@@ -104,17 +119,29 @@ int SaveStoreFiles(const std::string& sourceBase, const std::string& targetBase,
       !StoreFileNames(&dataT, &journalT, targetBase, kind))
     return kStoreFileError;
   const bool same = sourceBase == targetBase;
+  (void)FlushDueStoreJournals();
+  const DropOpenStoresAfter dropped(sourceBase, targetBase, kind);
   for (;;) {
     std::string failedName = dataT;
-    if (!StoreFileExists(journalS) || !StoreFileExists(dataS)) {
+    // A file that cannot be looked at is neither there nor absent: the save must not report
+    // success while the unsaved days are still only in the journal.
+    const FileState journalState = StoreFileState(journalS);
+    const FileState dataState = StoreFileState(dataS);
+    if (journalState == FileState::Unknown || dataState == FileState::Unknown) return kStoreFileError;
+    const bool hasJournal = journalState == FileState::Present;
+    const bool hasData = dataState == FileState::Present;
+    if (!hasJournal || !hasData) {
       // Nothing to merge. A journal without its data file holds no reachable record.
       bool ok = true;
       if (!same) {
-        ok = StoreFileExists(dataS) ? CopyStoreFile(dataS, dataT)
-                                     : !IsDayStoreKind(kind) || CreateEmptyIndexFile(dataT, kind) == kStoreDone;
+        ok = hasData ? CopyStoreFile(dataS, dataT)
+                     : !IsDayStoreKind(kind) || CreateEmptyIndexFile(dataT, kind) == kStoreDone;
       }
       if (ok) {
-        if (StoreFileExists(journalS) && !StoreFileExists(dataS)) (void)StoreFileAction(journalS, kOpenDelete);
+        if (hasJournal && !hasData) {
+          (void)StoreFileAction(journalS, kOpenDelete);
+          ForgetStoreWrites(journalS);
+        }
         return kStoreDone;
       }
     } else {
@@ -131,6 +158,7 @@ int SaveStoreFiles(const std::string& sourceBase, const std::string& targetBase,
         if (!ReplaceStoreFile(dataT, merged)) return kStoreFileError;
         if (same) {
           (void)StoreFileAction(journalS, kOpenDelete);
+          ForgetStoreWrites(journalS);
           return kStoreDone;
         }
         return DiscardPendingChanges(sourceBase, kind);
@@ -143,7 +171,10 @@ int SaveStoreFiles(const std::string& sourceBase, const std::string& targetBase,
 int DiscardPendingChanges(const std::string& basePath, int kind) {
   std::string dataName, journalName;
   if (!StoreFileNames(&dataName, &journalName, basePath, kind)) return kStoreFileError;
-  if (StoreFileExists(dataName) && IsDayStoreKind(kind)) {
+  const DropOpenStoresAfter dropped(basePath, basePath, kind);
+  const FileState dataState = StoreFileState(dataName);
+  if (dataState == FileState::Unknown) return kStoreFileError;
+  if (dataState == FileState::Present && IsDayStoreKind(kind)) {
     StoreIo data = OpenStoreFile(dataName, kOpenReadWrite);
     if (!data.IsOpen()) return kStoreFileError;
     YearDirectory dir;
@@ -170,7 +201,10 @@ int DiscardPendingChanges(const std::string& basePath, int kind) {
       }
     }
   }
-  if (StoreFileExists(journalName) && StoreFileAction(journalName, kOpenDelete) != 1) return kStoreFileError;
+  const FileState journalState = StoreFileState(journalName);
+  if (journalState == FileState::Unknown) return kStoreFileError;
+  if (journalState == FileState::Present && StoreFileAction(journalName, kOpenDelete) != 1) return kStoreFileError;
+  ForgetStoreWrites(journalName);
   return kStoreDone;
 }
 
@@ -180,6 +214,8 @@ int DiscardPendingChanges(const std::string& basePath, int kind) {
 int DeleteStoreJournals() {
   for (int kind : {kScheduleKind, kCallsKind, kDayListKind, kToDoKind})
     (void)DiscardPendingChanges(OpenCalendarBasePath(), kind);
+  // The calendar closes: its stores' descriptors go with it.
+  CloseOpenStores();
   return kStoreDone;
 }
 

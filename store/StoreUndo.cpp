@@ -1,5 +1,6 @@
 #include "store/StoreUndo.h"
 
+#include "store/OpenStore.h"
 #include "store/StoreFile.h"
 #include "store/StoreKinds.h"
 
@@ -50,7 +51,9 @@ int SetPendingDayRecord(const std::string& basePath, std::int32_t dateOrKey, std
     entry.pending = 0;
     entry.journalOffset = entry.journalLength = 0;
   }
-  return WriteDayEntryAt(data, position, entry) ? kStoreDone : kStoreFileError;
+  const bool written = WriteDayEntryAt(data, position, entry);
+  DropOpenStore(basePath, kind);  // its cached entry is not this one any more
+  return written ? kStoreDone : kStoreFileError;
 }
 
 int ReadDayRecordAt(const std::string& basePath, std::int32_t offsetOrDate, std::int32_t length,

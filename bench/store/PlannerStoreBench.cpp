@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +84,64 @@ void BM_WriteOneDayThroughJournal(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WriteOneDayThroughJournal);
+
+// The four day stores of a calendar with a busy year saved and every other day changed since.
+struct FourStores {
+  FourStores() {
+    for (int kind : {kScheduleKind, kCallsKind, kDayListKind}) {
+      for (int d = 0; d < 366; ++d) WriteDayRecord(bench.base, kFirstDay + d * 86400, Day(d, 0), true, kind);
+      SaveStoreFiles(bench.base, bench.base, kind);
+      for (int d = 0; d < 366; d += 2) WriteDayRecord(bench.base, kFirstDay + d * 86400, Day(d, 1), true, kind);
+    }
+    for (int list = 0; list < 5; ++list) WriteDayRecord(bench.base, ToDoKey(103, list), Day(list, 0), true, kToDoKind);
+  }
+  // Schedule days begin with their packed words, whose bytes all have bit 7 set.
+  static DayBlocks Day(int d, int generation) {
+    DayBlocks blocks = BusyDay(d, generation);
+    blocks[0].insert(0, 4, '\x81');
+    return blocks;
+  }
+  BenchStore bench;
+};
+
+// The days a view shows, a store at a time: `days` days from the first of the year in each of
+// the three dated stores, and the year's five to-do lists. Like a view, it keeps its day
+// buffers from one repaint to the next.
+struct ShownDays {
+  explicit ShownDays(int days) {
+    for (int kind : {kScheduleKind, kCallsKind, kDayListKind, kToDoKind}) {
+      std::vector<DayRead>& range = stores.emplace_back();
+      const int count = kind == kToDoKind ? 5 : days;
+      for (int d = 0; d < count; ++d) range.push_back({kind == kToDoKind ? ToDoKey(103, d) : kFirstDay + d * 86400, 0, {}});
+    }
+  }
+  int Read(const std::string& base) {
+    int found = 0;
+    const int kinds[] = {kScheduleKind, kCallsKind, kDayListKind, kToDoKind};
+    for (std::size_t i = 0; i < stores.size(); ++i) {
+      ReadDayRange(base, kinds[i], stores[i], true, true);
+      for (const DayRead& read : stores[i]) found += read.result == 1;
+    }
+    return found;
+  }
+  std::vector<std::vector<DayRead>> stores;
+};
+
+void BM_ReadMonthOfFourStores(benchmark::State& state) {
+  FourStores stores;
+  ShownDays month(35);
+  if (month.Read(stores.bench.base) != 3 * 35 + 5) state.SkipWithError("days missing");
+  for (auto _ : state) benchmark::DoNotOptimize(month.Read(stores.bench.base));
+}
+BENCHMARK(BM_ReadMonthOfFourStores)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadYearOfFourStores(benchmark::State& state) {
+  FourStores stores;
+  ShownDays year(366);
+  if (year.Read(stores.bench.base) != 3 * 366 + 5) state.SkipWithError("days missing");
+  for (auto _ : state) benchmark::DoNotOptimize(year.Read(stores.bench.base));
+}
+BENCHMARK(BM_ReadYearOfFourStores)->Unit(benchmark::kMillisecond);
 
 void BM_SaveYearOf366ChangedDays(benchmark::State& state) {
   BenchStore bench;

@@ -1,8 +1,10 @@
 // Profile (INI) files: read on each call, edited line by line so comments and layout survive,
-// and written back atomically.
+// and written back atomically. While a SettingsBatch lives, each file is parsed once and kept in
+// memory; its changes are written in one rewrite when the batch ends (or commits).
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -150,7 +152,84 @@ std::string OneLine(LPCSTR text) {
   return s;
 }
 
+// The files a batch holds, by resolved path.
+struct HeldProfile {
+  Profile profile;
+  bool readable = true;  // false: the file exists but could not be read (writes are refused)
+  bool dirty = false;
+};
+
+std::mutex& ProfileMutex() {
+  static std::mutex m;
+  return m;
+}
+int g_profileBatchDepth = 0;
+std::map<std::string, HeldProfile>& HeldProfiles() {
+  static std::map<std::string, HeldProfile> held;
+  return held;
+}
+
+// The profile of `path` for reading or changing: the batch's copy, or `local` loaded afresh.
+// Null when the file cannot be read.
+Profile* Acquire(const std::string& path, Profile& local) {
+  if (g_profileBatchDepth > 0) {
+    auto [it, fresh] = HeldProfiles().try_emplace(path);
+    if (fresh) it->second.readable = Load(path, it->second.profile);
+    return it->second.readable ? &it->second.profile : nullptr;
+  }
+  return Load(path, local) ? &local : nullptr;
+}
+
+// After a change: written now, or marked for the batch's end.
+bool Release(const std::string& path, const Profile& p) {
+  if (g_profileBatchDepth > 0) {
+    HeldProfiles()[path].dirty = true;
+    return true;
+  }
+  return Save(path, p);
+}
+
+// Writes every changed file the batch holds; false when any write failed (that file stays
+// marked, so a later commit tries again).
+bool WriteHeldProfiles() {
+  bool ok = true;
+  for (auto& [path, held] : HeldProfiles()) {
+    if (!held.dirty) continue;
+    if (Save(path, held.profile))
+      held.dirty = false;
+    else
+      ok = false;
+  }
+  return ok;
+}
+
 }  // namespace
+
+void BeginProfileBatch() {
+  std::lock_guard lock(ProfileMutex());
+  ++g_profileBatchDepth;
+}
+
+bool CommitProfileBatch() {
+  std::lock_guard lock(ProfileMutex());
+  return WriteHeldProfiles();
+}
+
+bool EndProfileBatch() {
+  std::lock_guard lock(ProfileMutex());
+  if (g_profileBatchDepth == 0) return true;
+  bool ok = true;
+  if (--g_profileBatchDepth == 0) {
+    ok = WriteHeldProfiles();
+    HeldProfiles().clear();
+  }
+  return ok;
+}
+
+void AbandonProfileBatch() {
+  std::lock_guard lock(ProfileMutex());
+  std::erase_if(HeldProfiles(), [](const auto& entry) { return entry.second.dirty; });
+}
 
 std::string ProfileFilePath(const char* fileName) {
   if (!fileName || !*fileName) return {};
@@ -166,8 +245,11 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, L
     return 0;
   }
   std::string path = sys::ProfileFilePath(fileName);
-  sys::Profile p;
-  if (path.empty() || !sys::Load(path, p)) p.lines.clear();
+  std::lock_guard lock(sys::ProfileMutex());
+  sys::Profile local;
+  const sys::Profile* held = path.empty() ? nullptr : sys::Acquire(path, local);
+  static const sys::Profile kEmpty;
+  const sys::Profile& p = held ? *held : kEmpty;
   if (!section) {
     std::vector<std::string> names;
     std::string name;
@@ -223,16 +305,17 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     return FALSE;
   }
   // One rewrite at a time, so two threads' changes to a file cannot undo each other.
-  static std::mutex writing;
-  std::lock_guard lock(writing);
-  sys::Profile p;
-  if (!sys::Load(path, p)) return FALSE;
+  std::lock_guard lock(sys::ProfileMutex());
+  sys::Profile local;
+  sys::Profile* held = sys::Acquire(path, local);
+  if (!held) return FALSE;
+  sys::Profile& p = *held;
   std::size_t begin = 0, end = 0;
   bool found = sys::FindSection(p, section, begin, end);
   if (!key) {  // drop the whole section
     if (!found) return TRUE;
     p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(begin), p.lines.begin() + static_cast<std::ptrdiff_t>(end));
-    return sys::Save(path, p) ? TRUE : FALSE;
+    return sys::Release(path, p) ? TRUE : FALSE;
   }
   std::string wanted = sys::Fold(sys::Trim(key)), k, v;
   std::size_t at = std::string::npos;
@@ -245,7 +328,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
   if (!value) {  // drop the key
     if (at == std::string::npos) return TRUE;
     p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(at));
-    return sys::Save(path, p) ? TRUE : FALSE;
+    return sys::Release(path, p) ? TRUE : FALSE;
   }
   std::string line = std::string(sys::Trim(key)) + "=" + sys::OneLine(value);
   if (at != std::string::npos) {
@@ -261,7 +344,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     p.lines.push_back(line);
     p.finalNewline = true;
   }
-  return sys::Save(path, p) ? TRUE : FALSE;
+  return sys::Release(path, p) ? TRUE : FALSE;
 }
 
 DWORD GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, DWORD size) {

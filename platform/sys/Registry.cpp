@@ -321,12 +321,23 @@ SettingsBatch::SettingsBatch() {
   Store& s = Store::Instance();
   std::lock_guard lock(s.mutex);
   ++s.batchDepth;
+  BeginProfileBatch();
 }
 
 SettingsBatch::~SettingsBatch() {
+  EndProfileBatch();
   Store& s = Store::Instance();
   std::lock_guard lock(s.mutex);
   if (--s.batchDepth == 0) s.Save();
+}
+
+void SettingsBatch::AbandonProfileChanges() { AbandonProfileBatch(); }
+
+bool SettingsBatch::Commit() {
+  const bool profiles = CommitProfileBatch();
+  Store& s = Store::Instance();
+  std::lock_guard lock(s.mutex);
+  return s.Save() && profiles;
 }
 
 }  // namespace sys

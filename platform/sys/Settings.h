@@ -100,13 +100,26 @@ bool FlushSettings();
 void ReloadSettingsForTest();
 
 // While one lives, registry changes are kept in memory and written once when the last one ends
-// (and at exit, should the program end first).
+// (and at exit, should the program end first). Profile files too: each file a batch touches is
+// parsed once, reads see the batch's changes, and each changed file is rewritten once, atomically.
 class SettingsBatch {
  public:
   SettingsBatch();
   ~SettingsBatch();
+  // Writes the changes held so far now; false when the registry store or any profile file could
+  // not be written (what failed stays held and is tried again by the next commit or the end).
+  bool Commit();
+  // Forgets the profile changes not written yet (after a failed commit, so that the old files
+  // stand as they were); the next reads see the files again.
+  void AbandonProfileChanges();
   SettingsBatch(const SettingsBatch&) = delete;
   SettingsBatch& operator=(const SettingsBatch&) = delete;
 };
+
+// The profile half of SettingsBatch (internal to the settings store).
+void BeginProfileBatch();
+bool CommitProfileBatch();
+bool EndProfileBatch();
+void AbandonProfileBatch();
 
 }  // namespace sys

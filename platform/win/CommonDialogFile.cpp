@@ -360,7 +360,7 @@ bool CheckCommonDialogRecord(bool sizeOk, bool hookMissing) {
 INT_PTR RunCommonDialog(HWND owner, const sys::DialogTemplate& tpl, HINSTANCE inst, DLGPROC proc, LPARAM param) {
   while (owner && (GetWindowLongA(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
   sys::DialogTemplate t = tpl;
-  t.style &= ~(WS_CHILD | DS_CONTROL);
+  t.style &= ~(WS_CHILD | DS_CONTROL | WS_VISIBLE);  // the modal loop shows it, modal
   HWND dlg = CreateDialogFromTemplate(inst, t, owner, proc, param);
   if (!dlg) {
     g_error = CDERR_DIALOGFAILURE;

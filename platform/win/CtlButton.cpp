@@ -1,10 +1,14 @@
 // The button class: push buttons, check boxes, radio buttons, group boxes and owner-drawn
 // buttons. Check states belong to the control; the Qt widget only shows them.
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeySequence>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOption>
 
 #include "platform/win/ControlImpl.h"
 #include "platform/win/GdiImpl.h"
@@ -28,6 +32,67 @@ void SetButtonText(QAbstractButton* b, const QString& text) {
   b->setShortcut(QKeySequence());
 }
 
+// Check boxes and radio buttons are as tall as their template says (often 10 dialog units):
+// their box and circle take the classic 13 pixels, drawn two pixels in from the left edge, so that
+// neither is clipped by the control. A group box is an etched frame with nothing filled inside,
+// so that the controls in it stand on the dialog's colour like everything around them.
+class IndicatorStyle : public QProxyStyle {
+ public:
+  void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* o, QPainter* p, const QWidget* w) const override {
+    const auto* g = qstyleoption_cast<const QStyleOptionGroupBox*>(o);
+    if (cc != CC_GroupBox || !g) return QProxyStyle::drawComplexControl(cc, o, p, w);
+    const QFontMetrics& fm = g->fontMetrics;
+    QRect title(g->rect.left() + 8, g->rect.top(), g->text.isEmpty() ? 0 : fm.horizontalAdvance(g->text) + 4, fm.height());
+    QRect frame = g->rect.adjusted(0, fm.height() / 2, -2, -2);
+    p->save();
+    p->setClipRegion(QRegion(g->rect) - QRegion(title));  // the title interrupts the top line
+    p->setPen(g->palette.color(QPalette::Dark));
+    p->drawRect(frame);
+    p->setPen(g->palette.color(QPalette::Light));
+    p->drawRect(frame.translated(1, 1));
+    p->setClipping(false);
+    p->setPen(g->palette.color(QPalette::WindowText));
+    p->drawText(title, Qt::AlignCenter | Qt::TextSingleLine, g->text);
+    p->restore();
+  }
+  int pixelMetric(PixelMetric m, const QStyleOption* o, const QWidget* w) const override {
+    switch (m) {
+      case PM_IndicatorWidth: case PM_IndicatorHeight:
+      case PM_ExclusiveIndicatorWidth: case PM_ExclusiveIndicatorHeight:
+        return kIndicator;
+      default:
+        return QProxyStyle::pixelMetric(m, o, w);
+    }
+  }
+  void drawControl(ControlElement e, const QStyleOption* o, QPainter* p, const QWidget* w) const override {
+    const auto* b = qstyleoption_cast<const QStyleOptionButton*>(o);
+    if ((e != CE_CheckBox && e != CE_RadioButton) || !b) return QProxyStyle::drawControl(e, o, p, w);
+    QStyleOptionButton moved(*b);
+    moved.rect.adjust(kInset, 0, 0, 0);
+    QProxyStyle::drawControl(e, &moved, p, w);
+  }
+
+ private:
+  static constexpr int kIndicator = 13;
+  static constexpr int kInset = 2;
+};
+
+QStyle* ButtonIndicatorStyle() {
+  static QPointer<IndicatorStyle> style;
+  if (!style) {
+    style = new IndicatorStyle;
+    style->setParent(qApp);  // lives as long as the application
+  }
+  return style.data();
+}
+
+// The label and the indicator paint on the parent's colour (WM_CTLCOLORSTATIC), as a static does.
+void UseParentBackground(QAbstractButton* b) {
+  b->setStyle(ButtonIndicatorStyle());
+  b->setBackgroundRole(QPalette::Window);
+  b->setForegroundRole(QPalette::WindowText);
+}
+
 // Qt must not change the check state itself: the click goes through the button's procedure.
 class FixedCheckBox : public QCheckBox {
  protected:
@@ -49,6 +114,7 @@ class Button : public Control {
       case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_3STATE: case BS_AUTO3STATE: {
         auto* b = new FixedCheckBox;
         b->setTristate(type_ == BS_3STATE || type_ == BS_AUTO3STATE);
+        UseParentBackground(b);
         SetButtonText(b, text);
         Hook(b);
         break;
@@ -56,6 +122,7 @@ class Button : public Control {
       case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON: {
         auto* b = new FixedRadioButton;
         b->setAutoExclusive(false);
+        UseParentBackground(b);
         SetButtonText(b, text);
         Hook(b);
         break;
@@ -63,6 +130,7 @@ class Button : public Control {
       case BS_GROUPBOX: {
         auto* g = new QGroupBox(PlainTitle(text));
         g->setAttribute(Qt::WA_TransparentForMouseEvents);
+        g->setStyle(ButtonIndicatorStyle());
         Attach(g);
         break;
       }
@@ -80,7 +148,11 @@ class Button : public Control {
   }
 
   bool IsDecoration() const override { return type_ == BS_GROUPBOX; }
-  UINT ColorMessage() const override { return type_ == BS_OWNERDRAW ? 0 : WM_CTLCOLORBTN; }
+  // Check boxes, radio buttons and group boxes ask for a static's colours, push buttons for a button's.
+  UINT ColorMessage() const override {
+    if (type_ == BS_OWNERDRAW || type_ == BS_USERBUTTON) return 0;
+    return (IsCheckBox() || IsRadio() || type_ == BS_GROUPBOX) ? WM_CTLCOLORSTATIC : WM_CTLCOLORBTN;
+  }
 
   LRESULT Proc(UINT msg, WPARAM wp, LPARAM lp) override {
     switch (msg) {
@@ -188,6 +260,9 @@ class Button : public Control {
   }
 
   bool IsRadio() const { return type_ == BS_RADIOBUTTON || type_ == BS_AUTORADIOBUTTON; }
+  bool IsCheckBox() const {
+    return type_ == BS_CHECKBOX || type_ == BS_AUTOCHECKBOX || type_ == BS_3STATE || type_ == BS_AUTO3STATE;
+  }
 
   void SetCheck(UINT state) {
     if (type_ != BS_3STATE && type_ != BS_AUTO3STATE && state == BST_INDETERMINATE) state = BST_CHECKED;

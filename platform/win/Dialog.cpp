@@ -210,6 +210,13 @@ INT_PTR RunModalLoop(HWND dlg, HWND owner) {
     st->ownerToEnable = owner;
   }
   OwnerGuard guard(owner, dlg);
+  // Modal for the whole program, as the desktop sees it too: no other window of ours (the
+  // owner's menu bar included) takes input while the dialog is up.
+  if (Window* dw = FindWindowObj(dlg); dw && dw->widget && !(dw->style & WS_CHILD) &&
+                                       dw->widget->windowModality() != Qt::ApplicationModal) {
+    if (dw->widget->isVisible()) dw->widget->hide();  // modality is taken when a window is shown
+    dw->widget->setWindowModality(Qt::ApplicationModal);
+  }
   if (!st->ended) {
     ShowWindow(dlg, SW_SHOWNORMAL);
     if (IsWindow(dlg) && GetActiveWindow() != dlg) SetActiveWindow(dlg);
@@ -268,7 +275,7 @@ INT_PTR DialogBoxParamA(HINSTANCE inst, LPCSTR templateName, HWND owner, DLGPROC
   auto tpl = sys::LoadDialogTemplate(inst, static_cast<UINT>(reinterpret_cast<ULONG_PTR>(templateName)));
   if (!tpl) return -1;
   sys::DialogTemplate t = *tpl;
-  t.style &= ~(WS_CHILD | DS_CONTROL);
+  t.style &= ~(WS_CHILD | DS_CONTROL | WS_VISIBLE);  // the modal loop shows it, modal
   HWND top = owner;
   while (top && (GetWindowLongA(top, GWL_STYLE) & WS_CHILD)) top = GetParent(top);
   HWND dlg = CreateDialogFromTemplate(inst, t, top, proc, param);

@@ -78,7 +78,9 @@ QImage* TargetImage(Dc* dc) {
   switch (dc->kind) {
     case Dc::Kind::Window: {
       Window* w = FindWindowObj(dc->hwnd);
-      return (w && !w->backing.isNull()) ? &w->backing : nullptr;
+      if (!w) return nullptr;
+      QImage& backing = EnsureBacking(w);
+      return backing.isNull() ? nullptr : &backing;
     }
     case Dc::Kind::Memory: return dc->s.bitmap ? &dc->s.bitmap->image : nullptr;
     default: return nullptr;

@@ -155,7 +155,15 @@ HWND GetActiveWindow() { return ActiveWindow(); }
 HWND GetForegroundWindow() { return ActiveWindow(); }
 BOOL SetForegroundWindow(HWND hwnd) {
   if (!IsWindow(hwnd)) return FALSE;
+  hwnd = TopLevelWindowOf(hwnd);
   SetActiveWindow(hwnd);
+  // Whatever this process believes, the desktop is asked to raise and focus the window (on X11
+  // the window manager's activation request); a window not mapped yet asks once it is.
+  Window* w = FindWindowObj(hwnd);
+  if (w && w->widget && w->widget->isVisible()) {
+    w->widget->raise();
+    w->widget->activateWindow();
+  }
   return TRUE;
 }
 

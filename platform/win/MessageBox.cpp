@@ -81,7 +81,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     return answer;
   }
   EnsureApplication();
-  QMessageBox box;
+  // Over its owner's top-level window, transient for it and modal for the whole program.
+  Window* top = FindWindowObj(TopLevelWindowOf(owner));
+  QMessageBox box(top && top->widget ? top->widget.data() : nullptr);
+  box.setWindowModality(Qt::ApplicationModal);
   box.setWindowTitle(ToQt(title.c_str()));
   box.setText(ToQt(body.c_str()));
   switch (type & MB_ICONMASK) {

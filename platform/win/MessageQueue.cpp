@@ -1,5 +1,6 @@
 // The message queue and loop: sent messages call the procedure directly; posted messages and
 // input wait in our queue; GetMessage blocks on Qt's event loop while nothing is waiting.
+#include "platform/win/TimeChangeWatch.h"
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -201,6 +202,7 @@ void PostQuitMessage(int exitCode) {
 
 BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last) {
   if (!msg) return -1;
+  CheckForTimeChange();
   if (hwnd && hwnd != reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)) && !IsWindow(hwnd)) return -1;
   ProcessQtEvents(false);
   for (;;) {
@@ -211,6 +213,7 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last) {
 
 BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove) {
   if (!msg) return FALSE;
+  CheckForTimeChange();
   // Draining a full queue need not visit Qt for every message; input still comes in each
   // millisecond, and always before the queue is reported empty.
   static QElapsedTimer sinceQt;

@@ -186,7 +186,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
   QRect area = scroll ? QRect(QPoint(scroll->left, scroll->top), QPoint(scroll->right - 1, scroll->bottom - 1))
                       : QRect(QPoint(0, 0), ClientSize(w));
   if (clip) area &= QRect(QPoint(clip->left, clip->top), QPoint(clip->right - 1, clip->bottom - 1));
-  QImage before = w->backing.copy();
+  QImage before = EnsureBacking(w).copy();
   {
     QPainter p(&w->backing);
     p.setClipRect(area);

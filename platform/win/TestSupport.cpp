@@ -138,7 +138,7 @@ QImage GrabWindow(HWND hwnd) {
 
 QImage GrabClient(HWND hwnd) {
   Window* w = FindWindowObj(hwnd);
-  return w ? w->backing.copy() : QImage();
+  return w ? EnsureBacking(w).copy() : QImage();
 }
 
 QImage BitmapImage(HBITMAP bmp) {

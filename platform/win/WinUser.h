@@ -118,6 +118,7 @@ struct WINDOWPLACEMENT {
   POINT ptMaxPosition;
   RECT rcNormalPosition;
 };
+inline constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;  // a minimised window comes back maximised
 
 struct ACCEL { BYTE fVirt; WORD key; WORD cmd; };
 using LPACCEL = ACCEL*;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win/Dialogs.h"
 #include "platform/win/WindowClasses.h"
 #include "platform/win/WindowImpl.h"
 #include "platform/win/WindowWidget.h"
@@ -28,6 +29,25 @@ std::vector<QPointer<QWidget>>& Graveyard() {
 bool IsTopLevel(const Window* w) { return !(w->style & WS_CHILD); }
 
 }  // namespace
+
+Qt::WindowFlags TopLevelFlags(const std::string& className, DWORD style, DWORD exStyle) {
+  if ((style & WS_CAPTION) != WS_CAPTION) {
+    Qt::WindowFlags f = Qt::Window | Qt::FramelessWindowHint;
+    if (exStyle & WS_EX_TOOLWINDOW) f |= Qt::Tool;
+    if (exStyle & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
+    return f;
+  }
+  bool dialog = className == WC_DIALOG || (exStyle & WS_EX_DLGMODALFRAME);
+  Qt::WindowFlags f = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : dialog ? Qt::Dialog : Qt::Window;
+  // The title bar offers what the style asks for: a dialog has no minimise or maximise button
+  // unless its style names one.
+  f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (style & WS_SYSMENU) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (style & WS_MINIMIZEBOX) f |= Qt::WindowMinimizeButtonHint;
+  if (style & WS_MAXIMIZEBOX) f |= Qt::WindowMaximizeButtonHint;
+  if (exStyle & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
+  return f;
+}
 
 int g_callDepth = 0;
 
@@ -121,27 +141,44 @@ QPoint ClientOriginOnScreen(const Window* w) {
   return origin;
 }
 
+// The backing image follows the client size at once for a window on the screen; a hidden
+// window (views not shown yet, windows still being built) gets its image when something draws
+// on it or shows it, so that start-up and layout do not fill screen-sized images never seen.
 void ResizeBacking(Window* w) {
   QSize size = ClientSize(w);
-  if (w->backing.size() == size) return;
-  QImage next(size, QImage::Format_RGB32);
-  next.fill(Qt::white);
-  if (!w->backing.isNull()) {
-    QPainter p(&next);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(0, 0, w->backing);
-  }
-  QSize old = w->backing.size();
-  w->backing = next;
+  QSize old = w->backingSize;
+  if (old == size) return;
+  w->backingSize = size;
+  if (old.isValid() && old.isEmpty()) old = QSize();
   UINT cs = w->cls->style;
-  bool whole = ((cs & CS_HREDRAW) && old.width() != size.width()) || ((cs & CS_VREDRAW) && old.height() != size.height());
-  if (whole || old.isEmpty()) {
+  bool whole = !old.isValid() || ((cs & CS_HREDRAW) && old.width() != size.width()) ||
+               ((cs & CS_VREDRAW) && old.height() != size.height());
+  if (whole) {
     w->update = QRegion(0, 0, size.width(), size.height());
   } else {
     w->update += QRegion(0, 0, size.width(), size.height()) - QRegion(0, 0, old.width(), old.height());
     w->update &= QRegion(0, 0, size.width(), size.height());
   }
   if (!w->update.isEmpty()) w->eraseNeeded = true;
+  if (w->widget && w->widget->isVisible()) EnsureBacking(w);
+}
+
+QImage& EnsureBacking(Window* w) {
+  QSize size = w->backingSize.isValid() ? w->backingSize : QSize(0, 0);
+  if (w->backing.size() == size) return w->backing;
+  QImage next(size, QImage::Format_RGB32);
+  if (w->backing.isNull()) {
+    next.fill(Qt::white);
+  } else {
+    // What was drawn stays; only the part the old image did not cover starts white.
+    QPainter p(&next);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : QRegion(0, 0, size.width(), size.height()) - QRegion(0, 0, w->backing.width(), w->backing.height()))
+      p.fillRect(r, Qt::white);
+    p.drawImage(0, 0, w->backing);
+  }
+  w->backing = std::move(next);
+  return w->backing;
 }
 
 // Puts the widget where the window's rectangle says, inside its parent's client area.
@@ -274,11 +311,12 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     parentObj->children.push_back(h);  // new children go to the bottom of the z-order
   }
 
-  Qt::WindowFlags flags = child ? Qt::Widget : Qt::Window;
-  if (!child && (style & WS_CAPTION) != WS_CAPTION) flags |= Qt::FramelessWindowHint;
-  if (!child && (exStyle & WS_EX_TOOLWINDOW)) flags |= Qt::Tool;
-  if (!child && (exStyle & WS_EX_TOPMOST)) flags |= Qt::WindowStaysOnTopHint;
-  w->widget = new WindowWidget(h, child ? parentObj->widget.data() : nullptr, flags);
+  Qt::WindowFlags flags = child ? Qt::Widget : TopLevelFlags(cls->name, style, exStyle);
+  // An owned window is a Qt child window of its owner's widget: the window manager then keeps
+  // it above its owner (transient for it) and dialogs are placed over it.
+  QWidget* qtParent = child ? parentObj->widget.data() : nullptr;
+  if (Window* o = FindWindowObj(w->owner); !child && o) qtParent = o->widget.data();
+  w->widget = new WindowWidget(h, qtParent, flags);
   if (child) {
     w->widget->lower();
     // Qt shows every child with its parent unless it was hidden explicitly; a window made

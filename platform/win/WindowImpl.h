@@ -57,7 +57,8 @@ struct Window : HandleObject {
   bool menuBarDirty = true;
   // Painting: a client-sized backing image holds everything drawn, so that drawing outside
   // WM_PAINT shows and an exposed window repaints without asking the program.
-  QImage backing;
+  QImage backing;      // made to backingSize when the window is on the screen or drawn on
+  QSize backingSize;   // the client size the window was last laid out for (invalid: never)
   QRegion update;
   bool eraseNeeded = false;
   bool internalPaint = false;
@@ -65,6 +66,8 @@ struct Window : HandleObject {
   bool destroying = false;
   bool dead = false;
   RECT normalRect{};
+  bool shownOnce = false;           // top-level: the first showing sends the size it really has
+  bool restoreToMaximized = false;  // minimised from the maximised state: SW_RESTORE maximises again
   QWidget* nativeWidget = nullptr;  // a control's Qt widget, fed only by its default procedure
 };
 
@@ -82,6 +85,8 @@ void CreateWindowBars(HWND hwnd);
 QSize ClientSize(const Window* w);
 QPoint ClientOriginOnScreen(const Window* w);
 void ResizeBacking(Window* w);
+// The window's backing image at its client size, made now if it was put off.
+QImage& EnsureBacking(Window* w);
 void FillBackground(Window* w, const QRegion& region, HDC dc);
 void RebuildMenuBar(Window* w);
 void LayoutMenuBar(Window* w);
@@ -126,6 +131,13 @@ void NoteDispatched(const MSG& msg);
 const MSG& CurrentDispatched();
 void FinishPaintDispatch(HWND hwnd);
 void NoteSystemGeometry(HWND hwnd, const QRect& r);
+// The window manager minimised, maximised or restored a top-level window.
+void NoteSystemWindowState(HWND hwnd, Qt::WindowStates state);
+// Lays the window out again when its client size moved without its rectangle (menu bar
+// settled once mapped) and tells the window with WM_SIZE.
+void SyncClientSize(HWND hwnd);
+// Qt window flags for a top-level window of these styles (dialog type, title-bar buttons).
+Qt::WindowFlags TopLevelFlags(const std::string& className, DWORD style, DWORD exStyle);
 void SetTextDirect(Window* w, LPCSTR text);
 bool InputAllowed(HWND hwnd);
 bool ReplayingNativeInput();

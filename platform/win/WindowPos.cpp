@@ -34,7 +34,43 @@ void Restack(Window* w, HWND after) {
   }
 }
 
+// Asks Qt (and through it the window manager) for the window's minimised or maximised state.
+void ApplyWindowState(Window* w) {
+  Qt::WindowStates want = w->widget->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+  if (w->style & WS_MAXIMIZE) want |= Qt::WindowMaximized;
+  if (w->style & WS_MINIMIZE) {
+    want |= Qt::WindowMinimized;
+    if (w->restoreToMaximized) want |= Qt::WindowMaximized;
+  }
+  if (w->widget->windowState() != want) w->widget->setWindowState(want);
+}
+
 }  // namespace
+
+// Applies a state change the window manager made (its buttons, a keyboard shortcut, a pager).
+void NoteSystemWindowState(HWND hwnd, Qt::WindowStates qs) {
+  Window* w = FindWindowObj(hwnd);
+  if (!w || (w->style & WS_CHILD) || !(w->style & WS_VISIBLE)) return;
+  DWORD state = (qs & Qt::WindowMinimized) ? WS_MINIMIZE : (qs & Qt::WindowMaximized) ? WS_MAXIMIZE : 0;
+  DWORD old = w->style & (WS_MAXIMIZE | WS_MINIMIZE);
+  if (state == old) return;
+  if (state == WS_MINIMIZE) w->restoreToMaximized = old == WS_MAXIMIZE || (qs & Qt::WindowMaximized);
+  w->style = (w->style & ~(WS_MAXIMIZE | WS_MINIMIZE)) | state;
+  QSize s = ClientSize(w);
+  Send(hwnd, WM_SIZE, state == WS_MINIMIZE ? SIZE_MINIMIZED : state == WS_MAXIMIZE ? SIZE_MAXIMIZED : SIZE_RESTORED,
+       state == WS_MINIMIZE ? 0 : MAKELPARAM(static_cast<WORD>(s.width()), static_cast<WORD>(s.height())));
+}
+
+void SyncClientSize(HWND hwnd) {
+  Window* w = FindWindowObj(hwnd);
+  if (!w || (w->style & WS_MINIMIZE) || w->backingSize == ClientSize(w)) return;
+  ResizeBacking(w);
+  LayoutMenuBar(w);
+  RelayoutChildren(w);
+  QSize s = ClientSize(w);
+  Send(hwnd, WM_SIZE, (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED,
+       MAKELPARAM(static_cast<WORD>(s.width()), static_cast<WORD>(s.height())));
+}
 
 // Applies a position change the system already made (window manager moves and resizes).
 void NoteSystemGeometry(HWND hwnd, const QRect& r) {
@@ -132,22 +168,33 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   DWORD state = oldState;
   if (cmd == SW_MAXIMIZE) state = WS_MAXIMIZE;
   else if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) state = WS_MINIMIZE;
-  else if (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL || cmd == SW_SHOWDEFAULT) state = 0;
+  else if (cmd == SW_RESTORE) state = (oldState == WS_MINIMIZE && w->restoreToMaximized) ? WS_MAXIMIZE : 0;
+  else if (cmd == SW_SHOWNORMAL || cmd == SW_SHOWDEFAULT) state = 0;
+  bool sized = false;
   if (top && state != oldState) {
+    if (state == WS_MINIMIZE) w->restoreToMaximized = oldState == WS_MAXIMIZE;
     w->style = (w->style & ~(WS_MAXIMIZE | WS_MINIMIZE)) | state;
-    RECT target = w->normalRect;
-    if (state == WS_MAXIMIZE) {
-      MINMAXINFO mmi{};
-      mmi.ptMaxSize = POINT{GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
-      mmi.ptMaxTrackSize = mmi.ptMaxSize;
-      Send(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-      target = RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
-                    mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
-    }
+    // The window manager maximises, minimises and restores; the rectangle below is the best
+    // guess until it reports the real one (a later WM_SIZE).
+    if (w->widget) ApplyWindowState(w);
     if (state != WS_MINIMIZE) {
       RECT keepNormal = w->normalRect;
-      w->rect = target;
-      ApplyGeometry(w);
+      if (state == WS_MAXIMIZE) {
+        MINMAXINFO mmi{};
+        mmi.ptMaxSize = POINT{GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
+        mmi.ptMaxTrackSize = mmi.ptMaxSize;
+        Send(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        if (!IsWindow(hwnd)) return FALSE;
+        if (!(w->widget && w->widget->isMaximized() && w->widget->isVisible())) {
+          w->rect = RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
+                         mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
+        }
+        ResizeBacking(w);
+        LayoutMenuBar(w);
+      } else {
+        w->rect = w->normalRect;
+        ApplyGeometry(w);
+      }
       RelayoutChildren(w);
       w->normalRect = keepNormal;
       QSize s = ClientSize(w);
@@ -156,19 +203,33 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     } else {
       Send(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
     }
+    sized = true;
     if (!IsWindow(hwnd)) return FALSE;
   }
   if (w->widget) {
     if (top) {
-      if (Window* o = FindWindowObj(w->owner); o && o->widget) {
+      if (Window* o = FindWindowObj(w->owner); o && o->widget && !w->widget->parentWidget()) {
         w->widget->winId();
         o->widget->winId();
         if (w->widget->windowHandle()) w->widget->windowHandle()->setTransientParent(o->widget->windowHandle());
       }
-      if (state == WS_MINIMIZE) w->widget->showMinimized();
-      else w->widget->show();
+      if (!sized) ApplyWindowState(w);
+      w->widget->show();
     } else {
       w->widget->show();
+    }
+  }
+  if (top && !w->shownOnce) {
+    // The first showing tells the window the size it was given, even when no state changed:
+    // windows laid out before they were shown (status bars, tabs) follow it.
+    w->shownOnce = true;
+    if (!sized) {
+      QSize s = ClientSize(w);
+      WPARAM kind = state == WS_MAXIMIZE ? SIZE_MAXIMIZED : state == WS_MINIMIZE ? SIZE_MINIMIZED : SIZE_RESTORED;
+      Send(hwnd, WM_SIZE, kind, kind == SIZE_MINIMIZED ? 0 : MAKELPARAM(static_cast<WORD>(s.width()), static_cast<WORD>(s.height())));
+      if (!IsWindow(hwnd)) return FALSE;
+      Send(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(w->rect.left), static_cast<WORD>(w->rect.top)));
+      if (!IsWindow(hwnd)) return FALSE;
     }
   }
   if (!wasVisible) {
@@ -177,7 +238,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     Send(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
   }
   bool activate = top && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE &&
-                  cmd != SW_MINIMIZE && IsWindow(hwnd);
+                  cmd != SW_MINIMIZE && state != WS_MINIMIZE && IsWindow(hwnd);
   if (activate && ActiveWindow() != hwnd) SetActiveWindow(hwnd);
   return wasVisible;
 }
@@ -185,7 +246,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* wp) {
   Window* w = FindWindowObj(hwnd);
   if (!w || !wp) return FALSE;
-  wp->flags = 0;
+  wp->flags = ((w->style & WS_MINIMIZE) && w->restoreToMaximized) ? WPF_RESTORETOMAXIMIZED : 0;
   wp->showCmd = !(w->style & WS_VISIBLE) ? SW_HIDE : (w->style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
                 : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
   wp->ptMinPosition = POINT{-1, -1};
@@ -201,7 +262,10 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp) {
   if (!(w->style & (WS_MAXIMIZE | WS_MINIMIZE))) {
     SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (Window* again = FindWindowObj(hwnd)) again->normalRect = r;
+  Window* again = FindWindowObj(hwnd);
+  if (!again) return FALSE;
+  again->normalRect = r;
+  if (wp->flags & WPF_RESTORETOMAXIMIZED) again->restoreToMaximized = true;
   ShowWindow(hwnd, static_cast<int>(wp->showCmd));
   return TRUE;
 }

@@ -122,7 +122,7 @@ void WindowWidget::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.setClipRegion(e->region());
   QMargins m = NonClientMargins(w);
-  p.drawImage(m.left(), m.top(), w->backing);
+  p.drawImage(m.left(), m.top(), EnsureBacking(w));
   // The frame of a child window or frameless pop-up, drawn around the client area.
   QRect outer = rect();
   bool captioned = !(w->style & WS_CHILD) && (w->style & WS_CAPTION) == WS_CAPTION;
@@ -162,6 +162,13 @@ void WindowWidget::SyncGeometryFromSystem() {
 }
 
 void WindowWidget::resizeEvent(QResizeEvent*) { SyncGeometryFromSystem(); }
+
+void WindowWidget::showEvent(QShowEvent*) {
+  if (!isWindow()) return;
+  HandlerScope scope;
+  SyncGeometryFromSystem();
+  SyncClientSize(hwnd_);
+}
 void WindowWidget::moveEvent(QMoveEvent*) { SyncGeometryFromSystem(); }
 
 void WindowWidget::keyPressEvent(QKeyEvent* e) {
@@ -210,6 +217,10 @@ void WindowWidget::changeEvent(QEvent* e) {
   if (e->type() == QEvent::ActivationChange && isWindow()) {
     HandlerScope scope;
     ActivateFromSystem(hwnd_, isActiveWindow());
+  }
+  if (e->type() == QEvent::WindowStateChange && isWindow()) {
+    HandlerScope scope;
+    NoteSystemWindowState(hwnd_, windowState());
   }
   QWidget::changeEvent(e);
 }

@@ -1,6 +1,7 @@
 #include "store/ui/EditorTransfer.h"
 
 #include "frame/MessageBoxes.h"
+#include "store/HeadGlyphs.h"
 #include "frame/shared/TextEdit.h"
 #include "frame/shared/TextEdition.h"
 #include "frame/shared/TextParse.h"
@@ -19,8 +20,10 @@ std::string EditorText(HWND editor, int limit) {
   if (length <= 0) return {};
   std::vector<char> whole(static_cast<size_t>(length) + 1, '\0');
   GetWindowTextA(editor, whole.data(), length + 1);
+  // The schedule's head glyphs come back from their private-use characters as their bytes.
+  std::string text = IsJapaneseEdition() ? std::string(whole.data()) : EditorTextToHeadGlyphs(whole.data());
   std::vector<char> cut(static_cast<size_t>(limit) + 1, '\0');
-  CopyBytesDbcsSafe(cut.data(), whole.data(), limit);
+  CopyBytesDbcsSafe(cut.data(), text.c_str(), limit);
   return cut.data();
 }
 
@@ -29,7 +32,8 @@ void ShowInEditor(HWND editor, const std::string& text, int room) {
   std::vector<char> shown(static_cast<size_t>(room), '\0');
   CopyBytesDbcsSafe(shown.data(), text.c_str(), room - 1);
   EncodeTildes(shown.data());
-  SetWindowTextA(editor, shown.data());
+  // Head glyph bytes are no text of the editor's: it carries them as private-use characters.
+  SetWindowTextA(editor, IsJapaneseEdition() ? shown.data() : HeadGlyphsToEditorText(shown.data()).c_str());
 }
 
 void SetEditorFont(HWND pane, HWND editor, bool done) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 
 #include "engine/OneDayEventIO.h"
+#include "platform/sys/AtomicFile.h"
+#include "store/DayRecord.h"
+#include "store/OpenStore.h"
 #include "store/StoreFile.h"
 #include "store/StoreJournal.h"
 #include "store/StoreKinds.h"
@@ -142,6 +146,55 @@ TEST_F(EngineDayIo, EventWrittenInOneZoneIsReadInAnother) {
   EXPECT_EQ(e->Subject(), "late");
   EXPECT_EQ(io.LocalDay().SlotAt(23)->count, 1);
   EXPECT_EQ(io.LocalDay().SlotAt(24) ? io.LocalDay().SlotAt(24)->count : 0, 0);
+}
+
+TEST_F(EngineDayIo, TheLocalDayIsReadThroughTheOpenStoreAndFollowsReplacedFiles) {
+  StoreHalfHourEvents(Utc(2021, 6, 15, 0), Utc(2021, 6, 15, 23));
+  const auto shownCount = [](const OneDayEventIO& io) {
+    int shown = 0;
+    io.LocalDay().ForEachEvent([&](SlotEvent*, int, int) { ++shown; });
+    return shown;
+  };
+  const auto descriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+  };
+  store::CloseOpenStores();
+  const auto before = descriptors();
+  OneDayEventIO io;
+  ASSERT_EQ(io.OpenStoreFiles(), 1);
+  ASSERT_EQ(io.BuildLocalDay(Utc(2021, 6, 15, 12)), 1);
+  EXPECT_EQ(shownCount(io), 47);  // 00:00 to 23:00, every half hour
+  // The store's own readers share the engine's two descriptors.
+  store::DayBlocks blocks;
+  store::ReadDayRecord(base_, Utc(2021, 6, 15, 12), blocks, store::kScheduleKind, true, true);
+  EXPECT_LE(descriptors(), before + 2);
+
+  // Another copy of the program saved a calendar with one event over these files.
+  const std::string other = folder_ + "/Other";
+  {
+    OneDayEventIO writer;
+    writer.SetBasePath(other);
+    ASSERT_EQ(writer.OpenStoreFiles(), 1);
+    OneDayEvent day(Utc(2021, 6, 15, 10));
+    ASSERT_EQ(day.AddEvent(std::make_unique<SlotEvent>(Utc(2021, 6, 15, 9), Utc(2021, 6, 15, 10), "theirs", "").release()), 1);
+    ASSERT_EQ(writer.SaveStoredDay(&day), 1);
+    writer.CloseStoreFiles();
+  }
+  for (bool journal : {false, true}) {
+    std::string from, to;
+    store::StoreFileNames(journal ? nullptr : &from, journal ? &from : nullptr, other, store::kScheduleKind);
+    store::StoreFileNames(journal ? nullptr : &to, journal ? &to : nullptr, base_, store::kScheduleKind);
+    std::ifstream in(from, std::ios::binary);
+    ASSERT_TRUE(sys::ReplaceFileAtomically(to, std::string(std::istreambuf_iterator<char>(in), {})));
+  }
+  ASSERT_EQ(io.BuildLocalDay(Utc(2021, 6, 15, 12)), 1);
+  ASSERT_EQ(shownCount(io), 1);
+  SlotEvent* e = nullptr;
+  ASSERT_EQ(io.LocalDay().GetEventAt(&e, 36, 0), 1);
+  EXPECT_EQ(e->Subject(), "theirs");
+  io.CloseStoreFiles();
+  store::CloseOpenStores();
+  EXPECT_EQ(descriptors(), before);
 }
 
 TEST_F(EngineDayIo, FailedJournalWriteKeepsTheDayModifiedAndReportsTheError) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "calendar/CalendarViews.h"
 #include "cardfile/CardfileSet.h"
 #include "frame/DataFolder.h"
 #include "frame/DesktopOpener.h"
@@ -86,6 +87,9 @@ void FrameTest::SetUp()
     sys::SetClockOverride(UtcSeconds(2026, 3, 2) + 36000);
     frame::ResetFrameState();
     frame::ResetNeighbourServices();
+    // The frame's routing is tested against its recording neighbours; the calendar window's own
+    // start is tested with the calendar.
+    CalendarWindowsWanted() = false;
     frame::ForgetDataFolder();
     card::TheCardfileSet() = card::CardfileSet{};
     // A fresh settings file holding only the data folder, as after the first start's question.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "FrameTestFixture.h"
@@ -118,6 +119,35 @@ TEST_F(FrameTest, SecondCopyRestoresTheFirstAndShowsNothing)
     }
     EXPECT_FALSE(IsIconic(main));
     EXPECT_TRUE(IsWindow(main));
+}
+
+TEST_F(FrameTest, RestoreRequestSentAMomentAfterConnectingStillRestores)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    HWND main = frame::Frame().mainWindow;
+    ShowWindow(main, SW_MINIMIZE);
+    hv::test::PumpUntilIdle();
+    ASSERT_TRUE(IsIconic(main));
+    // A second copy slowed down between its connect and its request (a busy machine).
+    const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = frame::InstanceSocketPath();
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::thread late([s] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        send(s, "restore\n", 8, MSG_NOSIGNAL);
+    });
+    for (int i = 0; i < 50 && IsIconic(main); ++i) {
+        hv::test::PumpUntilIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    late.join();
+    close(s);
+    EXPECT_FALSE(IsIconic(main)) << "the request was dropped";
 }
 
 TEST_F(FrameTest, SharedHelpersReportThroughTheFramesMessageBoxes)

@@ -78,6 +78,12 @@ TEST(PlannerCrash, KilledWritesAndSavesNeverLoseASavedDay) {
       int r = ReadDayRecord(cal.base(), DayDate(d), saved, kCallsKind, true, false);
       ASSERT_GE(r, 0) << "run " << runs << " day " << d;
       ASSERT_GE(ReadDayRecord(cal.base(), DayDate(d), current, kCallsKind, true, true), 0);
+      // The parent's open store outlives every run: after a kill it reads as a fresh open would.
+      DayBlocks fresh;
+      ASSERT_GE(ReadDayUncached(cal.base(), DayDate(d), fresh, kCallsKind, true), 0);
+      ASSERT_EQ(current, fresh) << "run " << runs << " day " << d;
+      ASSERT_GE(ReadDayUncached(cal.base(), DayDate(d), fresh, kCallsKind, false), 0);
+      ASSERT_EQ(saved, fresh) << "run " << runs << " day " << d;
       if (savedGen >= 0) {
         ASSERT_GE(GenerationOf(saved), savedGen) << "run " << runs << " day " << d;
         ASSERT_GE(GenerationOf(current), savedGen) << "run " << runs << " day " << d;

@@ -79,6 +79,15 @@ TEST(PlannerDamagedFiles, EveryOperationAnswersWithACode) {
       ExpectCode(ReadDayRecord(base, date, blocks, kind, true, true));
       ExpectCode(ReadDayRecord(base, date, blocks, kind, false, false));
     }
+    // A second read of each day goes through the index the first one cached: it answers as a
+    // fresh open of the damaged files does.
+    for (TimeValue date : Dates())
+      for (bool journal : {true, false}) {
+        DayBlocks cached, fresh;
+        const int r = ReadDayRecord(base, date, cached, kind, true, journal);
+        EXPECT_EQ(r, ReadDayUncached(base, date, fresh, kind, journal)) << round;
+        EXPECT_EQ(cached, fresh) << round;
+      }
     std::int32_t length = 0;
     ExpectCode(GetPendingDayEntry(base, Dates()[0], length, kind) >= 0 ? 1 : -2);
     ExpectCode(WriteDayRecord(base, Dates()[round % Dates().size()], DayWith(1, "new"), true, kind));

@@ -6,6 +6,7 @@
 #include "store/StoreSave.h"
 #include "store/StoreStrings.h"
 
+#include <cerrno>
 #include <set>
 
 using namespace store;
@@ -132,6 +133,58 @@ TEST(PlannerDayRecords, LowSpaceRefusesBeforeAnythingIsWritten) {
   EXPECT_EQ(ReadFileBytes(cal.JournalName(kCallsKind)), journal);
 }
 
+TEST(PlannerDayRecords, TheSpaceTestCountsTheWholeBlocksAWriteTakes) {
+  TempCalendar cal;
+  SetBlockSizeForTesting(4096);
+  // A journal that ends 96 bytes short of its first block's end.
+  ASSERT_EQ(WriteDayRecord(cal.base(), Noon(2003, 3, 1), DayWith(1, std::string(4000 - 96, 'x')), true, kCallsKind), 1);
+  ASSERT_EQ(StoreFileSize(cal.JournalName(kCallsKind)), 4000);
+  const std::string data = ReadFileBytes(cal.DataName(kCallsKind));
+  const std::string journal = ReadFileBytes(cal.JournalName(kCallsKind));
+  struct Case {
+    TimeValue date;
+    std::int64_t free;  // more than the bytes written, fewer than the blocks taken
+  };
+  const Case cases[] = {
+      {Noon(2003, 3, 2), 300},           // 200 bytes crossing into the journal's second block
+      {Noon(2004, 3, 2), 6222 + 4096},   // a year block of 6,222 bytes takes two more blocks
+  };
+  for (const Case& c : cases) {
+    SetFreeSpaceProbeForTesting([&](const std::string&) { return c.free; });
+    EXPECT_EQ(WriteDayRecord(cal.base(), c.date, DayWith(2, std::string(104, 'y')), true, kCallsKind), kStoreNoSpace);
+    EXPECT_EQ(ReadFileBytes(cal.DataName(kCallsKind)), data);
+    EXPECT_EQ(ReadFileBytes(cal.JournalName(kCallsKind)), journal);
+  }
+  SetFreeSpaceProbeForTesting([](const std::string&) { return std::int64_t{4096 + 8192 + 1}; });
+  EXPECT_EQ(WriteDayRecord(cal.base(), Noon(2004, 3, 2), DayWith(2, std::string(104, 'y')), true, kCallsKind), 1);
+}
+
+TEST(PlannerDayRecords, AWriteThatFailsOnAFullDiskSaysSoAndLeavesNothingBehind) {
+  TempCalendar cal;
+  ASSERT_EQ(WriteDayRecord(cal.base(), Noon(2003, 3, 1), DayWith(1, "saved"), true, kCallsKind), 1);
+  const std::string data = ReadFileBytes(cal.DataName(kCallsKind));
+  const std::string journal = ReadFileBytes(cal.JournalName(kCallsKind));
+  struct Case {
+    TimeValue date;
+    int failingWrite;  // 1 the journal record, 2 the day entry or the new year block, 3 its directory entry
+  };
+  const Case cases[] = {{Noon(2003, 3, 2), 1}, {Noon(2003, 3, 2), 2}, {Noon(2005, 3, 2), 2}, {Noon(2005, 3, 2), 3}};
+  for (const Case& c : cases) {
+    int writes = 0;
+    SetStoreWriteFailureForTesting([&](std::size_t) { return ++writes == c.failingWrite ? ENOSPC : 0; });
+    EXPECT_EQ(WriteDayRecord(cal.base(), c.date, DayWith(2, "lost"), true, kCallsKind), kStoreNoSpace)
+        << c.failingWrite;
+    SetStoreWriteFailureForTesting({});
+    EXPECT_EQ(ReadFileBytes(cal.DataName(kCallsKind)), data) << c.failingWrite;
+    EXPECT_EQ(ReadFileBytes(cal.JournalName(kCallsKind)), journal) << c.failingWrite;
+  }
+  // Another failure stays a file error.
+  SetStoreWriteFailureForTesting([](std::size_t) { return EIO; });
+  EXPECT_EQ(WriteDayRecord(cal.base(), Noon(2003, 3, 2), DayWith(2, "lost"), true, kCallsKind), kStoreFileError);
+  SetStoreWriteFailureForTesting({});
+  EXPECT_EQ(ReadFileBytes(cal.JournalName(kCallsKind)), journal);
+}
+
 TEST(PlannerDayRecords, DatesOutsideTheKeptYearsAreRefused) {
   TempCalendar cal;
   EXPECT_EQ(WriteDayRecord(cal.base(), Noon(2030, 1, 1), DayWith(1, "a"), true, kCallsKind), kStoreBadArgument);
@@ -239,6 +292,11 @@ TEST(PlannerDayRecords, RecordChecksAndDescendingYears) {
   EXPECT_EQ(CountsAsDayRecord(std::string(96, '\t')), RecordCheck::Short);
   EXPECT_EQ(CountsAsDayRecord(std::string(95, '\t') + "xx"), RecordCheck::Damaged);
   EXPECT_EQ(CountsAsDayRecord(std::string(96, '\t') + "x"), RecordCheck::Sound);
+  // Bytes next to TAB in value, or TAB with its high bit set, never count; TABs at any place do.
+  std::string near;
+  for (int i = 0; i < 95; ++i) near += std::string("\x89\x08\x0a\xff\x00\x49", static_cast<std::size_t>(i % 7)) + "\t";
+  EXPECT_EQ(CountsAsDayRecord(near + "\x89\x89\x89\x89\x89\x89\x89\x89\x89"), RecordCheck::Damaged);
+  EXPECT_EQ(CountsAsDayRecord(near + "\x89\x89\x89\x89\x89\x89\x89\x89\t"), RecordCheck::Sound);
   std::vector<int> years{99, 98, 96};
   EXPECT_EQ(InsertYearDescending(years, 97), 2);
   EXPECT_EQ(years, (std::vector<int>{99, 98, 97, 96}));

@@ -55,6 +55,31 @@ TEST(PlannerRecords, CallTextsAreMaskedAndRoundTrip) {
     }
 }
 
+TEST(PlannerRecords, TheDoneMarkOfACallIsBitTwentyTwoOfItsFlagWordOnDisk) {
+  TempCalendar cal;
+  // A stored call: five words, the flag word 0x80C08080 (bytes 20-23, little-endian), the texts.
+  const std::string doneWord("\x80\x80\xC0\x80", 4);
+  const std::string stored = std::string(20, '\x80') + doneWord + "Ring Bob\x7f" "note\t";
+  DayBlocks day = EmptyDay();
+  day[0] = stored + std::string(11, '\t');
+  CallSlotRecord call;
+  ASSERT_EQ(ReadSlotRecord(call, 0, day, kRecordWords | kRecordText1 | kRecordText2), 1);
+  EXPECT_NE(call.words[5] & kCallDoneFlag, 0u);
+  EXPECT_EQ(call.text1, "Ring Bob");
+  // The same word without the bit is a call not done.
+  day[0] = std::string(24, '\x80') + "Ring Bob\x7f" "note\t" + std::string(11, '\t');
+  ASSERT_EQ(ReadSlotRecord(call, 0, day, kRecordWords | kRecordText1 | kRecordText2), 1);
+  EXPECT_EQ(call.words[5] & kCallDoneFlag, 0u);
+  // Marking a call done writes exactly that bit.
+  CallSlotRecord fresh;
+  InitCallRecord(fresh);
+  fresh.text1 = "Ring Bob";
+  fresh.words[5] |= kCallDoneFlag;
+  DayBlocks written = EmptyDay();
+  ASSERT_EQ(WriteSlotRecord(fresh, 0, written, kRecordWords | kRecordText1 | kRecordText2), 1);
+  EXPECT_EQ(CopySlotField(written.data(), 0).substr(20, 4), doneWord);
+}
+
 TEST(PlannerRecords, CallWritesEmptyUnchangedAndPaddedSlots) {
   TempCalendar cal;
   DayBlocks day = EmptyDay();

@@ -8,6 +8,11 @@
 #include "store/StoreSave.h"
 #include "store/StoreUndo.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 using namespace store;
 using namespace planner_test;
 
@@ -125,6 +130,47 @@ TEST(PlannerSave, LowSpaceLeavesTheStoreAsItWasAndOffersRetry) {
   for (const auto& e : std::filesystem::directory_iterator(cal.folder()))
     if (e.is_regular_file()) names.push_back(e.path().filename());
   EXPECT_EQ(names.size(), 2u);
+}
+
+TEST(PlannerSave, TheSpaceTestOfASaveAsksForTheMergedFileNotForDataAndJournal) {
+  TempCalendar cal;
+  const TimeValue date = Noon(2003, 3, 1);
+  const std::string text(1000, 'x');
+  for (int i = 0; i < 200; ++i)
+    ASSERT_EQ(WriteDayRecord(cal.base(), date, DayWith(1, text + std::to_string(i)), true, kCallsKind), 1);
+  // About 200 KB of data file and journal merge into 6,848 + 1,099 bytes: two 4 KB blocks.
+  ASSERT_GT(StoreFileSize(cal.JournalName(kCallsKind)), 190000);
+  SetBlockSizeForTesting(4096);
+  SetFreeSpaceProbeForTesting([](const std::string&) { return std::int64_t{8192}; });
+  EXPECT_EQ(SaveStoreFiles(cal.base(), cal.base(), kCallsKind), kStoreNoSpace);
+  EXPECT_TRUE(StoreFileExists(cal.JournalName(kCallsKind)));
+  SetFreeSpaceProbeForTesting([](const std::string&) { return std::int64_t{8193}; });
+  ASSERT_EQ(SaveStoreFiles(cal.base(), cal.base(), kCallsKind), 1);
+  EXPECT_EQ(StoreFileSize(cal.DataName(kCallsKind)), 6848 + 1099);
+  EXPECT_EQ(Read(cal.base(), date, kCallsKind, false), DayWith(1, text + "199"));
+}
+
+TEST(PlannerSave, AFolderThatCannotBeLookedIntoFailsTheSave) {
+  TempCalendar cal;
+  const std::vector<std::pair<int, std::int32_t>> days = {{kScheduleKind, Noon(2003, 3, 1)},
+                                                          {kCallsKind, Noon(2003, 3, 1)},
+                                                          {kDayListKind, Noon(2003, 3, 1)},
+                                                          {kToDoKind, ToDoKey(103, 2)}};
+  for (auto [kind, day] : days)
+    ASSERT_EQ(WriteDayRecord(cal.base(), day, DayWith(1, std::string(4, '\x81') + "unsaved"), true, kind), 1);
+  // Without the right to look into the folder, stat() fails with "permission denied": a
+  // superuser passes that check, so the failure is made for it.
+  const bool superuser = ::geteuid() == 0;
+  if (superuser) SetStoreStatFailureForTesting([](const std::string&) { return EACCES; });
+  else ASSERT_EQ(::chmod(cal.folder().c_str(), 0), 0);
+  for (auto [kind, day] : days) EXPECT_EQ(SaveStoreFiles(cal.base(), cal.base(), kind), kStoreFileError) << kind;
+  if (superuser) SetStoreStatFailureForTesting({});
+  else ASSERT_EQ(::chmod(cal.folder().c_str(), 0700), 0);
+  for (auto [kind, day] : days) {
+    EXPECT_TRUE(StoreFileExists(cal.JournalName(kind))) << kind;
+    EXPECT_EQ(Read(cal.base(), day, kind, true), DayWith(1, std::string(4, '\x81') + "unsaved")) << kind;
+    EXPECT_EQ(SaveStoreFiles(cal.base(), cal.base(), kind), 1) << kind;
+  }
 }
 
 TEST(PlannerSave, DiscardRestoresTheSavedDays) {

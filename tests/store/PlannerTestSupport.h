@@ -34,10 +34,14 @@ class TempCalendar {
     base_ = folder_ + "/Cal";
     store::ClearJournalCheckedFlags();
     store::SetFreeSpaceProbeForTesting({});
+    store::SetBlockSizeForTesting(0);
     store::SetOpenCalendarBasePath(base_);
   }
   ~TempCalendar() {
     store::SetFreeSpaceProbeForTesting({});
+    store::SetBlockSizeForTesting(0);
+    store::SetStoreWriteFailureForTesting({});
+    store::SetStoreStatFailureForTesting({});
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
   }
@@ -100,6 +104,22 @@ inline store::DayEntry EntryAt(const std::string& fileBytes, std::size_t blockOf
 inline store::YearDirectory DirectoryOf(const std::string& fileBytes) {
   return store::DecodeYearDirectory(reinterpret_cast<const unsigned char*>(fileBytes.data()) +
                                     store::kDirectoryOffset);
+}
+
+// A day read without the open store's cache: the files opened afresh (the data file for reading
+// only, so the read changes nothing), the directory and entry read from them.
+inline int ReadDayUncached(const std::string& base, std::int32_t dateOrKey, store::DayBlocks& blocks, int kind,
+                           bool preferJournal) {
+  std::string dataName, journalName;
+  store::StoreFileNames(&dataName, &journalName, base, kind);
+  store::StoreIo data = store::OpenStoreFile(dataName, store::kOpenRead);
+  store::StoreIo journal = store::OpenStoreFile(journalName, store::kOpenRead);
+  if (!data.IsOpen()) {
+    store::ClearDayRecord(blocks, kind);
+    return store::StoreFileExists(dataName) ? store::kStoreFileError : store::kStoreNothing;
+  }
+  return store::ReadDayBlocks(data, journal.IsOpen() ? &journal : nullptr, dateOrKey, blocks, kind, true,
+                              preferJournal);
 }
 
 }  // namespace planner_test

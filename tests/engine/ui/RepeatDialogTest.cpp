@@ -175,7 +175,7 @@ TEST_F(EngineUiRepeatDialog, AddChangeAndDeleteReportTheirCodes) {
   Tick(1040);
   Dates(Local(2026, 6, 30), Local(2026, 6, 1));
   Press(kAddButton);
-  EXPECT_EQ(LastMessage(), Text(RID_STRING(13607), "last date"));
+  EXPECT_EQ(LastMessage(), Text(RID_STRING(13607), "end"));
   Dates(Local(2026, 6, 2), Local(2026, 6, 7));  // a Tuesday to the Sunday after: no Monday
   Press(kAddButton);
   EXPECT_EQ(LastMessage(), Text(RID_STRING(15016)));

@@ -359,3 +359,72 @@ TEST_F(SysSettings, ProfileTextIsCutWithoutSplittingACharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+long InodeOf(const std::string& path) {
+  // An atomic rewrite gives the file a new inode each time.
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_ino) : -1;
+}
+
+TEST_F(SysSettings, ProfileBatchParsesOnceAndRewritesOnce) {
+  const std::string abs = home.Path("plan.ini");
+  ASSERT_TRUE(WritePrivateProfileStringA("Layout", "Old", "1", abs.c_str()));
+  const long before = InodeOf(abs);
+  std::string text;
+  {
+    sys::SettingsBatch batch;
+    for (int i = 0; i < 40; ++i)
+      ASSERT_TRUE(WritePrivateProfileStringA("Layout", ("K" + std::to_string(i)).c_str(), std::to_string(i).c_str(),
+                                             abs.c_str()));
+    // Reads inside the batch see its changes; the file itself is untouched until the end.
+    EXPECT_EQ(GetPrivateProfileIntA("Layout", "K39", -1, abs.c_str()), 39u);
+    ASSERT_TRUE(sys::ReadWholeFile(abs, text));
+    EXPECT_EQ(text.find("K0="), std::string::npos);
+    EXPECT_EQ(InodeOf(abs), before);
+  }
+  ASSERT_TRUE(sys::ReadWholeFile(abs, text));
+  EXPECT_NE(text.find("Old=1"), std::string::npos);
+  EXPECT_NE(text.find("K39=39"), std::string::npos);
+  EXPECT_NE(InodeOf(abs), before);
+  EXPECT_EQ(GetPrivateProfileIntA("Layout", "K0", -1, abs.c_str()), 0u);
+}
+
+TEST_F(SysSettings, ProfileBatchCommitReportsAFailedRewriteAndKeepsTheOldFile) {
+  const std::string abs = home.Path("plan.ini");
+  ASSERT_TRUE(WritePrivateProfileStringA("Layout", "Ratio", "4500", abs.c_str()));
+  sys::SettingsBatch batch;
+  ASSERT_TRUE(WritePrivateProfileStringA("Layout", "Ratio", "6000", abs.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringA("Layout", "Days", "12", abs.c_str()));
+  sys::InjectAtomicFailureForTest(sys::AtomicStep::Write);
+  EXPECT_FALSE(batch.Commit());
+  // Nothing of the batch reached the file: the old file stands whole.
+  std::string text;
+  ASSERT_TRUE(sys::ReadWholeFile(abs, text));
+  EXPECT_NE(text.find("Ratio=4500"), std::string::npos);
+  EXPECT_EQ(text.find("Days"), std::string::npos);
+  sys::InjectAtomicFailureForTest(sys::AtomicStep::None);
+  EXPECT_TRUE(batch.Commit()) << "the held change is written by the next commit";
+  ASSERT_TRUE(sys::ReadWholeFile(abs, text));
+  EXPECT_NE(text.find("Ratio=6000"), std::string::npos);
+  EXPECT_NE(text.find("Days=12"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SysSettings, AbandonedProfileChangesNeverReachTheFile) {
+  const std::string abs = home.Path("plan.ini");
+  ASSERT_TRUE(WritePrivateProfileStringA("Layout", "Ratio", "4500", abs.c_str()));
+  {
+    sys::SettingsBatch batch;
+    ASSERT_TRUE(WritePrivateProfileStringA("Layout", "Ratio", "6000", abs.c_str()));
+    batch.AbandonProfileChanges();
+    EXPECT_EQ(GetPrivateProfileIntA("Layout", "Ratio", 0, abs.c_str()), 4500u);
+  }
+  EXPECT_EQ(GetPrivateProfileIntA("Layout", "Ratio", 0, abs.c_str()), 4500u);
+}
+
+}  // namespace

@@ -29,6 +29,16 @@ TEST_F(EditorTransferTest, CallTextRoundTripsThroughTheEditorWithItsTildes) {
   EXPECT_EQ(record.text1, "Ring \x10" "Ann\x10 now") << "typed tildes kept as 0x10, a TAB as a blank";
 }
 
+TEST_F(EditorTransferTest, HeadGlyphsSurviveTheEditorAsPrivateUseCharacters) {
+  CallSlotRecord record;
+  InitCallRecord(record);
+  record.text1 = "\x82\x85\x89Lunch";  // the schedule's glyph bytes, which are not UTF-8
+  ASSERT_EQ(CallRecordTextToEditor(fake_.pane, record), 1);
+  EXPECT_EQ(EditorText(), "\xEE\x82\x82\xEE\x82\x85\xEE\x82\x89Lunch");
+  ASSERT_EQ(EditorTextToCallRecord(fake_.pane, record), 1);
+  EXPECT_EQ(record.text1, "\x82\x85\x89Lunch") << "the head comes back byte for byte";
+}
+
 TEST_F(EditorTransferTest, EditorTextIsCutAt258BytesOnACharacterBoundary) {
   struct Case {
     std::string typed;

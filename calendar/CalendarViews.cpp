@@ -1,0 +1,208 @@
+// The main window's side of the calendar.
+#include "calendar/CalendarViews.h"
+
+#include "calendar/CalendarDrawing.h"
+#include "calendar/CalendarMessages.h"
+#include "calendar/CalendarServices.h"
+#include "calendar/CalendarState.h"
+#include "calendar/CalendarWindow.h"
+#include "calendar/CalendarWindowLayout.h"
+#include "calendar/ListPaneState.h"
+#include "calendar/MiniCalendar.h"
+#include "calendar/MonthYearSelector.h"
+#include "calendar/PaneHost.h"
+#include "calendar/PaneSelection.h"
+#include "calendar/rules/CalendarDates.h"
+#include "calendar/rules/CalendarText.h"
+#include "calendar/rules/PlannerIni.h"
+#include "frame/FrameState.h"
+#include "frame/Views.h"
+#include "store/StoreFile.h"
+#include "store/StoreKinds.h"
+#include "store/StoreSave.h"
+
+bool& CalendarWindowsWanted() {
+  static bool wanted = true;
+  return wanted;
+}
+
+int OpenCalendarSettings(const std::string& path, bool untitled) {
+  CalendarState& c = Cal();
+  CalSettings().calendarPath = path;
+  SetPlannerOption(cal::kOptUntitled, untitled ? 1 : 0);
+  store::SetOpenCalendarBasePath(path);
+  return cal::LoadCalendarSettingsFile(cal::PlannerIniPath(path), c.file, cal::CalendarNow());
+}
+
+int RegisterCalendarClasses(HINSTANCE instance) {
+  if (!RegisterCalendarWindowClass(instance)) return 0;
+  for (int kind = 13001; kind <= 13004; ++kind) {
+    const PaneKind& pk = PaneKindFor(kind);
+    if (pk.registerClass && !pk.registerClass(instance)) return 0;
+  }
+  return RegisterMiniCalendarClass(instance) && RegisterMonthYearClass(instance) ? 1 : 0;
+}
+
+HWND CreateCalendarWindow(HWND mainWindow, HINSTANCE instance) {
+  CalendarState& c = Cal();
+  const std::string name = cal::CalendarText(RID_STRING(13504));
+  HWND calendar = CreateWindowExA(0, name.c_str(), "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, mainWindow,
+                                  nullptr, instance, nullptr);
+  if (!calendar) return nullptr;
+  SetPaneSides();
+  if ((c.viewWord & 0xF000) == kViewDay || (c.viewWord & 0xF000) == kViewDay2)
+    if (HWND pane = CalendarPaneOf(CalLayout().panes[2])) {
+      const LONG_PTR editor = PaneGetValue(pane, 2);
+      if (editor != 0xFFFF && editor && IsWindow(reinterpret_cast<HWND>(editor))) SetFocus(reinterpret_cast<HWND>(editor));
+    }
+  PostMessageA(calendar, CalMsgSaveReload, 0, c.currentDate);
+  return calendar;
+}
+
+int CreateCalendarWindowsFor(HWND mainWindow, HINSTANCE instance, const std::string& requested) {
+  std::string path = FindStartupCalendar(requested);
+  bool untitled = false;
+  if (path.empty() || store::CheckStoreFilesWritable(path) != 1) {
+    path = MakeUntitledCalendarName();
+    untitled = true;
+    if (path.empty()) return 0;
+  }
+  OpenCalendarSettings(path, untitled);
+  if (!CreateCalendarGdiObjects(instance)) return 0;
+  RegisterCalendarClasses(instance);
+  HWND calendar = CreateCalendarWindow(mainWindow, instance);
+  if (!calendar) return 0;
+  frame::Frame().calendarWindow = calendar;
+  if (untitled) return 1;
+  const TimeValue carryFrom = cal::ReadCarryForwardDate(path, true, CalLayout().carryDays);
+  for (int kind : {store::kCallsKind, store::kDayListKind})
+    if (HWND pane = CalendarPaneOf(kind)) {
+      SendMessageA(pane, WM_COMMAND, kCmdCarryForward, carryFrom);
+      SendMessageA(pane, CalMsgEditRow, LOWORD(PaneGetValue(pane, 7)), 0);
+    }
+  cal::WritePlannerDateStamp(path);
+  PostMessageA(calendar, WM_COMMAND, kCmdHolidayReminders, 0);
+  return 1;
+}
+
+void DestroyCalendarWindows() {
+  CalendarState& c = Cal();
+  if (c.window && IsWindow(c.window)) DestroyWindow(c.window);
+  if (frame::Frame().calendarWindow == c.window) frame::Frame().calendarWindow = nullptr;
+  CurrentPaneSelection() = PaneSelection{};
+  ResetCalendarState();
+}
+
+void SendDateRefreshTo(HWND window, TimeValue date) {
+  if (!window) return;
+  SendMessageA(window, CalMsgSetDate, 0, date);
+  SendMessageA(window, CalMsgSaveReload, 0, date);
+}
+
+void EnterDayView(const RECT& area, TimeValue date) {
+  CalendarState& c = Cal();
+  if (!c.window) return;
+  c.viewWord = (c.viewWord & 0x0FFF) | kViewDay;
+  SetPaneSides();
+  MoveWindow(c.window, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+  LayoutCalendarPanesNow(cal::kLayoutBoth);
+  ShowWindow(c.window, SW_SHOW);
+  SendDateRefreshTo(c.window, date ? date : CalSettings().lastShownDate);
+  SetFocus(c.window);
+}
+
+void LeaveDayViewNow() {
+  CalendarState& c = Cal();
+  CalSettings().lastShownDate = c.currentDate;
+  for (int kind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind})
+    if (HWND pane = CalendarPaneOf(kind)) SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0);
+  if (c.window) {
+    ShowWindow(c.window, SW_HIDE);
+    MoveWindow(c.window, 0, 0, 0, 0, FALSE);
+  }
+}
+
+void LeaveOverviewNow() {
+  CalendarState& c = Cal();
+  CalSettings().lastShownDate = c.currentDate;
+  c.loadedDate = 0;  // the next day view reloads its panes, also for the same day
+}
+
+int WritePaneDaysNow() {
+  for (int kind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind})
+    if (HWND pane = CalendarPaneOf(kind); pane && SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0) != 1) return 0;
+  return 1;
+}
+
+int CloseCalendarWindow() {
+  CalendarState& c = Cal();
+  if (!c.window || !IsWindow(c.window)) return 1;
+  return static_cast<int>(SendMessageA(c.window, WM_CLOSE, 0, 0));
+}
+
+int CalendarViewCode() {
+  if (frame::IsCardListView()) return 300;
+  if (frame::IsNotepadView()) return 400;
+  return Cal().viewWord & 0xF000;
+}
+
+int TranslateDayCommand(UINT command, LPARAM lParam) {
+  HWND calendar = Cal().window;
+  if (!calendar) return 0;
+  auto send = [&](UINT id, LPARAM arg) {
+    SendMessageA(calendar, WM_COMMAND, id, arg);
+    return 1;
+  };
+  switch (command) {
+    case 2001: return send(kCmdNewCalendar, lParam);
+    case 2002: return send(kCmdOpenCalendar, lParam);
+    case 2004: return send(kCmdSavePaneDay, lParam);
+    case 2005: return send(kCmdSaveCalendarAs, lParam);
+    case 2006: return send(13056, 13014);
+    case 2007: return send(13056, 13015);
+    case 2008: return send(13056, 13016);
+    case 2101: return send(kCmdUndo, lParam);
+    case 2103: return send(kCmdCopyRows, lParam);
+    case 2104: return send(kCmdPasteRows, 0);
+    case 2105: return send(kCmdInsertBlankRows, 0);
+    case 2106: return send(kCmdGoToToday, lParam);
+    case 2107: return send(kCmdSearch, lParam);
+    case 2108: return send(13072, 0);
+    case 2109: return send(kCmdMoveRows, 0);
+    case 2112: return send(kCmdSelectAll, 0);
+    case 2113: {
+      const TimeValue date = RunGoToDateDialog(calendar, Cal().currentDate);
+      if (date) {
+        SendMessageA(calendar, CalMsgSetDate, 0, date);
+        PostMessageA(calendar, CalMsgSaveReload, 0, date);
+      }
+      return 1;
+    }
+    case 2201: return send(13083, 0);
+    case 2202: return send(13084, 0);
+    case 2203: return send(13085, 0);
+    case 2205: return send(13096, 0);
+    case 2206: return send(kCmdDatedPeriods, 0);
+    case 2207: return send(kCmdHolidays, 0);
+    case 2208: return send(kCmdPurge, 0);
+    case 2209: return send(kCmdAlarmSetup, 0);
+    case 2210: return send(kCmdPreferences, lParam);
+    case 2502: return send(kCmdOpenEntry, 13001);
+    default: return 0;
+  }
+}
+
+void UpdateCalendarMenuItems(HMENU menu) {
+  if (!menu) return;
+  const bool day = (Cal().viewWord & 0xF000) == kViewDay || (Cal().viewWord & 0xF000) == kViewDay2;
+  const bool today = cal::CompareDates(Cal().currentDate, cal::CalendarNow()) == 0;
+  auto enable = [menu](UINT id, bool on) { EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
+  enable(2106, !today || !day);
+  enable(2107, day);
+  enable(2208, day);
+  enable(2209, day);
+  enable(2105, day && HasPaneSelection() && PaneStoreKind(CurrentPaneSelection().pane) != store::kScheduleKind);
+  const bool canPaste = day && CanPasteIntoPane();
+  enable(2104, canPaste || IsClipboardFormatAvailable(CF_TEXT));
+  UpdateUndoMenuItem(menu);
+}

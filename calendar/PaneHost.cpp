@@ -1,0 +1,27 @@
+#include "calendar/PaneHost.h"
+
+#include <array>
+
+namespace {
+
+std::array<PaneKind, 4>& Registered() {
+  static std::array<PaneKind, 4> kinds{};
+  return kinds;
+}
+
+int Slot(int storeKind) { return storeKind >= 13001 && storeKind <= 13004 ? storeKind - 13001 : -1; }
+
+}  // namespace
+
+void RegisterPaneKind(const PaneKind& kind) {
+  const int slot = Slot(kind.storeKind);
+  if (slot >= 0) Registered()[static_cast<std::size_t>(slot)] = kind;
+}
+
+void ResetPaneKinds() { Registered() = {}; }
+
+const PaneKind& PaneKindFor(int storeKind) {
+  const int slot = Slot(storeKind);
+  if (slot >= 0 && Registered()[static_cast<std::size_t>(slot)].create) return Registered()[static_cast<std::size_t>(slot)];
+  return PlaceholderPaneKind(storeKind);
+}

@@ -1,0 +1,23 @@
+// The seam between the calendar window and its four list panes: each pane kind registers its
+// class and creator here, so that the calendar never links the panes themselves. A kind that has
+// not registered gets the read-only stand-in pane of PaneHostPlaceholder.cpp.
+#pragma once
+
+#include "platform/win/Windows.h"
+
+struct PaneKind {
+  int storeKind = 0;        // 13001 schedule, 13002 calls, 13003 day list, 13004 to-do
+  int childId = 0;          // 0x32ca ... 0x32cd
+  const char* className = nullptr;
+  BOOL (*registerClass)(HINSTANCE instance) = nullptr;
+  HWND (*create)(HWND calendar, HINSTANCE instance) = nullptr;
+};
+
+// A pane kind's own registration (replaces what was registered for that store kind before).
+void RegisterPaneKind(const PaneKind& kind);
+// Back to the stand-ins (tests).
+void ResetPaneKinds();
+// The registered kind, or the stand-in for that store kind.
+const PaneKind& PaneKindFor(int storeKind);
+// The stand-in pane of a store kind.
+const PaneKind& PlaceholderPaneKind(int storeKind);

@@ -1,0 +1,230 @@
+// The real program on a real X server under a real window manager: what only a desktop shows
+// (maximised state, the title bar, transient modal dialogs, activation by a second copy).
+// Skipped (exit 77) only where no X server can be started.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "DesktopSession.h"
+
+using desktop::AppHome;
+using desktop::Session;
+using desktop::WaitUntil;
+
+namespace {
+
+Session* g_session = nullptr;
+constexpr char kMainTitle[] = "^Halvern Desktop";
+constexpr int kWindowWait = 10000;
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+QImage Grab(unsigned long window) {
+  return QGuiApplication::primaryScreen()->grabWindow(static_cast<WId>(window)).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The share of pixels that agree between two strips of the same size.
+double Agreement(const QImage& a, const QImage& b) {
+  if (a.size() != b.size() || a.isNull()) return 0;
+  long same = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) same += a.pixel(x, y) == b.pixel(x, y);
+  }
+  return static_cast<double>(same) / (static_cast<double>(a.width()) * a.height());
+}
+
+// A pop-up menu of the program is on the screen.
+bool MenuOpen(pid_t app) {
+  for (unsigned long w : g_session->Windows(app, ".*")) {
+    if (Has(g_session->Property(w, "_NET_WM_WINDOW_TYPE"), "_MENU")) return true;
+  }
+  return false;
+}
+
+// Asks the window manager to activate a window and waits (bounded) until it is.
+bool Activate(unsigned long window) {
+  g_session->Tool({"xdotool", "windowactivate", std::to_string(window)});
+  return WaitUntil([&] { return g_session->ActiveWindow() == window; }, 2000);
+}
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (pid_t p : started_) g_session->Kill(p);
+  }
+  pid_t Launch(const AppHome& home, const std::vector<std::string>& args = {}) {
+    pid_t p = g_session->Launch(home, args);
+    started_.push_back(p);
+    return p;
+  }
+  // Closes the main window as a user would (the window manager's Alt+F4) and waits for the end.
+  // A window just mapped may not take the activation at once: the close is tried a few times.
+  int CloseAndWait(pid_t pid, unsigned long window) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Activate(window);
+      g_session->Tool({"xdotool", "key", "--clearmodifiers", "alt+F4"});
+      int code = g_session->WaitExit(pid, 3000, false);
+      if (code != -2) return code;
+    }
+    return g_session->WaitExit(pid, 3000);
+  }
+  std::vector<pid_t> started_;
+};
+
+TEST_F(DesktopTest, MaximisedStartIsTheWindowManagersWithATitleBarOnScreen) {
+  AppHome home(true);
+  pid_t app = Launch(home);
+  unsigned long main = g_session->WaitWindow(app, kMainTitle, kWindowWait);
+  ASSERT_NE(main, 0u) << "no main window";
+  bool maximised = WaitUntil(
+      [&] {
+        std::string state = g_session->Property(main, "_NET_WM_STATE");
+        return Has(state, "_NET_WM_STATE_MAXIMIZED_VERT") && Has(state, "_NET_WM_STATE_MAXIMIZED_HORZ");
+      },
+      5000);
+  EXPECT_TRUE(maximised) << g_session->Property(main, "_NET_WM_STATE");
+  auto extents = g_session->FrameExtents(main);
+  ASSERT_EQ(extents.size(), 4u) << "the window manager gave the window no frame";
+  EXPECT_GT(extents[2], 0) << "no title bar";
+  desktop::WindowInfo info = g_session->Info(main);
+  EXPECT_GE(info.y - extents[2], 0) << "the title bar is above the screen";
+  EXPECT_GE(info.x - extents[0], 0);
+  EXPECT_EQ(CloseAndWait(app, main), 0);
+}
+
+TEST_F(DesktopTest, RestartInTheNormalStatePaintsTheWholeClientArea) {
+  AppHome home(false);
+  pid_t first = Launch(home);
+  unsigned long main = g_session->WaitWindow(first, kMainTitle, kWindowWait);
+  ASSERT_NE(main, 0u);
+  EXPECT_FALSE(Has(g_session->Property(main, "_NET_WM_STATE"), "MAXIMIZED"));
+  ASSERT_EQ(CloseAndWait(first, main), 0);  // the layout is saved
+
+  pid_t second = Launch(home);
+  main = g_session->WaitWindow(second, kMainTitle, kWindowWait);
+  ASSERT_NE(main, 0u);
+  desktop::WindowInfo before = g_session->Info(main);
+  ASSERT_GT(before.height, 100);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));  // settled: painted and laid out
+  QImage start = Grab(main);
+  g_session->Tool({"xdotool", "windowsize", "--sync", std::to_string(main), std::to_string(before.width),
+                   std::to_string(before.height + 1)});
+  WaitUntil([&] { return g_session->Info(main).height == before.height + 1; }, 3000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  QImage resized = Grab(main);
+  ASSERT_EQ(start.height(), before.height);
+  ASSERT_EQ(resized.height(), before.height + 1);
+  // The bottom strip (status bar, view tabs) is laid out from the start: it looks the same
+  // before and after a resize that only moves it down by one pixel.
+  constexpr int kStrip = 40;
+  QImage a = start.copy(0, start.height() - kStrip, start.width(), kStrip);
+  QImage b = resized.copy(0, resized.height() - kStrip, resized.width(), kStrip);
+  double agreement = Agreement(a, b);
+  if (agreement < 0.9) {
+    start.save(QString(HALVERN_TEST_OUTPUT) + "/desktop_restart_start.png");
+    resized.save(QString(HALVERN_TEST_OUTPUT) + "/desktop_restart_resized.png");
+  }
+  EXPECT_GE(agreement, 0.9) << "the bottom strip changed after a 1-pixel resize";
+  EXPECT_EQ(CloseAndWait(second, main), 0);
+}
+
+TEST_F(DesktopTest, ApplicationSetupIsATransientModalDialogThatBlocksTheMainMenu) {
+  AppHome home(true);
+  pid_t app = Launch(home);
+  unsigned long main = g_session->WaitWindow(app, kMainTitle, kWindowWait);
+  ASSERT_NE(main, 0u);
+  // Tools (a menu is seen to open), then its last item: Application Setup.
+  Activate(main);
+  g_session->Tool({"xdotool", "key", "alt+t"});
+  ASSERT_TRUE(WaitUntil([&] { return MenuOpen(app); }, 3000)) << "the Tools menu did not open";
+  g_session->Tool({"xdotool", "key", "Up", "Return"});
+  unsigned long setup = g_session->WaitWindow(app, "^Application Setup$", kWindowWait);
+  ASSERT_NE(setup, 0u) << "Application Setup did not open";
+  EXPECT_TRUE(Has(g_session->Property(setup, "WM_TRANSIENT_FOR"), "window id # 0x")) << "not transient";
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "0x%lx", main);
+  EXPECT_TRUE(Has(g_session->Property(setup, "WM_TRANSIENT_FOR"), hex)) << "transient for another window";
+  EXPECT_TRUE(Has(g_session->Property(setup, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG"));
+  EXPECT_TRUE(Has(g_session->Property(setup, "_NET_WM_STATE"), "_NET_WM_STATE_MODAL"));
+
+  // While it is up the main menu does not open, by keyboard or by a click on the menu bar.
+  desktop::WindowInfo mainInfo = g_session->Info(main);
+  g_session->Tool({"xdotool", "key", "alt+t"});
+  g_session->Tool({"xdotool", "mousemove", std::to_string(mainInfo.x + 20), std::to_string(mainInfo.y + 8), "click", "1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(MenuOpen(app)) << "a menu opened while the dialog was up";
+  EXPECT_EQ(g_session->Windows(app, "^Application Setup$").size(), 1u);
+
+  Activate(setup);
+  g_session->Tool({"xdotool", "key", "Escape"});
+  EXPECT_TRUE(WaitUntil([&] { return g_session->Windows(app, "^Application Setup$").empty(); }, 5000));
+  EXPECT_EQ(CloseAndWait(app, main), 0);
+}
+
+TEST_F(DesktopTest, SecondCopyBringsTheMinimisedFirstCopyBack) {
+  AppHome home(true);
+  pid_t app = Launch(home);
+  unsigned long main = g_session->WaitWindow(app, kMainTitle, kWindowWait);
+  ASSERT_NE(main, 0u);
+  ASSERT_TRUE(WaitUntil([&] { return Has(g_session->Property(main, "_NET_WM_STATE"), "MAXIMIZED_VERT"); }, 5000));
+  g_session->Tool({"xdotool", "windowminimize", "--sync", std::to_string(main)});
+  ASSERT_TRUE(WaitUntil([&] { return Has(g_session->Property(main, "WM_STATE"), "Iconic"); }, 5000));
+
+  // --version answers without a window and without waking the running copy.
+  desktop::RunResult version = g_session->RunProgram(home, {"--version"}, 5000, false);
+  EXPECT_EQ(version.code, 0) << version.out;
+  EXPECT_FALSE(version.out.empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(Has(g_session->Property(main, "WM_STATE"), "Iconic")) << "--version reached the running copy";
+
+  desktop::RunResult second = g_session->RunProgram(home, {}, 10000);
+  EXPECT_EQ(second.code, 0);
+  EXPECT_TRUE(WaitUntil([&] { return Has(g_session->Property(main, "WM_STATE"), "Normal"); }, 5000))
+      << "still minimised";
+  EXPECT_TRUE(WaitUntil([&] { return g_session->Info(main).viewable; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return g_session->ActiveWindow() == main; }, 5000)) << "not activated";
+  EXPECT_TRUE(Has(g_session->Property(main, "_NET_WM_STATE"), "MAXIMIZED_VERT")) << "restored without its maximised state";
+  EXPECT_EQ(g_session->Windows(app, kMainTitle).size(), 1u);
+  EXPECT_EQ(CloseAndWait(app, main), 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  desktop::InstallCleanupHandlers();
+  // The tools that look at the windows are part of the test: without them it fails.
+  for (const char* tool : {"xdotool", "xprop", "xwininfo"}) {
+    if (!desktop::FindInPath(tool)) {
+      std::printf("FAILED: %s is not installed (scripts/deps.sh installs it)\n", tool);
+      return 1;
+    }
+  }
+  Session session;
+  std::string why;
+  if (!session.Start(&why)) {
+    std::printf("SKIPPED: no X server could be started: %s\n", why.c_str());
+    return 77;
+  }
+  g_session = &session;
+  // This process looks at the program's windows through the same display.
+  setenv("DISPLAY", session.Display().c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  int qtArgc = 1;
+  char name[] = "desktop-test";
+  char* qtArgv[] = {name, nullptr};
+  int result = 0;
+  {
+    QGuiApplication app(qtArgc, qtArgv);
+    result = RUN_ALL_TESTS();
+  }
+  session.Stop();
+  return result;
+}

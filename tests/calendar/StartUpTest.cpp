@@ -1,0 +1,102 @@
+// The program's start with the calendar: the calendar window with its stand-in panes in the
+// main window, the day view entered, the schedule read through the slot engine, and the close.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "calendar/CalendarState.h"
+#include "calendar/CalendarViews.h"
+#include "calendar/rules/CalendarText.h"
+#include "frame/DataFolder.h"
+#include "frame/FrameState.h"
+#include "frame/MainWindowClose.h"
+#include "frame/NeighbourServices.h"
+#include "frame/SingleInstance.h"
+#include "frame/Views.h"
+#include "frame/WinMain.h"
+#include "platform/maker/IntlLibrary.h"
+#include "platform/maker/IntlSettings.h"
+#include "platform/maker/IntlFormat.h"
+#include "store/StoreHooks.h"
+#include "platform/sys/File.h"
+#include "platform/sys/Paths.h"
+#include "platform/sys/ResourceIds.h"
+#include "platform/sys/Modules.h"
+#include "platform/sys/Settings.h"
+#include "platform/win/TestSupport.h"
+#include "tests/support/UserFolders.h"
+
+namespace {
+
+class CalendarStartUp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/hv-calstart-XXXXXX";
+    root_ = ::mkdtemp(pattern);
+    halvern_test::PointUserFoldersInto(root_);
+    ::setenv("HALVERN_INSTALL_DIR", HALVERN_BIN_DIR, 1);
+    ::setenv("TZ", "UTC", 1);
+    data_ = root_ + "/data/";
+    std::filesystem::create_directories(data_);
+    hv::test::Init();
+    hv::test::EnableTestMode();
+    frame::ResetFrameState();
+    frame::ResetNeighbourServices();
+    frame::ForgetDataFolder();
+    CalendarWindowsWanted() = true;
+    sys::ReloadSettingsForTest();
+    HMODULE resources = LoadLibraryA("uitext.dll");
+    ASSERT_NE(resources, nullptr);
+    IntlWriteStringSetting(resources, 35, 1339, data_.c_str());
+    FreeLibrary(resources);
+  }
+  void TearDown() override {
+    frame::FrameState& f = frame::Frame();
+    if (f.mainWindow && IsWindow(f.mainWindow)) {
+      frame::MainWindowClose(f.mainWindow, frame::kCloseReasonClose);
+      hv::test::PumpUntilIdle();
+    }
+    if (f.mainWindow && IsWindow(f.mainWindow)) DestroyWindow(f.mainWindow);
+    frame::ShutDown(0);
+    frame::ReleaseSingleInstance();
+    DestroyCalendarWindows();
+    frame::ResetFrameState();
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  std::string root_, data_;
+};
+
+TEST_F(CalendarStartUp, TheDayViewIsTheCalendarWindowWithItsPanesMonthsAndSelectors) {
+  ASSERT_EQ(frame::StartUp(nullptr, nullptr, "", 1), frame::StartResult::Running);
+  hv::test::PumpUntilIdle();
+  HWND calendar = frame::Frame().calendarWindow;
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar, Cal().window);
+  char name[64] = {};
+  GetClassNameA(calendar, name, sizeof name);
+  EXPECT_EQ(std::string(name), cal::CalendarText(RID_STRING(13504)));
+  for (int kind = 13001; kind <= 13004; ++kind) EXPECT_NE(CalendarPaneOf(kind), nullptr) << kind;
+  for (HWND month : Cal().months) EXPECT_NE(month, nullptr);
+  if (frame::IsCalendarView()) {
+    EXPECT_TRUE(IsWindowVisible(calendar));
+    EXPECT_EQ(Cal().loadedDate, Cal().currentDate) << "the panes read their day";
+  }
+  // The calendar is the data folder's titled one, and the caption names it.
+  EXPECT_EQ(CalendarPath(), sys::JoinPath(data_, "Planner"));
+  // The store's hooks answer from the calendar: dates in the list format, and a store whose
+  // journal holds records marks the calendar changed.
+  ASSERT_TRUE(store::CurrentStoreHooks().formatListDate);
+  char expected[INTL_DATE_TEXT_MAX];
+  IntlFormatDateTime(expected, 1276596000, INTL_STYLE_LIST_DATE);
+  EXPECT_EQ(store::FormatListDate(1276596000), expected);
+  SetPlannerOption(0x2, 0);
+  store::MarkStorePaneModified(13002);
+  EXPECT_NE(TestPlannerOption(0x2), 0u);
+  SetPlannerOption(0x2, 0);
+  // Closing a calendar without changes lets the program end.
+  EXPECT_EQ(SendMessageA(calendar, WM_CLOSE, 0, 0), 1);
+}
+
+}  // namespace
