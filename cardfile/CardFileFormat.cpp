@@ -169,8 +169,15 @@ int CardFileOpen(OpenCardfileState& st, const std::string& path, bool keep) {
   if (!keep && !readOnly) {
     // Unsaved changes of an earlier run are offered back before anything empties them; taken
     // back, they stay listed for recovery until the cardfile is saved.
-    if (OfferWorkingFileRecovery(next)) {
+    const RecoveryOffer offer = OfferWorkingFileRecovery(next);
+    if (offer == RecoveryOffer::Merged) {
       ListCardfileForRecovery(openedPath);
+    } else if (offer == RecoveryOffer::KeptUntouched) {
+      // Its changes could not be copied aside, so the working file is left exactly as it is
+      // (and stays listed for recovery); the cardfile opens read-only until that can be done.
+      next.readOnly = true;
+      HoldWorkingFile(next.workingPath);
+      ShowMessageFromTable(kMsgOpenedReadOnlyToKeepChanges, next.workingPath);
     } else {
       DiskFile working(next.workingPath, DiskFile::Mode::OpenAlways);
       if (!StartWorkingFile(working, openedPath)) {
@@ -336,7 +343,7 @@ int CardFileSave(OpenCardfileState& st, const std::string& path) {
   if (samePath) StartWorkingFile(pair.working, path);
   pair.working.Close();
   pair.card.Close();
-  if (!samePath) RemoveFile(WorkingFilePath(oldPath));
+  if (!samePath) RemoveWorkingFileOf(oldPath);
   st.readOnly = false;
   EnsureWorkingFile(st, path);
   EmptyWorkingFile(path);

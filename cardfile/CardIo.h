@@ -32,6 +32,7 @@ class DiskFile {
   void Close() { file_.Close(); }
   bool IsOpen() const { return file_.IsOpen(); }
   explicit operator bool() const { return IsOpen(); }
+  const std::string& Path() const { return file_.Path(); }
 
   std::uint64_t Size() const;
   // Last modification in nanoseconds since 1970 (0 when closed).

@@ -305,8 +305,14 @@ WorkingFileScan ExamineWorkingFile(const std::string& cardfilePath, const std::s
     working.Close();
     WorkingFileScan stale;
     stale.status = WorkingFileScan::Status::Stale;
+    // Copied, not moved: until the copy is whole on disk the working file stays the only one.
     const std::string aside = CopyPathBeside(workingPath, "older");
-    if (!aside.empty() && sys::MovePath(workingPath, aside)) ShowMessageFromTable(kMsgWorkingFileStale, aside);
+    if (!aside.empty() && sys::CopyFilePath(workingPath, aside, false)) {
+      ShowMessageFromTable(kMsgWorkingFileStale, aside);
+    } else {
+      stale.mustKeepWorkingFile = true;
+      ShowMessageFromTable(kMsgWorkingFileNotKeptAside, workingPath);
+    }
     return stale;
   }
   WorkingFileScan scan = ScanWorkingFile(working);
@@ -316,6 +322,7 @@ WorkingFileScan ExamineWorkingFile(const std::string& cardfilePath, const std::s
     // (the merged cards point into the working file, so it stays where it is).
     const std::string copy = CopyPathBeside(workingPath, "damaged");
     const bool kept = !copy.empty() && sys::CopyFilePath(workingPath, copy, false);
+    scan.mustKeepWorkingFile = !kept;
     ShowMessageFromTable(
         scan.status == WorkingFileScan::Status::Damaged ? kMsgWorkingFilePartlyDamaged : kMsgWorkingFileUnreadable,
         kept ? copy : workingPath);
@@ -323,14 +330,15 @@ WorkingFileScan ExamineWorkingFile(const std::string& cardfilePath, const std::s
   return scan;
 }
 
-bool OfferWorkingFileRecovery(OpenCardfileState& st) {
+RecoveryOffer OfferWorkingFileRecovery(OpenCardfileState& st) {
   WorkingFileScan scan = ExamineWorkingFile(st.path, st.workingPath);
-  if (!scan.HasChanges()) return false;
+  const RecoveryOffer declined = scan.mustKeepWorkingFile ? RecoveryOffer::KeptUntouched : RecoveryOffer::Nothing;
+  if (!scan.HasChanges()) return declined;
   int answer = ShowMessageDialog(kMsgRecoverQuestion, st.path);
-  if (answer != kAnswerYes && answer != kAnswerYesToAll) return false;
+  if (answer != kAnswerYes && answer != kAnswerYesToAll) return declined;
   MergeRecoveredEntries(st, scan);
   st.fieldCount = CountFieldNamesIn(st, nullptr);
-  return true;
+  return RecoveryOffer::Merged;
 }
 
 }  // namespace card

@@ -22,6 +22,9 @@ struct WorkingFileScan {
   std::vector<CardIdentity> deleted;  // cards whose last record is a deletion
   std::optional<FieldNamesLocator> locator;
   std::optional<CardLayoutBlock> layout;
+  // The working file could not be copied aside (full disk, read-only folder): it is then the
+  // only copy of those changes and must not be emptied.
+  bool mustKeepWorkingFile = false;
   bool HasChanges() const { return !live.empty() || !deleted.empty() || locator || layout; }
 };
 
@@ -32,8 +35,9 @@ struct WorkingFileScan {
 WorkingFileScan ScanWorkingFile(const DiskFile& file);
 
 // Reads a cardfile's working file for a recovery. One made against another save of the card
-// file is moved aside unread (Stale); a damaged one is copied aside and what could be read is
-// returned. Either way the user is told the copy's name.
+// file is copied aside unread (Stale); a damaged one is copied aside and what could be read is
+// returned. Either way the user is told the copy's name. When the copy cannot be made the
+// scan says the working file must be kept as it is.
 WorkingFileScan ExamineWorkingFile(const std::string& cardfilePath, const std::string& workingPath);
 
 // Applies a scan to the open cardfile (its card file opened with keep, or the untitled one).
@@ -41,8 +45,14 @@ WorkingFileScan ExamineWorkingFile(const std::string& cardfilePath, const std::s
 // still applied).
 int MergeRecoveredEntries(OpenCardfileState& st, const WorkingFileScan& scan);
 
+enum class RecoveryOffer {
+  Nothing,        // no unsaved changes, or the user let them go: the working file may be emptied
+  Merged,         // brought back: the working file must be kept until the cardfile is saved
+  KeptUntouched,  // not brought back and not copied aside: the working file must be kept as it is
+};
+
 // When the open cardfile's working file holds unsaved changes, asks whether to bring them back
-// and merges them on Yes. True when they were merged (the working file must then be kept).
-bool OfferWorkingFileRecovery(OpenCardfileState& st);
+// and merges them on Yes.
+RecoveryOffer OfferWorkingFileRecovery(OpenCardfileState& st);
 
 }  // namespace card

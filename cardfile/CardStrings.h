@@ -18,6 +18,24 @@ enum CardStringId : unsigned {
   kMsgCardFilesOpen = RID_STRING(193),
   kMsgTooManyCards = RID_STRING(496),
   kMsgRecoverQuestion = RID_STRING(1288),
+  kMsgReadOnlyCardfile = RID_STRING(1635),
+  kMsgSaveChanges = RID_STRING(19),
+  kStrBookClass = RID_STRING(2106),
+  kStrSliderClass = RID_STRING(2107),
+  kStrCardAreaClass = RID_STRING(2108),
+  kStrIndexListClass = RID_STRING(2109),
+  kStrCardCountFormat = RID_STRING(2116),
+  kStrNoCards = RID_STRING(2119),
+  kStrCardsWord = RID_STRING(2141),
+  kMsgOpenModifiedAgain = RID_STRING(2704),
+  kMsgCardfileMissing = RID_STRING(2740),
+  kMsgPasteFailed = RID_STRING(1016),
+  kMsgLookupNotFound = RID_STRING(100),  // %1: the look-up text in double quotes
+  kMsgLookupNoCards = RID_STRING(1427),
+  kMsgSearchTextNotFound = RID_STRING(97),  // %1: the search text in double quotes
+  kMsgFindWrapForward = RID_STRING(1630),
+  kMsgFindWrapBackward = RID_STRING(1631),
+  kMsgOverwriteUnrecoveredChanges = RID_STRING(2741),  // %1: the working file  // %1: the path of the cardfile that was not found
   kStrCardFileTag = RID_STRING(1090),
   kStrCardFileTagAlt = RID_STRING(1091),
   kStrCardFileTagV1 = RID_STRING(1099),
@@ -50,6 +68,8 @@ enum CardStringId : unsigned {
   kMsgWorkingFileStale = RID_STRING(2735),          // %1: where the working file was put aside
   kMsgRecoveryListWriteFailed = RID_STRING(2736),
   kMsgFieldNamesUnreadable = RID_STRING(2737),
+  kMsgWorkingFileNotKeptAside = RID_STRING(2738),      // %1: the working file, left as it was
+  kMsgOpenedReadOnlyToKeepChanges = RID_STRING(2739),  // %1: the working file, left as it was
   kStrPhoneticAffixes = RID_STRING(15420),
 };
 

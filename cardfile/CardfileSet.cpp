@@ -319,10 +319,7 @@ int SaveCardfileSetList(CardfileSet& set) {
   return 1;
 }
 
-void DeleteWorkingFileOf(const std::string& path) {
-  std::string working = WorkingFilePath(path);
-  if (FileExists(working)) RemoveFile(working);
-}
+void DeleteWorkingFileOf(const std::string& path) { RemoveWorkingFileOf(path); }
 
 void DeleteWorkingFiles(const CardfileSet& set) {
   for (const auto& r : set.records)

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "cardfile/CardIndex.h"
 #include "cardfile/CardServices.h"
@@ -61,6 +62,25 @@ std::string WorkingFilePath(const std::string& cardfilePath) {
   return CardDataFolder() + name + CardString(kStrWorkingExtension);
 }
 
+namespace {
+std::set<std::string>& HeldWorkingFiles() {
+  static std::set<std::string> held;
+  return held;
+}
+}  // namespace
+
+// Kept by the name on disk, so every spelling of the path finds it.
+void HoldWorkingFile(const std::string& workingPath) { HeldWorkingFiles().insert(sys::ResolvePath(workingPath)); }
+
+bool IsWorkingFileHeld(const std::string& workingPath) {
+  return !HeldWorkingFiles().empty() && HeldWorkingFiles().count(sys::ResolvePath(workingPath)) != 0;
+}
+
+void RemoveWorkingFileOf(const std::string& cardfilePath) {
+  const std::string working = WorkingFilePath(cardfilePath);
+  if (!IsWorkingFileHeld(working) && FileExists(working)) RemoveFile(working);
+}
+
 void EnsureWorkingFile(OpenCardfileState& st, const std::string& cardfilePath) {
   std::string working = WorkingFilePath(cardfilePath);
   if (!st.readOnly && !FileExists(working)) {
@@ -112,7 +132,7 @@ SavedFileMark SavedFileMarkOf(const std::string& cardfilePath) {
 }
 
 int StartWorkingFile(DiskFile& working, const std::string& cardfilePath) {
-  if (!working || !working.Truncate(0)) return 0;
+  if (!working || IsWorkingFileHeld(working.Path()) || !working.Truncate(0)) return 0;
   const SavedFileMark mark = SavedFileMarkOf(cardfilePath);
   char record[kWorkingFileMarkBytes];
   record[0] = static_cast<char>(kMarkFieldNames + kMarkSuperseded);

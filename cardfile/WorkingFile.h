@@ -32,6 +32,13 @@ bool FileOnSearchPath(const std::string& name);
 
 std::string WorkingFilePath(const std::string& cardfilePath);
 
+// A working file whose unsaved changes could be neither recovered nor copied aside is the only
+// copy of them: it is held, and nothing of this program empties or removes it in this run.
+void HoldWorkingFile(const std::string& workingPath);
+bool IsWorkingFileHeld(const std::string& workingPath);
+// Removes the cardfile's working file unless it is held.
+void RemoveWorkingFileOf(const std::string& cardfilePath);
+
 // Which save of a card file a working file was made against: the saved file's size,
 // modification time and a digest of its first bytes. All zero when there is no such file.
 struct SavedFileMark {

@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cardfile/CardCommandGate.h"
+#include "cardfile/CardFieldOrder.h"
+#include "cardfile/CardIo.h"
+#include "cardfile/CardfileOpening.h"
 #include "cardfile/CardfileSet.h"
+#include "cardfile/ui/CardBook.h"
+#include "cardfile/ui/CardBookCommands.h"
+#include "cardfile/ui/CardMessageBoxes.h"
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
 #include "frame/MenuEnabling.h"
+#include "frame/Menus.h"
 #include "frame/OrganiserFrame.h"
 #include "frame/TabStrip.h"
 #include "frame/ViewIds.h"
@@ -31,6 +39,19 @@ namespace {
 // behaviour below.
 bool HasCalendar() { return Cal().window != nullptr; }
 
+bool CardBookRuns() { return card::CardBookWindow() != nullptr; }
+
+// The card book fills the content area of its view's page.
+void PlaceCardBook(HWND page)
+{
+    HWND book = card::CardBookWindow();
+    if (!book || GetParent(book) != page) return;
+    RECT content;
+    GetFrameContentRect(&content);
+    if (IsRectEmpty(&content)) return;
+    MoveWindow(book, content.left, content.top, content.right - content.left, content.bottom - content.top, TRUE);
+}
+
 std::string CurrentSetPath()
 {
     const card::CardfileSet& set = card::TheCardfileSet();
@@ -42,26 +63,42 @@ std::string CurrentSetPath()
 NeighbourServices Placeholders()
 {
     NeighbourServices s;
-    s.commitCurrentCard = [] { return 1; };               // no card is being edited
-    s.saveEachCardfile = [](int) { return 6; };           // nothing changed: go on
+    // The card book, once it runs, holds the open cardfile; before, nothing is loaded.
+    s.commitCurrentCard = [] { return card::CommitCurrentCard(); };
+    s.saveEachCardfile = [](int mode) {
+        return CardBookRuns() ? card::SaveEachCardfile(card::TheCardfileSet(), card::OpenCardfile(), mode) : 6;
+    };
     s.saveCardfileSetList = [] { return card::SaveCardfileSetList(card::TheCardfileSet()); };
-    s.cardfilePath = [] { return CurrentSetPath(); };
-    s.cardfileReadOnly = [] { return false; };
-    // No card book runs yet: working files on disk were left by another run and wait to be
+    s.cardfilePath = [] { return CardBookRuns() ? card::OpenCardfile().path : CurrentSetPath(); };
+    s.cardfileReadOnly = [] { return CardBookRuns() && card::OpenCardfile().readOnly; };
+    // Without a card book, working files on disk were left by another run and wait to be
     // offered back, so nothing removes them.
-    s.cardBookOwnsWorkingFiles = [] { return false; };
-    s.getCardCommandState = [] {  // no card file is loaded: unnamed or named, without cards
+    s.cardBookOwnsWorkingFiles = [] { return CardBookRuns(); };
+    s.getCardCommandState = [] {
         CardCommandState c;
         c.named = !Neighbours().cardfilePath().empty();
         c.clipboardText = IsClipboardFormatAvailable(CF_TEXT) != 0;
         c.selection = FocusHasSelection();
         c.printer = Frame().printer;
+        if (CardBookRuns()) {
+            const card::OpenCardfileState& st = card::OpenCardfile();
+            c.fieldNames = !(st.locator.flags & card::kBlockAbsent);
+            c.holdsCards = st.hasCards;
+            c.modified = st.modified || (st.currentEntry.flags & card::kEntryChanged) ||
+                         (card::CardBookBodyEdit() && SendMessageA(card::CardBookBodyEdit(), EM_GETMODIFY, 0, 0));
+        }
         return c;
     };
-    s.cardCount = [] { return 1; };                       // the empty placeholder card
-    s.searchActive = [] { return false; };
-    s.anyCardMarked = [] { return false; };
-    s.isCurrentCardMarked = [] { return false; };
+    s.cardCount = [] { return CardBookRuns() ? card::OpenCardfile().CardCount() : 1; };
+    s.searchActive = [] {
+        return CardBookRuns() && (card::OpenCardfile().findState == 1 || card::OpenCardfile().findState == 2);
+    };
+    s.anyCardMarked = [] {
+        if (!CardBookRuns()) return false;
+        const auto& index = card::OpenCardfile().index;
+        return std::any_of(index.begin(), index.end(), [](const card::CardIndexEntry& e) { return (e.flags & card::kEntryMarked) != 0; });
+    };
+    s.isCurrentCardMarked = [] { return CardBookRuns() && (card::OpenCardfile().currentEntry.flags & card::kEntryMarked); };
     s.setUndoMenuText = [](HMENU menu) {                  // nothing to undo
         EnableMenuItem(menu, 200, MF_BYCOMMAND | MF_DISABLED | MF_GRAYED);
     };
@@ -132,6 +169,7 @@ LRESULT CALLBACK EmptyViewWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         break;
     case WM_SIZE:
         LayoutViewTabs(hwnd);
+        PlaceCardBook(hwnd);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     default:
@@ -184,7 +222,10 @@ BOOL CalendarRegisterClasses(HINSTANCE instance)
 {
     return RegisterEmptyViewClass(instance) && RegisterCalendarClasses(instance);
 }
-BOOL RegisterBookClasses(HINSTANCE instance) { return RegisterEmptyViewClass(instance); }
+BOOL RegisterBookClasses(HINSTANCE instance)
+{
+    return RegisterEmptyViewClass(instance) && card::RegisterCardBookClasses(instance);
+}
 BOOL RegisterDdeServerClass(HINSTANCE) { return TRUE; }  // no DDE server yet
 
 int CalendarCreateWindows(HINSTANCE instance, LPCSTR name)
@@ -200,7 +241,21 @@ int CalendarCreateWindows(HINSTANCE instance, LPCSTR name)
     return f.calendarWindow && f.glanceWindow && f.yearWindow;
 }
 
-HWND CreateCardBookWindow(HWND mainWindow) { return CreateEmptyViewWindow(mainWindow, 302); }
+// The card view: the card book inside the page that draws the organiser frame and view tabs.
+HWND CreateCardBookWindow(HWND mainWindow)
+{
+    HWND page = CreateEmptyViewWindow(mainWindow, 302);
+    if (!page) return nullptr;
+    card::InstallCardMessageBoxes(mainWindow);
+    card::InstallCardfileFileBoxes(mainWindow);
+    HWND book = card::CreateCardBook(page, Frame().instance);
+    if (!book) {
+        DestroyWindow(page);
+        return nullptr;
+    }
+    ShowWindow(book, SW_SHOW);
+    return page;
+}
 HWND CreateNoteBookWindow(HWND mainWindow) { return CreateEmptyViewWindow(mainWindow, 303); }
 HWND CreateWorldClockHost(HWND mainWindow) { return CreateEmptyViewWindow(mainWindow, 1111); }
 
@@ -214,10 +269,21 @@ int LoadControlLibrary()
 }
 
 // The card file set's list is read so that the caption and the next save keep the user's set.
+// Unsaved changes of an earlier run are offered back first; then the command line's cardfile,
+// else the set's current one.
 int ReopenCurrentCardfile()
 {
-    card::LoadCardfileSetList(card::TheCardfileSet());
-    return 1;
+    card::CardfileSet& set = card::TheCardfileSet();
+    card::LoadCardfileSetList(set);
+    if (!CardBookRuns()) return 1;
+    card::OpenCardfileState& st = card::OpenCardfile();
+    int ok = card::RecoverUnsavedCardChanges(set, st);
+    const std::string& named = Frame().commandLineCardfile;
+    if (!ok && !named.empty() && card::HasCardfileExtension(named) && card::FileExists(named))
+        ok = card::OpenCardfileInSet(set, st, named, false);
+    if (!ok) ok = card::ReopenCurrentCardfile(set, st);
+    card::RefreshCardBook();
+    return ok;
 }
 
 void InitOle() {}
@@ -249,7 +315,13 @@ int NotepadCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewComm
 int ControlLibraryCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(304, command, lp); }
 int WorldClockCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(301, command, lp); }
 int PrintCalendarView(HWND window) { return print::PrintCalendarView(window); }
-int CardfileViewCommand(UINT command, LPARAM lp) { return Neighbours().viewCommand(302, command, lp); }
+int CardfileViewCommand(UINT command, LPARAM lp)
+{
+    if (Neighbours().viewCommand(302, command, lp)) return 1;  // a stand-in took it
+    if (!CardBookRuns() || !card::CardBookCommand(Frame().mainWindow, command, lp)) return 0;
+    UpdateMainCaption();
+    return 1;
+}
 
 LRESULT HalvernWindowMessage(int code, WPARAM, LPARAM)
 {
@@ -313,7 +385,7 @@ void DrawFrameEdges(HDC, const RECT&, HPEN, HPEN) {}  // the card book has made 
 void InitIndexTabLetters() {}  // no card index is shown yet
 int GetBookSplitPercent(HWND) { return 0; }  // 0: the books' default split
 void SetBookSplitPercent(HWND, int) {}
-void RedrawCurrentCard() {}                         // the card page is empty
+void RedrawCurrentCard() { card::RedrawCurrentCard(); }
 void LayoutGlanceWindow() {}
 
 namespace {
@@ -376,7 +448,23 @@ void SaveRecentNotesFiles() { Service("SaveRecentNotesFiles", 0, 0); }
 void SaveFontsFile() { Service("SaveFontsFile", 0, 0); }
 void TouchWorkingFile(const std::string&) { Service("TouchWorkingFile", 0, 0); }
 
-int CardCommandAllowed(UINT command) { return Service("CardCommandAllowed", command, 1); }  // no state refuses
+// The card file's state decides (a refusal beeps); a stand-in subsystem may still answer.
+int CardCommandAllowed(UINT command)
+{
+    const CardCommandState s = Neighbours().getCardCommandState();
+    card::CardCommandState state;
+    state.hasName = s.named;
+    state.hasFieldNames = s.fieldNames;
+    state.hasCards = s.holdsCards;
+    state.modified = s.modified;
+    state.clipboardText = s.clipboardText;
+    state.selection = s.selection;
+    state.printer = s.printer;
+    state.findActive = Neighbours().searchActive();
+    const int answer = Service("CardCommandAllowed", command, card::CardCommandAllowedIn(state, command) ? 1 : 0);
+    if (!answer) MessageBeep(0);
+    return answer;
+}
 
 // The menu's entries stand for the card files of the set in order; an entry past the set's
 // end is no card file entry.
@@ -389,14 +477,23 @@ int SwitchCardfileByMenuId(UINT command)
     return 1;
 }
 
-int SwitchToCardfile(int index) { return Service("SwitchToCardfile", index, 0); }
+int SwitchToCardfile(int index)
+{
+    const int answer = Service("SwitchToCardfile", index, CardBookRuns() ? card::SwitchCardfileTab(index) : 0);
+    if (answer) UpdateMainCaption();
+    return answer;
+}
 int UndoCardAction() { return Service("UndoCardAction", 0, 0); }
 int CutOrCopyCommand(UINT command) { return Service("CutOrCopyCommand", command, 0); }
 int PasteCommand() { return Service("PasteCommand", 0, 0); }
 int FontCommand(UINT command) { return Service("FontCommand", command, 0); }
 void RefreshCardfileTabs(int current) { Service("RefreshCardfileTabs", current, 0); }
 void InvalidateBookListArea(HWND book) { Service("InvalidateBookListArea", ArgOf(book), 0); }
-HWND CardBodyEdit() { return Neighbours().windowOf("CardBodyEdit", nullptr); }
+HWND CardBodyEdit()
+{
+    if (HWND standIn = Neighbours().windowOf("CardBodyEdit", nullptr)) return standIn;
+    return card::CardBookBodyEdit();
+}
 HWND QuickIndexEdit() { return Neighbours().windowOf("QuickIndexEdit", nullptr); }
 HWND CompanionNoteEdit() { return Neighbours().windowOf("CompanionNoteEdit", nullptr); }
 

@@ -46,8 +46,6 @@ const std::vector<PendingCommand>& PendingCommandTable()
         {2028, W::Always, "the calendar prints nothing yet"},
         {2024, W::Always, "the calendar prints nothing yet"},
         {2507, W::Always, "the calendar has no preferences to set yet"},
-        {101, W::Always, kCardBook},
-        {102, W::Always, kCardBook},
         {112, W::Always, "the card file converters are not built yet"},
         {113, W::Always, "the card file converters are not built yet"},
         {4000, W::Always, kNotepad},
@@ -55,9 +53,6 @@ const std::vector<PendingCommand>& PendingCommandTable()
         // Edit menus: the card book's and the notepad's reach no card or page; the calendar's
         // reach the focused edit control when there is one.
         {200, W::Always, kCardBook},
-        {201, W::Always, kCardBook},
-        {202, W::Always, kCardBook},
-        {204, W::Always, kCardBook},
         {402, W::Always, kCardBook},
         {508, W::Always, kCardBook},
         {203, W::Always, kCardBook},

@@ -12,6 +12,7 @@
 #include <random>
 #include <thread>
 
+#include "cardfile/CardCommit.h"
 #include "cardfile/CardFileFormat.h"
 #include "cardfile/CardIndex.h"
 #include "cardfile/CardServices.h"
@@ -62,8 +63,23 @@ bool StoreCard(OpenCardfileState& st, CardIndexEntry& e, const std::string& text
 
 // One scripted edit, the same in the child and in the replay. With saves, some edits save the
 // cardfile over itself instead.
-bool ApplyOp(OpenCardfileState& st, std::mt19937& rng, int op, bool withSaves) {
-  const int kind = static_cast<int>(rng() % (withSaves ? 12 : 10));
+// The card book's own steps: a commit of the card on screen, duplicates, a removal.
+bool ApplyBookOp(OpenCardfileState& st, std::mt19937& rng, int op, int kind) {
+  st.currentCard = static_cast<int>(rng() % st.index.size());
+  st.currentEntry = st.index[st.currentCard];
+  if (kind == 0) {
+    const std::string text = "Name " + std::to_string(rng() % 20) + "\r\ncommitted " + std::to_string(op) + "\r\n";
+    return CommitCurrentCard(st, CardEdits{text, true, nullptr}) == 1;
+  }
+  if (st.currentEntry.flags & kEntryPlaceholder) return true;
+  if (kind == 1) return DuplicateCurrentCard(st, 1 + static_cast<int>(rng() % 3)) == 1;
+  if (st.index.size() < 2) return true;
+  return RemoveCards(st, {st.currentCard}).size() == 1;
+}
+
+bool ApplyOp(OpenCardfileState& st, std::mt19937& rng, int op, bool withSaves, bool withBookOps = false) {
+  const int kind = static_cast<int>(rng() % (withBookOps ? 15 : withSaves ? 12 : 10));
+  if (kind >= 12) return ApplyBookOp(st, rng, op, kind - 12);
   if (kind >= 10) return CardFileSave(st, st.path) == 1;
   const int n = static_cast<int>(rng() % st.index.size());
   CardIndexEntry& e = st.index[n];
@@ -107,7 +123,7 @@ bool ApplyOp(OpenCardfileState& st, std::mt19937& rng, int op, bool withSaves) {
 class CrashRecoveryTest : public CardTest {
  protected:
   std::string pristine_;
-  void RunKills(bool withSaves);
+  void RunKills(bool withSaves, bool withBookOps = false);
 
   void Reset(const std::string& path) {
     WriteBytes(path, pristine_);
@@ -122,7 +138,7 @@ class CrashRecoveryTest : public CardTest {
   }
 };
 
-void CrashRecoveryTest::RunKills(bool withSaves) {
+void CrashRecoveryTest::RunKills(bool withSaves, bool withBookOps) {
   Fixture f;
   f.fieldNames = "Name\r\nPhone\r\nCity\r\n";
   for (int i = 0; i < 30; ++i)
@@ -146,7 +162,7 @@ void CrashRecoveryTest::RunKills(bool withSaves) {
       snapshots.push_back(Take(st));
       for (int op = 0; op < kOps; ++op) {
         const auto begun = std::chrono::steady_clock::now();
-        ASSERT_TRUE(ApplyOp(st, rng, op, withSaves));
+        ASSERT_TRUE(ApplyOp(st, rng, op, withSaves, withBookOps));
         durationUs.push_back(static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(
                                                   std::chrono::steady_clock::now() - begun).count()));
         snapshots.push_back(Take(st));
@@ -177,7 +193,7 @@ void CrashRecoveryTest::RunKills(bool withSaves) {
         for (int op = 0; op < kOps; ++op) {
           char go = 0;
           if (::read(toChild[0], &go, 1) != 1) ::_exit(0);
-          if (!ApplyOp(st, rng, op, withSaves)) ::_exit(3);
+          if (!ApplyOp(st, rng, op, withSaves, withBookOps)) ::_exit(3);
           if (::write(fromChild[1], &go, 1) != 1) ::_exit(4);
         }
         char end = 0;
@@ -236,6 +252,10 @@ TEST_F(CrashRecoveryTest, AKilledEditorLosesNothingBeforeTheKillAndRevivesNothin
 // A kill at any point of an edit or a save: the cardfile comes back exactly as it was before
 // the step or after it, so no saved card is lost and none comes back twice.
 TEST_F(CrashRecoveryTest, AKilledEditorThatSavesNeverLosesNorDoublesASavedCard) { RunKills(true); }
+
+// The card book's commits, duplicates and removals among the edits and saves: a kill brings
+// back every committed change, no removed card and no half of a duplicate run.
+TEST_F(CrashRecoveryTest, AKilledCardBookKeepsItsCommitsDuplicatesAndRemovals) { RunKills(true, true); }
 
 namespace {
 

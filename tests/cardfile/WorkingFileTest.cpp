@@ -11,6 +11,7 @@
 #include "cardfile/CardRecovery.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardSort.h"
+#include "cardfile/CardfileSet.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/WorkingFile.h"
 #include "platform/sys/AtomicFile.h"
@@ -537,4 +538,72 @@ TEST_F(WorkingFileTest, AnOpenedCardfilesWorkingFileStartsWithTheMarkOfItsSavedF
   EXPECT_EQ(scan.status, WorkingFileScan::Status::Ok);
   EXPECT_FALSE(scan.locator.has_value());
   EXPECT_EQ(scan.live.size(), 1u);
+}
+
+// When the copy that keeps a working file's changes aside cannot be made (a full disk, a
+// read-only folder), the working file is the only copy of them: the open leaves it exactly as
+// it was, opens the cardfile read-only, names the working file to the user, and nothing later
+// in the run (a close, a save elsewhere) removes it.
+TEST_F(WorkingFileTest, AWorkingFileThatCannotBeCopiedAsideIsNeverEmptied) {
+  enum class Kind { Stale, Damaged, Unreadable };
+  struct Case {
+    const char* what;
+    Kind kind;
+    sys::AtomicStep step;
+    unsigned firstMessage;
+  };
+  const Case cases[] = {
+      {"made before the last save, disk full", Kind::Stale, sys::AtomicStep::Write, kMsgWorkingFileNotKeptAside},
+      {"made before the last save, rename refused", Kind::Stale, sys::AtomicStep::Rename, kMsgWorkingFileNotKeptAside},
+      {"partly damaged, changes declined", Kind::Damaged, sys::AtomicStep::Sync, kMsgWorkingFilePartlyDamaged},
+      {"unreadable", Kind::Unreadable, sys::AtomicStep::Write, kMsgWorkingFileUnreadable},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    path_ = Path("people" + std::to_string(++n) + ".hcf");
+    WriteBytes(path_, BuildCardFile(People()));
+    InitCardFileState(st_);
+    ASSERT_EQ(CardFileOpen(st_, path_, false), 1);
+    Store(st_, 0, "Adams\r\n99\r\n");
+    std::string w = ReadBytes(st_.workingPath);
+    if (c.kind == Kind::Stale) {
+      Fixture saved = People();
+      saved.saved += 60;  // another save of the card file since the working file was made
+      WriteBytes(path_, BuildCardFile(saved));
+    } else if (c.kind == Kind::Damaged) {
+      w[0] = 0x42;
+    } else {
+      for (char& ch : w) ch = 0x42;
+    }
+    WriteBytes(st_.workingPath, w);
+
+    std::vector<std::pair<unsigned, std::string>> shown;
+    Services().showMessage = [&](unsigned id, const std::string& insert) {
+      shown.emplace_back(id, insert);
+      return 1;
+    };
+    answer_ = kAnswerNo;
+    sys::InjectAtomicFailureForTest(c.step);
+    OpenCardfileState back;
+    InitCardFileState(back);
+    EXPECT_EQ(CardFileOpen(back, path_, false), 1);
+    sys::InjectAtomicFailureForTest(sys::AtomicStep::None);
+    Services().showMessage = nullptr;
+
+    EXPECT_EQ(ReadBytes(st_.workingPath), w) << "the working file was changed";
+    EXPECT_TRUE(back.readOnly);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], std::make_pair(c.firstMessage, st_.workingPath));
+    EXPECT_EQ(shown[1], std::make_pair(static_cast<unsigned>(kMsgOpenedReadOnlyToKeepChanges), st_.workingPath));
+    for (const char* aside : {".older", ".damaged"}) EXPECT_FALSE(Exists(st_.workingPath + aside));
+    CardBody body;
+    ASSERT_EQ(ReadCardRecord(back, back.index[0], body), 1);
+    EXPECT_EQ(body.text, "Adams\r\n1\r\n");
+
+    // Closing the program, or saving the cardfile under a new name, leaves it too.
+    DeleteWorkingFileOf(path_);
+    ASSERT_EQ(CardFileSave(back, Path("elsewhere" + std::to_string(n) + ".hcf")), 1);
+    EXPECT_EQ(ReadBytes(st_.workingPath), w);
+  }
 }

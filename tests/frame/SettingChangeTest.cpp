@@ -1,6 +1,7 @@
 // What the main window does when the system's settings change, the pane header metrics of the
 // overviews, and the clean-up of temporary files when the main window goes.
 #include "FrameTestFixture.h"
+#include "cardfile/ui/CardBook.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/WorkingFile.h"
 #include "frame/MainWindow.h"
@@ -82,6 +83,8 @@ TEST_F(FrameTest, TheUntitledCardFilesWorkingFileGoesWithTheMainWindow)
 TEST_F(FrameTest, WorkingFilesAnEarlierRunLeftStayUntilACardBookOffersThemBack)
 {
     ASSERT_EQ(Start(), frame::StartResult::Running);
+    DestroyWindow(card::CardBookWindow());  // a run whose card book is gone owns no working files
+    ASSERT_FALSE(frame::Neighbours().cardBookOwnsWorkingFiles());
     const std::string working = card::WorkingFilePath("");
     {
         sys::File f;
@@ -115,8 +118,9 @@ TEST_F(FrameTest, TheExitSavesTheBooksListShareFontsAndRecentNotes)
     frame::Frame().groups[frame::kGroupNotepad] = 2;
     SendMessageA(frame::Frame().mainWindow, WM_CLOSE, 0, 0);
     hv::test::PumpUntilIdle();
-    // The working file is touched only by a card book that owns it.
-    EXPECT_EQ(calls, (std::vector<std::string>{"CardBookListValue", "SaveRecentNotesFiles", "SaveFontsFile"}));
+    // The working file is touched only by a card book that owns it: the running card book does.
+    EXPECT_EQ(calls, (std::vector<std::string>{"CardBookListValue", "SaveRecentNotesFiles", "SaveFontsFile",
+                                               "TouchWorkingFile"}));
     char share[16] = {};
     IntlReadStringSetting(frame::Frame().resources, 1349, 1354, share, sizeof share);
     EXPECT_STREQ(share, "42");

@@ -1,0 +1,334 @@
+// The card area: the current card drawn as an index card (caption with its index line, the
+// mark indicator, the field names in the label column) around the card body edit, whose
+// subclass keeps the card's field lines while the user types.
+#include <algorithm>
+
+#include "cardfile/BookLayoutRules.h"
+#include "cardfile/CardIndex.h"
+#include "cardfile/CardLineRules.h"
+#include "cardfile/WorkingFile.h"
+#include "cardfile/ui/CardBook.h"
+#include "cardfile/ui/CardBookParts.h"
+#include "cardfile/ui/CardClipboard.h"
+#include "platform/win/Controls.h"
+
+namespace card {
+
+namespace {
+
+constexpr int kCaptionHeight = 21;
+constexpr int kFrameBand = 4;
+bool g_dragging = false;
+
+RECT BodyRect(HWND area) {
+  RECT rc;
+  GetClientRect(area, &rc);
+  return {rc.left + BookWindows().labelWidth, rc.top + kCaptionHeight + kFrameBand + 2, rc.right - 4, rc.bottom - 4};
+}
+
+std::string BodyText() {
+  HWND edit = BookWindows().body;
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+std::pair<std::size_t, std::size_t> Selection(HWND edit) {
+  DWORD a = 0, b = 0;
+  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  return {a, b};
+}
+
+int LineHeight(HWND edit) {
+  HDC dc = GetDC(edit);
+  HGDIOBJ old = SelectObject(dc, BookWindows().font);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(edit, dc);
+  return std::max(1, static_cast<int>(tm.tmHeight));
+}
+
+void MarkChanged() {
+  OpenCardfileState& st = OpenCardfile();
+  st.currentEntry.flags |= kEntryChanged;
+}
+
+void PaintFieldLabels(HDC dc, const RECT& column) {
+  FillRect(dc, &column, GetSysColorBrush(COLOR_WINDOW));
+  if (column.right - column.left < 15) return;
+  const OpenCardfileState& st = OpenCardfile();
+  std::string names;
+  if (!ReadFieldNames(st, names)) return;
+  HWND edit = BookWindows().body;
+  const int row = LineHeight(edit);
+  const int first = static_cast<int>(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 128));
+  int y = column.top + 1;
+  for (int line = first; line < st.fieldCount; ++line) {
+    if (column.bottom < y + row) break;
+    std::string_view name = GetTextLine(names, line);
+    name = name.substr(0, std::min<std::size_t>(name.find(':'), 60));
+    RECT cell{column.left + 3, y, column.right, y + row};
+    DrawTextA(dc, std::string(name).c_str(), -1, &cell, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    y += row;
+  }
+}
+
+void PaintCard(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
+  RECT card{rc.left, rc.top, rc.right - 3, rc.bottom - 3};
+  FillRect(dc, &card, GetSysColorBrush(COLOR_WINDOW));
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+  MoveToEx(dc, card.left + 1, card.bottom, nullptr);
+  LineTo(dc, card.right, card.bottom);
+  LineTo(dc, card.right, card.top);
+  SelectObject(dc, oldPen);
+  // The caption band and the card's index line.
+  RECT band{card.left + 1, card.top + 1, card.right, card.top + 1 + kFrameBand};
+  FillRect(dc, &band, GetSysColorBrush(COLOR_HIGHLIGHT));
+  const OpenCardfileState& st = OpenCardfile();
+  RECT caption{card.left + 6, card.top + kFrameBand + 1, card.right - 6, card.top + kCaptionHeight};
+  HGDIOBJ oldFont = SelectObject(dc, BookWindows().font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  DrawTextA(dc, st.currentEntry.line, -1, &caption, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  // The mark indicator: red when the card is marked, an outline otherwise.
+  const int y = card.top + kFrameBand + 1;
+  const bool marked = st.currentEntry.flags & kEntryMarked;
+  HBRUSH fill = CreateSolidBrush(marked ? RGB(255, 0, 0) : GetSysColor(COLOR_WINDOW));
+  HPEN edge = CreatePen(PS_SOLID, 1, marked ? RGB(255, 0, 0) : GetSysColor(COLOR_HIGHLIGHT));
+  HGDIOBJ oldBrush = SelectObject(dc, fill);
+  oldPen = SelectObject(dc, edge);
+  POINT tri[3] = {{card.left + 1, y + 4}, {card.left + 4, y + 7}, {card.left + 1, y + 10}};
+  Polygon(dc, tri, 3);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(fill);
+  DeleteObject(edge);
+  // The label column and the divider lines.
+  const RECT body = BodyRect(hwnd);
+  RECT labels{rc.left + 1, body.top, body.left - 7, body.bottom};
+  PaintFieldLabels(dc, labels);
+  HPEN face = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
+  oldPen = SelectObject(dc, face);
+  MoveToEx(dc, rc.left, body.top - 2, nullptr);
+  LineTo(dc, rc.right - 3, body.top - 2);
+  MoveToEx(dc, body.left - 3, body.top - 2, nullptr);
+  LineTo(dc, body.left - 3, body.bottom + 1);
+  SelectObject(dc, oldPen);
+  DeleteObject(face);
+  SelectObject(dc, oldFont);
+  EndPaint(hwnd, &ps);
+}
+
+LRESULT CallDefault(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  return CallWindowProcA(BookWindows().bodyDefault, hwnd, msg, wp, lp);
+}
+
+KeyModifiers Modifiers() {
+  return {(GetKeyState(VK_SHIFT) & 0x8000) != 0, (GetKeyState(VK_CONTROL) & 0x8000) != 0,
+          (GetKeyState(VK_MENU) & 0x8000) != 0};
+}
+
+LRESULT CutKeepingLines(HWND hwnd, bool toClipboard) {
+  auto [a, b] = Selection(hwnd);
+  if (a == b) return 0;
+  const std::string text = BodyText();
+  SelectionCut cut = DeleteSelectionKeepingLines(text, a, b);
+  if (toClipboard) PutClipboardText(cut.removed, cut.removed.size());
+  SendMessageA(hwnd, EM_SETSEL, std::min(a, b), std::max(a, b));
+  std::string lines;
+  for (int n = CountCarriageReturns(cut.removed); n > 0; --n) lines += "\r\n";
+  CallDefault(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(lines.c_str()));
+  SendMessageA(hwnd, EM_SETSEL, cut.caret, cut.caret);
+  MarkChanged();
+  RedrawCurrentCard();
+  return 0;
+}
+
+LRESULT PasteKeepingLines(HWND hwnd) {
+  const std::optional<std::string> block = GetClipboardBlock(GetParent(hwnd), kClipboardText);
+  if (!block) return 0;
+  const std::string clip(block->c_str());
+  auto [a, b] = Selection(hwnd);
+  PastePlan plan = PlanCardPaste(clip, BodyText(), a, b);
+  if (plan.status == PastePlan::Status::Refused) return 0;
+  if (plan.status == PastePlan::Status::AskForBreaks &&
+      MessageBoxA(GetParent(hwnd), "The text to paste has fewer lines than the selection. Paste it anyway?", "",
+                  MB_ICONQUESTION | MB_YESNO) != IDYES)
+    return 1;
+  CallDefault(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(plan.text.c_str()));
+  MarkChanged();
+  RedrawCurrentCard();
+  return 1;
+}
+
+}  // namespace
+
+LRESULT CALLBACK CardWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  const OpenCardfileState& st = OpenCardfile();
+  switch (msg) {
+    case WM_KEYDOWN: {
+      const int key = static_cast<int>(wp);
+      const KeyModifiers mods = Modifiers();
+      if (mods.shift && (key == VK_INSERT || key == VK_DELETE)) {
+        if (st.readOnly) MessageBeep(0);
+        else SendMessageA(hwnd, key == VK_INSERT ? WM_PASTE : WM_CUT, 0, 0);
+        return 0;
+      }
+      if (BookNavigateKey(key)) return 0;
+      if (key == VK_BACK) {
+        // The edit acts on Backspace as the key goes down: the field-line rule is applied here.
+        auto [a, b] = Selection(hwnd);
+        const std::string text = BodyText();
+        const bool allowed = a == b ? CheckDeleteKey(text, a, b, st.fieldCount, true, kKeyBackspace, st.readOnly) ==
+                                          KeyVerdict::Allow
+                                    : !st.readOnly && CheckKeyOverSelection(text, a, b, st.fieldCount, kKeyBackspace);
+        if (!allowed) {
+          MessageBeep(0);
+          return 0;
+        }
+      }
+      if (key == VK_DELETE || key == VK_INSERT) {
+        if (ClipboardKeyAllowed(key, mods, st.readOnly)) return CallDefault(hwnd, msg, wp, lp);
+        auto [a, b] = Selection(hwnd);
+        switch (CheckDeleteKey(BodyText(), a, b, st.fieldCount, false, key, st.readOnly)) {
+          case KeyVerdict::Refuse: MessageBeep(0); return 0;
+          case KeyVerdict::DeleteSelection: return CutKeepingLines(hwnd, false);
+          case KeyVerdict::Allow: break;
+        }
+      }
+      const LRESULT r = CallDefault(hwnd, msg, wp, lp);
+      RedrawCurrentCard();
+      return r;
+    }
+    case WM_CHAR: {
+      const int c = static_cast<int>(wp);
+      const KeyModifiers mods = Modifiers();
+      if (ClipboardKeyAllowed(c, mods, st.readOnly)) return CallDefault(hwnd, msg, wp, lp);
+      if (mods.ctrl && mods.shift && c < 32 && c > 0) {
+        JumpToLetter(static_cast<char>(c + 64));
+        return 0;
+      }
+      if (c == kKeyTab) return 0;
+      if (st.readOnly) {
+        MessageBeep(0);
+        return 0;
+      }
+      auto [a, b] = Selection(hwnd);
+      const std::string text = BodyText();
+      if (a == b) {
+        if ((c == kKeyEnter || c == kKeyLineFeed) && EnterMovesDown(CaretLineState(text, a, st.fieldCount, c), c)) {
+          // The caret goes to the start of the next line; the field line is not split.
+          const std::size_t next = text.find('\n', a);
+          if (next != std::string::npos) SendMessageA(hwnd, EM_SETSEL, next + 1, next + 1);
+          return 0;
+        }
+      }
+      // Backspace was decided as its key went down.
+      if (c == kKeyBackspace) return CallDefault(hwnd, msg, wp, lp);
+      if (a != b && !CheckKeyOverSelection(text, a, b, st.fieldCount, c)) {
+        MessageBeep(0);
+        return 0;
+      }
+      const LRESULT r = CallDefault(hwnd, msg, wp, lp);
+      if (c == kKeyEnter || c == kKeyBackspace) RedrawCurrentCard();
+      return r;
+    }
+    case WM_CUT:
+      if (st.readOnly) {
+        MessageBeep(0);
+        return 0;
+      }
+      return CutKeepingLines(hwnd, true);
+    case WM_PASTE:
+      if (st.readOnly) {
+        MessageBeep(0);
+        return 0;
+      }
+      return PasteKeepingLines(hwnd);
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL: {
+      const LRESULT r = CallDefault(hwnd, msg, wp, lp);
+      RedrawCurrentCard();
+      return r;
+    }
+  }
+  return CallDefault(hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK CardContentWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  CardBookWindows& b = BookWindows();
+  switch (msg) {
+    case WM_CREATE: {
+      const HINSTANCE inst = reinterpret_cast<CREATESTRUCTA*>(lp)->hInstance;
+      b.area = hwnd;
+      b.body = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0, 10,
+                               10, hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCardBodyId)), inst, nullptr);
+      if (!b.body) return -1;
+      SendMessageA(b.body, EM_LIMITTEXT, kCardTextLimit, 0);
+      SendMessageA(b.body, WM_SETFONT, reinterpret_cast<WPARAM>(b.font), FALSE);
+      b.bodyDefault = reinterpret_cast<WNDPROC>(
+          SetWindowLongPtrA(b.body, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CardWndProc)));
+      return 0;
+    }
+    case WM_SIZE: {
+      const RECT body = BodyRect(hwnd);
+      if (body.right > body.left && body.bottom > body.top)
+        MoveWindow(b.body, body.left, body.top, body.right - body.left, body.bottom - body.top, TRUE);
+      return 0;
+    }
+    case WM_SETFOCUS:
+      SetFocus(b.body);
+      return 0;
+    case WM_PAINT:
+      PaintCard(hwnd);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SETCURSOR: {
+      POINT p;
+      GetCursorPos(&p);
+      ScreenToClient(hwnd, &p);
+      const RECT body = BodyRect(hwnd);
+      if (g_dragging || (p.x >= body.left - 7 && p.x < body.left - 3)) {
+        SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
+        return TRUE;
+      }
+      break;
+    }
+    case WM_LBUTTONDOWN: {
+      const int x = static_cast<short>(LOWORD(lp));
+      const RECT body = BodyRect(hwnd);
+      if (x >= body.left - 7 && x < body.left - 3) {
+        g_dragging = true;
+        SetCapture(hwnd);
+      }
+      return 0;
+    }
+    case WM_LBUTTONUP:
+      if (g_dragging) {
+        g_dragging = false;
+        ReleaseCapture();
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        const int x = static_cast<short>(LOWORD(lp));
+        const RECT body = BodyRect(hwnd);
+        if (x < body.left - 7 || x >= body.left - 3) {
+          b.labelWidth = LabelWidthAfterRelease(x, rc.left, rc.right);
+          SendMessageA(hwnd, WM_SIZE, 0, MAKELPARAM(rc.right, rc.bottom));
+          InvalidateRect(hwnd, nullptr, TRUE);
+        }
+      }
+      return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+}  // namespace card

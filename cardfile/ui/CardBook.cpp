@@ -1,0 +1,312 @@
+#include "cardfile/ui/CardBook.h"
+
+#include <algorithm>
+
+#include "cardfile/BookLayoutRules.h"
+#include "cardfile/CardCommit.h"
+#include "cardfile/CardFieldOrder.h"
+#include "cardfile/CardIndex.h"
+#include "cardfile/CardLineRules.h"
+#include "cardfile/CardLookup.h"
+#include "cardfile/CardSliderGeometry.h"
+#include "cardfile/CardStrings.h"
+#include "cardfile/CardfileSet.h"
+#include "cardfile/WorkingFile.h"
+#include "cardfile/ui/CardBookCommands.h"
+#include "cardfile/ui/CardBookParts.h"
+#include "platform/win/Controls.h"
+
+namespace card {
+
+namespace {
+
+LayoutRect ClientOf(HWND w) {
+  RECT rc{};
+  GetClientRect(w, &rc);
+  return {rc.left, rc.top, rc.right, rc.bottom};
+}
+
+constexpr int kLookupStripHeight = 22;
+
+void LayOutBook(HWND book) {
+  CardBookWindows& b = BookWindows();
+  const LayoutRect client = ClientOf(book);
+  if (client.Width() <= 0 || client.Height() <= 0) return;
+  BookLayoutInput in;
+  in.content = client;
+  in.clientWidth = client.Width();
+  in.scrollBarWidth = 0;  // the index list scrolls by the keyboard and the slider
+  in.indexPercent = b.indexPercent;
+  in.splitPercent = 100;  // no companion panes below the card
+  in.lookupCombo = true;
+  in.lookupStripHeight = kLookupStripHeight;
+  const BookLayout l = ComputeBookLayout(in);
+  MoveWindow(b.lookup, l.scrollBarX, l.indexY - kLookupStripHeight - 1, l.indexWidth + l.sliderWidth, kLookupStripHeight,
+             TRUE);
+  MoveWindow(b.index, l.indexX, l.indexY, l.indexWidth, l.indexHeight, TRUE);
+  MoveWindow(b.slider, l.sliderX, l.indexY - 2, l.sliderWidth, l.indexHeight + 4, TRUE);
+  MoveWindow(b.area, l.columnX, l.pageY, l.columnWidth, l.indexHeight, TRUE);
+}
+
+RECT ChildRect(HWND parent, HWND child) {
+  RECT rc{};
+  GetWindowRect(child, &rc);
+  POINT tl{rc.left, rc.top}, br{rc.right, rc.bottom};
+  ScreenToClient(parent, &tl);
+  ScreenToClient(parent, &br);
+  return {tl.x, tl.y, br.x, br.y};
+}
+
+// The vertical gap: from the slider's right edge to the card area, over the index list's height.
+bool InDividerGapAt(HWND book, POINT p) {
+  const CardBookWindows& b = BookWindows();
+  const RECT slider = ChildRect(book, b.slider), area = ChildRect(book, b.area);
+  return p.x >= slider.right && p.x < area.left && p.y >= area.top && p.y < slider.bottom;
+}
+
+bool InDividerGap(HWND book) {
+  POINT p;
+  GetCursorPos(&p);
+  ScreenToClient(book, &p);
+  return InDividerGapAt(book, p);
+}
+
+// The divider released at x, kept 80 pixels from the index list's left and 240 from the page's
+// right edge: the index list's share of the width follows.
+void MoveVerticalDivider(HWND book, int x) {
+  CardBookWindows& b = BookWindows();
+  const RECT index = ChildRect(book, b.index), area = ChildRect(book, b.area);
+  const LayoutRect client = ClientOf(book);
+  x = ClampVerticalDivider(x, index.left, area.right);
+  b.indexPercent = std::max(1, IndexPercentAt(x, index.left, client.Width(), false, client.left, kBookMargin));
+  LayOutBook(book);
+  InvalidateRect(book, nullptr, TRUE);
+}
+
+LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  CardBookWindows& b = BookWindows();
+  switch (msg) {
+    case WM_CREATE: {
+      const HINSTANCE inst = reinterpret_cast<CREATESTRUCTA*>(lp)->hInstance;
+      b.book = hwnd;
+      b.font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+      b.index = CreateWindowExA(0, CardString(kStrIndexListClass).c_str(), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, hwnd,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIndexListId)), inst, nullptr);
+      b.slider = CreateWindowExA(0, CardString(kStrSliderClass).c_str(), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, hwnd,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSliderId)), inst, nullptr);
+      b.area = CreateWindowExA(0, CardString(kStrCardAreaClass).c_str(), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, hwnd,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCardAreaId)), inst, nullptr);
+      b.lookup = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 10, 10, hwnd,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLookupEditId)), inst, nullptr);
+      if (!b.index || !b.slider || !b.area || !b.body || !b.lookup) return -1;
+      SendMessageA(b.lookup, EM_LIMITTEXT, kLookupTextChars, 0);
+      SendMessageA(b.lookup, WM_SETFONT, reinterpret_cast<WPARAM>(b.font), FALSE);
+      b.lookupDefault = reinterpret_cast<WNDPROC>(
+          SetWindowLongPtrA(b.lookup, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&QuickIndexWndProc)));
+      SetCommitCurrentCard([] { return CommitCardOnScreen(); });
+      return 0;
+    }
+    case WM_SIZE:
+      if (LOWORD(lp) && HIWORD(lp)) LayOutBook(hwnd);
+      return 0;
+    case WM_SETFOCUS:
+      if (b.body) SetFocus(b.body);
+      return 0;
+    case WM_ERASEBKGND: {
+      RECT rc;
+      GetClientRect(hwnd, &rc);
+      FillRect(reinterpret_cast<HDC>(wp), &rc, GetSysColorBrush(COLOR_BTNFACE));
+      return 1;
+    }
+    case WM_KEYDOWN:
+      if (BookNavigateKey(static_cast<int>(wp))) return 0;
+      break;
+    case WM_SETCURSOR:
+      if (b.draggingDivider || InDividerGap(hwnd)) {
+        SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
+        return TRUE;
+      }
+      break;
+    case WM_LBUTTONDOWN: {
+      POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      if (InDividerGapAt(hwnd, p)) {
+        b.draggingDivider = true;
+        SetCapture(hwnd);
+      }
+      return 0;
+    }
+    case WM_LBUTTONUP:
+      if (b.draggingDivider) {
+        b.draggingDivider = false;
+        ReleaseCapture();
+        POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+        if (!InDividerGapAt(hwnd, p)) MoveVerticalDivider(hwnd, p.x);
+      }
+      return 0;
+    case WM_DESTROY:
+      SetCommitCurrentCard(nullptr);
+      b = CardBookWindows{};
+      break;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+bool Register(HINSTANCE instance, unsigned nameId, WNDPROC proc, int background) {
+  WNDCLASSA wc{};
+  wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+  wc.lpfnWndProc = proc;
+  wc.cbWndExtra = 4;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(background + 1));
+  const std::string name = CardString(nameId);
+  wc.lpszClassName = name.c_str();
+  WNDCLASSA existing{};
+  if (GetClassInfoA(instance, wc.lpszClassName, &existing)) return true;
+  return RegisterClassA(&wc) != 0;
+}
+
+}  // namespace
+
+CardBookWindows& BookWindows() {
+  static CardBookWindows windows;
+  return windows;
+}
+
+BOOL RegisterCardBookClasses(HINSTANCE instance) {
+  return Register(instance, kStrBookClass, CardBookWndProc, COLOR_BTNFACE) &&
+         Register(instance, kStrIndexListClass, CardIndexListProc, COLOR_WINDOW) &&
+         Register(instance, kStrSliderClass, CardSliderProc, COLOR_BTNFACE) &&
+         Register(instance, kStrCardAreaClass, CardContentWndProc, COLOR_BTNFACE);
+}
+
+HWND CreateCardBook(HWND parent, HINSTANCE instance) {
+  if (!RegisterCardBookClasses(instance)) return nullptr;
+  RECT rc{};
+  GetClientRect(parent, &rc);
+  HWND book = CreateWindowExA(0, CardString(kStrBookClass).c_str(), "", WS_CHILD | WS_CLIPCHILDREN, 0, 0, rc.right,
+                              rc.bottom, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(302)), instance, nullptr);
+  if (!book) return nullptr;
+  SelectCard(OpenCardfile().currentCard);
+  return book;
+}
+
+HWND CardBookWindow() { return BookWindows().book; }
+HWND CardBookIndexList() { return BookWindows().index; }
+HWND CardBookSlider() { return BookWindows().slider; }
+HWND CardBookArea() { return BookWindows().area; }
+HWND CardBookBodyEdit() { return BookWindows().body; }
+HWND CardBookLookupEdit() { return BookWindows().lookup; }
+
+void SelectCard(int n) {
+  OpenCardfileState& st = OpenCardfile();
+  if (st.index.empty()) InitCardFileState(st);  // nothing opened yet: the blank untitled state
+  n = std::clamp(n, 0, st.CardCount() - 1);
+  st.currentCard = n;
+  st.currentEntry = st.index[n];
+  std::string text;
+  CardBody body;
+  if (ReadCardRecord(st, st.index[n], body)) {
+    CutAtStampMark(body.text);
+    text = std::move(body.text);
+  } else {
+    text = EmptyCardText(st.fieldCount);
+  }
+  HWND edit = BookWindows().body;
+  if (edit) {
+    SetWindowTextA(edit, text.c_str());
+    SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
+    SendMessageA(edit, EM_SETREADONLY, st.readOnly, 0);
+  }
+  st.firstVisibleRow = FirstVisibleRowFor(n, st.firstVisibleRow, std::max(1, IndexRowsPerPage()), st.CardCount());
+  RepaintIndexAndSlider();
+  if (BookWindows().area) InvalidateRect(BookWindows().area, nullptr, TRUE);
+}
+
+int CommitCardOnScreen() {
+  HWND edit = BookWindows().body;
+  if (!edit) return 1;
+  OpenCardfileState& st = OpenCardfile();
+  const bool modified = SendMessageA(edit, EM_GETMODIFY, 0, 0) != 0;
+  if (!modified && !(st.currentEntry.flags & kEntryChanged)) return 1;
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
+  CardEdits edits;
+  edits.text = text;
+  edits.textModified = modified;
+  const int before = st.currentCard;
+  if (!CommitCurrentCard(st, edits)) return 0;
+  SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
+  if (st.currentCard != before || modified) RepaintIndexAndSlider();
+  return 1;
+}
+
+bool GoToCard(int n) {
+  if (!CommitCardOnScreen()) return false;
+  SelectCard(n);
+  return true;
+}
+
+void RefreshCardBook() { SelectCard(OpenCardfile().currentCard); }
+
+void RedrawCurrentCard() {
+  if (HWND area = BookWindows().area) {
+    InvalidateRect(area, nullptr, TRUE);
+    UpdateWindow(area);
+  }
+}
+
+bool BookNavigateKey(int key) {
+  OpenCardfileState& st = OpenCardfile();
+  const int count = st.CardCount();
+  const bool ctrl = GetKeyState(VK_CONTROL) & 0x8000;
+  const bool shift = GetKeyState(VK_SHIFT) & 0x8000;
+  const bool both = ctrl && shift;
+  int target = -1;
+  switch (key) {
+    case VK_TAB: return true;
+    case VK_PRIOR:
+    case VK_NEXT:
+      if (both) {
+        target = st.currentCard + (key == VK_NEXT ? 1 : -1);
+      } else if (ctrl) {
+        // Ctrl alone steps through the cardfiles of the set.
+        const CardfileSet& set = TheCardfileSet();
+        const int tab = set.current + (key == VK_NEXT ? 1 : -1);
+        if (tab < 0 || tab >= static_cast<int>(set.records.size()) || !SwitchCardfileTab(tab)) MessageBeep(0);
+        return true;
+      }
+      break;
+    case VK_HOME: if (both) target = 0; break;
+    case VK_END: if (both) target = count - 1; break;
+    case kPageUpCode: target = st.currentCard - IndexRowsPerPage(); break;
+    case kPageDownCode: target = st.currentCard + IndexRowsPerPage(); break;
+    default: break;
+  }
+  if (target == -1) return false;
+  target = std::clamp(target, 0, count - 1);
+  if (target != st.currentCard) GoToCard(target);
+  return true;
+}
+
+bool JumpToLetter(char letter) {
+  OpenCardfileState& st = OpenCardfile();
+  const int count = st.CardCount();
+  for (int step = 1; step <= count; ++step) {
+    const int n = (st.currentCard + step) % count;
+    if (IndexLineUnderLetter(letter, IndexLineOf(st.index[n]))) {
+      GoToCard(n);
+      return true;
+    }
+  }
+  MessageBeep(0);
+  return false;
+}
+
+void RepaintIndexAndSlider() {
+  CardBookWindows& b = BookWindows();
+  if (b.index) InvalidateRect(b.index, nullptr, TRUE);
+  if (b.slider) InvalidateRect(b.slider, nullptr, TRUE);
+}
+
+}  // namespace card

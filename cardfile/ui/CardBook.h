@@ -1,0 +1,43 @@
+// The card book: the window of the card view with the index list of the open cardfile, the
+// letter slider beside it and the card area, where the current card is edited in the card
+// body edit. One card book exists; it shows the open cardfile (card::OpenCardfile()).
+#pragma once
+
+#include <string>
+
+#include "platform/win/Windows.h"
+
+namespace card {
+
+inline constexpr int kIndexListId = 6;
+inline constexpr int kSliderId = 7;
+inline constexpr int kCardAreaId = 8;
+inline constexpr int kCardBodyId = 500;
+inline constexpr int kLookupEditId = 1001;
+
+BOOL RegisterCardBookClasses(HINSTANCE instance);
+// The card book as a child of `parent` (hidden until its view shows it).
+HWND CreateCardBook(HWND parent, HINSTANCE instance);
+
+HWND CardBookWindow();
+HWND CardBookIndexList();
+HWND CardBookSlider();
+HWND CardBookArea();
+HWND CardBookBodyEdit();
+HWND CardBookLookupEdit();
+
+// Makes card n current and shows it in the body edit (its text, modify flag cleared).
+void SelectCard(int n);
+// Stores the card on screen when it was edited (the commit every card move asks first).
+int CommitCardOnScreen();
+// Moves to card n: commit, then select; false when the commit failed.
+bool GoToCard(int n);
+// Everything shown again from the open cardfile: the current card, the index, the slider.
+void RefreshCardBook();
+// The label column drawn again after the body's lines changed.
+void RedrawCurrentCard();
+
+// The index list's rows per page and first row, for the keyboard and the look-up.
+int IndexRowsPerPage();
+
+}  // namespace card

@@ -1,0 +1,177 @@
+#include "cardfile/ui/CardBookCommands.h"
+
+#include <algorithm>
+#include <strings.h>
+
+#include "cardfile/CardCommit.h"
+#include "cardfile/CardFieldOrder.h"
+#include "cardfile/CardFileFormat.h"
+#include "cardfile/CardFind.h"
+#include "cardfile/CardServices.h"
+#include "cardfile/CardStrings.h"
+#include "cardfile/CardfileOpening.h"
+#include "cardfile/WorkingFile.h"
+#include "cardfile/ui/CardBook.h"
+#include "cardfile/ui/CardMessageBoxes.h"
+#include "platform/win/CommDlg.h"
+#include "platform/win/Controls.h"
+
+namespace card {
+
+namespace {
+
+HWND g_owner = nullptr;
+
+// Only card files are offered: the card features add the text formats later.
+std::string AskCardfileName(bool save, const std::string& current) {
+  char file[1024] = {};
+  if (!current.empty()) current.copy(file, sizeof file - 1);
+  static const char filter[] = "Cardfiles (*.hcf)\0*.hcf\0";
+  OPENFILENAMEA o{};
+  o.lStructSize = sizeof o;
+  o.hwndOwner = g_owner;
+  o.lpstrFilter = filter;
+  o.nFilterIndex = 1;
+  o.lpstrFile = file;
+  o.nMaxFile = sizeof file;
+  o.lpstrDefExt = "hcf";
+  o.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
+  const BOOL ok = save ? GetSaveFileNameA(&o) : GetOpenFileNameA(&o);
+  return ok ? std::string(file) : std::string();
+}
+
+bool IsEditWindow(HWND w) {
+  char cls[32] = {};
+  GetClassNameA(w, cls, sizeof cls);
+  return strcasecmp(cls, "EDIT") == 0 || strncasecmp(cls, "RichEdit", 8) == 0;
+}
+
+int SaveAs(OpenCardfileState& st) {
+  if (!CommitCurrentCard()) return 0;
+  const std::string name = TheCardfileUi().askSaveName ? TheCardfileUi().askSaveName(st) : std::string();
+  if (name.empty()) return 0;
+  if (st.readOnly && IsCurrentCardfilePath(st, name)) {
+    ShowMessageFromTable(kMsgReadOnlyCardfile, name);
+    return 0;
+  }
+  if (!MayTakeWorkingFileOf(st, name)) return 0;
+  const std::string old = st.path;
+  if (!CardFileSave(st, name)) return 0;
+  RemoveRecoveryPath(old);
+  if (old != name) UpdateOpenCardfileList(old, name, 0);
+  st.modified = false;
+  CardfileSet& set = TheCardfileSet();
+  if (set.current >= 0 && set.current < static_cast<int>(set.records.size())) {
+    StoreCardfileState(st, set.records[set.current]);
+    set.records[set.current].flags &= ~kSetRecordUntitled;
+  }
+  return 1;
+}
+
+int Save(OpenCardfileState& st) {
+  if (st.path.empty()) return SaveAs(st);
+  if (!CommitCurrentCard()) return 0;
+  if (st.readOnly) {
+    ShowMessageFromTable(kMsgReadOnlyCardfile, st.path);
+    return 0;
+  }
+  if (!CardFileSave(st, st.path)) return 0;
+  RemoveRecoveryPath(st.path);
+  st.modified = false;
+  return 1;
+}
+
+}  // namespace
+
+void InstallCardfileFileBoxes(HWND owner) {
+  g_owner = owner;
+  CardfileUi& ui = TheCardfileUi();
+  if (!ui.askSaveName) ui.askSaveName = [](const OpenCardfileState& st) { return AskCardfileName(true, st.path); };
+  if (!ui.askOpenName) ui.askOpenName = [] { return AskCardfileName(false, {}); };
+  if (!ui.openCardfileChanged) ui.openCardfileChanged = [] { RefreshCardBook(); };
+}
+
+int SwitchCardfileTab(int n) {
+  const int switched = SwitchToCardfile(TheCardfileSet(), OpenCardfile(), n);
+  if (switched) RefreshCardBook();
+  return switched;
+}
+
+int CardBookCommand(HWND owner, UINT command, LPARAM) {
+  OpenCardfileState& st = OpenCardfile();
+  switch (command) {
+    case 101:  // New
+      if (NewCardfileInSet(TheCardfileSet(), st)) RefreshCardBook();
+      return 1;
+    case 102: {  // Open
+      if (!CommitCurrentCard()) return 1;
+      const std::string name = TheCardfileUi().askOpenName ? TheCardfileUi().askOpenName() : std::string();
+      if (!name.empty() && OpenCardfileInSet(TheCardfileSet(), st, name, true)) RefreshCardBook();
+      return 1;
+    }
+    case 104:  // Save
+      Save(st);
+      RefreshCardBook();
+      return 1;
+    case 105:  // Save As
+      SaveAs(st);
+      RefreshCardBook();
+      return 1;
+    case 201:  // Cut
+    case 202: {  // Copy
+      HWND focus = GetFocus();
+      if (command == 201 && st.readOnly) {
+        MessageBeep(0);
+        return 1;
+      }
+      if (focus) SendMessageA(focus, command == 201 ? WM_CUT : WM_COPY, 0, 0);
+      return 1;
+    }
+    case 204: {  // Paste
+      HWND focus = GetFocus();
+      if (st.readOnly || !focus || !IsEditWindow(focus)) {
+        MessageBeep(0);
+        return 1;
+      }
+      if (!SendMessageA(focus, WM_PASTE, 0, 0) && focus == CardBookBodyEdit()) {
+        MessageBeep(0);
+        ShowMessageById(owner, kMsgPasteFailed, 0, MB_ICONERROR);
+      }
+      return 1;
+    }
+    case 406:  // Mark or unmark the current card
+      if (!CommitCurrentCard()) return 1;
+      ToggleEntryMark(st.index[st.currentCard]);
+      st.currentEntry = st.index[st.currentCard];
+      if (!st.readOnly) st.modified = true;
+      RefreshCardBook();
+      return 1;
+    case 407:  // Clear every mark
+      if (!CommitCurrentCard()) return 1;
+      for (auto& e : st.index)
+        if (e.flags & kEntryMarked) {
+          e.flags &= static_cast<std::uint8_t>(~kEntryMarked);
+          st.modified = true;
+        }
+      st.currentEntry = st.index[st.currentCard];
+      RefreshCardBook();
+      return 1;
+    case 504:  // Find Next
+    case 509: {  // Find Previous
+      if (!CommitCurrentCard()) return 1;
+      const int mode = st.findMode == kFindMarked ? kFindMarked : kFindIndexLines;
+      if (st.findState != 1 || (st.findMode != kFindIndexLines && st.findMode != kFindMarked)) {
+        MessageBeep(0);  // no Find of index lines or marks runs (text searches come with the Find dialog)
+        return 1;
+      }
+      const int found = FindCardByIndexText(st, mode, command == 504);
+      if (found >= 0) SelectCard(found);
+      if (HWND body = CardBookBodyEdit()) SetFocus(body);
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+}  // namespace card
