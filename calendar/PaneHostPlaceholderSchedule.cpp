@@ -6,7 +6,6 @@
 #include "calendar/PaneServices.h"
 
 // The schedule's entry texts and layout lookups: no entry text, no lines, no blocks.
-void SetScheduleEntryText(ScheduleEntry&, LPCSTR, int, int) {}
 std::string FormatScheduleEntryPrefix(HWND, const ScheduleEntry&) { return {}; }
 std::string CopyScheduleEntryText(const ScheduleEntry&) { return {}; }
 std::string FormatScheduleEntryText(HWND, const ScheduleEntry&, int, int) { return {}; }
