@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "cardfile/CardfileSet.h"
+#include "frame/DataFolder.h"
 #include "frame/FrameState.h"
+#include "panes/rules/ScheduleClockFile.h"
 #include "frame/MessageBoxes.h"
 #include "frame/MenuEnabling.h"
 #include "frame/OrganiserFrame.h"
@@ -276,8 +278,12 @@ void RelayoutCallPane() {}
 void RelayoutDayListPane() {}
 void RelayoutNotesPageEditors() {}
 void RepaintPageHeader(HWND) {}
-int ReadClockList() { return 0; }  // no world-clock list is read yet
-std::string LocalClockName() { return {}; }
+// The world-clock companion's clock list, read by the schedule pane's reader.
+int ReadClockList() { return LoadClockFile(GetDataFolder() + kClockFileName).localMarked ? 1 : 0; }
+std::string LocalClockName() {
+    const ClockList list = LoadClockFile(GetDataFolder() + kClockFileName);
+    return list.valid ? list.clocks[static_cast<std::size_t>(list.home)].shown : std::string();
+}
 void FillToolTipText(LPARAM) {}
 LRESULT ReleaseMenuToolButton(HWND, WPARAM, LPARAM) { return 0; }
 void DdeAnswerInitiate(WPARAM, LPARAM) {}  // no DDE server answers yet
