@@ -4,6 +4,7 @@
 
 #include "engine/SlotEngine.h"
 #include "frame/shared/TextEdition.h"
+#include "platform/sys/LittleEndian.h"
 #include "store/RecordFields.h"
 #include "store/StoreStrings.h"
 
@@ -14,14 +15,12 @@ constexpr char kDel = store::kTextEnd;
 constexpr char kTilde = store::kEntryEnd;
 constexpr std::size_t kNone = std::string_view::npos;
 
-std::uint32_t ReadWord(std::string_view p) {
-  std::uint32_t w = 0;
-  for (int i = 3; i >= 0; --i) w = (w << 8) | static_cast<unsigned char>(p[static_cast<std::size_t>(i)]);
-  return w;
-}
+std::uint32_t ReadWord(std::string_view p) { return sys::LoadU32(p.data()); }
 
 void PutWord(std::string& out, std::uint32_t w) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((w >> (8 * i)) & 0xFF);
+  char bytes[4];
+  sys::StoreU32(bytes, w);
+  out.append(bytes, 4);
 }
 
 // The end of the part's text (its DEL) or of its note ('~'): the first of `stop`, TAB or the

@@ -1,32 +1,16 @@
 #include "panes/rules/ScheduleState.h"
 
-#include <cctype>
-
 #include "engine/SlotEngine.h"
+#include "frame/shared/DateHelpers.h"
 #include "panes/rules/ScheduleSettings.h"
 #include "panes/rules/ScheduleSlotField.h"
 #include "panes/rules/ScheduleWords.h"
-#include "platform/maker/IntlFormat.h"
-#include "platform/maker/IntlTime.h"
-#include "platform/maker/KTime.h"
 
 namespace {
 
 cal::ScheduleSettings& Settings() {
   static cal::ScheduleSettings settings;
   return settings;
-}
-
-std::string TimeOfDayLower(int hour, int minute) {
-  IntlDateParts parts = IntlLocalParts(CurrentTimeValue(nullptr));
-  parts.hour = hour;
-  parts.minute = minute;
-  parts.second = 0;
-  char buffer[INTL_DATE_TEXT_MAX] = {};
-  IntlFormatDateParts(buffer, parts, INTL_STYLE_TIME_HM | INTL_STYLE_LOWER_CASE);
-  std::string text = buffer;
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 }  // namespace
@@ -47,8 +31,8 @@ int SetScheduleListModeFlag(int on) {
 }
 
 std::string FormatScheduleTimeRange(std::uint32_t time) {
-  return TimeOfDayLower(StartHourOf(time), StartMinuteOf(time)) + "-" +
-         TimeOfDayLower(EndHourOf(time), EndMinuteOf(time));
+  return TimeOfDayLowerText(StartHourOf(time), StartMinuteOf(time)) + "-" +
+         TimeOfDayLowerText(EndHourOf(time), EndMinuteOf(time));
 }
 
 std::string FormatScheduleEntryPrefixText(const ScheduleEntry& entry) {
