@@ -16,6 +16,7 @@
 #include "frame/MessageBoxes.h"
 #include "platform/maker/ui/DateControls.h"
 #include "store/StoreKinds.h"
+#include "panes/rules/ScheduleState.h"
 
 namespace {
 
@@ -210,6 +211,7 @@ int RunCalendarPreferences(HWND owner) {
   HWND schedule = CalendarPaneOf(store::kScheduleKind);
   if (!(request.schedule == c.file.schedule)) {
     c.file.schedule = request.schedule;
+    ApplyScheduleSettingsBlock(c.file.schedule);
     if (schedule) {
       SendMessageA(schedule, WM_COMMAND, kCmdPreferences, reinterpret_cast<LPARAM>(&c.file.schedule));
       PostMessageA(schedule, WM_COMMAND, kCmdCheckAlarms, 0);

@@ -20,6 +20,7 @@
 #include "store/StoreFile.h"
 #include "store/StoreKinds.h"
 #include "store/StoreSave.h"
+#include "panes/rules/ScheduleState.h"
 
 bool& CalendarWindowsWanted() {
   static bool wanted = true;
@@ -31,7 +32,9 @@ int OpenCalendarSettings(const std::string& path, bool untitled) {
   CalSettings().calendarPath = path;
   SetPlannerOption(cal::kOptUntitled, untitled ? 1 : 0);
   store::SetOpenCalendarBasePath(path);
-  return cal::LoadCalendarSettingsFile(cal::PlannerIniPath(path), c.file, cal::CalendarNow());
+  const int r = cal::LoadCalendarSettingsFile(cal::PlannerIniPath(path), c.file, cal::CalendarNow());
+  ApplyScheduleSettingsBlock(c.file.schedule);
+  return r;
 }
 
 int RegisterCalendarClasses(HINSTANCE instance) {

@@ -41,20 +41,10 @@ int IniReadStringById(LPCSTR path, UINT sectionId, UINT keyId, LPSTR out, int si
 HFONT PaneTextFont(HWND pane);
 HFONT PaneDoneFont(HWND pane);
 
-// A timed entry of the schedule: its packed time range and flags words, its text and note.
-inline constexpr DWORD kUnsetPackedWord = 0x80808080u;
-inline constexpr DWORD kScheduleRepeatMark = 0x01;
-inline constexpr DWORD kScheduleAlarmOn = 0x02;
-inline constexpr DWORD kScheduleDone = 0x08;
-inline constexpr DWORD kScheduleHasNote = 0x20;
-inline constexpr DWORD kScheduleHasText = 0x40;
-
-struct ScheduleEntry {
-  DWORD time = kUnsetPackedWord;   // PackedTimeRange
-  DWORD flags = kUnsetPackedWord;  // ScheduleEntryFlags
-  std::string text;
-  std::string note;
-};
+// A timed entry of the schedule (shared with the slot engine) and its slot field operations,
+// SetScheduleEntryText among them.
+#include "engine/ScheduleEntry.h"
+#include "panes/rules/ScheduleSlotField.h"
 
 // A place in the schedule's layout: the lines it spans and its columns (sixths of the text
 // column). A width of 255 marks "no place".
@@ -65,9 +55,6 @@ struct ScheduleBlock {
   BYTE width = 255;
 };
 
-// Stores an edited text into the entry (dropping a symbol head outside the Japanese edition)
-// and sets or clears kScheduleHasText by its length.
-void SetScheduleEntryText(ScheduleEntry& entry, LPCSTR text, int length, int kind);
 // The entry's symbol and time head, its text, and its whole display line for that slot and
 // entry index.
 std::string FormatScheduleEntryPrefix(HWND pane, const ScheduleEntry& entry);

@@ -15,7 +15,7 @@ int ProtectedPrefixLength(HWND editor) {
   char text[4800];
   const int n = GetWindowTextA(editor, text, sizeof text);
   if (n <= 0) return -1;
-  return store::ProtectedHeadLength(std::string_view(text, static_cast<std::size_t>(n)));
+  return store::ProtectedHeadBytes(std::string_view(text, static_cast<std::size_t>(n)));
 }
 
 void PlannerIniPath(LPCSTR folder, std::string& outPath) { outPath = folder ? cal::PlannerIniPath(folder) : std::string(); }

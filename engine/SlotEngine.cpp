@@ -53,7 +53,19 @@ std::unique_ptr<SlotEvent> CopyAt(OneDayEventIO& io, int slot, int index) {
 OneDayEventIO* SlotEngineObject() { return g_engine.get(); }
 HomeTimeZone* SlotEngineZone() { return g_zone.get(); }
 
-int ScheduleDefaultLength() { return 60; }
+namespace {
+// The schedule's interval in minutes: the length of an entry made in an empty slot. The schedule
+// pane sets it from its settings.
+int g_scheduleInterval = 60;
+}  // namespace
+
+int ScheduleDefaultLength() { return g_scheduleInterval; }
+
+int SetScheduleDefaultLength(int minutes) {
+  if (minutes != 15 && minutes != 30 && minutes != 45 && minutes != 60) return 0;
+  g_scheduleInterval = minutes;
+  return 1;
+}
 
 int EditEventSheet(void* /*owner*/, CalendarEventRecord& /*record*/) { return 0; }
 
@@ -180,19 +192,19 @@ int MakeNewEvent(const ScheduleEntry& entry, std::unique_ptr<SlotEvent>* event, 
   event->reset();
   if (!(entry.flags & kFlagHasSubject)) return 1;
   const TimeValue day = dayTime ? dayTime : (g_engine ? g_engine->DayTime() : dayTime);
-  const TimeValue start = LocalDateAtMinute(day, RangeStartHour(entry.range) * 60 + RangeStartMinute(entry.range));
-  const TimeValue end = LocalDateAtMinute(day, RangeEndHour(entry.range) * 60 + RangeEndMinute(entry.range));
+  const TimeValue start = LocalDateAtMinute(day, RangeStartHour(entry.time) * 60 + RangeStartMinute(entry.time));
+  const TimeValue end = LocalDateAtMinute(day, RangeEndHour(entry.time) * 60 + RangeEndMinute(entry.time));
   std::unique_ptr<SlotEvent> made;
   if (model) {
     made = std::make_unique<SlotEvent>(*model, 0);
     if (!made->body) made->body = std::make_unique<SlotEventBody>();
-    made->Reset(start, end, entry.subject, entry.note);
+    made->Reset(start, end, entry.text, entry.note);
   } else {
-    made = std::make_unique<SlotEvent>(start, end, entry.subject, entry.note);
+    made = std::make_unique<SlotEvent>(start, end, entry.text, entry.note);
     made->SetAlarmSound(static_cast<int>((entry.flags & kFlagAlarmSoundMask) >> 8));
   }
   std::uint32_t flags = entry.flags;
-  flags = entry.subject.empty() ? (flags & ~kFlagHasSubject) : (flags | kFlagHasSubject);
+  flags = entry.text.empty() ? (flags & ~kFlagHasSubject) : (flags | kFlagHasSubject);
   flags = entry.note.empty() ? (flags & ~kFlagHasNote) : (flags | kFlagHasNote);
   made->flags = flags;
   *event = std::move(made);
@@ -218,7 +230,7 @@ int UpdateEvent_C(const ScheduleEntry& entry, TimeValue dayTime, int slot, int i
       if (slot == -1) return 0;
       const int minutes = slot * 15;
       const int end = minutes + ScheduleDefaultLength();
-      filled.range = PackRange(minutes / 60, minutes % 60, end / 60, end % 60);
+      filled.time = PackRange(minutes / 60, minutes % 60, end / 60, end % 60);
     }
     std::unique_ptr<SlotEvent> made;
     MakeNewEvent(filled, &made, existing.get(), dayTime);

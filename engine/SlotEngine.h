@@ -10,18 +10,12 @@
 
 #include "engine/CalendarEventRecord.h"
 #include "engine/DayRecordCodec.h"
+#include "engine/ScheduleEntry.h"
 #include "store/StoreIo.h"
 
 class OneDayEventIO;
 class HomeTimeZone;
 
-// The schedule pane's entry record: time range, flags, subject and note (empty: no text).
-struct ScheduleEntry {
-  std::uint32_t range = 0x80808080u;
-  std::uint32_t flags = 0x80808080u;
-  std::string subject;
-  std::string note;
-};
 
 // The engine and zone objects (none before the first schedule read).
 OneDayEventIO* SlotEngineObject();
@@ -87,7 +81,9 @@ int CanPlaceSlotRange(int firstSlot, int lastSlot);
 int FindEventById(std::uint32_t word0, std::uint32_t word1, int* slot, int* index);
 int GetEventIdAt(std::uint32_t* word0, std::uint32_t* word1, int slot, int index);
 
-// What the engine asks of the panes, in one place until they exist: the default length of a
-// new entry in minutes, and the event property sheet (cancelled: 0, the record unchanged).
+// The default length of a new entry in minutes: the schedule's interval, which the schedule
+// pane sets from its settings (15, 30, 45 or 60; anything else is refused with 0).
 int ScheduleDefaultLength();
+int SetScheduleDefaultLength(int minutes);
+// The event property sheet (cancelled: 0, the record unchanged).
 int EditEventSheet(void* owner, CalendarEventRecord& record);

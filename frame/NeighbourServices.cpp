@@ -11,7 +11,9 @@
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/ui/CardBookCommands.h"
 #include "cardfile/ui/CardMessageBoxes.h"
+#include "frame/DataFolder.h"
 #include "frame/FrameState.h"
+#include "panes/rules/ScheduleClockFile.h"
 #include "frame/MessageBoxes.h"
 #include "frame/MenuEnabling.h"
 #include "frame/Menus.h"
@@ -349,8 +351,12 @@ void RelayoutCallPane() {}
 void RelayoutDayListPane() {}
 void RelayoutNotesPageEditors() {}
 void RepaintPageHeader(HWND) {}
-int ReadClockList() { return 0; }  // no world-clock list is read yet
-std::string LocalClockName() { return {}; }
+// The world-clock companion's clock list, read by the schedule pane's reader.
+int ReadClockList() { return LoadClockFile(GetDataFolder() + kClockFileName).localMarked ? 1 : 0; }
+std::string LocalClockName() {
+    const ClockList list = LoadClockFile(GetDataFolder() + kClockFileName);
+    return list.valid ? list.clocks[static_cast<std::size_t>(list.home)].shown : std::string();
+}
 void FillToolTipText(LPARAM) {}
 LRESULT ReleaseMenuToolButton(HWND, WPARAM, LPARAM) { return 0; }
 void DdeAnswerInitiate(WPARAM, LPARAM) {}  // no DDE server answers yet

@@ -70,4 +70,13 @@ int ProtectedHeadLength(std::string_view editorText) {
   return -1;
 }
 
+int ProtectedHeadBytes(std::string_view stored) {
+  for (std::size_t i = 0; i < stored.size();) {
+    const std::size_t n = Utf8Length(stored, i);
+    if (n == 0 && static_cast<unsigned char>(stored[i]) == kHeadEndGlyph) return static_cast<int>(i + 1);
+    i += n > 0 ? n : 1;
+  }
+  return -1;
+}
+
 }  // namespace store

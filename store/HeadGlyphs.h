@@ -19,5 +19,8 @@ std::string EditorTextToHeadGlyphs(std::string_view edited);
 // The length of the protected head of an editor text (just past its head-end character), -1
 // when the text is empty or has none.
 int ProtectedHeadLength(std::string_view editorText);
+// The same for the stored bytes themselves (the window layer's text): just past the first 0x89
+// byte that is not part of a UTF-8 character; -1 when there is none.
+int ProtectedHeadBytes(std::string_view stored);
 
 }  // namespace store

@@ -66,11 +66,11 @@ struct CalendarLayout {
 // The schedule's settings as the preferences dialog edits them.
 struct ScheduleSettings {
   int flags[3] = {0, 0, 0};  // keys 13885, 14069, 14077
-  int startHour = 8;
+  int startHour = 7;
   int startMinute = 0;
-  int endHour = 18;
+  int endHour = 21;
   int endMinute = 0;
-  int interval = 60;
+  int interval = 30;
   bool operator==(const ScheduleSettings&) const = default;
 };
 

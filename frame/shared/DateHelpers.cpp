@@ -1,11 +1,13 @@
 #include "frame/shared/DateHelpers.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "frame/shared/TextMessages.h"
 #include "platform/maker/IntlFormat.h"
+#include "platform/maker/IntlTime.h"
 #include "platform/maker/KTime.h"
 #include "platform/maker/ZnTime.h"
 #include "platform/sys/Settings.h"
@@ -167,4 +169,16 @@ TimeValue ParseDateText(LPCSTR text, int showErrors) {
   f.tm_sec = 30;
   f.tm_isdst = -1;
   return ZnMakeTime(&f);
+}
+
+std::string TimeOfDayLowerText(int hour, int minute) {
+  IntlDateParts parts = IntlLocalParts(CurrentTimeValue(nullptr));
+  parts.hour = hour;
+  parts.minute = minute;
+  parts.second = 0;
+  char buffer[INTL_DATE_TEXT_MAX] = {};
+  IntlFormatDateParts(buffer, parts, INTL_STYLE_TIME_HM | INTL_STYLE_LOWER_CASE);
+  std::string text = buffer;
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }

@@ -2,6 +2,8 @@
 // the separator of the user's date settings (profile section "intl", keys "iDate" and "sDate").
 #pragma once
 
+#include <string>
+
 #include "platform/maker/TimeTypes.h"
 #include "platform/sys/ResourceIds.h"
 
@@ -29,6 +31,8 @@ int CurrentTimeText(LPSTR out);
 // "9:05a", "12:30p": hour on the 12-hour clock, two-digit minute, half-day mark. `out` holds at
 // least 8 bytes.
 void FormatTimeOfDay(TimeValue value, LPSTR out);
+// Today at that hour and minute as the international library writes a time, lower-cased.
+std::string TimeOfDayLowerText(int hour, int minute);
 // The time value (at 01:10:30 local time) of a date typed in the date order, with "/", "-" or the
 // date separator between its fields; years 1980-2029, as four digits or two (80-99, 00-29).
 // 0 when the text is not such a date; with `showErrors` the message of the fault is shown first.

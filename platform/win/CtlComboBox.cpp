@@ -210,8 +210,8 @@ class Combo : public Control {
           e->deselect();
           return TRUE;
         }
-        a = static_cast<int>(QString::fromUtf8(FromQt(e->text()).substr(0, static_cast<size_t>(a)).c_str()).size());
-        b = b < 0 ? len : static_cast<int>(QString::fromUtf8(FromQt(e->text()).substr(0, static_cast<size_t>(b)).c_str()).size());
+        a = static_cast<int>(ToQt(FromQt(e->text()).substr(0, static_cast<size_t>(a)).c_str()).size());
+        b = b < 0 ? len : static_cast<int>(ToQt(FromQt(e->text()).substr(0, static_cast<size_t>(b)).c_str()).size());
         e->setSelection(a, b - a);
         return TRUE;
       }

@@ -7,12 +7,13 @@
 #include <QTextCursor>
 #include <algorithm>
 
+#include "platform/win/ByteText.h"
 #include "platform/win/ControlImpl.h"
 
 namespace hv {
 namespace {
 
-int Utf8Bytes(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+int Utf8Bytes(char32_t c) { return ByteLengthOf(c); }
 
 // Byte offset of a Qt position; a line break counts two bytes in a multi-line edit.
 int BytesBefore(const QString& t, int qpos, bool crlf) {

@@ -1,7 +1,10 @@
 // Pens, brushes, fonts, palettes and stock objects; selecting and deleting them.
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QtGlobal>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "platform/win/GdiImpl.h"
 
@@ -250,8 +253,51 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
   return CreateFontIndirectA(&lf);
 }
 
-int AddFontResourceA(LPCSTR) { return 0; }
-BOOL RemoveFontResourceA(LPCSTR) { return FALSE; }
+namespace {
+
+// Font files added to the program's font table: the application font id and how many adds are
+// outstanding (each add needs its own remove, as the system's table counts them).
+struct AddedFont {
+  int id = -1;
+  int count = 0;
+  int faces = 0;
+};
+
+std::map<std::string, AddedFont>& AddedFonts() {
+  static std::map<std::string, AddedFont> fonts;
+  return fonts;
+}
+
+}  // namespace
+
+int AddFontResourceA(LPCSTR file) {
+  if (!file || !*file) return 0;
+  AddedFont& added = AddedFonts()[file];
+  if (added.count == 0) {
+    const int id = QFontDatabase::addApplicationFont(QString::fromStdString(file));
+    const int faces = id < 0 ? 0 : static_cast<int>(QFontDatabase::applicationFontFamilies(id).size());
+    if (faces == 0) {
+      if (id >= 0) QFontDatabase::removeApplicationFont(id);
+      AddedFonts().erase(file);
+      return 0;
+    }
+    added.id = id;
+    added.faces = faces;
+  }
+  ++added.count;
+  return added.faces;
+}
+
+BOOL RemoveFontResourceA(LPCSTR file) {
+  if (!file) return FALSE;
+  auto it = AddedFonts().find(file);
+  if (it == AddedFonts().end()) return FALSE;
+  if (--it->second.count == 0) {
+    QFontDatabase::removeApplicationFont(it->second.id);
+    AddedFonts().erase(it);
+  }
+  return TRUE;
+}
 
 HPALETTE CreatePalette(const LOGPALETTE* lp) {
   if (!lp || lp->palNumEntries == 0) return nullptr;

@@ -1,4 +1,5 @@
 // Text output and measurement over QFont, with metrics that match what is drawn.
+#include "platform/win/ByteText.h"
 #include <QFontMetrics>
 #include <QTextLayout>
 #include <cstring>
@@ -89,7 +90,7 @@ std::vector<int> CharByteCounts(LPCSTR text, int len) {
 
 QString ToQtText(LPCSTR text, int len) {
   if (!text || len <= 0) return QString();
-  if (sys::ActiveCodePage() == CP_UTF8) return QString::fromUtf8(text, len);
+  if (sys::ActiveCodePage() == CP_UTF8) return hv::BytesToQt(std::string_view(text, static_cast<size_t>(len)));
   std::string utf8 = sys::ConvertText(CP_ACP, CP_UTF8, std::string_view(text, static_cast<size_t>(len)));
   return QString::fromStdString(utf8);
 }

@@ -10,6 +10,7 @@
 #include "platform/win/Dialogs.h"
 #include "platform/win/WindowClasses.h"
 #include "platform/win/WindowImpl.h"
+#include "platform/win/ByteText.h"
 #include "platform/win/WindowWidget.h"
 
 namespace hv {
@@ -223,10 +224,10 @@ int CopyOut(const std::string& text, LPSTR buf, int cch) {
 
 QString ToQt(const char* text, int len) {
   if (!text) return QString();
-  return QString::fromUtf8(text, len < 0 ? static_cast<qsizetype>(std::strlen(text)) : len);
+  return BytesToQt(std::string_view(text, len < 0 ? std::strlen(text) : static_cast<std::size_t>(len)));
 }
 
-std::string FromQt(const QString& text) { return text.toUtf8().toStdString(); }
+std::string FromQt(const QString& text) { return QtToBytes(text); }
 
 }  // namespace hv
 

@@ -1,7 +1,6 @@
 #include "store/ui/EditorTransfer.h"
 
 #include "frame/MessageBoxes.h"
-#include "store/HeadGlyphs.h"
 #include "frame/shared/TextEdit.h"
 #include "frame/shared/TextEdition.h"
 #include "frame/shared/TextParse.h"
@@ -20,8 +19,8 @@ std::string EditorText(HWND editor, int limit) {
   if (length <= 0) return {};
   std::vector<char> whole(static_cast<size_t>(length) + 1, '\0');
   GetWindowTextA(editor, whole.data(), length + 1);
-  // The schedule's head glyphs come back from their private-use characters as their bytes.
-  std::string text = IsJapaneseEdition() ? std::string(whole.data()) : EditorTextToHeadGlyphs(whole.data());
+  // The window layer gives stored bytes back as they were set (head glyphs among them).
+  std::string text = whole.data();
   std::vector<char> cut(static_cast<size_t>(limit) + 1, '\0');
   CopyBytesDbcsSafe(cut.data(), text.c_str(), limit);
   return cut.data();
@@ -32,8 +31,8 @@ void ShowInEditor(HWND editor, const std::string& text, int room) {
   std::vector<char> shown(static_cast<size_t>(room), '\0');
   CopyBytesDbcsSafe(shown.data(), text.c_str(), room - 1);
   EncodeTildes(shown.data());
-  // Head glyph bytes are no text of the editor's: it carries them as private-use characters.
-  SetWindowTextA(editor, IsJapaneseEdition() ? shown.data() : HeadGlyphsToEditorText(shown.data()).c_str());
+  // Head glyph bytes are no UTF-8: the window layer carries them as private-use characters.
+  SetWindowTextA(editor, shown.data());
 }
 
 void SetEditorFont(HWND pane, HWND editor, bool done) {

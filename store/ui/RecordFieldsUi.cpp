@@ -1,5 +1,6 @@
 #include "store/ui/RecordFieldsUi.h"
 
+#include "frame/shared/DateHelpers.h"
 #include "platform/maker/IntlFormat.h"
 #include "platform/maker/IntlTime.h"
 #include "platform/maker/KTime.h"
@@ -39,17 +40,7 @@ void AppendBytes(std::string& text, const void* bytes, std::size_t n) {
   if (bytes && n) text.append(static_cast<const char*>(bytes), n);
 }
 
-std::string FormatTimeOfDayLower(int hour, int minute) {
-  IntlDateParts parts = IntlLocalParts(CurrentTimeValue(nullptr));
-  parts.hour = hour;
-  parts.minute = minute;
-  parts.second = 0;
-  char buffer[INTL_DATE_TEXT_MAX] = {};
-  IntlFormatDateParts(buffer, parts, INTL_STYLE_TIME_HM | INTL_STYLE_LOWER_CASE);
-  std::string text = buffer;
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string FormatTimeOfDayLower(int hour, int minute) { return TimeOfDayLowerText(hour, minute); }
 
 std::string FormatDurationText(std::uint32_t seconds) {
   char buffer[INTL_DATE_TEXT_MAX] = {};

@@ -79,14 +79,14 @@ TEST_F(CalendarEditor, ShiftDownSelectsHalfOpenRows) {
 TEST_F(CalendarEditor, TheHeadStaysOutOfReachAndSurvivesTheKeys) {
   ASSERT_TRUE(MakeCalendar());
   HWND editor = Rows(0, 0);
-  // Three glyphs, the head's end and a word, as the editor carries them.
-  const std::string head = "\xEE\x82\x82\xEE\x82\x83\xEE\x82\x84\xEE\x82\x89";
+  // Three glyphs, the head's end and a word, as they are stored.
+  const std::string head = "\x82\x83\x84\x89";
   SetWindowTextA(editor, (head + "Lunch").c_str());
-  EXPECT_EQ(ProtectedPrefixLength(editor), 12);
+  EXPECT_EQ(ProtectedPrefixLength(editor), 4);
   SendMessageA(editor, WM_SETFOCUS, 0, 0);
   DWORD a = 0, b = 0;
   SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
-  EXPECT_EQ(a, 12u) << "the caret stands after the head";
+  EXPECT_EQ(a, 4u) << "the caret stands after the head";
   const int beeps = hv::test::BeepCount();
   SendMessageA(editor, WM_CHAR, VK_BACK, 0);
   EXPECT_EQ(hv::test::BeepCount(), beeps + 1) << "Backspace into the head beeps";

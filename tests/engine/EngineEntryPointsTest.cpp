@@ -35,9 +35,9 @@ class EngineEntryPoints : public engine_test::EngineTest {
   }
   static ScheduleEntry Entry(int h0, int m0, int h1, int m1, std::string subject, std::string note = "") {
     ScheduleEntry e;
-    e.range = PackRange(h0, m0, h1, m1);
+    e.time = PackRange(h0, m0, h1, m1);
     e.flags = 0x80808080u | (subject.empty() ? 0 : kFlagHasSubject);
-    e.subject = std::move(subject);
+    e.text = std::move(subject);
     e.note = std::move(note);
     return e;
   }

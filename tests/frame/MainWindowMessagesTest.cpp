@@ -1,10 +1,14 @@
 // Messages the main window answers for others: a common dialog's help button.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "FrameTestFixture.h"
 #include "frame/FrameState.h"
 #include "frame/Help.h"
+#include "frame/NeighbourServices.h"
 #include "platform/win/TestSupport.h"
 
 namespace frametest {
@@ -30,8 +34,28 @@ namespace {
 
 TEST_F(FrameTest, WithoutAWorldClockListTheCalendarWillNameNoLocalCity)
 {
+    std::filesystem::remove(DataFolder() + "/clocks.dat");
     ASSERT_EQ(Start(), frame::StartResult::Running);
     EXPECT_TRUE(frame::Frame().localCityNotice);
+    EXPECT_EQ(frame::LocalClockName(), "");
+}
+
+TEST_F(FrameTest, AWorldClockListWithItsLocalClockNamesTheLocalCity)
+{
+    // Eight 152-byte clocks; the third is the local one (0 in both words at 128 and 132).
+    std::string bytes(1216, '\0');
+    for (int i = 0; i < 8; ++i) {
+        char* r = bytes.data() + 152 * i;
+        const std::string city = "City" + std::to_string(i);
+        std::memcpy(r, city.c_str(), city.size());
+        r[128] = r[132] = i == 2 ? 0 : 1;
+    }
+    const std::string path = DataFolder() + "/clocks.dat";
+    std::ofstream(path, std::ios::binary) << bytes;
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    EXPECT_FALSE(frame::Frame().localCityNotice);
+    EXPECT_EQ(frame::LocalClockName(), "City2");
+    std::filesystem::remove(path);
 }
 
 }  // namespace

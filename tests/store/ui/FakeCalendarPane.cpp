@@ -87,12 +87,6 @@ int IniReadStringById(LPCSTR, UINT section, UINT key, LPSTR out, int size, int) 
 HFONT PaneTextFont(HWND pane) { return Find(pane) ? Find(pane)->textFont : nullptr; }
 HFONT PaneDoneFont(HWND pane) { return Find(pane) ? Find(pane)->doneFont : nullptr; }
 
-void SetScheduleEntryText(ScheduleEntry& entry, LPCSTR text, int length, int) {
-  entry.text.assign(text, static_cast<size_t>(length));
-  if (length > 0) entry.flags |= kScheduleHasText;
-  else entry.flags &= ~kScheduleHasText;
-}
-
 std::string FormatScheduleEntryPrefix(HWND, const ScheduleEntry& entry) {
   return (entry.flags & kScheduleAlarmOn) ? "[!] " : "[] ";
 }
