@@ -1,4 +1,5 @@
 #include "frame/MainWindow.h"
+#include "frame/WorldClockHost.h"
 
 #include "frame/AppPalette.h"
 #include "frame/ChildProcesses.h"
@@ -319,6 +320,7 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         return 0;
     case WM_TIMER:
         ReapFinishedChildren();
+        WorldClockTick(wParam, lParam);
         return TickViewClock(window, wParam);
     case WM_TIMECHANGE:
         if (f.calendarWindow) SendMessageA(f.calendarWindow, WM_TIMECHANGE, wParam, lParam);

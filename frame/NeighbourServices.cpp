@@ -12,7 +12,11 @@
 #include "frame/Views.h"
 #include "frame/PaneHeaderMetrics.h"
 #include "platform/win/Controls.h"
+#include "frame/WorldClockHost.h"
+#include "platform/maker/ClockFile.h"
 #include "platform/maker/KTime.h"
+#include "platform/maker/ZnTime.h"
+#include "platform/maker/ui/WorldClock.h"
 
 namespace frame {
 namespace {
@@ -77,7 +81,6 @@ NeighbourServices Placeholders()
     };
     s.loadControlLibrary = [] { return false; };          // the control library is not installed
     s.syncInProgress = [] { return false; };
-    s.worldClockCommandState = [] { return 0; };          // the library reported nothing
     s.viewCommand = [](int, UINT, LPARAM) { return 0; };  // the view's own commands do nothing
     s.saveCalendar = [] { return 1; };                    // no calendar file holds changes
     s.serviceCall = [](const char*, LPARAM, int answer) { return answer; };
@@ -179,7 +182,12 @@ int CalendarCreateWindows(HINSTANCE, LPCSTR)
 
 HWND CreateCardBookWindow(HWND mainWindow) { return CreateEmptyViewWindow(mainWindow, 302); }
 HWND CreateNoteBookWindow(HWND mainWindow) { return CreateEmptyViewWindow(mainWindow, 303); }
-HWND CreateWorldClockHost(HWND mainWindow) { return CreateEmptyViewWindow(mainWindow, 1111); }
+HWND CreateWorldClockHost(HWND mainWindow)
+{
+    if (!RegisterWorldClockClass(Frame().instance)) return nullptr;
+    return CreateWindowExA(0, kWorldClockClass, "", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, mainWindow,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(kWorldClockHostId)), Frame().instance, nullptr);
+}
 
 int LoadControlLibrary()
 {
@@ -207,7 +215,19 @@ int TranslateMonthViewCommand(HWND, UINT command, LPARAM lp) { return Neighbours
 int TranslateYearViewCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(309, command, lp); }
 int NotepadCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(303, command, lp); }
 int ControlLibraryCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(304, command, lp); }
-int WorldClockCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(301, command, lp); }
+int WorldClockCommand(HWND, UINT command, LPARAM)
+{
+    switch (command) {
+    case 6050: ZnCommand6050(); break;
+    case 6052: ZnCommand6052(); break;
+    case 6053: ZnSelectHomeCity(nullptr); break;
+    case 6054: ZnCommand6054(); break;
+    case 6055: ZnCommand6055(); break;
+    case 6056: ZnCommand6056(); break;
+    default: break;
+    }
+    return 1;
+}
 int PrintCalendarView(HWND) { return Neighbours().viewCommand(300, 2027, 0); }
 int CardfileViewCommand(UINT command, LPARAM lp) { return Neighbours().viewCommand(302, command, lp); }
 
@@ -237,8 +257,28 @@ void RelayoutCallPane() {}
 void RelayoutDayListPane() {}
 void RelayoutNotesPageEditors() {}
 void RepaintPageHeader(HWND) {}
-int ReadClockList() { return 0; }  // no world-clock list is read yet
-std::string LocalClockName() { return {}; }
+namespace {
+std::string& LocalClock()
+{
+    static std::string name;
+    return name;
+}
+}  // namespace
+
+// The list as the main window finds it at creation: 1 when it is whole and marks a local clock.
+int ReadClockList()
+{
+    LocalClock().clear();
+    zn::ClockList clocks;
+    if (zn::ReadClockFile(zn::ClockFilePath(), clocks) != zn::ClockFileResult::Ok) return 0;
+    for (const zn::Clock& c : clocks)
+        if (c.Used() && c.home && c.extra == 0) {
+            LocalClock() = c.ShownName();
+            return 1;
+        }
+    return 0;
+}
+std::string LocalClockName() { return LocalClock(); }
 void FillToolTipText(LPARAM) {}
 LRESULT ReleaseMenuToolButton(HWND, WPARAM, LPARAM) { return 0; }
 void DdeAnswerInitiate(WPARAM, LPARAM) {}  // no DDE server answers yet
@@ -384,9 +424,9 @@ int ShowCalendarPreferences(HWND mainWindow) { return Service("ShowCalendarPrefe
 int OpenUrlInBrowser(const char* url) { return Service("OpenUrlInBrowser", reinterpret_cast<LPARAM>(url), 0); }
 int SetBrowserUrlEcho(int on) { return Service("SetBrowserUrlEcho", on, 0); }
 
-void ShowHomeCityTime() { Service("ShowHomeCityTime", 0, 0); }
-void ShowTimeZones() { Service("ShowTimeZones", 0, 0); }
-void ShowWorldClockBox() { Service("ShowWorldClockBox", 0, 0); }
+void ShowHomeCityTime() { ZnCommand721(); }
+void ShowTimeZones() { ZnCommand743(); }
+void ShowWorldClockBox() { ZnCommand6049(); }
 
 // No calendar preferences and no book fonts to choose yet: nothing changes.
 int RunCalendarPreferences(HWND, int view) { return Service("RunCalendarPreferences", view, 0); }

@@ -5,6 +5,7 @@ packages=(
   g++ cmake ninja-build make pkg-config ccache
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libssl-dev
   fonts-dejavu-core tzdata
 )
 missing=()

@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/maker/CityRecord.h"
 #include "platform/maker/ZoneRule.h"
 #include "platform/sys/WinTypes.h"
 
@@ -37,5 +39,11 @@ struct SystemZone {
   ZoneRule rule;
 };
 SystemZone ReadSystemZone();
+
+// Every record of the city database the conversions use (deleted ones included).
+const std::vector<CityRecord>& AllCities();
+// What ZnSelectHomeCity(null) does: the world-clock view's own choice of home city, set while
+// the view exists (its answer is ZnSelectHomeCity's). Null: nothing (0).
+void SetHomeCityChooser(std::function<int()> chooser);
 
 }  // namespace zn
