@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <optional>
 
 #include "platform/maker/CityRecord.h"
 #include "platform/maker/CivilTime.h"
@@ -32,6 +34,13 @@ struct ViewState {
 ViewState& V() {
   static ViewState state;
   return state;
+}
+
+// The zone clock of each city the view shows (none: not in the database), so that a tick reads
+// the rules once; forgotten whenever the list is read again.
+std::map<std::string, std::optional<ZoneClock>>& ZoneClocks() {
+  static std::map<std::string, std::optional<ZoneClock>> clocks;
+  return clocks;
 }
 
 const CityRecord* FindCityRecord(const std::string& name, const std::string& region) {
@@ -69,6 +78,7 @@ Clock LocalCityClock() {
 void LoadList() {
   ViewState& v = V();
   v.loaded = true;
+  ZoneClocks().clear();
   v.clocks = {};
   const std::string path = ClockFilePath();
   switch (ReadClockFile(path, v.clocks)) {
@@ -130,8 +140,14 @@ int FreeSlot() {
   return -1;
 }
 
-std::int64_t WallSeconds(const std::uint8_t* record, TimeValue now) {
-  ZoneClock clock(RuleOfCity(record));
+std::optional<ZoneClock>& ZoneClockOf(const std::string& city, const std::string& region) {
+  auto [it, added] = ZoneClocks().try_emplace(city + '\n' + region);
+  if (added)
+    if (const CityRecord* r = FindCityRecord(city, region)) it->second = ZoneClock(RuleOfCity(r->data()));
+  return it->second;
+}
+
+std::int64_t WallSeconds(ZoneClock& clock, TimeValue now) {
   bool summer = false;
   return clock.UtcToLocal(now, &summer);
 }
@@ -139,7 +155,7 @@ std::int64_t WallSeconds(const std::uint8_t* record, TimeValue now) {
 std::int64_t HomeWallSeconds(TimeValue now) {
   for (const Clock& c : V().clocks)
     if (c.Used() && c.home)
-      if (const CityRecord* r = FindCityRecord(c.city, c.region)) return WallSeconds(r->data(), now);
+      if (std::optional<ZoneClock>& z = ZoneClockOf(c.city, c.region)) return WallSeconds(*z, now);
   return SecondsOfFields(*ZnZoneTimeToFields(0, now));
 }
 
@@ -296,10 +312,11 @@ ClockReading ReadClock(const Clock& clock, TimeValue now) {
   r.name = clock.ShownName();
   r.region = clock.region;
   r.home = clock.home;
-  const CityRecord* record = clock.Used() ? FindCityRecord(clock.city, clock.region) : nullptr;
-  if (!record) return r;
+  if (!clock.Used()) return r;
+  std::optional<ZoneClock>& zone = ZoneClockOf(clock.city, clock.region);
+  if (!zone) return r;
   r.known = true;
-  const std::int64_t wall = WallSeconds(record->data(), now);
+  const std::int64_t wall = WallSeconds(*zone, now);
   TimeFields f{};
   BreakDownSeconds(wall, f);
   r.hour = f.tm_hour;
@@ -388,6 +405,7 @@ HWND ZnCreateClockView(HWND host) {
 
 void ZnShutdown() {
   ViewState& v = V();
+  ZoneClocks().clear();
   SetHomeCityChooser(nullptr);
   for (HFONT* font : {&v.nameFont, &v.timeFont, &v.textFont}) {
     if (*font) DeleteObject(*font);
