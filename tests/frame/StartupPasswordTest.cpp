@@ -1,6 +1,7 @@
 // The start-up password: its store, the two dialogs and the start-up's use of them.
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/maker/IntlSettings.h"
 #include "platform/sys/Modules.h"
 #include "platform/sys/PasswordHash.h"
+#include "platform/sys/Settings.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/TestSupport.h"
@@ -187,6 +189,40 @@ TEST_F(StartupPasswordTest, SettingAPasswordChecksTheOldOneAndTheConfirmation)
     ASSERT_EQ(frame::StorePassword("Alpha"), 1);
     EXPECT_NE(StoredValue(), first);
     EXPECT_EQ(frame::CheckPassword("Alpha"), 1);
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+TEST_F(StartupPasswordTest, PasswordThatCannotBeSavedIsReportedAndChangesNothing)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    // The settings file cannot be replaced: a folder stands in its place.
+    const std::string path = sys::SettingsFilePath();
+    sys::FlushSettings();
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    hv::test::ClearMessageBoxes();
+    bool stayed = false;
+    Drive({[](HWND d) {
+               SetDlgItemTextA(d, 1002, "Alpha");
+               SetDlgItemTextA(d, 1003, "Alpha");
+               SendMessageA(d, WM_COMMAND, IDOK, 0);
+           },
+           [&stayed](HWND d) {
+               stayed = IsWindow(d) && GetDlgItem(d, 1002) != nullptr;
+               SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+           }});
+    EXPECT_EQ(frame::SetStartupPasswordDialog(frame::Frame().mainWindow), 0);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+    EXPECT_EQ(hv::test::MessageBoxCalls()[0].text, frame::LoadText(RID_STRING(29012)));
+    EXPECT_EQ(frame::IsStartupPasswordSet(), 0);
+    EXPECT_EQ(StoredValue(), "");
+    std::filesystem::remove(path);
 }
 
 }  // namespace
