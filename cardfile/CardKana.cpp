@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "frame/shared/TextSjis.h"
 #include "platform/maker/IntlText.h"
 #include "platform/sys/CodePage.h"
 
@@ -82,6 +83,7 @@ char32_t Folded(char32_t cp) {
 std::string KanaToFullWidth(std::string_view text, std::size_t outSize) {
   std::string out;
   if (outSize == 0) return out;
+  if (ShiftJis()) return ::KanaToFullWidth(text, outSize);  // byte-exact, to hiragana
   // Text that holds no byte from 0x80 up has nothing to widen.
   bool plain = true;
   for (unsigned char c : text) plain = plain && c < 0x80;
@@ -98,6 +100,7 @@ std::string KanaToFullWidth(std::string_view text, std::size_t outSize) {
 std::string WidenKanaText(std::string_view text) { return KanaToFullWidth(text, text.size() * 3 + 1); }
 
 int CompareSjis(std::string_view a, std::string_view b) {
+  if (ShiftJis()) return ::CompareSjis(a, b);  // the edition's three-pass order
   const std::u32string sa = Decode(a), sb = Decode(b);
   std::size_t i = 0, j = 0;
   while (i < sa.size() && j < sb.size()) {

@@ -1,7 +1,8 @@
 // Width and kana folding of the Japanese edition: half-width katakana widened to their
 // full-width forms (a voiced or semi-voiced mark joined to the kana before it), and the
-// collating comparison of index lines. Texts are in the active code page (Shift-JIS in the
-// Japanese edition, UTF-8 otherwise); both are handled.
+// collating comparison of index lines. Texts are in the active code page: Shift-JIS text goes
+// through the edition's byte-exact functions (frame/shared/TextSjis.h: widened to hiragana,
+// three-pass order); UTF-8 text is widened to katakana and compared in one folded pass.
 #pragma once
 
 #include <cstddef>

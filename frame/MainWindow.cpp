@@ -1,4 +1,5 @@
 #include "frame/MainWindow.h"
+#include "frame/WorldClockHost.h"
 
 #include "frame/AppPalette.h"
 #include "frame/ChildProcesses.h"
@@ -322,6 +323,7 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         ReapFinishedChildren();
         // Unsaved calendar changes reach the disk within a second, even when nothing follows them.
         (void)store::FlushDueStoreJournals();
+        WorldClockTick(wParam, lParam);
         return TickViewClock(window, wParam);
     case WM_TIMECHANGE:
         if (f.calendarWindow) SendMessageA(f.calendarWindow, WM_TIMECHANGE, wParam, lParam);

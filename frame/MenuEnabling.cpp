@@ -1,4 +1,5 @@
 #include "frame/MenuEnabling.h"
+#include "frame/WorldClockHost.h"
 
 #include <string>
 
@@ -215,7 +216,7 @@ void UpdateNotepadMenu(HMENU menu)
 
 void UpdateWorldClockMenu(HMENU menu)
 {
-    const int state = Neighbours().worldClockCommandState();
+    const int state = WorldClockCommandState();
     Grey(menu, 6053, (state & 1) != 0);
     Grey(menu, 6056, (state & 1) != 0);
     Grey(menu, 6054, (state & 2) != 0);

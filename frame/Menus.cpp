@@ -1,4 +1,5 @@
 #include "frame/Menus.h"
+#include "frame/WorldClockHost.h"
 
 #include <map>
 #include <vector>
@@ -237,7 +238,7 @@ std::string BuildMainCaption()
         const std::string path = n.notesFilePath();
         doc = path.empty() ? LoadText(RID_STRING(17), 64) : ShortenPathForCaption(path, 64, -1, n.notesReadOnly());
     } else if (v == 301) {
-        doc = LoadText(RID_STRING(3206), 51);
+        doc = WorldClockCaptionText();
     }
     return app + " - " + doc;
 }

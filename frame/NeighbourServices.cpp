@@ -13,7 +13,6 @@
 #include "cardfile/ui/CardMessageBoxes.h"
 #include "frame/DataFolder.h"
 #include "frame/FrameState.h"
-#include "panes/rules/ScheduleClockFile.h"
 #include "frame/MessageBoxes.h"
 #include "frame/MenuEnabling.h"
 #include "frame/Menus.h"
@@ -23,6 +22,8 @@
 #include "frame/Views.h"
 #include "frame/PaneHeaderMetrics.h"
 #include "platform/win/Controls.h"
+#include "frame/WorldClockHost.h"
+#include "platform/maker/ClockFile.h"
 #include "platform/maker/KTime.h"
 #include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarServices.h"
@@ -33,6 +34,8 @@
 #include "calendar/CalendarWindowLayout.h"
 #include "calendar/ListPaneState.h"
 #include "print/PrintServices.h"
+#include "platform/maker/ZnTime.h"
+#include "platform/maker/ui/WorldClock.h"
 
 namespace frame {
 namespace {
@@ -131,7 +134,6 @@ NeighbourServices Placeholders()
     };
     s.loadControlLibrary = [] { return false; };          // the control library is not installed
     s.syncInProgress = [] { return false; };
-    s.worldClockCommandState = [] { return 0; };          // the library reported nothing
     s.viewCommand = [](int, UINT, LPARAM) { return 0; };  // the view's own commands do nothing
     s.saveCalendar = [] { return HasCalendar() ? ::SaveCalendarFile(Cal().window) : 1; };
     s.serviceCall = [](const char*, LPARAM, int answer) { return answer; };
@@ -259,7 +261,12 @@ HWND CreateCardBookWindow(HWND mainWindow)
     return page;
 }
 HWND CreateNoteBookWindow(HWND mainWindow) { return CreateEmptyViewWindow(mainWindow, 303); }
-HWND CreateWorldClockHost(HWND mainWindow) { return CreateEmptyViewWindow(mainWindow, 1111); }
+HWND CreateWorldClockHost(HWND mainWindow)
+{
+    if (!RegisterWorldClockClass(Frame().instance)) return nullptr;
+    return CreateWindowExA(0, kWorldClockClass, "", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, mainWindow,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(kWorldClockHostId)), Frame().instance, nullptr);
+}
 
 int LoadControlLibrary()
 {
@@ -315,7 +322,19 @@ int TranslateMonthViewCommand(HWND, UINT command, LPARAM lp) { return OverviewCo
 int TranslateYearViewCommand(HWND, UINT command, LPARAM lp) { return OverviewCommand(309, command, lp); }
 int NotepadCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(303, command, lp); }
 int ControlLibraryCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(304, command, lp); }
-int WorldClockCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(301, command, lp); }
+int WorldClockCommand(HWND, UINT command, LPARAM)
+{
+    switch (command) {
+    case 6050: ZnCommand6050(); break;
+    case 6052: ZnCommand6052(); break;
+    case 6053: ZnSelectHomeCity(nullptr); break;
+    case 6054: ZnCommand6054(); break;
+    case 6055: ZnCommand6055(); break;
+    case 6056: ZnCommand6056(); break;
+    default: break;
+    }
+    return 1;
+}
 int PrintCalendarView(HWND window) { return print::PrintCalendarView(window); }
 int CardfileViewCommand(UINT command, LPARAM lp)
 {
@@ -351,12 +370,28 @@ void RelayoutCallPane() {}
 void RelayoutDayListPane() {}
 void RelayoutNotesPageEditors() {}
 void RepaintPageHeader(HWND) {}
-// The world-clock companion's clock list, read by the schedule pane's reader.
-int ReadClockList() { return LoadClockFile(GetDataFolder() + kClockFileName).localMarked ? 1 : 0; }
-std::string LocalClockName() {
-    const ClockList list = LoadClockFile(GetDataFolder() + kClockFileName);
-    return list.valid ? list.clocks[static_cast<std::size_t>(list.home)].shown : std::string();
+namespace {
+std::string& LocalClock()
+{
+    static std::string name;
+    return name;
 }
+}  // namespace
+
+// The list as the main window finds it at creation: 1 when it is whole and marks a local clock.
+int ReadClockList()
+{
+    LocalClock().clear();
+    zn::ClockList clocks;
+    if (zn::ReadClockFile(zn::ClockFilePath(), clocks) != zn::ClockFileResult::Ok) return 0;
+    for (const zn::Clock& c : clocks)
+        if (c.Used() && c.home && c.extra == 0) {
+            LocalClock() = c.ShownName();
+            return 1;
+        }
+    return 0;
+}
+std::string LocalClockName() { return LocalClock(); }
 void FillToolTipText(LPARAM) {}
 LRESULT ReleaseMenuToolButton(HWND, WPARAM, LPARAM) { return 0; }
 void DdeAnswerInitiate(WPARAM, LPARAM) {}  // no DDE server answers yet
@@ -559,9 +594,9 @@ int ShowCalendarPreferences(HWND mainWindow) { return Service("ShowCalendarPrefe
 int OpenUrlInBrowser(const char* url) { return Service("OpenUrlInBrowser", reinterpret_cast<LPARAM>(url), 0); }
 int SetBrowserUrlEcho(int on) { return Service("SetBrowserUrlEcho", on, 0); }
 
-void ShowHomeCityTime() { Service("ShowHomeCityTime", 0, 0); }
-void ShowTimeZones() { Service("ShowTimeZones", 0, 0); }
-void ShowWorldClockBox() { Service("ShowWorldClockBox", 0, 0); }
+void ShowHomeCityTime() { ZnCommand721(); }
+void ShowTimeZones() { ZnCommand743(); }
+void ShowWorldClockBox() { ZnCommand6049(); }
 
 // The day views' preferences are the calendar's; the overviews' wait for the overviews, and the
 // books have no fonts to choose yet: nothing changes there.

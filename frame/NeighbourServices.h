@@ -1,6 +1,6 @@
 // The services the frame calls in the subsystems that are not built yet: the calendar window,
 // the calendar panes, the notebook, printing, the overviews, data exchange, the synchronisation
-// control library and the world-clock host. Each does the least that keeps the frame honest:
+// control library. Each does the least that keeps the frame honest:
 // a view whose subsystem is missing shows an empty organiser page, a close finds nothing to
 // save, a command of a missing subsystem does nothing. The card file steps use the card file
 // storage. Every service is a replaceable hook, so that the subsystem's own code (and tests)
@@ -76,9 +76,6 @@ struct NeighbourServices {
   // Synchronisation control library: loaded or not, and whether a synchronisation runs.
   std::function<bool()> loadControlLibrary;
   std::function<bool()> syncInProgress;
-  // World-clock host: the command-state byte the time library reports (bit 0 greys 6053 and
-  // 6056, bit 1 greys 6054).
-  std::function<int()> worldClockCommandState;
   // A command of a subsystem's own: returns 1 when it took it.
   std::function<int(int view, UINT command, LPARAM lParam)> viewCommand;
   // The calendar's save of its file (command 13054 to the calendar window): 0 refused.

@@ -24,7 +24,7 @@
 namespace frame {
 namespace {
 
-constexpr int kStartupPasswordBox = 183;
+constexpr int kPasswordButton = 180;
 
 constexpr UINT kHelpTopic = 704;
 int g_resultFlags = 0;
@@ -181,8 +181,6 @@ INT_PTR CALLBACK ApplicationSetupDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM l
             SendDlgItemMessageA(dlg, 149, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadText(id, 48).c_str()));
         CreateCalendarPrefsMenu();
         LoadApplicationSetup(dlg);
-        // The start-up lock has no password store or dialogs yet: the box must not promise one.
-        EnableWindow(GetDlgItem(dlg, kStartupPasswordBox), IsStartupLockAvailable());
         return TRUE;
     }
     case WM_DRAWITEM: {
@@ -215,6 +213,9 @@ INT_PTR CALLBACK ApplicationSetupDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM l
             return TRUE;
         case kBrowseButton:
             BrowseStartFolder(dlg);
+            return TRUE;
+        case kPasswordButton:
+            SetStartupPasswordDialog(dlg);
             return TRUE;
         case IDOK:
             SaveApplicationSetup(dlg);

@@ -14,10 +14,6 @@ int RunSetupWizard(HWND)
     return 0;  // no wizard yet: set-up stays open for it
 }
 
-bool IsStartupLockAvailable() { return false; }
-int IsStartupPasswordSet() { return 0; }
-int SetStartupPasswordDialog(HWND) { return 0; }  // nothing stored: as a Cancel
-int AskStartupPassword(HWND) { return 0; }
 void ShowSplashBox() {}
 void LaunchSyncTool() {}
 void SaveShowLogSetting() {}

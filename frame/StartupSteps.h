@@ -1,9 +1,9 @@
-// Steps of start-up and shut-down whose own windows come later: the first-run wizard, the
-// start-up password, the splash box and the synchronisation launcher. Until then each does the
+// Steps of start-up and shut-down whose own windows come later: the first-run wizard, the splash box and the synchronisation launcher. Until then each does the
 // least that keeps the start honest (nothing shown, nothing started); the order of the steps is
 // already the program's.
 #pragma once
 
+#include "frame/StartupPassword.h"
 #include "platform/win/Windows.h"
 
 namespace frame {
@@ -13,12 +13,7 @@ int IsSetupCompleted();
 // The first-run wizard: 1 at once when set-up was completed; otherwise 0, as a wizard closed
 // before its end (it is not built yet).
 int RunSetupWizard(HWND owner);
-// The start-up password: none can be stored yet, so none is set and none is asked for, and the
-// set-up dialog offers no lock.
-bool IsStartupLockAvailable();
-int IsStartupPasswordSet();
-int SetStartupPasswordDialog(HWND owner);
-int AskStartupPassword(HWND owner);
+// The start-up password is in frame/StartupPassword.h.
 // The splash box shown while the main window is made.
 void ShowSplashBox();
 // The device synchronisation launcher, started last and stopped at the end.

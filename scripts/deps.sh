@@ -5,6 +5,7 @@ packages=(
   g++ cmake ninja-build make pkg-config ccache
   qt6-base-dev libgl-dev qt6-pdf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libssl-dev
   fonts-dejavu-core tzdata
   xvfb openbox xdotool x11-utils
   openssl clang libclang-rt-14-dev

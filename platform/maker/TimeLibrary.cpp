@@ -389,8 +389,19 @@ int ZnSetLocalCity(const char* name) {
   return 1;
 }
 
+namespace {
+std::function<int()>& HomeCityChooser() {
+  static std::function<int()> chooser;
+  return chooser;
+}
+}  // namespace
+
+void zn::SetHomeCityChooser(std::function<int()> chooser) { HomeCityChooser() = std::move(chooser); }
+
+const std::vector<CityRecord>& zn::AllCities() { return Cities(); }
+
 int ZnSelectHomeCity(const char* cityAndRegion) {
-  if (!cityAndRegion) return 0;
+  if (!cityAndRegion) return HomeCityChooser() ? HomeCityChooser()() : 0;
   std::string text = cityAndRegion;
   std::string region;
   if (const std::size_t comma = text.find(','); comma != std::string::npos) {

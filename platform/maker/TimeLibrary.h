@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/maker/CityRecord.h"
 #include "platform/maker/ZoneRule.h"
 #include "platform/sys/WinTypes.h"
 
@@ -43,5 +45,10 @@ SystemZone ReadSystemZone();
 // calendars name their zones. Names are taken only as plain relative names (letters, digits,
 // "/", "_", "-", "+", no ".."); false for any other name or a zone that is not there.
 bool ZoneRuleByTzName(std::string_view name, ZoneRule& rule);
+// Every record of the city database the conversions use (deleted ones included).
+const std::vector<CityRecord>& AllCities();
+// What ZnSelectHomeCity(null) does: the world-clock view's own choice of home city, set while
+// the view exists (its answer is ZnSelectHomeCity's). Null: nothing (0).
+void SetHomeCityChooser(std::function<int()> chooser);
 
 }  // namespace zn

@@ -2,8 +2,7 @@
 // zone unless SetConversionZone chose another), in UTC and in a given zone; the city database;
 // the local city. Every caller runs on the one GUI thread.
 //
-// The world-clock view (ZnCreateClockView, ZnShutdown and the view's commands 6049-6056, 721
-// and 743) belongs here too; it comes with the world clock.
+// The world-clock view and its commands are in platform/maker/ui/WorldClock.h.
 #pragma once
 
 #include "platform/maker/TimeTypes.h"
@@ -34,6 +33,6 @@ void ZnCityDbClose();
 int ZnGetLocalCity(BYTE* record);
 // Makes the named city (at most 25 characters) the local city and its zone the home zone.
 int ZnSetLocalCity(const char* name);
-// "City, Region" (or a city name alone) made the home city; 1 when that changed it. Null is the
-// world clock's own choice of city, which comes with the world-clock view (0).
+// "City, Region" (or a city name alone) made the home city; 1 when that changed it. Null asks the
+// world-clock view to let the user choose (0 while no view exists, or when nothing changed).
 int ZnSelectHomeCity(const char* cityAndRegion);

@@ -35,9 +35,10 @@ TEST(CarduiKanaTest, HalfWidthKanaWidenWithTheirMarksJoined) {
 TEST(CarduiKanaTest, ShiftJisBytesWiden) {
   CodePage page(CP_SHIFT_JIS);
   ASSERT_TRUE(page.ok);
-  EXPECT_EQ(WidenKanaText("\xB6\xDE" "A\x8A\xBF"), "\x83\x4B" "A\x8A\xBF");  // ga, A, a kanji
+  EXPECT_EQ(WidenKanaText("\xB6\xDE" "A\x8A\xBF"), "\x82\xAA" "A\x8A\xBF");  // ga (hiragana), A, a kanji
   EXPECT_EQ(CompareSjis("\xB6\xDE", "\x83\x4B"), 0);
   EXPECT_LT(CompareSjis("\xB1", "\x83\x43"), 0);  // a before i
+  EXPECT_LT(CompareSjis("\xB6", "\xB6\xDE"), 0);  // ka before ga, decided in the second pass
 }
 
 TEST(CarduiKanaTest, CollationFoldsWidthKanaTypeAndCase) {

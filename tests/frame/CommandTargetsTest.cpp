@@ -358,12 +358,15 @@ TEST_F(FrameTest, PanesCommitInOrderUntilOneRefuses)
     };
     Calls().clear();
     ProbeLog().clear();
+    hv::test::ClearMessageBoxes();
     Command(6049);
+    ASSERT_EQ(hv::test::MessageBoxCalls().size(), 1u);  // the world clock's box
+    EXPECT_EQ(hv::test::MessageBoxCalls()[0].caption, "World Clock");
     ASSERT_EQ(ProbeLog().size(), 1u);
     EXPECT_EQ(ProbeLog()[0].window, schedule);
     EXPECT_EQ(ProbeLog()[0].message, 1427u);
     EXPECT_EQ(ProbeLog()[0].wParam, 5u);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"RefreshCalendarDateFields", "ShowWorldClockBox"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"RefreshCalendarDateFields"}));
     frame::ResetNeighbourServices();
     for (HWND w : {calls, schedule, dayList}) DestroyWindow(w);
 }

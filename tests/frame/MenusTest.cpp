@@ -262,19 +262,19 @@ TEST_F(MenusTest, WorldClockStateGreysItsItems)
 {
     ASSERT_EQ(Start(), frame::StartResult::Running);
     Command(301);
-    int state = 0;
-    frame::Neighbours().worldClockCommandState = [&state] { return state; };
+    // The clock view reports its state to the host: wParam greys 6054, lParam 6053 and 6056.
     struct Case {
-      int state;
+      WPARAM wParam;
+      LPARAM lParam;
       bool g6053, g6054, g6056;
     };
-    for (const Case& c : {Case{0, false, false, false}, Case{1, true, false, true}, Case{2, false, true, false},
-                          Case{3, true, true, true}}) {
-        state = c.state;
+    for (const Case& c : {Case{0, 0, false, false, false}, Case{0, 1, true, false, true}, Case{1, 0, false, true, false},
+                          Case{1, 1, true, true, true}}) {
+        EXPECT_EQ(SendMessageA(frame::Frame().worldClockHost, 2357, c.wParam, c.lParam), 1);
         InitMenu();
-        EXPECT_EQ(Greyed(6053), c.g6053) << c.state;
-        EXPECT_EQ(Greyed(6054), c.g6054) << c.state;
-        EXPECT_EQ(Greyed(6056), c.g6056) << c.state;
+        EXPECT_EQ(Greyed(6053), c.g6053) << c.wParam << "/" << c.lParam;
+        EXPECT_EQ(Greyed(6054), c.g6054) << c.wParam << "/" << c.lParam;
+        EXPECT_EQ(Greyed(6056), c.g6056) << c.wParam << "/" << c.lParam;
         EXPECT_FALSE(Greyed(6055));
     }
 }

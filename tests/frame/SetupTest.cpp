@@ -377,15 +377,17 @@ TEST_F(FrameTest, YearLayoutRadiosShowAndApplyTheLayoutBits)
 namespace frametest {
 namespace {
 
-TEST_F(FrameTest, SetupDialogOffersNoStartupLockWhileThereIsNone)
+TEST_F(FrameTest, SetupDialogOffersTheStartupLockAndItsPasswordButton)
 {
     ASSERT_EQ(Start(), frame::StartResult::Running);
-    bool enabled = true;
+    bool enabled = false, button = false;
     RunSetupWith([&](HWND dialog) {
         enabled = IsWindowEnabled(GetDlgItem(dialog, 183));
+        button = GetDlgItem(dialog, 180) != nullptr;
         PressOk(dialog);
     });
-    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(button);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(FrameTest, EveryCommandReachesItsOwner)
         {303, 902, {"303:902", "303:4004"}},  // ... and for the notepad
         {309, 904, {"309:2024"}},   // print in the year view
         {301, 901, {}},             // nothing to open in the world clock
-        {301, 6053, {"301:6053"}},
+        {301, 6052, {}},            // the clock view's own commands (WorldClockTest)
         {303, 4104, {"303:4104"}},
         {307, 403, {"302:403"}},    // add card: the card file in every view
         // The card file menu's entries: the switch, and nothing else.
@@ -145,8 +145,8 @@ TEST_F(FrameTest, EveryCommandReachesItsOwner)
         // Tools and Help.
         {302, 701, {"RunLaunchBarSetup"}},
         {302, 713, {"ShowNoteFontsDialog main"}},
-        {302, 721, {"ShowHomeCityTime"}},
-        {307, 743, {"ShowTimeZones"}},
+        {302, 721, {}},  // the time library's boxes (WorldClockTest)
+        {307, 743, {}},
         {302, 752, {"RunRegisteredProgram"}},
         {302, 911, {"FontCommand 911"}},
         {303, 913, {"303:913", "FontCommand 913"}},
