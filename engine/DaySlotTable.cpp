@@ -65,6 +65,10 @@ void OneDayEvent::SetDate(int year, int dayOfYear) {
 }
 
 std::int64_t LocalDayEvent::DayKeyOf(TimeValue t, int* minute) const {
+  if (t >= spanFrom_ && t < spanTo_) {
+    if (minute) *minute = static_cast<int>((static_cast<std::int64_t>(t) + spanOffset_ - spanWall0_) / 60);
+    return spanDay_;
+  }
   const TimeFields f = LocalFieldsOf(t);
   if (minute) *minute = MinuteOfDay(f);
   return DayNumberOf(f);
@@ -301,8 +305,18 @@ LocalDayEvent::LocalDayEvent() : OneDayEvent(false) {}
 LocalDayEvent::~LocalDayEvent() { ReleaseSlots(); }
 
 void LocalDayEvent::SetLocalDate(TimeValue time) {
+  spanFrom_ = spanTo_ = 0;
   const TimeFields f = LocalFieldsOf(time);
   SetDate(f.tm_year + 1900, f.tm_yday);
+}
+
+void LocalDayEvent::SetUniformSpan(TimeValue midnight, TimeValue nextMidnight, std::int32_t offset) {
+  spanFrom_ = spanTo_ = 0;
+  spanDay_ = DayNumberOf(LocalFieldsOf(midnight));
+  spanOffset_ = offset;
+  spanWall0_ = midnight + offset;
+  spanFrom_ = midnight;
+  spanTo_ = nextMidnight;
 }
 
 TimeValue LocalDayEvent::DayStart() const {

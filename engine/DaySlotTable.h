@@ -180,6 +180,16 @@ class LocalDayEvent : public OneDayEvent {
   void ReleaseSlots();
   // Puts a slot's events into a local slot (first free positions) and counts them.
   void AddSlotView(int slot, const SlotView& view);
+  // The day's span from local midnight to the next when one offset holds all of it: times inside
+  // it, nearly all that the day's events ask about, are then placed without a conversion. The
+  // build sets it; a new date forgets it.
+  void SetUniformSpan(TimeValue midnight, TimeValue nextMidnight, std::int32_t offset);
+
+ private:
+  TimeValue spanFrom_ = 0, spanTo_ = 0;  // empty: every time is converted
+  TimeValue spanWall0_ = 0;
+  std::int32_t spanOffset_ = 0;
+  std::int64_t spanDay_ = 0;
 };
 
 // The stored days, in date order.

@@ -201,6 +201,7 @@ int OneDayEventIO::BuildLocalDay(TimeValue time) {
     change = LocalOffsetSeconds(lo) == offset1 ? lo : hi;
   }
   const TimeValue wall0 = m0 + offset0;
+  if (offset0 == offset1) local_->SetUniformSpan(m0, m1, offset0);
   for (TimeValue u = first; u < m1; u += 900) {
     const int dayIndex = static_cast<int>((u - d) / 86400) + 1;
     if (dayIndex < 0 || dayIndex > 3) continue;

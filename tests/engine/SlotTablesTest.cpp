@@ -104,3 +104,28 @@ TEST_F(SlotTables, DisplayRangesAndMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+// The local day places the times of its own span without converting them: the answers must be
+// the converted ones, in zones of every kind of offset.
+TEST_F(SlotTables, TheUniformSpanPlacesTimesAsTheConversionDoes) {
+  for (const char* zone : {"UTC0", "<+0545>-5:45", "<-0330>3:30", "CET-1CEST,M3.5.0,M10.5.0/3"}) {
+    Zone(zone);
+    for (const TimeValue noon : {Utc(2021, 6, 15, 12), Utc(2021, 1, 10, 12)}) {
+      LocalDayEvent converted, spanned;
+      converted.SetLocalDate(noon);
+      spanned.SetLocalDate(noon);
+      const TimeValue midnight = converted.DayStart();
+      const std::int32_t offset = engine::LocalOffsetSeconds(midnight);
+      spanned.SetUniformSpan(midnight, midnight + 86400, offset);
+      for (TimeValue t = midnight - 3600; t <= midnight + 86400 + 3600; t += 420) {
+        int minuteA = -1, minuteB = -2;
+        EXPECT_EQ(spanned.DayKeyOf(t, &minuteA), converted.DayKeyOf(t, &minuteB)) << zone << " " << t;
+        EXPECT_EQ(minuteA, minuteB) << zone << " " << t;
+      }
+    }
+  }
+}
+
+}  // namespace
