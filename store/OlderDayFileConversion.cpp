@@ -5,7 +5,9 @@
 #include "platform/sys/ResourceIds.h"
 #include "store/DataFilesBackup.h"
 #include "store/DayIndex.h"
+#include "store/OldestStoreForm.h"
 #include "store/OpenStore.h"
+#include "store/StoreStrings.h"
 #include "store/RecordId.h"
 #include "store/StoreFile.h"
 #include "store/StoreKinds.h"
@@ -151,9 +153,10 @@ bool ConvertOlderDayFileBytes(int kind, std::string_view data, std::string_view 
 bool ConvertOlderDayStore(int kind, const std::string& dataName) {
   std::string data, journalName, journal;
   if (!sys::ReadWholeFile(dataName, data, kMaxFileBytes)) return false;
-  if (data.size() < static_cast<std::size_t>(kTagHeaderSize) ||
-      !TagMatches(reinterpret_cast<const unsigned char*>(data.data()), OlderStoreTag(kind)))
-    return false;
+  if (data.size() < static_cast<std::size_t>(kTagHeaderSize)) return false;
+  const auto* head = reinterpret_cast<const unsigned char*>(data.data());
+  const bool oldest = TagMatches(head, LoadStoreText(kind + 249, 9));
+  if (!oldest && !TagMatches(head, OlderStoreTag(kind))) return false;
   // The calendar's base path is the data file's name without the kind's name and extension.
   std::string suffix;
   StoreFileNames(&suffix, &journalName, "", kind);
@@ -173,7 +176,15 @@ bool ConvertOlderDayStore(int kind, const std::string& dataName) {
   };
 
   std::string converted, error;
-  const bool ok = ConvertOlderDayFileBytes(kind, data, journal, converted, error);
+  bool ok = false;
+  if (oldest) {
+    // The oldest form goes through the older one; its pending days are merged on the way.
+    std::string older;
+    ok = ConvertOldestStoreBytes(kind, data, journal, older, error) &&
+         ConvertOlderDayFileBytes(kind, older, {}, converted, error);
+  } else {
+    ok = ConvertOlderDayFileBytes(kind, data, journal, converted, error);
+  }
   CalendarBackup backup;
   if (!DataFilesBackup(basePath, backup)) return fail(RID_STRING(13629), backup.folder);
   if (!ok) return fail(RID_STRING(13628), backup.folder);

@@ -23,7 +23,8 @@ namespace store {
 bool ConvertOlderDayFileBytes(int kind, std::string_view data, std::string_view journal, std::string& out,
                               std::string& error);
 
-// Converts the store of `kind` whose data file is `dataName` when it carries the older tag: backup,
+// Converts the store of `kind` whose data file is `dataName` when it carries the older tag (or the
+// oldest, which goes through the older form): backup,
 // conversion, atomic replace, the open store dropped. True when the file was converted. On failure
 // the user is told and every file is as it was.
 bool ConvertOlderDayStore(int kind, const std::string& dataName);
