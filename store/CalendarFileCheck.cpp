@@ -20,14 +20,11 @@ constexpr int kFirstYear = 70;
 constexpr int kLastYear = 160;
 constexpr int kBlockEntries = 366;
 
-template <int Id>
-std::string Text() {
-  return LoadStoreText(RID_STRING(Id), 256);
-}
+std::string Text(UINT id) { return LoadStoreText(static_cast<int>(id), 256); }
 
 // Format 50092 (a text, a number, a text), filled without handing a resource text to printf.
 std::string Line(const std::string& label, std::int64_t number, const char* tail) {
-  std::string format = Text<50092>(), out;
+  std::string format = Text(RID_STRING(50092)), out;
   if (format.empty()) format = "%s%d%s";
   int field = 0;
   for (std::size_t i = 0; i < format.size(); ++i) {
@@ -51,30 +48,30 @@ struct Walk {
 };
 
 void LogDirectoryEntry(std::string& log, const YearDirectoryEntry& e) {
-  log += Text<50000>();
-  log += Line(Text<50001>(), e.yearKey + 1900, "\n");
-  log += Line(Text<50002>(), e.offset, "\n\n");
+  log += Text(RID_STRING(50000));
+  log += Line(Text(RID_STRING(50001)), e.yearKey + 1900, "\n");
+  log += Line(Text(RID_STRING(50002)), e.offset, "\n\n");
 }
 
 void LogEntryFields(std::string& log, const YearDirectoryEntry& year, int index, const DayEntry& d) {
-  log += Text<50001>() + std::to_string(year.yearKey + 1900) + Text<50005>() + std::to_string(index) + "\n";
-  log += Line(Text<50002>(), year.offset, "\n");
-  log += Line(Text<50010>(), d.dataOffset, "\n");
-  log += Line(Text<50006>(), d.dataLength, "\n");
-  log += Line(Text<50007>(), d.pending, "\n");
-  log += Line(Text<50008>(), d.journalOffset, "\n");
-  log += Line(Text<50009>(), d.journalLength, "\n");
+  log += Text(RID_STRING(50001)) + std::to_string(year.yearKey + 1900) + Text(RID_STRING(50005)) + std::to_string(index) + "\n";
+  log += Line(Text(RID_STRING(50002)), year.offset, "\n");
+  log += Line(Text(RID_STRING(50010)), d.dataOffset, "\n");
+  log += Line(Text(RID_STRING(50006)), d.dataLength, "\n");
+  log += Line(Text(RID_STRING(50007)), d.pending, "\n");
+  log += Line(Text(RID_STRING(50008)), d.journalOffset, "\n");
+  log += Line(Text(RID_STRING(50009)), d.journalLength, "\n");
 }
 
 void LogDayEntry(std::string& log, const YearDirectoryEntry& year, int index, const DayEntry& d) {
-  log += Text<50003>();
+  log += Text(RID_STRING(50003));
   LogEntryFields(log, year, index, d);
   log += "\n";
 }
 
 void LogDayRecord(std::string& log, const YearDirectoryEntry& year, int index, const DayEntry& d,
                   std::string_view bytes) {
-  log += Text<50011>();
+  log += Text(RID_STRING(50011));
   LogEntryFields(log, year, index, d);
   if (d.dataLength != 0) log += HexDump(bytes);
   log += "\n";
@@ -143,7 +140,7 @@ int CheckDayRecordText(std::string_view record) {
 }
 
 std::string HexDump(std::string_view bytes) {
-  std::string out = Text<50091>();
+  std::string out = Text(RID_STRING(50091));
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (b == '\t') {
