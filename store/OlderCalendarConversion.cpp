@@ -1,0 +1,175 @@
+#include "store/OlderCalendarConversion.h"
+
+#include "platform/sys/LittleEndian.h"
+#include "store/DayIndex.h"
+#include "store/DayRecordRepair.h"
+#include "store/StoreFile.h"
+#include "store/StoreKinds.h"
+
+#include <algorithm>
+#include <map>
+
+namespace store {
+
+namespace {
+
+constexpr int kFields = 96;
+using Fields = std::vector<std::string_view>;  // each field without its TAB
+using Date = std::pair<int, int>;              // full year, day index
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+int DaysIn(int y) { return IsLeap(y) ? 366 : 365; }
+Date Next(Date d) { return d.second + 1 < DaysIn(d.first) ? Date{d.first, d.second + 1} : Date{d.first + 1, 0}; }
+Date Previous(Date d) { return d.second > 0 ? Date{d.first, d.second - 1} : Date{d.first - 1, DaysIn(d.first - 1) - 1}; }
+
+// Exactly 96 TAB-ended fields and nothing after them.
+bool SplitFields(std::string_view text, Fields& out) {
+  out.clear();
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size() && out.size() < kFields; ++i) {
+    if (text[i] != '\t') continue;
+    out.push_back(text.substr(start, i - start));
+    start = i + 1;
+  }
+  return out.size() == kFields && start == text.size();
+}
+
+Fields Range(const Fields& f, int first, int last) {
+  if (first > last) return {};
+  return Fields(f.begin() + first, f.begin() + last + 1);
+}
+
+Fields Empties(int n) { return Fields(static_cast<std::size_t>(std::max(n, 0)), std::string_view()); }
+
+Fields Join(Fields a, const Fields& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct Day {
+  Date date;
+  Fields fields;
+  int offset = 0;
+};
+
+}  // namespace
+
+void CompactYearDirectory(std::string& directory, std::int64_t fileSize) {
+  if (directory.size() < static_cast<std::size_t>(kDirectorySize)) return;
+  YearDirectory dir = DecodeYearDirectory(reinterpret_cast<const unsigned char*>(directory.data()));
+  YearDirectory kept;
+  int n = 0;
+  for (const YearDirectoryEntry& e : dir.entries)
+    if (e.yearKey >= 70 && e.yearKey <= 199 && e.offset >= 0 && e.offset <= fileSize) kept.entries[n++] = e;
+  EncodeYearDirectory(kept, reinterpret_cast<unsigned char*>(directory.data()));
+}
+
+bool ConvertOlderCalendarBytes(std::string_view old, const OlderCalendarZone& zone, std::string& out,
+                               std::string& error) {
+  out.clear();
+  if (old.size() < static_cast<std::size_t>(kFirstBlockOffset)) return error = "shorter than its directory", false;
+  std::string directory(old.substr(kDirectoryOffset, kDirectorySize));
+  const std::int64_t size = static_cast<std::int64_t>(old.size());
+  CompactYearDirectory(directory, size);
+  const YearDirectory dir = DecodeYearDirectory(reinterpret_cast<const unsigned char*>(directory.data()));
+  std::vector<YearDirectoryEntry> years;
+  for (const YearDirectoryEntry& e : dir.entries)
+    if (e.yearKey != 0 && std::none_of(years.begin(), years.end(), [&](const auto& y) { return y.yearKey == e.yearKey; }))
+      years.push_back(e);
+  std::sort(years.begin(), years.end(), [](const auto& a, const auto& b) { return a.yearKey < b.yearKey; });
+
+  std::vector<Day> days;
+  std::vector<int> newYears;
+  for (const YearDirectoryEntry& e : years) {
+    const int year = 1900 + e.yearKey;
+    if (e.offset + 366 * kDayEntrySize > size)
+      return error = "the block of year " + std::to_string(year) + " lies outside the file", false;
+    for (int j = 0; j < 366; ++j) {
+      const DayEntry entry =
+          DecodeDayEntry(reinterpret_cast<const unsigned char*>(old.data()) + e.offset + j * kDayEntrySize);
+      if (entry.dataLength == 0) continue;
+      const std::string where = "day " + std::to_string(j + 1) + " of " + std::to_string(year);
+      if (j >= DaysIn(year)) return error = where + " does not exist", false;
+      if (entry.dataOffset < 0 || entry.dataLength < 0 || entry.dataOffset > size - entry.dataLength)
+        return error = where + " lies outside the file", false;
+      Day d;
+      d.date = {year, j};
+      if (!SplitFields(old.substr(static_cast<std::size_t>(entry.dataOffset), static_cast<std::size_t>(entry.dataLength)),
+                       d.fields))
+        return error = where + " cannot be read", false;
+      d.offset = zone.offsetQuarters ? zone.offsetQuarters(year, j) : 0;
+      if (d.offset <= -kFields || d.offset >= kFields) return error = where + " has no sound zone offset", false;
+      days.push_back(std::move(d));
+      InsertYearDescending(newYears, year);
+      if (j == 0) InsertYearDescending(newYears, year - 1);
+      if (j >= 364) InsertYearDescending(newYears, year + 1);
+    }
+  }
+
+  std::map<Date, Fields> records;
+  // Two records meeting in one date are merged field by field; a field both fill is never dropped.
+  auto put = [&](Date date, const Fields& fields) {
+    if (zone.changesOn && zone.changesOn(date.first, date.second))
+      return error = "the daylight-saving change on day " + std::to_string(date.second + 1) + " of " +
+                     std::to_string(date.first) + " is not converted",
+             false;
+    if (fields.size() != kFields) return error = "a shifted day does not have 96 fields", false;
+    auto [it, fresh] = records.emplace(date, fields);
+    if (fresh) return true;
+    for (int i = 0; i < kFields; ++i) {
+      if (fields[i].empty()) continue;
+      if (!it->second[i].empty())
+        return error = "two entries meet in one field on day " + std::to_string(date.second + 1) + " of " +
+                       std::to_string(date.first),
+               false;
+      it->second[i] = fields[i];
+    }
+    return true;
+  };
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    const Day& d = days[i];
+    const Day* p = i > 0 && days[i - 1].date == Previous(d.date) ? &days[i - 1] : nullptr;
+    const Day* n = i + 1 < days.size() && days[i + 1].date == Next(d.date) ? &days[i + 1] : nullptr;
+    const int a = d.offset;
+    bool ok = true;
+    if (a >= 0) {
+      const Fields head = Range(d.fields, 0, kFields - 1 - a);
+      if (p) ok = put(d.date, Join(p->offset > 0 ? Range(p->fields, kFields - p->offset, kFields - 1) : Fields(), head));
+      else ok = put(d.date, Join(Empties(a), head));
+      if (ok && a > 0 && !n) ok = put(Next(d.date), Join(Range(d.fields, kFields - a, kFields - 1), Empties(kFields - a)));
+    } else {
+      const int b = -a;
+      const Fields part = Range(d.fields, b, kFields - 1);
+      if (n) ok = put(d.date, Join(part, n->offset < 0 ? Range(n->fields, 0, -n->offset - 1) : Fields()));
+      else ok = put(d.date, Join(part, Empties(b)));
+      if (ok && !p) ok = put(Previous(d.date), Join(Empties(kFields - b), Range(d.fields, 0, b - 1)));
+    }
+    if (!ok) return false;
+  }
+
+  if (newYears.size() > static_cast<std::size_t>(kYearCount)) return error = "more than 100 years", false;
+  out = BuildTagHeader(CurrentStoreTag(kScheduleKind));
+  out.resize(kFirstBlockOffset, '\0');
+  YearDirectory newDir;
+  for (std::size_t k = 0; k < newYears.size(); ++k)
+    newDir.entries[k] = {static_cast<std::int16_t>(newYears[k] - 1900),
+                         static_cast<std::int32_t>(kFirstBlockOffset + k * 366 * kDayEntrySize)};
+  EncodeYearDirectory(newDir, reinterpret_cast<unsigned char*>(out.data()) + kDirectoryOffset);
+  out.append(newYears.size() * 366 * kDayEntrySize, '\0');
+  for (const auto& [date, fields] : records) {
+    const int k = newDir.Find(date.first - 1900);
+    if (k < 0) return error = "the year " + std::to_string(date.first) + " is missing from the new directory", false;
+    std::string record(4, '\0');
+    sys::StoreU32(record.data(), kScheduleRecordMark);
+    for (std::string_view f : fields) record.append(f).push_back('\t');
+    if (out.size() + record.size() > static_cast<std::size_t>(INT32_MAX)) return error = "too large", false;
+    DayEntry entry;
+    entry.dataOffset = static_cast<std::int32_t>(out.size());
+    entry.dataLength = static_cast<std::int32_t>(record.size());
+    EncodeDayEntry(entry, reinterpret_cast<unsigned char*>(out.data()) + newDir.entries[k].offset + date.second * kDayEntrySize);
+    out += record;
+  }
+  return true;
+}
+
+}  // namespace store
