@@ -10,12 +10,23 @@
 #include "store/StoreStrings.h"
 
 #include <ctime>
+#include <functional>
+#include <map>
 
 namespace store {
 
 namespace {
 
 std::string g_lastMessage;
+
+std::map<std::string, std::size_t>& FailedUpgrades() {
+  static std::map<std::string, std::size_t> failed;
+  return failed;
+}
+
+std::size_t ContentKey(std::string_view data, std::string_view journal) {
+  return std::hash<std::string_view>{}(data) ^ (std::hash<std::string_view>{}(journal) << 1);
+}
 
 // "Backup 2026-12-17 021530", then " 2", " 3"... when a folder of that name is there already.
 bool MakeBackupFolder(const std::string& parent, std::string& folder) {
@@ -91,6 +102,15 @@ void ReportUpgradeFailure(int messageId, const std::string& basePath, const std:
   put("%2", backupFolder);
   if (CurrentStoreHooks().showUpgradeMessage) CurrentStoreHooks().showUpgradeMessage(text);
   else g_lastMessage = text;
+}
+
+bool UpgradeFailedBefore(const std::string& dataName, std::string_view data, std::string_view journal) {
+  auto it = FailedUpgrades().find(dataName);
+  return it != FailedUpgrades().end() && it->second == ContentKey(data, journal);
+}
+
+void RememberFailedUpgrade(const std::string& dataName, std::string_view data, std::string_view journal) {
+  FailedUpgrades()[dataName] = ContentKey(data, journal);
 }
 
 std::string TakeUpgradeMessage() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace store {
@@ -27,5 +28,10 @@ bool RestoreFromBackup(const CalendarBackup& backup);
 // through the store's hook, or kept for TakeUpgradeMessage when none is set.
 void ReportUpgradeFailure(int messageId, const std::string& basePath, const std::string& backupFolder);
 std::string TakeUpgradeMessage();
+
+// Every lookup of a file in an older form asks the converters again: a content that failed once is
+// not copied or reported again until it changes.
+bool UpgradeFailedBefore(const std::string& dataName, std::string_view data, std::string_view journal);
+void RememberFailedUpgrade(const std::string& dataName, std::string_view data, std::string_view journal);
 
 }  // namespace store

@@ -64,8 +64,8 @@ void CompactYearDirectory(std::string& directory, std::int64_t fileSize) {
   EncodeYearDirectory(kept, reinterpret_cast<unsigned char*>(directory.data()));
 }
 
-bool ConvertOlderCalendarBytes(std::string_view old, const OlderCalendarZone& zone, std::string& out,
-                               std::string& error) {
+bool ConvertOlderCalendarBytes(std::string_view old, std::string_view journal, const OlderCalendarZone& zone,
+                               std::string& out, std::string& error) {
   out.clear();
   if (old.size() < static_cast<std::size_t>(kFirstBlockOffset)) return error = "shorter than its directory", false;
   std::string directory(old.substr(kDirectoryOffset, kDirectorySize));
@@ -87,15 +87,19 @@ bool ConvertOlderCalendarBytes(std::string_view old, const OlderCalendarZone& zo
     for (int j = 0; j < 366; ++j) {
       const DayEntry entry =
           DecodeDayEntry(reinterpret_cast<const unsigned char*>(old.data()) + e.offset + j * kDayEntrySize);
-      if (entry.dataLength == 0) continue;
+      // A day with unsaved changes is taken from the journal: they are merged, never dropped.
+      const bool pending = entry.pending != 0;
+      const std::string_view file = pending ? journal : old;
+      const std::int64_t at = pending ? entry.journalOffset : entry.dataOffset;
+      const std::int64_t length = pending ? entry.journalLength : entry.dataLength;
+      if (length == 0) continue;
       const std::string where = "day " + std::to_string(j + 1) + " of " + std::to_string(year);
       if (j >= DaysIn(year)) return error = where + " does not exist", false;
-      if (entry.dataOffset < 0 || entry.dataLength < 0 || entry.dataOffset > size - entry.dataLength)
-        return error = where + " lies outside the file", false;
+      if (at < 0 || length < 0 || at > static_cast<std::int64_t>(file.size()) - length)
+        return error = where + " lies outside its file", false;
       Day d;
       d.date = {year, j};
-      if (!SplitFields(old.substr(static_cast<std::size_t>(entry.dataOffset), static_cast<std::size_t>(entry.dataLength)),
-                       d.fields))
+      if (!SplitFields(file.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length)), d.fields))
         return error = where + " cannot be read", false;
       d.offset = zone.offsetQuarters ? zone.offsetQuarters(year, j) : 0;
       if (d.offset <= -kFields || d.offset >= kFields) return error = where + " has no sound zone offset", false;

@@ -41,8 +41,9 @@ struct OlderCalendarZone {
   std::function<bool(int year, int dayIndex)> changesOn;
 };
 
-// The current-form bytes (tag, directory, year blocks, records) of an older-form schedule file.
-bool ConvertOlderCalendarBytes(std::string_view old, const OlderCalendarZone& zone, std::string& out,
-                               std::string& error);
+// The current-form bytes (tag, directory, year blocks, records) of an older-form schedule file; a
+// pending day is read from `journal`.
+bool ConvertOlderCalendarBytes(std::string_view old, std::string_view journal, const OlderCalendarZone& zone,
+                               std::string& out, std::string& error);
 
 }  // namespace store

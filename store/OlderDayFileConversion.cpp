@@ -15,8 +15,6 @@
 #include "store/TextSafeWord.h"
 
 #include <array>
-#include <functional>
-#include <map>
 
 namespace store {
 
@@ -25,13 +23,6 @@ namespace {
 constexpr char kTab = '\t';
 constexpr char kDel = '\x7f';
 constexpr std::size_t kMaxFileBytes = std::size_t(1) << 31;
-
-// Files whose conversion failed, by name and content: every lookup of such a file comes here
-// again, and the user is told (and a backup made) once, not at every day read.
-std::map<std::string, std::size_t>& FailedFiles() {
-  static std::map<std::string, std::size_t> failed;
-  return failed;
-}
 
 std::size_t OlderHeadLength(int kind) { return kind == kCallsKind ? 4 : 12; }
 
@@ -166,11 +157,9 @@ bool ConvertOlderDayStore(int kind, const std::string& dataName) {
   journalName = basePath + journalName;
   if (sys::FileExists(journalName) && !sys::ReadWholeFile(journalName, journal, kMaxFileBytes)) return false;
 
-  const std::size_t contentKey = std::hash<std::string>{}(data) ^ (std::hash<std::string>{}(journal) << 1);
-  auto failed = FailedFiles().find(dataName);
-  if (failed != FailedFiles().end() && failed->second == contentKey) return false;
+  if (UpgradeFailedBefore(dataName, data, journal)) return false;
   auto fail = [&](int messageId, const std::string& folder) {
-    FailedFiles()[dataName] = contentKey;
+    RememberFailedUpgrade(dataName, data, journal);
     ReportUpgradeFailure(messageId, basePath, folder);
     return false;
   };

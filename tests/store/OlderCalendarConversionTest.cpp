@@ -91,7 +91,7 @@ using Strings = std::vector<std::string>;
 TEST(StoreOlderCalendar, OffsetZeroKeepsEveryFieldOnItsDate) {
   TempCalendar cal;
   std::string out, error;
-  ASSERT_TRUE(ConvertOlderCalendarBytes(OldFile({{{2001, 40}, OldDay("a", {0, 37, 95})}}), Fixed(0), out, error)) << error;
+  ASSERT_TRUE(ConvertOlderCalendarBytes(OldFile({{{2001, 40}, OldDay("a", {0, 37, 95})}}), "", Fixed(0), out, error)) << error;
   const auto fields = FieldsOf(out, 2001, 40);
   ASSERT_EQ(fields.size(), 96u);
   EXPECT_EQ(Filled(fields), (Strings{"0=a0", "37=a37", "95=a95"}));
@@ -101,7 +101,7 @@ TEST(StoreOlderCalendar, OffsetZeroKeepsEveryFieldOnItsDate) {
 TEST(StoreOlderCalendar, FiveHoursWestSpillsTheEveningIntoTheNextDate) {
   TempCalendar cal;
   std::string out, error;
-  ASSERT_TRUE(ConvertOlderCalendarBytes(OldFile({{{2001, 40}, OldDay("a", {0, 75, 76, 95})}}), Fixed(20), out, error));
+  ASSERT_TRUE(ConvertOlderCalendarBytes(OldFile({{{2001, 40}, OldDay("a", {0, 75, 76, 95})}}), "", Fixed(20), out, error));
   EXPECT_EQ(Filled(FieldsOf(out, 2001, 40)), (Strings{"20=a0", "95=a75"}));
   EXPECT_EQ(Filled(FieldsOf(out, 2001, 41)), (Strings{"0=a76", "19=a95"}));
   EXPECT_EQ(FieldsOf(out, 2001, 41).size(), 96u);
@@ -111,7 +111,7 @@ TEST(StoreOlderCalendar, OneHourEastMergesTwoConsecutiveDays) {
   TempCalendar cal;
   std::string out, error;
   ASSERT_TRUE(ConvertOlderCalendarBytes(
-      OldFile({{{2001, 40}, OldDay("d", {0, 3, 4, 95})}, {{2001, 41}, OldDay("e", {0, 3, 50})}}), Fixed(-4), out, error));
+      OldFile({{{2001, 40}, OldDay("d", {0, 3, 4, 95})}, {{2001, 41}, OldDay("e", {0, 3, 50})}}), "", Fixed(-4), out, error));
   EXPECT_EQ(Filled(FieldsOf(out, 2001, 39)), (Strings{"92=d0", "95=d3"}));
   EXPECT_EQ(Filled(FieldsOf(out, 2001, 40)), (Strings{"0=d4", "91=d95", "92=e0", "95=e3"}));
   EXPECT_EQ(Filled(FieldsOf(out, 2001, 41)), (Strings{"46=e50"}));
@@ -121,7 +121,7 @@ TEST(StoreOlderCalendar, OneHourEastMergesTwoConsecutiveDays) {
 TEST(StoreOlderCalendar, AHalfHourZoneShiftsByTwoQuarters) {
   TempCalendar cal;
   std::string out, error;
-  ASSERT_TRUE(ConvertOlderCalendarBytes(OldFile({{{2001, 40}, OldDay("a", {0, 1, 2, 95})}}), Fixed(-22), out, error));
+  ASSERT_TRUE(ConvertOlderCalendarBytes(OldFile({{{2001, 40}, OldDay("a", {0, 1, 2, 95})}}), "", Fixed(-22), out, error));
   EXPECT_EQ(Filled(FieldsOf(out, 2001, 39)), (Strings{"74=a0", "75=a1", "76=a2"}));
   EXPECT_EQ(Filled(FieldsOf(out, 2001, 40)), (Strings{"73=a95"}));
 }
@@ -129,7 +129,7 @@ TEST(StoreOlderCalendar, AHalfHourZoneShiftsByTwoQuarters) {
 TEST(StoreOlderCalendar, TheFirstAndLastDaysOfAYearAddTheNeighbouringYears) {
   TempCalendar cal;
   std::string out, error;
-  ASSERT_TRUE(ConvertOlderCalendarBytes(OldFile({{{2001, 0}, OldDay("a", {1})}, {{2002, 364}, OldDay("z", {95})}}),
+  ASSERT_TRUE(ConvertOlderCalendarBytes(OldFile({{{2001, 0}, OldDay("a", {1})}, {{2002, 364}, OldDay("z", {95})}}), "",
                                         Fixed(20), out, error));
   const YearDirectory dir = DecodeYearDirectory(reinterpret_cast<const unsigned char*>(out.data()) + 26);
   EXPECT_EQ(dir.entries[0].yearKey, 103);
@@ -145,7 +145,7 @@ TEST(StoreOlderCalendar, AYear250EntryIsRepairedInMemoryOnly) {
   const std::string old = OldFile({{{2001, 40}, OldDay("a", {5})}}, {{250, 626}});
   const std::string copy = old;
   std::string out, error;
-  ASSERT_TRUE(ConvertOlderCalendarBytes(old, Fixed(0), out, error)) << error;
+  ASSERT_TRUE(ConvertOlderCalendarBytes(old, "", Fixed(0), out, error)) << error;
   EXPECT_EQ(old, copy);
   EXPECT_EQ(Filled(FieldsOf(out, 2001, 40)), (Strings{"5=a5"}));
   std::string directory = old.substr(26, 600);
@@ -158,10 +158,10 @@ TEST(StoreOlderCalendar, AChangeDayOrADamagedDayFailsInsteadOfLosingFields) {
   std::string out, error;
   OlderCalendarZone zone = Fixed(20);
   zone.changesOn = [](int year, int index) { return year == 2001 && index == 41; };
-  EXPECT_FALSE(ConvertOlderCalendarBytes(OldFile({{{2001, 40}, OldDay("a", {80})}}), zone, out, error));
+  EXPECT_FALSE(ConvertOlderCalendarBytes(OldFile({{{2001, 40}, OldDay("a", {80})}}), "", zone, out, error));
   EXPECT_NE(error.find("daylight"), std::string::npos);
-  EXPECT_FALSE(ConvertOlderCalendarBytes(OldFile({{{2001, 40}, std::string(95, '\t')}}), Fixed(0), out, error));
-  EXPECT_FALSE(ConvertOlderCalendarBytes(OldFile({{{2001, 365}, OldDay("a", {1})}}), Fixed(0), out, error))
+  EXPECT_FALSE(ConvertOlderCalendarBytes(OldFile({{{2001, 40}, std::string(95, '\t')}}), "", Fixed(0), out, error));
+  EXPECT_FALSE(ConvertOlderCalendarBytes(OldFile({{{2001, 365}, OldDay("a", {1})}}), "", Fixed(0), out, error))
       << "2001 has no 366th day";
 }
 
@@ -175,7 +175,7 @@ TEST(StoreOlderCalendar, DamagedFilesGetErrorsNeverACrash) {
     if (round % 7 == 0) d.resize(random() % d.size());
     std::string out, error;
     const int offset = static_cast<int>(random() % 41) - 20;
-    if (!ConvertOlderCalendarBytes(d, Fixed(offset), out, error)) {
+    if (!ConvertOlderCalendarBytes(d, "", Fixed(offset), out, error)) {
       EXPECT_FALSE(error.empty());
     }
   }
