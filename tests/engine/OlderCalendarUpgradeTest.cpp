@@ -133,3 +133,31 @@ TEST_F(EngineOlderCalendar, ADamagedOlderScheduleStaysAsItWasAndTheUserIsToldOnc
   EXPECT_NE(message.find(base_), std::string::npos);
   EXPECT_EQ(store::TakeUpgradeMessage(), "");
 }
+
+TEST_F(EngineOlderCalendar, TheEngineOpeningAnOlderScheduleConvertsItWithItsPendingDayMerged) {
+  Zone("EST5");
+  RefreshHomeZone();
+  // The saved copy of 10 February is outdated; its pending copy in the journal holds the change.
+  std::string older = OlderSchedule(2001, 40, 37, Entry(9, 15, 10, 45, "before"));
+  std::string journal(26, '\0');
+  std::string day;
+  for (int s = 0; s < 96; ++s) day += s == 40 ? Entry(10, 0, 11, 0, "after") : std::string("\t");
+  store::DayEntry e = store::DecodeDayEntry(reinterpret_cast<const unsigned char*>(older.data()) + store::kFirstBlockOffset + 40 * 17);
+  e.pending = 1;
+  e.journalOffset = static_cast<std::int32_t>(journal.size());
+  e.journalLength = static_cast<std::int32_t>(day.size());
+  journal += day;
+  store::EncodeDayEntry(e, reinterpret_cast<unsigned char*>(older.data()) + store::kFirstBlockOffset + 40 * 17);
+  std::string journalName;
+  store::StoreFileNames(nullptr, &journalName, base_, store::kScheduleKind);
+  std::ofstream(DataName(), std::ios::binary | std::ios::trunc) << older;
+  std::ofstream(journalName, std::ios::binary | std::ios::trunc) << journal;
+  std::string subject;
+  TimeValue start = 0;
+  EXPECT_FALSE(EventAt(engine_test::Local(2001, 2, 10, 12), 37, subject, start));
+  ASSERT_TRUE(EventAt(engine_test::Local(2001, 2, 10, 12), 40, subject, start));
+  EXPECT_EQ(subject, "after");
+  EXPECT_EQ(start, engine_test::Local(2001, 2, 10, 10, 0));
+  EXPECT_TRUE(store::TagMatches(reinterpret_cast<const unsigned char*>(Bytes(DataName()).data()),
+                                store::CurrentStoreTag(store::kScheduleKind)));
+}
