@@ -3,6 +3,7 @@
 #include "platform/maker/TimeLibrary.h"
 #include "store/CalendarFileCheck.h"
 #include "store/DayIndex.h"
+#include "store/OlderCalendarConversion.h"
 #include "store/OlderDayFileConversion.h"
 #include "store/StoreFile.h"
 #include "store/StoreKinds.h"
@@ -68,12 +69,34 @@ void BM_ConvertOlderCallsTenYears(benchmark::State& state) {
     return text + std::string(81, '\t');
   });
   std::string out, error;
+  if (!ConvertOlderDayFileBytes(kCallsKind, data, {}, out, error)) state.SkipWithError(error.c_str());
   for (auto _ : state) {
     benchmark::DoNotOptimize(ConvertOlderDayFileBytes(kCallsKind, data, {}, out, error));
   }
   state.counters["days"] = 3650;
 }
 BENCHMARK(BM_ConvertOlderCallsTenYears)->Unit(benchmark::kMillisecond);
+
+// Ten years of an older schedule, 15 entries a day, moved from local to UTC dates five hours west.
+void BM_ConvertOlderScheduleTenYears(benchmark::State& state) {
+  Env env;
+  std::string entry(8, '\x80');
+  entry += "Meeting\x7fnotes~";
+  const std::string empty = std::string(8, '\x80') + "\x7f~";
+  const std::string data = TenYears(OlderStoreTag(kScheduleKind), [&](int) {
+    std::string text;
+    for (int slot = 0; slot < 96; ++slot) text += (slot % 6 == 0 ? entry + empty + empty : std::string()) + "\t";
+    return text;
+  });
+  OlderCalendarZone zone;
+  zone.offsetQuarters = [](int, int) { return 20; };
+  std::string out, error;
+  if (!ConvertOlderCalendarBytes(data, {}, zone, out, error)) state.SkipWithError(error.c_str());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ConvertOlderCalendarBytes(data, {}, zone, out, error));
+  }
+}
+BENCHMARK(BM_ConvertOlderScheduleTenYears)->Unit(benchmark::kMillisecond);
 
 void BM_CheckCalendarTenYears(benchmark::State& state) {
   Env env;
@@ -85,6 +108,7 @@ void BM_CheckCalendarTenYears(benchmark::State& state) {
     return text;
   });
   std::string log;
+  if (CheckCalendarBytes(data, log) != 1 || !log.empty()) state.SkipWithError("the sound file was reported");
   for (auto _ : state) {
     benchmark::DoNotOptimize(CheckCalendarBytes(data, log));
   }
