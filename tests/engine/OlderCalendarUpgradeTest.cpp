@@ -161,3 +161,23 @@ TEST_F(EngineOlderCalendar, TheEngineOpeningAnOlderScheduleConvertsItWithItsPend
   EXPECT_TRUE(store::TagMatches(reinterpret_cast<const unsigned char*>(Bytes(DataName()).data()),
                                 store::CurrentStoreTag(store::kScheduleKind)));
 }
+
+TEST_F(EngineOlderCalendar, InASummerTimeZoneASummerDayKeepsItsTimeAndAChangeDayIsRefused) {
+  Zone("EST5EDT,M3.2.0,M11.1.0");
+  RefreshHomeZone();
+  // 10 July 2001 (index 190) in summer time.
+  const std::string summer = OlderSchedule(2001, 190, 37, Entry(9, 15, 10, 45, "Summer"));
+  std::ofstream(DataName(), std::ios::binary | std::ios::trunc) << summer;
+  std::string subject;
+  TimeValue start = 0;
+  ASSERT_TRUE(EventAt(engine_test::Local(2001, 7, 10, 12), 37, subject, start));
+  EXPECT_EQ(subject, "Summer");
+  EXPECT_EQ(start, engine_test::Local(2001, 7, 10, 9, 15));
+  // 11 March 2001 (index 69), the change to summer time: not converted, left as it was.
+  store::CloseOpenStores();
+  const std::string change = OlderSchedule(2001, 69, 37, Entry(9, 15, 10, 45, "Change"));
+  std::ofstream(DataName(), std::ios::binary | std::ios::trunc) << change;
+  EXPECT_FALSE(EventAt(engine_test::Local(2001, 3, 11, 12), 37, subject, start));
+  EXPECT_EQ(Bytes(DataName()), change);
+  EXPECT_NE(store::TakeUpgradeMessage(), "");
+}
