@@ -2,6 +2,7 @@
 
 #include "engine/HomeTimeZone.h"
 #include "engine/SlotEngine.h"
+#include "platform/maker/CivilTime.h"
 #include "platform/maker/ZnTime.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/File.h"
@@ -31,10 +32,23 @@ TimeValue TenOClock(const HomeTimeZone& zone, int year, int dayIndex) {
   return t;
 }
 
-bool SameUtcDate(const HomeTimeZone& zone, TimeFields local, int year, int dayIndex) {
-  TimeFields utc{};
-  if (!zone.LocalFieldsToUtcFields(&local, &utc)) return false;
-  return utc.tm_year + 1900 == year && utc.tm_yday == dayIndex;
+bool IsLocalDate(const TimeFields& f, int year, int dayIndex) {
+  return zn::DaysFromCivil(f.tm_year + 1900, f.tm_mon + 1, f.tm_mday) == zn::DaysFromCivil(year, 1, 1) + dayIndex;
+}
+
+// The UTC instant of a local quarter hour: its first occurrence when the clock shows it twice,
+// none when the change forward skips it.
+bool LocalSlotToUtc(const HomeTimeZone& zone, int year, int dayIndex, int slot, std::int64_t& utc) {
+  const std::int64_t wall = (zn::DaysFromCivil(year, 1, 1) + dayIndex) * 86400 + slot * 900;
+  const LONG summer = zone.Bias + zone.DaylightBias;
+  for (LONG bias : {summer, zone.Bias}) {
+    const std::int64_t t = wall + static_cast<std::int64_t>(bias) * 60;
+    if (zone.OffsetAt(static_cast<TimeValue>(t)) == bias) {
+      utc = t;
+      return true;
+    }
+  }
+  return false;
 }
 
 store::OlderCalendarZone ZoneOf(const HomeTimeZone& zone) {
@@ -46,8 +60,23 @@ store::OlderCalendarZone ZoneOf(const HomeTimeZone& zone) {
     if (!zone.HasZoneRules()) return false;
     const TimeValue t = TenOClock(zone, year, dayIndex);
     TimeFields change{};
-    if (zone.StandardTransition(t, &change) && SameUtcDate(zone, change, year, dayIndex)) return true;
-    return zone.DaylightTransition(t, &change) && SameUtcDate(zone, change, year, dayIndex);
+    if (zone.StandardTransition(t, &change) && IsLocalDate(change, year, dayIndex)) return true;
+    return zone.DaylightTransition(t, &change) && IsLocalDate(change, year, dayIndex);
+  };
+  z.localToUtc = [&zone](int year, int dayIndex, int slot, int& utcYear, int& utcDayIndex, int& utcSlot) {
+    // A skipped quarter hour goes to the first one the clock shows after the change.
+    std::int64_t t = 0;
+    int s = slot;
+    while (s < 96 && !LocalSlotToUtc(zone, year, dayIndex, s, t)) ++s;
+    if (s == 96 || s - slot > 16) return false;
+    const std::int64_t days = t >= 0 ? t / 86400 : -((-t + 86399) / 86400);
+    std::int64_t y = 0;
+    int month = 0, day = 0;
+    zn::CivilFromDays(days, y, month, day);
+    utcYear = static_cast<int>(y);
+    utcDayIndex = static_cast<int>(days - zn::DaysFromCivil(y, 1, 1));
+    utcSlot = static_cast<int>((t - days * 86400) / 900);
+    return true;
   };
   return z;
 }

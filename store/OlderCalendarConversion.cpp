@@ -14,7 +14,7 @@ namespace store {
 namespace {
 
 constexpr int kFields = 96;
-using Fields = std::vector<std::string_view>;  // each field without its TAB
+using Fields = std::vector<std::string>;  // each field without its TAB
 using Date = std::pair<int, int>;              // full year, day index
 
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -22,29 +22,42 @@ int DaysIn(int y) { return IsLeap(y) ? 366 : 365; }
 Date Next(Date d) { return d.second + 1 < DaysIn(d.first) ? Date{d.first, d.second + 1} : Date{d.first + 1, 0}; }
 Date Previous(Date d) { return d.second > 0 ? Date{d.first, d.second - 1} : Date{d.first - 1, DaysIn(d.first - 1) - 1}; }
 
+// The older form writes an unused position as two unset words, DEL and '~'; the current form
+// as a lone '~', and a field of three unused positions as nothing. Entries are kept byte for byte.
+std::string CurrentField(std::string_view field) {
+  static const std::string_view kUnused("\x80\x80\x80\x80\x80\x80\x80\x80\x7f~", 10);
+  std::string out;
+  bool any = false;
+  std::size_t at = 0;
+  while (at < field.size()) {
+    if (field.substr(at, kUnused.size()) == kUnused) {
+      out.push_back('~');
+      at += kUnused.size();
+      continue;
+    }
+    // An entry: its two words (bytes with bit 7 set, never '~'), its texts, then '~'.
+    const std::size_t end = field.find('~', std::min(at + 8, field.size()));
+    const std::size_t stop = end == std::string_view::npos ? field.size() : end + 1;
+    out.append(field.substr(at, stop - at));
+    any = true;
+    at = stop;
+  }
+  return any ? out : std::string();
+}
+
 // Exactly 96 TAB-ended fields and nothing after them.
 bool SplitFields(std::string_view text, Fields& out) {
   out.clear();
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size() && out.size() < kFields; ++i) {
     if (text[i] != '\t') continue;
-    out.push_back(text.substr(start, i - start));
+    out.push_back(CurrentField(text.substr(start, i - start)));
     start = i + 1;
   }
   return out.size() == kFields && start == text.size();
 }
 
-Fields Range(const Fields& f, int first, int last) {
-  if (first > last) return {};
-  return Fields(f.begin() + first, f.begin() + last + 1);
-}
-
-Fields Empties(int n) { return Fields(static_cast<std::size_t>(std::max(n, 0)), std::string_view()); }
-
-Fields Join(Fields a, const Fields& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+Fields Empties(int n) { return Fields(static_cast<std::size_t>(std::max(n, 0)), std::string()); }
 
 struct Day {
   Date date;
@@ -110,45 +123,41 @@ bool ConvertOlderCalendarBytes(std::string_view old, std::string_view journal, c
     }
   }
 
+  // Every field goes to the UTC date and slot of its local quarter hour. On a day without a change
+  // of summer time the day's offset holds for all of it; on a change day each quarter hour is
+  // placed by the zone itself: the repeated hour of the change back keeps its first occurrence
+  // (the second stays empty), and a field in the hour skipped by the change forward goes to the
+  // first quarter hour after the change. Two entries meeting in one field fail the conversion.
   std::map<Date, Fields> records;
-  // Two records meeting in one date are merged field by field; a field both fill is never dropped.
-  auto put = [&](Date date, const Fields& fields) {
-    if (zone.changesOn && zone.changesOn(date.first, date.second))
-      return error = "the daylight-saving change on day " + std::to_string(date.second + 1) + " of " +
-                     std::to_string(date.first) + " is not converted",
+  for (const Day& d : days) {
+    const bool change = zone.changesOn && zone.changesOn(d.date.first, d.date.second);
+    if (change && !zone.localToUtc)
+      return error = "the summer-time change on day " + std::to_string(d.date.second + 1) + " of " +
+                     std::to_string(d.date.first) + " cannot be placed",
              false;
-    if (fields.size() != kFields) return error = "a shifted day does not have 96 fields", false;
-    auto [it, fresh] = records.emplace(date, fields);
-    if (fresh) return true;
-    for (int i = 0; i < kFields; ++i) {
-      if (fields[i].empty()) continue;
-      if (!it->second[i].empty())
+    for (int s = 0; s < kFields; ++s) {
+      Date date = d.date;
+      int slot = 0;
+      if (change) {
+        int year = 0, index = 0;
+        if (!zone.localToUtc(d.date.first, d.date.second, s, year, index, slot) || slot < 0 || slot >= kFields)
+          return error = "a quarter hour of day " + std::to_string(d.date.second + 1) + " of " +
+                         std::to_string(d.date.first) + " has no time",
+                 false;
+        date = {year, index};
+      } else {
+        slot = s + d.offset;
+        for (; slot < 0; slot += kFields) date = Previous(date);
+        for (; slot >= kFields; slot -= kFields) date = Next(date);
+      }
+      Fields& record = records.try_emplace(date, Empties(kFields)).first->second;
+      if (d.fields[s].empty()) continue;
+      if (!record[slot].empty())
         return error = "two entries meet in one field on day " + std::to_string(date.second + 1) + " of " +
                        std::to_string(date.first),
                false;
-      it->second[i] = fields[i];
+      record[slot] = d.fields[s];
     }
-    return true;
-  };
-  for (std::size_t i = 0; i < days.size(); ++i) {
-    const Day& d = days[i];
-    const Day* p = i > 0 && days[i - 1].date == Previous(d.date) ? &days[i - 1] : nullptr;
-    const Day* n = i + 1 < days.size() && days[i + 1].date == Next(d.date) ? &days[i + 1] : nullptr;
-    const int a = d.offset;
-    bool ok = true;
-    if (a >= 0) {
-      const Fields head = Range(d.fields, 0, kFields - 1 - a);
-      if (p) ok = put(d.date, Join(p->offset > 0 ? Range(p->fields, kFields - p->offset, kFields - 1) : Fields(), head));
-      else ok = put(d.date, Join(Empties(a), head));
-      if (ok && a > 0 && !n) ok = put(Next(d.date), Join(Range(d.fields, kFields - a, kFields - 1), Empties(kFields - a)));
-    } else {
-      const int b = -a;
-      const Fields part = Range(d.fields, b, kFields - 1);
-      if (n) ok = put(d.date, Join(part, n->offset < 0 ? Range(n->fields, 0, -n->offset - 1) : Fields()));
-      else ok = put(d.date, Join(part, Empties(b)));
-      if (ok && !p) ok = put(Previous(d.date), Join(Empties(kFields - b), Range(d.fields, 0, b - 1)));
-    }
-    if (!ok) return false;
   }
 
   if (newYears.size() > static_cast<std::size_t>(kYearCount)) return error = "more than 100 years", false;
@@ -165,7 +174,7 @@ bool ConvertOlderCalendarBytes(std::string_view old, std::string_view journal, c
     if (k < 0) return error = "the year " + std::to_string(date.first) + " is missing from the new directory", false;
     std::string record(4, '\0');
     sys::StoreU32(record.data(), kScheduleRecordMark);
-    for (std::string_view f : fields) record.append(f).push_back('\t');
+    for (const std::string& f : fields) record.append(f).push_back('\t');
     if (out.size() + record.size() > static_cast<std::size_t>(INT32_MAX)) return error = "too large", false;
     DayEntry entry;
     entry.dataOffset = static_cast<std::int32_t>(out.size());

@@ -2,7 +2,8 @@
 // This moves every stored day's 96 slot fields to the UTC date and slots they belong to: a day is
 // shifted by the home zone's offset on that day (in quarter hours, positive west of Greenwich),
 // the fields that spill over midnight go to the neighbouring date, merged with that date's own
-// fields when the old file holds it too. Field contents are copied byte for byte; the engine
+// fields when the old file holds it too; on the days summer time starts or ends each quarter hour
+// is placed by the zone. Field contents are copied byte for byte; the engine
 // rewrites the days afterwards.
 //
 // Built in memory: the old file is never written (a damaged year directory is repaired in the
@@ -36,9 +37,11 @@ void CompactYearDirectory(std::string& directory, std::int64_t fileSize);
 struct OlderCalendarZone {
   // The home zone's offset in quarter hours at 10:00 local time of the date, positive west.
   std::function<int(int year, int dayIndex)> offsetQuarters;
-  // Whether the zone changes between standard and daylight time on the UTC date; the change
-  // days are not converted yet and fail the conversion rather than be shifted wrongly.
+  // Whether the zone changes between standard and summer time on the local date.
   std::function<bool(int year, int dayIndex)> changesOn;
+  // On such a date, the UTC date and slot of local slot `slot` (a repeated quarter hour: its first
+  // occurrence; a skipped one: the first quarter hour after the change). False when it has none.
+  std::function<bool(int year, int dayIndex, int slot, int& utcYear, int& utcDayIndex, int& utcSlot)> localToUtc;
 };
 
 // The current-form bytes (tag, directory, year blocks, records) of an older-form schedule file; a

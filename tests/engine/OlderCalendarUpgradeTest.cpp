@@ -74,6 +74,14 @@ class EngineOlderCalendar : public engine_test::EngineTest {
     store::StoreFileNames(&name, nullptr, base_, store::kScheduleKind);
     return name;
   }
+  int EventCount(TimeValue day) {
+    OneDayEventIO io;
+    if (io.OpenStoreFiles() != 1 || io.BuildLocalDay(day) != 1) return -1;
+    int count = 0;
+    io.LocalDay().ForEachEvent([&](SlotEvent*, int, int) { ++count; });
+    io.CloseStoreFiles();
+    return count;
+  }
   // The subject and start of the first event of a local slot, through the engine.
   bool EventAt(TimeValue day, int slot, std::string& subject, TimeValue& start) {
     OneDayEventIO io;
@@ -113,6 +121,7 @@ TEST_F(EngineOlderCalendar, AnOlderScheduleIsConvertedOnceAndItsEntryKeepsItsLoc
     ASSERT_TRUE(EventAt(engine_test::Local(2001, 2, 10, 12), 37, subject, start));
     EXPECT_EQ(subject, "Dentist");
     EXPECT_EQ(start, engine_test::Local(2001, 2, 10, 9, 15));
+    EXPECT_EQ(EventCount(engine_test::Local(2001, 2, 10, 12)), 1);
     int backups = 0;
     for (const auto& e : std::filesystem::directory_iterator(folder_))
       if (e.is_directory() && Bytes(e.path().string() + "/" + std::filesystem::path(DataName()).filename().string()) == older)
@@ -162,7 +171,7 @@ TEST_F(EngineOlderCalendar, TheEngineOpeningAnOlderScheduleConvertsItWithItsPend
                                 store::CurrentStoreTag(store::kScheduleKind)));
 }
 
-TEST_F(EngineOlderCalendar, InASummerTimeZoneASummerDayKeepsItsTimeAndAChangeDayIsRefused) {
+TEST_F(EngineOlderCalendar, InASummerTimeZoneTheSummerAndTheChangeDaysKeepTheirTimes) {
   Zone("EST5EDT,M3.2.0,M11.1.0");
   RefreshHomeZone();
   // 10 July 2001 (index 190) in summer time.
@@ -173,11 +182,12 @@ TEST_F(EngineOlderCalendar, InASummerTimeZoneASummerDayKeepsItsTimeAndAChangeDay
   ASSERT_TRUE(EventAt(engine_test::Local(2001, 7, 10, 12), 37, subject, start));
   EXPECT_EQ(subject, "Summer");
   EXPECT_EQ(start, engine_test::Local(2001, 7, 10, 9, 15));
-  // 11 March 2001 (index 69), the change to summer time: not converted, left as it was.
+  // 11 March 2001 (index 69), the change to summer time.
   store::CloseOpenStores();
   const std::string change = OlderSchedule(2001, 69, 37, Entry(9, 15, 10, 45, "Change"));
   std::ofstream(DataName(), std::ios::binary | std::ios::trunc) << change;
-  EXPECT_FALSE(EventAt(engine_test::Local(2001, 3, 11, 12), 37, subject, start));
-  EXPECT_EQ(Bytes(DataName()), change);
-  EXPECT_NE(store::TakeUpgradeMessage(), "");
+  ASSERT_TRUE(EventAt(engine_test::Local(2001, 3, 11, 12), 37, subject, start));
+  EXPECT_EQ(subject, "Change");
+  EXPECT_EQ(start, engine_test::Utc(2001, 3, 11, 13, 15)) << "09:15 summer time";
+  EXPECT_EQ(EventCount(engine_test::Local(2001, 3, 11, 12)), 1) << "unused positions are no events";
 }

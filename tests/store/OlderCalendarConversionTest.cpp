@@ -54,7 +54,9 @@ std::string OldFile(const std::map<std::pair<int, int>, std::string>& days,
 }
 
 OlderCalendarZone Fixed(int quarters) {
-  return {[quarters](int, int) { return quarters; }, {}};
+  OlderCalendarZone zone;
+  zone.offsetQuarters = [quarters](int, int) { return quarters; };
+  return zone;
 }
 
 // The fields of the new file's record of a date, "" for each empty one; empty without a record.
@@ -153,16 +155,77 @@ TEST(StoreOlderCalendar, AYear250EntryIsRepairedInMemoryOnly) {
   EXPECT_EQ(DecodeYearDirectory(reinterpret_cast<const unsigned char*>(directory.data())).entries[0].yearKey, 101);
 }
 
-TEST(StoreOlderCalendar, AChangeDayOrADamagedDayFailsInsteadOfLosingFields) {
+TEST(StoreOlderCalendar, AChangeDayWithoutTheZonesPlacingOrADamagedDayFails) {
   TempCalendar cal;
   std::string out, error;
   OlderCalendarZone zone = Fixed(20);
-  zone.changesOn = [](int year, int index) { return year == 2001 && index == 41; };
+  zone.changesOn = [](int year, int index) { return year == 2001 && index == 40; };
   EXPECT_FALSE(ConvertOlderCalendarBytes(OldFile({{{2001, 40}, OldDay("a", {80})}}), "", zone, out, error));
-  EXPECT_NE(error.find("daylight"), std::string::npos);
+  EXPECT_NE(error.find("summer-time"), std::string::npos);
   EXPECT_FALSE(ConvertOlderCalendarBytes(OldFile({{{2001, 40}, std::string(95, '\t')}}), "", Fixed(0), out, error));
   EXPECT_FALSE(ConvertOlderCalendarBytes(OldFile({{{2001, 365}, OldDay("a", {1})}}), "", Fixed(0), out, error))
       << "2001 has no 366th day";
+}
+
+namespace {
+
+// A zone of standard offset `standard` and summer offset `summer` (quarter hours, positive west)
+// whose change forward is on day 69 at 02:00 and back on day 307 at 02:00 summer time; in the
+// southern form the year starts in summer time.
+OlderCalendarZone ChangingZone(int standard, int summer, bool southern) {
+  OlderCalendarZone z;
+  const int forward = southern ? 307 : 69, back = southern ? 69 : 307;
+  auto inSummer = [=](int index) { return southern ? (index < back || index > forward) : (index > forward && index < back); };
+  z.offsetQuarters = [=](int, int index) { return inSummer(index) ? summer : standard; };
+  z.changesOn = [=](int, int index) { return index == forward || index == back; };
+  z.localToUtc = [=](int year, int index, int slot, int& uy, int& ui, int& us) {
+    int quarters = 0;
+    if (index == forward) quarters = slot < 8 ? slot + standard : (slot < 12 ? 12 + summer : slot + summer);
+    else quarters = slot < 8 ? slot + summer : slot + standard;  // 01:00-01:45 kept at their first occurrence
+    uy = year;
+    ui = index;
+    for (; quarters < 0; quarters += 96) --ui;
+    for (; quarters >= 96; quarters -= 96) ++ui;
+    us = quarters;
+    return true;
+  };
+  return z;
+}
+
+}  // namespace
+
+TEST(StoreOlderCalendar, BothChangeDaysInANorthernAndASouthernZone) {
+  TempCalendar cal;
+  struct Case {
+    const char* what;
+    int standard, summer;
+    bool southern;
+    int index;
+    std::initializer_list<int> slots;
+    Strings sameDate, otherDate;  // UTC fields on the local date and on its neighbour
+    int otherIndex;
+  } cases[] = {
+      // New York: 01:45 EST is 06:45 UTC; 02:15 does not exist and goes to 03:00 EDT (07:00 UTC).
+      {"north forward", 20, 16, false, 69, {7, 9, 13}, {"27=a7", "28=a9", "29=a13"}, {}, 70},
+      // The change back: 01:00 (first, EDT) is 05:00 UTC; 02:00 EST is 07:00 UTC; 06:00-06:45 UTC stay empty.
+      {"north back", 20, 16, false, 307, {4, 8, 80}, {"20=a4", "28=a8"}, {"4=a80"}, 308},
+      // Sydney-like: UTC+10 standard, UTC+11 summer; the day's first hours fall on the date before.
+      {"south forward", -40, -44, true, 307, {7, 9, 60}, {"16=a60"}, {"63=a7", "64=a9"}, 306},
+      {"south back", -40, -44, true, 69, {4, 8}, {}, {"56=a4", "64=a8"}, 68},
+  };
+  for (const Case& c : cases) {
+    std::string out, error;
+    ASSERT_TRUE(ConvertOlderCalendarBytes(OldFile({{{2001, c.index}, OldDay("a", c.slots)}}), "",
+                                          ChangingZone(c.standard, c.summer, c.southern), out, error))
+        << c.what << ": " << error;
+    EXPECT_EQ(Filled(FieldsOf(out, 2001, c.index)), c.sameDate) << c.what;
+    EXPECT_EQ(Filled(FieldsOf(out, 2001, c.otherIndex)), c.otherDate) << c.what;
+  }
+  // A skipped quarter hour whose place after the change is taken fails rather than drop either.
+  std::string out, error;
+  EXPECT_FALSE(ConvertOlderCalendarBytes(OldFile({{{2001, 69}, OldDay("a", {9, 12})}}), "", ChangingZone(20, 16, false),
+                                         out, error));
+  EXPECT_NE(error.find("two entries"), std::string::npos);
 }
 
 TEST(StoreOlderCalendar, DamagedFilesGetErrorsNeverACrash) {
