@@ -85,10 +85,13 @@ store::OlderCalendarZone ZoneOf(const HomeTimeZone& zone) {
 
 bool UpgradeOlderCalendarFile(const std::string& dataName) {
   std::string data, journal, journalName, suffix;
-  if (!sys::ReadWholeFile(dataName, data, std::size_t(1) << 31) || data.size() < 26) return false;
-  const auto* head = reinterpret_cast<const unsigned char*>(data.data());
+  const std::string header = store::ReadTagHeader(dataName);
+  if (header.empty()) return false;
+  const auto* head = reinterpret_cast<const unsigned char*>(header.data());
   const bool oldest = store::TagMatches(head, store::LoadStoreText(RID_STRING(13250), 9));
   if (!oldest && !store::TagMatches(head, store::OlderStoreTag(store::kScheduleKind))) return false;
+  if (!sys::ReadWholeFile(dataName, data, std::size_t(1) << 31) || data.compare(0, header.size(), header) != 0)
+    return false;
   store::StoreFileNames(&suffix, &journalName, "", store::kScheduleKind);
   if (dataName.size() < suffix.size() || dataName.compare(dataName.size() - suffix.size(), suffix.size(), suffix) != 0)
     return false;

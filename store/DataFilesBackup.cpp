@@ -5,6 +5,7 @@
 #include "platform/sys/Paths.h"
 #include "platform/sys/ResourceIds.h"
 #include "store/StoreFile.h"
+#include "store/StoreIo.h"
 #include "store/StoreHooks.h"
 #include "store/StoreKinds.h"
 #include "store/StoreStrings.h"
@@ -102,6 +103,13 @@ void ReportUpgradeFailure(int messageId, const std::string& basePath, const std:
   put("%2", backupFolder);
   if (CurrentStoreHooks().showUpgradeMessage) CurrentStoreHooks().showUpgradeMessage(text);
   else g_lastMessage = text;
+}
+
+std::string ReadTagHeader(const std::string& dataName) {
+  std::string head(26, '\0');
+  StoreIo file = OpenStoreFile(dataName, kOpenRead);
+  if (!file.IsOpen() || !file.ReadAt(0, head.data(), head.size())) return {};
+  return head;
 }
 
 bool UpgradeFailedBefore(const std::string& dataName, std::string_view data, std::string_view journal) {

@@ -29,6 +29,10 @@ bool RestoreFromBackup(const CalendarBackup& backup);
 void ReportUpgradeFailure(int messageId, const std::string& basePath, const std::string& backupFolder);
 std::string TakeUpgradeMessage();
 
+// The 26-byte header of a data file, empty when it cannot be read: every lookup of a file whose
+// tag is not current comes to the converters, which look at the header before reading the file.
+std::string ReadTagHeader(const std::string& dataName);
+
 // Every lookup of a file in an older form asks the converters again: a content that failed once is
 // not copied or reported again until it changes.
 bool UpgradeFailedBefore(const std::string& dataName, std::string_view data, std::string_view journal);

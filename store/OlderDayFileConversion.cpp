@@ -143,11 +143,12 @@ bool ConvertOlderDayFileBytes(int kind, std::string_view data, std::string_view 
 
 bool ConvertOlderDayStore(int kind, const std::string& dataName) {
   std::string data, journalName, journal;
-  if (!sys::ReadWholeFile(dataName, data, kMaxFileBytes)) return false;
-  if (data.size() < static_cast<std::size_t>(kTagHeaderSize)) return false;
-  const auto* head = reinterpret_cast<const unsigned char*>(data.data());
+  const std::string header = ReadTagHeader(dataName);
+  if (header.empty()) return false;
+  const auto* head = reinterpret_cast<const unsigned char*>(header.data());
   const bool oldest = TagMatches(head, LoadStoreText(kind + 249, 9));
   if (!oldest && !TagMatches(head, OlderStoreTag(kind))) return false;
+  if (!sys::ReadWholeFile(dataName, data, kMaxFileBytes) || data.compare(0, header.size(), header) != 0) return false;
   // The calendar's base path is the data file's name without the kind's name and extension.
   std::string suffix;
   StoreFileNames(&suffix, &journalName, "", kind);
