@@ -40,6 +40,12 @@ int CalMessageBox(HWND owner, UINT textId, const char* insert, UINT style) {
   return MessageBoxA(owner, text.c_str(), caption.c_str(), style);
 }
 
+int CalMessageText(HWND owner, const std::string& text, UINT style) {
+  if (!owner || !IsWindow(owner)) owner = GetFocus();
+  const std::string caption = cal::CalendarText(RID_STRING(45));
+  return MessageBoxA(owner, text.c_str(), caption.c_str(), style);
+}
+
 int CreateCalendarGdiObjects(HINSTANCE) {
   Cal().metrics = cal::MetricsForDpi(ScreenDpi());
   if (!g_objects.face) g_objects.face = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));

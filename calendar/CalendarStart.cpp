@@ -3,6 +3,7 @@
 #include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarState.h"
 #include "calendar/PaneSelection.h"
+#include "engine/OlderCalendarUpgrade.h"
 #include "engine/SlotEngine.h"
 #include "platform/maker/IntlFormat.h"
 #include "store/StoreHooks.h"
@@ -10,7 +11,9 @@
 
 void StartCalendarServices() {
   InstallScheduleDayEngine();
+  InstallOlderCalendarUpgrade();
   store::StoreHooks& hooks = store::CurrentStoreHooks();
+  hooks.showUpgradeMessage = [](const std::string& text) { CalMessageText(nullptr, text, MB_OK | MB_ICONEXCLAMATION); };
   hooks.markPaneModified = MarkCalendarPaneModified;
   hooks.retryAfterLowSpace = [](const std::string& fileName) {
     return CalMessageBox(nullptr, store::kNoSpaceMessageId, fileName.c_str(), MB_RETRYCANCEL | MB_ICONEXCLAMATION) ==

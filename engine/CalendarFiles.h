@@ -9,5 +9,6 @@
 // 1, or -2 when either file cannot be opened or made.
 int OpenCalendarFiles(const std::string& basePath, store::StoreIo* data, store::StoreIo* journal);
 // 1 when the data file carries the current tag, 0 for an unrecognised header or no file. The
-// older forms are converted by the upgrade; until then they read as not current.
+// older forms were converted when the open store opened the file (the store's older-form hook);
+// a header still not current here is one that no converter could take, and reads as no days.
 int CalendarFileOpen(store::StoreIo* data);

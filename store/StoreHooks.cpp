@@ -1,6 +1,8 @@
 #include "store/StoreHooks.h"
 
 #include "platform/maker/ZnTime.h"
+#include "store/OlderDayFileConversion.h"
+#include "store/StoreKinds.h"
 
 #include <cstdio>
 
@@ -20,8 +22,9 @@ bool RetryAfterLowSpace(const std::string& fileName) {
 }
 
 bool ConvertOlderStoreForms(int kind, const std::string& dataName) {
-  return CurrentStoreHooks().convertOlderStoreForms &&
-         CurrentStoreHooks().convertOlderStoreForms(kind, dataName);
+  if (CurrentStoreHooks().convertOlderStoreForms && CurrentStoreHooks().convertOlderStoreForms(kind, dataName))
+    return true;
+  return (kind == kCallsKind || kind == kDayListKind || kind == kToDoKind) && ConvertOlderDayStore(kind, dataName);
 }
 
 bool PickListEntryName(int column, int index, std::string& name, bool& deleted) {

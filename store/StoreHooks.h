@@ -19,6 +19,8 @@ struct StoreHooks {
   // Brings a data file with an unrecognised header to the current form; true when it changed
   // the file (the lookup then reopens it).
   std::function<bool(int kind, const std::string& dataName)> convertOlderStoreForms;
+  // Tells the user that a calendar could not be upgraded (the text names it and its backup).
+  std::function<void(const std::string& text)> showUpgradeMessage;
   // The name of entry `index` of the pick-list of column 13050 or 13051; false when the list has
   // no such entry. `deleted` tells an entry the user deleted.
   std::function<bool(int column, int index, std::string& name, bool& deleted)> pickListEntryName;
@@ -32,8 +34,9 @@ StoreHooks& CurrentStoreHooks();
 
 void MarkStorePaneModified(int kind);
 bool RetryAfterLowSpace(const std::string& fileName);
-// The call site of the older-form converters: until they exist, a file in an older form reads
-// as absent and is left exactly as it is.
+// The call site of the older-form converters: the hook first (the schedule's converters need the
+// engine and are installed there), then the store's own converters of the calls log, the day list
+// and the to-do lists. A file no converter takes reads as absent and is left exactly as it is.
 bool ConvertOlderStoreForms(int kind, const std::string& dataName);
 // Until the panes and the international library provide them: no pick-list entries, dates as
 // year-month-day and durations as hours:minutes:seconds.

@@ -23,6 +23,7 @@
 #include "store/RecordFields.h"
 #include "store/RepeatRecordFile.h"
 #include "store/StoreKinds.h"
+#include "store/StoreZone.h"
 #include "store/StoreSpace.h"
 #include "tests/engine/EngineTestSupport.h"
 
@@ -398,8 +399,10 @@ TEST_F(EngineRepeatWriter, APatternFileNotReadWholeIsRefusedAndNeverRewritten) {
   sys::StoreU16(tooMany.data() + 26, 481);
   sys::StoreU16(shortPattern.data() + 28 + 2, 40);
   wrongTag[0] = 'X';
+  // An older tag over a directory that points past the end: the upgrade cannot convert it.
   const std::string olderTag = "HVRPAT3";
   std::copy(olderTag.begin(), olderTag.end(), older.begin());
+  sys::StoreU32(older.data() + 28 + 4, static_cast<std::uint32_t>(older.size()));
   for (const std::string& bad : {good.substr(0, good.size() - 3), tooMany, shortPattern, wrongTag, older}) {
     std::ofstream(path, std::ios::binary) << bad;
     RepeatStore s;
@@ -463,3 +466,41 @@ TEST_F(EngineRepeatWriter, AWeeklyImportWithoutWeekdaysRepeatsOnItsStartWeekday)
 }
 
 }  // namespace
+
+TEST_F(EngineRepeatWriter, AnOlderPatternFileIsConvertedOnceAndItsSeriesLoad) {
+  Open(store::kCallsKind);
+  ASSERT_EQ(AddSeriesToStore(nullptr, store_, Daily(Local(2026, 2, 1, 9), Local(2026, 2, 1, 9)),
+                             Entry(store::kCallsKind, CallSeriesText("Call Mum", "", false)), false), 1);
+  ASSERT_EQ(SaveRepeatPatterns(store_), 1);
+  const std::string path = PatternFilePath(base_);
+  std::ifstream in(path, std::ios::binary);
+  const std::string current{std::istreambuf_iterator<char>(in), {}};
+  // The same series in the oldest form: its 22 rule bytes, then its text.
+  const std::size_t at = sys::LoadU32(current.data() + 28 + 4), length = sys::LoadU16(current.data() + 28 + 2);
+  std::string rule22(22, '\0');
+  const store::RepeatRule& rule = store_.rules[0];
+  sys::StoreU32(rule22.data(), static_cast<std::uint32_t>(rule.firstDate));
+  sys::StoreU32(rule22.data() + 4, static_cast<std::uint32_t>(rule.lastDate));
+  sys::StoreU16(rule22.data() + 10, static_cast<std::uint16_t>(rule.ruleType));
+  sys::StoreU16(rule22.data() + 12, static_cast<std::uint16_t>(rule.interval));
+  const std::string text = current.substr(at + 54, length - 54);
+  std::string older = std::string("HVRPAT3").append(19, '\0');
+  older += std::string("\x01\x00", 2);
+  std::string entry(8, '\0');
+  sys::StoreU16(entry.data(), static_cast<std::uint16_t>(store::kCallsKind));
+  sys::StoreU16(entry.data() + 2, static_cast<std::uint16_t>(22 + text.size()));
+  sys::StoreU32(entry.data() + 4, 36);
+  older += entry + rule22 + text;
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << older;
+  RepeatStore s;
+  ASSERT_EQ(OpenRepeatStore(s, base_, store::kCallsKind), 1);
+  ASSERT_EQ(LoadRepeatPatterns(s), 1);
+  ASSERT_EQ(s.Count(), 1);
+  EXPECT_EQ(s.entries[0].text, text);
+  EXPECT_EQ(s.rules[0].firstDate, rule.firstDate);
+  EXPECT_EQ(s.rules[0].ruleType, rule.ruleType);
+  EXPECT_EQ(s.rules[0].zoneId, HomeStoreZoneId());
+  std::ifstream again(path, std::ios::binary);
+  const std::string now{std::istreambuf_iterator<char>(again), {}};
+  EXPECT_EQ(now.substr(0, 8), std::string("HVRPAT5") + '\0');
+}

@@ -1,0 +1,141 @@
+#include "store/OldestStoreForm.h"
+
+#include "platform/sys/LittleEndian.h"
+#include "store/DayIndex.h"
+#include "store/StoreFile.h"
+#include "store/StoreKinds.h"
+#include "store/StoreStrings.h"
+#include "store/UpgradeServices.h"
+
+namespace store {
+
+namespace {
+
+constexpr char kTab = '\t';
+constexpr char kDel = '\x7f';
+constexpr int kOldestYears = 10;
+constexpr int kOldestFirstYear = 90;
+constexpr int kOldestLastYear = 99;
+constexpr std::size_t kOldestDirectoryBytes = kOldestYears * kYearEntrySize;
+
+std::string Word(std::uint32_t w) {
+  std::string s(4, '\0');
+  sys::StoreU32(s.data(), w);
+  return s;
+}
+
+// One oldest field (without its TAB) in the older form, with its TAB.
+std::string ConvertField(int kind, int slot, std::string_view head, std::string_view texts) {
+  const std::size_t del = texts.find(kDel);
+  const std::string_view text1 = texts.substr(0, del);
+  const std::string_view text2 = del == std::string_view::npos ? std::string_view() : texts.substr(del + 1);
+  if (text1.empty()) return std::string(1, kTab);
+  std::string out;
+  if (kind == kScheduleKind) {
+    std::uint32_t range = 0, flags = 0;
+    OldTimeWordToEntryWords(slot, sys::LoadU32(head.data() + 20), true, range, flags);
+    if (!text2.empty()) flags |= 0x20u;
+    out = Word(range) + Word(flags);
+    out.append(text1).push_back(kDel);
+    out.append(text2).push_back('~');
+    for (int i = 0; i < 2; ++i) out += Word(0x80808080u) + Word(0x80808080u) + kDel + '~';
+  } else {
+    out = kind == kCallsKind ? std::string(head.substr(20, 4)) : std::string(head.substr(20, 12));
+    out.append(text1).push_back(kDel);
+    out.append(text2);
+  }
+  out.push_back(kTab);
+  return out;
+}
+
+bool ConvertDay(int kind, std::string_view text, std::string& out) {
+  out.clear();
+  if (kind == kToDoKind) {
+    out.assign(text);
+    return true;
+  }
+  const std::size_t head = kind == kDayListKind ? 32 : 24;
+  std::size_t at = 0;
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    if (at >= text.size()) return false;
+    if (text[at] == kTab) {
+      out.push_back(kTab);
+      ++at;
+      continue;
+    }
+    if (text.size() - at < head + 1) return false;
+    const std::size_t end = text.find(kTab, at + head);
+    if (end == std::string_view::npos) return false;
+    out += ConvertField(kind, slot, text.substr(at, head), text.substr(at + head, end - at - head));
+    at = end + 1;
+  }
+  return at == text.size();
+}
+
+bool Slice(std::string_view bytes, std::int64_t offset, std::int64_t length, std::string_view& out) {
+  if (offset < 0 || length < 0 || offset > static_cast<std::int64_t>(bytes.size()) ||
+      length > static_cast<std::int64_t>(bytes.size()) - offset)
+    return false;
+  out = bytes.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+  return true;
+}
+
+}  // namespace
+
+bool ConvertOldestStoreBytes(int kind, std::string_view data, std::string_view journal, std::string& out,
+                             std::string& error) {
+  out.clear();
+  if (!IsDayStoreKind(kind)) return error = "not a day store", false;
+  if (data.size() < kTagHeaderSize + kOldestDirectoryBytes) return error = "shorter than its directory", false;
+  const std::string oldestTag = LoadStoreText(kind + 249, 9);
+  if (oldestTag.empty() || !TagMatches(reinterpret_cast<const unsigned char*>(data.data()), oldestTag))
+    return error = "not in the oldest form", false;
+  const int count = DaysPerYearBlock(kind);
+  const std::int64_t blockBytes = static_cast<std::int64_t>(count) * kDayEntrySize;
+  YearDirectory newDir;
+  std::string body;
+  std::int64_t end = kFirstBlockOffset;
+  std::string day;
+  for (int y = 0; y < kOldestYears; ++y) {
+    const unsigned char* e = reinterpret_cast<const unsigned char*>(data.data()) + kDirectoryOffset + y * kYearEntrySize;
+    const int yearKey = static_cast<std::int16_t>(sys::LoadU16(e));
+    const std::int64_t offset = static_cast<std::int32_t>(sys::LoadU32(e + 2));
+    if (yearKey < kOldestFirstYear || yearKey > kOldestLastYear || offset == 0) continue;
+    std::string_view block;
+    if (!Slice(data, offset, blockBytes, block))
+      return error = "the block of year " + std::to_string(1900 + yearKey) + " lies outside the file", false;
+    std::string newBlock = BuildYearBlock(end, count);
+    std::int64_t next = end + blockBytes;
+    std::string texts;
+    for (int d = 0; d < count; ++d) {
+      const DayEntry old = DecodeDayEntry(reinterpret_cast<const unsigned char*>(block.data()) + d * kDayEntrySize);
+      const bool pending = old.pending != 0;
+      const std::int64_t at = pending ? old.journalOffset : old.dataOffset;
+      const std::int64_t length = pending ? old.journalLength : old.dataLength;
+      if (length == 0 || (!pending && at <= kFirstBlockOffset)) continue;
+      const std::string where = "day " + std::to_string(d + 1) + " of " + std::to_string(1900 + yearKey);
+      std::string_view text;
+      if (length > kMaxScheduleRecordLength || !Slice(pending ? journal : data, at, length, text))
+        return error = where + " lies outside its file", false;
+      if (!ConvertDay(kind, text, day)) return error = where + " cannot be read", false;
+      DayEntry entry;
+      entry.dataOffset = static_cast<std::int32_t>(next);
+      entry.dataLength = static_cast<std::int32_t>(day.size());
+      EncodeDayEntry(entry, reinterpret_cast<unsigned char*>(newBlock.data()) + d * kDayEntrySize);
+      texts += day;
+      next += static_cast<std::int64_t>(day.size());
+      if (next > INT32_MAX) return error = "the converted file would be too large", false;
+    }
+    // The year keeps its place in the directory.
+    newDir.entries[y] = {static_cast<std::int16_t>(yearKey), static_cast<std::int32_t>(end)};
+    body += newBlock + texts;
+    end = next;
+  }
+  out = BuildTagHeader(OlderStoreTag(kind));
+  out.resize(kFirstBlockOffset, '\0');
+  EncodeYearDirectory(newDir, reinterpret_cast<unsigned char*>(out.data()) + kDirectoryOffset);
+  out += body;
+  return true;
+}
+
+}  // namespace store
