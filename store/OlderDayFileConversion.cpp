@@ -1,5 +1,7 @@
 #include "store/OlderDayFileConversion.h"
 
+#include "store/ByteSlice.h"
+
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/File.h"
 #include "platform/sys/ResourceIds.h"
@@ -76,14 +78,6 @@ bool ConvertDay(int kind, std::string_view text, std::string& out) {
   return at == text.size();
 }
 
-bool Slice(std::string_view bytes, std::int64_t offset, std::int64_t length, std::string_view& out) {
-  if (offset < 0 || length < 0 || offset > static_cast<std::int64_t>(bytes.size()) ||
-      length > static_cast<std::int64_t>(bytes.size()) - offset)
-    return false;
-  out = bytes.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
-  return true;
-}
-
 }  // namespace
 
 bool ConvertOlderDayFileBytes(int kind, std::string_view data, std::string_view journal, std::string& out,
@@ -104,7 +98,7 @@ bool ConvertOlderDayFileBytes(int kind, std::string_view data, std::string_view 
     const YearDirectoryEntry& e = dir.entries[y];
     if (e.yearKey <= 0 || e.offset == 0) continue;
     std::string_view block;
-    if (!Slice(data, e.offset, blockBytes, block))
+    if (!SliceBytes(data, e.offset, blockBytes, block))
       return error = "the block of year " + std::to_string(1900 + e.yearKey) + " lies outside the file", false;
     std::string newBlock = BuildYearBlock(end, count);
     std::int64_t next = end + blockBytes;
@@ -117,7 +111,7 @@ bool ConvertOlderDayFileBytes(int kind, std::string_view data, std::string_view 
       const std::string where = "day " + std::to_string(d + 1) + " of " + std::to_string(1900 + e.yearKey);
       if (length == 0) continue;
       std::string_view text;
-      if (length > kMaxScheduleRecordLength || !Slice(pending ? journal : data, offset, length, text))
+      if (length > kMaxScheduleRecordLength || !SliceBytes(pending ? journal : data, offset, length, text))
         return error = where + " lies outside its file", false;
       if (!ConvertDay(kind, text, day)) return error = where + " cannot be read", false;
       DayEntry entry;

@@ -1,5 +1,7 @@
 #include "store/OldestStoreForm.h"
 
+#include "store/ByteSlice.h"
+
 #include "platform/sys/LittleEndian.h"
 #include "store/DayIndex.h"
 #include "store/StoreFile.h"
@@ -72,14 +74,6 @@ bool ConvertDay(int kind, std::string_view text, std::string& out) {
   return at == text.size();
 }
 
-bool Slice(std::string_view bytes, std::int64_t offset, std::int64_t length, std::string_view& out) {
-  if (offset < 0 || length < 0 || offset > static_cast<std::int64_t>(bytes.size()) ||
-      length > static_cast<std::int64_t>(bytes.size()) - offset)
-    return false;
-  out = bytes.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
-  return true;
-}
-
 }  // namespace
 
 bool ConvertOldestStoreBytes(int kind, std::string_view data, std::string_view journal, std::string& out,
@@ -102,7 +96,7 @@ bool ConvertOldestStoreBytes(int kind, std::string_view data, std::string_view j
     const std::int64_t offset = static_cast<std::int32_t>(sys::LoadU32(e + 2));
     if (yearKey < kOldestFirstYear || yearKey > kOldestLastYear || offset == 0) continue;
     std::string_view block;
-    if (!Slice(data, offset, blockBytes, block))
+    if (!SliceBytes(data, offset, blockBytes, block))
       return error = "the block of year " + std::to_string(1900 + yearKey) + " lies outside the file", false;
     std::string newBlock = BuildYearBlock(end, count);
     std::int64_t next = end + blockBytes;
@@ -115,7 +109,7 @@ bool ConvertOldestStoreBytes(int kind, std::string_view data, std::string_view j
       if (length == 0 || (!pending && at <= kFirstBlockOffset)) continue;
       const std::string where = "day " + std::to_string(d + 1) + " of " + std::to_string(1900 + yearKey);
       std::string_view text;
-      if (length > kMaxScheduleRecordLength || !Slice(pending ? journal : data, at, length, text))
+      if (length > kMaxScheduleRecordLength || !SliceBytes(pending ? journal : data, at, length, text))
         return error = where + " lies outside its file", false;
       if (!ConvertDay(kind, text, day)) return error = where + " cannot be read", false;
       DayEntry entry;
