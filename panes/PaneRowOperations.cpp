@@ -8,7 +8,7 @@ RowJournalNote NoteDayJournal(const std::string& basePath, TimeValue date, int k
   RowJournalNote note;
   std::int32_t length = 0;
   const std::int32_t offset = store::GetPendingDayEntry(basePath, date, length, kind);
-  if (offset > 0 && length > 0) {
+  if (offset >= 0 && length > 0) {
     note.offset = offset;
     note.length = length;
   } else {
