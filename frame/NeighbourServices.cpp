@@ -22,6 +22,7 @@
 #include "calendar/CalendarWindow.h"
 #include "calendar/CalendarWindowLayout.h"
 #include "calendar/ListPaneState.h"
+#include "panes/ui/CallsDayListToDoPanes.h"
 
 namespace frame {
 namespace {
@@ -191,6 +192,7 @@ int CalendarCreateWindows(HINSTANCE instance, LPCSTR name)
     FrameState& f = Frame();
     if (CalendarWindowsWanted()) {
         StartCalendarServices();  // before any day is read
+        RegisterCallsDayListToDoPanes();
         if (!f.calendarWindow && !CreateCalendarWindowsFor(f.mainWindow, instance, name ? name : "")) return 0;
     }
     if (!f.calendarWindow) f.calendarWindow = CreateEmptyViewWindow(f.mainWindow, 300);
@@ -272,8 +274,6 @@ HFONT CalendarBoldFont() { return nullptr; }  // the calendar has made no fonts
 void UpdateCalendarMenu(HMENU menu) { UpdateCalendarMenuItems(menu); }
 void DeleteCalendarGdiObjects() { DestroyCalendarGdiObjects(); }
 void DeleteBookGdiObjects() {}
-void RelayoutCallPane() {}
-void RelayoutDayListPane() {}
 void RelayoutNotesPageEditors() {}
 void RepaintPageHeader(HWND) {}
 int ReadClockList() { return 0; }  // no world-clock list is read yet
