@@ -140,3 +140,33 @@ OpenEntryMoveResult MoveOpenEntries(const OpenEntryMove& move, const std::functi
 }
 
 }  // namespace panes
+
+#include "store/StoreFile.h"
+#include "store/StoreIo.h"
+#include "store/StoreSave.h"
+
+namespace panes {
+
+bool StoreHoldsUnsavedChanges(const std::string& basePath, int kind) {
+  std::string journal;
+  if (!store::StoreFileNames(nullptr, &journal, basePath, kind)) return false;
+  return store::StoreFileSize(journal) > 0;
+}
+
+bool AnyDayStoreHoldsChanges(const std::string& basePath) {
+  for (int kind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind, store::kToDoKind})
+    if (StoreHoldsUnsavedChanges(basePath, kind)) return true;
+  return false;
+}
+
+CarryResult CarryOpenEntriesForward(const OpenEntryMove& move, bool saveAtOnce,
+                                    const std::function<void()>& targetFull) {
+  CarryResult result;
+  const bool hadChanges = StoreHoldsUnsavedChanges(move.basePath, move.kind);
+  result.move = MoveOpenEntries(move, targetFull);
+  if (result.move.moved > 0 && result.move.error == 0 && saveAtOnce && !hadChanges)
+    result.saved = store::SaveStoreFiles(move.basePath, move.basePath, move.kind) == 1;
+  return result;
+}
+
+}  // namespace panes

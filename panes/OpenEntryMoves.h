@@ -32,3 +32,22 @@ struct OpenEntryMoveResult {
 OpenEntryMoveResult MoveOpenEntries(const OpenEntryMove& move, const std::function<void()>& targetFull = {});
 
 }  // namespace panes
+
+namespace panes {
+
+// True when the kind's store has changes not yet saved (its journal holds records).
+bool StoreHoldsUnsavedChanges(const std::string& basePath, int kind);
+// True when any of the four day stores has unsaved changes.
+bool AnyDayStoreHoldsChanges(const std::string& basePath);
+
+// Carrying forward when a calendar opens or the day changes. With `saveAtOnce` (settings key
+// 13886) the store is saved right away, but only when it held no unsaved changes before the
+// carry: a save would otherwise merge the user's unsaved edits. `saved` tells whether it was.
+struct CarryResult {
+  OpenEntryMoveResult move;
+  bool saved = false;
+};
+CarryResult CarryOpenEntriesForward(const OpenEntryMove& move, bool saveAtOnce,
+                                    const std::function<void()>& targetFull = {});
+
+}  // namespace panes

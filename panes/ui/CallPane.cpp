@@ -9,6 +9,7 @@
 #include "calendar/rules/CalendarDates.h"
 #include "calendar/rules/CalendarIds.h"
 #include "calendar/rules/CalendarText.h"
+#include "calendar/rules/PlannerIni.h"
 #include "panes/CallOrdering.h"
 #include "panes/OpenEntryMoves.h"
 #include "panes/ui/EntryDialogs.h"
@@ -364,11 +365,13 @@ int CarryForwardCalls(HWND pane, TimeValue from) {
   move.sourceDate = from;
   move.targetDate = cal::CalendarNow();
   move.carry = true;
-  const panes::OpenEntryMoveResult r = panes::MoveOpenEntries(
-      move, [pane] { CalMessageBox(pane, 13628, "", MB_OK | MB_ICONINFORMATION); });
-  if (r.moved == 0) return 1;
-  // The moves stay in the journal; the calendar is marked changed, so its next save keeps them.
-  SetPlannerOption(2, 1);
+  const bool saveAtOnce = cal::IniReadIntById(cal::PlannerIniPath(CalendarPath()), 13853, 13886, 1) != 0;
+  const panes::CarryResult r = panes::CarryOpenEntriesForward(
+      move, saveAtOnce, [pane] { CalMessageBox(pane, 13628, "", MB_OK | MB_ICONINFORMATION); });
+  if (r.move.moved == 0) return 1;
+  // The calendar counts as unchanged only when nothing anywhere is left unsaved.
+  if (r.saved) SetModified(pane, false);
+  SetPlannerOption(2, r.saved && !panes::AnyDayStoreHoldsChanges(CalendarPath()) ? 0 : 1);
   if (ReadShownDay(pane, move.targetDate)) SortDayCalls(pane);
   return 1;
 }

@@ -194,3 +194,56 @@ INSTANTIATE_TEST_SUITE_P(CallsAndDayList, PanesOpenEntryMoves,
                          ::testing::Values(store::kCallsKind, store::kDayListKind));
 
 }  // namespace
+
+namespace {
+
+class PanesCarrySave : public ::testing::Test {
+ protected:
+  planner_test::TempCalendar cal;
+  void WriteDay(TimeValue date, const std::string& text) {
+    store::DayBlocks day = EmptyDay(store::kCallsKind);
+    PutCall(day, 0, Call(text));
+    ASSERT_EQ(store::WriteDayRecord(cal.base(), date, day, true, store::kCallsKind), 1);
+  }
+  OpenEntryMove Carry() {
+    OpenEntryMove move;
+    move.basePath = cal.base();
+    move.kind = store::kCallsKind;
+    move.sourceDate = Noon(2004, 3, 8);
+    move.targetDate = Noon(2004, 3, 10);
+    move.carry = true;
+    return move;
+  }
+  std::string Saved(TimeValue date) {
+    store::DayBlocks day;
+    planner_test::ReadDayUncached(cal.base(), date, day, store::kCallsKind, false);
+    return CallText(day, 0);
+  }
+};
+
+TEST_F(PanesCarrySave, ACleanStoreIsSavedAtOnceWhenTheSettingAsks) {
+  WriteDay(Noon(2004, 3, 8), "open call");
+  ASSERT_EQ(store::SaveStoreFiles(cal.base(), cal.base(), store::kCallsKind), 1);
+  EXPECT_FALSE(StoreHoldsUnsavedChanges(cal.base(), store::kCallsKind));
+  const CarryResult r = CarryOpenEntriesForward(Carry(), true);
+  EXPECT_EQ(r.move.moved, 1);
+  EXPECT_TRUE(r.saved);
+  EXPECT_EQ(Saved(Noon(2004, 3, 10)), "open call");
+  EXPECT_EQ(Saved(Noon(2004, 3, 8)), "");
+  EXPECT_FALSE(StoreHoldsUnsavedChanges(cal.base(), store::kCallsKind));
+}
+
+TEST_F(PanesCarrySave, UnsavedEditsAreNeverMergedByTheCarrysSave) {
+  WriteDay(Noon(2004, 3, 8), "open call");
+  ASSERT_EQ(store::SaveStoreFiles(cal.base(), cal.base(), store::kCallsKind), 1);
+  WriteDay(Noon(2004, 3, 20), "unsaved edit");  // the user's change, not saved
+  const CarryResult r = CarryOpenEntriesForward(Carry(), true);
+  EXPECT_EQ(r.move.moved, 1);
+  EXPECT_FALSE(r.saved);
+  EXPECT_EQ(Saved(Noon(2004, 3, 20)), "");  // still only in the journal
+  EXPECT_EQ(Saved(Noon(2004, 3, 8)), "open call");
+  EXPECT_TRUE(StoreHoldsUnsavedChanges(cal.base(), store::kCallsKind));
+  EXPECT_TRUE(AnyDayStoreHoldsChanges(cal.base()));
+}
+
+}  // namespace
