@@ -3,6 +3,7 @@
 #include "calendar/CalendarState.h"
 #include "frame/NeighbourServices.h"
 #include "panes/ui/CallPane.h"
+#include "panes/ui/DayListPane.h"
 #include "store/StoreKinds.h"
 
 namespace {
@@ -20,7 +21,10 @@ void RelayoutPane(int kind) {
 
 }  // namespace
 
-void RegisterCallsDayListToDoPanes() { RegisterCallPaneKind(); }
+void RegisterCallsDayListToDoPanes() {
+  RegisterCallPaneKind();
+  RegisterDayListPaneKind();
+}
 
 // The main window's side calls these after a resize.
 namespace frame {
