@@ -4,6 +4,7 @@
 #include "frame/NeighbourServices.h"
 #include "panes/ui/CallPane.h"
 #include "panes/ui/DayListPane.h"
+#include "panes/ui/ToDoPane.h"
 #include "store/StoreKinds.h"
 
 namespace {
@@ -24,6 +25,7 @@ void RelayoutPane(int kind) {
 void RegisterCallsDayListToDoPanes() {
   RegisterCallPaneKind();
   RegisterDayListPaneKind();
+  RegisterToDoPaneKind();
 }
 
 // The main window's side calls these after a resize.
