@@ -117,12 +117,12 @@ bool UpgradeOlderCalendarFile(const std::string& dataName) {
   }
   ok = ok && store::ConvertOlderCalendarBytes(older, journal, ZoneOf(*SlotEngineZone()), converted, error);
   store::CalendarBackup backup;
-  if (!store::DataFilesBackup(basePath, backup)) return fail(RID_STRING(13629), backup.folder);
-  if (!ok) return fail(RID_STRING(13628), backup.folder);
+  if (!store::DataFilesBackup(basePath, backup)) return fail(RID_STRING(13643), backup.folder);
+  if (!ok) return fail(RID_STRING(13642), backup.folder);
   store::DropOpenStore(basePath, store::kScheduleKind);
   if (!sys::ReplaceFileAtomically(dataName, converted)) {
     store::RestoreFromBackup(backup);
-    return fail(RID_STRING(13628), backup.folder);
+    return fail(RID_STRING(13642), backup.folder);
   }
   return true;
 }

@@ -36,6 +36,7 @@
 #include "print/PrintServices.h"
 #include "platform/maker/ZnTime.h"
 #include "platform/maker/ui/WorldClock.h"
+#include "panes/ui/CallsDayListToDoPanes.h"
 
 namespace frame {
 namespace {
@@ -237,6 +238,7 @@ int CalendarCreateWindows(HINSTANCE instance, LPCSTR name)
     FrameState& f = Frame();
     if (CalendarWindowsWanted()) {
         StartCalendarServices();  // before any day is read
+        RegisterCallsDayListToDoPanes();
         if (!f.calendarWindow && !CreateCalendarWindowsFor(f.mainWindow, instance, name ? name : "")) return 0;
     }
     if (!f.calendarWindow) f.calendarWindow = CreateEmptyViewWindow(f.mainWindow, 300);
@@ -366,8 +368,6 @@ HFONT CalendarBoldFont() { return nullptr; }  // the calendar has made no fonts
 void UpdateCalendarMenu(HMENU menu) { UpdateCalendarMenuItems(menu); }
 void DeleteCalendarGdiObjects() { DestroyCalendarGdiObjects(); }
 void DeleteBookGdiObjects() {}
-void RelayoutCallPane() {}
-void RelayoutDayListPane() {}
 void RelayoutNotesPageEditors() {}
 void RepaintPageHeader(HWND) {}
 namespace {

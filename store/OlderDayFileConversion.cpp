@@ -170,13 +170,13 @@ bool ConvertOlderDayStore(int kind, const std::string& dataName) {
     ok = ConvertOlderDayFileBytes(kind, data, journal, converted, error);
   }
   CalendarBackup backup;
-  if (!DataFilesBackup(basePath, backup)) return fail(RID_STRING(13629), backup.folder);
-  if (!ok) return fail(RID_STRING(13628), backup.folder);
+  if (!DataFilesBackup(basePath, backup)) return fail(RID_STRING(13643), backup.folder);
+  if (!ok) return fail(RID_STRING(13642), backup.folder);
   DropOpenStore(basePath, kind);
   // The journal stays as it is: no entry of the new file points into it.
   if (!sys::ReplaceFileAtomically(dataName, converted)) {
     RestoreFromBackup(backup);
-    return fail(RID_STRING(13628), backup.folder);
+    return fail(RID_STRING(13642), backup.folder);
   }
   return true;
 }

@@ -139,12 +139,12 @@ int ConvertOlderPatternFile(const std::string& path) {
     return 0;
   CalendarBackup backup;
   if (!DataFilesBackup(basePath, backup)) {
-    ReportUpgradeFailure(RID_STRING(13629), basePath, backup.folder);
+    ReportUpgradeFailure(RID_STRING(13643), basePath, backup.folder);
     return 0;
   }
   if (!sys::ReplaceFileAtomically(path, converted)) {
     RestoreFromBackup(backup);
-    ReportUpgradeFailure(RID_STRING(13628), basePath, backup.folder);
+    ReportUpgradeFailure(RID_STRING(13642), basePath, backup.folder);
     return 0;
   }
   return 1;

@@ -1,0 +1,541 @@
+#include "panes/ui/CallPane.h"
+
+#include "calendar/CalendarDrawing.h"
+#include "calendar/CalendarMessages.h"
+#include "calendar/CalendarState.h"
+#include "calendar/ListPaneState.h"
+#include "calendar/PaneHost.h"
+#include "calendar/PaneSelection.h"
+#include "calendar/rules/CalendarDates.h"
+#include "calendar/rules/CalendarIds.h"
+#include "calendar/rules/CalendarText.h"
+#include "calendar/rules/PlannerIni.h"
+#include "panes/CallOrdering.h"
+#include "panes/OpenEntryMoves.h"
+#include "panes/ui/EntryDialogs.h"
+#include "panes/ui/ListRowPainting.h"
+#include "platform/maker/KTime.h"
+#include "platform/maker/ZnTime.h"
+#include "store/SlotRecordText.h"
+#include "store/StoreHooks.h"
+#include "store/StoreKinds.h"
+#include "store/TextSafeWord.h"
+#include "store/ui/EditorTransfer.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr char kClassName[] = "HalvernCallsPane";
+constexpr int kAll = store::kRecordWords | store::kRecordText1 | store::kRecordText2;
+constexpr int kSlots = 96;
+constexpr UINT kErrorMemory = 13603;
+constexpr UINT kErrorFile = 13604;
+constexpr UINT kErrorSpace = 13627;
+
+struct CallPaneModule {
+  HWND pane = nullptr;
+  store::DayBlocks day;
+  store::CallSlotRecord current;
+  std::uint32_t defaultFlags = ::kTextSafeUnset;
+  int notInDialog = 1;
+};
+CallPaneModule g_calls;
+
+HWND EditorOf(HWND pane) { return reinterpret_cast<HWND>(PaneGetValue(pane, kSelEditor)); }
+int FirstVisible(HWND pane) { return static_cast<int>(PaneGetValue(pane, kSelFirstVisible)); }
+int CurrentRow(HWND pane) { return static_cast<short>(LOWORD(PaneGetValue(pane, kSelCurrent))); }
+
+void SetModified(HWND pane, bool on) { PaneSetValue(pane, on ? 1 : 0, kSelModified); }
+
+void LayoutCallColumns(HWND pane, int width, int height) {
+  const int rowHeight = CalendarRowHeight();
+  const int s = GetSystemMetrics(SM_CXVSCROLL);
+  const int d = width - s < 5 * rowHeight ? width / 6 : rowHeight;
+  HDC dc = GetDC(pane);
+  HGDIOBJ old = SelectObject(dc, CalendarRowFont(false));
+  // Room for a list date, the mark before it and the note sign after it.
+  const std::string sample = store::FormatListDate(cal::LocalTimeOf(128, 11, 28));
+  SIZE extent{};
+  GetTextExtentPoint32A(dc, sample.c_str(), static_cast<int>(sample.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(pane, dc);
+  const int f = d + extent.cx + 8;
+  PaneSetValue(pane, GetParent(pane) == Cal().window ? rowHeight + 5 : 0, kSelRowsTop);
+  PaneSetColumn(pane, kCallDoneColumn, 0, d);
+  PaneSetColumn(pane, kCallIconColumn, d - 1, d);
+  PaneSetColumn(pane, kCallTextColumn, 2 * d - 2, std::max(width - s - f - 2 * d + 4, 0));
+  PaneSetColumn(pane, kCallDateColumn, width - s - f + 1, f);
+  (void)height;
+}
+
+// A call read for painting or sorting: the stored one, or the current call for the editor's row.
+store::CallSlotRecord RowCall(HWND pane, int slot) {
+  store::CallSlotRecord call;
+  store::ReadSlotRecord(call, slot, g_calls.day, kAll);
+  if (slot == FirstVisible(pane) + CurrentRow(pane)) {
+    call.words[5] = g_calls.current.words[5];
+    call.text2 = g_calls.current.text2;
+  }
+  return call;
+}
+
+void PaintCallRows(HDC dc, HWND pane, const RECT& paint) {
+  ListPaneState s{};
+  ReadPaneState(pane, s);
+  const cal::PaneGrid grid = PaneGridOf(pane);
+  if (grid.columns.size() < 4) return;
+  const int rowHeight = grid.rowHeight;
+  const TimeValue now = cal::CalendarNow();
+  HGDIOBJ oldFont = SelectObject(dc, CalendarRowFont(false));
+  const int last = std::min(s.firstVisible + s.visibleRows + 1, kSlots);
+  for (int slot = s.firstVisible; slot < last; ++slot) {
+    const int row = slot - s.firstVisible;
+    const int top = s.rowsTop + row * rowHeight;
+    RECT band{0, top, grid.clientWidth, top + rowHeight};
+    RECT meet;
+    if (!IntersectRect(&meet, &band, &paint)) continue;
+    store::CallSlotRecord stored;
+    store::ReadSlotRecord(stored, slot, g_calls.day, kAll);
+    const bool isCurrent = row == s.currentRow;
+    const store::CallSlotRecord call = isCurrent ? RowCall(pane, slot) : stored;
+    const bool past = panes::CallIsPast(stored, now);
+    const bool done = panes::CallIsDone(call);
+    PaneRowCells cells;
+    cells.top = top;
+    cells.bottom = top + rowHeight;
+    for (int c = 0; c < 4; ++c) cells.columns[c] = grid.columns[static_cast<std::size_t>(c)];
+    PaintRowFrame(dc, cells, !stored.text1.empty(), done);
+    if (!stored.text1.empty() && !isCurrent) PaintRowText(dc, cells, kCallTextColumn, stored.text1, past);
+    PaintDoneCell(dc, cells, kCallDoneColumn, done);
+    PaintCallDateCell(dc, cells, kCallDateColumn, (call.words[5] & panes::kCallMarkFlag) != 0,
+                      panes::CallHasDate(call) ? store::FormatListDate(panes::CallDateAsTime(call)) : std::string(),
+                      past, !call.text2.empty());
+  }
+  SelectObject(dc, oldFont);
+}
+
+void PaintCallPane(HWND pane) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(pane, &ps);
+  RECT rc;
+  GetClientRect(pane, &rc);
+  FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_WINDOW));
+  FillPaneBottomBand(dc, pane);
+  PaintPaneHeader(dc, cal::PaneTitleId(store::kCallsKind), pane);
+  PaintCallRows(dc, pane, ps.rcPaint);
+  const PaneSelection& sel = CurrentPaneSelection();
+  if (sel.pane == pane && sel.active) {
+    InvertPaneRows(dc, sel);
+    InvalidateRect(EditorOf(pane), nullptr, FALSE);
+  }
+  HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
+  MoveToEx(dc, 0, 0, nullptr);
+  LineTo(dc, 0, rc.bottom);
+  SelectObject(dc, old);
+  EndPaint(pane, &ps);
+}
+
+int ShowCallInEditor(HWND pane, int row) {
+  const int slot = FirstVisible(pane) + row;
+  if (slot < 0 || slot >= kSlots || store::ReadSlotRecord(g_calls.current, slot, g_calls.day, kAll) != 1) {
+    MessageBeep(0);
+    return 0;
+  }
+  store::CallRecordTextToEditor(pane, g_calls.current);
+  return 1;
+}
+
+// A call typed into an empty row gets an identifier and the default flags (its date kept).
+void GiveNewCallItsIdentity(store::CallSlotRecord& call) {
+  if (call.text1.empty()) return;
+  if (call.words[1] == 0 || call.words[1] == ::kTextSafeUnset) {
+    int y = 0, m = 0, d = 0;
+    const bool dated = store::GetCallDate(call, y, m, d);
+    const std::uint32_t flags = call.words[5];
+    store::CallSlotRecord fresh;
+    store::InitCallRecord(fresh);
+    fresh.text1 = call.text1;
+    fresh.text2 = call.text2;
+    fresh.words[5] = flags;
+    if (dated) store::SetCallDate(fresh, y, m, d);
+    call = std::move(fresh);
+  }
+  if (call.words[5] == 0 || call.words[5] == ::kTextSafeUnset) call.words[5] = g_calls.defaultFlags;
+}
+
+int CallPaneCommitEdit(HWND pane, int row) {
+  HWND editor = EditorOf(pane);
+  if (editor && SendMessageA(editor, EM_GETMODIFY, 0, 0)) SetModified(pane, true);
+  if (!store::EditorTextToCallRecord(pane, g_calls.current)) {
+    MessageBeep(0);
+    return 0;
+  }
+  const int slot = FirstVisible(pane) + row;
+  GiveNewCallItsIdentity(g_calls.current);
+  const int r = store::WriteSlotRecord(g_calls.current, slot, g_calls.day, kAll);
+  if (r == 0) InvalidatePaneRows(pane, row, row + 1);
+  if (r == 0 || r == 1) {
+    if (editor) SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
+    return 1;
+  }
+  MessageBeep(0);
+  return 0;
+}
+
+void ShowStoreError(HWND pane, int result, UINT insert) {
+  const std::string text = std::to_string(insert);
+  if (result == -99) CalMessageBox(pane, kErrorSpace, "", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+  else if (result == -1) CalMessageBox(pane, kErrorMemory, "", MB_OK | MB_ICONHAND | MB_SYSTEMMODAL);
+  else CalMessageBox(pane, kErrorFile, "", MB_OK | MB_ICONHAND | MB_SYSTEMMODAL);
+  (void)text;
+}
+
+// Writes the loaded day when it holds changes: 1 written (or nothing to write), else 0 after
+// the message, the day and its modified flag kept.
+int WriteLoadedDay(HWND pane) {
+  if (!PaneIsModified(pane)) return 1;
+  const int r = store::WriteDayRecord(CalendarPath(), Cal().loadedDate, g_calls.day, true, store::kCallsKind);
+  if (r == 1) {
+    SetModified(pane, false);
+    SetPlannerOption(2, 1);
+    return 1;
+  }
+  ShowStoreError(pane, r, 2911);
+  return 0;
+}
+
+int ReadShownDay(HWND pane, TimeValue date) {
+  const int r = store::ReadDayRecord(CalendarPath(), date, g_calls.day, store::kCallsKind, true, true);
+  if (r < 0) {
+    ShowStoreError(pane, r, 2911);
+    return 0;
+  }
+  return 1;
+}
+
+int CallPaneSaveAndReload(HWND pane) {
+  const int row = CurrentRow(pane);
+  const bool committed = SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(row), 0) != 0;
+  // A day that could not be written stays loaded with its changes: reading the next day over
+  // it would lose them.
+  if (!committed || !WriteLoadedDay(pane)) return 0;
+  if (!ReadShownDay(pane, Cal().currentDate)) return 0;
+  SortDayCalls(pane);
+  return 1;
+}
+
+int CallPaneGoToDate(HWND pane, TimeValue date) {
+  SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
+  if (cal::CompareDates(date, Cal().currentDate) != 0 || cal::CompareDates(date, Cal().loadedDate) != 0) {
+    if (!WriteLoadedDay(pane)) return 0;
+    if (!ReadShownDay(pane, date)) return 0;
+  }
+  const TimeFields* f = ZnLocalTime(&date);
+  const int slot = f ? f->tm_hour * 4 + f->tm_min / 15 : 0;
+  ListPaneState s{};
+  ReadPaneState(pane, s);
+  const int v = s.visibleRows;
+  const int first = v / 2 < kSlots - slot ? std::max(slot - v / 2, 0) : kSlots - v;
+  PaneScrollTo(pane, std::max(first, 0));
+  const int row = slot - FirstVisible(pane);
+  PanePlaceEditor(pane, MAKELONG(static_cast<WORD>(row), kCallTextColumn));
+  SendMessageA(pane, CalMsgEditRow, static_cast<WPARAM>(row), 0);
+  SelectPaneRow(pane, row);
+  SetFocus(pane);
+  InvalidateRect(pane, nullptr, FALSE);
+  return 1;
+}
+
+bool EditorEmpty(HWND pane) {
+  HWND editor = EditorOf(pane);
+  return !editor || GetWindowTextLengthA(editor) == 0;
+}
+
+void DateCurrentCallToday(HWND pane) {
+  if (EditorEmpty(pane) && panes::CallHasDate(g_calls.current)) {
+    MessageBeep(0);
+    return;
+  }
+  panes::SetCallDateFromTime(g_calls.current, cal::CalendarNow());
+  // An empty row dated today is kept as a row of its own only once it has a text.
+  if (HWND editor = EditorOf(pane)) SendMessageA(editor, EM_SETMODIFY, TRUE, 0);
+  SetModified(pane, true);
+  InvalidateRect(pane, nullptr, TRUE);
+}
+
+int OnKeyDown(HWND pane, WPARAM key, LPARAM data) {
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  const bool alt = GetKeyState(VK_MENU) < 0;
+  switch (key) {
+    case VK_RETURN:
+      if ((ctrl && alt) || data == 0) {
+        g_calls.notInDialog = 0;
+        store::EditorTextToCallRecord(pane, g_calls.current);
+        if (RunCallEntryDialog(pane, g_calls.current, Cal().currentDate, g_calls.defaultFlags) == 1) {
+          SetModified(pane, true);
+          SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
+          SortDayCalls(pane);
+        }
+        g_calls.notInDialog = 1;
+        return 0;
+      }
+      if (ctrl) return 0;
+      break;
+    case 'C': case 99:
+      if (ctrl && alt) {
+        if (EditorEmpty(pane)) {
+          MessageBeep(0);
+          return 0;
+        }
+        ToggleCallDone(pane);
+        SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
+        SortDayCalls(pane);
+        return 0;
+      }
+      break;
+    case 'U': case 117:
+      if (ctrl && alt) {
+        DateCurrentCallToday(pane);
+        return 0;
+      }
+      break;
+    case 'T': case 116:
+      if (ctrl && alt) return 0;
+      break;
+    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_INSERT:
+    case 'A': case 'E': case 'I': case 'O': case 97: case 101: case 105: case 111:
+      return 0;
+    default: break;
+  }
+  PaneForwardKey(pane, key, data);
+  return 0;
+}
+
+// Press and release on the done cell toggle the mark; an empty open row only beeps.
+int g_pressRow = -1;
+int g_pressColumn = -1;
+
+int OnButtonDown(HWND pane, int x, int y) {
+  const DWORD hit = PaneRowFromPoint(pane, x, y);
+  if (hit == 0xFFFFFFFFu || LOWORD(hit) == 0xFFFF) return 0;
+  const int row = LOWORD(hit);
+  const int column = HIWORD(hit);
+  ListPaneState s{};
+  ReadPaneState(pane, s);
+  if (row >= s.visibleRows || column >= 4) return 0;
+  ClearPaneSelection(pane, FALSE);
+  if (row != s.currentRow) {
+    SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(s.currentRow), 0);
+    SetWindowTextA(EditorOf(pane), "");
+    PanePlaceEditor(pane, MAKELONG(static_cast<WORD>(row), kCallTextColumn));
+    SendMessageA(pane, CalMsgEditRow, static_cast<WPARAM>(row), 0);
+    InvalidateRect(pane, nullptr, FALSE);
+  }
+  PaneFocusEditor(pane);
+  g_pressRow = row;
+  g_pressColumn = column;
+  return 1;
+}
+
+int OnButtonUp(HWND pane, int x, int y) {
+  const DWORD hit = PaneRowFromPoint(pane, x, y);
+  const int row = LOWORD(hit), column = HIWORD(hit);
+  const bool onDoneCell = hit != 0xFFFFFFFFu && row == g_pressRow && column == kCallDoneColumn &&
+                          g_pressColumn == kCallDoneColumn;
+  g_pressRow = g_pressColumn = -1;
+  if (!onDoneCell) return 0;
+  if (EditorEmpty(pane) && !panes::CallIsDone(g_calls.current)) {
+    MessageBeep(0);
+    return 0;
+  }
+  ToggleCallDone(pane);
+  SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(row), 0);
+  SortDayCalls(pane);
+  return 1;
+}
+
+int CarryForwardCalls(HWND pane, TimeValue from) {
+  if (!TestPlannerOption(2048)) return 1;
+  SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0);
+  panes::OpenEntryMove move;
+  move.basePath = CalendarPath();
+  move.kind = store::kCallsKind;
+  move.sourceDate = from;
+  move.targetDate = cal::CalendarNow();
+  move.carry = true;
+  const bool saveAtOnce = cal::IniReadIntById(cal::PlannerIniPath(CalendarPath()), 13853, 13886, 1) != 0;
+  const panes::CarryResult r = panes::CarryOpenEntriesForward(
+      move, saveAtOnce, [pane] { CalMessageBox(pane, 13628, "", MB_OK | MB_ICONINFORMATION); });
+  if (r.move.moved == 0) return 1;
+  // The calendar counts as unchanged only when nothing anywhere is left unsaved.
+  if (r.saved) SetModified(pane, false);
+  SetPlannerOption(2, r.saved && !panes::AnyDayStoreHoldsChanges(CalendarPath()) ? 0 : 1);
+  if (ReadShownDay(pane, move.targetDate)) SortDayCalls(pane);
+  return 1;
+}
+
+int MoveCallsToDate(HWND pane, TimeValue target) {
+  const PaneSelection& sel = CurrentPaneSelection();
+  if (sel.pane != pane) return 1;
+  const DWORD range = NormalizedSelection(sel);
+  const int first = FirstVisible(pane) + LOWORD(range);
+  const int count = std::max<int>(HIWORD(range) - LOWORD(range), 1);
+  SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0);
+  panes::OpenEntryMove move;
+  move.basePath = CalendarPath();
+  move.kind = store::kCallsKind;
+  move.sourceDate = Cal().currentDate;
+  move.targetDate = target;
+  move.firstSlot = first;
+  move.count = count;
+  const panes::OpenEntryMoveResult r = panes::MoveOpenEntries(
+      move, [pane] { CalMessageBox(pane, 13628, "", MB_OK | MB_ICONINFORMATION); });
+  if (r.moved == 0) return 1;
+  if (ReadShownDay(pane, Cal().currentDate)) SortDayCalls(pane);
+  SetPlannerOption(2, 1);
+  ClearPaneSelection(pane, FALSE);
+  InvalidateRect(pane, nullptr, FALSE);
+  return 1;
+}
+
+LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  if (id == kCallEditorId) {
+    if (HIWORD(wParam) == EN_MAXTEXT) MessageBeep(0);
+    return 0;
+  }
+  switch (id) {
+    case kCmdSavePaneDay: return SavePaneDay(pane, g_calls.day, lParam, store::kCallsKind);
+    case kCmdDropChanges: return RevertPaneStore(pane, store::kCallsKind);
+    case kCmdQueryModified: return PaneIsModified(pane);
+    case kCmdCarryForward: return CarryForwardCalls(pane, static_cast<TimeValue>(lParam));
+    case kCmdMoveRows: return MoveCallsToDate(pane, static_cast<TimeValue>(lParam));
+    case kCmdAcceptDrop: return 0;  // rows of other panes are not taken yet
+    default: return 0;
+  }
+}
+
+int OnCreate(HWND pane) {
+  g_calls = CallPaneModule{};
+  g_calls.pane = pane;
+  if (!AllocPaneState(pane) || !PaneInitColumns(pane, 4) || !PaneCreateScrollBar(pane, kCallScrollBarId) ||
+      !PaneCreateEditor(pane, kCallEditorId, CalendarRowFont(false)))
+    return -1;
+  const int rowHeight = CalendarRowHeight();
+  PaneSetValue(pane, MAKELONG(0, kCallTextColumn), kSelCurrent);
+  PaneSetValue(pane, rowHeight + 5, kSelRowsTop);
+  PaneSetValue(pane, 0, kSelFirstVisible);
+  PaneSetValue(pane, kSlots, kSelRowCount);
+  store::ClearDayRecord(g_calls.day, store::kCallsKind);
+  if (!CalendarPath().empty() &&
+      store::ReadDayRecord(CalendarPath(), Cal().currentDate, g_calls.day, store::kCallsKind, true, true) < 0)
+    return -1;
+  SortDayCalls(pane);
+  return 0;
+}
+
+}  // namespace
+
+store::DayBlocks& CallPaneDay() { return g_calls.day; }
+store::CallSlotRecord& CurrentCall() { return g_calls.current; }
+
+void ToggleCallDone(HWND pane) {
+  g_calls.current.words[5] ^= store::kCallDoneFlag;
+  if (HWND editor = EditorOf(pane)) {
+    const bool alternate = panes::CallIsDone(g_calls.current) && TestPlannerOption(kPlannerDoneInAlternateFont);
+    SendMessageA(editor, WM_SETFONT, reinterpret_cast<WPARAM>(CalendarRowFont(alternate)), TRUE);
+    SendMessageA(editor, EM_SETMODIFY, TRUE, 0);
+  }
+  SetModified(pane, true);
+  InvalidatePaneRows(pane, CurrentRow(pane), CurrentRow(pane) + 1);
+}
+
+int SortDayCalls(HWND pane) {
+  panes::SortDayCallBlocks(g_calls.day);
+  if (CurrentPaneSelection().pane == pane) ClearPaneSelection(pane, FALSE);
+  SendMessageA(pane, CalMsgEditRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
+  InvalidateRect(pane, nullptr, FALSE);
+  return 1;
+}
+
+LRESULT CALLBACK CallWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE: return OnCreate(pane) == 0 ? 0 : -1;
+    case WM_DESTROY:
+      FreePaneState(pane);
+      if (g_calls.pane == pane) g_calls = CallPaneModule{};
+      return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_CLOSE: return 1;
+    case WM_SETFOCUS:
+      if (!PaneHasMultiRowSelection(pane)) PaneFocusEditor(pane);
+      InvalidatePaneHeader(pane);
+      return 0;
+    case WM_KILLFOCUS: InvalidatePaneHeader(pane); return 0;
+    case WM_PAINT: PaintCallPane(pane); return 0;
+    case WM_SIZE:
+      LayoutCallColumns(pane, LOWORD(lParam), HIWORD(lParam));
+      PaneSizeScrollBar(pane, lParam);
+      PanePlaceEditor(pane, 0);
+      return 0;
+    case WM_KEYDOWN: return OnKeyDown(pane, wParam, lParam);
+    case WM_CHAR:
+      if (HWND editor = EditorOf(pane)) SendMessageA(editor, WM_CHAR, wParam, lParam);
+      return 0;
+    case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_SYSCHAR:
+      SendMessageA(GetParent(pane), message, wParam, lParam);
+      return 0;
+    case WM_COMMAND: return OnCommand(pane, wParam, lParam);
+    case WM_VSCROLL: {
+      HWND editor = EditorOf(pane);
+      if (editor && SendMessageA(editor, EM_GETMODIFY, 0, 0)) {
+        SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
+        SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
+      }
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP: PaneScrollLineUp(pane); break;
+        case SB_LINEDOWN: PaneScrollLineDown(pane); break;
+        case SB_PAGEUP: PaneScrollPageUp(pane); break;
+        case SB_PAGEDOWN: PaneScrollPageDown(pane); break;
+        case SB_THUMBPOSITION: case SB_THUMBTRACK: PaneScrollTo(pane, static_cast<short>(HIWORD(wParam))); break;
+        default: break;
+      }
+      return 0;
+    }
+    case WM_LBUTTONDOWN: OnButtonDown(pane, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); return 0;
+    case WM_LBUTTONUP: OnButtonUp(pane, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); return 0;
+    case CalMsgSaveReload: return CallPaneSaveAndReload(pane);
+    case CalMsgCommitRow: return CallPaneCommitEdit(pane, static_cast<int>(wParam));
+    case CalMsgEditRow: return ShowCallInEditor(pane, static_cast<int>(wParam));
+    case CalMsgGoToDay: return CallPaneGoToDate(pane, static_cast<TimeValue>(lParam));
+    default: break;
+  }
+  return DefWindowProcA(pane, message, wParam, lParam);
+}
+
+BOOL RegisterCallPaneClass(HINSTANCE instance) {
+  WNDCLASSA existing{};
+  if (GetClassInfoA(instance, kClassName, &existing)) return TRUE;
+  WNDCLASSA wc{};
+  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = CallWndProc;
+  wc.cbWndExtra = kPaneExtraBytes;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+  wc.lpszClassName = kClassName;
+  return RegisterClassA(&wc) != 0;
+}
+
+HWND CreateCallPane(HWND parent, HINSTANCE instance) {
+  RegisterCallPaneClass(instance);
+  return CreateWindowExA(0, kClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCallPaneId)), instance, nullptr);
+}
+
+void RegisterCallPaneKind() {
+  RegisterPaneKind({store::kCallsKind, cal::PaneChildId(store::kCallsKind), kClassName, RegisterCallPaneClass,
+                    CreateCallPane});
+}

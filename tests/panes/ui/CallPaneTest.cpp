@@ -1,0 +1,166 @@
+// The calls pane in the calendar window: painting past and done calls, the done cell, the
+// keyboard's date and done marks, going to a time of day, and a save that fails.
+#include "tests/calendar/CalendarTestSupport.h"
+
+#include "calendar/CalendarState.h"
+#include "calendar/ListPaneState.h"
+#include "panes/CallOrdering.h"
+#include "panes/ui/CallPane.h"
+#include "platform/win/TestSupport.h"
+#include "store/SlotRecordText.h"
+#include "store/StoreIo.h"
+#include "store/StoreKinds.h"
+
+#include <cerrno>
+
+namespace {
+
+constexpr int kAll = store::kRecordWords | store::kRecordText1 | store::kRecordText2;
+
+class CallPaneWindow : public caltest::CalendarTest {
+ protected:
+  void SetUp() override {
+    CalendarTest::SetUp();
+    RegisterCallPaneKind();
+  }
+  void TearDown() override {
+    store::SetStoreWriteFailureForTesting({});
+    CalendarTest::TearDown();
+  }
+  void PutCall(store::DayBlocks& day, int slot, const std::string& text, TimeValue date, bool done) {
+    store::CallSlotRecord call;
+    store::InitCallRecord(call);
+    call.text1 = text;
+    call.words[5] = 0x80808080u | (done ? store::kCallDoneFlag : 0u);
+    if (date) panes::SetCallDateFromTime(call, date);
+    ASSERT_EQ(store::WriteSlotRecord(call, slot, day, kAll), 1);
+  }
+  void WriteToday(const store::DayBlocks& day) {
+    ASSERT_EQ(store::WriteDayRecord(base_, now_, day, true, store::kCallsKind), 1);
+  }
+  HWND Calls() const { return Pane(store::kCallsKind); }
+  int Row(int visibleRow) const {
+    return CalendarRowHeight() + 5 + visibleRow * CalendarRowHeight() + CalendarRowHeight() / 2;
+  }
+  QImage Picture() {
+    RedrawWindow(Calls(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    hv::test::PumpUntilIdle();
+    return hv::test::GrabWindow(Calls());
+  }
+};
+
+int CountPixels(const QImage& image, QRect area, const std::function<bool(QColor)>& test) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (x >= 0 && y >= 0 && x < image.width() && y < image.height() && test(image.pixelColor(x, y))) ++n;
+  return n;
+}
+
+bool IsRed(QColor c) { return c.red() > 150 && c.green() < c.red() - 90 && c.blue() < c.red() - 90; }
+
+TEST_F(CallPaneWindow, APastOpenCallIsRedAndADoneCallShowsThePattern) {
+  store::DayBlocks day;
+  store::ClearDayRecord(day, store::kCallsKind);
+  PutCall(day, 0, "Ring the plumber", now_ - 86400, false);
+  PutCall(day, 1, "Thank Ann", now_ - 86400, true);
+  PutCall(day, 2, "Book the hall", 0, false);
+  WriteToday(day);
+  ASSERT_TRUE(MakeCalendar());
+  ASSERT_TRUE(Calls());
+  // The editor sits on row 0; move it to the empty row 5 so that rows 0-2 are painted.
+  hv::test::Click(Calls(), QPoint(60, Row(5)));
+  hv::test::PumpUntilIdle();
+  const QImage image = Picture();
+  ASSERT_FALSE(image.isNull());
+  EXPECT_FALSE(hv::test::SavePng(image, "calls_pane.png").empty());
+  const int h = CalendarRowHeight();
+  const int top0 = h + 5;
+  const QRect row0(0, top0 + 1, image.width() - 20, h - 2);
+  const QRect row1(0, top0 + h + 1, image.width() - 20, h - 2);
+  const QRect row2(0, top0 + 2 * h + 1, image.width() - 20, h - 2);
+  EXPECT_GT(CountPixels(image, row0, IsRed), 10);
+  EXPECT_EQ(CountPixels(image, row1, IsRed), 0);  // no date: never red
+  EXPECT_EQ(CountPixels(image, row2, IsRed), 0);  // done: never red
+  // The done row's text cell carries the pattern: many pixels neither window white nor text.
+  auto isPattern = [](QColor c) { return c != QColor(Qt::white) && c.lightness() > 60 && c.lightness() < 220; };
+  // Sorted: the dated open call, the undated one, then the done one.
+  const QRect text1(2 * h + 120, top0 + 2 * h + 2, 30, h - 4);
+  const QRect text2(2 * h + 120, top0 + h + 2, 30, h - 4);
+  EXPECT_GT(CountPixels(image, text1, isPattern), 10);
+  EXPECT_EQ(CountPixels(image, text2, isPattern), 0);
+}
+
+TEST_F(CallPaneWindow, TheDoneCellOfAnEmptyOpenRowBeepsAndAFilledRowToggles) {
+  store::DayBlocks day;
+  store::ClearDayRecord(day, store::kCallsKind);
+  PutCall(day, 0, "Ring Bob", 0, false);
+  WriteToday(day);
+  ASSERT_TRUE(MakeCalendar());
+  const int beeps = hv::test::BeepCount();
+  hv::test::Click(Calls(), QPoint(4, Row(3)));
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(hv::test::BeepCount(), beeps + 1);
+  store::CallSlotRecord call;
+  store::ReadSlotRecord(call, 3, CallPaneDay(), kAll);
+  EXPECT_TRUE(call.text1.empty());
+  hv::test::Click(Calls(), QPoint(4, Row(0)));
+  hv::test::PumpUntilIdle();
+  store::ReadSlotRecord(call, 0, CallPaneDay(), kAll);
+  EXPECT_EQ(call.text1, "Ring Bob");
+  EXPECT_TRUE(panes::CallIsDone(call));
+  EXPECT_TRUE(PaneIsModified(Calls()));
+}
+
+TEST_F(CallPaneWindow, CtrlAltUDatesTheRowTodayAndCtrlAltCMarksItDone) {
+  store::DayBlocks day;
+  store::ClearDayRecord(day, store::kCallsKind);
+  PutCall(day, 0, "Ring Carl", 0, false);
+  WriteToday(day);
+  ASSERT_TRUE(MakeCalendar());
+  HWND editor = reinterpret_cast<HWND>(PaneGetValue(Calls(), kSelEditor));
+  hv::test::Key(editor, Qt::Key_U, Qt::ControlModifier | Qt::AltModifier);
+  hv::test::PumpUntilIdle();
+  ASSERT_TRUE(panes::CallHasDate(CurrentCall()));
+  EXPECT_EQ(cal::CompareDates(panes::CallDateAsTime(CurrentCall()), now_), 0);
+  hv::test::Key(editor, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+  hv::test::PumpUntilIdle();
+  store::CallSlotRecord call;
+  store::ReadSlotRecord(call, 0, CallPaneDay(), kAll);
+  EXPECT_TRUE(panes::CallIsDone(call));
+  EXPECT_TRUE(panes::CallHasDate(call));
+}
+
+TEST_F(CallPaneWindow, GoingToTenToMidnightWithTenRowsShowsTheLastTenSlots) {
+  ASSERT_TRUE(MakeCalendar());
+  const int h = CalendarRowHeight();
+  RECT rc;
+  GetClientRect(Calls(), &rc);
+  SetWindowPos(Calls(), nullptr, 0, 0, rc.right, h + 5 + 10 * h + 2, SWP_NOMOVE | SWP_NOZORDER);
+  hv::test::PumpUntilIdle();
+  ListPaneState s{};
+  ReadPaneState(Calls(), s);
+  ASSERT_EQ(s.visibleRows, 10);
+  SendMessageA(Calls(), CalMsgGoToDay, store::kCallsKind, At(2010, 6, 15, 23, 50));
+  ReadPaneState(Calls(), s);
+  EXPECT_EQ(s.firstVisible, 86);
+  EXPECT_EQ(s.currentRow, 9);
+}
+
+TEST_F(CallPaneWindow, ASaveThatFailsKeepsTheLoadedDayAndAnswersZero) {
+  ASSERT_TRUE(MakeCalendar());
+  hv::test::TypeText(reinterpret_cast<HWND>(PaneGetValue(Calls(), kSelEditor)), "Unsaved call");
+  hv::test::PumpUntilIdle();
+  const TimeValue shown = Cal().currentDate;
+  Cal().currentDate = shown + 86400;  // the calendar moved on to the next day
+  store::SetStoreWriteFailureForTesting([](std::size_t) { return EIO; });
+  hv::test::ScriptMessageBox(IDOK);
+  EXPECT_EQ(SendMessageA(Calls(), CalMsgSaveReload, 0, 0), 0);
+  store::SetStoreWriteFailureForTesting({});
+  store::CallSlotRecord call;
+  store::ReadSlotRecord(call, 0, CallPaneDay(), kAll);
+  EXPECT_EQ(call.text1, "Unsaved call");
+  EXPECT_TRUE(PaneIsModified(Calls()));
+}
+
+}  // namespace
