@@ -1,5 +1,8 @@
 // What the program sets up for the calendar before any day is read: the slot engine as the
-// schedule's reader and writer, and the planner store's hooks into the calendar.
+// schedule's reader and writer, the planner store's hooks into the calendar, and the calendar
+// window as the vCalendar import sees it.
 #pragma once
 
 void StartCalendarServices();
+// The vCalendar import's refresh, day and message calls into the calendar window.
+void InstallCalendarWindowServices();

@@ -1,11 +1,11 @@
-// Stand-in for the calendar window and its schedule pane until they are built: no window is
-// refreshed and no day is shown, no message appears. The calendar window replaces this file.
+// The import's way to the calendar window. Until the calendar starts and installs its own
+// (InstallCalendarWindowServices), there is no window to refresh, no day to show and no message.
 #include "exchange/CalendarWindowServices.h"
 
 namespace exch {
 
 namespace {
-CalendarWindowServices Placeholder() {
+CalendarWindowServices NoCalendarWindow() {
   CalendarWindowServices s;
   s.refreshScheduleForEvent = [](const CalendarEventRecord&) {};
   s.showDayOfEvent = [](TimeValue) {};
@@ -15,10 +15,10 @@ CalendarWindowServices Placeholder() {
 }  // namespace
 
 CalendarWindowServices& CalendarWindow() {
-  static CalendarWindowServices services = Placeholder();
+  static CalendarWindowServices services = NoCalendarWindow();
   return services;
 }
 
-void ResetCalendarWindow() { CalendarWindow() = Placeholder(); }
+void ResetCalendarWindow() { CalendarWindow() = NoCalendarWindow(); }
 
 }  // namespace exch
