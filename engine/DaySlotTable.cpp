@@ -6,9 +6,9 @@
 
 using namespace engine;
 
-int DaySlot::FreePosition() const {
+int DaySlot::FreePosition(const EventId* replacing) const {
   for (int p = 0; p < 3; ++p)
-    if (!events[p]) return p;
+    if (!events[p] || (replacing && events[p]->HasId(*replacing))) return p;
   return -1;
 }
 
@@ -98,7 +98,7 @@ void OneDayEvent::CountRangeOf(TimeValue start, TimeValue end, int* first, int* 
   *last = endDay > day ? 95 : std::max((endMinute - 1) / 15, *first);
 }
 
-int OneDayEvent::CanPlace(const SlotEvent& event, int* firstFull) const {
+int OneDayEvent::CanPlace(const SlotEvent& event, int* firstFull, const EventId* replacing) const {
   int first = 0, last = 0;
   if (!RangeOf(event, &first, &last)) return 0;
   for (int s = first; s <= last; ++s) {
@@ -107,7 +107,7 @@ int OneDayEvent::CanPlace(const SlotEvent& event, int* firstFull) const {
       return -1;
     }
   }
-  if (slots_[first] && slots_[first]->FreePosition() < 0) {
+  if (slots_[first] && slots_[first]->FreePosition(replacing) < 0) {
     if (firstFull) *firstFull = first;
     return -1;
   }
@@ -359,8 +359,8 @@ int LocalDayEvent::AddEvents(const EventList& events) {
   return all;
 }
 
-int LocalDayEvent::CanPlaceLocal(const SlotEvent& event, int* firstFull) const {
-  const int r = CanPlace(event, firstFull);
+int LocalDayEvent::CanPlaceLocal(const SlotEvent& event, int* firstFull, const EventId* replacing) const {
+  const int r = CanPlace(event, firstFull, replacing);
   if (r == 0) return -1;
   return r == 1 ? 1 : 0;
 }

@@ -19,8 +19,8 @@ struct DaySlot {
   bool IsEmpty() const { return count == 0 && !events[0] && !events[1] && !events[2]; }
   bool HasEvents() const { return events[0] || events[1] || events[2]; }
   bool IsFull() const { return count > 2; }
-  // The first empty position, -1 when none.
-  int FreePosition() const;
+  // The first empty position, -1 when none; the position of `replacing` counts as empty.
+  int FreePosition(const EventId* replacing = nullptr) const;
 };
 
 // A table's slot: its record held in place, present or not (made on demand, as a record is).
@@ -84,8 +84,9 @@ class OneDayEvent {
   // 1 placed, 0 outside the day, -1 a covered slot is full (its number in *firstFull).
   int AddEvent(SlotEvent* event, int* firstFull = nullptr);
   virtual int PutEvent(SlotEvent* event, int* firstFull = nullptr) { return AddEvent(event, firstFull); }
-  // 0 outside the day, 1 placeable, -1 a covered slot is full.
-  int CanPlace(const SlotEvent& event, int* firstFull = nullptr) const;
+  // 0 outside the day, 1 placeable, -1 a covered slot is full. With `replacing`, the position
+  // that event holds counts as free: it makes way for the one asked about.
+  int CanPlace(const SlotEvent& event, int* firstFull = nullptr, const EventId* replacing = nullptr) const;
 
   void IncrementEventsCount(int firstSlot, int lastSlot, int n);
   void IncrementEventsCountByTime(TimeValue start, TimeValue end, int n);
@@ -166,7 +167,7 @@ class LocalDayEvent : public OneDayEvent {
   // Places every event it can; 1 when all were placed.
   int AddEvents(const EventList& events);
   // -1 outside the day, 1 placeable, 0 a covered slot is full.
-  int CanPlaceLocal(const SlotEvent& event, int* firstFull = nullptr) const;
+  int CanPlaceLocal(const SlotEvent& event, int* firstFull = nullptr, const EventId* replacing = nullptr) const;
   int SwapEvent(SlotEvent* oldEvent, SlotEvent* newEvent);
   int RemoveEventById(const EventId& id) override { return UnlinkEventById(id); }
   int RemoveSeriesEvent(std::uint32_t seriesValue) override { return UnlinkSeriesEvent(seriesValue); }

@@ -269,16 +269,17 @@ int OneDayEventIO::WithStoredDay(TimeValue time, F work) {
   return result;
 }
 
-int OneDayEventIO::CanPlaceEvent(const SlotEvent& event, int* firstFull) {
-  const int local = local_->CanPlaceLocal(event, firstFull);
+int OneDayEventIO::CanPlaceEvent(const SlotEvent& event, int* firstFull, const EventId* replacing) {
+  const int local = local_->CanPlaceLocal(event, firstFull, replacing);
   if (local == 0) return 0;
-  if (OneDayEvent* day = days_.FindDay(event.Start())) return day->CanPlace(event, firstFull) == -1 ? 0 : 1;
+  if (OneDayEvent* day = days_.FindDay(event.Start()))
+    return day->CanPlace(event, firstFull, replacing) == -1 ? 0 : 1;
   int answer = 1;
   // A day not loaded is looked at in its files and dropped again.
   const bool opened = !(data_ && data_->IsOpen());
   if (opened && !OpenStoreFiles()) return 1;
   std::unique_ptr<OneDayEvent> day;
-  if (LoadStoredDay(event.Start(), &day) == 1 && day->CanPlace(event, firstFull) == -1) answer = 0;
+  if (LoadStoredDay(event.Start(), &day) == 1 && day->CanPlace(event, firstFull, replacing) == -1) answer = 0;
   if (opened) CloseStoreFiles();
   return answer;
 }
@@ -346,8 +347,9 @@ int OneDayEventIO::ReplaceEvent(std::unique_ptr<SlotEvent> newEvent, const SlotE
   std::unique_ptr<SlotEvent> taken;
   int result = TakeOutOfStoredDay(&taken, oldEvent->GetId(), oldStart);
   if (result == 1 && taken) {
+    // The old event's count and its position on show both make way for the new one.
     local_->DecrementEventsCount(*taken, 1);
-    const int placeable = CanPlaceEvent(*newEvent);
+    const int placeable = CanPlaceEvent(*newEvent, nullptr, &oldId);
     local_->IncrementEventsCount(*taken, 1);
     if (placeable) {
       newEvent->SetId(taken->GetId());

@@ -80,7 +80,8 @@ class OneDayEventIO {
 
   // ---- events ----
   int GetEventCopyAt(std::unique_ptr<SlotEvent>* event, int slot, int index) const;
-  int CanPlaceEvent(const SlotEvent& event, int* firstFull = nullptr);
+  // `replacing` names an event that gives up its place to this one.
+  int CanPlaceEvent(const SlotEvent& event, int* firstFull = nullptr, const EventId* replacing = nullptr);
   int AddEventToDays(std::unique_ptr<SlotEvent> event, int* firstFull = nullptr);
   int StoreEventInDay(std::unique_ptr<SlotEvent>& event);
   int TakeOutOfStoredDay(std::unique_ptr<SlotEvent>* event, const EventId& id, TimeValue time);

@@ -34,6 +34,7 @@ int ReadDayForPrint(store::StoreIo* data, store::StoreIo* journal, TimeValue tim
 // 1, or the store's error (-2, -99) when a changed day could not be journalled.
 int WriteEngineDay(store::StoreIo* data, store::StoreIo* journal);
 int RebuildLocalDay(TimeValue time);
+// Writes the local day on show into the blocks. Always 0: callers refresh with it, they do not test it.
 int GetEngineDayText(DayTextBlocks& blocks);
 // Removes every event of the local days from first to last and has the repeating-records file
 // of the data folder mark the series occurrences of those days deleted. The panes call it

@@ -109,6 +109,49 @@ TEST_F(EngineEntryPoints, EntriesQueriesAndIds) {
   EXPECT_NE(blocks[2].find("edited\x7Fwith note"), std::string::npos);
 }
 
+TEST_F(EngineEntryPoints, AnEntryOfAFullSlotCanBeEditedInPlaceButNoFourthIsAdded) {
+  const TimeValue day = Utc(2021, 6, 15, 12);
+  ASSERT_TRUE(WriteSchedule(day));
+  ReadSchedule(day);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(UpdateEvent_C(Entry(9, 0, 10, 0, "entry " + std::to_string(i)), 0, 36, i), 1);
+  ASSERT_EQ(CanPlaceSlotRange(36, 36), 0) << "the slot holds three entries";
+  OneDayEventIO& io = *SlotEngineObject();
+  struct Edit {
+    int index;
+    ScheduleEntry entry;
+    std::uint32_t range;
+  };
+  const Edit edits[] = {
+      {1, Entry(9, 0, 10, 0, "renamed"), PackRange(9, 0, 10, 0)},
+      {0, Entry(9, 0, 10, 0, "noted", "a note"), PackRange(9, 0, 10, 0)},
+      {2, Entry(9, 0, 11, 30, "longer"), PackRange(9, 0, 11, 30)},
+  };
+  for (const Edit& edit : edits) {
+    std::uint32_t w0 = 0, w1 = 0, v0 = 0, v1 = 0;
+    ASSERT_EQ(GetEventIdAt(&w0, &w1, 36, edit.index), 1);
+    EXPECT_EQ(UpdateEvent_C(edit.entry, 0, 36, edit.index), 1) << edit.entry.text;
+    int slot = -1, index = -1;
+    ASSERT_EQ(FindEventById(w0, w1, &slot, &index), 1) << "the edit keeps the id";
+    EXPECT_EQ(slot, 36);
+    std::unique_ptr<SlotEvent> copy;
+    ASSERT_EQ(io.GetEventCopyAt(&copy, slot, index), 1);
+    EXPECT_EQ(copy->Subject(), edit.entry.text);
+    std::uint32_t range = 0;
+    ASSERT_EQ(GetEventLocalTimes(&range, slot, index), 1);
+    EXPECT_EQ(range, edit.range);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(GetEventIdAt(&v0, &v1, 36, i), 1) << "still three entries";
+  }
+  EXPECT_EQ(CanPlaceSlotRange(36, 36), 0) << "the count did not grow or shrink";
+  EXPECT_EQ(UpdateEvent_C(Entry(9, 0, 10, 0, "fourth"), 0, 36, 3), -1) << "a full slot takes no new entry";
+
+  DayTextBlocks shown;
+  GetEngineDayText(shown);
+  for (const char* text : {"entry 0", "entry 1", "entry 2"}) EXPECT_EQ(shown[3].find(text), std::string::npos) << text;
+  for (const char* text : {"renamed", "noted\x7F" "a note", "longer"})
+    EXPECT_NE(shown[3].find(text), std::string::npos) << text;
+}
+
 TEST_F(EngineEntryPoints, RecordBridges) {
   const TimeValue day = Utc(2021, 6, 15, 12);
   ASSERT_TRUE(WriteSchedule(day));
