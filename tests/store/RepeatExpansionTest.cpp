@@ -23,7 +23,7 @@ std::string Dates(const std::vector<TimeValue>& dates) {
   for (TimeValue t : dates) {
     StoreTime s(t);
     const TimeFields& f = s.StoreTimeFields();
-    char b[16];
+    char b[48];  // room for any int the fields hold
     std::snprintf(b, sizeof b, "%04d-%02d-%02d ", f.tm_year + 1900, f.tm_mon + 1, f.tm_mday);
     out << b;
   }
