@@ -20,9 +20,9 @@ bool& DesktopHidden() {
   return hidden;
 }
 
-std::optional<TestPrinterSpec>& TestSpec() {
-  static std::optional<TestPrinterSpec> spec;
-  return spec;
+std::optional<TestPrinterSetup>& TestSetup() {
+  static std::optional<TestPrinterSetup> setup;
+  return setup;
 }
 
 std::string& PdfFolder() {
@@ -80,7 +80,7 @@ std::vector<PrinterEntry> Printers() {
     }
   }
   list.push_back(PdfPrinter());
-  if (const auto& t = TestSpec()) {
+  if (const auto& t = TestSetup()) {
     PrinterEntry p;
     p.name = kTestPrinterName;
     p.driver = "test";
@@ -105,7 +105,7 @@ std::optional<PrinterEntry> FindPrinter(const std::string& name) {
 }
 
 std::string DefaultPrinterName() {
-  if (TestSpec() && TestSpec()->isDefault) return kTestPrinterName;
+  if (TestSetup() && TestSetup()->isDefault) return kTestPrinterName;
   if (!DesktopHidden()) {
     EnsureApplication();
     QString name = QPrinterInfo::defaultPrinterName();
@@ -116,12 +116,12 @@ std::string DefaultPrinterName() {
 
 void HideDesktopPrinters(bool hide) { DesktopHidden() = hide; }
 
-void SetTestPrinter(std::optional<TestPrinterSpec> spec) {
-  TestSpec() = std::move(spec);
+void SetTestPrinter(std::optional<TestPrinterSetup> setup) {
+  TestSetup() = std::move(setup);
   TestPrinterLogRef() = TestPrinterLog{};
 }
 
-const std::optional<TestPrinterSpec>& TestPrinter() { return TestSpec(); }
+const std::optional<TestPrinterSetup>& TestPrinter() { return TestSetup(); }
 
 TestPrinterLog& TestPrinterLogRef() {
   static TestPrinterLog log;

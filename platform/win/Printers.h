@@ -36,7 +36,7 @@ struct PageGeometry {
 };
 
 // Failures and capabilities of the test printer; tests set them.
-struct TestPrinterSpec {
+struct TestPrinterSetup {
   int dpi = 300;
   short paper = DMPAPER_LETTER;
   bool landscape = true;
@@ -70,8 +70,8 @@ std::string DefaultPrinterName();
 // Leaves the desktop's printers out (tests, so that a machine's printers do not matter).
 void HideDesktopPrinters(bool hide);
 
-void SetTestPrinter(std::optional<TestPrinterSpec> spec);
-const std::optional<TestPrinterSpec>& TestPrinter();
+void SetTestPrinter(std::optional<TestPrinterSetup> setup);
+const std::optional<TestPrinterSetup>& TestPrinter();
 TestPrinterLog& TestPrinterLogRef();
 
 // The folder the PDF printer writes into (default: the user's documents folder).

@@ -125,9 +125,9 @@ TEST_F(PagePrimitives, TwoParagraphsAroundAnEmptyOneDrawTheEmptyLineShaded) {
 }
 
 TEST_F(PagePrimitives, ShadingIsTenPerCentGreyWithoutThePatternEscapeAndOnAMetafile) {
-  hv::TestPrinterSpec spec;
-  spec.patternEscape = false;
-  UseTestPrinter(spec);
+  hv::TestPrinterSetup setup;
+  setup.patternEscape = false;
+  UseTestPrinter(setup);
   print::PrintShadeRect(out_, RECT{10, 10, 60, 60});
   EXPECT_EQ(Page().pixel(30, 30) & 0xFFFFFF, 0xE6E6E6u);
   HDC meta = CreateMetaFileA(nullptr);

@@ -93,10 +93,10 @@ TEST_F(PrintJob, OrientationCopiesAndBinAreForcedOnlyWhereAsked) {
 }
 
 TEST_F(PrintJob, CapabilitiesReportOneCopyForADriverThatAnswersNone) {
-  hv::TestPrinterSpec spec;
-  spec.maxCopies = 0;
-  spec.bins = {DMBIN_AUTO};
-  UseTestPrinter(spec);
+  hv::TestPrinterSetup setup;
+  setup.maxCopies = 0;
+  setup.bins = {DMBIN_AUTO};
+  UseTestPrinter(setup);
   int landscape = -1, copies = -1, manual = -1;
   EXPECT_EQ(print::GetPrinterCapabilities(main_, &landscape, &copies, &manual), 1);
   EXPECT_EQ(landscape, 1);
@@ -145,9 +145,9 @@ TEST_F(PrintJob, SpoolerErrorsAfterACancelAreSilentButAFullDiskIsToldEvenThen) {
 }
 
 TEST_F(PrintJob, AFailingStartDocWarnsWithStringNinetyNine) {
-  hv::TestPrinterSpec spec;
-  spec.failStartDoc = true;
-  UseTestPrinter(spec);
+  hv::TestPrinterSetup setup;
+  setup.failStartDoc = true;
+  UseTestPrinter(setup);
   EXPECT_FALSE(print::BeginPrintJob(main_));
   ASSERT_EQ(hv::test::MessageBoxCalls().size(), 1u);
   EXPECT_NE(hv::test::MessageBoxCalls()[0].text.find(Str(99)), std::string::npos);
@@ -156,10 +156,10 @@ TEST_F(PrintJob, AFailingStartDocWarnsWithStringNinetyNine) {
 }
 
 TEST_F(PrintJob, AFailedPageAbandonsTheJobWithNoPartialFile) {
-  hv::TestPrinterSpec spec;
-  spec.failEndPageAt = 2;
-  spec.failResult = SP_OUTOFDISK;
-  UseTestPrinter(spec);
+  hv::TestPrinterSetup setup;
+  setup.failEndPageAt = 2;
+  setup.failResult = SP_OUTOFDISK;
+  UseTestPrinter(setup);
   WriteJob(4);
   EXPECT_EQ(hv::TestPrinterLogRef().abortDocs, 1);
   EXPECT_EQ(hv::TestPrinterLogRef().endDocs, 0);

@@ -67,9 +67,9 @@ void PrintTest::TearDown() {
 
 QStringList PrintTest::Files() const { return QDir(out_.path()).entryList(QDir::Files | QDir::Hidden); }
 
-void PrintTest::UseTestPrinter(hv::TestPrinterSpec spec) {
-  spec.folder = out_.path().toStdString();
-  hv::SetTestPrinter(spec);
+void PrintTest::UseTestPrinter(hv::TestPrinterSetup setup) {
+  setup.folder = out_.path().toStdString();
+  hv::SetTestPrinter(setup);
 }
 
 void PrintTest::OnNextDialog(std::function<void(HWND)> script) {

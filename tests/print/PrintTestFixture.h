@@ -25,7 +25,7 @@ class PrintTest : public ::testing::Test {
   // Files (hidden ones too) in the folder the printers write into.
   QStringList Files() const;
   // Sets the test printer with the test's folder.
-  void UseTestPrinter(hv::TestPrinterSpec spec = {});
+  void UseTestPrinter(hv::TestPrinterSetup setup = {});
 
   QTemporaryDir home_;
   QTemporaryDir out_;

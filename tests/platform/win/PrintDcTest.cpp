@@ -156,11 +156,11 @@ TEST_F(PrintDcTest, CancelledFailedOrAbandonedJobsLeaveNoFile) {
 }
 
 TEST_F(PrintDcTest, TestPrinterAnswersItsGeometryEscapesAndFailures) {
-  hv::TestPrinterSpec spec;
-  spec.folder = dir_.path().toStdString();
-  spec.failEndPageAt = 2;
-  spec.failResult = SP_OUTOFDISK;
-  hv::SetTestPrinter(spec);
+  hv::TestPrinterSetup setup;
+  setup.folder = dir_.path().toStdString();
+  setup.failEndPageAt = 2;
+  setup.failResult = SP_OUTOFDISK;
+  hv::SetTestPrinter(setup);
   EXPECT_EQ(hv::DefaultPrinterName(), hv::kTestPrinterName);
   HDC ic = CreateICA("test", hv::kTestPrinterName, nullptr, nullptr);
   ASSERT_TRUE(ic);
@@ -198,17 +198,17 @@ TEST_F(PrintDcTest, TestPrinterAnswersItsGeometryEscapesAndFailures) {
   EXPECT_EQ(hv::TestPrinterLogRef().abortDocs, 1);
   EXPECT_EQ(hv::TestPrinterLogRef().endDocs, 0);
   EXPECT_TRUE(Files().isEmpty());
-  spec.failStartDoc = true;
-  hv::SetTestPrinter(spec);
+  setup.failStartDoc = true;
+  hv::SetTestPrinter(setup);
   dc = CreateDCA("test", hv::kTestPrinterName, nullptr, nullptr);
   EXPECT_EQ(StartDocA(dc, &di), SP_ERROR);
   DeleteDC(dc);
 }
 
 TEST_F(PrintDcTest, PatternRectanglesFillTenPerCentGreyInDeviceUnits) {
-  hv::TestPrinterSpec spec;
-  spec.folder = dir_.path().toStdString();
-  hv::SetTestPrinter(spec);
+  hv::TestPrinterSetup setup;
+  setup.folder = dir_.path().toStdString();
+  hv::SetTestPrinter(setup);
   HDC dc = CreateDCA("test", hv::kTestPrinterName, nullptr, nullptr);
   DOCINFOA di{sizeof(DOCINFOA), "Grey", nullptr, nullptr, 0};
   ASSERT_GT(StartDocA(dc, &di), 0);
