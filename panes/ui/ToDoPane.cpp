@@ -15,6 +15,7 @@
 #include "calendar/rules/CalendarText.h"
 #include "calendar/rules/PlannerIni.h"
 #include "panes/ItemOrdering.h"
+#include "panes/ui/ListPaneWindow.h"
 #include "panes/ui/ListRowPainting.h"
 #include "store/CalItemColumns.h"
 #include "store/SlotRecordText.h"
@@ -57,9 +58,9 @@ int YearOf(TimeValue date) {
 store::DayBlocks& ListOfRow(int row) { return g_todo.lists[static_cast<std::size_t>(panes::ToDoRowPlaceOf(row).list)]; }
 int SlotOfRow(int row) { return panes::ToDoRowPlaceOf(row).slot; }
 
-HWND EditorOf(HWND pane) { return reinterpret_cast<HWND>(PaneGetValue(pane, kSelEditor)); }
+HWND EditorOf(HWND pane) { return ListPaneEditor(pane); }
 int FirstVisible(HWND pane) { return static_cast<int>(PaneGetValue(pane, kSelFirstVisible)); }
-int CurrentRow(HWND pane) { return static_cast<short>(LOWORD(PaneGetValue(pane, kSelCurrent))); }
+int CurrentRow(HWND pane) { return ListPaneCurrentRow(pane); }
 void SetModified(HWND pane, bool on) { PaneSetValue(pane, on ? 1 : 0, kSelModified); }
 
 // The editor's text moves through a call record: the two share the text rules and the done bit.
@@ -377,22 +378,7 @@ LRESULT CALLBACK MastWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lPar
       SendMessageA(GetParent(pane), message, wParam, lParam);
       return 0;
     case WM_COMMAND: return OnCommand(pane, wParam, lParam);
-    case WM_VSCROLL: {
-      HWND editor = EditorOf(pane);
-      if (editor && SendMessageA(editor, EM_GETMODIFY, 0, 0)) {
-        SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
-        SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
-      }
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP: PaneScrollLineUp(pane); break;
-        case SB_LINEDOWN: PaneScrollLineDown(pane); break;
-        case SB_PAGEUP: PaneScrollPageUp(pane); break;
-        case SB_PAGEDOWN: PaneScrollPageDown(pane); break;
-        case SB_THUMBPOSITION: case SB_THUMBTRACK: PaneScrollTo(pane, static_cast<short>(HIWORD(wParam))); break;
-        default: break;
-      }
-      return 0;
-    }
+    case WM_VSCROLL: ScrollListPane(pane, wParam); return 0;
     case WM_LBUTTONDOWN: OnButtonDown(pane, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); return 0;
     case WM_LBUTTONUP: OnButtonUp(pane, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); return 0;
     case CalMsgSaveReload: return SaveAndReload(pane);
@@ -404,24 +390,11 @@ LRESULT CALLBACK MastWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProcA(pane, message, wParam, lParam);
 }
 
-BOOL RegisterToDoClass(HINSTANCE instance) {
-  WNDCLASSA existing{};
-  if (GetClassInfoA(instance, kClassName, &existing)) return TRUE;
-  WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = MastWndProc;
-  wc.cbWndExtra = kPaneExtraBytes;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
-  wc.lpszClassName = kClassName;
-  return RegisterClassA(&wc) != 0;
-}
+BOOL RegisterToDoClass(HINSTANCE instance) { return RegisterListPaneClass(instance, kClassName, MastWndProc); }
 
 HWND CreateToDoPane(HWND parent, HINSTANCE instance) {
   RegisterToDoClass(instance);
-  return CreateWindowExA(0, kClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kToDoPaneId)), instance, nullptr);
+  return CreateListPaneWindow(parent, instance, kClassName, kToDoPaneId);
 }
 
 void RegisterToDoPaneKind() {

@@ -1,0 +1,44 @@
+#include "panes/ui/ListPaneWindow.h"
+
+#include "calendar/CalendarMessages.h"
+#include "calendar/ListPaneState.h"
+#include "calendar/PaneSelection.h"
+
+HWND ListPaneEditor(HWND pane) { return reinterpret_cast<HWND>(PaneGetValue(pane, kSelEditor)); }
+
+int ListPaneCurrentRow(HWND pane) { return static_cast<short>(LOWORD(PaneGetValue(pane, kSelCurrent))); }
+
+void ScrollListPane(HWND pane, WPARAM wParam) {
+  HWND editor = ListPaneEditor(pane);
+  if (editor && SendMessageA(editor, EM_GETMODIFY, 0, 0)) {
+    SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(ListPaneCurrentRow(pane)), 0);
+    SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
+  }
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP: PaneScrollLineUp(pane); break;
+    case SB_LINEDOWN: PaneScrollLineDown(pane); break;
+    case SB_PAGEUP: PaneScrollPageUp(pane); break;
+    case SB_PAGEDOWN: PaneScrollPageDown(pane); break;
+    case SB_THUMBPOSITION: case SB_THUMBTRACK: PaneScrollTo(pane, static_cast<short>(HIWORD(wParam))); break;
+    default: break;
+  }
+}
+
+BOOL RegisterListPaneClass(HINSTANCE instance, const char* className, WNDPROC procedure) {
+  WNDCLASSA existing{};
+  if (GetClassInfoA(instance, className, &existing)) return TRUE;
+  WNDCLASSA wc{};
+  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = procedure;
+  wc.cbWndExtra = kPaneExtraBytes;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+  wc.lpszClassName = className;
+  return RegisterClassA(&wc) != 0;
+}
+
+HWND CreateListPaneWindow(HWND parent, HINSTANCE instance, const char* className, int childId) {
+  return CreateWindowExA(0, className, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(childId)), instance, nullptr);
+}
