@@ -1,6 +1,7 @@
 #include "store/OldestStoreForm.h"
 
 #include "store/ByteSlice.h"
+#include "store/OlderDayFields.h"
 
 #include "platform/sys/LittleEndian.h"
 #include "store/DayIndex.h"
@@ -56,22 +57,11 @@ bool ConvertDay(int kind, std::string_view text, std::string& out) {
     out.assign(text);
     return true;
   }
-  const std::size_t head = kind == kDayListKind ? 32 : 24;
-  std::size_t at = 0;
-  for (int slot = 0; slot < kSlotCount; ++slot) {
-    if (at >= text.size()) return false;
-    if (text[at] == kTab) {
-      out.push_back(kTab);
-      ++at;
-      continue;
-    }
-    if (text.size() - at < head + 1) return false;
-    const std::size_t end = text.find(kTab, at + head);
-    if (end == std::string_view::npos) return false;
-    out += ConvertField(kind, slot, text.substr(at, head), text.substr(at + head, end - at - head));
-    at = end + 1;
-  }
-  return at == text.size();
+  const std::size_t headLength = kind == kDayListKind ? 32 : 24;
+  const auto convert = [kind](int slot, std::string_view head, std::string_view texts) {
+    return ConvertField(kind, slot, head, texts);
+  };
+  return ConvertDayFields(text, headLength, convert, out);
 }
 
 }  // namespace

@@ -24,6 +24,31 @@ void ScrollListPane(HWND pane, WPARAM wParam) {
   }
 }
 
+bool AnswerCommonListPaneMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  *result = 0;
+  switch (message) {
+    case WM_ERASEBKGND: case WM_CLOSE: *result = 1; return true;
+    case WM_SETFOCUS:
+      if (!PaneHasMultiRowSelection(pane)) PaneFocusEditor(pane);
+      InvalidatePaneHeader(pane);
+      return true;
+    case WM_KILLFOCUS: InvalidatePaneHeader(pane); return true;
+    case WM_CHAR:
+      if (HWND editor = ListPaneEditor(pane)) SendMessageA(editor, WM_CHAR, wParam, lParam);
+      return true;
+    case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_SYSCHAR:
+      SendMessageA(GetParent(pane), message, wParam, lParam);
+      return true;
+    case WM_VSCROLL: ScrollListPane(pane, wParam); return true;
+    default: return false;
+  }
+}
+
+void SizeListPane(HWND pane, LPARAM lParam) {
+  PaneSizeScrollBar(pane, lParam);
+  PanePlaceEditor(pane, 0);
+}
+
 BOOL RegisterListPaneClass(HINSTANCE instance, const char* className, WNDPROC procedure) {
   WNDCLASSA existing{};
   if (GetClassInfoA(instance, className, &existing)) return TRUE;

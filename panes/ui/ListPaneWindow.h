@@ -8,6 +8,11 @@ HWND ListPaneEditor(HWND pane);
 int ListPaneCurrentRow(HWND pane);
 // WM_VSCROLL: a modified editor row is committed (CalMsgCommitRow) before the pane scrolls.
 void ScrollListPane(HWND pane, WPARAM wParam);
+// The messages every list pane answers alike (background, close, focus, characters to the
+// editor, system keys to the calendar window, scrolling); false for any other message.
+bool AnswerCommonListPaneMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// WM_SIZE after the pane laid out its columns: the scroll bar and the editor follow.
+void SizeListPane(HWND pane, LPARAM lParam);
 // Registers the class once; TRUE when it is there.
 BOOL RegisterListPaneClass(HINSTANCE instance, const char* className, WNDPROC procedure);
 // A visible pane of the class as the calendar window's child `childId`.

@@ -357,28 +357,13 @@ LRESULT CALLBACK MastWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lPar
       FreePaneState(pane);
       if (g_todo.pane == pane) g_todo = ToDoModule{};
       return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_CLOSE: return 1;
-    case WM_SETFOCUS:
-      if (!PaneHasMultiRowSelection(pane)) PaneFocusEditor(pane);
-      InvalidatePaneHeader(pane);
-      return 0;
-    case WM_KILLFOCUS: InvalidatePaneHeader(pane); return 0;
     case WM_PAINT: PaintToDoPane(pane); return 0;
     case WM_SIZE:
       LayoutToDoColumns(pane, LOWORD(lParam));
-      PaneSizeScrollBar(pane, lParam);
-      PanePlaceEditor(pane, 0);
+      SizeListPane(pane, lParam);
       return 0;
     case WM_KEYDOWN: return OnKeyDown(pane, wParam, lParam);
-    case WM_CHAR:
-      if (HWND editor = EditorOf(pane)) SendMessageA(editor, WM_CHAR, wParam, lParam);
-      return 0;
-    case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_SYSCHAR:
-      SendMessageA(GetParent(pane), message, wParam, lParam);
-      return 0;
     case WM_COMMAND: return OnCommand(pane, wParam, lParam);
-    case WM_VSCROLL: ScrollListPane(pane, wParam); return 0;
     case WM_LBUTTONDOWN: OnButtonDown(pane, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); return 0;
     case WM_LBUTTONUP: OnButtonUp(pane, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); return 0;
     case CalMsgSaveReload: return SaveAndReload(pane);
@@ -387,6 +372,8 @@ LRESULT CALLBACK MastWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lPar
     case CalMsgGoToDay: return GoToDate(pane, static_cast<TimeValue>(lParam));
     default: break;
   }
+  LRESULT common = 0;
+  if (AnswerCommonListPaneMessage(pane, message, wParam, lParam, &common)) return common;
   return DefWindowProcA(pane, message, wParam, lParam);
 }
 
