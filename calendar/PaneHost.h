@@ -3,6 +3,8 @@
 // not registered gets the read-only stand-in pane of PaneHostPlaceholder.cpp.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/win/Windows.h"
 
 struct PaneKind {
@@ -21,3 +23,10 @@ void ResetPaneKinds();
 const PaneKind& PaneKindFor(int storeKind);
 // The stand-in pane of a store kind.
 const PaneKind& PlaceholderPaneKind(int storeKind);
+
+// The schedule pane's refresh after an event was stored elsewhere (an import): the day is taken
+// from the slot engine and the event selected. Set by the schedule pane when it registers; until
+// then nothing is refreshed (0).
+using ScheduleEventRefresh = int (*)(std::uint32_t word0, std::uint32_t word1, int force);
+void SetScheduleEventRefresh(ScheduleEventRefresh refresh);
+int RefreshScheduleEventIfShown(std::uint32_t word0, std::uint32_t word1, int force);
