@@ -19,14 +19,13 @@ HWND LiveCalendarWindow() {
 }
 
 // The schedule holds changes to save. The schedule pane takes its day from the engine, which
-// holds the new event, so that its own older day is never written over it; a pane that cannot
-// (the stand-in) reads the shown day again.
+// holds the new event, so that its own older day is never written over it; any other pane (the
+// stand-in) reads the shown day again.
 void RefreshScheduleForEvent(const CalendarEventRecord& record) {
   if (!LiveCalendarWindow()) return;
   MarkCalendarPaneModified(store::kScheduleKind);
-  if (RefreshScheduleEventIfShown(record.idWord0, record.idWord1, 1)) return;
-  HWND schedule = CalendarPaneOf(store::kScheduleKind);
-  if (schedule && PaneKindFor(store::kScheduleKind).create == PlaceholderPaneKind(store::kScheduleKind).create) {
+  if (RefreshScheduleEventIfShown(record.idWord0, record.idWord1, 1) >= 0) return;
+  if (HWND schedule = CalendarPaneOf(store::kScheduleKind)) {
     SendMessageA(schedule, CalMsgSaveReload, 0, Cal().currentDate);
     InvalidateRect(schedule, nullptr, FALSE);
   }

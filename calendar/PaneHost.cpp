@@ -33,5 +33,5 @@ ScheduleEventRefresh g_scheduleRefresh = nullptr;
 void SetScheduleEventRefresh(ScheduleEventRefresh refresh) { g_scheduleRefresh = refresh; }
 
 int RefreshScheduleEventIfShown(std::uint32_t word0, std::uint32_t word1, int force) {
-  return g_scheduleRefresh ? g_scheduleRefresh(word0, word1, force) : 0;
+  return g_scheduleRefresh ? g_scheduleRefresh(word0, word1, force) : -1;
 }

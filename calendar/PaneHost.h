@@ -25,8 +25,8 @@ const PaneKind& PaneKindFor(int storeKind);
 const PaneKind& PlaceholderPaneKind(int storeKind);
 
 // The schedule pane's refresh after an event was stored elsewhere (an import): the day is taken
-// from the slot engine and the event selected. Set by the schedule pane when it registers; until
-// then nothing is refreshed (0).
+// from the slot engine and the event selected. Set by the schedule pane when it registers: 1 when
+// the pane showed the event, 0 when it shows another day; -1 when no such pane exists.
 using ScheduleEventRefresh = int (*)(std::uint32_t word0, std::uint32_t word1, int force);
 void SetScheduleEventRefresh(ScheduleEventRefresh refresh);
 int RefreshScheduleEventIfShown(std::uint32_t word0, std::uint32_t word1, int force);

@@ -142,7 +142,9 @@ void FinishEndDrag(HWND pane, int x, int y) {
   }
   if (changed.flags & kScheduleHasText) changed.flags &= ~kScheduleRepeatMark;
   ScheduleSlotEntries entries;
-  if (ReadScheduleSlot(entries, slot, m.day, kScheduleAllParts) >= 0) {
+  if (SlotEngineObject()) {
+    GetEngineDayText(m.day);
+  } else if (ReadScheduleSlot(entries, slot, m.day, kScheduleAllParts) >= 0) {
     entries[static_cast<std::size_t>(entry)] = changed;
     WriteScheduleSlot(entries, slot, m.day);
   }

@@ -113,6 +113,9 @@ int CommitRow(HWND pane, int row) {
     return 0;
   }
   SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
+  // The day as the engine will write it (the slots an entry covers are marked there too), so
+  // that what the pane shows is what is saved.
+  if (SlotEngineObject()) GetEngineDayText(m.day);
   ScheduleSlotEntries entries;
   ReadScheduleSlot(entries, blockSlot, m.day, kScheduleWordsPart);
   const bool hasText = (entries[static_cast<std::size_t>(stored)].flags & kScheduleHasText) != 0;
@@ -407,7 +410,7 @@ int RefreshAfterEngineOperation(HWND pane, int slot, bool takeFocus) {
 int RefreshScheduleForEvent(std::uint32_t word0, std::uint32_t word1, int force) {
   ScheduleModule& m = Sched();
   HWND pane = m.pane;
-  if (!pane || !IsWindow(pane)) return 0;
+  if (!pane || !IsWindow(pane)) return -1;
   // Only when the engine's day on show is the pane's day can the pane take its text.
   OneDayEventIO* io = SlotEngineObject();
   if (!io || cal::CompareDates(io->DayTime(), m.loadedDate) != 0) return 0;

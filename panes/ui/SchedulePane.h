@@ -37,7 +37,8 @@ int CurrentScheduleBlock();
 // Reads the day of `date` into the pane: the store's answer (1 found, 0 empty, -1, -2).
 int LoadScheduleDay(HWND pane, TimeValue date, int firstLoad);
 // After an event was added or changed elsewhere (the event sheet, an import): the day is taken
-// from the engine and the event's block selected. 1 when the pane showed it.
+// from the engine and the event's block selected. 1 when the pane showed it, 0 when its day is
+// another, -1 when there is no schedule pane.
 int RefreshScheduleForEvent(std::uint32_t word0, std::uint32_t word1, int force);
 // Hands a confirmed event sheet to the engine at (slot, entry); 1 stored, 0 after message 2903.
 int StoreSheetEvent(HWND pane, CalendarEventRecord& record, int slot, int entry);
@@ -49,6 +50,8 @@ int LineToSlot(HWND pane, int row);
 void FormatSlotTime(char* out, int slot);
 // The line that holds the current time when `date` is today, else -1.
 int CurrentTimeLine(TimeValue date);
+// Scrolls so that the current time's line stands second from the top (when there is one above).
+int ScrollToCurrentTime(HWND pane, TimeValue date);
 // The schedule's part of the calendar's clipboard text: a line per slot of the record's range.
 int CopyScheduleAsText(std::string& out, const store::DayBlocks& day, const ScheduleClipRecord& record);
 // Fills the schedule fields of a transfer record from the pane selection.
