@@ -89,7 +89,7 @@ int CreateClockList(HWND pane) {
   g_clocks.citySetChanged = RegisterWindowMessageA("ZonaraCitySetChanged");
   g_clocks.localCityChanged = RegisterWindowMessageA("ZonaraLocalCityChanged");
   HWND combo = CreateWindowExA(0, "ComboBox", "",
-                               WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST |
+                               WS_CHILD | WS_CLIPSIBLINGS | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST |
                                    CBS_AUTOHSCROLL,
                                0, 0, 0, 0, pane, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kScheduleClockListId)),
                                nullptr, nullptr);
@@ -127,6 +127,8 @@ void ReloadClockList() {
     ReleaseDC(combo, dc);
   }
   SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  // Without a clock file there is nothing to choose: the band shows the date alone.
+  ShowWindow(combo, item > 0 ? SW_SHOW : SW_HIDE);
 }
 
 void MoveClockList(HWND pane) {
@@ -139,7 +141,8 @@ void MoveClockList(HWND pane) {
   const int band = ScheduleTitleBand();
   const int right = rc.right - 4;
   const int left = std::max<int>(right - 200, rc.left + 4 + std::min<int>(rc.right / 2, 200));
-  MoveWindow(combo, left, 1, std::max(right - left, 0), band - 2 + 200, TRUE);
+  // The control takes the title band's height; its list drops below it.
+  MoveWindow(combo, left, 1, std::max(right - left, 0), band - 2, TRUE);
   ReloadClockList();
 }
 

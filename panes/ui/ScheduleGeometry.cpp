@@ -2,6 +2,8 @@
 // editor transfers ask for, the editor's placement on a block or a free place, and the mapping
 // of rows to slots with the scrolling that keeps slots in view.
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarMessages.h"
@@ -94,16 +96,39 @@ int LineRow(HWND pane, int line) { return line - ScheduleTopLine(pane); }
 
 // ---- times of slots --------------------------------------------------------------------------
 
+namespace {
+// The texts of the 96 slot times, made once per settings load: the time column draws every line
+// at every paint.
+std::array<std::string, 96>& SlotTimeTexts() {
+  static std::array<std::string, 96> texts;
+  return texts;
+}
+}  // namespace
+
+void ForgetSlotTimeTexts() {
+  for (std::string& t : SlotTimeTexts()) t.clear();
+}
+
 void FormatSlotTime(char* out, int slot) {
-  TimeFields f{};
-  f.tm_year = 90;
-  f.tm_mon = 1;
-  f.tm_mday = 1;
-  f.tm_hour = slot / 4;
-  f.tm_min = (slot % 4) * 15;
-  f.tm_isdst = -1;
-  const TimeValue t = ZnMakeTime(&f);
-  IntlFormatDateTime(out, t, INTL_STYLE_TIME_HM | INTL_STYLE_LOWER_CASE);
+  if (slot < 0 || slot > 95) {
+    out[0] = '\0';
+    return;
+  }
+  std::string& cached = SlotTimeTexts()[static_cast<std::size_t>(slot)];
+  if (cached.empty()) {
+    TimeFields f{};
+    f.tm_year = 90;
+    f.tm_mon = 1;
+    f.tm_mday = 1;
+    f.tm_hour = slot / 4;
+    f.tm_min = (slot % 4) * 15;
+    f.tm_isdst = -1;
+    const TimeValue t = ZnMakeTime(&f);
+    char text[INTL_DATE_TEXT_MAX] = {0};
+    IntlFormatDateTime(text, t, INTL_STYLE_TIME_HM | INTL_STYLE_LOWER_CASE);
+    cached = text;
+  }
+  std::memcpy(out, cached.c_str(), cached.size() + 1);
 }
 
 int CurrentTimeLine(TimeValue date) {

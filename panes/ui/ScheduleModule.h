@@ -111,6 +111,9 @@ int RefreshAfterEngineOperation(HWND pane, int slot, bool takeFocus);
 // Reselects the entry at (slot, entry) after the day changed: its block takes the editor.
 void RefreshScheduleView(HWND pane, int slot, int entry);
 
+// The slot time texts are made again (after the settings or the time format changed).
+void ForgetSlotTimeTexts();
+
 // Scrolling helpers of the commands.
 int ScrollToCurrentTime(HWND pane, TimeValue date);
 int UpdatePaneScroll(HWND pane, DWORD slots);

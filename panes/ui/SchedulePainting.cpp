@@ -6,6 +6,8 @@
 // them here, so the pane draws each mark itself rather than show a character no font has.
 #include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarState.h"
@@ -26,6 +28,27 @@
 namespace {
 
 constexpr COLORREF kCurrentTimeColor = RGB(0, 0, 255);
+
+// The right edge of each character of a run in the entry font. The same texts are drawn at every
+// paint and measuring is the costly part of drawing them, so the measures are kept (a bounded
+// table, emptied when full).
+const std::vector<int>& CharacterEnds(HDC dc, const std::string& run) {
+  static std::unordered_map<std::string, std::vector<int>> kept;
+  static HFONT keptFont = nullptr;
+  HFONT font = static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT));
+  if (font != keptFont || kept.size() > 1024) {
+    kept.clear();
+    keptFont = font;
+  }
+  auto it = kept.find(run);
+  if (it != kept.end()) return it->second;
+  std::vector<int> ends(run.size(), 0);
+  SIZE size{};
+  int fit = 0;
+  GetTextExtentExPointA(dc, run.c_str(), static_cast<int>(run.size()), 0x7FFFFFFF, &fit, ends.data(), &size);
+  return kept.emplace(run, std::move(ends)).first->second;
+}
+
 
 // The cell of one head mark: a little narrower than the line is high.
 int MarkWidth(int lineHeight) { return std::max(lineHeight * 3 / 4, 6); }
@@ -121,6 +144,10 @@ void DrawGrid(HWND pane, HDC dc, const RECT& paint) {
   HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(COLOR_WINDOW));
   HGDIOBJ oldFont = SelectObject(dc, CalendarRowFont(false));
   const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const UINT oldAlign = SetTextAlign(dc, TA_LEFT | TA_TOP);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  const int timeHeight = tm.tmHeight;
   const cal::PaneColumn time = grid.columns[1], text = grid.columns[2];
   const int last = std::min(view.topLine + view.visibleRows, m.layout.lineCount - 1);
   int bottom = view.rowsTop;
@@ -130,14 +157,23 @@ void DrawGrid(HWND pane, HDC dc, const RECT& paint) {
     RECT band{0, top, grid.clientWidth, top + h + 1};
     RECT meet;
     if (!IntersectRect(&meet, &band, &paint)) continue;
-    Rectangle(dc, time.left, top, time.left + time.width, top + h + 1);
-    Rectangle(dc, text.left, top, text.left + text.width, top + h + 1);
+    // The cells' frames: the pane is already filled with the window colour, so lines will do.
+    Line(dc, time.left, top, text.left + text.width, top);
+    Line(dc, time.left, top + h, text.left + text.width, top + h);
     char t[INTL_DATE_TEXT_MAX];
     FormatSlotTime(t, m.layout.lines[static_cast<std::size_t>(i)].slot);
-    RECT cell{time.left + 1, top, time.left + time.width - 2, top + h};
+    const std::string shown = t;
     const COLORREF oldColour = SetTextColor(dc, i == now ? kCurrentTimeColor : GetSysColor(COLOR_WINDOWTEXT));
-    DrawTextA(dc, t, -1, &cell, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (!shown.empty()) {
+      // Right-aligned and vertically centred in the cell.
+      const int width = CharacterEnds(dc, shown).back();
+      TextOutA(dc, time.left + time.width - 2 - width, top + (h - timeHeight) / 2, shown.c_str(),
+               static_cast<int>(shown.size()));
+    }
     SetTextColor(dc, oldColour);
+  }
+  if (last >= view.topLine) {
+    for (int x : {int{time.left}, int{text.left}, text.left + text.width - 1}) Line(dc, x, view.rowsTop, x, bottom + 1);
   }
   RECT rest{0, bottom + 1, grid.clientWidth - GetSystemMetrics(SM_CXVSCROLL), grid.clientHeight - h};
   if (rest.bottom > rest.top) FillRect(dc, &rest, GetSysColorBrush(COLOR_WINDOW));
@@ -159,6 +195,7 @@ void DrawGrid(HWND pane, HDC dc, const RECT& paint) {
     DrawScheduleEntryText(dc, FormatScheduleEntryPrefixText(e).substr(0, 297), ShownScheduleEntryText(e).substr(0, 297),
                           inner, false);
   }
+  SetTextAlign(dc, oldAlign);
   SetBkMode(dc, oldMode);
   SelectObject(dc, oldFont);
   SelectObject(dc, oldBrush);
@@ -182,53 +219,85 @@ HBRUSH ScheduleBlockBrush() {
   return brush;
 }
 
+namespace {
+
+// Places a run of text from (x, y): the widths of its characters in one measuring call, then one
+// drawing call per line. A character that would pass the right edge starts a new line at the left
+// (no word wrap); when drawing, a line that would not fit above the bottom ends the drawing.
+// False once the drawing ended.
+bool PlaceRun(HDC dc, const std::string& run, const RECT& rect, int lineHeight, bool measureOnly, int& x, int& y) {
+  if (run.empty()) return true;
+  const std::vector<int>& ends = CharacterEnds(dc, run);
+  std::size_t i = 0;
+  int consumed = 0;  // the width of the run before character i
+  while (i < run.size()) {
+    // The characters of this line: as many whole characters as fit from x.
+    std::size_t j = i;
+    while (j < run.size()) {
+      const std::size_t len = std::max<std::size_t>(store::CharLengthAt(run, j), 1);
+      const std::size_t last = std::min(j + len, run.size()) - 1;
+      const int right = x + ends[last] - consumed;
+      if (right > rect.right && (j > i || x > rect.left)) break;
+      j = last + 1;
+    }
+    if (j == i) {
+      x = rect.left;
+      y += lineHeight;
+      continue;
+    }
+    if (!measureOnly) {
+      if (y + lineHeight > rect.bottom) return false;
+      TextOutA(dc, x, y, run.c_str() + i, static_cast<int>(j - i));
+    }
+    const int width = ends[j - 1] - consumed;
+    consumed = ends[j - 1];
+    x += width;
+    i = j;
+    if (i < run.size()) {
+      x = rect.left;
+      y += lineHeight;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 int DrawScheduleEntryText(HDC dc, const std::string& head, const std::string& text, const RECT& rect, bool measureOnly) {
   HFONT font = CalendarRowFont(false);
   HGDIOBJ oldFont = SelectObject(dc, font);
   TEXTMETRICA tm{};
   GetTextMetricsA(dc, &tm);
   const int lineHeight = std::max<int>(tm.tmHeight + tm.tmExternalLeading, 8);
+  const UINT oldAlign = SetTextAlign(dc, TA_LEFT | TA_TOP);
   int x = rect.left, y = rect.top;
-  auto advance = [&](int width) {
-    if (x + width > rect.right && x > rect.left) {
+  bool drawing = true;
+  const int markWidth = MarkWidth(lineHeight);
+  std::string run;
+  for (std::size_t i = 0; i < head.size() && drawing; ++i) {
+    const auto byte = static_cast<unsigned char>(head[i]);
+    if (byte < 0x82 || byte > 0x89) {
+      run += head[i];  // the time range of the head, in the text's font
+      continue;
+    }
+    drawing = PlaceRun(dc, run, rect, lineHeight, measureOnly, x, y);
+    run.clear();
+    if (!drawing) break;
+    // The head's last byte 0x89 shows as a blank; other marks as their shapes.
+    if (x + markWidth > rect.right && x > rect.left) {
       x = rect.left;
       y += lineHeight;
     }
-    return measureOnly || y + lineHeight <= rect.bottom;
-  };
-  bool drawing = true;
-  const int markWidth = MarkWidth(lineHeight);
-  for (std::size_t i = 0; i < head.size() && drawing; ++i) {
-    const auto byte = static_cast<unsigned char>(head[i]);
-    if (byte >= 0x82 && byte <= 0x89) {
-      // The head's last byte 0x89 shows as a blank; other marks as their shapes.
-      drawing = advance(markWidth);
-      if (drawing && !measureOnly && byte != 0x89) DrawMark(dc, byte, RECT{x, y, x + markWidth, y + lineHeight});
-      x += markWidth;
-      continue;
+    if (!measureOnly && y + lineHeight > rect.bottom) {
+      drawing = false;
+      break;
     }
-    // The time range of the head, in the text's font.
-    SIZE size{};
-    GetTextExtentPoint32A(dc, head.c_str() + i, 1, &size);
-    drawing = advance(size.cx);
-    if (drawing && !measureOnly) {
-      RECT cell{x, y, x + size.cx, y + lineHeight};
-      DrawTextA(dc, head.c_str() + i, 1, &cell, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
-    }
-    x += size.cx;
+    if (!measureOnly && byte != 0x89) DrawMark(dc, byte, RECT{x, y, x + markWidth, y + lineHeight});
+    x += markWidth;
   }
-  for (std::size_t i = 0; i < text.size() && drawing;) {
-    const std::size_t n = std::max<std::size_t>(store::CharLengthAt(text, i), 1);
-    SIZE size{};
-    GetTextExtentPoint32A(dc, text.c_str() + i, static_cast<int>(n), &size);
-    drawing = advance(size.cx);
-    if (drawing && !measureOnly) {
-      RECT cell{x, y, x + size.cx, y + lineHeight};
-      DrawTextA(dc, text.c_str() + i, static_cast<int>(n), &cell, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
-    }
-    x += size.cx;
-    i += n;
-  }
+  if (drawing) drawing = PlaceRun(dc, run, rect, lineHeight, measureOnly, x, y);
+  if (drawing) PlaceRun(dc, text, rect, lineHeight, measureOnly, x, y);
+  SetTextAlign(dc, oldAlign);
   SelectObject(dc, oldFont);
   return y - rect.top + lineHeight;
 }

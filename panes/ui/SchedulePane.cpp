@@ -46,6 +46,7 @@ struct QuietEditor {
 
 void LoadScheduleSettings() {
   ApplyScheduleSettingsBlock(Cal().file.schedule);
+  ForgetSlotTimeTexts();
   char text[128] = {0};
   if (!CalendarPath().empty())
     cal::IniReadStringById(cal::PlannerIniPath(CalendarPath()), 13854, 13952, text, sizeof text, 13079);

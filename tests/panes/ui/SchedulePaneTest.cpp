@@ -23,6 +23,7 @@
 #include "store/StoreKinds.h"
 
 #include <cerrno>
+#include <tuple>
 
 namespace {
 
@@ -150,6 +151,18 @@ TEST_F(SchedulePaneWindow, GoingToTenPastTwoSelectsAndCentresTheTwoOClockLine) {
 
 TEST_F(SchedulePaneWindow, TodaysCurrentTimeLineShowsItsTimeInBlueAndNoOtherDayDoes) {
   ASSERT_TRUE(MakeCalendar());
+  // A few entries, two of them side by side, for the picture.
+  const std::vector<std::tuple<int, int, std::string>> entries = {
+      {36, 60, "Standup with the whole team"}, {48, 90, "Lunch with Ann"}, {50, 30, "Call the bank about the loan"}};
+  for (const auto& [slot, minutes, text] : entries) {
+    ScheduleEntry e;
+    e.text = text;
+    e.flags |= kScheduleHasText | kScheduleAlarmOn;
+    SlotTimeRange(&e.time, slot, minutes);
+    ASSERT_EQ(AddEventFromEntry(e, 0, slot, -1), 1);
+  }
+  ASSERT_EQ(RefreshScheduleForEvent(0, 0, 1), 1);
+  EXPECT_EQ(SchedulePaneLayout().blocks.size(), 3u);
   // Now is 10:30: its line is blue, the one above it is not.
   const int row = RowOfSlot(42);
   ASSERT_GE(row, 1);
