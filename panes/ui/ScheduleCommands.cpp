@@ -267,10 +267,11 @@ int ApplyScheduleSettings(HWND pane, const cal::ScheduleSettings* settings) {
 
 int ReopenScheduleCalendar(HWND pane, const char* path) {
   if (!path || strcasecmp(path, CalendarPath().c_str()) != 0) return 0;
-  // The engine is dropped with its journals; a day that could not be saved is kept first, so a
-  // reopen after a failed save still holds what the user typed.
+  // The day is written first and a day that cannot be written stays (the reopen is refused); the
+  // engine is then dropped without the stores' journals, which hold what was written and belong
+  // to the calendar's save.
   if (PaneIsModified(pane) && !SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 1)) return 0;
-  SlotEngineDestroy();
+  SlotEngineRelease();
   ApplyScheduleSettingsBlock(Cal().file.schedule);
   ScrollToCurrentTime(pane, Cal().currentDate);
   if (HWND editor = ScheduleEditor(pane)) {

@@ -314,7 +314,7 @@ void OnDestroy(HWND pane) {
   RemoveScheduleSymbolFonts();
   FreePaneState(pane);
   if (Sched().pane == pane) Sched() = ScheduleModule{};
-  SlotEngineDestroy();
+  SlotEngineRelease();
 }
 
 LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {

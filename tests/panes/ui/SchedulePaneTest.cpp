@@ -303,3 +303,85 @@ TEST_F(SchedulePaneWindow, ListModeListsTheDaysEntriesWithTheirTimes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SchedulePaneWindow, ReleasingAnEndDragAboveTheBlockEndsItAfterItsOwnLine) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(40, "Review");
+  Commit();
+  hv::test::PumpUntilIdle();
+  RECT er;
+  GetWindowRect(EditorOf(), &er);
+  POINT bottom{(er.left + er.right) / 2, er.bottom + 1};
+  ScreenToClient(Schedule(), &bottom);
+  const QPoint release(bottom.x, TextPoint(RowOfSlot(32)).y());
+  hv::test::Mouse(Schedule(), QEvent::MouseButtonPress, QPoint(bottom.x, bottom.y));
+  hv::test::Mouse(Schedule(), QEvent::MouseMove, release);
+  hv::test::Mouse(Schedule(), QEvent::MouseButtonRelease, release);
+  hv::test::PumpUntilIdle();
+  const ScheduleEntry e = SlotOf(SchedulePaneDay(), 40)[0];
+  EXPECT_EQ(EndHourOf(e.time) * 100 + EndMinuteOf(e.time), 1030);
+}
+
+TEST_F(SchedulePaneWindow, CtrlAltATwiceLeavesTheAlarmAsItWasAndMarksTheEditorModified) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(40, "Pay rent");
+  Commit();
+  const bool before = (CurrentScheduleEntry().flags & kScheduleAlarmOn) != 0;
+  hv::test::Key(EditorOf(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_NE((CurrentScheduleEntry().flags & kScheduleAlarmOn) != 0, before);
+  EXPECT_NE(EditorBytes().find('\x84'), std::string::npos) << "the alarm mark shows in the head";
+  hv::test::Key(EditorOf(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ((CurrentScheduleEntry().flags & kScheduleAlarmOn) != 0, before);
+  EXPECT_TRUE(SendMessageA(EditorOf(), EM_GETMODIFY, 0, 0));
+  const int beeps = hv::test::BeepCount();
+  SetWindowTextA(EditorOf(), "");
+  hv::test::Key(EditorOf(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(hv::test::BeepCount(), beeps + 1) << "an empty editor only beeps";
+}
+
+TEST_F(SchedulePaneWindow, RowsCutAndPastedMoveTheEntryAndUndoTakesThePasteBack) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(36, "Standup");
+  Commit();
+  hv::test::PumpUntilIdle();
+  const int row = RowOfSlot(36);
+  SetPaneSelection(Schedule(), row, row + 1, FALSE);
+  SendMessageA(Schedule(), WM_COMMAND, kCmdCutRows, 0);
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(SlotOf(SchedulePaneDay(), 36)[0].flags & kScheduleHasText) << "cut";
+  hv::test::Click(Schedule(), TextPoint(RowOfSlot(48)));
+  hv::test::PumpUntilIdle();
+  SendMessageA(Schedule(), WM_COMMAND, kCmdPasteRows, 0);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 48)[0].text, "Standup");
+  SendMessageA(Schedule(), WM_UNDO, 0x8000, 0);
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(SlotOf(SchedulePaneDay(), 48)[0].flags & kScheduleHasText) << "the paste undone";
+}
+
+TEST_F(SchedulePaneWindow, AReopenAfterAFailedSaveKeepsTheUnsavedDay) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(40, "Not lost");
+  Commit();
+  const std::string path = CalendarPath();
+  EXPECT_EQ(SendMessageA(Schedule(), WM_COMMAND, kCmdOpenCalendar, reinterpret_cast<LPARAM>("/another/file")), 0);
+  store::SetStoreWriteFailureForTesting([](std::size_t) { return EIO; });
+  hv::test::ScriptMessageBox(IDOK);
+  EXPECT_EQ(SendMessageA(Schedule(), WM_COMMAND, kCmdOpenCalendar, reinterpret_cast<LPARAM>(path.c_str())), 0);
+  store::SetStoreWriteFailureForTesting({});
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 40)[0].text, "Not lost");
+  EXPECT_TRUE(PaneIsModified(Schedule()));
+  EXPECT_EQ(SendMessageA(Schedule(), WM_COMMAND, kCmdOpenCalendar, reinterpret_cast<LPARAM>(path.c_str())), 1);
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 40)[0].text, "Not lost") << "read again through a new engine";
+}
+
+}  // namespace
