@@ -35,3 +35,11 @@ void SetScheduleEventRefresh(ScheduleEventRefresh refresh) { g_scheduleRefresh =
 int RefreshScheduleEventIfShown(std::uint32_t word0, std::uint32_t word1, int force) {
   return g_scheduleRefresh ? g_scheduleRefresh(word0, word1, force) : -1;
 }
+
+namespace {
+ScheduleBlockStepper g_scheduleStepper = nullptr;
+}  // namespace
+
+void SetScheduleBlockStepper(ScheduleBlockStepper stepper) { g_scheduleStepper = stepper; }
+
+int StepScheduleEditorBlock(HWND pane, int backwards) { return g_scheduleStepper ? g_scheduleStepper(pane, backwards) : 0; }

@@ -30,3 +30,8 @@ const PaneKind& PlaceholderPaneKind(int storeKind);
 using ScheduleEventRefresh = int (*)(std::uint32_t word0, std::uint32_t word1, int force);
 void SetScheduleEventRefresh(ScheduleEventRefresh refresh);
 int RefreshScheduleEventIfShown(std::uint32_t word0, std::uint32_t word1, int force);
+// Ctrl+Tab in the schedule's editor steps to the next (Shift: previous) block in view; set by the
+// schedule pane. 0 when nothing stepped.
+using ScheduleBlockStepper = int (*)(HWND pane, int backwards);
+void SetScheduleBlockStepper(ScheduleBlockStepper stepper);
+int StepScheduleEditorBlock(HWND pane, int backwards);

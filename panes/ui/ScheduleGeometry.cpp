@@ -328,3 +328,22 @@ void RepositionScheduleEditor(HWND pane) {
     PaneSetValue(pane, MAKELONG(static_cast<WORD>(LineRow(pane, m.focused.firstLine)), kScheduleTextColumn), kSelCurrent);
   MoveEditorInto(pane, m.focused);
 }
+
+void SyncScheduleEditorPlace(HWND pane, int row, int entry) {
+  ScheduleModule& m = Sched();
+  const int line = ScheduleTopLine(pane) + row;
+  const int n = entry >= 0 && entry <= 2 ? FindScheduleBlock(m.layout, line, entry) : -1;
+  SchedulePlace place{0, 0, 0, 0, 255, 0};
+  if (n >= 0) {
+    place = m.layout.blocks[static_cast<std::size_t>(n)];
+  } else if (!FindFreeScheduleColumn(m.layout, ScheduleViewOf(pane), &place, row)) {
+    place = SchedulePlace{0, 0, 0, 0, 255, 0};
+  }
+  m.layout.currentBlock = n;
+  m.freePlaceFound = place.width != 255;
+  const bool moved = place.firstLine != m.focused.firstLine || place.column != m.focused.column ||
+                     place.width != m.focused.width || place.entry != m.focused.entry;
+  m.focused = place;
+  PaneSetValue(pane, MAKELONG(static_cast<WORD>(row), kScheduleTextColumn), kSelCurrent);
+  if (moved) MoveEditorInto(pane, place);
+}

@@ -100,6 +100,10 @@ int LineRow(HWND pane, int line);
 int PlaceScheduleEditor(HWND pane, int x, int y, int row, bool byPoint);
 // Puts the editor on block n and loads its entry (1428); 0 when n is no block.
 int ShowEditorOnBlock(HWND pane, int n);
+// Makes the block of (row, entry) the current one with the editor on it, or the row's free place
+// when it has no such block: whoever moved the editor to a row, the entry a commit replaces is
+// the one under the editor.
+void SyncScheduleEditorPlace(HWND pane, int row, int entry);
 // Moves the editor back onto the focused place after a scroll or a size change, its text kept.
 void RepositionScheduleEditor(HWND pane);
 // Sends 1427 for the current row and the current block's entry.

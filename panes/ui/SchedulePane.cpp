@@ -139,6 +139,7 @@ int CommitRow(HWND pane, int row) {
 
 int EditRow(HWND pane, int row, int entry) {
   ScheduleModule& m = Sched();
+  SyncScheduleEditorPlace(pane, row, entry);
   const int slot = RowSlot(pane, row);
   if (slot < 0 || entry < 0 || entry > 2) {
     ClearScheduleEntry(m.current);
@@ -661,6 +662,7 @@ void RegisterSchedulePaneKind() {
   RegisterPaneKind({store::kScheduleKind, cal::PaneChildId(store::kScheduleKind), kClassName,
                     RegisterSchedulePaneClass, CreateSchedulePane});
   SetScheduleEventRefresh(RefreshScheduleForEvent);
+  SetScheduleBlockStepper(StepScheduleBlock);
   InstallScheduleFieldConversion();
   store::CurrentStoreHooks().markPaneModified = [](int kind) {
     if (kind == store::kScheduleKind && Sched().pane) MarkScheduleModified(Sched().pane);

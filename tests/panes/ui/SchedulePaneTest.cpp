@@ -385,3 +385,38 @@ TEST_F(SchedulePaneWindow, AReopenAfterAFailedSaveKeepsTheUnsavedDay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SchedulePaneWindow, MovingTheEditorDownAndTypingAddsAnEntryAndLeavesTheOneAbove) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(36, "Standup");
+  Commit();
+  hv::test::Key(EditorOf(), Qt::Key_Down);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(LineToSlot(Schedule(), CurrentRow()), 38);
+  EXPECT_EQ(CurrentScheduleBlock(), -1) << "the row below has no block";
+  hv::test::TypeText(EditorOf(), "X");
+  hv::test::PumpUntilIdle();
+  Commit();
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 36)[0].text, "Standup");
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 38)[0].text, "X");
+}
+
+TEST_F(SchedulePaneWindow, CtrlTabStepsTheEditorFromBlockToBlock) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(36, "First");
+  Commit();
+  TypeAt(44, "Second");
+  Commit();
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(LineToSlot(Schedule(), CurrentRow()), 44);
+  hv::test::Key(EditorOf(), Qt::Key_Tab, Qt::ControlModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(LineToSlot(Schedule(), CurrentRow()), 36) << "wraps to the first block in view";
+  EXPECT_EQ(CurrentScheduleEntry().text, "First");
+}
+
+}  // namespace
