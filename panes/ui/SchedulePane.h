@@ -58,6 +58,19 @@ int CopyScheduleAsText(std::string& out, const store::DayBlocks& day, const Sche
 void FillScheduleClipRecord(HWND pane, ScheduleClipRecord& record, int entry, TimeValue date);
 // The alarms of the loaded day (at most 95), kept when the pane leaves today.
 int BuildKeptAlarmList(HWND pane, TimeValue date);
+// The entry of block n (its slot and index; the current entry is filled): 1, 0 for no block.
+int CurrentBlockEntry(HWND pane, int n, int* slot, int* entry);
+// The same for the current block when the point lies on a line with a slot; both outs -1 else.
+int CurrentBlockSlotEntry(HWND pane, int x, int y, int* slot, int* entry);
+// Whether the engine marks the current block's event (its first body flag), and whether that
+// event has a subject (1 when the engine has no such event).
+int IsEngineEventAtPoint(HWND pane, int x, int y);
+int EngineEventHasSubjectAt(HWND pane, int x, int y);
+// The pane's title in the calendar's preference and print dialogs. 1.
+int LoadSchedulePaneTitle(std::string& out);
+// The point 2 pixels inside the child's left edge at its vertical middle, in the parent's client
+// coordinates.
+void ControlAnchorPoint(HWND parent, HWND child, POINT* out);
 // The list mode (the setting), and the done mark of the editor's entry (edit command 2115).
 int GetScheduleListMode();
 void ToggleScheduleEntryDone(HWND pane);

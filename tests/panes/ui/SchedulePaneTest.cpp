@@ -19,6 +19,7 @@
 #include "panes/ui/SchedulePane.h"
 #include "platform/win/TestSupport.h"
 #include "store/SlotRanges.h"
+#include "store/StoreHooks.h"
 #include "store/StoreIo.h"
 #include "store/StoreKinds.h"
 
@@ -417,6 +418,36 @@ TEST_F(SchedulePaneWindow, CtrlTabStepsTheEditorFromBlockToBlock) {
   hv::test::PumpUntilIdle();
   EXPECT_EQ(LineToSlot(Schedule(), CurrentRow()), 36) << "wraps to the first block in view";
   EXPECT_EQ(CurrentScheduleEntry().text, "First");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SchedulePaneWindow, TheStoresChangeMarkForTheScheduleMarksThePaneModified) {
+  ASSERT_TRUE(MakeCalendar());
+  ASSERT_EQ(SendMessageA(Schedule(), WM_COMMAND, kCmdSavePaneDay, 0), 1);
+  ASSERT_FALSE(PaneIsModified(Schedule()));
+  store::MarkStorePaneModified(store::kScheduleKind);
+  EXPECT_TRUE(PaneIsModified(Schedule()));
+}
+
+TEST_F(SchedulePaneWindow, TheCurrentBlocksEntryIsFoundFromAPointOnItsLine) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(40, "Doctor");
+  Commit();
+  int slot = 0, entry = 0;
+  const QPoint p = TextPoint(RowOfSlot(40));
+  ASSERT_EQ(CurrentBlockSlotEntry(Schedule(), p.x(), p.y(), &slot, &entry), 1);
+  EXPECT_EQ(slot, 40);
+  EXPECT_EQ(entry, 0);
+  EXPECT_EQ(EngineEventHasSubjectAt(Schedule(), p.x(), p.y()), 1);
+  EXPECT_EQ(CurrentBlockSlotEntry(Schedule(), p.x(), 2, &slot, &entry), 0) << "the title band";
+  EXPECT_EQ(slot, -1);
+  std::string title;
+  ASSERT_EQ(LoadSchedulePaneTitle(title), 1);
+  EXPECT_EQ(title, "&Schedule");
 }
 
 }  // namespace
