@@ -17,6 +17,7 @@
 #include "panes/rules/ScheduleState.h"
 #include "panes/rules/ScheduleWords.h"
 #include "panes/ui/SchedulePane.h"
+#include "platform/maker/ClockFile.h"
 #include "platform/win/TestSupport.h"
 #include "store/SlotRanges.h"
 #include "store/StoreHooks.h"
@@ -24,6 +25,7 @@
 #include "store/StoreKinds.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <tuple>
 
 namespace {
@@ -448,6 +450,37 @@ TEST_F(SchedulePaneWindow, TheCurrentBlocksEntryIsFoundFromAPointOnItsLine) {
   std::string title;
   ASSERT_EQ(LoadSchedulePaneTitle(title), 1);
   EXPECT_EQ(title, "&Schedule");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SchedulePaneWindow, TheClockListShowsTheClocksWithTheHomeClockChosenAndARefusedChangeGoesBack) {
+  zn::ClockList clocks;
+  clocks[0].city = "Berlin";
+  clocks[0].region = "Germany";
+  clocks[1].city = "Tokyo";
+  clocks[1].region = "Japan";
+  clocks[1].display = "Head office";
+  clocks[1].showDisplay = true;
+  clocks[1].home = true;
+  std::filesystem::create_directories(std::filesystem::path(zn::ClockFilePath()).parent_path());
+  ASSERT_TRUE(zn::WriteClockFile(zn::ClockFilePath(), clocks));
+  ASSERT_TRUE(MakeCalendar());
+  HWND combo = GetDlgItem(Schedule(), kScheduleClockListId);
+  ASSERT_TRUE(combo);
+  EXPECT_TRUE(IsWindowVisible(combo));
+  ASSERT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 2);
+  char text[64] = {0};
+  SendMessageA(combo, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, "Head office") << "the display name where the clock asks for it";
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1) << "the home clock";
+  // The time library here knows no cities: the change is refused and the home clock chosen again.
+  SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  SendMessageA(Schedule(), WM_COMMAND, MAKEWPARAM(kScheduleClockListId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
 }
 
 }  // namespace
