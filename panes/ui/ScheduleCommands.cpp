@@ -7,6 +7,7 @@
 #include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarMessages.h"
 #include "calendar/CalendarState.h"
+#include "calendar/InplaceEditor.h"
 #include "calendar/ListPaneState.h"
 #include "calendar/PaneSelection.h"
 #include "calendar/rules/PlannerIni.h"
@@ -148,14 +149,11 @@ int PasteScheduleRows(HWND pane) {
 }
 
 int TranslateScheduleDrop(HWND pane, LPARAM record) {
-  auto* drop = reinterpret_cast<ScheduleDropRecord*>(record);
-  if (!drop || drop->row < 0) return 0;
-  const int slot = drop->isSlot == 1 ? drop->row : LineToSlot(pane, drop->row);
-  if (slot < 0) return 0;
-  const int end = std::min(slot + drop->span, 96);
-  drop->row = static_cast<short>(slot);
-  drop->span = static_cast<short>(end - slot);
-  return 1;
+  const auto* row = reinterpret_cast<const int*>(record);
+  if (!row || *row < 0 || LineToSlot(pane, *row) < 0) return 0;
+  // Rows of the other stores would have to become events of the engine; until that is built
+  // they are refused here, before their pane cuts them.
+  return DropTransfer().sourceKind == store::kScheduleKind ? 1 : 0;
 }
 
 int CutScheduleRowsForMove(HWND pane, LPARAM focus) {
@@ -166,6 +164,7 @@ int CutScheduleRowsForMove(HWND pane, LPARAM focus) {
   m.clip = ScheduleClipRecord{};
   m.clip.path = CalendarPath();
   FillScheduleClipRecord(pane, m.clip, entry, m.loadedDate);
+  DropTransfer().sourceRow = a;
   if (EngineDragStart(m.day, first, entry) != 1) return 0;
   ClearPaneSelection(pane, FALSE);
   if (focus) {
@@ -179,11 +178,16 @@ int CutScheduleRowsForMove(HWND pane, LPARAM focus) {
 
 int DropScheduleRows(HWND pane, LPARAM focus) {
   ScheduleModule& m = Sched();
-  if (m.clip.targetKind != store::kScheduleKind) return 0;
-  const int r = EngineDrop(m.day, m.clip.targetSlot);
-  if (r <= 0) CalMessageBox(pane, RID_STRING(2903), "", MB_OK | MB_ICONEXCLAMATION);
-  RefreshAfterEngineOperation(pane, m.clip.targetSlot, focus != 0);
-  return r > 0 ? 1 : 0;
+  const PaneDropTransfer& t = DropTransfer();
+  if (t.sourceKind != store::kScheduleKind) return 0;
+  const int slot = LineToSlot(pane, t.targetRow);
+  if (slot < 0) return 0;
+  m.clip.targetKind = store::kScheduleKind;
+  m.clip.targetSlot = slot;
+  const int r = EngineDrop(m.day, slot);
+  if (r != 1) CalMessageBox(pane, RID_STRING(2903), "", MB_OK | MB_ICONEXCLAMATION);
+  RefreshAfterEngineOperation(pane, slot, focus != 0);
+  return r == 1 ? 1 : 0;
 }
 
 int DeleteScheduleEntry(HWND pane, int firstRow, int endRow, int entry, bool redraw) {

@@ -11,13 +11,9 @@ struct ScheduleClipRecord;
 int CutScheduleRows(HWND pane);
 int CopyScheduleRows(HWND pane);
 int PasteScheduleRows(HWND pane);
-// The drop record of the calendar's drag protocol: {row, unused, span, row-is-a-slot flag}.
-struct ScheduleDropRecord {
-  short row = 0;
-  short unused = 0;
-  short span = 0;
-  short isSlot = 0;
-};
+// The calendar's drag protocol between panes (the transfer in DropTransfer()): 13067 takes a
+// pointer to the target row and accepts it, 13068 starts the move out of the source, 13069 drops
+// at the target row.
 int TranslateScheduleDrop(HWND pane, LPARAM record);
 int CutScheduleRowsForMove(HWND pane, LPARAM focus);
 int DropScheduleRows(HWND pane, LPARAM focus);

@@ -7,6 +7,7 @@
 #include "calendar/CalendarState.h"
 #include "calendar/CalendarViews.h"
 #include "calendar/CalendarWindow.h"
+#include "calendar/InplaceEditor.h"
 #include "calendar/ListPaneState.h"
 #include "calendar/PaneSelection.h"
 #include "engine/RepeatWriter.h"
@@ -481,6 +482,38 @@ TEST_F(SchedulePaneWindow, TheClockListShowsTheClocksWithTheHomeClockChosenAndAR
   SendMessageA(Schedule(), WM_COMMAND, MAKEWPARAM(kScheduleClockListId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
   hv::test::PumpUntilIdle();
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SchedulePaneWindow, RowsDraggedWithinTheScheduleMoveTheEntryAndRowsOfOtherPanesAreRefused) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(36, "Standup");
+  Commit();
+  const int from = RowOfSlot(36);
+  int to = RowOfSlot(48);
+  SetPaneSelection(Schedule(), from, from + 1, FALSE);
+  PaneDropTransfer& t = DropTransfer();
+  t = PaneDropTransfer{};
+  t.sourceKind = store::kCallsKind;
+  t.targetKind = store::kScheduleKind;
+  EXPECT_EQ(SendMessageA(Schedule(), WM_COMMAND, kCmdAcceptDrop, reinterpret_cast<LPARAM>(&to)), 0);
+  t.sourceKind = store::kScheduleKind;
+  int above = -1;
+  EXPECT_EQ(SendMessageA(Schedule(), WM_COMMAND, kCmdAcceptDrop, reinterpret_cast<LPARAM>(&above)), 0);
+  ASSERT_EQ(SendMessageA(Schedule(), WM_COMMAND, kCmdAcceptDrop, reinterpret_cast<LPARAM>(&to)), 1);
+  SendMessageA(Schedule(), WM_COMMAND, kCmdCutForDrop, 1);
+  t.targetRow = to;
+  SendMessageA(Schedule(), WM_COMMAND, kCmdInsertDrop, 1);
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(SlotOf(SchedulePaneDay(), 36)[0].flags & kScheduleHasText);
+  const ScheduleEntry moved = SlotOf(SchedulePaneDay(), 48)[0];
+  EXPECT_EQ(moved.text, "Standup");
+  EXPECT_EQ(StartHourOf(moved.time) * 100 + StartMinuteOf(moved.time), 1200);
+  EXPECT_TRUE(PaneIsModified(Schedule()));
 }
 
 }  // namespace
