@@ -6,6 +6,7 @@
 #include "calendar/CalendarStart.h"
 #include "calendar/CalendarState.h"
 #include "calendar/CalendarViews.h"
+#include "calendar/PaneHost.h"
 #include "calendar/PaneSelection.h"
 #include "exchange/CalendarWindowServices.h"
 #include "store/StoreKinds.h"
@@ -17,10 +18,13 @@ HWND LiveCalendarWindow() {
   return window && IsWindow(window) ? window : nullptr;
 }
 
-// The schedule holds changes to save, and reads the shown day again so the new event appears.
-void RefreshScheduleForEvent(const CalendarEventRecord&) {
+// The schedule holds changes to save. The schedule pane takes its day from the engine, which
+// holds the new event, so that its own older day is never written over it; any other pane (the
+// stand-in) reads the shown day again.
+void RefreshScheduleForEvent(const CalendarEventRecord& record) {
   if (!LiveCalendarWindow()) return;
   MarkCalendarPaneModified(store::kScheduleKind);
+  if (RefreshScheduleEventIfShown(record.idWord0, record.idWord1, 1) >= 0) return;
   if (HWND schedule = CalendarPaneOf(store::kScheduleKind)) {
     SendMessageA(schedule, CalMsgSaveReload, 0, Cal().currentDate);
     InvalidateRect(schedule, nullptr, FALSE);

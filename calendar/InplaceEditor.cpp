@@ -10,6 +10,7 @@
 #include "calendar/CalendarMessages.h"
 #include "calendar/CalendarState.h"
 #include "calendar/ListPaneState.h"
+#include "calendar/PaneHost.h"
 #include "calendar/PaneSelection.h"
 #include "calendar/PaneServices.h"
 #include "calendar/rules/CalendarSettings.h"
@@ -221,7 +222,8 @@ LRESULT KeyDown(HWND editor, WPARAM key, LPARAM data) {
       Cal().paneUndoState = 0x2000;
       return CallOld(editor, WM_KEYDOWN, key, data);
     case VK_TAB:
-      if (!(KindOf(pane) == store::kScheduleKind && ctrl)) EditorTabKey(editor);
+      if (KindOf(pane) == store::kScheduleKind && ctrl) StepScheduleEditorBlock(pane, shift ? 1 : 0);
+      else EditorTabKey(editor);
       return 0;
     case VK_RETURN:
       if (ctrl && alt) {

@@ -25,3 +25,21 @@ const PaneKind& PaneKindFor(int storeKind) {
   if (slot >= 0 && Registered()[static_cast<std::size_t>(slot)].create) return Registered()[static_cast<std::size_t>(slot)];
   return PlaceholderPaneKind(storeKind);
 }
+
+namespace {
+ScheduleEventRefresh g_scheduleRefresh = nullptr;
+}  // namespace
+
+void SetScheduleEventRefresh(ScheduleEventRefresh refresh) { g_scheduleRefresh = refresh; }
+
+int RefreshScheduleEventIfShown(std::uint32_t word0, std::uint32_t word1, int force) {
+  return g_scheduleRefresh ? g_scheduleRefresh(word0, word1, force) : -1;
+}
+
+namespace {
+ScheduleBlockStepper g_scheduleStepper = nullptr;
+}  // namespace
+
+void SetScheduleBlockStepper(ScheduleBlockStepper stepper) { g_scheduleStepper = stepper; }
+
+int StepScheduleEditorBlock(HWND pane, int backwards) { return g_scheduleStepper ? g_scheduleStepper(pane, backwards) : 0; }

@@ -3,6 +3,8 @@
 // not registered gets the read-only stand-in pane of PaneHostPlaceholder.cpp.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/win/Windows.h"
 
 struct PaneKind {
@@ -21,3 +23,15 @@ void ResetPaneKinds();
 const PaneKind& PaneKindFor(int storeKind);
 // The stand-in pane of a store kind.
 const PaneKind& PlaceholderPaneKind(int storeKind);
+
+// The schedule pane's refresh after an event was stored elsewhere (an import): the day is taken
+// from the slot engine and the event selected. Set by the schedule pane when it registers: 1 when
+// the pane showed the event, 0 when it shows another day; -1 when no such pane exists.
+using ScheduleEventRefresh = int (*)(std::uint32_t word0, std::uint32_t word1, int force);
+void SetScheduleEventRefresh(ScheduleEventRefresh refresh);
+int RefreshScheduleEventIfShown(std::uint32_t word0, std::uint32_t word1, int force);
+// Ctrl+Tab in the schedule's editor steps to the next (Shift: previous) block in view; set by the
+// schedule pane. 0 when nothing stepped.
+using ScheduleBlockStepper = int (*)(HWND pane, int backwards);
+void SetScheduleBlockStepper(ScheduleBlockStepper stepper);
+int StepScheduleEditorBlock(HWND pane, int backwards);

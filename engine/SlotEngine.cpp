@@ -86,6 +86,12 @@ int SlotEngineDestroy() {
   return 1;
 }
 
+int SlotEngineRelease() {
+  g_engine.reset();
+  g_zone.reset();
+  return 1;
+}
+
 int ResetEngineForDate(TimeValue time) {
   try {
     g_engine = std::make_unique<OneDayEventIO>();

@@ -22,7 +22,10 @@ OneDayEventIO* SlotEngineObject();
 HomeTimeZone* SlotEngineZone();
 
 int SlotEngineCreate();
+// Drops the engine and throws the stores' unsaved changes (journals) away with it.
 int SlotEngineDestroy();
+// Drops the engine only: what was written to the stores' journals stays for the calendar to save.
+int SlotEngineRelease();
 int ResetEngineForDate(TimeValue time);
 int RefreshHomeZone();
 void SetSyncAllowed(std::int32_t flag);

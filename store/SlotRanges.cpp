@@ -6,7 +6,9 @@
 #include "store/PackedDate.h"
 #include "store/RecordFields.h"
 #include "store/RecordId.h"
+#include "store/SlotRecordText.h"
 #include "store/StoreFile.h"
+#include "store/StoreHooks.h"
 #include "store/StoreKinds.h"
 #include "store/TextSafeWord.h"
 
@@ -289,11 +291,24 @@ int CopySlotRange(const DayBlocks& source, const DayBlocks* source2, DayBlocks& 
       record.sourceStart >= sourceLimit || record.targetStart < 0 || record.targetStart >= targetLimit)
     return kStoreBadArgument;
   if (record.targetKind == kScheduleKind) {
-    // A schedule slot takes a field as one of its entries; that needs the schedule pane's slot
-    // codec, so until it exists the schedule refuses fields from other stores.
-    if (record.sourceKind != kScheduleKind) return 0;
     // Schedule rows move through the slot engine; text copied here would never be written.
-    return kStoreBadArgument;
+    if (record.sourceKind == kScheduleKind) return kStoreBadArgument;
+    // Each field of another store becomes a new entry of its target slot.
+    const auto& add = CurrentStoreHooks().addToScheduleSlot;
+    if (!add) return 0;
+    Fields sourceFields = SourceFields(source, source2, record.sourceKind);
+    if (record.sourceStart + record.count > static_cast<int>(sourceFields.size())) return toDoSource ? 0 : kStoreBadArgument;
+    Fields fields = DayFields(target);
+    for (int i = 0; i < record.count && record.targetStart + i < kSlotCount; ++i) {
+      const FieldTexts texts = SplitFieldTexts(sourceFields[static_cast<std::size_t>(record.sourceStart + i)],
+                                               record.sourceKind == kCallsKind ? kCallFieldHeadLength : kItemFieldHeadLength);
+      const std::string text1(texts.text1), text2(texts.text2);
+      if (text1.empty() && text2.empty()) continue;
+      std::string& field = fields[static_cast<std::size_t>(record.targetStart + i)];
+      field = add(field, text1, text2, record.targetStart + i);
+    }
+    SetDayFields(target, fields);
+    return 1;
   }
   Fields sourceFields = SourceFields(source, source2, record.sourceKind);
   if (record.sourceStart + record.count > static_cast<int>(sourceFields.size())) return toDoSource ? 0 : kStoreBadArgument;
@@ -390,9 +405,15 @@ int ConvertSlotField(std::string& field, int sourceKind, int targetKind, int ent
     field = std::move(converted);
     return 1;
   }
-  // Into the schedule a field goes as an entry of its slot, through the schedule pane's slot
-  // codec; until that exists the schedule takes no field from another store.
-  return 0;
+  // Into the schedule a field goes as an entry of an empty slot field, through the schedule's
+  // slot codec; its time is set where the slot is known (CopySlotRange).
+  const auto& add = CurrentStoreHooks().addToScheduleSlot;
+  if (!add) return 0;
+  const std::size_t cut = texts.find(kTextEnd);
+  const std::string text1 = texts.substr(0, cut);
+  const std::string text2 = cut == std::string::npos ? std::string() : texts.substr(cut + 1);
+  field = add(std::string(kEmptyField), text1, text2, -1);
+  return 1;
 }
 
 }  // namespace store

@@ -4,6 +4,7 @@
 #include "frame/NeighbourServices.h"
 #include "panes/ui/CallPane.h"
 #include "panes/ui/DayListPane.h"
+#include "panes/ui/SchedulePane.h"
 #include "panes/ui/ToDoPane.h"
 #include "store/StoreKinds.h"
 
@@ -23,6 +24,7 @@ void RelayoutPane(int kind) {
 }  // namespace
 
 void RegisterCallsDayListToDoPanes() {
+  RegisterSchedulePaneKind();
   RegisterCallPaneKind();
   RegisterDayListPaneKind();
   RegisterToDoPaneKind();

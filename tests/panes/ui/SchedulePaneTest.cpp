@@ -1,0 +1,519 @@
+// The schedule pane in the calendar window: typing a new entry, dragging an entry's end, going
+// to a time of day, the current time's line, a full slot, a day kept through save and reopen, an
+// import while an entry is being typed, a save that fails, and pictures of the pane.
+#include "tests/calendar/CalendarTestSupport.h"
+
+#include "calendar/CalendarStart.h"
+#include "calendar/CalendarState.h"
+#include "calendar/CalendarViews.h"
+#include "calendar/CalendarWindow.h"
+#include "calendar/InplaceEditor.h"
+#include "calendar/ListPaneState.h"
+#include "calendar/PaneSelection.h"
+#include "engine/RepeatWriter.h"
+#include "engine/SlotEngine.h"
+#include "exchange/CalendarWindowServices.h"
+#include "panes/rules/ScheduleLayout.h"
+#include "panes/rules/ScheduleSlotField.h"
+#include "panes/rules/ScheduleState.h"
+#include "panes/rules/ScheduleWords.h"
+#include "panes/ui/SchedulePane.h"
+#include "platform/maker/ClockFile.h"
+#include "platform/win/TestSupport.h"
+#include "store/SlotRanges.h"
+#include "store/StoreHooks.h"
+#include "store/StoreIo.h"
+#include "store/StoreKinds.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <tuple>
+
+namespace {
+
+class SchedulePaneWindow : public caltest::CalendarTest {
+ protected:
+  void SetUp() override {
+    CalendarTest::SetUp();
+    StartCalendarServices();
+    RegisterSchedulePaneKind();
+  }
+  void TearDown() override {
+    store::SetStoreWriteFailureForTesting({});
+    CalendarTest::TearDown();
+  }
+  HWND Schedule() const { return Pane(store::kScheduleKind); }
+  HWND EditorOf() const { return reinterpret_cast<HWND>(PaneGetValue(Schedule(), kSelEditor)); }
+  int Top() const { return static_cast<int>(PaneGetValue(Schedule(), kSelFirstVisible)); }
+  int RowsTop() const { return static_cast<int>(PaneGetValue(Schedule(), kSelRowsTop)); }
+  int CurrentRow() const { return static_cast<short>(LOWORD(PaneGetValue(Schedule(), kSelCurrent))); }
+  // The visible row of the line that holds `slot`.
+  int RowOfSlot(int slot) const { return FindLineOfSlot(SchedulePaneLayout(), slot) - Top(); }
+  QPoint TextPoint(int row) const {
+    const int h = CalendarRowHeight();
+    return QPoint(200, RowsTop() + row * h + h / 2);
+  }
+  void ScrollToTop() {
+    SendMessageA(Schedule(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+    hv::test::PumpUntilIdle();
+  }
+  // Clicks the free place of the slot's line and types the text (not yet committed).
+  void TypeAt(int slot, const QString& text) {
+    hv::test::Click(Schedule(), TextPoint(RowOfSlot(slot)));
+    hv::test::PumpUntilIdle();
+    hv::test::TypeText(EditorOf(), text);
+    hv::test::PumpUntilIdle();
+  }
+  void Commit() {
+    ASSERT_EQ(SendMessageA(Schedule(), CalMsgCommitRow, static_cast<WPARAM>(CurrentRow()), 0), 1);
+  }
+  ScheduleSlotEntries SlotOf(const store::DayBlocks& day, int slot) {
+    store::DayBlocks copy = day;
+    ScheduleSlotEntries entries;
+    EXPECT_GE(ReadScheduleSlot(entries, slot, copy, kScheduleAllParts), 0);
+    return entries;
+  }
+  std::string EditorBytes() {
+    char text[600] = {0};
+    GetWindowTextA(EditorOf(), text, sizeof text);
+    return text;
+  }
+  QImage Picture() {
+    RedrawWindow(Schedule(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    hv::test::PumpUntilIdle();
+    return hv::test::GrabWindow(Schedule());
+  }
+};
+
+int CountPixels(const QImage& image, QRect area, const std::function<bool(QColor)>& test) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (x >= 0 && y >= 0 && x < image.width() && y < image.height() && test(image.pixelColor(x, y))) ++n;
+  return n;
+}
+
+bool IsBlue(QColor c) { return c.blue() > 180 && c.red() < 90 && c.green() < 90; }
+
+TEST_F(SchedulePaneWindow, TheFirstCharacterTypedAtNineThirtyMakesANineThirtyToTenEntryWithItsHead) {
+  ASSERT_TRUE(MakeCalendar());
+  ASSERT_TRUE(Schedule());
+  ScrollToTop();
+  TypeAt(38, "L");
+  const std::string shown = EditorBytes();
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(static_cast<unsigned char>(shown[0]), 0x88) << "the head starts with the open mark";
+  EXPECT_NE(shown.find('\x89'), std::string::npos) << "and ends with its end mark";
+  EXPECT_EQ(shown.substr(shown.size() - 1), "L");
+  const QImage image = Picture();
+  EXPECT_FALSE(hv::test::SavePng(image, "schedule_pane_editor_head.png").empty());
+  Commit();
+  const ScheduleSlotEntries e = SlotOf(SchedulePaneDay(), 38);
+  EXPECT_EQ(e[0].text, "L");
+  EXPECT_EQ(StartHourOf(e[0].time) * 100 + StartMinuteOf(e[0].time), 930);
+  EXPECT_EQ(EndHourOf(e[0].time) * 100 + EndMinuteOf(e[0].time), 1000);
+  EXPECT_TRUE(e[0].flags & kScheduleHasText);
+  EXPECT_TRUE(PaneIsModified(Schedule()));
+}
+
+TEST_F(SchedulePaneWindow, DraggingTheEndOfANineOClockBlockOntoTheTenThirtyLineEndsItAtEleven) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(36, "Standup");
+  Commit();
+  hv::test::PumpUntilIdle();
+  ASSERT_GE(CurrentScheduleBlock(), 0);
+  RECT er;
+  GetWindowRect(EditorOf(), &er);
+  POINT bottom{(er.left + er.right) / 2, er.bottom + 1};
+  ScreenToClient(Schedule(), &bottom);
+  const QPoint press(bottom.x, bottom.y);
+  const QPoint release(bottom.x, TextPoint(RowOfSlot(42)).y());
+  hv::test::Mouse(Schedule(), QEvent::MouseButtonPress, press);
+  hv::test::Mouse(Schedule(), QEvent::MouseMove, release);
+  hv::test::Mouse(Schedule(), QEvent::MouseButtonRelease, release);
+  hv::test::PumpUntilIdle();
+  const ScheduleSlotEntries e = SlotOf(SchedulePaneDay(), 36);
+  EXPECT_EQ(e[0].text, "Standup");
+  EXPECT_EQ(StartHourOf(e[0].time) * 100 + StartMinuteOf(e[0].time), 900);
+  EXPECT_EQ(EndHourOf(e[0].time) * 100 + EndMinuteOf(e[0].time), 1100);
+}
+
+TEST_F(SchedulePaneWindow, GoingToTenPastTwoSelectsAndCentresTheTwoOClockLine) {
+  ASSERT_TRUE(MakeCalendar());
+  ASSERT_EQ(SendMessageA(Schedule(), CalMsgGoToDay, store::kScheduleKind, At(2010, 6, 15, 14, 10)), 1);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(LineToSlot(Schedule(), CurrentRow()), 56);
+  const int visible = static_cast<short>(LOWORD(PaneGetValue(Schedule(), kSelRowsAndColumns)));
+  const int lines = SchedulePaneLayout().lineCount;
+  ASSERT_EQ(lines, 29);
+  EXPECT_EQ(Top(), std::max(std::min(14 - visible / 2, lines - visible), 0));
+  const PaneSelection& sel = CurrentPaneSelection();
+  EXPECT_EQ(sel.pane, Schedule());
+  EXPECT_EQ(std::min(sel.anchor, sel.movingEnd), CurrentRow());
+}
+
+TEST_F(SchedulePaneWindow, TodaysCurrentTimeLineShowsItsTimeInBlueAndNoOtherDayDoes) {
+  ASSERT_TRUE(MakeCalendar());
+  // A few entries, two of them side by side, for the picture.
+  const std::vector<std::tuple<int, int, std::string>> entries = {
+      {36, 60, "Standup with the whole team"}, {48, 90, "Lunch with Ann"}, {50, 30, "Call the bank about the loan"}};
+  for (const auto& [slot, minutes, text] : entries) {
+    ScheduleEntry e;
+    e.text = text;
+    e.flags |= kScheduleHasText | kScheduleAlarmOn;
+    SlotTimeRange(&e.time, slot, minutes);
+    ASSERT_EQ(AddEventFromEntry(e, 0, slot, -1), 1);
+  }
+  ASSERT_EQ(RefreshScheduleForEvent(0, 0, 1), 1);
+  EXPECT_EQ(SchedulePaneLayout().blocks.size(), 3u);
+  // Now is 10:30: its line is blue, the one above it is not.
+  const int row = RowOfSlot(42);
+  ASSERT_GE(row, 1);
+  QImage image = Picture();
+  EXPECT_FALSE(hv::test::SavePng(image, "schedule_pane_day.png").empty());
+  const int h = CalendarRowHeight();
+  const QRect now(1, RowsTop() + row * h + 1, 70, h - 2);
+  const QRect before(1, RowsTop() + (row - 1) * h + 1, 70, h - 2);
+  EXPECT_GT(CountPixels(image, now, IsBlue), 5);
+  EXPECT_EQ(CountPixels(image, before, IsBlue), 0);
+  ASSERT_EQ(SendMessageA(Schedule(), CalMsgSaveReload, 0, At(2010, 6, 16, 10, 30)), 1);
+  image = Picture();
+  const QRect times(1, RowsTop(), 70, image.height() - RowsTop() - h - 1);
+  EXPECT_EQ(CountPixels(image, times, IsBlue), 0);
+}
+
+TEST_F(SchedulePaneWindow, TheCurrentTimeStandsSecondFromTheTopWhenTheDayIsLongerThanThePane) {
+  ASSERT_TRUE(MakeCalendar());
+  RECT rc;
+  GetClientRect(Schedule(), &rc);
+  SetWindowPos(Schedule(), nullptr, 0, 0, rc.right, RowsTop() + 10 * CalendarRowHeight() + 2, SWP_NOMOVE | SWP_NOZORDER);
+  hv::test::PumpUntilIdle();
+  ScrollToCurrentTime(Schedule(), now_);
+  EXPECT_EQ(LineToSlot(Schedule(), 1), 42);
+}
+
+TEST_F(SchedulePaneWindow, ADoubleClickOnTheTimeOfAFullSlotShowsTheFullSlotMessage) {
+  ASSERT_TRUE(MakeCalendar());
+  for (int k = 0; k < 3; ++k) {
+    ScheduleEntry e;
+    e.text = "Meeting " + std::to_string(k);
+    e.flags |= kScheduleHasText;
+    SlotTimeRange(&e.time, 42, 30);
+    ASSERT_EQ(AddEventFromEntry(e, 0, 42, -1), 1);
+  }
+  ASSERT_EQ(RefreshScheduleForEvent(0, 0, 1), 1);
+  int filled = 0;
+  for (const ScheduleEntry& e : SlotOf(SchedulePaneDay(), 42)) filled += (e.flags & kScheduleHasText) ? 1 : 0;
+  ASSERT_EQ(filled, 3);
+  hv::test::ClearMessageBoxes();
+  hv::test::ScriptMessageBox(IDOK);
+  const QPoint time(20, TextPoint(RowOfSlot(42)).y());
+  hv::test::Mouse(Schedule(), QEvent::MouseButtonDblClick, time);
+  hv::test::PumpUntilIdle();
+  ASSERT_FALSE(hv::test::MessageBoxCalls().empty());
+  EXPECT_NE(hv::test::MessageBoxCalls().back().text.find("as many entries"), std::string::npos);
+}
+
+TEST_F(SchedulePaneWindow, ADaySurvivesCommitSaveAndReopenByteForByte) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(48, "Lunch with Ann ~ Bob");
+  Commit();
+  TypeAt(40, "Call the bank");
+  ASSERT_EQ(SendMessageA(Schedule(), WM_COMMAND, kCmdSavePaneDay, 0), 1);
+  EXPECT_FALSE(PaneIsModified(Schedule()));
+  const store::DayBlocks kept = SchedulePaneDay();
+  EXPECT_EQ(SlotOf(kept, 40)[0].text, "Call the bank");
+  EXPECT_EQ(SlotOf(kept, 48)[0].text, "Lunch with Ann \x10 Bob");
+  ASSERT_EQ(SendMessageA(calendar_, WM_COMMAND, kCmdSavePaneDay, 0), 1);
+  DestroyCalendarWindows();
+  hv::test::PumpUntilIdle();
+  ASSERT_TRUE(MakeCalendar());
+  EXPECT_EQ(cal::CompareDates(Cal().currentDate, now_), 0);
+  EXPECT_EQ(store::DayFields(SchedulePaneDay()), store::DayFields(kept));
+}
+
+TEST_F(SchedulePaneWindow, AnImportWhileAnEntryIsTypedKeepsBothTheImportedEventAndTheTypedText) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(44, "Dentist");
+  Commit();
+  TypeAt(36, "Typed, not yet stored");
+  CalendarEventRecord record;
+  record.start = At(2010, 6, 15, 9, 0);
+  record.end = At(2010, 6, 15, 10, 0);
+  record.subject = "Imported";
+  ASSERT_EQ(AddImportedEvent(record), 1);
+  exch::CalendarWindow().refreshScheduleForEvent(record);
+  hv::test::PumpUntilIdle();
+  auto texts = [this](const store::DayBlocks& day, int slot) {
+    std::vector<std::string> out;
+    for (const ScheduleEntry& e : SlotOf(day, slot))
+      if (e.flags & kScheduleHasText) out.push_back(e.text);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(texts(SchedulePaneDay(), 36), (std::vector<std::string>{"Imported", "Typed, not yet stored"}));
+  // The day the pane writes is the one with the event; the calendar's own save keeps it too.
+  ASSERT_EQ(SendMessageA(Schedule(), CalMsgSaveReload, 0, At(2010, 6, 16)), 1);
+  ASSERT_EQ(SendMessageA(calendar_, WM_COMMAND, kCmdSavePaneDay, 0), 1);
+  DestroyCalendarWindows();
+  hv::test::PumpUntilIdle();
+  ASSERT_TRUE(MakeCalendar());
+  EXPECT_EQ(texts(SchedulePaneDay(), 36), (std::vector<std::string>{"Imported", "Typed, not yet stored"}));
+  EXPECT_EQ(texts(SchedulePaneDay(), 44), (std::vector<std::string>{"Dentist"}));
+}
+
+TEST_F(SchedulePaneWindow, ADayThatCannotBeWrittenStaysLoadedWithItsChanges) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(40, "Unsaved");
+  Commit();
+  store::SetStoreWriteFailureForTesting([](std::size_t) { return EIO; });
+  hv::test::ScriptMessageBox(IDOK);
+  EXPECT_EQ(SendMessageA(Schedule(), CalMsgSaveReload, 0, At(2010, 6, 16)), 0);
+  store::SetStoreWriteFailureForTesting({});
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 40)[0].text, "Unsaved");
+  EXPECT_TRUE(PaneIsModified(Schedule()));
+  // A later try writes it.
+  EXPECT_EQ(SendMessageA(Schedule(), CalMsgSaveReload, 0, At(2010, 6, 16)), 1);
+  store::DayBlocks stored;
+  ASSERT_EQ(store::ReadDayRecord(base_, now_, stored, store::kScheduleKind, true, true), 1);
+  EXPECT_EQ(SlotOf(stored, 40)[0].text, "Unsaved");
+}
+
+TEST_F(SchedulePaneWindow, ListModeListsTheDaysEntriesWithTheirTimes) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(36, "Standup");
+  Commit();
+  TypeAt(48, "Lunch");
+  Commit();
+  cal::ScheduleSettings settings = CurrentScheduleSettings();
+  settings.flags[2] = 1;
+  ASSERT_EQ(SendMessageA(Schedule(), WM_COMMAND, kCmdPreferences, reinterpret_cast<LPARAM>(&settings)), 0);
+  hv::test::PumpUntilIdle();
+  HWND list = reinterpret_cast<HWND>(PaneGetValue(Schedule(), kSelScheduleList));
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(IsWindowVisible(list));
+  EXPECT_FALSE(IsWindowVisible(EditorOf()));
+  ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(LOWORD(SendMessageA(list, LB_GETITEMDATA, 0, 0)), 36);
+  EXPECT_EQ(LOWORD(SendMessageA(list, LB_GETITEMDATA, 1, 0)), 48);
+  EXPECT_FALSE(hv::test::SavePng(Picture(), "schedule_pane_list_mode.png").empty());
+  settings.flags[2] = 0;
+  SendMessageA(Schedule(), WM_COMMAND, kCmdPreferences, reinterpret_cast<LPARAM>(&settings));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SchedulePaneWindow, ReleasingAnEndDragAboveTheBlockEndsItAfterItsOwnLine) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(40, "Review");
+  Commit();
+  hv::test::PumpUntilIdle();
+  RECT er;
+  GetWindowRect(EditorOf(), &er);
+  POINT bottom{(er.left + er.right) / 2, er.bottom + 1};
+  ScreenToClient(Schedule(), &bottom);
+  const QPoint release(bottom.x, TextPoint(RowOfSlot(32)).y());
+  hv::test::Mouse(Schedule(), QEvent::MouseButtonPress, QPoint(bottom.x, bottom.y));
+  hv::test::Mouse(Schedule(), QEvent::MouseMove, release);
+  hv::test::Mouse(Schedule(), QEvent::MouseButtonRelease, release);
+  hv::test::PumpUntilIdle();
+  const ScheduleEntry e = SlotOf(SchedulePaneDay(), 40)[0];
+  EXPECT_EQ(EndHourOf(e.time) * 100 + EndMinuteOf(e.time), 1030);
+}
+
+TEST_F(SchedulePaneWindow, CtrlAltATwiceLeavesTheAlarmAsItWasAndMarksTheEditorModified) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(40, "Pay rent");
+  Commit();
+  const bool before = (CurrentScheduleEntry().flags & kScheduleAlarmOn) != 0;
+  hv::test::Key(EditorOf(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_NE((CurrentScheduleEntry().flags & kScheduleAlarmOn) != 0, before);
+  EXPECT_NE(EditorBytes().find('\x84'), std::string::npos) << "the alarm mark shows in the head";
+  hv::test::Key(EditorOf(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ((CurrentScheduleEntry().flags & kScheduleAlarmOn) != 0, before);
+  EXPECT_TRUE(SendMessageA(EditorOf(), EM_GETMODIFY, 0, 0));
+  const int beeps = hv::test::BeepCount();
+  SetWindowTextA(EditorOf(), "");
+  hv::test::Key(EditorOf(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(hv::test::BeepCount(), beeps + 1) << "an empty editor only beeps";
+}
+
+TEST_F(SchedulePaneWindow, RowsCutAndPastedMoveTheEntryAndUndoTakesThePasteBack) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(36, "Standup");
+  Commit();
+  hv::test::PumpUntilIdle();
+  const int row = RowOfSlot(36);
+  SetPaneSelection(Schedule(), row, row + 1, FALSE);
+  SendMessageA(Schedule(), WM_COMMAND, kCmdCutRows, 0);
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(SlotOf(SchedulePaneDay(), 36)[0].flags & kScheduleHasText) << "cut";
+  hv::test::Click(Schedule(), TextPoint(RowOfSlot(48)));
+  hv::test::PumpUntilIdle();
+  SendMessageA(Schedule(), WM_COMMAND, kCmdPasteRows, 0);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 48)[0].text, "Standup");
+  SendMessageA(Schedule(), WM_UNDO, 0x8000, 0);
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(SlotOf(SchedulePaneDay(), 48)[0].flags & kScheduleHasText) << "the paste undone";
+}
+
+TEST_F(SchedulePaneWindow, AReopenAfterAFailedSaveKeepsTheUnsavedDay) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(40, "Not lost");
+  Commit();
+  const std::string path = CalendarPath();
+  EXPECT_EQ(SendMessageA(Schedule(), WM_COMMAND, kCmdOpenCalendar, reinterpret_cast<LPARAM>("/another/file")), 0);
+  store::SetStoreWriteFailureForTesting([](std::size_t) { return EIO; });
+  hv::test::ScriptMessageBox(IDOK);
+  EXPECT_EQ(SendMessageA(Schedule(), WM_COMMAND, kCmdOpenCalendar, reinterpret_cast<LPARAM>(path.c_str())), 0);
+  store::SetStoreWriteFailureForTesting({});
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 40)[0].text, "Not lost");
+  EXPECT_TRUE(PaneIsModified(Schedule()));
+  EXPECT_EQ(SendMessageA(Schedule(), WM_COMMAND, kCmdOpenCalendar, reinterpret_cast<LPARAM>(path.c_str())), 1);
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 40)[0].text, "Not lost") << "read again through a new engine";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SchedulePaneWindow, MovingTheEditorDownAndTypingAddsAnEntryAndLeavesTheOneAbove) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(36, "Standup");
+  Commit();
+  hv::test::Key(EditorOf(), Qt::Key_Down);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(LineToSlot(Schedule(), CurrentRow()), 38);
+  EXPECT_EQ(CurrentScheduleBlock(), -1) << "the row below has no block";
+  hv::test::TypeText(EditorOf(), "X");
+  hv::test::PumpUntilIdle();
+  Commit();
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 36)[0].text, "Standup");
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 38)[0].text, "X");
+}
+
+TEST_F(SchedulePaneWindow, CtrlTabStepsTheEditorFromBlockToBlock) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(36, "First");
+  Commit();
+  TypeAt(44, "Second");
+  Commit();
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(LineToSlot(Schedule(), CurrentRow()), 44);
+  hv::test::Key(EditorOf(), Qt::Key_Tab, Qt::ControlModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(LineToSlot(Schedule(), CurrentRow()), 36) << "wraps to the first block in view";
+  EXPECT_EQ(CurrentScheduleEntry().text, "First");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SchedulePaneWindow, TheStoresChangeMarkForTheScheduleMarksThePaneModified) {
+  ASSERT_TRUE(MakeCalendar());
+  ASSERT_EQ(SendMessageA(Schedule(), WM_COMMAND, kCmdSavePaneDay, 0), 1);
+  ASSERT_FALSE(PaneIsModified(Schedule()));
+  store::MarkStorePaneModified(store::kScheduleKind);
+  EXPECT_TRUE(PaneIsModified(Schedule()));
+}
+
+TEST_F(SchedulePaneWindow, TheCurrentBlocksEntryIsFoundFromAPointOnItsLine) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(40, "Doctor");
+  Commit();
+  int slot = 0, entry = 0;
+  const QPoint p = TextPoint(RowOfSlot(40));
+  ASSERT_EQ(CurrentBlockSlotEntry(Schedule(), p.x(), p.y(), &slot, &entry), 1);
+  EXPECT_EQ(slot, 40);
+  EXPECT_EQ(entry, 0);
+  EXPECT_EQ(EngineEventHasSubjectAt(Schedule(), p.x(), p.y()), 1);
+  EXPECT_EQ(CurrentBlockSlotEntry(Schedule(), p.x(), 2, &slot, &entry), 0) << "the title band";
+  EXPECT_EQ(slot, -1);
+  std::string title;
+  ASSERT_EQ(LoadSchedulePaneTitle(title), 1);
+  EXPECT_EQ(title, "&Schedule");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SchedulePaneWindow, TheClockListShowsTheClocksWithTheHomeClockChosenAndARefusedChangeGoesBack) {
+  zn::ClockList clocks;
+  clocks[0].city = "Berlin";
+  clocks[0].region = "Germany";
+  clocks[1].city = "Tokyo";
+  clocks[1].region = "Japan";
+  clocks[1].display = "Head office";
+  clocks[1].showDisplay = true;
+  clocks[1].home = true;
+  std::filesystem::create_directories(std::filesystem::path(zn::ClockFilePath()).parent_path());
+  ASSERT_TRUE(zn::WriteClockFile(zn::ClockFilePath(), clocks));
+  ASSERT_TRUE(MakeCalendar());
+  HWND combo = GetDlgItem(Schedule(), kScheduleClockListId);
+  ASSERT_TRUE(combo);
+  EXPECT_TRUE(IsWindowVisible(combo));
+  ASSERT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 2);
+  char text[64] = {0};
+  SendMessageA(combo, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, "Head office") << "the display name where the clock asks for it";
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1) << "the home clock";
+  // The time library here knows no cities: the change is refused and the home clock chosen again.
+  SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  SendMessageA(Schedule(), WM_COMMAND, MAKEWPARAM(kScheduleClockListId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SchedulePaneWindow, RowsDraggedWithinTheScheduleMoveTheEntryAndRowsOfOtherPanesAreRefused) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(36, "Standup");
+  Commit();
+  const int from = RowOfSlot(36);
+  int to = RowOfSlot(48);
+  SetPaneSelection(Schedule(), from, from + 1, FALSE);
+  PaneDropTransfer& t = DropTransfer();
+  t = PaneDropTransfer{};
+  t.sourceKind = store::kCallsKind;
+  t.targetKind = store::kScheduleKind;
+  EXPECT_EQ(SendMessageA(Schedule(), WM_COMMAND, kCmdAcceptDrop, reinterpret_cast<LPARAM>(&to)), 0);
+  t.sourceKind = store::kScheduleKind;
+  int above = -1;
+  EXPECT_EQ(SendMessageA(Schedule(), WM_COMMAND, kCmdAcceptDrop, reinterpret_cast<LPARAM>(&above)), 0);
+  ASSERT_EQ(SendMessageA(Schedule(), WM_COMMAND, kCmdAcceptDrop, reinterpret_cast<LPARAM>(&to)), 1);
+  SendMessageA(Schedule(), WM_COMMAND, kCmdCutForDrop, 1);
+  t.targetRow = to;
+  SendMessageA(Schedule(), WM_COMMAND, kCmdInsertDrop, 1);
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(SlotOf(SchedulePaneDay(), 36)[0].flags & kScheduleHasText);
+  const ScheduleEntry moved = SlotOf(SchedulePaneDay(), 48)[0];
+  EXPECT_EQ(moved.text, "Standup");
+  EXPECT_EQ(StartHourOf(moved.time) * 100 + StartMinuteOf(moved.time), 1200);
+  EXPECT_TRUE(PaneIsModified(Schedule()));
+}
+
+}  // namespace
