@@ -108,7 +108,13 @@ void InitSheetTimes(HWND dialog, const EventSheetRecord& sheet) {
 }
 
 void FillZoneCombo(HWND dialog, int zone) {
-  static const std::vector<panes::ZoneTableEntry> table = panes::LoadZoneTable(ZoneTablePath());
+  // Read once and kept; read again only when the data folder changed.
+  static std::string loadedFrom;
+  static std::vector<panes::ZoneTableEntry> table;
+  if (loadedFrom != ZoneTablePath()) {
+    loadedFrom = ZoneTablePath();
+    table = panes::LoadZoneTable(loadedFrom);
+  }
   if (zone == 0) zone = HomeZoneId();
   SendDlgItemMessageA(dialog, kZone, CB_RESETCONTENT, 0, 0);
   LRESULT chosen = -1;
@@ -189,8 +195,10 @@ void AddNameToList(HWND dialog, const std::string& name) {
 
 bool StoreEventPage(HWND dialog, EventSheetRecord& sheet) {
   if (!StoreSheetTimes(dialog, sheet)) return false;
+  // With no zone chosen (no zone table) the event stays in its own zone: moving it to the home
+  // zone would shift its times behind the user's back.
   const LRESULT zone = SelectedData(dialog, kZone, false, 0);
-  sheet.zone = zone <= 0 ? HomeZoneId() : static_cast<int>(zone);
+  sheet.zone = zone > 0 ? static_cast<int>(zone) : sheet.zone ? sheet.zone : HomeZoneId();
   sheet.name = ItemText(dialog, kName).substr(0, kNameBytes);
   AddNameToList(dialog, sheet.name);
   sheet.flags &= ~kSheetAlarmOn;
