@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "panes/ZoneTable.h"
 #include "platform/sys/AtomicFile.h"
@@ -35,6 +36,22 @@ TEST(PanesZoneTable, DamagedAndMissingFilesGiveBoundedNamesOrAnEmptyTable) {
   const std::string path = cal.folder() + "/zones.dat";
   ASSERT_TRUE(sys::ReplaceFileAtomically(path, ZoneTableBytes({{5, "Paris"}})));
   ASSERT_EQ(LoadZoneTable(path).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PanesZoneTable, TheBuiltTableHoldsTheCityDatabasesZonesByName) {
+  const auto zones = panes::LoadZoneTable(std::string(HALVERN_BIN_DIR) + "/zones.dat");
+  ASSERT_GT(zones.size(), 20u);
+  bool tokyo = false;
+  std::set<int> ids;
+  for (const auto& z : zones) {
+    tokyo = tokyo || z.name == "Asia/Tokyo";
+    EXPECT_TRUE(ids.insert(z.id).second) << "zone id " << int(z.id) << " twice";
+  }
+  EXPECT_TRUE(tokyo);
 }
 
 }  // namespace
