@@ -257,4 +257,40 @@ TEST_F(PanesUiEntryDialogs, ThePickListEditorAddsAndCancelRestoresTheStoredLists
   EXPECT_EQ(panes::FindPickListText("Urgent", nullptr, nullptr, panes::kCallLabelList), 3);
 }
 
+TEST_F(PanesUiEntryDialogs, ADeletedCategoryStillShowsForTheItemThatHasItButADeletedLabelNot) {
+  ASSERT_EQ(panes::AddPickListEntry("Old", panes::kCategory1List), 2);  // index 2
+  ASSERT_EQ(panes::DeletePickListEntry("Old", panes::kCategory1List), 1);
+  store::CalItem item = Item("Shed", 0x80808080u | 2u);
+  std::vector<std::string> categories, freshCategories;
+  caltest::WithDialog(
+      [&](HWND dialog) {
+        categories = Lines(dialog, 1003, false);
+        Press(dialog, IDCANCEL);
+      },
+      [&] { RunItemEntryDialog(main_, item, now_, store::kDayListKind); });
+  EXPECT_EQ(categories, (std::vector<std::string>{panes::EmptyChoiceText(), "Work", "Old"}));
+  store::CalItem fresh = Item("Fence");
+  caltest::WithDialog(
+      [&](HWND dialog) {
+        freshCategories = Lines(dialog, 1003, false);
+        Press(dialog, IDCANCEL);
+      },
+      [&] { RunItemEntryDialog(main_, fresh, now_, store::kDayListKind); });
+  EXPECT_EQ(freshCategories, (std::vector<std::string>{panes::EmptyChoiceText(), "Work"}));
+  ASSERT_EQ(panes::DeletePickListEntry("Later", panes::kCallLabelList), 1);
+  store::CallSlotRecord call;
+  store::InitCallRecord(call);
+  call.text1 = "Ring Bob";
+  call.words[5] = 0x80808080u | 2u;
+  std::uint32_t defaults = 0x80808080u;
+  std::vector<std::string> labels;
+  caltest::WithDialog(
+      [&](HWND dialog) {
+        labels = Lines(dialog, 1000, true);
+        Press(dialog, IDCANCEL);
+      },
+      [&] { RunCallEntryDialog(main_, call, now_, defaults); });
+  EXPECT_EQ(labels, (std::vector<std::string>{panes::EmptyChoiceText(), "Urgent"}));
+}
+
 }  // namespace

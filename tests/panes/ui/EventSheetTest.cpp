@@ -165,4 +165,27 @@ TEST_F(PanesUiEventSheet, TheNotePageKeepsTheEventsNote) {
   EXPECT_EQ(record.note, std::optional<std::string>("Ask about the crown"));
 }
 
+TEST_F(PanesUiEventSheet, ANewNameJoinsTheNameListInItsPlaceOnlyOnce) {
+  sys::CreateFolderTree(zn::DataFolder());
+  for (const char* name : {"Bob", "ann", "Bob"}) {
+    CalendarEventRecord record = Event(At(2010, 6, 15, 9, 0), At(2010, 6, 15, 10, 0), "Lunch");
+    caltest::WithDialog(
+        [&](HWND sheet) {
+          SetDlgItemTextA(PageOf(sheet), 3029, name);
+          SendMessageA(sheet, WM_COMMAND, IDOK, 0);
+        },
+        [&] { EXPECT_EQ(panes_ui::EditEventSheet(main_, record), 1); });
+    EXPECT_EQ(record.subText, std::optional<std::string>(name));
+  }
+  std::vector<std::string> shown;
+  CalendarEventRecord record = Event(At(2010, 6, 15, 9, 0), At(2010, 6, 15, 10, 0), "Lunch");
+  caltest::WithDialog(
+      [&](HWND sheet) {
+        shown = Lines(PageOf(sheet), 3029, false);
+        SendMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+      },
+      [&] { panes_ui::EditEventSheet(main_, record); });
+  EXPECT_EQ(shown, (std::vector<std::string>{"ann", "Bob"}));
+}
+
 }  // namespace
