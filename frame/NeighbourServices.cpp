@@ -241,8 +241,8 @@ int CalendarCreateWindows(HINSTANCE instance, LPCSTR name)
     if (CalendarWindowsWanted()) {
         StartCalendarServices();  // before any day is read
         RegisterCallsDayListToDoPanes();
-        StartEntryDialogs();
         if (!f.calendarWindow && !CreateCalendarWindowsFor(f.mainWindow, instance, name ? name : "")) return 0;
+        StartEntryDialogs();  // the calendar's path is known now: its pick-lists load
     }
     if (!f.calendarWindow) f.calendarWindow = CreateEmptyViewWindow(f.mainWindow, 300);
     if (!f.glanceWindow) f.glanceWindow = CreateEmptyViewWindow(f.mainWindow, 307);

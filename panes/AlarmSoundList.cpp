@@ -38,7 +38,7 @@ std::string AlarmSoundListBytes(const std::vector<std::string>& names) {
 
 bool WriteAlarmSoundListFile(const std::string& basePath, const std::vector<std::string>& names) {
   std::string path;
-  if (!store::StoreFileNames(&path, nullptr, basePath, store::kAlarmSoundsKind)) return false;
+  if (basePath.empty() || !store::StoreFileNames(&path, nullptr, basePath, store::kAlarmSoundsKind)) return false;
   return sys::ReplaceFileAtomically(path, AlarmSoundListBytes(names));
 }
 

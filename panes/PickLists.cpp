@@ -175,6 +175,8 @@ int ParsePickListFile(std::string_view bytes, PickLists& lists) {
 }
 
 std::string PickListFilePath(const std::string& basePath) {
+  // No calendar, no file: never a name relative to wherever the program runs.
+  if (basePath.empty()) return {};
   std::string name;
   store::StoreFileNames(&name, nullptr, basePath, store::kPickListsKind);
   return name;

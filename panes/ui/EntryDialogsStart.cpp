@@ -1,6 +1,7 @@
 #include "panes/ui/EntryDialogsStart.h"
 
 #include "calendar/CalendarState.h"
+#include "panes/PickLists.h"
 #include "panes/ui/DueAlarms.h"
 #include "panes/ui/EventSheet.h"
 #include "panes/ui/PickListControls.h"
@@ -13,6 +14,8 @@ void StartEntryDialogs() {
 }
 
 void CalendarFileChangedForDialogs(const std::string& basePath) {
-  panes_ui::LoadCalendarPickLists(basePath);
+  // Without a calendar there is no file to read: the lists start as a new calendar's.
+  if (basePath.empty()) panes::CurrentPickLists() = panes::DefaultPickLists();
+  else panes_ui::LoadCalendarPickLists(basePath);
   panes_ui::ResetDueAlarms();
 }

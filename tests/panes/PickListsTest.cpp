@@ -33,6 +33,8 @@ TEST_F(PanesPickLists, AMissingFileGivesThreeListsOfTheEmptyChoiceAndAnEmptyStoc
   }
   EXPECT_TRUE(PickListByKind(kStockTextList, lists_)->entries.empty());
   EXPECT_EQ(PickListByKind(13099, lists_), nullptr);
+  EXPECT_EQ(LoadPickLists("", lists_), -3) << "no calendar, no file";
+  EXPECT_EQ(SavePickLists("", lists_), -3);
   EXPECT_EQ(AddPickListEntry("x", 13099, lists_), -1);
 }
 
