@@ -28,7 +28,7 @@ inline void Choose(HWND dialog, int id, const std::string& text, bool listBox = 
   const LRESULT at = SendDlgItemMessageA(dialog, id, listBox ? static_cast<UINT>(LB_FINDSTRINGEXACT) : static_cast<UINT>(CB_FINDSTRINGEXACT),
                                          static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
   SendDlgItemMessageA(dialog, id, listBox ? static_cast<UINT>(LB_SETCURSEL) : static_cast<UINT>(CB_SETCURSEL), static_cast<WPARAM>(at), 0);
-  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, listBox ? LBN_SELCHANGE : CBN_SELCHANGE),
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, listBox ? static_cast<WORD>(LBN_SELCHANGE) : static_cast<WORD>(CBN_SELCHANGE)),
                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 inline std::string Text(HWND dialog, int id) {
