@@ -208,7 +208,6 @@ void RefillItemDialogLists(HWND dialog) {
 
 void OnStopwatch(HWND dialog) {
   store::CalItem& item = *g_item.item;
-  if (item.words[5] == kUnset || item.words[5] == 0) item.words[5] = kUnset;
   if (Checked(dialog, kStopwatch)) {
     if (!SetTimer(dialog, kItemTimingTimer, 1000, nullptr)) {
       Check(dialog, kStopwatch, false);
