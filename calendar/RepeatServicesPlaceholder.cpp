@@ -1,6 +1,6 @@
 // Stand-ins for what the repeat dialog asks of the calendar panes until they are built: no
-// current entry, no selected slot, no pick-list entries, no sounds, no priority picker. Each does
-// the least and claims nothing; the panes replace this file.
+// current entry, no selected slot. Each does the least and claims nothing; the panes replace
+// this file. (The pick-lists, the priority picker and the sounds are real in panes/ui.)
 #include "calendar/PaneServices.h"
 
 int PaneCurrentEntry(int, std::string& text, DWORD* flags, DWORD* time) {
@@ -16,9 +16,3 @@ int PaneScheduleDefaultLength() { return 60; }
 int EditingRepeatedEntry() { return 0; }
 void SetEditingRepeatedEntry(int) {}
 void SetCalendarOpenDialog(HWND) {}
-int FillPickList(HWND, int) { return 0; }
-int FindPickListText(int, const char*) { return -1; }
-void SelectPickListText(HWND, int, int) {}
-int RunPriorityPicker(HWND, int*) { return 0; }
-int WriteAlarmSoundList(HWND) { return 0; }
-void PlayAlarmSound(int) {}

@@ -1,5 +1,7 @@
 #include "engine/SlotEngine.h"
 
+#include <functional>
+
 #include "store/RepeatRecordFile.h"
 
 #include <memory>
@@ -67,7 +69,19 @@ int SetScheduleDefaultLength(int minutes) {
   return 1;
 }
 
-int EditEventSheet(void* /*owner*/, CalendarEventRecord& /*record*/) { return 0; }
+namespace {
+std::function<int(void*, CalendarEventRecord&)>& EventSheetHook() {
+  static std::function<int(void*, CalendarEventRecord&)> hook;
+  return hook;
+}
+}  // namespace
+
+void SetEditEventSheetHook(std::function<int(void* owner, CalendarEventRecord& record)> hook) {
+  EventSheetHook() = std::move(hook);
+}
+
+// Without the sheet (no display: tools, tests of the engine) editing answers cancelled.
+int EditEventSheet(void* owner, CalendarEventRecord& record) { return EventSheetHook() ? EventSheetHook()(owner, record) : 0; }
 
 int SlotEngineCreate() {
   try {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,5 +90,6 @@ int GetEventIdAt(std::uint32_t* word0, std::uint32_t* word1, int slot, int index
 // pane sets from its settings (15, 30, 45 or 60; anything else is refused with 0).
 int ScheduleDefaultLength();
 int SetScheduleDefaultLength(int minutes);
-// The event property sheet (cancelled: 0, the record unchanged).
+// The event property sheet (cancelled: 0, the record unchanged); the panes install the sheet.
 int EditEventSheet(void* owner, CalendarEventRecord& record);
+void SetEditEventSheetHook(std::function<int(void* owner, CalendarEventRecord& record)> hook);

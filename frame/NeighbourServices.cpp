@@ -37,6 +37,8 @@
 #include "platform/maker/ZnTime.h"
 #include "platform/maker/ui/WorldClock.h"
 #include "panes/ui/CallsDayListToDoPanes.h"
+#include "panes/ui/EntryDialogsStart.h"
+#include "panes/ui/EventSheet.h"
 
 namespace frame {
 namespace {
@@ -240,6 +242,7 @@ int CalendarCreateWindows(HINSTANCE instance, LPCSTR name)
         StartCalendarServices();  // before any day is read
         RegisterCallsDayListToDoPanes();
         if (!f.calendarWindow && !CreateCalendarWindowsFor(f.mainWindow, instance, name ? name : "")) return 0;
+        StartEntryDialogs();  // the calendar's path is known now: its pick-lists load
     }
     if (!f.calendarWindow) f.calendarWindow = CreateEmptyViewWindow(f.mainWindow, 300);
     if (!f.glanceWindow) f.glanceWindow = CreateEmptyViewWindow(f.mainWindow, 307);
@@ -585,7 +588,13 @@ LONG CalendarCurrentDate()
 }
 void RefreshCalendarDateFields() { Service("RefreshCalendarDateFields", 0, 0); }
 int NewCallForDate(HWND, LONG date) { return Service("NewCallForDate", date, 0); }
-int NewEventSheet(LONG date) { return Service("NewEventSheet", date, 0); }
+int NewEventSheet(LONG date)
+{
+    // A recorder standing in for the calendar answers first; otherwise the sheet opens.
+    constexpr int kNotAnswered = -0x7fff;
+    const int answer = Service("NewEventSheet", date, kNotAnswered);
+    return answer != kNotAnswered ? answer : panes_ui::NewEventSheet(Frame().mainWindow, date);
+}
 int NewDayListItemForDate(int, HWND, LONG date) { return Service("NewDayListItemForDate", date, 0); }
 void RefreshForNewEntry(int kind, LONG) { Service("RefreshForNewEntry", kind, 0); }
 

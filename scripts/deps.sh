@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   g++ cmake ninja-build make pkg-config ccache
-  qt6-base-dev libgl-dev qt6-pdf-dev
+  qt6-base-dev libgl-dev qt6-pdf-dev qt6-multimedia-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev
   fonts-dejavu-core tzdata

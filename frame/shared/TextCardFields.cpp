@@ -36,6 +36,8 @@ std::string FieldValue(const char* names, const char* card, const char* name, co
 
 void SetCardFieldSource(const CardFieldSource* source) { g_source = source; }
 
+BOOL ReadCardFieldNames(LPSTR out) { return g_source && g_source->readFieldNames ? g_source->readFieldNames(out) : FALSE; }
+
 BOOL ExpandCardFieldPlaceholders(LPSTR text, int room) {
   if (!text) return TRUE;
   TextBlock names(kCardBlockBytes), card(kCardBlockBytes);

@@ -15,6 +15,8 @@ struct CardFieldSource {
   LPCSTR (*findFieldValue)(LPCSTR fieldNames, LPCSTR cardText, LPCSTR fieldName);
 };
 void SetCardFieldSource(const CardFieldSource* source);
+// The card file's field names, one a line (at most 4,799 bytes); FALSE while no card file lends them.
+BOOL ReadCardFieldNames(LPSTR out);
 
 // Replaces each "{field name}" (names of 1 to 60 bytes) by that field's value in the current
 // card, cut at the stop characters and at 260 bytes; a field the card file lacks gives an empty

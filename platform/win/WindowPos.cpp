@@ -11,8 +11,20 @@ void RelayoutChildren(Window* w);
 
 namespace {
 
+// HWND_TOPMOST keeps a top-level window above the others until HWND_NOTOPMOST (the window
+// manager is asked through the stays-on-top hint, which Qt applies by showing the window again).
+void SetTopmost(Window* w, bool on) {
+  if (on == ((w->exStyle & WS_EX_TOPMOST) != 0)) return;
+  w->exStyle = on ? (w->exStyle | WS_EX_TOPMOST) : (w->exStyle & ~WS_EX_TOPMOST);
+  if (!w->widget) return;
+  const bool shown = w->widget->isVisible();
+  w->widget->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  if (shown) w->widget->show();
+}
+
 void Restack(Window* w, HWND after) {
   if (!(w->style & WS_CHILD)) {
+    if (after == HWND_TOPMOST || after == HWND_NOTOPMOST) SetTopmost(w, after == HWND_TOPMOST);
     if (w->widget && after != HWND_BOTTOM) w->widget->raise();
     return;
   }

@@ -185,6 +185,22 @@ TEST_F(WinTopLevel, DialogsAreOwnedDialogWindowsWithTheTitleButtonsTheirStyleNam
   EXPECT_FALSE(minOnly & Qt::WindowMaximizeButtonHint);
 }
 
+TEST_F(WinTopLevel, ATopmostWindowStaysAboveOthersUntilItIsPlacedNotTopmost) {
+  HWND owner = MakeOwnerWithMenu();
+  HWND dlg = CreateDialogParamA(res_, MAKEINTRESOURCEA(60100), owner, RecordingProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  created_.push_back(dlg);
+  SetWindowPos(dlg, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  hv::test::PumpUntilIdle();
+  EXPECT_TRUE(GetWindowLongA(dlg, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_TRUE(WidgetOf(dlg)->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(IsWindowVisible(dlg)) << "changing the hint must not hide the window";
+  SetWindowPos(dlg, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_FALSE(GetWindowLongA(dlg, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_FALSE(WidgetOf(dlg)->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(IsWindowVisible(dlg));
+}
+
 TEST_F(WinTopLevel, ModalDialogBlocksItsOwnersKeysAndMenuBar) {
   HWND owner = MakeOwnerWithMenu();
   g_probe = ModalProbe{};

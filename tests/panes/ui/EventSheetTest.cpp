@@ -1,0 +1,191 @@
+// The event property sheet offscreen: a new event's times, the end's rules, an event of another
+// zone stored back unchanged, a description that must be there, and the note page.
+#include "tests/panes/ui/DialogTestSupport.h"
+
+#include "engine/SlotEngine.h"
+#include "panes/ZoneTable.h"
+#include "panes/ui/EventSheet.h"
+#include "platform/maker/TimeSettings.h"
+#include "platform/sys/AtomicFile.h"
+#include "platform/sys/File.h"
+#include "platform/maker/CityRecord.h"
+#include "platform/maker/TimeLibrary.h"
+#include "platform/maker/ZnTime.h"
+#include "platform/maker/ui/DateControls.h"
+#include "platform/win/CommCtrl.h"
+
+namespace {
+
+using namespace dialogtest;
+
+HWND PageOf(HWND sheet) { return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+int Hour(HWND page, int id) { return static_cast<int>(SendDlgItemMessageA(page, id, DCM_GETVALUE, DCP_HOUR, 0)); }
+int Minute(HWND page, int id) { return static_cast<int>(SendDlgItemMessageA(page, id, DCM_GETVALUE, DCP_MINUTE, 0)); }
+void SetTime(HWND page, int id, int hour, int minute) {
+  SendDlgItemMessageA(page, id, DCM_SETVALUE, DCP_HOUR, hour);
+  SendDlgItemMessageA(page, id, DCM_SETVALUE, DCP_MINUTE, minute);
+}
+
+class PanesUiEventSheet : public caltest::CalendarTest {
+ protected:
+  void SetUp() override {
+    CalendarTest::SetUp();
+    zn::TimeLibraryConfig config;
+    config.systemZone = "UTC";
+    config.cityFile = std::string(HALVERN_BIN_DIR) + "/cityinfo.dat";
+    zn::ConfigureTimeLibrary(config);
+    ASSERT_TRUE(MakeCalendar());
+    SetScheduleDefaultLength(30);
+  }
+  void TearDown() override {
+    SetScheduleDefaultLength(60);
+    CalendarTest::TearDown();
+  }
+  CalendarEventRecord Event(TimeValue start, TimeValue end, const std::string& subject) {
+    CalendarEventRecord r;
+    r.idWord0 = 7;
+    r.idWord1 = 9;
+    r.start = start;
+    r.end = end;
+    r.subject = subject;
+    return r;
+  }
+  int ZoneIdOf(const std::string& tzName) {
+    for (const zn::CityRecord& c : zn::AllCities())
+      if (zn::CityZoneName(c.data()) == tzName) return zn::CityZoneId(c.data());
+    return 0;
+  }
+};
+
+TEST_F(PanesUiEventSheet, ANewEventAtTwentyToElevenOpensAsTenToHalfPast) {
+  int start[2] = {-1, -1}, end[2] = {-1, -1};
+  caltest::WithDialog(
+      [&](HWND sheet) {
+        HWND page = PageOf(sheet);
+        ASSERT_NE(page, nullptr);
+        start[0] = Hour(page, 3094);
+        start[1] = Minute(page, 3094);
+        end[0] = Hour(page, 3096);
+        end[1] = Minute(page, 3096);
+        SetDlgItemTextA(page, 11, "Team meeting");
+        Picture(sheet, "event_sheet.png");
+        SendMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+      },
+      [&] { EXPECT_EQ(panes_ui::NewEventSheet(main_, At(2010, 6, 15, 10, 40)), 0); });
+  EXPECT_EQ(start[0], 10);
+  EXPECT_EQ(start[1], 0);
+  EXPECT_EQ(end[0], 10);
+  EXPECT_EQ(end[1], 30);
+}
+
+TEST_F(PanesUiEventSheet, AnEndAtMidnightIsTheNextDaysAndAnEndBeforeTheStartFollowsIt) {
+  struct Case { int endHour, endMinute; TimeValue start, expectedEnd; };
+  const Case cases[] = {
+      {0, 0, At(2010, 6, 15, 22, 0), At(2010, 6, 16, 0, 0)},
+      {9, 15, At(2010, 6, 15, 10, 30), At(2010, 6, 15, 10, 45)},
+  };
+  for (const Case& c : cases) {
+    CalendarEventRecord record = Event(c.start, c.start + 3600, "Late show");
+    caltest::WithDialog(
+        [&](HWND sheet) {
+          HWND page = PageOf(sheet);
+          SetTime(page, 3096, c.endHour, c.endMinute);
+          SendMessageA(sheet, WM_COMMAND, IDOK, 0);
+        },
+        [&] { EXPECT_EQ(panes_ui::EditEventSheet(main_, record), 1); });
+    EXPECT_EQ(record.start, c.start);
+    EXPECT_EQ(record.end, c.expectedEnd) << c.endHour << ":" << c.endMinute;
+  }
+}
+
+TEST_F(PanesUiEventSheet, AnEventOfAnotherZoneComesBackUnchanged) {
+  const int tokyo = ZoneIdOf("Asia/Tokyo");
+  ASSERT_NE(tokyo, 0) << "the city database names Tokyo";
+  ASSERT_NE(tokyo, panes_ui::HomeZoneId());
+  sys::CreateFolderTree(zn::DataFolder());
+  ASSERT_TRUE(sys::ReplaceFileAtomically(panes_ui::ZoneTablePath(),
+                                         panes::ZoneTableBytes({{static_cast<std::uint8_t>(panes_ui::HomeZoneId()), "UTC"},
+                                                                {static_cast<std::uint8_t>(tokyo), "Asia/Tokyo"}})));
+  std::string zoneShown;
+  CalendarEventRecord record = Event(At(2010, 6, 15, 1, 0), At(2010, 6, 15, 2, 0), "Call Osaka office");
+  record.zoneId = static_cast<std::uint8_t>(tokyo);
+  record.alarmOn = 1;
+  record.leadMinutes = 10;
+  record.subText = "Kenji";
+  const CalendarEventRecord before = record;
+  int shownHour = -1;
+  caltest::WithDialog(
+      [&](HWND sheet) {
+        HWND page = PageOf(sheet);
+        shownHour = Hour(page, 3094);  // Tokyo's wall clock: 01:00 UTC is 10:00 there
+        zoneShown = Text(page, 3027);
+        SendMessageA(sheet, WM_COMMAND, IDOK, 0);
+      },
+      [&] { EXPECT_EQ(panes_ui::EditEventSheet(main_, record), 1); });
+  EXPECT_EQ(shownHour, 10);
+  EXPECT_EQ(zoneShown, "Asia/Tokyo");
+  EXPECT_EQ(record.start, before.start);
+  EXPECT_EQ(record.end, before.end);
+  EXPECT_EQ(record.zoneId, before.zoneId);
+  EXPECT_EQ(record.subject, before.subject);
+  EXPECT_EQ(record.subText, before.subText);
+  EXPECT_EQ(record.alarmOn, 1);
+  EXPECT_EQ(record.leadMinutes, 10);
+}
+
+TEST_F(PanesUiEventSheet, AnEmptyDescriptionKeepsThePageAndTheRecordUntouched) {
+  CalendarEventRecord record = Event(At(2010, 6, 15, 9, 0), At(2010, 6, 15, 10, 0), "Dentist");
+  bool stayed = false;
+  hv::test::ClearMessageBoxes();
+  caltest::WithDialog(
+      [&](HWND sheet) {
+        HWND page = PageOf(sheet);
+        SetDlgItemTextA(page, 11, "");
+        SendMessageA(sheet, WM_COMMAND, IDOK, 0);
+        stayed = IsWindow(sheet) && IsWindowVisible(sheet);
+        SendMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+      },
+      [&] { EXPECT_EQ(panes_ui::EditEventSheet(main_, record), 0); });
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+  EXPECT_EQ(record.subject, std::optional<std::string>("Dentist"));
+}
+
+TEST_F(PanesUiEventSheet, TheNotePageKeepsTheEventsNote) {
+  CalendarEventRecord record = Event(At(2010, 6, 15, 9, 0), At(2010, 6, 15, 10, 0), "Dentist");
+  caltest::WithDialog(
+      [&](HWND sheet) {
+        SendMessageA(sheet, PSM_SETCURSEL, 1, 0);
+        HWND page = PageOf(sheet);
+        SetDlgItemTextA(page, 3053, "Ask about the crown");
+        Picture(sheet, "event_note_page.png");
+        SendMessageA(sheet, WM_COMMAND, IDOK, 0);
+      },
+      [&] { EXPECT_EQ(panes_ui::EditEventSheet(main_, record), 1); });
+  EXPECT_EQ(record.note, std::optional<std::string>("Ask about the crown"));
+}
+
+TEST_F(PanesUiEventSheet, ANewNameJoinsTheNameListInItsPlaceOnlyOnce) {
+  sys::CreateFolderTree(zn::DataFolder());
+  for (const char* name : {"Bob", "ann", "Bob"}) {
+    CalendarEventRecord record = Event(At(2010, 6, 15, 9, 0), At(2010, 6, 15, 10, 0), "Lunch");
+    caltest::WithDialog(
+        [&](HWND sheet) {
+          SetDlgItemTextA(PageOf(sheet), 3029, name);
+          SendMessageA(sheet, WM_COMMAND, IDOK, 0);
+        },
+        [&] { EXPECT_EQ(panes_ui::EditEventSheet(main_, record), 1); });
+    EXPECT_EQ(record.subText, std::optional<std::string>(name));
+  }
+  std::vector<std::string> shown;
+  CalendarEventRecord record = Event(At(2010, 6, 15, 9, 0), At(2010, 6, 15, 10, 0), "Lunch");
+  caltest::WithDialog(
+      [&](HWND sheet) {
+        shown = Lines(PageOf(sheet), 3029, false);
+        SendMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+      },
+      [&] { panes_ui::EditEventSheet(main_, record); });
+  EXPECT_EQ(shown, (std::vector<std::string>{"ann", "Bob"}));
+}
+
+}  // namespace
