@@ -31,3 +31,6 @@ ScheduleClipRecord& ScheduleTransferRecord();
 // question before a repeating entry is opened (1 when it took the opening over).
 int DeleteScheduleCommand(HWND pane);
 int AskEditRepeatingEntry(HWND pane, int slot, int entry);
+// Gives the repeat-scope questions and the due-alarm check their access to the pane, and takes it back.
+void InstallDialogAccess(HWND pane);
+void RemoveDialogAccess();

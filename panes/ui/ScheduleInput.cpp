@@ -270,7 +270,7 @@ void ScheduleButtonUp(HWND pane, int x, int y) {
       if (x < TimeColumnRight(pane) && hit != 0xFFFFFFFFu && RowSlot(pane, LOWORD(hit)) >= 0) {
         const int slot = RowSlot(pane, LOWORD(hit));
         int entry = -1;
-        if (PrepareNewEntry(pane, slot, &entry) && !AskEditRepeatingEntry(pane, slot, entry))
+        if (PrepareNewEntry(pane, slot, &entry) && AskEditRepeatingEntry(pane, slot, entry) != 1)
           OpenScheduleEntrySheet(pane, slot, -1);
       }
       break;

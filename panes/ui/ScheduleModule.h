@@ -14,21 +14,6 @@
 #include "platform/win/Windows.h"
 #include "store/DayRecord.h"
 
-// One alarm of the day the pane leaves: what the due-alarm check still rings for.
-struct KeptAlarm {
-  TimeValue start = 0;
-  int leadMinutes = 0;
-  int sound = 0;
-  int slot = 0;
-  int entry = 0;
-  std::string text;  // at most 48 bytes, whole characters
-};
-
-struct KeptAlarmList {
-  TimeValue date = 0;
-  std::vector<KeptAlarm> alarms;
-};
-
 // The rows a cut, copy or drag hands from the schedule to the calendar's transfer file.
 struct ScheduleClipRecord {
   std::string path;
@@ -65,7 +50,6 @@ struct ScheduleModule {
   int pressSlot = -1;
   RECT endDrag{};
   bool endDragShown = false;
-  KeptAlarmList keptAlarms;
   ScheduleClipRecord clip;
   DWORD undoState = 0;
   int settingText = 0;  // the pane itself is setting the editor's text

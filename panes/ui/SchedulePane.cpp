@@ -23,6 +23,8 @@
 #include "panes/rules/ScheduleSlotField.h"
 #include "panes/rules/ScheduleState.h"
 #include "panes/rules/ScheduleWords.h"
+#include "panes/DueAlarms.h"
+#include "panes/ui/DueAlarms.h"
 #include "panes/ui/ListPaneWindow.h"
 #include "panes/ui/ScheduleCommands.h"
 #include "panes/ui/ScheduleModule.h"
@@ -307,10 +309,12 @@ int OnCreate(HWND pane) {
   if (!CreateScheduleListBox(pane, nullptr)) return -1;
   AddScheduleSymbolFonts();
   if (LoadScheduleDay(pane, Cal().currentDate, 1) < 0) return -1;
+  InstallDialogAccess(pane);
   return 0;
 }
 
 void OnDestroy(HWND pane) {
+  if (Sched().pane == pane) RemoveDialogAccess();
   ReleaseClockList();
   RemoveScheduleSymbolFonts();
   FreePaneState(pane);
@@ -338,6 +342,7 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdCutForDrop: CutScheduleRowsForMove(pane, lParam); break;
     case kCmdInsertDrop: DropScheduleRows(pane, lParam); break;
     case 13072: DeleteScheduleCommand(pane); break;
+    case kCmdCheckAlarms: panes_ui::ShowDueAlarms(pane); break;
     case kCmdMoveRows:
       if (Cal().window) SendMessageA(Cal().window, WM_COMMAND, kCmdOpenEntry, store::kScheduleKind);
       break;
@@ -495,35 +500,13 @@ int StepScheduleBlock(HWND pane, int backwards) {
 }
 
 int BuildKeptAlarmList(HWND, TimeValue date) {
-  ScheduleModule& m = Sched();
-  KeptAlarmList list;
-  list.date = date;
+  // The due-alarm check keeps ringing for today's entries while another day shows.
   const TimeFields* local = ZnLocalTime(&date);
   if (!local) return 0;
-  const TimeFields day = *local;
-  for (int i = 0; i < m.layout.lineCount && list.alarms.size() < 95; ++i) {
-    const int slot = m.layout.lines[static_cast<std::size_t>(i)].slot;
-    ScheduleSlotEntries entries;
-    if (ReadScheduleSlot(entries, slot, m.day, kScheduleAllParts) <= 0) continue;
-    for (int k = 0; k < 3 && list.alarms.size() < 95; ++k) {
-      const ScheduleEntry& e = entries[static_cast<std::size_t>(k)];
-      if (!(e.flags & kScheduleAlarmOn) || !(e.flags & kScheduleHasText)) continue;
-      TimeFields f = day;
-      f.tm_sec = 0;
-      f.tm_hour = slot / 4;
-      f.tm_min = (slot % 4) * 15;
-      f.tm_isdst = -1;
-      KeptAlarm a;
-      a.start = ZnMakeTime(&f);
-      a.leadMinutes = StartInMinutes(e.flags);
-      a.sound = AlarmSoundIndexOf(e.flags);
-      a.slot = slot;
-      a.entry = k;
-      a.text = e.text.substr(0, 48);
-      list.alarms.push_back(std::move(a));
-    }
-  }
-  m.keptAlarms = std::move(list);
+  TimeFields day = *local;
+  day.tm_hour = day.tm_min = day.tm_sec = 0;
+  day.tm_isdst = -1;
+  panes_ui::KeepAlarmList(panes::BuildKeptAlarmList(ZnMakeTime(&day), Sched().day));
   return 1;
 }
 
