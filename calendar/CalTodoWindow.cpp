@@ -253,7 +253,8 @@ LRESULT CalTodoCommand(HWND calendar, WPARAM wParam, LPARAM lParam) {
       return r;
     }
     case kCmdOpenCalendar: {
-      const int r = OpenCalendarFile(calendar);
+      const int r = lParam ? OpenCalendarFilePath(calendar, reinterpret_cast<const char*>(lParam))
+                           : OpenCalendarFile(calendar);
       UpdateCalendarTitle();
       return r;
     }

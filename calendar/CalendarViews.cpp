@@ -1,5 +1,7 @@
 // The main window's side of the calendar.
 #include "calendar/CalendarViews.h"
+#include "calendar/InfoBar.h"
+#include "calendar/PaneContainer.h"
 
 #include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarMessages.h"
@@ -43,7 +45,10 @@ int RegisterCalendarClasses(HINSTANCE instance) {
     const PaneKind& pk = PaneKindFor(kind);
     if (pk.registerClass && !pk.registerClass(instance)) return 0;
   }
-  return RegisterMiniCalendarClass(instance) && RegisterMonthYearClass(instance) ? 1 : 0;
+  return RegisterMiniCalendarClass(instance) && RegisterMonthYearClass(instance) && RegisterInfoBarClass(instance) &&
+                 RegisterPaneContainerClass(instance)
+             ? 1
+             : 0;
 }
 
 HWND CreateCalendarWindow(HWND mainWindow, HINSTANCE instance) {
