@@ -207,7 +207,7 @@ void UpdateCalendarMenuItems(HMENU menu) {
   auto enable = [menu](UINT id, bool on) { EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
   enable(2106, !today || !day);
   enable(2107, day);
-  enable(2208, day);
+  enable(2208, day && !IsNewCalendar());  // a new calendar has nothing old to purge
   enable(2209, day);
   enable(2105, day && HasPaneSelection() && PaneStoreKind(CurrentPaneSelection().pane) != store::kScheduleKind);
   const bool canPaste = day && CanPasteIntoPane();

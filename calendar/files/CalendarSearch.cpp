@@ -1,5 +1,7 @@
 #include "calendar/files/CalendarSearch.h"
 
+#include <algorithm>
+
 #include "calendar/rules/CalendarDates.h"
 #include "engine/SlotEngine.h"
 #include "panes/ItemOrdering.h"
@@ -36,9 +38,36 @@ Folded Fold(std::string_view text) {
   return f;
 }
 
-bool Matches(const std::string& entryText, const std::string& pattern) {
-  return pattern.empty() || FindEntryTextNoCase(entryText, pattern, entryText.size()) != std::string_view::npos;
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// A search text folded once, matched against many entries.
+class Matcher {
+ public:
+  explicit Matcher(std::string_view pattern) : pattern_(pattern), ascii_(IsAscii(pattern)) {
+    if (ascii_) std::transform(pattern_.begin(), pattern_.end(), pattern_.begin(), AsciiLower);
+  }
+  bool Empty() const { return pattern_.empty(); }
+  // An empty search text matches every entry.
+  bool Matches(std::string_view text) const {
+    if (pattern_.empty()) return true;
+    if (text.empty()) return false;
+    if (ascii_ && IsAscii(text))
+      return std::search(text.begin(), text.end(), pattern_.begin(), pattern_.end(),
+                         [](char a, char b) { return AsciiLower(a) == b; }) != text.end();
+    return FindEntryTextNoCase(text, pattern_, text.size()) != std::string_view::npos;
+  }
+
+ private:
+  std::string pattern_;
+  bool ascii_;
+};
+
+// A block of twelve empty fields holds no entry: its slots need no parsing.
+bool EmptyBlock(const std::string& block) { return block.find_first_not_of('\t') == std::string::npos; }
 
 // At most 48 bytes of the text, whole characters.
 std::string Head(const std::string& text) {
@@ -106,6 +135,8 @@ std::vector<SearchHit> RunCalendarSearch(const std::string& basePath, const Sear
                                          std::size_t maxHits) {
   std::vector<SearchHit> hits;
   if ((q.text.empty() && q.note.empty()) || cal::CompareDates(q.to, q.from) < 0) return hits;
+  const Matcher text(q.text), note(q.note);
+  auto matches = [&](const std::string& t, const std::string& n) { return text.Matches(t) && note.Matches(n); };
   auto add = [&](int kind, TimeValue where, std::string line) {
     if (hits.size() >= maxHits) return false;
     hits.push_back({kind, where, std::move(line)});
@@ -126,37 +157,62 @@ std::vector<SearchHit> RunCalendarSearch(const std::string& basePath, const Sear
   if (q.kinds & kSearchDayList) dayList = readAll(store::kDayListKind);
   for (std::size_t i = 0; i < days.size(); ++i) {
     const TimeValue day = days[i];
-    const std::string date = DateText(day);
+    std::string dateText;
+    auto date = [&]() -> const std::string& {
+      if (dateText.empty()) dateText = DateText(day);
+      return dateText;
+    };
     if (!schedule.empty() && schedule[i].result == 1) {
       DayTextBlocks& blocks = schedule[i].blocks;
       for (int slot = 0; slot < store::kSlotCount; ++slot) {
+        if (slot % 12 == 0 && EmptyBlock(blocks[static_cast<std::size_t>(slot / 12)])) {
+          slot += 11;
+          continue;
+        }
         ScheduleSlotEntries entries;
         if (ReadScheduleSlot(entries, slot, blocks, kScheduleAllParts) <= 0) continue;
         for (const ScheduleEntry& e : entries) {
-          if (e.text.empty() || !Matches(e.text, q.text) || !Matches(e.note, q.note)) continue;
+          if (e.text.empty() || !matches(e.text, e.note)) continue;
           const TimeValue at = SearchHitTime(day, slot);
-          if (!add(store::kScheduleKind, at, date + "\t" + labels.schedule + "\t[" + TimeText(at) + "]:\t" + Head(e.text)))
+          if (!add(store::kScheduleKind, at, date() + "\t" + labels.schedule + "\t[" + TimeText(at) + "]:\t" + Head(e.text)))
             return hits;
         }
       }
     }
     if (!calls.empty() && calls[i].result == 1)
       for (int slot = 0; slot < store::kSlotCount; ++slot) {
+        if (slot % 12 == 0 && EmptyBlock(calls[i].blocks[static_cast<std::size_t>(slot / 12)])) {
+          slot += 11;
+          continue;
+        }
         store::CallSlotRecord call;
         if (store::ReadSlotRecord(call, slot, calls[i].blocks, kAllParts) != 1 || call.text1.empty()) continue;
-        if (!Matches(call.text1, q.text) || !Matches(call.text2, q.note)) continue;
+        if (!matches(call.text1, call.text2)) continue;
         if (!add(store::kCallsKind, SearchHitTime(day, slot),
-                 date + "\t" + labels.calls + "\t[" + labels.item + std::to_string(slot + 1) + "]:\t" + Head(call.text1)))
+                 date() + "\t" + labels.calls + "\t[" + labels.item + std::to_string(slot + 1) + "]:\t" + Head(call.text1)))
           return hits;
       }
-    if (!dayList.empty() && dayList[i].result == 1) {
+    // The day's order is made only for a day with a hit: the hit's number is its place in it.
+    auto anyItemMatches = [&](store::DayBlocks& blocks) {
+      for (int slot = 0; slot < store::kSlotCount; ++slot) {
+        if (slot % 12 == 0 && EmptyBlock(blocks[static_cast<std::size_t>(slot / 12)])) {
+          slot += 11;
+          continue;
+        }
+        store::CalItem item;
+        if (store::GetCalItem(item, slot, blocks, kAllParts) == 1 && !item.text1.empty() && matches(item.text1, item.text2))
+          return true;
+      }
+      return false;
+    };
+    if (!dayList.empty() && dayList[i].result == 1 && anyItemMatches(dayList[i].blocks)) {
       panes::SortStoredDayItems(dayList[i].blocks);
       for (int slot = 0; slot < store::kSlotCount; ++slot) {
         store::CalItem item;
         if (store::GetCalItem(item, slot, dayList[i].blocks, kAllParts) != 1 || item.text1.empty()) continue;
-        if (!Matches(item.text1, q.text) || !Matches(item.text2, q.note)) continue;
+        if (!matches(item.text1, item.text2)) continue;
         if (!add(store::kDayListKind, SearchHitTime(day, slot),
-                 date + "\t" + labels.dayList + "\t[" + labels.item + std::to_string(slot + 1) + "]:\t" + Head(item.text1)))
+                 date() + "\t" + labels.dayList + "\t[" + labels.item + std::to_string(slot + 1) + "]:\t" + Head(item.text1)))
           return hits;
       }
     }
@@ -174,7 +230,7 @@ std::vector<SearchHit> RunCalendarSearch(const std::string& basePath, const Sear
         for (int slot = 0; slot < store::kSlotCount; ++slot) {
           store::CalItem item;
           if (store::GetCalItem(item, slot, read.blocks, kAllParts) != 1 || item.text1.empty()) continue;
-          if (!Matches(item.text1, q.text) || !Matches(item.text2, q.note)) continue;
+          if (!matches(item.text1, item.text2)) continue;
           if (!add(store::kToDoKind, SearchToDoHitTime(year, list, slot),
                    std::to_string(year + 1900) + "\t" + labels.toDo + "\t[" + labels.item +
                        std::to_string(list * 96 + slot + 1) + "]:\t" + Head(item.text1)))
