@@ -503,10 +503,8 @@ UINT_PTR FileOpenHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 int CheckCalendarFileDialog(HWND owner) {
   std::string name;
   if (!AskFileName(owner, false, RID_STRING(13406), RID_STRING(1434), name)) return 0;
+  // The findings go to calendar.log in the calendar's folder; only damage is reported here.
   const int sound = store::CalendarFileCheck(name, store::kScheduleKind);
-  if (sound == 0)
-    CalMessageBox(owner, RID_STRING(13614), nullptr, MB_OK | MB_ICONEXCLAMATION);
-  else
-    CalMessageBox(owner, RID_STRING(13615), nullptr, MB_OK | MB_ICONINFORMATION);
+  if (sound == 0) CalMessageBox(nullptr, RID_STRING(13614), nullptr, MB_OK | MB_ICONHAND);
   return sound;
 }

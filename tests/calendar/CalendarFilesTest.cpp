@@ -169,5 +169,20 @@ TEST_F(CalendarFiles, TheDefaultCalendarIsFoundWhenItsFilesExist) {
   EXPECT_EQ(FindStartupCalendar(""), "");
 }
 
+TEST_F(CalendarFiles, TheCheckReportsADamagedScheduleStoreAndLogsItsFindings) {
+  MakeCalendarFiles(base_);
+  ASSERT_TRUE(MakeCalendar());
+  std::string data;
+  store::StoreFileNames(&data, nullptr, base_, store::kScheduleKind);
+  ASSERT_TRUE(sys::ReplaceFileAtomically(data, std::string(700, '\x7f')));
+  hv::test::ClearMessageBoxes();
+  int sound = -1;
+  WithDialog(Choose(base_), [&] { sound = CheckCalendarFileDialog(calendar_); });
+  EXPECT_EQ(sound, 0);
+  ASSERT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+  EXPECT_EQ(hv::test::MessageBoxCalls()[0].text, cal::CalendarText(RID_STRING(13614)));
+  EXPECT_TRUE(sys::FileExists(folder_ + "/calendar.log"));
+}
+
 }  // namespace
 }  // namespace caltest
