@@ -2,6 +2,7 @@
 // untitled calendar's name, the default calendar, the main window's caption, the file dialogs'
 // hook that lists each calendar once, and the calendar file check.
 #include <cstring>
+#include <strings.h>
 #include <string>
 
 #include "platform/sys/ResourceIds.h"
@@ -405,11 +406,25 @@ bool IsOpenDialog(HWND dialog) {
   return Text(RID_STRING(2922)) == title;
 }
 
-// The other file types: a name field holding a pattern is emptied.
+// The other file types: the calendar program's own type offers the name kept in the registry;
+// for any other a name field holding a pattern is emptied.
 void FileDialogTypeChanged(HWND dialog) {
-  char name[1024] = {};
-  GetDlgItemTextA(dialog, kNameField, name, sizeof name);
-  if (name[0] == '*') SetDlgItemTextA(dialog, kNameField, "");
+  char type[256] = {};
+  const LRESULT chosen = SendDlgItemMessageA(dialog, kTypeList, CB_GETCURSEL, 0, 0);
+  if (chosen >= 0) SendDlgItemMessageA(dialog, kTypeList, CB_GETLBTEXT, static_cast<WPARAM>(chosen), reinterpret_cast<LPARAM>(type));
+  const std::string prefix = Text(RID_STRING(1435));
+  if (!prefix.empty() && strncasecmp(type, prefix.c_str(), prefix.size()) == 0) {
+    char kept[256] = {};
+    if (IntlReadRegistryString(HKEY_CURRENT_USER, Text(RID_STRING(50041)).c_str(), Text(RID_STRING(50042)).c_str(), kept,
+                               sizeof kept))
+      SetDlgItemTextA(dialog, kNameField, kept);
+    else
+      CalMessageBox(dialog, RID_STRING(42), nullptr, MB_OK | MB_ICONEXCLAMATION);
+  } else {
+    char name[1024] = {};
+    GetDlgItemTextA(dialog, kNameField, name, sizeof name);
+    if (name[0] == '*') SetDlgItemTextA(dialog, kNameField, "");
+  }
   SetDlgItemTextA(dialog, kNameLabel, Text(RID_STRING(13460)).c_str());
 }
 
