@@ -422,11 +422,11 @@ int RunDatedPeriodsDialog(HWND calendar, LPARAM lParam) {
     request.start = request.end = c.currentDate;
     request.index = -1;
     request.kind = 255;
-    request.calendarPath = CalendarPath();
+    SetRequestPath(request.calendarPath, CalendarPath());
   }
   const INT_PTR r = RunDialog(RID_DIALOG(2502), DialogOwner(calendar), ConfDlgProc, reinterpret_cast<LPARAM>(&request));
   // The calendar counts as changed only when the periods were really written.
-  if (r == 1 && request.saved) {
+  if (r == 1 && PeriodsDialogSaved()) {
     RepaintAfterPeriods();
     SetPlannerOption(cal::kOptChanged, 1);
   }
@@ -440,10 +440,10 @@ int RunHolidayDialog(HWND calendar, LPARAM lParam) {
     request = *reinterpret_cast<const HolidayDialogRequest*>(lParam);
   } else {
     request.index = -1;
-    request.calendarPath = CalendarPath();
+    SetRequestPath(request.calendarPath, CalendarPath());
   }
   const INT_PTR r = RunDialog(RID_DIALOG(2501), DialogOwner(calendar), HolidayDlgProc, reinterpret_cast<LPARAM>(&request));
-  if (r == 1 && request.saved) {
+  if (r == 1 && HolidaysDialogSaved()) {
     if (Live(c.months[0])) InvalidateRect(c.months[0], nullptr, TRUE);
     RepaintAfterPeriods();
     SetPlannerOption(cal::kOptChanged, 1);

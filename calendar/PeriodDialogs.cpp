@@ -2,6 +2,7 @@
 #include "calendar/PeriodDialogs.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -180,6 +181,28 @@ void DrawColourSwatch(const DRAWITEMSTRUCT* item) {
 
 }  // namespace
 
+bool SetRequestPath(char (&field)[256], const std::string& path) {
+  std::memset(field, 0, sizeof field);
+  if (path.size() >= sizeof field) return false;
+  std::memcpy(field, path.data(), path.size());
+  return true;
+}
+
+bool& PeriodsDialogSaved() {
+  static bool saved = false;
+  return saved;
+}
+
+bool& HolidaysDialogSaved() {
+  static bool saved = false;
+  return saved;
+}
+
+namespace {
+bool& SavedFlag(const PeriodState*) { return PeriodsDialogSaved(); }
+bool& SavedFlag(const HolidayState*) { return HolidaysDialogSaved(); }
+}  // namespace
+
 int ReadDatedPeriodFields(HWND dialog, store::PeriodRecord& record) {
   record.fill(0);
   const std::string name = ItemText(dialog, kPeriodName);
@@ -296,6 +319,7 @@ INT_PTR CALLBACK ConfDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     case WM_INITDIALOG: {
       PeriodState& s = MakeState<PeriodState>(dialog);
       s.request = reinterpret_cast<PeriodDialogRequest*>(lParam);
+      PeriodsDialogSaved() = false;
       const TimeValue today = Cal().currentDate;
       SendDlgItemMessageA(dialog, kStartPicker, DCM_SETVALUE, 0, today);
       SendDlgItemMessageA(dialog, kEndPicker, DCM_SETVALUE, 0, today);
@@ -304,7 +328,7 @@ INT_PTR CALLBACK ConfDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
       CheckRadioButton(dialog, 1018, 1020, 1018);
       for (int i = 0; i < 16; ++i) SendDlgItemMessageA(dialog, kColourCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(""));
       SendDlgItemMessageA(dialog, kColourCombo, CB_SETCURSEL, 5, 0);
-      const int r = calfiles::LoadDatedPeriods(s.request->calendarPath, frame::GetDataFolder(), s.list);
+      const int r = calfiles::LoadDatedPeriods(std::string(s.request->calendarPath), frame::GetDataFolder(), s.list);
       if (r < 0) ShowPeriodError(dialog, r);
       for (std::size_t i = 0; i < s.list.Count(); ++i)
         AddComboEntry(dialog, kPeriodCombo, calfiles::RecordName(s.list.records[i]), i);
@@ -366,12 +390,12 @@ INT_PTR CALLBACK ConfDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
           int r = ApplyDatedPeriodEdit(dialog, s->list);
           // Only a real save ends the dialog with OK: a refusal or a failed write keeps it open
           // with the edits the user made.
-          if (r > 0) r = calfiles::SaveDatedPeriods(s->request->calendarPath, frame::GetDataFolder(), s->list);
+          if (r > 0) r = calfiles::SaveDatedPeriods(std::string(s->request->calendarPath), frame::GetDataFolder(), s->list);
           if (r <= 0) {
             ShowPeriodError(dialog, r);
             return TRUE;
           }
-          s->request->saved = true;
+          SavedFlag(s) = true;
           finish(IDOK);
           return TRUE;
         }
@@ -577,6 +601,7 @@ INT_PTR CALLBACK HolidayDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_INITDIALOG: {
       HolidayState& s = MakeState<HolidayState>(dialog);
       s.request = reinterpret_cast<HolidayDialogRequest*>(lParam);
+      HolidaysDialogSaved() = false;
       WriteAlarmSoundList(GetDlgItem(dialog, kSoundCombo));
       SendDlgItemMessageA(dialog, kHolidayName, EM_LIMITTEXT, 47, 0);
       for (int id : {1030, 1031, 1032}) Enable(dialog, id, false);
@@ -593,7 +618,7 @@ INT_PTR CALLBACK HolidayDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       EnableReminderControls(dialog, false);
       CheckDlgButton(dialog, 1009, BST_CHECKED);
       Enable(dialog, IDOK, false);
-      const int r = calfiles::LoadHolidays(s.request->calendarPath, frame::GetDataFolder(), s.list);
+      const int r = calfiles::LoadHolidays(std::string(s.request->calendarPath), frame::GetDataFolder(), s.list);
       if (r < 0) ShowHolidayError(dialog, r);
       for (std::size_t i = 0; i < s.list.Count(); ++i)
         AddComboEntry(dialog, kHolidayCombo, calfiles::RecordName(s.list.records[i]), i);
@@ -645,13 +670,13 @@ INT_PTR CALLBACK HolidayDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         case 1032: ShowHolidayError(dialog, ChangeHoliday(dialog, s->list)); break;
         case IDOK: {
           int r = ApplyHolidayEdit(dialog, s->list);
-          if (r > 0) r = calfiles::SaveHolidays(s->request->calendarPath, frame::GetDataFolder(), s->list);
+          if (r > 0) r = calfiles::SaveHolidays(std::string(s->request->calendarPath), frame::GetDataFolder(), s->list);
           // A refusal or a failed write keeps the dialog open with the user's edits.
           if (r <= 0) {
             ShowHolidayError(dialog, r);
             return TRUE;
           }
-          s->request->saved = true;
+          SavedFlag(s) = true;
           finish(IDOK);
           return TRUE;
         }

@@ -2,6 +2,7 @@
 // its list of the open calendar's periods file and writes it only on OK.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "calendar/files/Holidays.h"
@@ -9,20 +10,28 @@
 #include "platform/maker/TimeTypes.h"
 #include "platform/win/Windows.h"
 
+// The dialogs' parameters, laid out as the views that open the dialogs pass them. The path is
+// the calendar's base path, zero-terminated.
+#pragma pack(push, 1)
 struct PeriodDialogRequest {
-  TimeValue start = 0;
-  TimeValue end = 0;
-  int index = -1;       // the period to show, -1 none
-  int kind = 255;       // the wanted kind; 255 shows the period at the index instead
-  std::string calendarPath;
-  bool saved = false;   // set when OK wrote the file
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  std::int16_t index = -1;  // the period to show, -1 none
+  std::uint8_t kind = 255;  // the wanted kind; 255 shows the period at the index instead
+  char calendarPath[256] = {};
 };
-
 struct HolidayDialogRequest {
-  int index = -1;
-  std::string calendarPath;
-  bool saved = false;
+  std::int16_t index = -1;
+  char calendarPath[256] = {};
 };
+#pragma pack(pop)
+static_assert(sizeof(PeriodDialogRequest) == 267 && sizeof(HolidayDialogRequest) == 258);
+
+// Copies the path into a request's field; false when it does not fit.
+bool SetRequestPath(char (&field)[256], const std::string& path);
+// Whether the last dated-periods or holidays dialog wrote its file before it ended with OK.
+bool& PeriodsDialogSaved();
+bool& HolidaysDialogSaved();
 
 INT_PTR CALLBACK ConfDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK HolidayDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

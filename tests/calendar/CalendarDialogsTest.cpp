@@ -123,7 +123,7 @@ TEST_F(CalendarDialogs, HolidaysAreAddedOnOkAndADuplicateKeepsTheDialogOpen) {
   ASSERT_TRUE(MakeCalendar());
   Cal().currentDate = At(2010, 6, 15, 12);
   HolidayDialogRequest request;
-  request.calendarPath = base_;
+  SetRequestPath(request.calendarPath, base_);
   INT_PTR result = -1;
   WithDialog(
       [&](HWND dialog) {
@@ -152,7 +152,7 @@ TEST_F(CalendarDialogs, HolidaysAreAddedOnOkAndADuplicateKeepsTheDialogOpen) {
                                  reinterpret_cast<LPARAM>(&request));
       });
   EXPECT_EQ(result, IDOK);
-  EXPECT_TRUE(request.saved);
+  EXPECT_TRUE(HolidaysDialogSaved());
   calfiles::RecordList list;
   ASSERT_EQ(calfiles::LoadHolidays(base_, folder_, list), 1);
   ASSERT_EQ(list.Count(), 1u);
@@ -191,7 +191,7 @@ TEST_F(CalendarDialogs, DatedPeriodsProposeTheRangeAndChangeTheCoveringPeriod) {
   ASSERT_EQ(calfiles::SaveDatedPeriods(base_, folder_, list), 1);
 
   PeriodDialogRequest request;
-  request.calendarPath = base_;
+  SetRequestPath(request.calendarPath, base_);
   request.start = At(2010, 6, 10);
   request.end = At(2010, 6, 12);
   request.kind = 1;
