@@ -382,14 +382,14 @@ bool IsNewCalendar() { return g_newCalendar; }
 
 // ---- the file dialogs' hook ----------------------------------------------------------------
 
-int FillCalendarFileList(HWND dialog, int) {
+int FillCalendarFileList(HWND dialog, int allSuffixes) {
   HWND list = GetDlgItem(dialog, kFileList);
   if (!list) return 0;
   char folder[1024] = {};
   GetDlgItemTextA(dialog, kFolderLabel, folder, sizeof folder);
   SendMessageA(list, WM_SETREDRAW, FALSE, 0);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
-  for (const std::string& name : calfiles::ListCalendarsIn(folder))
+  for (const std::string& name : calfiles::ListCalendarsIn(folder, allSuffixes == 1))
     SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
   SendMessageA(list, WM_SETREDRAW, TRUE, 0);
   SetDlgItemTextA(dialog, kNameLabel, Text(RID_STRING(13460)).c_str());
@@ -438,7 +438,7 @@ UINT_PTR FileOpenHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     if (SendDlgItemMessageA(dialog, kTypeList, CB_GETCOUNT, 0, 0) <= 1) EnableWindow(GetDlgItem(dialog, kTypeList), FALSE);
     c.openCalendarDialog = dialog;
     g_nameTyped = true;
-    if (FirstTypeChosen(dialog)) FillCalendarFileList(dialog, 0);
+    if (FirstTypeChosen(dialog)) FillCalendarFileList(dialog, 1);
     return 1;
   }
   if (message == kClearNameMessage) {
@@ -487,7 +487,7 @@ UINT_PTR FileOpenHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     }
     if (from == kTypeList && FirstTypeChosen(dialog)) SetDlgItemTextA(dialog, kNameField, "*");
     if (from == kTypeList || from == kFolderList || from == kDriveList) {
-      if (FirstTypeChosen(dialog)) FillCalendarFileList(dialog, 0);
+      if (FirstTypeChosen(dialog)) FillCalendarFileList(dialog, 1);
       else FileDialogTypeChanged(dialog);
       return 1;
     }

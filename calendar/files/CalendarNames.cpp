@@ -62,7 +62,7 @@ std::vector<std::string> CalendarFileSuffixes() {
   return out;
 }
 
-std::vector<std::string> ListCalendarsIn(const std::string& folder) {
+std::vector<std::string> ListCalendarsIn(const std::string& folder, bool allSuffixes) {
   std::vector<std::string> names;
   std::string data;
   store::StoreFileNames(&data, nullptr, "", store::kScheduleKind);
@@ -70,7 +70,9 @@ std::vector<std::string> ListCalendarsIn(const std::string& folder) {
   for (const sys::FolderEntry& e : sys::ListFolder(folder, "*" + extension))
     if (!e.isFolder) names.push_back(e.name);
   std::sort(names.begin(), names.end());
-  return UniqueCalendarNames(names, CalendarFileSuffixes());
+  std::vector<std::string> suffixes = CalendarFileSuffixes();
+  if (!allSuffixes) suffixes.resize(1);
+  return UniqueCalendarNames(names, suffixes);
 }
 
 int DeleteCalendarFiles(const std::string& basePath) {

@@ -27,8 +27,9 @@ std::vector<std::string> UniqueCalendarNames(const std::vector<std::string>& fil
                                              const std::vector<std::string>& suffixes, std::size_t limit = 500);
 // The store suffixes of the calendar files (texts 13200-13207).
 std::vector<std::string> CalendarFileSuffixes();
-// The calendars of a folder, for the open and save dialogs.
-std::vector<std::string> ListCalendarsIn(const std::string& folder);
+// The calendars of a folder, for the open and save dialogs: by any of their store files, or with
+// `allSuffixes` false by their schedule file alone.
+std::vector<std::string> ListCalendarsIn(const std::string& folder, bool allSuffixes = true);
 
 // Deletes every file of the calendar at basePath that is present: the data and journal files of
 // the four day stores, the settings, pick-list, repeat-pattern, periods and alarm-sound files,

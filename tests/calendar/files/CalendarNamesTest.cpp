@@ -49,6 +49,10 @@ TEST_F(CalendarFilesNames, AFolderListsEachCalendarOnceAndDeletingRemovesEveryFi
     ASSERT_TRUE(sys::ReplaceFileAtomically(journal, "x"));
   }
   EXPECT_EQ(calfiles::ListCalendarsIn(folder_), std::vector<std::string>{"Plans"});
+  ASSERT_TRUE(sys::ReplaceFileAtomically(folder_ + "/OnlyCallsCALL.HVW", "x"));
+  EXPECT_EQ(calfiles::ListCalendarsIn(folder_), (std::vector<std::string>{"OnlyCalls", "Plans"}));
+  EXPECT_EQ(calfiles::ListCalendarsIn(folder_, false), std::vector<std::string>{"Plans"}) << "by the schedule file alone";
+  sys::DeleteFilePath(folder_ + "/OnlyCallsCALL.HVW");
   EXPECT_GE(calfiles::DeleteCalendarFiles(base_), 5);
   std::string journal;
   store::StoreFileNames(nullptr, &journal, base_, store::kPeriodsKind);

@@ -3,6 +3,9 @@
 #include "calendar/files/CalendarSearch.h"
 #include "platform/maker/ZnTime.h"
 #include "store/StoreKinds.h"
+#include "store/StoreSave.h"
+
+#include <cerrno>
 #include "tests/panes/PaneFixtures.h"
 #include "tests/store/PlannerTestSupport.h"
 
@@ -98,6 +101,18 @@ TEST_F(CalendarFilesSearch, APurgeEmptiesOnlyTheRangeOfItsStore) {
   EXPECT_NE(hits[1].line.find("call 14"), std::string::npos);
   q.text = "kept";
   q.kinds = calfiles::kSearchDayList;
+  EXPECT_EQ(calfiles::RunCalendarSearch(base(), q, Labels()).size(), 1u);
+}
+
+TEST_F(CalendarFilesSearch, AFailedPurgeWriteIsReportedAndTheDaysStay) {
+  WriteCalls(Day(2010, 6, 12), {{"call", ""}});
+  ASSERT_EQ(store::SaveStoreFiles(base(), base(), store::kCallsKind), 1);
+  store::SetStoreWriteFailureForTesting([](std::size_t) { return ENOSPC; });
+  EXPECT_EQ(calfiles::PurgeStoreRange(base(), cal_.folder(), Day(2010, 6, 1), Day(2010, 6, 30), store::kCallsKind), -99);
+  store::SetStoreWriteFailureForTesting([](std::size_t) { return EIO; });
+  EXPECT_EQ(calfiles::PurgeStoreRange(base(), cal_.folder(), Day(2010, 6, 1), Day(2010, 6, 30), store::kCallsKind), -2);
+  store::SetStoreWriteFailureForTesting({});
+  calfiles::SearchQuery q{Day(2010, 6, 1), Day(2010, 6, 30), "call", "", calfiles::kSearchCalls};
   EXPECT_EQ(calfiles::RunCalendarSearch(base(), q, Labels()).size(), 1u);
 }
 
