@@ -9,3 +9,5 @@
 int CutPaneRows(HWND calendar);
 int CopyPaneRows(HWND calendar);
 int PastePaneRows(HWND calendar);
+// The clipboard's transfer record of the last cut or paste, for Undo; null while there is none.
+const void* CalendarClipboardRecord();

@@ -6,4 +6,5 @@
 int CutPaneRows(HWND) { return 0; }
 int CopyPaneRows(HWND) { return 0; }
 int PastePaneRows(HWND) { return 0; }
+const void* CalendarClipboardRecord() { return nullptr; }
 LRESULT CalendarClipboardMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }

@@ -120,8 +120,15 @@ void UndoPaneAction(HWND) {
       break;
     }
     case 0x6000: case 0x7000: case 0x8000: case 0x9000: case 0xA000: {
-      // Each pane acts only on a record that names its own store.
-      const LPARAM record = code >= 0x9000 ? reinterpret_cast<LPARAM>(&PaneDeletionTransfer()) : 0;
+      // Each pane acts only on a record that names its own store. The schedule keeps its own
+      // record of an entry's change (0x6000); the clipboard keeps that of a cut or paste.
+      LPARAM record = 0;
+      if (code >= 0x9000) record = reinterpret_cast<LPARAM>(&PaneDeletionTransfer());
+      else if (code >= 0x7000) record = reinterpret_cast<LPARAM>(CalendarClipboardRecord());
+      if (code >= 0x7000 && !record) {
+        MessageBeep(0);
+        break;
+      }
       for (int kind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind, store::kToDoKind})
         if (HWND pane = CalendarPaneOf(kind)) SendMessageA(pane, WM_UNDO, code, record);
       break;
