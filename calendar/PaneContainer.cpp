@@ -7,6 +7,7 @@
 
 #include "calendar/CalendarMessages.h"
 #include "calendar/CalendarState.h"
+#include "calendar/CalendarWindowLayout.h"
 #include "calendar/ListPaneState.h"
 #include "calendar/PaneServices.h"
 #include "calendar/rules/CalendarDates.h"
@@ -445,15 +446,21 @@ HMENU ContainerKindMenu() { return g_kindMenu; }
 void AttachPanesToHost(HWND container, HWND host) {
   CalendarState& c = Cal();
   if (host && host == c.window) {
+    bool moved = false;
     for (int kind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind})
       if (HWND pane = CalendarPaneOf(kind)) {
-        if (GetParent(pane) != host) SetParent(pane, host);
+        if (GetParent(pane) != host) {
+          SetParent(pane, host);
+          moved = true;
+        }
         ShowWindow(pane, SW_SHOW);
       }
     if (HWND todo = CalendarPaneOf(store::kToDoKind)) {
       if (GetParent(todo) != host) SetParent(todo, host);
       Hide(todo);
     }
+    // Panes back from a container take their places in the calendar again.
+    if (moved) LayoutCalendarWindow();
   } else if (container) {
     for (int kind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind, store::kToDoKind})
       if (HWND pane = CalendarPaneOf(kind)) {
