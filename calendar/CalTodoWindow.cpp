@@ -253,7 +253,8 @@ LRESULT CalTodoCommand(HWND calendar, WPARAM wParam, LPARAM lParam) {
       return r;
     }
     case kCmdOpenCalendar: {
-      const int r = OpenCalendarFile(calendar);
+      const int r = lParam ? OpenCalendarFilePath(calendar, reinterpret_cast<const char*>(lParam))
+                           : OpenCalendarFile(calendar);
       UpdateCalendarTitle();
       return r;
     }
@@ -268,15 +269,6 @@ LRESULT CalTodoCommand(HWND calendar, WPARAM wParam, LPARAM lParam) {
       break;
   }
   if (RunCalendarCommand(calendar, command, lParam)) return 1;
-  switch (command) {
-    case 13056: case 13060: case kCmdCutRows: case kCmdCopyRows: case kCmdPasteRows: case kCmdGoToToday:
-    case kCmdUndo: case kCmdSearch: case kCmdInsertBlankRows: case kCmdMoveRows: case kCmdSelectAll:
-    case kCmdScheduleListMode: case kCmdOpenEntry: case kCmdDatedPeriods: case kCmdHolidays: case kCmdPurge:
-    case kCmdAlarmSetup:
-      return 0;  // the calendar's own command, not taken yet
-    default:
-      break;
-  }
   for (int kind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind})
     if (HWND pane = CalendarPaneOf(kind)) SendMessageA(pane, WM_COMMAND, wParam, lParam);
   if (command == kCmdDropChanges) frame::ManageFileBackup(CalendarPath(), 2);

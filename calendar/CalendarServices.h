@@ -1,6 +1,6 @@
-// What the calendar window asks of the calendar's next pieces: its files, clipboard, commands
-// and dialogs, holidays, the companion container and search. CalendarServicesPlaceholder.cpp
-// answers until they are built.
+// The calendar's files, commands and dialogs, holidays and search as the calendar window and the
+// frame call them (CalendarFiles.cpp, CalendarCommands.cpp, HolidayMarks.cpp); the clipboard's
+// part is in CalendarClipboard.h.
 #pragma once
 
 #include <string>
@@ -13,8 +13,21 @@
 std::string FindStartupCalendar(const std::string& requested);
 // A new untitled calendar's base path; empty when none can be made.
 std::string MakeUntitledCalendarName();
-// Saves the open calendar (command 13054): 1 saved, 0 refused or failed.
+// Saves the open calendar (command 13054): 1 saved, 0 refused or failed (the calendar then
+// stays changed and keeps its backup).
 int SaveCalendarFile(HWND calendar);
+// The question about unsaved changes: 2 cancel (also after a failed or cancelled save), 6 saved,
+// 7 no, -1 nothing to save.
+int AskSaveCalendarChanges(HWND owner, bool withCancel);
+// Opens the calendar at `path` without asking (the frame's reopen after a synchronisation).
+int OpenCalendarFilePath(HWND calendar, const std::string& path);
+// The calendar file check of the main window's menu (command 2030).
+int CheckCalendarFileDialog(HWND owner);
+// The calendar dialogs' file hook and its list of calendars (each once, by base name).
+UINT_PTR FileOpenHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+int FillCalendarFileList(HWND dialog, int allSuffixes);
+// The base path of the default calendar; empty when none is kept.
+std::string ReadDefaultCalendarPath();
 // New, open and save as (commands 13052, 13053, 13055): 1 when done.
 int NewCalendarFile(HWND calendar);
 int OpenCalendarFile(HWND calendar);
@@ -36,3 +49,7 @@ TimeValue RunGoToDateDialog(HWND owner, TimeValue start);
 // Sets flags[d] for each day d (below count) of the month that has a visible holiday; the count
 // marked.
 int MarkMonthHolidays(int yearsSince1900, int month, int* flags, int count);
+// Reads the visible-holiday list of the data folder once: 1 when a list is loaded.
+int LoadVisibleHolidays();
+// Whether the open calendar was made by New and not opened since (the purge stays grey).
+bool IsNewCalendar();

@@ -1,5 +1,7 @@
 // The main window's side of the calendar.
 #include "calendar/CalendarViews.h"
+#include "calendar/InfoBar.h"
+#include "calendar/PaneContainer.h"
 
 #include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarMessages.h"
@@ -43,7 +45,10 @@ int RegisterCalendarClasses(HINSTANCE instance) {
     const PaneKind& pk = PaneKindFor(kind);
     if (pk.registerClass && !pk.registerClass(instance)) return 0;
   }
-  return RegisterMiniCalendarClass(instance) && RegisterMonthYearClass(instance) ? 1 : 0;
+  return RegisterMiniCalendarClass(instance) && RegisterMonthYearClass(instance) && RegisterInfoBarClass(instance) &&
+                 RegisterPaneContainerClass(instance)
+             ? 1
+             : 0;
 }
 
 HWND CreateCalendarWindow(HWND mainWindow, HINSTANCE instance) {
@@ -202,7 +207,7 @@ void UpdateCalendarMenuItems(HMENU menu) {
   auto enable = [menu](UINT id, bool on) { EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
   enable(2106, !today || !day);
   enable(2107, day);
-  enable(2208, day);
+  enable(2208, day && !IsNewCalendar());  // a new calendar has nothing old to purge
   enable(2209, day);
   enable(2105, day && HasPaneSelection() && PaneStoreKind(CurrentPaneSelection().pane) != store::kScheduleKind);
   const bool canPaste = day && CanPasteIntoPane();

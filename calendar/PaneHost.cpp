@@ -37,6 +37,14 @@ int RefreshScheduleEventIfShown(std::uint32_t word0, std::uint32_t word1, int fo
 }
 
 namespace {
+ScheduleOpenQuestion g_openQuestion = nullptr;
+}  // namespace
+
+void SetScheduleOpenQuestion(ScheduleOpenQuestion question) { g_openQuestion = question; }
+
+int AskScheduleOpenQuestion(HWND pane) { return g_openQuestion ? g_openQuestion(pane) : 0; }
+
+namespace {
 ScheduleBlockStepper g_scheduleStepper = nullptr;
 }  // namespace
 

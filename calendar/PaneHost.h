@@ -30,6 +30,11 @@ const PaneKind& PlaceholderPaneKind(int storeKind);
 using ScheduleEventRefresh = int (*)(std::uint32_t word0, std::uint32_t word1, int force);
 void SetScheduleEventRefresh(ScheduleEventRefresh refresh);
 int RefreshScheduleEventIfShown(std::uint32_t word0, std::uint32_t word1, int force);
+// The question before an entry of the schedule's row selection is opened (edit this occurrence or
+// the whole series): 1 when it took the opening over. Set by the schedule pane; 0 when none is set.
+using ScheduleOpenQuestion = int (*)(HWND pane);
+void SetScheduleOpenQuestion(ScheduleOpenQuestion question);
+int AskScheduleOpenQuestion(HWND pane);
 // Ctrl+Tab in the schedule's editor steps to the next (Shift: previous) block in view; set by the
 // schedule pane. 0 when nothing stepped.
 using ScheduleBlockStepper = int (*)(HWND pane, int backwards);

@@ -557,7 +557,10 @@ int NewNoteFromTemplate(int ask) { return Service("NewNoteFromTemplate", ask, 0)
 int DoEditClipboardCommand(UINT command) { return Service("DoEditClipboardCommand", command, 0); }
 void CheckEmptyFolderPage() { Service("CheckEmptyFolderPage", 0, 0); }
 
-int CheckCalendarFile(HWND owner) { return Service("CheckCalendarFile", ArgOf(owner), 0); }
+int CheckCalendarFile(HWND owner)
+{
+    return HasCalendar() ? CheckCalendarFileDialog(owner) : Service("CheckCalendarFile", ArgOf(owner), 0);
+}
 HWND CalendarToolbar() { return HasCalendar() ? Cal().toolbar : Neighbours().windowOf("CalendarToolbar", nullptr); }
 int CalendarToolbarShown()
 {

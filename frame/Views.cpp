@@ -1,5 +1,7 @@
 #include "frame/Views.h"
 
+#include "calendar/PaneContainer.h"
+
 #include "frame/CommandIds.h"
 #include "frame/CommandRouting.h"
 #include "frame/FrameState.h"
@@ -342,6 +344,7 @@ int SwitchView(int oldView, int newView, LONG date)
     case kYearView: ShowYearView(area, date); break;
     default: break;
     }
+    AttachCalendarPanesForView(newView);
     if (HWND w = CurrentViewWindow(); w && w != f.mainWindow && !RestoreViewFocus(newView)) SetFocus(w);
     SetMenuHelpTable();
     LoadViewAccelerators(newView);

@@ -34,3 +34,5 @@ int AskEditRepeatingEntry(HWND pane, int slot, int entry);
 // Gives the repeat-scope questions and the due-alarm check their access to the pane, and takes it back.
 void InstallDialogAccess(HWND pane);
 void RemoveDialogAccess();
+// The calendar's open command on a row selection: the question for its entry (1 when it took over).
+int AskOpenSelectedEntry(HWND pane);

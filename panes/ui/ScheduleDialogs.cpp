@@ -55,3 +55,11 @@ void RemoveDialogAccess() {
   panes_ui::SetScheduleDeleteAccess({});
   panes_ui::SetSchedulePaneDayReader({});
 }
+
+int AskOpenSelectedEntry(HWND pane) {
+  if (Sched().pane != pane || !PaneHasMultiRowSelection(pane)) return 0;
+  const PaneSelection& sel = CurrentPaneSelection();
+  const int slot = LineToSlot(pane, std::min<int>(sel.movingEnd, sel.anchor));
+  const int entry = ScheduleBlockEntry(Sched().layout, Sched().layout.currentBlock);
+  return slot < 0 ? 0 : panes_ui::AskEditRepeatingEntry(slot, entry < 0 ? 0 : entry);
+}

@@ -646,6 +646,7 @@ void RegisterSchedulePaneKind() {
                     RegisterSchedulePaneClass, CreateSchedulePane});
   SetScheduleEventRefresh(RefreshScheduleForEvent);
   SetScheduleBlockStepper(StepScheduleBlock);
+  SetScheduleOpenQuestion(AskOpenSelectedEntry);
   InstallScheduleFieldConversion();
   store::CurrentStoreHooks().markPaneModified = [](int kind) {
     if (kind == store::kScheduleKind && Sched().pane) MarkScheduleModified(Sched().pane);

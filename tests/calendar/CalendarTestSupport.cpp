@@ -12,7 +12,9 @@
 #include "calendar/PaneSelection.h"
 #include "calendar/rules/CalendarIds.h"
 #include "calendar/rules/CalendarText.h"
+#include "frame/DataFolder.h"
 #include "frame/FrameState.h"
+#include "platform/maker/IntlSettings.h"
 #include "frame/MessageBoxes.h"
 #include "platform/maker/TimeLibrary.h"
 #include "platform/sys/Modules.h"
@@ -147,6 +149,12 @@ std::vector<std::string> CallNames(const std::vector<UINT>& messages, const std:
     out.push_back(std::to_string(c.kind) + (command ? " cmd:" : " ") + std::to_string(id));
   }
   return out;
+}
+
+void UseFolderAsDataFolder(const std::string& folder) {
+  const std::string withSlash = folder + "/";
+  IntlWriteStringSetting(frame::Frame().resources, 35, 1339, withSlash.c_str());
+  frame::ForgetDataFolder();
 }
 
 void WithDialog(std::function<void(HWND)> script, std::function<void()> run) {

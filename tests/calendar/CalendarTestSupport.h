@@ -55,6 +55,9 @@ class CalendarTest : public ::testing::Test {
   TimeValue now_ = 0;
 };
 
+// The folder becomes the program's data folder (no question asked).
+void UseFolderAsDataFolder(const std::string& folder);
+
 // Runs `script` on the first modal dialog that comes up while `run` runs.
 void WithDialog(std::function<void(HWND)> script, std::function<void()> run);
 

@@ -8,6 +8,8 @@
 #include "calendar/CalendarState.h"
 #include "calendar/CalendarViews.h"
 #include "calendar/rules/CalendarText.h"
+#include "calendar/rules/PlannerIni.h"
+#include "platform/sys/AtomicFile.h"
 #include "frame/DataFolder.h"
 #include "frame/FrameState.h"
 #include "frame/MainWindowClose.h"
@@ -69,6 +71,12 @@ class CalendarStartUp : public ::testing::Test {
 };
 
 TEST_F(CalendarStartUp, TheDayViewIsTheCalendarWindowWithItsPanesMonthsAndSelectors) {
+  // The data folder's "Planner" is the default calendar kept from the last run.
+  const std::string planner = sys::JoinPath(data_, "Planner");
+  ASSERT_TRUE(sys::ReplaceFileAtomically(cal::PlannerIniPath(planner), ""));
+  HMODULE strings = LoadLibraryA("uitext.dll");
+  IntlWriteStringSetting(strings, 2925, 14005, planner.c_str());
+  FreeLibrary(strings);
   ASSERT_EQ(frame::StartUp(nullptr, nullptr, "", 1), frame::StartResult::Running);
   hv::test::PumpUntilIdle();
   HWND calendar = frame::Frame().calendarWindow;
@@ -97,6 +105,16 @@ TEST_F(CalendarStartUp, TheDayViewIsTheCalendarWindowWithItsPanesMonthsAndSelect
   SetPlannerOption(0x2, 0);
   // Closing a calendar without changes lets the program end.
   EXPECT_EQ(SendMessageA(calendar, WM_CLOSE, 0, 0), 1);
+}
+
+TEST_F(CalendarStartUp, WithoutADefaultCalendarAnUntitledOneIsMadeInTheDataFolder) {
+  ASSERT_EQ(frame::StartUp(nullptr, nullptr, "", 1), frame::StartResult::Running);
+  hv::test::PumpUntilIdle();
+  const std::string path = CalendarPath();
+  EXPECT_EQ(sys::ParentFolder(path) + "/", data_);
+  EXPECT_EQ(sys::FileNamePart(path).substr(0, 1), "~");
+  EXPECT_NE(TestPlannerOption(0x40), 0u) << "untitled";
+  EXPECT_TRUE(sys::FileExists(cal::PlannerIniPath(path))) << "its settings file reserves the name";
 }
 
 }  // namespace
