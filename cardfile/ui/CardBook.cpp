@@ -14,6 +14,7 @@
 #include "cardfile/WorkingFile.h"
 #include "cardfile/ui/CardBookCommands.h"
 #include "cardfile/ui/CardBookParts.h"
+#include "cardfile/ui/CardfileTabs.h"
 #include "platform/win/Controls.h"
 
 namespace card {
@@ -30,7 +31,8 @@ constexpr int kLookupStripHeight = 22;
 
 void LayOutBook(HWND book) {
   CardBookWindows& b = BookWindows();
-  const LayoutRect client = ClientOf(book);
+  LayoutRect client = ClientOf(book);
+  client.bottom -= kCardfileTabRowHeight;  // the cardfile tabs below
   if (client.Width() <= 0 || client.Height() <= 0) return;
   BookLayoutInput in;
   in.content = client;
@@ -41,6 +43,12 @@ void LayOutBook(HWND book) {
   in.lookupCombo = true;
   in.lookupStripHeight = kLookupStripHeight;
   const BookLayout l = ComputeBookLayout(in);
+  for (HWND w : {b.lookup, b.index, b.slider}) ShowWindow(w, b.fullPage ? SW_HIDE : SW_SHOW);
+  if (b.fullPage) {
+    MoveWindow(b.area, client.left + kBookMargin, client.top + kBookMargin, client.Width() - 2 * kBookMargin,
+               client.Height() - 2 * kBookMargin, TRUE);
+    return;
+  }
   MoveWindow(b.lookup, l.scrollBarX, l.indexY - kLookupStripHeight - 1, l.indexWidth + l.sliderWidth, kLookupStripHeight,
              TRUE);
   MoveWindow(b.index, l.indexX, l.indexY, l.indexWidth, l.indexHeight, TRUE);
@@ -118,6 +126,13 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       FillRect(reinterpret_cast<HDC>(wp), &rc, GetSysColorBrush(COLOR_BTNFACE));
       return 1;
     }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      PaintCardfileTabs(hwnd, dc);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
     case WM_KEYDOWN:
       if (BookNavigateKey(static_cast<int>(wp))) return 0;
       break;
@@ -129,6 +144,11 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_LBUTTONDOWN: {
       POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      const int tab = CardfileTabAt(hwnd, p);
+      if (tab >= 0) {
+        if (tab != TheCardfileSet().current) SwitchCardfileTab(tab);
+        return 0;
+      }
       if (InDividerGapAt(hwnd, p)) {
         b.draggingDivider = true;
         SetCapture(hwnd);
@@ -173,8 +193,57 @@ CardBookWindows& BookWindows() {
   return windows;
 }
 
+namespace {
+BookGdiObjects g_gdi;
+std::string g_indexLetters;
+}  // namespace
+
+bool MakeBookGdiObjects() {
+  if (!g_gdi.red) g_gdi.red = CreateSolidBrush(RGB(255, 0, 0));
+  if (!g_gdi.redPen) g_gdi.redPen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  if (!g_gdi.facePen) g_gdi.facePen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
+  if (!g_gdi.shadowPen) g_gdi.shadowPen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+  if (!g_gdi.tabPen) g_gdi.tabPen = CreatePen(PS_SOLID, 1, RGB(128, 0, 0));
+  if (!g_gdi.highlight) g_gdi.highlight = CreateSolidBrush(RGB(140, 189, 214));
+  return g_gdi.red && g_gdi.redPen && g_gdi.facePen && g_gdi.shadowPen && g_gdi.tabPen && g_gdi.highlight;
+}
+
+const BookGdiObjects& BookGdi() {
+  MakeBookGdiObjects();
+  return g_gdi;
+}
+
+void DeleteCardBookGdiObjects() {
+  for (HGDIOBJ o : {static_cast<HGDIOBJ>(g_gdi.red), static_cast<HGDIOBJ>(g_gdi.redPen), static_cast<HGDIOBJ>(g_gdi.facePen),
+                    static_cast<HGDIOBJ>(g_gdi.shadowPen), static_cast<HGDIOBJ>(g_gdi.tabPen), static_cast<HGDIOBJ>(g_gdi.highlight)})
+    if (o) DeleteObject(o);
+  g_gdi = BookGdiObjects{};
+}
+
+void InitIndexLetters() { g_indexLetters = LatinIndexLetters(); }
+
+const std::string& IndexLetters() {
+  if (g_indexLetters.empty()) InitIndexLetters();
+  return g_indexLetters;
+}
+
+bool CardBookFullPage() { return BookWindows().fullPage; }
+
+void SetCardBookFullPage(bool on) {
+  CardBookWindows& b = BookWindows();
+  if (b.fullPage == on) return;
+  b.fullPage = on;
+  if (!b.book) return;
+  LayOutBook(b.book);
+  InvalidateRect(b.book, nullptr, TRUE);
+  if (on && b.body && GetFocus() != b.body) SetFocus(b.body);
+}
+
+int CardBookSplitPercent() { return BookWindows().splitPercent; }
+void SetCardBookSplitPercent(int percent) { BookWindows().splitPercent = std::clamp(percent, 0, 100); }
+
 BOOL RegisterCardBookClasses(HINSTANCE instance) {
-  return Register(instance, kStrBookClass, CardBookWndProc, COLOR_BTNFACE) &&
+  return MakeBookGdiObjects() && Register(instance, kStrBookClass, CardBookWndProc, COLOR_BTNFACE) &&
          Register(instance, kStrIndexListClass, CardIndexListProc, COLOR_WINDOW) &&
          Register(instance, kStrSliderClass, CardSliderProc, COLOR_BTNFACE) &&
          Register(instance, kStrCardAreaClass, CardContentWndProc, COLOR_BTNFACE);
@@ -247,7 +316,10 @@ bool GoToCard(int n) {
   return true;
 }
 
-void RefreshCardBook() { SelectCard(OpenCardfile().currentCard); }
+void RefreshCardBook() {
+  SelectCard(OpenCardfile().currentCard);
+  RefreshCardfileTabs(TheCardfileSet().current);
+}
 
 void RedrawCurrentCard() {
   if (HWND area = BookWindows().area) {

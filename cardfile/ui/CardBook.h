@@ -37,6 +37,20 @@ void RefreshCardBook();
 // The label column drawn again after the body's lines changed.
 void RedrawCurrentCard();
 
+// The full-page view: the card alone over the book's width, the index, slider and look-up box
+// hidden; toggled by the frame's full-page command.
+bool CardBookFullPage();
+void SetCardBookFullPage(bool on);
+
+// The share of the card's column the card keeps over a companion pane, in percent (0: default).
+int CardBookSplitPercent();
+void SetCardBookSplitPercent(int percent);
+// The pens and brushes of the card book's windows, deleted when the main window goes.
+void DeleteCardBookGdiObjects();
+// The letters of the index and slider, set once at start-up.
+void InitIndexLetters();
+const std::string& IndexLetters();
+
 // The index list's rows per page and first row, for the keyboard and the look-up.
 int IndexRowsPerPage();
 

@@ -6,13 +6,17 @@
 #include "cardfile/CardCommit.h"
 #include "cardfile/CardFieldOrder.h"
 #include "cardfile/CardFileFormat.h"
-#include "cardfile/CardFind.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardfileOpening.h"
 #include "cardfile/WorkingFile.h"
 #include "cardfile/ui/CardBook.h"
+#include "cardfile/ui/CardDuplicateDialog.h"
+#include "cardfile/ui/CardFindDialog.h"
+#include "cardfile/ui/CardListSelection.h"
 #include "cardfile/ui/CardMessageBoxes.h"
+#include "cardfile/ui/CardfileDialogs.h"
+#include "cardfile/ui/CardfileTabs.h"
 #include "platform/win/CommDlg.h"
 #include "platform/win/Controls.h"
 
@@ -93,12 +97,18 @@ void InstallCardfileFileBoxes(HWND owner) {
 
 int SwitchCardfileTab(int n) {
   const int switched = SwitchToCardfile(TheCardfileSet(), OpenCardfile(), n);
-  if (switched) RefreshCardBook();
+  if (switched) {
+    ClearListSelection();
+    SetListAnchor(OpenCardfile().currentCard);
+    RefreshCardBook();
+  }
   return switched;
 }
 
-int CardBookCommand(HWND owner, UINT command, LPARAM) {
+int CardBookCommand(HWND owner, UINT command, LPARAM lParam) {
   OpenCardfileState& st = OpenCardfile();
+  // Commands that change the set or its cards leave no chosen cards behind.
+  if (command == 101 || command == 102 || command == 103 || command == 120) ClearListSelection();
   switch (command) {
     case 101:  // New
       if (NewCardfileInSet(TheCardfileSet(), st)) RefreshCardBook();
@@ -156,19 +166,28 @@ int CardBookCommand(HWND owner, UINT command, LPARAM) {
       st.currentEntry = st.index[st.currentCard];
       RefreshCardBook();
       return 1;
-    case 504:  // Find Next
-    case 509: {  // Find Previous
-      if (!CommitCurrentCard()) return 1;
-      const int mode = st.findMode == kFindMarked ? kFindMarked : kFindIndexLines;
-      if (st.findState != 1 || (st.findMode != kFindIndexLines && st.findMode != kFindMarked)) {
-        MessageBeep(0);  // no Find of index lines or marks runs (text searches come with the Find dialog)
-        return 1;
-      }
-      const int found = FindCardByIndexText(st, mode, command == 504);
-      if (found >= 0) SelectCard(found);
-      if (HWND body = CardBookBodyEdit()) SetFocus(body);
+    case 501:  // Find
+      FindCardCommand(owner);
       return 1;
-    }
+    case 504:  // Find Next
+    case 509:  // Find Previous
+      FindNextCard(command == 504);
+      return 1;
+    case 103:  // Close Cardfiles
+      CloseCardfilesCommand(owner);
+      return 1;
+    case 120:  // Close the open cardfile
+      CloseCurrentCardfileCommand();
+      return 1;
+    case 405:  // Duplicate the current card
+      DuplicateCardCommand(owner);
+      return 1;
+    case 210:  // Go To Cardfile
+      GotoCardfileCommand(owner);
+      return 1;
+    case kCmdCardfileTab:  // a cardfile tab: its record number in the low word
+      SwitchCardfileTab(LOWORD(lParam));
+      return 1;
     default:
       return 0;
   }

@@ -37,8 +37,15 @@ Line StripPrefix(const QString& s, bool noPrefix) {
   return line;
 }
 
-QString Elide(const QFontMetrics& fm, const QString& s, int width, UINT format) {
-  if (fm.horizontalAdvance(s) <= width) return s;
+// `measured` takes the width of the text returned when it is the text as given (-1 otherwise),
+// so that a line that fits is measured once.
+QString Elide(const QFontMetrics& fm, const QString& s, int width, UINT format, int* measured = nullptr) {
+  const int whole = fm.horizontalAdvance(s);
+  if (measured) *measured = -1;
+  if (whole <= width) {
+    if (measured) *measured = whole;
+    return s;
+  }
   if (format & DT_PATH_ELLIPSIS) {
     int slash = static_cast<int>(std::max(s.lastIndexOf('\\'), s.lastIndexOf('/')));
     if (slash > 0) {
@@ -112,8 +119,9 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rc, UINT format) {
   int widest = 0;
   for (auto& r : raw) {
     Line l = StripPrefix(r, format & DT_NOPREFIX);
-    if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) l.text = Elide(fm, l.text, width, format);
-    widths.push_back(fm.horizontalAdvance(l.text));
+    int measured = -1;
+    if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) l.text = Elide(fm, l.text, width, format, &measured);
+    widths.push_back(measured >= 0 ? measured : fm.horizontalAdvance(l.text));
     widest = std::max(widest, widths.back());
     lines.push_back(l);
   }

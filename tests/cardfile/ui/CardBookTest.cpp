@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,6 +18,18 @@
 #include "cardfile/CardfileOpening.h"
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/ui/CardBookCommands.h"
+#include "cardfile/CardFind.h"
+#include "cardfile/CardStrings.h"
+#include "cardfile/CardfileSet.h"
+#include "cardfile/ui/CardDuplicateDialog.h"
+#include "cardfile/ui/CardFindDialog.h"
+#include "cardfile/ui/CardBookParts.h"
+#include "cardfile/ui/CardListSelection.h"
+#include "platform/maker/ui/DateControls.h"
+#include <algorithm>
+#include "cardfile/ui/CardfileDialogs.h"
+#include "cardfile/ui/CardfileTabs.h"
+#include "platform/win/CommCtrl.h"
 #include "platform/win/Controls.h"
 #include "platform/win/TestSupport.h"
 #include "platform/win/Windows.h"
@@ -300,4 +314,345 @@ TEST_F(CardBookTest, TheVerticalDividerKeepsBothSidesUsable) {
   const RECT card = rectOf(CardBookArea());
   EXPECT_GE(card.right - card.left, 240 - 12 - 8);
   EXPECT_LT(card.right - card.left, 300);
+}
+
+namespace {
+
+// Three cardfiles in the set: the book's cards saved under three names (the second in mixed
+// case, kept as typed), the last one open.
+std::vector<std::string> MakeThreeCardfiles(const std::string& folder) {
+  CardfileSet& set = TheCardfileSet();
+  set = CardfileSet{};
+  TheCardfileUi() = CardfileUi{};
+  const std::vector<std::string> paths = {folder + "/people.hcf", folder + "/Work Mates.hcf", folder + "/clubs.hcf"};
+  for (const std::string& p : paths) EXPECT_EQ(CardFileSave(OpenCardfile(), p), 1);
+  OpenCardfile() = OpenCardfileState{};
+  InitCardFileState(OpenCardfile());
+  for (const std::string& p : paths) EXPECT_EQ(OpenCardfileInSet(set, OpenCardfile(), p, false), 1);
+  RefreshCardBook();
+  return paths;
+}
+
+bool IsDialog(HWND w) {
+  char name[16] = {};
+  return w && GetClassNameA(w, name, sizeof name) && std::string(name) == "#32770" && IsWindowVisible(w);
+}
+
+// Runs `work` on the next modal dialog once it is up (not `previous`, which may still be
+// closing).
+void WhenDialogShows(std::function<void(HWND)> work, HWND previous = nullptr) {
+  QTimer::singleShot(5, [work = std::move(work), previous]() mutable {
+    HWND dialog = GetActiveWindow();
+    if (!IsDialog(dialog) || dialog == previous) {
+      WhenDialogShows(std::move(work), previous);
+      return;
+    }
+    work(dialog);
+  });
+}
+
+std::vector<std::string> ListRows(HWND dialog) {
+  HWND list = GetDlgItem(dialog, kCardfileListId);
+  std::vector<std::string> rows;
+  for (int i = 0; i < ListView_GetItemCount(list); ++i) {
+    char text[260] = {};
+    LVITEMA item{};
+    item.iSubItem = 0;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    rows.emplace_back(text);
+  }
+  return rows;
+}
+
+void SelectRow(HWND dialog, int row) {
+  LVITEMA item{};
+  item.stateMask = LVIS_SELECTED;
+  item.state = LVIS_SELECTED;
+  SendMessageA(GetDlgItem(dialog, kCardfileListId), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+}  // namespace
+
+// Each cardfile of the set has a tab labelled with its title-cased name; a click on a tab shows
+// that cardfile, with its own find state.
+TEST_F(CardBookTest, TheSetShowsAsTabsAndATabClickSwitchesWithItsOwnFindState) {
+  const auto paths = MakeThreeCardfiles(home_.path().toStdString());
+  const RECT row = CardfileTabRow(book_);
+  int first = 0;
+  const auto tabs = LayOutCardfileTabs(book_, row, first, TheCardfileSet().current);
+  ASSERT_EQ(tabs.size(), 3u);
+  EXPECT_EQ(tabs[0].label, "People");
+  EXPECT_EQ(tabs[1].label, "Work Mates");
+  EXPECT_EQ(tabs[2].label, "Clubs");
+  EXPECT_EQ(TheCardfileSet().current, 2);
+  OpenCardfile().searchText = "a";
+  SetFindState(OpenCardfile(), 1, kFindIndexLines);
+
+  const RECT& t = tabs[0].rect;
+  hv::test::Click(book_, QPoint((t.left + t.right) / 2, (t.top + t.bottom) / 2));
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(OpenCardfile().path, paths[0]);
+  EXPECT_EQ(OpenCardfile().findState, 0) << "the first cardfile never searched";
+  const int beeps = hv::test::BeepCount();
+  EXPECT_EQ(CardBookCommand(host_, 504, 0), 1);
+  EXPECT_EQ(hv::test::BeepCount() - beeps, 1) << "Find Next beeps without a Find in this cardfile";
+  hv::test::SavePng(hv::test::GrabWindow(book_), "card_book_tabs.png");
+
+  ASSERT_EQ(SwitchCardfileTab(2), 1);
+  EXPECT_EQ(OpenCardfile().findState, 1) << "the third cardfile keeps its Find";
+  SelectCard(0);
+  EXPECT_EQ(CardBookCommand(host_, 504, 0), 1);
+  EXPECT_EQ(OpenCardfile().currentCard, 2) << "from Adams on to the next name holding an a: Clark";
+  TheCardfileSet() = CardfileSet{};
+}
+
+// Go To Cardfile lists the other cardfiles with their paths as typed and shows the chosen one.
+TEST_F(CardBookTest, GoToCardfileListsTheOthersAsTypedAndShowsTheChosenOne) {
+  const auto paths = MakeThreeCardfiles(home_.path().toStdString());
+  std::vector<std::string> rows;
+  WhenDialogShows([&](HWND dialog) {
+    rows = ListRows(dialog);
+    SelectRow(dialog, 1);
+    hv::test::SavePng(hv::test::GrabWindow(dialog), "goto_cardfile.png");
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(GotoCardfileCommand(host_), 1);
+  EXPECT_EQ(rows, (std::vector<std::string>{paths[0], paths[1]})) << "the open cardfile is left out";
+  EXPECT_EQ(OpenCardfile().path, paths[1]);
+  EXPECT_EQ(TheCardfileSet().current, 1);
+
+  WhenDialogShows([](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
+  EXPECT_EQ(GotoCardfileCommand(host_), 0);
+  EXPECT_EQ(OpenCardfile().path, paths[1]);
+  TheCardfileSet() = CardfileSet{};
+  const int beeps = hv::test::BeepCount();
+  EXPECT_EQ(GotoCardfileCommand(host_), 0);
+  EXPECT_EQ(hv::test::BeepCount() - beeps, 1) << "with fewer than two cardfiles there is nowhere to go";
+}
+
+// Close Cardfiles closes the chosen records by number; closing them all leaves one untitled.
+TEST_F(CardBookTest, CloseCardfilesClosesTheChosenOnesAndTheLastLeavesOneUntitled) {
+  const auto paths = MakeThreeCardfiles(home_.path().toStdString());
+  WhenDialogShows([&](HWND dialog) {
+    SelectRow(dialog, 0);
+    SelectRow(dialog, 2);
+    hv::test::SavePng(hv::test::GrabWindow(dialog), "close_cardfiles.png");
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(CloseCardfilesCommand(host_), 1);
+  ASSERT_EQ(TheCardfileSet().records.size(), 1u);
+  EXPECT_EQ(TheCardfileSet().records[0].path, paths[1]);
+  EXPECT_EQ(OpenCardfile().path, paths[1]);
+
+  EXPECT_EQ(CloseCurrentCardfileCommand(), 1);
+  ASSERT_EQ(TheCardfileSet().records.size(), 1u);
+  EXPECT_TRUE(OpenCardfile().path.empty()) << "one untitled cardfile is left";
+  EXPECT_EQ(OpenCardfile().CardCount(), 1);
+  TheCardfileSet() = CardfileSet{};
+}
+
+// Find in card texts: the next card whose text holds the words, the match selected; a search
+// that finds nothing shows message 97 and asks again; the end of the cardfile asks to go on.
+TEST_F(CardBookTest, FindLooksThroughCardTextsSelectsTheMatchAndAsksAgainWhenNothingMatches) {
+  std::vector<unsigned> questions;
+  Services().askQuestion = [&](unsigned id, const std::string&) {
+    questions.push_back(id);
+    return kAnswerYes;
+  };
+  SelectCard(0);  // Adams, 1
+  WhenDialogShows([](HWND dialog) {
+    SetDlgItemTextA(dialog, kFindTextEdit, "3");
+    CheckRadioButton(dialog, kFindNamesButton, kFindMarkedButton, kFindTextsButton);
+    hv::test::SavePng(hv::test::GrabWindow(dialog), "find_card.png");
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(FindCardCommand(host_), 1);
+  EXPECT_EQ(OpenCardfile().currentCard, 2) << "Clark's card holds a 3";
+  DWORD a = 0, b = 0;
+  SendMessageA(CardBookBodyEdit(), EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(Body().substr(a, b - a), "3");
+  EXPECT_TRUE(questions.empty());
+
+  // Find Next from Clark: Smith holds no 3; past the last card the user is asked, then the
+  // search comes round to Clark's own 3 again.
+  EXPECT_EQ(CardBookCommand(host_, 504, 0), 1);
+  EXPECT_EQ(questions, std::vector<unsigned>{kMsgFindWrapForward});
+  EXPECT_EQ(OpenCardfile().currentCard, 2);
+
+  // Nothing holds "zz": message 97 with the text in quotes, then the dialog again (cancelled).
+  // Declining to go on at the end stops silently instead (the Find Previous test below).
+  int dialogs = 0;
+  std::function<void(HWND)> answer = [&](HWND dialog) {
+    ++dialogs;
+    if (dialogs == 1) {
+      SetDlgItemTextA(dialog, kFindTextEdit, "zz");
+      CheckRadioButton(dialog, kFindNamesButton, kFindMarkedButton, kFindTextsButton);
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+      WhenDialogShows(answer, dialog);
+    } else {
+      SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+  };
+  std::vector<std::pair<unsigned, std::string>> shown;
+  Services().showMessage = [&](unsigned id, const std::string& insert) {
+    shown.emplace_back(id, insert);
+    return IDOK;
+  };
+  Services().askQuestion = [](unsigned, const std::string&) { return kAnswerYes; };  // go on from the first card
+  WhenDialogShows(answer);
+  EXPECT_EQ(FindCardCommand(host_), 0);
+  EXPECT_EQ(dialogs, 2);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, kMsgSearchTextNotFound);
+  EXPECT_EQ(shown[0].second, "\"zz\"");
+}
+
+// Find Previous in card texts finds the last match before the caret in the current card first.
+TEST_F(CardBookTest, FindPreviousFindsTheLastMatchBeforeTheCaretFirst) {
+  SelectCard(3);  // Smith
+  SetWindowTextA(CardBookBodyEdit(), "Smith\r\nab ab ab\r\n");
+  OpenCardfile().searchText = "ab";
+  SetFindState(OpenCardfile(), 1, kFindCardTexts);
+  OpenCardfile().findMode = kFindCardTexts;
+  Caret(15);  // after the third "ab"
+  SendMessageA(CardBookBodyEdit(), EM_SETSEL, 13, 15);
+  EXPECT_EQ(CardBookCommand(host_, 509, 0), 1);
+  DWORD a = 0, b = 0;
+  SendMessageA(CardBookBodyEdit(), EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(a, 10u) << "the second ab, before the selected third one";
+  EXPECT_EQ(b, 12u);
+  EXPECT_EQ(OpenCardfile().currentCard, 3);
+}
+
+namespace {
+
+void ClickRow(int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  const QPoint at(40, row * IndexRowHeight() + IndexRowHeight() / 2);
+  hv::test::Mouse(CardBookIndexList(), QEvent::MouseButtonPress, at, Qt::LeftButton, mods);
+  hv::test::Mouse(CardBookIndexList(), QEvent::MouseButtonRelease, at, Qt::LeftButton, mods);
+  hv::test::PumpUntilIdle();
+}
+
+}  // namespace
+
+// Ctrl-click adds and removes cards, Shift-click chooses a run from the current card, a plain
+// click elsewhere clears the selection; the chosen rows show as highlight bars.
+TEST_F(CardBookTest, CtrlAndShiftClicksChooseCardsInTheIndex) {
+  SelectCard(0);
+  ClickRow(1, Qt::ControlModifier);
+  ClickRow(3, Qt::ControlModifier);
+  EXPECT_EQ(CardSelection().Rows(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(OpenCardfile().currentCard, 0) << "choosing cards leaves the current card";
+  const QImage picture = hv::test::GrabWindow(CardBookIndexList());
+  const QColor bar = picture.pixelColor(150, IndexRowHeight() + IndexRowHeight() / 2 + 4);
+  EXPECT_EQ(bar, QColor(140, 189, 214)) << "a chosen row is a highlight bar";
+  EXPECT_EQ(picture.pixelColor(150, 2 * IndexRowHeight() + IndexRowHeight() / 2 + 4), QColor(Qt::white));
+  ClickRow(3, Qt::ControlModifier);
+  EXPECT_EQ(CardSelection().Rows(), std::vector<int>{1}) << "Ctrl-click on a chosen card takes it out";
+
+  ClickRow(2);  // a plain click on another card: it becomes current, the selection goes
+  EXPECT_EQ(OpenCardfile().currentCard, 2);
+  EXPECT_TRUE(CardSelection().Empty());
+  ClickRow(0, Qt::ShiftModifier);
+  EXPECT_EQ(CardSelection().Rows(), (std::vector<int>{0, 1, 2}));
+  ClickRow(3, Qt::ShiftModifier);
+  EXPECT_EQ(CardSelection().Rows(), (std::vector<int>{2, 3})) << "the same anchor, a new run";
+  ClearListSelection();
+}
+
+// A press on a chosen card released on it again makes it current and clears the selection.
+TEST_F(CardBookTest, ReleasingADragOfTheSelectionOnItsOwnRowMakesThatCardCurrent) {
+  SelectCard(0);
+  ClickRow(1, Qt::ControlModifier);
+  ClickRow(2, Qt::ControlModifier);
+  ClickRow(2);
+  EXPECT_EQ(OpenCardfile().currentCard, 2);
+  EXPECT_TRUE(CardSelection().Empty());
+  EXPECT_EQ(CardListDrag().flags, 0);
+}
+
+// The chosen cards are removed after a question each; No keeps a card, Cancel stops but keeps
+// the removal of those confirmed before.
+TEST_F(CardBookTest, RemovingTheChosenCardsAsksForEachAndCancelKeepsTheRest) {
+  std::vector<int> answers = {kAnswerYes, kAnswerNo, kAnswerCancel};
+  std::vector<std::string> asked;
+  Services().askQuestion = [&](unsigned id, const std::string& insert) {
+    EXPECT_EQ(id, 18u);
+    asked.push_back(insert);
+    const int a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  };
+  SelectCard(0);
+  for (int row : {0, 1, 2}) ClickRow(row, Qt::ControlModifier);
+  ASSERT_EQ(CardSelection().Count(), 3);
+  EXPECT_EQ(RemoveSelectedCards(), 1);
+  EXPECT_EQ(asked, (std::vector<std::string>{"Adams", "Brown", "Clark"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Brown", "Clark", "Smith"}));
+  EXPECT_TRUE(CardSelection().Empty());
+}
+
+// Duplicate asks how many copies; three copies of Brown get the stamps t-2, t-1 and t.
+TEST_F(CardBookTest, DuplicateAddsTheChosenNumberOfCopiesStampedInOrder) {
+  SelectCard(1);  // Brown
+  WhenDialogShows([](HWND dialog) {
+    const double three = 3.0;
+    SendMessageA(GetDlgItem(dialog, kDuplicateCountEdit), DCM_SETVALUE, 0, reinterpret_cast<LPARAM>(&three));
+    hv::test::SavePng(hv::test::GrabWindow(dialog), "duplicate_card.png");
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(CardBookCommand(host_, 405, 0), 1);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Adams", "Brown", "Brown", "Brown", "Brown", "Clark", "Smith"}));
+  std::vector<std::int32_t> stamps;
+  for (const auto& e : OpenCardfile().index)
+    if (std::string(e.line) == "Brown") stamps.push_back(e.stamp);
+  ASSERT_EQ(stamps.size(), 4u);
+  const std::int32_t t = 1700000000;  // the test clock; the original card was stamped t too
+  EXPECT_EQ(std::count(stamps.begin(), stamps.end(), t - 2), 1);
+  EXPECT_EQ(std::count(stamps.begin(), stamps.end(), t - 1), 1);
+  EXPECT_EQ(std::count(stamps.begin(), stamps.end(), t), 2);
+
+  WhenDialogShows([](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
+  EXPECT_EQ(CardBookCommand(host_, 405, 0), 1);
+  EXPECT_EQ(OpenCardfile().CardCount(), 7) << "Cancel adds nothing";
+}
+
+// The full-page view shows the card alone over the book's width; toggled back, the index returns.
+TEST_F(CardBookTest, TheFullPageViewShowsTheCardAlone) {
+  SetCardBookFullPage(true);
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(IsWindowVisible(CardBookIndexList()));
+  EXPECT_FALSE(IsWindowVisible(CardBookSlider()));
+  EXPECT_FALSE(IsWindowVisible(CardBookLookupEdit()));
+  RECT book{}, area{};
+  GetClientRect(book_, &book);
+  GetClientRect(CardBookArea(), &area);
+  EXPECT_GT(area.right, book.right - 20) << "the card takes the width";
+  hv::test::SavePng(hv::test::GrabWindow(book_), "card_book_card_only.png");
+  SetCardBookFullPage(false);
+  hv::test::PumpUntilIdle();
+  EXPECT_TRUE(IsWindowVisible(CardBookIndexList()));
+  GetClientRect(CardBookArea(), &area);
+  EXPECT_LT(area.right, book.right * 3 / 4);
+}
+
+// Declining to go on from the first card at the end stops the search silently: no message, the
+// current card kept, the find state kept.
+TEST_F(CardBookTest, DecliningToGoOnAtTheEndStopsSilently) {
+  Services().askQuestion = [](unsigned, const std::string&) { return kAnswerNo; };
+  std::vector<unsigned> shown;
+  Services().showMessage = [&](unsigned id, const std::string&) {
+    shown.push_back(id);
+    return IDOK;
+  };
+  SelectCard(2);
+  OpenCardfile().searchText = "zz";
+  SetFindState(OpenCardfile(), 1, kFindCardTexts);
+  OpenCardfile().findMode = kFindCardTexts;
+  EXPECT_EQ(CardBookCommand(host_, 504, 0), 1);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(OpenCardfile().currentCard, 2);
+  EXPECT_EQ(OpenCardfile().findState, 1);
 }
