@@ -582,8 +582,20 @@ int ToggleBookFullPage(HWND book)
     }
     return Service("ToggleBookFullPage", ArgOf(book), toggled);
 }
-int ToggleBookToolbar(HWND book) { return Service("ToggleBookToolbar", ArgOf(book), 0); }
-HWND BookToolbar(HWND book) { return Neighbours().windowOf("BookToolbar", book); }
+int ToggleBookToolbar(HWND book)
+{
+    int toggled = 0;
+    if (IsCardBook(book)) {
+        card::ShowCardBookToolbar(!card::CardBookToolbarShown());
+        toggled = 1;
+    }
+    return Service("ToggleBookToolbar", ArgOf(book), toggled);
+}
+HWND BookToolbar(HWND book)
+{
+    if (HWND standIn = Neighbours().windowOf("BookToolbar", book)) return standIn;
+    return IsCardBook(book) ? card::CardBookToolbar() : nullptr;
+}
 HWND NotesLookUpEdit() { return Neighbours().windowOf("NotesLookUpEdit", nullptr); }
 HWND FloatingNotepadWindow() { return Neighbours().windowOf("FloatingNotepad", nullptr); }
 int ShowNoteFontsDialog(HWND mainWindow) { return Service("ShowNoteFontsDialog", ArgOf(mainWindow), 0); }

@@ -14,7 +14,9 @@
 #include "cardfile/WorkingFile.h"
 #include "cardfile/ui/CardBookCommands.h"
 #include "cardfile/ui/CardBookParts.h"
+#include "cardfile/ui/CardToolbar.h"
 #include "cardfile/ui/CardfileTabs.h"
+#include "platform/win/CommCtrl.h"
 #include "platform/win/Controls.h"
 
 namespace card {
@@ -41,9 +43,18 @@ void LayOutBook(HWND book) {
   in.indexPercent = b.indexPercent;
   in.splitPercent = 100;  // no companion panes below the card
   in.lookupCombo = true;
+  in.toolbar = b.toolbar && b.toolbarShown && !b.fullPage;
   in.lookupStripHeight = kLookupStripHeight;
   const BookLayout l = ComputeBookLayout(in);
   for (HWND w : {b.lookup, b.index, b.slider}) ShowWindow(w, b.fullPage ? SW_HIDE : SW_SHOW);
+  if (b.toolbar) {
+    if (in.toolbar) {
+      MoveWindow(b.toolbar, l.columnX, l.toolbarY, l.columnWidth, l.toolbarHeight, TRUE);
+      ShowWindow(b.toolbar, SW_SHOWNA);
+    } else {
+      ShowWindow(b.toolbar, SW_HIDE);
+    }
+  }
   if (b.fullPage) {
     MoveWindow(b.area, client.left + kBookMargin, client.top + kBookMargin, client.Width() - 2 * kBookMargin,
                client.Height() - 2 * kBookMargin, TRUE);
@@ -112,6 +123,8 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       b.lookupDefault = reinterpret_cast<WNDPROC>(
           SetWindowLongPtrA(b.lookup, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&QuickIndexWndProc)));
       SetCommitCurrentCard([] { return CommitCardOnScreen(); });
+      b.toolbarShown = CardToolbarSettingShown();
+      b.toolbar = CreateCardToolbar(hwnd);  // without it the book goes on without a toolbar
       return 0;
     }
     case WM_SIZE:
@@ -163,7 +176,26 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (!InDividerGapAt(hwnd, p)) MoveVerticalDivider(hwnd, p.x);
       }
       return 0;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lp);
+      if (header && b.toolbar && (header->hwndFrom == b.toolbar || header->idFrom == kCardToolbarId ||
+                                  header->code == TTN_NEEDTEXTA))
+        return CardToolbarNotify(hwnd, lp);
+      return 0;
+    }
+    case WM_COMMAND:
+      // The toolbar's buttons are the main window's commands; the field-names button is the
+      // card view's command 403.
+      if (b.toolbar && reinterpret_cast<HWND>(lp) == b.toolbar) {
+        const UINT command = LOWORD(wp) == 918 ? 403 : LOWORD(wp);
+        HWND main = hwnd;
+        while (HWND up = GetParent(main)) main = up;
+        if (main != hwnd) PostMessageA(main, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+        return 0;
+      }
+      break;
     case WM_DESTROY:
+      if (b.toolbar) WriteCardToolbarSetting(b.toolbarShown);
       SetCommitCurrentCard(nullptr);
       b = CardBookWindows{};
       break;
@@ -225,6 +257,17 @@ void InitIndexLetters() { g_indexLetters = LatinIndexLetters(); }
 const std::string& IndexLetters() {
   if (g_indexLetters.empty()) InitIndexLetters();
   return g_indexLetters;
+}
+
+HWND CardBookToolbar() { return BookWindows().toolbar; }
+bool CardBookToolbarShown() { return BookWindows().toolbar && BookWindows().toolbarShown; }
+
+void ShowCardBookToolbar(bool shown) {
+  CardBookWindows& b = BookWindows();
+  b.toolbarShown = shown;
+  if (!b.book) return;
+  LayOutBook(b.book);
+  InvalidateRect(b.book, nullptr, TRUE);
 }
 
 bool CardBookFullPage() { return BookWindows().fullPage; }
@@ -318,6 +361,7 @@ bool GoToCard(int n) {
 
 void RefreshCardBook() {
   SelectCard(OpenCardfile().currentCard);
+  UpdateFindButtons();
   RefreshCardfileTabs(TheCardfileSet().current);
 }
 

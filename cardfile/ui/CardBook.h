@@ -37,6 +37,11 @@ void RefreshCardBook();
 // The label column drawn again after the body's lines changed.
 void RedrawCurrentCard();
 
+// The toolbar, shown or hidden (the choice is kept in the settings when the book closes).
+HWND CardBookToolbar();
+bool CardBookToolbarShown();
+void ShowCardBookToolbar(bool shown);
+
 // The full-page view: the card alone over the book's width, the index, slider and look-up box
 // hidden; toggled by the frame's full-page command.
 bool CardBookFullPage();

@@ -9,6 +9,7 @@
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/ui/CardBook.h"
+#include "cardfile/ui/CardToolbar.h"
 #include "platform/maker/IntlSettings.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/win/Controls.h"
@@ -168,6 +169,7 @@ int FindCardCommand(HWND owner) {
     SetFindState(st, 1, mode);
     st.findMode = mode;
     const bool found = SearchOnce(mode, true);
+    UpdateFindButtons();
     FocusBody();
     if (found || mode == kFindIndexLines || (mode == kFindMarked && st.searchText.empty())) return found;
   }
@@ -181,6 +183,7 @@ int FindNextCard(bool forward) {
     return 0;
   }
   const bool found = SearchOnce(st.findMode, forward);
+  UpdateFindButtons();
   FocusBody();
   return found;
 }

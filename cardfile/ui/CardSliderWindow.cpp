@@ -26,8 +26,9 @@ SliderView ViewOf(HWND hwnd) {
   v.g = ComputeSliderGeometry({rc.left, rc.top, rc.right, rc.bottom}, static_cast<int>(v.letters.size()));
   const OpenCardfileState& st = OpenCardfile();
   std::vector<std::string_view> lines;
+  lines.reserve(st.index.size());
   if (st.hasCards)
-    for (const auto& e : st.index) lines.push_back(IndexLineOf(e));
+    for (const auto& e : st.index) lines.emplace_back(e.line, e.line[0] ? 1 : 0);  // filed by the first byte
   v.present = LetterPresence(v.letters, lines);
   const int j = st.hasCards ? LetterOfLine(v.letters, IndexLineOf(st.index[std::clamp(st.currentCard, 0, st.CardCount() - 1)])) : -1;
   int& first = BookWindows().firstSliderLetter;
