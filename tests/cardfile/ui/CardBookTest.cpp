@@ -25,6 +25,7 @@
 #include "cardfile/ui/CardFindDialog.h"
 #include "cardfile/ui/CardBookParts.h"
 #include "cardfile/ui/CardListSelection.h"
+#include "cardfile/ui/CardToolbar.h"
 #include "platform/maker/ui/DateControls.h"
 #include <algorithm>
 #include "cardfile/ui/CardfileDialogs.h"
@@ -38,7 +39,11 @@ using namespace card;
 
 namespace {
 
-LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
+std::vector<UINT> g_hostCommands;  // the commands the card book posted to its top window
+LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND) g_hostCommands.push_back(LOWORD(w));
+  return DefWindowProcA(h, m, w, l);
+}
 
 class CardBookTest : public ::testing::Test {
  protected:
@@ -655,4 +660,94 @@ TEST_F(CardBookTest, DecliningToGoOnAtTheEndStopsSilently) {
   EXPECT_TRUE(shown.empty());
   EXPECT_EQ(OpenCardfile().currentCard, 2);
   EXPECT_EQ(OpenCardfile().findState, 1);
+}
+
+namespace {
+
+std::vector<UINT> ToolbarCommands(HWND toolbar) {
+  std::vector<UINT> commands;
+  const int count = static_cast<int>(SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    TBBUTTON b{};
+    SendMessageA(toolbar, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b));
+    commands.push_back(static_cast<UINT>(b.idCommand));
+  }
+  return commands;
+}
+
+}  // namespace
+
+// The toolbar shows its eleven default buttons above the card; a button posts its command to the
+// main window (the field-names button as the card view's 403); Reset in the customisation brings
+// the defaults back after a change; hidden, the card moves up.
+TEST_F(CardBookTest, TheToolbarPostsItsCommandsAndResetsToItsDefaults) {
+  HWND toolbar = CardBookToolbar();
+  ASSERT_NE(toolbar, nullptr);
+  EXPECT_TRUE(IsWindowVisible(toolbar));
+  const std::vector<UINT> defaults = {918, 102, 120, 104, 110, 201, 202, 204, 412, 335, 501};
+  EXPECT_EQ(ToolbarCommands(toolbar), defaults);
+  g_hostCommands.clear();
+  SendMessageA(book_, WM_COMMAND, MAKEWPARAM(501, 0), reinterpret_cast<LPARAM>(toolbar));
+  SendMessageA(book_, WM_COMMAND, MAKEWPARAM(918, 0), reinterpret_cast<LPARAM>(toolbar));
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(g_hostCommands, (std::vector<UINT>{501, 403}));
+
+  SendMessageA(toolbar, TB_DELETEBUTTON, 0, 0);
+  EXPECT_EQ(ToolbarCommands(toolbar).size(), defaults.size() - 1);
+  NMHDR reset{toolbar, static_cast<UINT_PTR>(kCardToolbarId), TBN_RESET};
+  SendMessageA(book_, WM_NOTIFY, kCardToolbarId, reinterpret_cast<LPARAM>(&reset));
+  EXPECT_EQ(ToolbarCommands(toolbar), defaults);
+
+  // Every one of the 24 buttons is offered with its tip.
+  for (int i = 0; i < kCardToolbarButtons; ++i) {
+    char text[128] = {};
+    NMTOOLBARA info{};
+    info.hdr = {toolbar, static_cast<UINT_PTR>(kCardToolbarId), TBN_GETBUTTONINFOA};
+    info.iItem = i;
+    info.pszText = text;
+    info.cchText = sizeof text;
+    ASSERT_EQ(SendMessageA(book_, WM_NOTIFY, kCardToolbarId, reinterpret_cast<LPARAM>(&info)), 1) << i;
+    EXPECT_EQ(static_cast<UINT>(info.tbButton.idCommand), CardToolbarCommand(i));
+    EXPECT_STRNE(text, "") << "button " << i << " has a tip";
+  }
+  NMTOOLBARA past{};
+  past.hdr = {toolbar, static_cast<UINT_PTR>(kCardToolbarId), TBN_GETBUTTONINFOA};
+  past.iItem = kCardToolbarButtons;
+  EXPECT_EQ(SendMessageA(book_, WM_NOTIFY, kCardToolbarId, reinterpret_cast<LPARAM>(&past)), 0);
+
+  RECT withBar{}, without{};
+  GetWindowRect(CardBookArea(), &withBar);
+  ShowCardBookToolbar(false);
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(IsWindowVisible(toolbar));
+  GetWindowRect(CardBookArea(), &without);
+  EXPECT_LT(without.top, withBar.top) << "the card takes the toolbar's room";
+  ShowCardBookToolbar(true);
+}
+
+// The customisation dialog lists the buttons on offer beside those on the toolbar.
+TEST_F(CardBookTest, TheToolbarCustomisationOffersEveryButton) {
+  HWND toolbar = CardBookToolbar();
+  ASSERT_NE(toolbar, nullptr);
+  int offered = 0, onBar = 0;
+  WhenDialogShows([&](HWND dialog) {
+    hv::test::SavePng(hv::test::GrabWindow(dialog), "card_toolbar_customise.png");
+    offered = static_cast<int>(SendDlgItemMessageA(dialog, 201, LB_GETCOUNT, 0, 0));
+    onBar = static_cast<int>(SendDlgItemMessageA(dialog, 202, LB_GETCOUNT, 0, 0));
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  SendMessageA(toolbar, TB_CUSTOMIZE, 0, 0);
+  hv::test::PumpUntilIdle();
+  EXPECT_GT(offered, 0);
+  EXPECT_EQ(offered - 1 + onBar, kCardToolbarButtons) << "the separator heads the offered list";
+}
+
+// Hidden toolbars stay hidden the next time: the choice is written when the book closes.
+TEST_F(CardBookTest, TheToolbarChoiceIsKeptInTheSettings) {
+  ShowCardBookToolbar(false);
+  DestroyWindow(host_);
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(CardToolbarSettingShown());
+  WriteCardToolbarSetting(true);
+  EXPECT_TRUE(CardToolbarSettingShown());
 }
