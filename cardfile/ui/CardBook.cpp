@@ -12,6 +12,7 @@
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/WorkingFile.h"
+#include "cardfile/ui/BookListPane.h"
 #include "cardfile/ui/CardBookCommands.h"
 #include "cardfile/ui/CardBookParts.h"
 #include "cardfile/ui/CardToolbar.h"
@@ -286,7 +287,7 @@ int CardBookSplitPercent() { return BookWindows().splitPercent; }
 void SetCardBookSplitPercent(int percent) { BookWindows().splitPercent = std::clamp(percent, 0, 100); }
 
 BOOL RegisterCardBookClasses(HINSTANCE instance) {
-  return MakeBookGdiObjects() && Register(instance, kStrBookClass, CardBookWndProc, COLOR_BTNFACE) &&
+  return MakeBookGdiObjects() && RegisterBookListClass(instance) && Register(instance, kStrBookClass, CardBookWndProc, COLOR_BTNFACE) &&
          Register(instance, kStrIndexListClass, CardIndexListProc, COLOR_WINDOW) &&
          Register(instance, kStrSliderClass, CardSliderProc, COLOR_BTNFACE) &&
          Register(instance, kStrCardAreaClass, CardContentWndProc, COLOR_BTNFACE);

@@ -26,6 +26,8 @@
 #include "cardfile/ui/CardBookParts.h"
 #include "cardfile/ui/CardListSelection.h"
 #include "cardfile/ui/CardToolbar.h"
+#include "cardfile/ui/BookListPane.h"
+#include "cardfile/ui/BookNotesHooks.h"
 #include "platform/maker/ui/DateControls.h"
 #include <algorithm>
 #include "cardfile/ui/CardfileDialogs.h"
@@ -750,4 +752,88 @@ TEST_F(CardBookTest, TheToolbarChoiceIsKeptInTheSettings) {
   EXPECT_FALSE(CardToolbarSettingShown());
   WriteCardToolbarSetting(true);
   EXPECT_TRUE(CardToolbarSettingShown());
+}
+
+namespace {
+
+HWND MakeListPane(HWND parent, DWORD kind, int rows) {
+  const int h = BookListRowHeight(parent);
+  return CreateWindowExA(0, CardString(2104).c_str(), "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | kind, 0, 0, 220,
+                         rows * h, parent, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+// A card-name pane lists the cards from the top, the current one highlighted and a marked one
+// with its red triangle; keys move the current card, type-ahead finds a name by its first
+// letter, the right button flips a mark, Enter opens the card view.
+TEST_F(CardBookTest, TheCardNamePaneFollowsTheCardBook) {
+  ToggleEntryMark(OpenCardfile().index[2]);  // Clark
+  SelectCard(0);
+  HWND pane = MakeListPane(host_, kListCardNames, 6);
+  ASSERT_NE(pane, nullptr);
+  hv::test::PumpUntilIdle();
+  int low = -1, high = -1;
+  GetScrollRange(pane, SB_VERT, &low, &high);
+  EXPECT_EQ(high, 0) << "fewer cards than rows: nothing to scroll";
+  EXPECT_EQ(CardNameListFirstRow(), 0);
+  const int h = BookListRowHeight(pane);
+  QImage picture = hv::test::GrabWindow(pane);
+  hv::test::SavePng(picture, "card_name_pane.png");
+  EXPECT_EQ(picture.pixelColor(1, 2 * h + 6), QColor(255, 0, 0)) << "Clark's mark";
+  EXPECT_EQ(picture.pixelColor(1, 1 * h + 6), QColor(Qt::white)) << "Brown has none";
+  EXPECT_NE(picture.pixelColor(100, h / 2), QColor(Qt::white)) << "the current card's bar";
+
+  SetFocus(pane);
+  hv::test::Key(pane, Qt::Key_Down);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(OpenCardfile().currentCard, 1);
+  SendMessageA(pane, WM_CHAR, 's', 0);
+  EXPECT_EQ(OpenCardfile().currentCard, 3) << "s: Smith, after Brown";
+  SendMessageA(pane, WM_CHAR, 'b', 0);
+  EXPECT_EQ(OpenCardfile().currentCard, 1) << "b comes before Smith: searched from the top";
+  SendMessageA(pane, WM_CHAR, 'z', 0);
+  EXPECT_EQ(OpenCardfile().currentCard, 1) << "no name begins with z";
+  SelectCard(0);
+  const int beeps = hv::test::BeepCount();
+  hv::test::Key(pane, Qt::Key_Up);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(hv::test::BeepCount() - beeps, 1) << "nothing above the first card";
+
+  SendMessageA(pane, WM_RBUTTONDOWN, 0, MAKELPARAM(20, 3 * h + 2));
+  EXPECT_TRUE(OpenCardfile().index[3].flags & kEntryMarked) << "Smith marked by the right button";
+  g_hostCommands.clear();
+  hv::test::Key(pane, Qt::Key_Return);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(g_hostCommands, std::vector<UINT>{kCmdCardView});
+  DestroyWindow(pane);
+}
+
+// The search-hit pane shows each hit's subject and folder from the notebook's rows; a click
+// shows the note through the notebook. A pane of no kind is not made.
+TEST_F(CardBookTest, TheSearchHitPaneShowsTheNotebooksRows) {
+  std::vector<std::pair<int, int>> shown;
+  NotesHooks().hitCount = [] { return 3; };
+  NotesHooks().hitNote = [](int hit) { return 10 + hit; };
+  NotesHooks().noteSubject = [](int note) { return "Note " + std::to_string(note); };
+  NotesHooks().noteFolderName = [](int) { return std::string("Work"); };
+  NotesHooks().selectNoteListRow = [&](HWND, int row, int flag) {
+    shown.emplace_back(row, flag);
+    return 1;
+  };
+  SetSearchHitRows(0, 0);
+  HWND pane = MakeListPane(host_, kListSearchHits, 5);
+  ASSERT_NE(pane, nullptr);
+  hv::test::PumpUntilIdle();
+  const int h = BookListRowHeight(pane);
+  hv::test::SavePng(hv::test::GrabWindow(pane), "search_hit_pane.png");
+  SendMessageA(pane, WM_LBUTTONDOWN, 0, MAKELPARAM(30, h + 2));
+  EXPECT_EQ(SearchHitCurrent(), 1);
+  SendMessageA(pane, WM_LBUTTONDOWN, 0, MAKELPARAM(30, 4 * h + 2));
+  EXPECT_EQ(SearchHitCurrent(), 2) << "below the last hit: the last, with a beep";
+  EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}}));
+  DestroyWindow(pane);
+  ResetNotesHooks();
+  EXPECT_EQ(CreateWindowExA(0, CardString(2104).c_str(), "", WS_CHILD, 0, 0, 50, 50, host_, nullptr, nullptr, nullptr),
+            nullptr);
 }
