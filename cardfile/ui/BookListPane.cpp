@@ -5,6 +5,7 @@
 
 #include "cardfile/CardFieldOrder.h"
 #include "cardfile/CardIndex.h"
+#include "cardfile/CardLookup.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardfileState.h"
 #include "cardfile/ui/BookNotesHooks.h"
@@ -214,6 +215,11 @@ void Click(HWND pane, int y, WPARAM keys) {
     MessageBeep(0);
   }
   const int old = CurrentOf(pane);
+  if (KindOf(pane) == kListCardNames) {
+    // The card book's list follows, keeping its page when the card shows there.
+    OpenCardfileState& st = OpenCardfile();
+    st.firstVisibleRow = FirstRowShowingCard(item, st.firstVisibleRow, IndexRowsPerPage(), st.CardCount());
+  }
   MakeCurrent(pane, item);
   if (KindOf(pane) == kListCardNames) SetListAnchor(OpenCardfile().currentCard);
   InvalidateRow(pane, old);

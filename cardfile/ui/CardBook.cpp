@@ -260,6 +260,21 @@ const std::string& IndexLetters() {
   return g_indexLetters;
 }
 
+int CycleFocus(HWND focus, bool backward) {
+  const CardBookWindows& b = BookWindows();
+  HWND next = nullptr;
+  if (focus == b.lookup) next = b.body;
+  else if (focus == b.body) next = b.lookup;
+  else next = backward ? b.body : b.lookup;
+  if (next) SetFocus(next);
+  return 1;
+}
+
+bool IsFocusOutsideViewPanes(HWND window) {
+  const CardBookWindows& b = BookWindows();
+  return !window || (window != b.body && window != b.lookup);
+}
+
 HWND CardBookToolbar() { return BookWindows().toolbar; }
 bool CardBookToolbarShown() { return BookWindows().toolbar && BookWindows().toolbarShown; }
 
@@ -381,7 +396,9 @@ bool BookNavigateKey(int key) {
   const bool both = ctrl && shift;
   int target = -1;
   switch (key) {
-    case VK_TAB: return true;
+    case VK_TAB:
+      CycleFocus(GetFocus(), shift);
+      return true;
     case VK_PRIOR:
     case VK_NEXT:
       if (both) {

@@ -37,6 +37,12 @@ void RefreshCardBook();
 // The label column drawn again after the body's lines changed.
 void RedrawCurrentCard();
 
+// Tab and Shift+Tab among the card view's panes: the quick-index edit and the card body (no
+// companion pane or Notepad window takes part here). 1.
+int CycleFocus(HWND focus, bool backward);
+// Whether `window` is none of the card view's panes.
+bool IsFocusOutsideViewPanes(HWND window);
+
 // The toolbar, shown or hidden (the choice is kept in the settings when the book closes).
 HWND CardBookToolbar();
 bool CardBookToolbarShown();

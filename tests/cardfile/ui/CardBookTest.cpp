@@ -837,3 +837,18 @@ TEST_F(CardBookTest, TheSearchHitPaneShowsTheNotebooksRows) {
   EXPECT_EQ(CreateWindowExA(0, CardString(2104).c_str(), "", WS_CHILD, 0, 0, 50, 50, host_, nullptr, nullptr, nullptr),
             nullptr);
 }
+
+// Tab and Shift+Tab go between the look-up box and the card body.
+TEST_F(CardBookTest, TabMovesBetweenTheLookUpBoxAndTheCard) {
+  SelectCard(0);
+  SetFocus(CardBookBodyEdit());
+  hv::test::Key(CardBookBodyEdit(), Qt::Key_Tab);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(GetFocus(), CardBookLookupEdit());
+  hv::test::Key(CardBookLookupEdit(), Qt::Key_Tab);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(GetFocus(), CardBookBodyEdit());
+  EXPECT_EQ(Body(), "Adams\r\n1\r\n") << "no tab typed into the card";
+  EXPECT_FALSE(IsFocusOutsideViewPanes(CardBookBodyEdit()));
+  EXPECT_TRUE(IsFocusOutsideViewPanes(CardBookIndexList()));
+}
