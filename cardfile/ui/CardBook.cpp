@@ -9,7 +9,9 @@
 #include "cardfile/CardLineRules.h"
 #include "cardfile/CardLookup.h"
 #include "cardfile/CardSliderGeometry.h"
+#include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
+#include "platform/sys/ResourceIds.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/WorkingFile.h"
 #include "cardfile/ui/BookListPane.h"
@@ -23,6 +25,8 @@
 namespace card {
 
 namespace {
+
+constexpr unsigned kMsgCardUnreadable = RID_STRING(2742);
 
 LayoutRect ClientOf(HWND w) {
   RECT rc{};
@@ -334,17 +338,26 @@ void SelectCard(int n) {
   st.currentEntry = st.index[n];
   std::string text;
   CardBody body;
-  if (ReadCardRecord(st, st.index[n], body)) {
+  const bool readable = ReadCardRecord(st, st.index[n], body) != 0;
+  if (readable) {
     CutAtStampMark(body.text);
     text = std::move(body.text);
   } else {
     text = EmptyCardText(st.fieldCount);
+    // Once per card: the book shows it again on every refresh.
+    static std::pair<std::int32_t, std::uint32_t> reported{0, 0};
+    const std::pair<std::int32_t, std::uint32_t> card{st.index[n].stamp, st.index[n].offset};
+    if (card != reported) {
+      reported = card;
+      ShowMessageFromTable(kMsgCardUnreadable, "\"" + std::string(IndexLineOf(st.index[n])) + "\"");
+    }
   }
   HWND edit = BookWindows().body;
   if (edit) {
     SetWindowTextA(edit, text.c_str());
     SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
-    SendMessageA(edit, EM_SETREADONLY, st.readOnly, 0);
+    // Typing into a card that cannot be stored would be lost: it stays read-only.
+    SendMessageA(edit, EM_SETREADONLY, st.readOnly || !readable, 0);
   }
   st.firstVisibleRow = FirstVisibleRowFor(n, st.firstVisibleRow, std::max(1, IndexRowsPerPage()), st.CardCount());
   RepaintIndexAndSlider();

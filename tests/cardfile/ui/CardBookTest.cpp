@@ -19,6 +19,7 @@
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/ui/CardBookCommands.h"
 #include "cardfile/CardFind.h"
+#include "cardfile/CardIndex.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/ui/CardDuplicateDialog.h"
@@ -851,4 +852,42 @@ TEST_F(CardBookTest, TabMovesBetweenTheLookUpBoxAndTheCard) {
   EXPECT_EQ(Body(), "Adams\r\n1\r\n") << "no tab typed into the card";
   EXPECT_FALSE(IsFocusOutsideViewPanes(CardBookBodyEdit()));
   EXPECT_TRUE(IsFocusOutsideViewPanes(CardBookIndexList()));
+}
+
+// A working file overwritten underneath the open cardfile: the card whose record no longer reads
+// back as its own is shown empty and read-only with a message, never with another card's bytes.
+TEST_F(CardBookTest, AWorkingFileChangedUnderneathShowsAMessageNotAnotherCard) {
+  std::vector<std::pair<unsigned, std::string>> shown;
+  Services().showMessage = [&](unsigned id, const std::string& insert) {
+    shown.emplace_back(id, insert);
+    return IDOK;
+  };
+  const OpenCardfileState& st = OpenCardfile();
+  ASSERT_TRUE(st.index[1].flags & kEntryInWorkingFile);
+  // Brown's record is overwritten by Smith's: same file, another card's bytes at Brown's place.
+  QFile file(QString::fromStdString(st.workingPath));
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  QByteArray bytes = file.readAll();
+  const auto brown = st.index[1].offset, smith = st.index[3].offset;
+  const QByteArray smithRecord = bytes.mid(static_cast<int>(smith), static_cast<int>(kCardRecordHead) + 10);
+  bytes.replace(static_cast<int>(brown), smithRecord.size(), smithRecord);
+  file.seek(0);
+  file.write(bytes);
+  file.close();
+  SelectCard(1);
+  EXPECT_EQ(Body(), EmptyCardText(st.fieldCount));
+  EXPECT_TRUE(GetWindowLongA(CardBookBodyEdit(), GWL_STYLE) & ES_READONLY);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, 2742u);
+  EXPECT_EQ(shown[0].second, "\"Brown\"");
+  RefreshCardBook();
+  EXPECT_EQ(shown.size(), 1u) << "told once";
+  SelectCard(3);
+  EXPECT_EQ(Body(), "Smith\r\n4\r\n") << "the other cards read as before";
+  EXPECT_FALSE(GetWindowLongA(CardBookBodyEdit(), GWL_STYLE) & ES_READONLY);
+  // Cut short: the cards whose records are gone are reported too.
+  ASSERT_TRUE(file.resize(static_cast<qint64>(smith) + 5));
+  SelectCard(3);
+  EXPECT_EQ(Body(), EmptyCardText(st.fieldCount));
+  EXPECT_EQ(shown.size(), 2u);
 }
