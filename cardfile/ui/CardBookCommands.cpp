@@ -1,6 +1,7 @@
 #include "cardfile/ui/CardBookCommands.h"
 
 #include <algorithm>
+#include <functional>
 #include <strings.h>
 
 #include "cardfile/CardCommit.h"
@@ -17,6 +18,7 @@
 #include "cardfile/ui/CardMessageBoxes.h"
 #include "cardfile/ui/CardfileDialogs.h"
 #include "cardfile/ui/CardfileTabs.h"
+#include "platform/sys/ResourceIds.h"
 #include "platform/win/CommDlg.h"
 #include "platform/win/Controls.h"
 
@@ -50,9 +52,31 @@ bool IsEditWindow(HWND w) {
   return strcasecmp(cls, "EDIT") == 0 || strncasecmp(cls, "RichEdit", 8) == 0;
 }
 
+constexpr unsigned kMsgNameOfAnotherCardfile = RID_STRING(2705);
+
+// Whether another cardfile of the set (not the open one) has this file.
+bool NameOfAnotherCardfile(const std::string& name) {
+  const CardfileSet& set = TheCardfileSet();
+  for (int n = 0; n < static_cast<int>(set.records.size()); ++n)
+    if (n != set.current && !set.records[n].path.empty() && PathsEqual(set.records[n].path, name)) return true;
+  return false;
+}
+
+// Asks with `ask` until the name is no other cardfile's (message 2705 each time); empty when
+// the user cancelled.
+std::string AskUnusedSaveName(const std::function<std::string()>& ask) {
+  for (;;) {
+    std::string name = ask();
+    if (name.empty() || !NameOfAnotherCardfile(name)) return name;
+    ShowMessageFromTable(kMsgNameOfAnotherCardfile, name);
+  }
+}
+
 int SaveAs(OpenCardfileState& st) {
   if (!CommitCurrentCard()) return 0;
-  const std::string name = TheCardfileUi().askSaveName ? TheCardfileUi().askSaveName(st) : std::string();
+  const std::string name = TheCardfileUi().askSaveName
+                               ? AskUnusedSaveName([&st] { return TheCardfileUi().askSaveName(st); })
+                               : std::string();
   if (name.empty()) return 0;
   if (st.readOnly && IsCurrentCardfilePath(st, name)) {
     ShowMessageFromTable(kMsgReadOnlyCardfile, name);
@@ -90,7 +114,10 @@ int Save(OpenCardfileState& st) {
 void InstallCardfileFileBoxes(HWND owner) {
   g_owner = owner;
   CardfileUi& ui = TheCardfileUi();
-  if (!ui.askSaveName) ui.askSaveName = [](const OpenCardfileState& st) { return AskCardfileName(true, st.path); };
+  if (!ui.askSaveName)
+    ui.askSaveName = [](const OpenCardfileState& st) {
+      return AskUnusedSaveName([&st] { return AskCardfileName(true, st.path); });
+    };
   if (!ui.askOpenName) ui.askOpenName = [] { return AskCardfileName(false, {}); };
   if (!ui.openCardfileChanged) ui.openCardfileChanged = [] { RefreshCardBook(); };
 }

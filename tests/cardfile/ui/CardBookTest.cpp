@@ -891,3 +891,27 @@ TEST_F(CardBookTest, AWorkingFileChangedUnderneathShowsAMessageNotAnotherCard) {
   EXPECT_EQ(Body(), EmptyCardText(st.fieldCount));
   EXPECT_EQ(shown.size(), 2u);
 }
+
+// Save As onto the file of another tab is refused with message 2705 and asked again.
+TEST_F(CardBookTest, SaveAsOntoAnotherTabsFileAsksAgain) {
+  const auto paths = MakeThreeCardfiles(home_.path().toStdString());  // clubs.hcf open
+  const std::string fresh = home_.path().toStdString() + "/fresh.hcf";
+  std::vector<std::string> answers = {paths[0], fresh};
+  TheCardfileUi().askSaveName = [&](const OpenCardfileState&) {
+    const std::string a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  };
+  std::vector<std::pair<unsigned, std::string>> shown;
+  Services().showMessage = [&](unsigned id, const std::string& insert) {
+    shown.emplace_back(id, insert);
+    return IDOK;
+  };
+  EXPECT_EQ(CardBookCommand(host_, 105, 0), 1);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], std::make_pair(2705u, paths[0]));
+  EXPECT_EQ(OpenCardfile().path, fresh);
+  EXPECT_EQ(TheCardfileSet().records[0].path, paths[0]) << "the other tab keeps its file";
+  TheCardfileUi() = CardfileUi{};
+  TheCardfileSet() = CardfileSet{};
+}
