@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <strings.h>
+#include <unistd.h>
 
 #include "cardfile/CardCommit.h"
 #include "cardfile/CardFieldOrder.h"
@@ -109,6 +110,64 @@ int Save(OpenCardfileState& st) {
   return 1;
 }
 
+constexpr unsigned kMsgChosenIsOpen = RID_STRING(1657);
+constexpr unsigned kMsgChosenModified = RID_STRING(1658);
+constexpr unsigned kMsgChosenReadOnly = RID_STRING(1694);
+
+// Reads a record of the set again from its file; its path stays as typed.
+bool RereadRecord(CardfileSetRecord& r, const OpenCardfileState& like) {
+  OpenCardfileState again = like;
+  if (!OpenCardfileAsCurrent(again, r.path)) return false;
+  const std::string typed = r.path;
+  StoreCardfileState(again, r);
+  r.path = typed;
+  r.flags |= kSetRecordLoaded;
+  return true;
+}
+
+// Command 419: after offering to save the open cardfile, a file is chosen; the open cardfile,
+// and the chosen one when it is another cardfile of the set, are read again from their files.
+// Nothing is written to the chosen file.
+int ReloadCardfileCommand() {
+  OpenCardfileState& st = OpenCardfile();
+  if (st.path.empty()) {
+    MessageBeep(0);
+    return 0;
+  }
+  if (!OfferToSaveCardfile(st, 0)) return 0;
+  const std::string name = TheCardfileUi().askOpenName ? TheCardfileUi().askOpenName() : std::string();
+  if (name.empty()) return 0;
+  if (PathsEqual(name, st.path)) {
+    ShowMessageFromTable(kMsgChosenIsOpen, name);
+    return 0;
+  }
+  if (::access(name.c_str(), W_OK) != 0) {
+    ShowMessageFromTable(kMsgChosenReadOnly, name);
+    return 0;
+  }
+  CardfileSet& set = TheCardfileSet();
+  const int n = FindCardfileInSet(set, name);
+  if (n >= 0 && n != set.current) {
+    CardfileSetRecord& r = set.records[n];
+    if (r.state && (r.state->modified || (r.state->currentEntry.flags & kEntryChanged))) {
+      ShowMessageFromTable(kMsgChosenModified, name);
+      return 0;
+    }
+    if (!RereadRecord(r, st)) return 0;
+  }
+  OpenCardfileState again = st;
+  if (!OpenCardfileAsCurrent(again, st.path)) return 0;
+  const std::string typed = st.path;
+  st = std::move(again);
+  st.path = typed;
+  if (set.current >= 0 && set.current < static_cast<int>(set.records.size())) {
+    StoreCardfileState(st, set.records[set.current]);
+    set.records[set.current].path = typed;
+    set.records[set.current].flags |= kSetRecordLoaded;
+  }
+  return 1;
+}
+
 }  // namespace
 
 void InstallCardfileFileBoxes(HWND owner) {
@@ -205,6 +264,15 @@ int CardBookCommand(HWND owner, UINT command, LPARAM lParam) {
       return 1;
     case 120:  // Close the open cardfile
       CloseCurrentCardfileCommand();
+      return 1;
+    case 419:  // Read the cardfile again
+      if (st.readOnly) {
+        MessageBeep(0);
+        return 1;
+      }
+      ReloadCardfileCommand();
+      ClearListSelection();
+      RefreshCardBook();
       return 1;
     case 405:  // Duplicate the current card
       DuplicateCardCommand(owner);

@@ -915,3 +915,35 @@ TEST_F(CardBookTest, SaveAsOntoAnotherTabsFileAsksAgain) {
   TheCardfileUi() = CardfileUi{};
   TheCardfileSet() = CardfileSet{};
 }
+
+// Reload reads the open cardfile again from its file; the open file itself cannot be chosen,
+// and an untitled cardfile has nothing to read again.
+TEST_F(CardBookTest, ReloadReadsTheOpenCardfileAgainFromItsFile) {
+  const auto paths = MakeThreeCardfiles(home_.path().toStdString());  // clubs.hcf open, four cards
+  std::vector<std::pair<unsigned, std::string>> shown;
+  Services().showMessage = [&](unsigned id, const std::string& insert) {
+    shown.emplace_back(id, insert);
+    return IDOK;
+  };
+  // Another program put a cardfile of one card in place of clubs.hcf.
+  OpenCardfileState other;
+  InitCardFileState(other);
+  ASSERT_EQ(NewCardBook(other, "Name\r\n"), 1);
+  ASSERT_EQ(CardFileSave(other, home_.path().toStdString() + "/one.hcf"), 1);
+  QFile::remove(QString::fromStdString(paths[2]));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(home_.path().toStdString() + "/one.hcf"), QString::fromStdString(paths[2])));
+
+  TheCardfileUi().askOpenName = [&] { return paths[2]; };
+  EXPECT_EQ(CardBookCommand(host_, 419, 0), 1);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0].first, 1657u) << "the open cardfile is no file to reload from";
+  EXPECT_EQ(OpenCardfile().CardCount(), 4);
+
+  TheCardfileUi().askOpenName = [&] { return paths[0]; };
+  EXPECT_EQ(CardBookCommand(host_, 419, 0), 1);
+  EXPECT_EQ(OpenCardfile().path, paths[2]);
+  EXPECT_EQ(OpenCardfile().CardCount(), 1) << "read again from its file";
+  EXPECT_EQ(TheCardfileSet().records.size(), 3u);
+  TheCardfileUi() = CardfileUi{};
+  TheCardfileSet() = CardfileSet{};
+}
