@@ -1,12 +1,51 @@
 #include "cardfile/CardFind.h"
 
+#include <algorithm>
+
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
+#include "cardfile/WorkingFile.h"
 #include "frame/shared/TextSearch.h"
 
 namespace card {
 
-int FindCardByIndexText(OpenCardfileState& st, int mode, bool forward) {
+namespace {
+
+void ReportNotFound(OpenCardfileState& st, const std::string& text) {
+  SetFindState(st, 0, 0);
+  ShowMessageFromTable(kMsgSearchTextNotFound, "\"" + text + "\"");
+}
+
+}  // namespace
+
+SearchWalk::SearchWalk(const OpenCardfileState& st, bool forward, bool ask)
+    : count_(st.CardCount()), forward_(forward), ask_(ask), start_(st.currentCard) {}
+
+int SearchWalk::Next(int n, bool firstStep) {
+  if (count_ <= 1) return -1;
+  if (forward_) {
+    if (n + 1 < count_) return n + 1;
+    if (!ask_) {
+      if (start_ == 0 && !firstStep) return n;
+      start_ = 0;
+      return 0;
+    }
+    if (start_ != 0 || firstStep) {
+      if (ShowMessageDialog(kMsgFindWrapForward, {}) != kAnswerYes) return -1;
+      start_ = 0;  // asked once: the walk counts as begun at the first card
+      return 0;
+    }
+    return n;  // come round
+  }
+  if (n - 1 >= 0) return n - 1;
+  if (!ask_) return -1;
+  if (start_ == count_ - 1) return n;
+  if (ShowMessageDialog(kMsgFindWrapBackward, {}) != kAnswerYes) return -1;
+  start_ = count_ - 1;
+  return count_ - 1;
+}
+
+int FindCardByIndexText(OpenCardfileState& st, int mode, bool forward, bool ask) {
   const int count = st.CardCount();
   const std::string text = st.searchText;
   auto matches = [&](int n) {
@@ -14,24 +53,13 @@ int FindCardByIndexText(OpenCardfileState& st, int mode, bool forward) {
     if (mode == kFindMarked) return (e.flags & kEntryMarked) != 0;
     return FindTextNoCase(e.line, text.c_str(), 47) != nullptr;
   };
-  auto fail = [&] {
-    SetFindState(st, 0, 0);
-    ShowMessageFromTable(kMsgSearchTextNotFound, "\"" + text + "\"");
+  if (count <= 1) {
+    if (matches(0)) return 0;
+    ReportNotFound(st, text);
     return -1;
-  };
-  if (count <= 1) return matches(0) ? 0 : fail();
-  int current = st.currentCard;  // the walk's start; moves to the first card after a wrap
-  auto next = [&](int n, bool firstStep) {
-    if (forward) {
-      if (n + 1 < count) return n + 1;
-      if (current != 0 || firstStep) return ShowMessageDialog(kMsgFindWrapForward, {}) == kAnswerYes ? 0 : -1;
-      return n;  // come round
-    }
-    if (n - 1 >= 0) return n - 1;
-    if (current == count - 1) return n;
-    return ShowMessageDialog(kMsgFindWrapBackward, {}) == kAnswerYes ? count - 1 : -1;
-  };
-  int n = forward && st.currentCard == count - 1 ? 0 : next(st.currentCard, true);
+  }
+  SearchWalk walk(st, forward, ask);
+  int n = forward && st.currentCard == count - 1 ? 0 : walk.Next(st.currentCard, true);
   if (n < 0) return -1;
   for (int tested = 0; tested < count; ++tested) {
     if (matches(n)) {
@@ -39,13 +67,84 @@ int FindCardByIndexText(OpenCardfileState& st, int mode, bool forward) {
       st.currentEntry = st.index[static_cast<std::size_t>(n)];
       return n;
     }
-    const int m = next(n, false);
+    const int m = walk.Next(n, false);
     if (m < 0) return -1;
     if (m == n) break;
-    if (forward && n == count - 1 && m == 0) current = 0;  // asked once: not again
     n = m;
   }
-  return fail();
+  ReportNotFound(st, text);
+  return -1;
+}
+
+std::size_t FindTextFrom(const std::string& text, const std::string& search, std::size_t from,
+                         std::size_t* matchLength) {
+  if (search.empty() || from > text.size()) return std::string::npos;
+  int bytes = 0;
+  const char* hit = FindTextNoCaseSpan(text.c_str() + from, search.c_str(), -1, &bytes);
+  if (!hit) return std::string::npos;
+  if (matchLength) *matchLength = static_cast<std::size_t>(bytes > 0 ? bytes : static_cast<int>(search.size()));
+  return static_cast<std::size_t>(hit - text.c_str());
+}
+
+std::size_t FindLastTextBefore(const std::string& text, const std::string& search, std::size_t end,
+                               std::size_t* matchLength) {
+  std::size_t last = std::string::npos, lastLength = 0, from = 0, length = 0;
+  for (;;) {
+    const std::size_t at = FindTextFrom(text, search, from, &length);
+    if (at == std::string::npos || at + length > end) break;
+    last = at;
+    lastLength = length;
+    from = at + 1;
+  }
+  if (matchLength && last != std::string::npos) *matchLength = lastLength;
+  return last;
+}
+
+CardTextHit FindCardText(OpenCardfileState& st, const std::string& onScreen, std::size_t selStart,
+                         std::size_t selEnd, int mode, bool forward, bool ask) {
+  const std::string search = st.searchText;
+  const bool marksOnly = mode == kFindMarked;
+  auto marked = [&](int n) { return (st.index[static_cast<std::size_t>(n)].flags & kEntryMarked) != 0; };
+  auto searchWhole = [&](const std::string& text, CardTextHit& hit) {
+    hit.position = forward ? FindTextFrom(text, search, 0, &hit.length)
+                           : FindLastTextBefore(text, search, text.size(), &hit.length);
+    return hit.position != std::string::npos;
+  };
+  CardTextHit hit;
+  const int current = st.currentCard;
+  if (!marksOnly || marked(current)) {
+    hit.position = forward ? FindTextFrom(onScreen, search, std::min(selEnd, onScreen.size()), &hit.length)
+                           : FindLastTextBefore(onScreen, search, std::min(selStart, onScreen.size()), &hit.length);
+    if (hit.position != std::string::npos) {
+      hit.card = current;
+      return hit;
+    }
+  }
+  SearchWalk walk(st, forward, ask);
+  int n = walk.Next(current, true);
+  for (int tested = 1; n >= 0 && n != current && tested < st.CardCount(); ++tested) {
+    if (!marksOnly || marked(n)) {
+      CardBody body;
+      if (ReadCardRecord(st, st.index[static_cast<std::size_t>(n)], body)) {
+        CutAtStampMark(body.text);
+        if (searchWhole(body.text, hit)) {
+          hit.card = n;
+          return hit;
+        }
+      }
+    }
+    const int m = walk.Next(n, false);
+    if (m == n) break;
+    n = m;
+  }
+  if (n < 0) return {};  // the user stopped at an end
+  // Every other card tested: the current card's whole text once more.
+  if ((!marksOnly || marked(current)) && searchWhole(onScreen, hit)) {
+    hit.card = current;
+    return hit;
+  }
+  ReportNotFound(st, search);
+  return {};
 }
 
 }  // namespace card

@@ -6,6 +6,7 @@
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardText.h"
 #include "frame/shared/TextEdition.h"
+#include "frame/shared/TextSjis.h"
 #include "platform/maker/IntlCardfile.h"
 #include "platform/maker/IntlText.h"
 
@@ -125,7 +126,8 @@ bool RebuildIndexLine(CardIndexEntry& entry, std::string_view cardText, const Fi
 }
 
 int CompareCardNames(std::string_view a, std::string_view b, std::uint8_t direction) {
-  int c = CompareNoCase(a, b);
+  // The Japanese edition files cards in its three-pass Shift-JIS order (kana width and type).
+  int c = IsJapaneseEdition() ? CompareSjis(a, b) : CompareNoCase(a, b);
   return direction == kSortDescending ? -c : c;
 }
 

@@ -1,5 +1,7 @@
 #include "cardfile/CardKana.h"
 
+#include "frame/shared/TextEdition.h"
+
 #include <vector>
 
 #include "frame/shared/TextSjis.h"
@@ -100,7 +102,7 @@ std::string KanaToFullWidth(std::string_view text, std::size_t outSize) {
 std::string WidenKanaText(std::string_view text) { return KanaToFullWidth(text, text.size() * 3 + 1); }
 
 int CompareSjis(std::string_view a, std::string_view b) {
-  if (ShiftJis()) return ::CompareSjis(a, b);  // the edition's three-pass order
+  if (IsJapaneseEdition()) return ::CompareSjis(a, b);  // the edition's three-pass order
   const std::u32string sa = Decode(a), sb = Decode(b);
   std::size_t i = 0, j = 0;
   while (i < sa.size() && j < sb.size()) {

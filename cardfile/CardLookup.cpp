@@ -70,6 +70,12 @@ int FirstVisibleRowFor(int n, int first, int rows, int cardCount) {
   return std::clamp(result, 0, std::max(0, cardCount - 1));
 }
 
+int FirstRowShowingCard(int card, int first, int rows, int cardCount) {
+  if (card >= first && card < first + rows) return first;
+  const int row = cardCount < card + rows - 1 ? cardCount - rows : card - 1;
+  return std::max(0, row);
+}
+
 std::string LookupTextOfSelection(std::string_view selected) {
   if (selected.size() <= 25) return std::string(selected);
   // Cut at the start of the character that holds byte 24, so no character is split.

@@ -39,6 +39,10 @@ struct LookupHitList {
 // The first visible row that shows card n: kept when n is on the page of `rows` rows starting
 // at `first`, else the page ends at n (n below it) or starts at n (n above it).
 int FirstVisibleRowFor(int n, int first, int rows, int cardCount);
+// The first row of a list of `rows` rows that shows card `card` after a move from elsewhere (a
+// click in the card-name pane, a jump): the list stays when the card shows; else the card
+// becomes the second row, or the list ends with the last card.
+int FirstRowShowingCard(int card, int first, int rows, int cardCount);
 
 // A selection used as look-up text: at most 24 bytes of whole characters once it passes 25.
 std::string LookupTextOfSelection(std::string_view selected);

@@ -17,6 +17,17 @@ inline constexpr int kAnswerNo = 7;
 inline constexpr int kAnswerCancel = 2;
 inline constexpr int kAnswerYesToAll = 9;
 
+// The card-change notice the frame's main window receives (message 5914, wParam the item type,
+// lParam the notice, valid while the message is being sent).
+inline constexpr unsigned kCardChangedMessage = 5914;
+inline constexpr unsigned kCardChangeItemType = 14;
+struct CardChangeNotice {
+  int card = 0;
+  int count = 0;
+  CardIndexEntry entry{};
+  int what = 0;  // 1 field names, 8 stored, 16 added, 32 removed
+};
+
 struct CardServices {
   // Message box of a resource text; returns the button pressed.
   std::function<int(unsigned textId, const std::string& insert)> showMessage;

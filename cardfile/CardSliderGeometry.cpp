@@ -46,8 +46,17 @@ std::string LatinIndexLetters() { return "#ABCDEFGHIJKLMNOPQRSTUVWXYZ"; }
 
 std::vector<bool> LetterPresence(std::string_view letters, const std::vector<std::string_view>& lines) {
   std::vector<bool> present(letters.size(), false);
-  for (std::string_view line : lines)
-    if (int j = LetterOfLine(letters, line); j >= 0) present[static_cast<std::size_t>(j)] = true;
+  // A line is filed by its first byte alone: one look-up per line, for every slider repaint.
+  int letterOfByte[256];
+  for (int b = 0; b < 256; ++b) {
+    const char first = static_cast<char>(b);
+    letterOfByte[b] = LetterOfLine(letters, std::string_view(&first, 1));
+  }
+  const int ofEmpty = LetterOfLine(letters, {});
+  for (std::string_view line : lines) {
+    const int j = line.empty() ? ofEmpty : letterOfByte[static_cast<unsigned char>(line[0])];
+    if (j >= 0) present[static_cast<std::size_t>(j)] = true;
+  }
   return present;
 }
 

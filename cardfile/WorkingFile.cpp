@@ -195,6 +195,19 @@ int ReadCardRecordFrom(const OpenCardfileState& st, const DiskFile& file, const 
     return 1;
   }
   if (!file) return 0;
+  if (entry.flags & kEntryInWorkingFile) {
+    // The record must still be this card's: a working file changed underneath the cardfile
+    // (cut short, overwritten, another run's) never hands over another card's bytes.
+    char head[kCardRecordHead];
+    if (!file.ReadAt(entry.offset, head, sizeof head)) return 0;
+    const auto mark = static_cast<std::uint8_t>(head[0]);
+    CardIndexEntry stored{};
+    std::memcpy(&stored, head + 1, sizeof stored);
+    if ((mark != kMarkCard && mark != kMarkCard + kMarkSuperseded) || stored.offset != entry.offset ||
+        stored.stamp != entry.stamp || stored.textLength != entry.textLength || stored.noteLength != entry.noteLength ||
+        stored.itemCount != entry.itemCount)
+      return 0;
+  }
   std::uint64_t at = entry.offset + ((entry.flags & kEntryInWorkingFile) ? kCardRecordHead : 0);
   std::size_t textLen = std::min<std::size_t>(entry.textLength, kMaxTextBytes);
   std::size_t noteLen = std::min<std::size_t>(entry.noteLength, kMaxNoteBytes);

@@ -11,6 +11,7 @@
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/ui/CardBookCommands.h"
 #include "cardfile/ui/CardMessageBoxes.h"
+#include "cardfile/ui/CardfileTabs.h"
 #include "frame/DataFolder.h"
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
@@ -255,7 +256,7 @@ HWND CreateCardBookWindow(HWND mainWindow)
 {
     HWND page = CreateEmptyViewWindow(mainWindow, 302);
     if (!page) return nullptr;
-    card::InstallCardMessageBoxes(mainWindow);
+    card::InstallCardMessageBoxes(mainWindow);  // only where the frame has not connected its own
     card::InstallCardfileFileBoxes(mainWindow);
     HWND book = card::CreateCardBook(page, Frame().instance);
     if (!book) {
@@ -370,7 +371,7 @@ int GetCalendarViewCode()
 HFONT CalendarBoldFont() { return nullptr; }  // the calendar has made no fonts
 void UpdateCalendarMenu(HMENU menu) { UpdateCalendarMenuItems(menu); }
 void DeleteCalendarGdiObjects() { DestroyCalendarGdiObjects(); }
-void DeleteBookGdiObjects() {}
+void DeleteBookGdiObjects() { card::DeleteCardBookGdiObjects(); }
 void RelayoutNotesPageEditors() {}
 void RepaintPageHeader(HWND) {}
 namespace {
@@ -426,9 +427,13 @@ int CalMessageBox(UINT textId, const char* insert, UINT style) { return ::CalMes
 int SaveCalendarFile() { return HasCalendar() ? ::SaveCalendarFile(Cal().window) : 0; }
 
 void DrawFrameEdges(HDC, const RECT&, HPEN, HPEN) {}  // the card book has made no pens
-void InitIndexTabLetters() {}  // no card index is shown yet
-int GetBookSplitPercent(HWND) { return 0; }  // 0: the books' default split
-void SetBookSplitPercent(HWND, int) {}
+void InitIndexTabLetters() { card::InitIndexLetters(); }
+// The notebook keeps its default split until it is built.
+int GetBookSplitPercent(HWND book) { return book && book == Frame().cardBook ? card::CardBookSplitPercent() : 0; }
+void SetBookSplitPercent(HWND book, int percent)
+{
+    if (book && book == Frame().cardBook) card::SetCardBookSplitPercent(percent);
+}
 void RedrawCurrentCard() { card::RedrawCurrentCard(); }
 void LayoutGlanceWindow() {}
 
@@ -528,27 +533,72 @@ int SwitchToCardfile(int index)
     return answer;
 }
 int UndoCardAction() { return Service("UndoCardAction", 0, 0); }
-int CutOrCopyCommand(UINT command) { return Service("CutOrCopyCommand", command, 0); }
-int PasteCommand() { return Service("PasteCommand", 0, 0); }
+// The card views' clipboard commands work on the focused control of the card book.
+static bool InCardBookView() { return CardBookRuns() && IsCardfileView(CurrentViewId()); }
+int CutOrCopyCommand(UINT command)
+{
+    return Service("CutOrCopyCommand", command, InCardBookView() ? card::CardBookCommand(Frame().mainWindow, command, 0) : 0);
+}
+int PasteCommand()
+{
+    return Service("PasteCommand", 0, InCardBookView() ? card::CardBookCommand(Frame().mainWindow, 204, 0) : 0);
+}
 int FontCommand(UINT command) { return Service("FontCommand", command, 0); }
-void RefreshCardfileTabs(int current) { Service("RefreshCardfileTabs", current, 0); }
-void InvalidateBookListArea(HWND book) { Service("InvalidateBookListArea", ArgOf(book), 0); }
+void RefreshCardfileTabs(int current)
+{
+    if (CardBookRuns()) card::RefreshCardfileTabs(current);
+    Service("RefreshCardfileTabs", current, 0);
+}
+void InvalidateBookListArea(HWND book)
+{
+    if (CardBookRuns() && book && book == Frame().cardBook) card::RefreshCardBook();
+    Service("InvalidateBookListArea", ArgOf(book), 0);
+}
 HWND CardBodyEdit()
 {
     if (HWND standIn = Neighbours().windowOf("CardBodyEdit", nullptr)) return standIn;
     return card::CardBookBodyEdit();
 }
-HWND QuickIndexEdit() { return Neighbours().windowOf("QuickIndexEdit", nullptr); }
+HWND QuickIndexEdit()
+{
+    if (HWND standIn = Neighbours().windowOf("QuickIndexEdit", nullptr)) return standIn;
+    return card::CardBookLookupEdit();
+}
 HWND CompanionNoteEdit() { return Neighbours().windowOf("CompanionNoteEdit", nullptr); }
 
 int EnvelopeLayoutElementCount() { return Service("EnvelopeLayoutElementCount", 0, 0); }
 int CopyCardAddress() { return Service("CopyCardAddress", 0, 0); }
 int EditCardEnvelopeLayout(HWND window) { return Service("EditCardEnvelopeLayout", ArgOf(window), 0); }
 
-int IsBookFullPageView(HWND book) { return Service("IsBookFullPageView", ArgOf(book), 0); }
-int ToggleBookFullPage(HWND book) { return Service("ToggleBookFullPage", ArgOf(book), 0); }
-int ToggleBookToolbar(HWND book) { return Service("ToggleBookToolbar", ArgOf(book), 0); }
-HWND BookToolbar(HWND book) { return Neighbours().windowOf("BookToolbar", book); }
+// The card book's full page is its own; the notebook's comes with the notebook.
+static bool IsCardBook(HWND book) { return CardBookRuns() && book && book == Frame().cardBook; }
+int IsBookFullPageView(HWND book)
+{
+    return Service("IsBookFullPageView", ArgOf(book), IsCardBook(book) && card::CardBookFullPage() ? 1 : 0);
+}
+int ToggleBookFullPage(HWND book)
+{
+    int toggled = 0;
+    if (IsCardBook(book)) {
+        card::SetCardBookFullPage(!card::CardBookFullPage());
+        toggled = 1;
+    }
+    return Service("ToggleBookFullPage", ArgOf(book), toggled);
+}
+int ToggleBookToolbar(HWND book)
+{
+    int toggled = 0;
+    if (IsCardBook(book)) {
+        card::ShowCardBookToolbar(!card::CardBookToolbarShown());
+        toggled = 1;
+    }
+    return Service("ToggleBookToolbar", ArgOf(book), toggled);
+}
+HWND BookToolbar(HWND book)
+{
+    if (HWND standIn = Neighbours().windowOf("BookToolbar", book)) return standIn;
+    return IsCardBook(book) ? card::CardBookToolbar() : nullptr;
+}
 HWND NotesLookUpEdit() { return Neighbours().windowOf("NotesLookUpEdit", nullptr); }
 HWND FloatingNotepadWindow() { return Neighbours().windowOf("FloatingNotepad", nullptr); }
 int ShowNoteFontsDialog(HWND mainWindow) { return Service("ShowNoteFontsDialog", ArgOf(mainWindow), 0); }

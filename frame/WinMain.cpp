@@ -57,6 +57,13 @@ void ConnectCardServices()
         }
         SendMessageA(f.statusBar, kStatusProgress, static_cast<WPARAM>(percent), 0);
     };
+    // A stored, added or removed card reaches the advise links through the main window.
+    s.notifyCardChanged = [](int cardNumber, int count, const card::CardIndexEntry& entry, int what) {
+        if (HWND main = Frame().mainWindow) {
+            card::CardChangeNotice notice{cardNumber, count, entry, what};
+            SendMessageA(main, card::kCardChangedMessage, card::kCardChangeItemType, reinterpret_cast<LPARAM>(&notice));
+        }
+    };
 }
 
 void RestoreMainWindow()

@@ -9,16 +9,24 @@
 #include "cardfile/CardLineRules.h"
 #include "cardfile/CardLookup.h"
 #include "cardfile/CardSliderGeometry.h"
+#include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
+#include "platform/sys/ResourceIds.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/WorkingFile.h"
+#include "cardfile/ui/BookListPane.h"
 #include "cardfile/ui/CardBookCommands.h"
 #include "cardfile/ui/CardBookParts.h"
+#include "cardfile/ui/CardToolbar.h"
+#include "cardfile/ui/CardfileTabs.h"
+#include "platform/win/CommCtrl.h"
 #include "platform/win/Controls.h"
 
 namespace card {
 
 namespace {
+
+constexpr unsigned kMsgCardUnreadable = RID_STRING(2742);
 
 LayoutRect ClientOf(HWND w) {
   RECT rc{};
@@ -30,7 +38,8 @@ constexpr int kLookupStripHeight = 22;
 
 void LayOutBook(HWND book) {
   CardBookWindows& b = BookWindows();
-  const LayoutRect client = ClientOf(book);
+  LayoutRect client = ClientOf(book);
+  client.bottom -= kCardfileTabRowHeight;  // the cardfile tabs below
   if (client.Width() <= 0 || client.Height() <= 0) return;
   BookLayoutInput in;
   in.content = client;
@@ -39,8 +48,23 @@ void LayOutBook(HWND book) {
   in.indexPercent = b.indexPercent;
   in.splitPercent = 100;  // no companion panes below the card
   in.lookupCombo = true;
+  in.toolbar = b.toolbar && b.toolbarShown && !b.fullPage;
   in.lookupStripHeight = kLookupStripHeight;
   const BookLayout l = ComputeBookLayout(in);
+  for (HWND w : {b.lookup, b.index, b.slider}) ShowWindow(w, b.fullPage ? SW_HIDE : SW_SHOW);
+  if (b.toolbar) {
+    if (in.toolbar) {
+      MoveWindow(b.toolbar, l.columnX, l.toolbarY, l.columnWidth, l.toolbarHeight, TRUE);
+      ShowWindow(b.toolbar, SW_SHOWNA);
+    } else {
+      ShowWindow(b.toolbar, SW_HIDE);
+    }
+  }
+  if (b.fullPage) {
+    MoveWindow(b.area, client.left + kBookMargin, client.top + kBookMargin, client.Width() - 2 * kBookMargin,
+               client.Height() - 2 * kBookMargin, TRUE);
+    return;
+  }
   MoveWindow(b.lookup, l.scrollBarX, l.indexY - kLookupStripHeight - 1, l.indexWidth + l.sliderWidth, kLookupStripHeight,
              TRUE);
   MoveWindow(b.index, l.indexX, l.indexY, l.indexWidth, l.indexHeight, TRUE);
@@ -104,6 +128,8 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       b.lookupDefault = reinterpret_cast<WNDPROC>(
           SetWindowLongPtrA(b.lookup, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&QuickIndexWndProc)));
       SetCommitCurrentCard([] { return CommitCardOnScreen(); });
+      b.toolbarShown = CardToolbarSettingShown();
+      b.toolbar = CreateCardToolbar(hwnd);  // without it the book goes on without a toolbar
       return 0;
     }
     case WM_SIZE:
@@ -118,6 +144,13 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       FillRect(reinterpret_cast<HDC>(wp), &rc, GetSysColorBrush(COLOR_BTNFACE));
       return 1;
     }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      PaintCardfileTabs(hwnd, dc);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
     case WM_KEYDOWN:
       if (BookNavigateKey(static_cast<int>(wp))) return 0;
       break;
@@ -129,6 +162,11 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_LBUTTONDOWN: {
       POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      const int tab = CardfileTabAt(hwnd, p);
+      if (tab >= 0) {
+        if (tab != TheCardfileSet().current) SwitchCardfileTab(tab);
+        return 0;
+      }
       if (InDividerGapAt(hwnd, p)) {
         b.draggingDivider = true;
         SetCapture(hwnd);
@@ -143,7 +181,26 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (!InDividerGapAt(hwnd, p)) MoveVerticalDivider(hwnd, p.x);
       }
       return 0;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lp);
+      if (header && b.toolbar && (header->hwndFrom == b.toolbar || header->idFrom == kCardToolbarId ||
+                                  header->code == TTN_NEEDTEXTA))
+        return CardToolbarNotify(hwnd, lp);
+      return 0;
+    }
+    case WM_COMMAND:
+      // The toolbar's buttons are the main window's commands; the field-names button is the
+      // card view's command 403.
+      if (b.toolbar && reinterpret_cast<HWND>(lp) == b.toolbar) {
+        const UINT command = LOWORD(wp) == 918 ? 403 : LOWORD(wp);
+        HWND main = hwnd;
+        while (HWND up = GetParent(main)) main = up;
+        if (main != hwnd) PostMessageA(main, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+        return 0;
+      }
+      break;
     case WM_DESTROY:
+      if (b.toolbar) WriteCardToolbarSetting(b.toolbarShown);
       SetCommitCurrentCard(nullptr);
       b = CardBookWindows{};
       break;
@@ -173,8 +230,83 @@ CardBookWindows& BookWindows() {
   return windows;
 }
 
+namespace {
+BookGdiObjects g_gdi;
+std::string g_indexLetters;
+}  // namespace
+
+bool MakeBookGdiObjects() {
+  if (!g_gdi.red) g_gdi.red = CreateSolidBrush(RGB(255, 0, 0));
+  if (!g_gdi.redPen) g_gdi.redPen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  if (!g_gdi.facePen) g_gdi.facePen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
+  if (!g_gdi.shadowPen) g_gdi.shadowPen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+  if (!g_gdi.tabPen) g_gdi.tabPen = CreatePen(PS_SOLID, 1, RGB(128, 0, 0));
+  if (!g_gdi.highlight) g_gdi.highlight = CreateSolidBrush(RGB(140, 189, 214));
+  return g_gdi.red && g_gdi.redPen && g_gdi.facePen && g_gdi.shadowPen && g_gdi.tabPen && g_gdi.highlight;
+}
+
+const BookGdiObjects& BookGdi() {
+  MakeBookGdiObjects();
+  return g_gdi;
+}
+
+void DeleteCardBookGdiObjects() {
+  for (HGDIOBJ o : {static_cast<HGDIOBJ>(g_gdi.red), static_cast<HGDIOBJ>(g_gdi.redPen), static_cast<HGDIOBJ>(g_gdi.facePen),
+                    static_cast<HGDIOBJ>(g_gdi.shadowPen), static_cast<HGDIOBJ>(g_gdi.tabPen), static_cast<HGDIOBJ>(g_gdi.highlight)})
+    if (o) DeleteObject(o);
+  g_gdi = BookGdiObjects{};
+}
+
+void InitIndexLetters() { g_indexLetters = LatinIndexLetters(); }
+
+const std::string& IndexLetters() {
+  if (g_indexLetters.empty()) InitIndexLetters();
+  return g_indexLetters;
+}
+
+int CycleFocus(HWND focus, bool backward) {
+  const CardBookWindows& b = BookWindows();
+  HWND next = nullptr;
+  if (focus == b.lookup) next = b.body;
+  else if (focus == b.body) next = b.lookup;
+  else next = backward ? b.body : b.lookup;
+  if (next) SetFocus(next);
+  return 1;
+}
+
+bool IsFocusOutsideViewPanes(HWND window) {
+  const CardBookWindows& b = BookWindows();
+  return !window || (window != b.body && window != b.lookup);
+}
+
+HWND CardBookToolbar() { return BookWindows().toolbar; }
+bool CardBookToolbarShown() { return BookWindows().toolbar && BookWindows().toolbarShown; }
+
+void ShowCardBookToolbar(bool shown) {
+  CardBookWindows& b = BookWindows();
+  b.toolbarShown = shown;
+  if (!b.book) return;
+  LayOutBook(b.book);
+  InvalidateRect(b.book, nullptr, TRUE);
+}
+
+bool CardBookFullPage() { return BookWindows().fullPage; }
+
+void SetCardBookFullPage(bool on) {
+  CardBookWindows& b = BookWindows();
+  if (b.fullPage == on) return;
+  b.fullPage = on;
+  if (!b.book) return;
+  LayOutBook(b.book);
+  InvalidateRect(b.book, nullptr, TRUE);
+  if (on && b.body && GetFocus() != b.body) SetFocus(b.body);
+}
+
+int CardBookSplitPercent() { return BookWindows().splitPercent; }
+void SetCardBookSplitPercent(int percent) { BookWindows().splitPercent = std::clamp(percent, 0, 100); }
+
 BOOL RegisterCardBookClasses(HINSTANCE instance) {
-  return Register(instance, kStrBookClass, CardBookWndProc, COLOR_BTNFACE) &&
+  return MakeBookGdiObjects() && RegisterBookListClass(instance) && Register(instance, kStrBookClass, CardBookWndProc, COLOR_BTNFACE) &&
          Register(instance, kStrIndexListClass, CardIndexListProc, COLOR_WINDOW) &&
          Register(instance, kStrSliderClass, CardSliderProc, COLOR_BTNFACE) &&
          Register(instance, kStrCardAreaClass, CardContentWndProc, COLOR_BTNFACE);
@@ -206,17 +338,26 @@ void SelectCard(int n) {
   st.currentEntry = st.index[n];
   std::string text;
   CardBody body;
-  if (ReadCardRecord(st, st.index[n], body)) {
+  const bool readable = ReadCardRecord(st, st.index[n], body) != 0;
+  if (readable) {
     CutAtStampMark(body.text);
     text = std::move(body.text);
   } else {
     text = EmptyCardText(st.fieldCount);
+    // Once per card: the book shows it again on every refresh.
+    static std::pair<std::int32_t, std::uint32_t> reported{0, 0};
+    const std::pair<std::int32_t, std::uint32_t> card{st.index[n].stamp, st.index[n].offset};
+    if (card != reported) {
+      reported = card;
+      ShowMessageFromTable(kMsgCardUnreadable, "\"" + std::string(IndexLineOf(st.index[n])) + "\"");
+    }
   }
   HWND edit = BookWindows().body;
   if (edit) {
     SetWindowTextA(edit, text.c_str());
     SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
-    SendMessageA(edit, EM_SETREADONLY, st.readOnly, 0);
+    // Typing into a card that cannot be stored would be lost: it stays read-only.
+    SendMessageA(edit, EM_SETREADONLY, st.readOnly || !readable, 0);
   }
   st.firstVisibleRow = FirstVisibleRowFor(n, st.firstVisibleRow, std::max(1, IndexRowsPerPage()), st.CardCount());
   RepaintIndexAndSlider();
@@ -247,7 +388,11 @@ bool GoToCard(int n) {
   return true;
 }
 
-void RefreshCardBook() { SelectCard(OpenCardfile().currentCard); }
+void RefreshCardBook() {
+  SelectCard(OpenCardfile().currentCard);
+  UpdateFindButtons();
+  RefreshCardfileTabs(TheCardfileSet().current);
+}
 
 void RedrawCurrentCard() {
   if (HWND area = BookWindows().area) {
@@ -264,7 +409,9 @@ bool BookNavigateKey(int key) {
   const bool both = ctrl && shift;
   int target = -1;
   switch (key) {
-    case VK_TAB: return true;
+    case VK_TAB:
+      CycleFocus(GetFocus(), shift);
+      return true;
     case VK_PRIOR:
     case VK_NEXT:
       if (both) {

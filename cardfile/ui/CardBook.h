@@ -37,6 +37,31 @@ void RefreshCardBook();
 // The label column drawn again after the body's lines changed.
 void RedrawCurrentCard();
 
+// Tab and Shift+Tab among the card view's panes: the quick-index edit and the card body (no
+// companion pane or Notepad window takes part here). 1.
+int CycleFocus(HWND focus, bool backward);
+// Whether `window` is none of the card view's panes.
+bool IsFocusOutsideViewPanes(HWND window);
+
+// The toolbar, shown or hidden (the choice is kept in the settings when the book closes).
+HWND CardBookToolbar();
+bool CardBookToolbarShown();
+void ShowCardBookToolbar(bool shown);
+
+// The full-page view: the card alone over the book's width, the index, slider and look-up box
+// hidden; toggled by the frame's full-page command.
+bool CardBookFullPage();
+void SetCardBookFullPage(bool on);
+
+// The share of the card's column the card keeps over a companion pane, in percent (0: default).
+int CardBookSplitPercent();
+void SetCardBookSplitPercent(int percent);
+// The pens and brushes of the card book's windows, deleted when the main window goes.
+void DeleteCardBookGdiObjects();
+// The letters of the index and slider, set once at start-up.
+void InitIndexLetters();
+const std::string& IndexLetters();
+
 // The index list's rows per page and first row, for the keyboard and the look-up.
 int IndexRowsPerPage();
 

@@ -1,18 +1,25 @@
 #include "cardfile/ui/CardBookCommands.h"
 
 #include <algorithm>
+#include <functional>
 #include <strings.h>
+#include <unistd.h>
 
 #include "cardfile/CardCommit.h"
 #include "cardfile/CardFieldOrder.h"
 #include "cardfile/CardFileFormat.h"
-#include "cardfile/CardFind.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardfileOpening.h"
 #include "cardfile/WorkingFile.h"
 #include "cardfile/ui/CardBook.h"
+#include "cardfile/ui/CardDuplicateDialog.h"
+#include "cardfile/ui/CardFindDialog.h"
+#include "cardfile/ui/CardListSelection.h"
 #include "cardfile/ui/CardMessageBoxes.h"
+#include "cardfile/ui/CardfileDialogs.h"
+#include "cardfile/ui/CardfileTabs.h"
+#include "platform/sys/ResourceIds.h"
 #include "platform/win/CommDlg.h"
 #include "platform/win/Controls.h"
 
@@ -46,9 +53,31 @@ bool IsEditWindow(HWND w) {
   return strcasecmp(cls, "EDIT") == 0 || strncasecmp(cls, "RichEdit", 8) == 0;
 }
 
+constexpr unsigned kMsgNameOfAnotherCardfile = RID_STRING(2705);
+
+// Whether another cardfile of the set (not the open one) has this file.
+bool NameOfAnotherCardfile(const std::string& name) {
+  const CardfileSet& set = TheCardfileSet();
+  for (int n = 0; n < static_cast<int>(set.records.size()); ++n)
+    if (n != set.current && !set.records[n].path.empty() && PathsEqual(set.records[n].path, name)) return true;
+  return false;
+}
+
+// Asks with `ask` until the name is no other cardfile's (message 2705 each time); empty when
+// the user cancelled.
+std::string AskUnusedSaveName(const std::function<std::string()>& ask) {
+  for (;;) {
+    std::string name = ask();
+    if (name.empty() || !NameOfAnotherCardfile(name)) return name;
+    ShowMessageFromTable(kMsgNameOfAnotherCardfile, name);
+  }
+}
+
 int SaveAs(OpenCardfileState& st) {
   if (!CommitCurrentCard()) return 0;
-  const std::string name = TheCardfileUi().askSaveName ? TheCardfileUi().askSaveName(st) : std::string();
+  const std::string name = TheCardfileUi().askSaveName
+                               ? AskUnusedSaveName([&st] { return TheCardfileUi().askSaveName(st); })
+                               : std::string();
   if (name.empty()) return 0;
   if (st.readOnly && IsCurrentCardfilePath(st, name)) {
     ShowMessageFromTable(kMsgReadOnlyCardfile, name);
@@ -81,24 +110,91 @@ int Save(OpenCardfileState& st) {
   return 1;
 }
 
+constexpr unsigned kMsgChosenIsOpen = RID_STRING(1657);
+constexpr unsigned kMsgChosenModified = RID_STRING(1658);
+constexpr unsigned kMsgChosenReadOnly = RID_STRING(1694);
+
+// Reads a record of the set again from its file; its path stays as typed.
+bool RereadRecord(CardfileSetRecord& r, const OpenCardfileState& like) {
+  OpenCardfileState again = like;
+  if (!OpenCardfileAsCurrent(again, r.path)) return false;
+  const std::string typed = r.path;
+  StoreCardfileState(again, r);
+  r.path = typed;
+  r.flags |= kSetRecordLoaded;
+  return true;
+}
+
+// Command 419: after offering to save the open cardfile, a file is chosen; the open cardfile,
+// and the chosen one when it is another cardfile of the set, are read again from their files.
+// Nothing is written to the chosen file.
+int ReloadCardfileCommand() {
+  OpenCardfileState& st = OpenCardfile();
+  if (st.path.empty()) {
+    MessageBeep(0);
+    return 0;
+  }
+  if (!OfferToSaveCardfile(st, 0)) return 0;
+  const std::string name = TheCardfileUi().askOpenName ? TheCardfileUi().askOpenName() : std::string();
+  if (name.empty()) return 0;
+  if (PathsEqual(name, st.path)) {
+    ShowMessageFromTable(kMsgChosenIsOpen, name);
+    return 0;
+  }
+  if (::access(name.c_str(), W_OK) != 0) {
+    ShowMessageFromTable(kMsgChosenReadOnly, name);
+    return 0;
+  }
+  CardfileSet& set = TheCardfileSet();
+  const int n = FindCardfileInSet(set, name);
+  if (n >= 0 && n != set.current) {
+    CardfileSetRecord& r = set.records[n];
+    if (r.state && (r.state->modified || (r.state->currentEntry.flags & kEntryChanged))) {
+      ShowMessageFromTable(kMsgChosenModified, name);
+      return 0;
+    }
+    if (!RereadRecord(r, st)) return 0;
+  }
+  OpenCardfileState again = st;
+  if (!OpenCardfileAsCurrent(again, st.path)) return 0;
+  const std::string typed = st.path;
+  st = std::move(again);
+  st.path = typed;
+  if (set.current >= 0 && set.current < static_cast<int>(set.records.size())) {
+    StoreCardfileState(st, set.records[set.current]);
+    set.records[set.current].path = typed;
+    set.records[set.current].flags |= kSetRecordLoaded;
+  }
+  return 1;
+}
+
 }  // namespace
 
 void InstallCardfileFileBoxes(HWND owner) {
   g_owner = owner;
   CardfileUi& ui = TheCardfileUi();
-  if (!ui.askSaveName) ui.askSaveName = [](const OpenCardfileState& st) { return AskCardfileName(true, st.path); };
+  if (!ui.askSaveName)
+    ui.askSaveName = [](const OpenCardfileState& st) {
+      return AskUnusedSaveName([&st] { return AskCardfileName(true, st.path); });
+    };
   if (!ui.askOpenName) ui.askOpenName = [] { return AskCardfileName(false, {}); };
   if (!ui.openCardfileChanged) ui.openCardfileChanged = [] { RefreshCardBook(); };
 }
 
 int SwitchCardfileTab(int n) {
   const int switched = SwitchToCardfile(TheCardfileSet(), OpenCardfile(), n);
-  if (switched) RefreshCardBook();
+  if (switched) {
+    ClearListSelection();
+    SetListAnchor(OpenCardfile().currentCard);
+    RefreshCardBook();
+  }
   return switched;
 }
 
-int CardBookCommand(HWND owner, UINT command, LPARAM) {
+int CardBookCommand(HWND owner, UINT command, LPARAM lParam) {
   OpenCardfileState& st = OpenCardfile();
+  // Commands that change the set or its cards leave no chosen cards behind.
+  if (command == 101 || command == 102 || command == 103 || command == 120) ClearListSelection();
   switch (command) {
     case 101:  // New
       if (NewCardfileInSet(TheCardfileSet(), st)) RefreshCardBook();
@@ -156,19 +252,37 @@ int CardBookCommand(HWND owner, UINT command, LPARAM) {
       st.currentEntry = st.index[st.currentCard];
       RefreshCardBook();
       return 1;
+    case 501:  // Find
+      FindCardCommand(owner);
+      return 1;
     case 504:  // Find Next
-    case 509: {  // Find Previous
-      if (!CommitCurrentCard()) return 1;
-      const int mode = st.findMode == kFindMarked ? kFindMarked : kFindIndexLines;
-      if (st.findState != 1 || (st.findMode != kFindIndexLines && st.findMode != kFindMarked)) {
-        MessageBeep(0);  // no Find of index lines or marks runs (text searches come with the Find dialog)
+    case 509:  // Find Previous
+      FindNextCard(command == 504);
+      return 1;
+    case 103:  // Close Cardfiles
+      CloseCardfilesCommand(owner);
+      return 1;
+    case 120:  // Close the open cardfile
+      CloseCurrentCardfileCommand();
+      return 1;
+    case 419:  // Read the cardfile again
+      if (st.readOnly) {
+        MessageBeep(0);
         return 1;
       }
-      const int found = FindCardByIndexText(st, mode, command == 504);
-      if (found >= 0) SelectCard(found);
-      if (HWND body = CardBookBodyEdit()) SetFocus(body);
+      ReloadCardfileCommand();
+      ClearListSelection();
+      RefreshCardBook();
       return 1;
-    }
+    case 405:  // Duplicate the current card
+      DuplicateCardCommand(owner);
+      return 1;
+    case 210:  // Go To Cardfile
+      GotoCardfileCommand(owner);
+      return 1;
+    case kCmdCardfileTab:  // a cardfile tab: its record number in the low word
+      SwitchCardfileTab(LOWORD(lParam));
+      return 1;
     default:
       return 0;
   }

@@ -23,8 +23,27 @@ struct CardBookWindows {
   int nextLookupHit = 0;
   int indexPercent = 0;      // the index list's share of the width (0: two fifths)
   bool draggingDivider = false;
+  int firstCardfileTab = 0;
+  HWND toolbar = nullptr;
+  bool toolbarShown = true;
+  bool fullPage = false;     // the card alone over the whole width
+  int splitPercent = 0;      // the card's share of its column over a companion pane (0: default)  // the first cardfile tab shown in the tab row
 };
 CardBookWindows& BookWindows();
+
+// The drawing objects every card book window paints with, made once with the classes and
+// deleted with the main window (DeleteCardBookGdiObjects).
+struct BookGdiObjects {
+  HBRUSH red = nullptr;        // the mark glyph
+  HPEN redPen = nullptr;
+  HPEN facePen = nullptr;      // list separators, the card's edges
+  HPEN shadowPen = nullptr;    // the slider's groove
+  HPEN tabPen = nullptr;       // the cardfile tabs' edges, dark red
+  HBRUSH highlight = nullptr;  // the bars of chosen cards in the index
+};
+const BookGdiObjects& BookGdi();
+// Whether the objects exist (made at registration; remade when a paint finds them deleted).
+bool MakeBookGdiObjects();
 
 LRESULT CALLBACK CardIndexListProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK CardSliderProc(HWND, UINT, WPARAM, LPARAM);

@@ -7,6 +7,7 @@
 #include "cardfile/CardStrings.h"
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/ui/CardBookParts.h"
+#include "cardfile/ui/CardListSelection.h"
 
 namespace card {
 
@@ -30,16 +31,12 @@ std::string CaptionText(const OpenCardfileState& st) {
 }
 
 void DrawMark(HDC dc, int x, int y) {
-  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-  HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
-  HGDIOBJ oldBrush = SelectObject(dc, red);
-  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldBrush = SelectObject(dc, BookGdi().red);
+  HGDIOBJ oldPen = SelectObject(dc, BookGdi().redPen);
   POINT pts[3] = {{x, y}, {x + 4, y + 4}, {x, y + 8}};
   Polygon(dc, pts, 3);
   SelectObject(dc, oldBrush);
   SelectObject(dc, oldPen);
-  DeleteObject(red);
-  DeleteObject(pen);
 }
 
 void Paint(HWND hwnd) {
@@ -60,17 +57,16 @@ void Paint(HWND hwnd) {
     RECT line{rc.left, rc.top + r * row, rc.right, rc.top + (r + 1) * row};
     const bool current = n == st.currentCard;
     if (current) FillRect(dc, &line, GetSysColorBrush(COLOR_HIGHLIGHT));
+    else if (CardSelection().IsSelected(n)) FillRect(dc, &line, BookGdi().highlight);
     SetTextColor(dc, GetSysColor(current ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     if (e.flags & kEntryMarked) DrawMark(dc, line.left + 2, line.top + (row - 8) / 2);
     RECT text = line;
     text.left += 10;
     DrawTextA(dc, e.line, -1, &text, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-    HPEN grid = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
-    HGDIOBJ oldPen = SelectObject(dc, grid);
+    HGDIOBJ oldPen = SelectObject(dc, BookGdi().facePen);
     MoveToEx(dc, line.left, line.bottom - 1, nullptr);
     LineTo(dc, line.right, line.bottom - 1);
     SelectObject(dc, oldPen);
-    DeleteObject(grid);
   }
   // The caption: which card of how many.
   RECT caption{rc.left, rc.bottom - row, rc.right, rc.bottom};
@@ -104,17 +100,21 @@ LRESULT CALLBACK CardIndexListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_ERASEBKGND:
       return 1;
-    case WM_LBUTTONDOWN: {
-      const OpenCardfileState& st = OpenCardfile();
-      const int y = static_cast<short>(HIWORD(lp));
-      const int r = y / IndexRowHeight();
-      if (r < IndexRowsPerPage()) {
-        const int n = st.firstVisibleRow + r;
-        if (n < st.CardCount() && n != st.currentCard) GoToCard(n);
-      }
-      if (HWND body = CardBookBodyEdit()) SetFocus(body);
+    case WM_LBUTTONDOWN:
+      IndexListMouseDown(hwnd, POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))}, wp);
+      if (!(CardListDrag().flags & kDragActive))
+        if (HWND body = CardBookBodyEdit()) SetFocus(body);
+      return 0;
+    case WM_LBUTTONUP: {
+      const bool dragging = CardListDrag().flags & kDragActive;
+      IndexListMouseUp(hwnd, POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))}, wp);
+      if (dragging)
+        if (HWND body = CardBookBodyEdit()) SetFocus(body);
       return 0;
     }
+    case WM_MOUSEMOVE:
+      IndexListMouseMove(hwnd, POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});
+      return 0;
     case WM_MOUSEWHEEL: {
       OpenCardfileState& st = OpenCardfile();
       const int delta = static_cast<short>(HIWORD(wp)) > 0 ? -3 : 3;

@@ -104,7 +104,7 @@ LRESULT CALLBACK QuickIndexWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       if (wp == VK_TAB) {
-        if (HWND body = CardBookBodyEdit()) SetFocus(body);
+        CycleFocus(hwnd, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
         return 0;
       }
       if (LookupNavigateKey(hwnd, static_cast<int>(wp))) return 0;

@@ -41,10 +41,11 @@ int ShowMessageById(HWND owner, unsigned textId, unsigned insertId, UINT flags) 
 
 void InstallCardMessageBoxes(HWND owner) {
   CardServices& s = Services();
-  s.showMessage = [owner](unsigned textId, const std::string& insert) {
+  if (s.showMessage && s.askQuestion) return;  // the frame's own boxes (with Yes to All) stay
+  if (!s.showMessage) s.showMessage = [owner](unsigned textId, const std::string& insert) {
     return Box(owner, textId, insert, MB_OK | MB_ICONERROR);
   };
-  s.askQuestion = [owner](unsigned textId, const std::string& insert) {
+  if (!s.askQuestion) s.askQuestion = [owner](unsigned textId, const std::string& insert) {
     return Box(owner, textId, insert, MB_YESNOCANCEL | MB_ICONQUESTION);
   };
 }

@@ -18,6 +18,7 @@ int ShowMessageById(HWND owner, unsigned textId, unsigned insertId, UINT flags);
 
 // Makes the storage layer's messages real boxes owned by the given window (null: the active
 // window): errors with the error icon and OK, questions with Yes, No and Cancel, Yes first.
+// Hooks already plugged in (the frame's, whose question also offers Yes to All) are kept.
 void InstallCardMessageBoxes(HWND owner);
 
 }  // namespace card

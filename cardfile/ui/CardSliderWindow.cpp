@@ -22,12 +22,13 @@ SliderView ViewOf(HWND hwnd) {
   SliderView v;
   RECT rc;
   GetClientRect(hwnd, &rc);
-  v.letters = LatinIndexLetters();
+  v.letters = IndexLetters();
   v.g = ComputeSliderGeometry({rc.left, rc.top, rc.right, rc.bottom}, static_cast<int>(v.letters.size()));
   const OpenCardfileState& st = OpenCardfile();
   std::vector<std::string_view> lines;
+  lines.reserve(st.index.size());
   if (st.hasCards)
-    for (const auto& e : st.index) lines.push_back(IndexLineOf(e));
+    for (const auto& e : st.index) lines.emplace_back(e.line, e.line[0] ? 1 : 0);  // filed by the first byte
   v.present = LetterPresence(v.letters, lines);
   const int j = st.hasCards ? LetterOfLine(v.letters, IndexLineOf(st.index[std::clamp(st.currentCard, 0, st.CardCount() - 1)])) : -1;
   int& first = BookWindows().firstSliderLetter;
@@ -51,12 +52,10 @@ void Paint(HWND hwnd) {
   SetBkMode(dc, TRANSPARENT);
   const LONG ax = v.g.letters.left;
   // The groove.
-  HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-  HGDIOBJ oldPen = SelectObject(dc, shadow);
+  HGDIOBJ oldPen = SelectObject(dc, BookGdi().shadowPen);
   MoveToEx(dc, ax + 17, v.g.letters.top, nullptr);
   LineTo(dc, ax + 17, v.g.letters.bottom);
   SelectObject(dc, oldPen);
-  DeleteObject(shadow);
   for (int k = 0; k < v.g.shown && v.scroll.firstShown + k < static_cast<int>(v.letters.size()); ++k) {
     const int i = v.scroll.firstShown + k;
     const int y = v.g.letters.top + k * v.g.letterHeight;

@@ -208,7 +208,17 @@ BOOL LineTo(HDC dc, int x, int y) {
   bool ok = Shape(dc, [&](QPainter& p, bool hasPen) {
     if (!hasPen || from == to) return;
     QPen pen = p.pen();
-    const QPolygon pixels = pen.widthF() == 0 && pen.style() == Qt::SolidLine ? LinePixels(from, to) : QPolygon();
+    const bool onePixel = pen.widthF() == 0 && pen.style() == Qt::SolidLine;
+    if (onePixel && (from.x() == to.x() || from.y() == to.y()) && p.transform().type() <= QTransform::TxTranslate) {
+      // A straight run of whole pixels, the end point left out: one rectangle, the same pixels
+      // as the stepped line below, without a point per pixel (list separators, frames).
+      const QRect run = from.y() == to.y()
+                            ? QRect(std::min(from.x(), to.x() + 1), from.y(), std::abs(to.x() - from.x()), 1)
+                            : QRect(from.x(), std::min(from.y(), to.y() + 1), 1, std::abs(to.y() - from.y()));
+      p.fillRect(run, pen.color());
+      return;
+    }
+    const QPolygon pixels = onePixel ? LinePixels(from, to) : QPolygon();
     if (pixels.isEmpty()) {
       p.drawLine(from, to);
       return;

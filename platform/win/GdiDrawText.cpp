@@ -1,5 +1,8 @@
 // DrawText: lines, word breaks, prefixes, ellipses and alignment in a rectangle.
 #include <QFontMetrics>
+#include <QCoreApplication>
+#include <QHash>
+#include <QStaticText>
 #include <cstring>
 
 #include "platform/win/GdiImpl.h"
@@ -17,6 +20,46 @@ struct Line {
   QString text;
   int underline = -1;  // index of the mnemonic character
 };
+
+// Shaping a line is the dear part of drawing text, and lists draw the same short texts on
+// every repaint (the card index, the letter slider): on windows and memory bitmaps, widths and
+// laid-out lines are kept per font and text. Printers lay out for their own resolution.
+struct ShapedLine {
+  int width = 0;
+  QStaticText text;
+};
+
+using ShapedCache = QHash<QFont, QHash<QString, ShapedLine>>;
+ShapedCache& TheShapedCache() {
+  static ShapedCache cache;
+  static const bool cleared = [] {
+    // The laid-out lines refer to font engines that go with the application object.
+    qAddPostRoutine([] { TheShapedCache().clear(); });
+    return true;
+  }();
+  (void)cleared;
+  return cache;
+}
+
+const ShapedLine& Shaped(const QFont& font, const QFontMetrics& fm, const QString& s) {
+  ShapedCache& cache = TheShapedCache();
+  static qsizetype kept = 0;
+  QHash<QString, ShapedLine>& lines = cache[font];
+  if (auto it = lines.constFind(s); it != lines.constEnd()) return *it;
+  if (kept >= 4096) {  // bounded: a new page of texts starts again
+    cache.clear();
+    kept = 0;
+    return Shaped(font, fm, s);
+  }
+  ++kept;
+  ShapedLine line;
+  line.width = fm.horizontalAdvance(s);
+  line.text.setText(s);
+  line.text.setTextFormat(Qt::PlainText);
+  line.text.setPerformanceHint(QStaticText::AggressiveCaching);
+  line.text.prepare(QTransform(), font);
+  return *lines.insert(s, line);
+}
 
 // '&' marks the next character as the mnemonic; "&&" is one '&'.
 Line StripPrefix(const QString& s, bool noPrefix) {
@@ -37,8 +80,15 @@ Line StripPrefix(const QString& s, bool noPrefix) {
   return line;
 }
 
-QString Elide(const QFontMetrics& fm, const QString& s, int width, UINT format) {
-  if (fm.horizontalAdvance(s) <= width) return s;
+// `measured` takes the width of the text returned when it is the text as given (-1 otherwise),
+// so that a line that fits is measured once.
+QString Elide(const QFontMetrics& fm, const QString& s, int width, UINT format, int* measured = nullptr) {
+  const int whole = fm.horizontalAdvance(s);
+  if (measured) *measured = -1;
+  if (whole <= width) {
+    if (measured) *measured = whole;
+    return s;
+  }
   if (format & DT_PATH_ELLIPSIS) {
     int slash = static_cast<int>(std::max(s.lastIndexOf('\\'), s.lastIndexOf('/')));
     if (slash > 0) {
@@ -107,13 +157,17 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rc, UINT format) {
       }
     }
   }
+  const bool cacheable = d->kind == Dc::Kind::Window || d->kind == Dc::Kind::Memory;
   std::vector<Line> lines;
   std::vector<int> widths;  // each line measured once
   int widest = 0;
   for (auto& r : raw) {
     Line l = StripPrefix(r, format & DT_NOPREFIX);
-    if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) l.text = Elide(fm, l.text, width, format);
-    widths.push_back(fm.horizontalAdvance(l.text));
+    int measured = cacheable ? Shaped(font, fm, l.text).width : -1;
+    if ((format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) && !(measured >= 0 && measured <= width)) {
+      l.text = Elide(fm, l.text, width, format, &measured);
+    }
+    widths.push_back(measured >= 0 ? measured : fm.horizontalAdvance(l.text));
     widest = std::max(widest, widths.back());
     lines.push_back(l);
   }
@@ -146,7 +200,11 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rc, UINT format) {
     }
     if (d->s.bkMode == OPAQUE) p.fillRect(QRect(x, y, w, lineHeight), ToColor(d, d->s.bkColor));
     p.setPen(ToColor(d, d->s.textColor));
-    p.drawText(QPoint(x, y + fm.ascent()), l.text);
+    if (cacheable && p.transform().type() <= QTransform::TxTranslate) {
+      p.drawStaticText(QPoint(x, y), Shaped(font, fm, l.text).text);
+    } else {
+      p.drawText(QPoint(x, y + fm.ascent()), l.text);
+    }
     if (l.underline >= 0 && l.underline < l.text.size()) {
       int ux = x + fm.horizontalAdvance(l.text.left(l.underline));
       int uw = fm.horizontalAdvance(l.text[l.underline]);

@@ -147,3 +147,19 @@ TEST(CardfileCommandGate, CommandsFollowTheAvailabilityTable) {
   named.hasName = false;
   EXPECT_FALSE(CardCommandAllowedIn(named, 408));
 }
+
+TEST(CardfileLookup, TheFirstRowShowingACardKeepsTheListWhenItShows) {
+  struct Case {
+    int card, first, rows, count, expected;
+  } cases[] = {
+      {5, 3, 10, 100, 3},    // on the page: the list stays
+      {12, 3, 10, 100, 3},   // the last row of the page
+      {13, 3, 10, 100, 12},  // below: the card becomes the second row
+      {1, 3, 10, 100, 0},    // above: never below 0
+      {95, 3, 10, 100, 90},  // near the end: the list ends with the last card
+      {99, 0, 10, 100, 90},
+      {2, 4, 10, 5, 0},      // fewer cards than rows
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FirstRowShowingCard(c.card, c.first, c.rows, c.count), c.expected) << c.card << " from " << c.first;
+}

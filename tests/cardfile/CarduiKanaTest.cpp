@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "cardfile/CardIndex.h"
 #include "cardfile/CardKana.h"
+#include "cardfile/CardRecords.h"
+#include "frame/shared/TextEdition.h"
 #include "platform/sys/CodePage.h"
 
 using namespace card;
@@ -61,4 +64,21 @@ TEST(CarduiKanaTest, CollationFoldsWidthKanaTypeAndCase) {
     const int back = CompareSjis(c.b, c.a);
     EXPECT_EQ((back > 0) - (back < 0), -c.sign) << c.b << " / " << c.a;
   }
+}
+
+// The Japanese edition files card names in the three-pass Shift-JIS order, so that a half-width
+// and a full-width kana name sort together and type-ahead finds either; other editions compare
+// without case only.
+TEST(CarduiKanaTest, TheJapaneseEditionFilesCardNamesInItsOwnOrder) {
+  CodePage page(CP_SHIFT_JIS);
+  ASSERT_TRUE(page.ok);
+  const BOOL was = IsJapaneseEdition();
+  SetJapaneseEdition(TRUE);
+  EXPECT_EQ(CompareCardNames("\xB6\xDE", "\x83\x4B", kSortAscending), 0) << "half-width ga files with full-width ga";
+  EXPECT_LT(CompareCardNames("\xB6", "\xB6\xDE", kSortAscending), 0);
+  EXPECT_GT(CompareCardNames("\xB6", "\xB6\xDE", kSortDescending), 0);
+  EXPECT_EQ(CompareCardNamePrefix("\xB6\xDE", "\x83\x4B\x83\x43", 2, kSortAscending), 0) << "type-ahead over the first two bytes";
+  SetJapaneseEdition(FALSE);
+  EXPECT_NE(CompareCardNames("\xB6\xDE", "\x83\x4B", kSortAscending), 0) << "elsewhere the bytes decide";
+  SetJapaneseEdition(was);
 }

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,6 +18,22 @@
 #include "cardfile/CardfileOpening.h"
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/ui/CardBookCommands.h"
+#include "cardfile/CardFind.h"
+#include "cardfile/CardIndex.h"
+#include "cardfile/CardStrings.h"
+#include "cardfile/CardfileSet.h"
+#include "cardfile/ui/CardDuplicateDialog.h"
+#include "cardfile/ui/CardFindDialog.h"
+#include "cardfile/ui/CardBookParts.h"
+#include "cardfile/ui/CardListSelection.h"
+#include "cardfile/ui/CardToolbar.h"
+#include "cardfile/ui/BookListPane.h"
+#include "cardfile/ui/BookNotesHooks.h"
+#include "platform/maker/ui/DateControls.h"
+#include <algorithm>
+#include "cardfile/ui/CardfileDialogs.h"
+#include "cardfile/ui/CardfileTabs.h"
+#include "platform/win/CommCtrl.h"
 #include "platform/win/Controls.h"
 #include "platform/win/TestSupport.h"
 #include "platform/win/Windows.h"
@@ -24,7 +42,11 @@ using namespace card;
 
 namespace {
 
-LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
+std::vector<UINT> g_hostCommands;  // the commands the card book posted to its top window
+LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND) g_hostCommands.push_back(LOWORD(w));
+  return DefWindowProcA(h, m, w, l);
+}
 
 class CardBookTest : public ::testing::Test {
  protected:
@@ -300,4 +322,628 @@ TEST_F(CardBookTest, TheVerticalDividerKeepsBothSidesUsable) {
   const RECT card = rectOf(CardBookArea());
   EXPECT_GE(card.right - card.left, 240 - 12 - 8);
   EXPECT_LT(card.right - card.left, 300);
+}
+
+namespace {
+
+// Three cardfiles in the set: the book's cards saved under three names (the second in mixed
+// case, kept as typed), the last one open.
+std::vector<std::string> MakeThreeCardfiles(const std::string& folder) {
+  CardfileSet& set = TheCardfileSet();
+  set = CardfileSet{};
+  TheCardfileUi() = CardfileUi{};
+  const std::vector<std::string> paths = {folder + "/people.hcf", folder + "/Work Mates.hcf", folder + "/clubs.hcf"};
+  for (const std::string& p : paths) EXPECT_EQ(CardFileSave(OpenCardfile(), p), 1);
+  OpenCardfile() = OpenCardfileState{};
+  InitCardFileState(OpenCardfile());
+  for (const std::string& p : paths) EXPECT_EQ(OpenCardfileInSet(set, OpenCardfile(), p, false), 1);
+  RefreshCardBook();
+  return paths;
+}
+
+bool IsDialog(HWND w) {
+  char name[16] = {};
+  return w && GetClassNameA(w, name, sizeof name) && std::string(name) == "#32770" && IsWindowVisible(w);
+}
+
+// Runs `work` on the next modal dialog once it is up (not `previous`, which may still be
+// closing).
+void WhenDialogShows(std::function<void(HWND)> work, HWND previous = nullptr) {
+  QTimer::singleShot(5, [work = std::move(work), previous]() mutable {
+    HWND dialog = GetActiveWindow();
+    if (!IsDialog(dialog) || dialog == previous) {
+      WhenDialogShows(std::move(work), previous);
+      return;
+    }
+    work(dialog);
+  });
+}
+
+std::vector<std::string> ListRows(HWND dialog) {
+  HWND list = GetDlgItem(dialog, kCardfileListId);
+  std::vector<std::string> rows;
+  for (int i = 0; i < ListView_GetItemCount(list); ++i) {
+    char text[260] = {};
+    LVITEMA item{};
+    item.iSubItem = 0;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    rows.emplace_back(text);
+  }
+  return rows;
+}
+
+void SelectRow(HWND dialog, int row) {
+  LVITEMA item{};
+  item.stateMask = LVIS_SELECTED;
+  item.state = LVIS_SELECTED;
+  SendMessageA(GetDlgItem(dialog, kCardfileListId), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+}  // namespace
+
+// Each cardfile of the set has a tab labelled with its title-cased name; a click on a tab shows
+// that cardfile, with its own find state.
+TEST_F(CardBookTest, TheSetShowsAsTabsAndATabClickSwitchesWithItsOwnFindState) {
+  const auto paths = MakeThreeCardfiles(home_.path().toStdString());
+  const RECT row = CardfileTabRow(book_);
+  int first = 0;
+  const auto tabs = LayOutCardfileTabs(book_, row, first, TheCardfileSet().current);
+  ASSERT_EQ(tabs.size(), 3u);
+  EXPECT_EQ(tabs[0].label, "People");
+  EXPECT_EQ(tabs[1].label, "Work Mates");
+  EXPECT_EQ(tabs[2].label, "Clubs");
+  EXPECT_EQ(TheCardfileSet().current, 2);
+  OpenCardfile().searchText = "a";
+  SetFindState(OpenCardfile(), 1, kFindIndexLines);
+
+  const RECT& t = tabs[0].rect;
+  hv::test::Click(book_, QPoint((t.left + t.right) / 2, (t.top + t.bottom) / 2));
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(OpenCardfile().path, paths[0]);
+  EXPECT_EQ(OpenCardfile().findState, 0) << "the first cardfile never searched";
+  const int beeps = hv::test::BeepCount();
+  EXPECT_EQ(CardBookCommand(host_, 504, 0), 1);
+  EXPECT_EQ(hv::test::BeepCount() - beeps, 1) << "Find Next beeps without a Find in this cardfile";
+  hv::test::SavePng(hv::test::GrabWindow(book_), "card_book_tabs.png");
+
+  ASSERT_EQ(SwitchCardfileTab(2), 1);
+  EXPECT_EQ(OpenCardfile().findState, 1) << "the third cardfile keeps its Find";
+  SelectCard(0);
+  EXPECT_EQ(CardBookCommand(host_, 504, 0), 1);
+  EXPECT_EQ(OpenCardfile().currentCard, 2) << "from Adams on to the next name holding an a: Clark";
+  TheCardfileSet() = CardfileSet{};
+}
+
+// Go To Cardfile lists the other cardfiles with their paths as typed and shows the chosen one.
+TEST_F(CardBookTest, GoToCardfileListsTheOthersAsTypedAndShowsTheChosenOne) {
+  const auto paths = MakeThreeCardfiles(home_.path().toStdString());
+  std::vector<std::string> rows;
+  WhenDialogShows([&](HWND dialog) {
+    rows = ListRows(dialog);
+    SelectRow(dialog, 1);
+    hv::test::SavePng(hv::test::GrabWindow(dialog), "goto_cardfile.png");
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(GotoCardfileCommand(host_), 1);
+  EXPECT_EQ(rows, (std::vector<std::string>{paths[0], paths[1]})) << "the open cardfile is left out";
+  EXPECT_EQ(OpenCardfile().path, paths[1]);
+  EXPECT_EQ(TheCardfileSet().current, 1);
+
+  WhenDialogShows([](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
+  EXPECT_EQ(GotoCardfileCommand(host_), 0);
+  EXPECT_EQ(OpenCardfile().path, paths[1]);
+  TheCardfileSet() = CardfileSet{};
+  const int beeps = hv::test::BeepCount();
+  EXPECT_EQ(GotoCardfileCommand(host_), 0);
+  EXPECT_EQ(hv::test::BeepCount() - beeps, 1) << "with fewer than two cardfiles there is nowhere to go";
+}
+
+// Close Cardfiles closes the chosen records by number; closing them all leaves one untitled.
+TEST_F(CardBookTest, CloseCardfilesClosesTheChosenOnesAndTheLastLeavesOneUntitled) {
+  const auto paths = MakeThreeCardfiles(home_.path().toStdString());
+  WhenDialogShows([&](HWND dialog) {
+    SelectRow(dialog, 0);
+    SelectRow(dialog, 2);
+    hv::test::SavePng(hv::test::GrabWindow(dialog), "close_cardfiles.png");
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(CloseCardfilesCommand(host_), 1);
+  ASSERT_EQ(TheCardfileSet().records.size(), 1u);
+  EXPECT_EQ(TheCardfileSet().records[0].path, paths[1]);
+  EXPECT_EQ(OpenCardfile().path, paths[1]);
+
+  EXPECT_EQ(CloseCurrentCardfileCommand(), 1);
+  ASSERT_EQ(TheCardfileSet().records.size(), 1u);
+  EXPECT_TRUE(OpenCardfile().path.empty()) << "one untitled cardfile is left";
+  EXPECT_EQ(OpenCardfile().CardCount(), 1);
+  TheCardfileSet() = CardfileSet{};
+}
+
+// Find in card texts: the next card whose text holds the words, the match selected; a search
+// that finds nothing shows message 97 and asks again; the end of the cardfile asks to go on.
+TEST_F(CardBookTest, FindLooksThroughCardTextsSelectsTheMatchAndAsksAgainWhenNothingMatches) {
+  std::vector<unsigned> questions;
+  Services().askQuestion = [&](unsigned id, const std::string&) {
+    questions.push_back(id);
+    return kAnswerYes;
+  };
+  SelectCard(0);  // Adams, 1
+  WhenDialogShows([](HWND dialog) {
+    SetDlgItemTextA(dialog, kFindTextEdit, "3");
+    CheckRadioButton(dialog, kFindNamesButton, kFindMarkedButton, kFindTextsButton);
+    hv::test::SavePng(hv::test::GrabWindow(dialog), "find_card.png");
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(FindCardCommand(host_), 1);
+  EXPECT_EQ(OpenCardfile().currentCard, 2) << "Clark's card holds a 3";
+  DWORD a = 0, b = 0;
+  SendMessageA(CardBookBodyEdit(), EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(Body().substr(a, b - a), "3");
+  EXPECT_TRUE(questions.empty());
+
+  // Find Next from Clark: Smith holds no 3; past the last card the user is asked, then the
+  // search comes round to Clark's own 3 again.
+  EXPECT_EQ(CardBookCommand(host_, 504, 0), 1);
+  EXPECT_EQ(questions, std::vector<unsigned>{kMsgFindWrapForward});
+  EXPECT_EQ(OpenCardfile().currentCard, 2);
+
+  // Nothing holds "zz": message 97 with the text in quotes, then the dialog again (cancelled).
+  // Declining to go on at the end stops silently instead (the Find Previous test below).
+  int dialogs = 0;
+  std::function<void(HWND)> answer = [&](HWND dialog) {
+    ++dialogs;
+    if (dialogs == 1) {
+      SetDlgItemTextA(dialog, kFindTextEdit, "zz");
+      CheckRadioButton(dialog, kFindNamesButton, kFindMarkedButton, kFindTextsButton);
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+      WhenDialogShows(answer, dialog);
+    } else {
+      SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+  };
+  std::vector<std::pair<unsigned, std::string>> shown;
+  Services().showMessage = [&](unsigned id, const std::string& insert) {
+    shown.emplace_back(id, insert);
+    return IDOK;
+  };
+  Services().askQuestion = [](unsigned, const std::string&) { return kAnswerYes; };  // go on from the first card
+  WhenDialogShows(answer);
+  EXPECT_EQ(FindCardCommand(host_), 0);
+  EXPECT_EQ(dialogs, 2);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, kMsgSearchTextNotFound);
+  EXPECT_EQ(shown[0].second, "\"zz\"");
+}
+
+// Find Previous in card texts finds the last match before the caret in the current card first.
+TEST_F(CardBookTest, FindPreviousFindsTheLastMatchBeforeTheCaretFirst) {
+  SelectCard(3);  // Smith
+  SetWindowTextA(CardBookBodyEdit(), "Smith\r\nab ab ab\r\n");
+  OpenCardfile().searchText = "ab";
+  SetFindState(OpenCardfile(), 1, kFindCardTexts);
+  OpenCardfile().findMode = kFindCardTexts;
+  Caret(15);  // after the third "ab"
+  SendMessageA(CardBookBodyEdit(), EM_SETSEL, 13, 15);
+  EXPECT_EQ(CardBookCommand(host_, 509, 0), 1);
+  DWORD a = 0, b = 0;
+  SendMessageA(CardBookBodyEdit(), EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(a, 10u) << "the second ab, before the selected third one";
+  EXPECT_EQ(b, 12u);
+  EXPECT_EQ(OpenCardfile().currentCard, 3);
+}
+
+namespace {
+
+void ClickRow(int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  const QPoint at(40, row * IndexRowHeight() + IndexRowHeight() / 2);
+  hv::test::Mouse(CardBookIndexList(), QEvent::MouseButtonPress, at, Qt::LeftButton, mods);
+  hv::test::Mouse(CardBookIndexList(), QEvent::MouseButtonRelease, at, Qt::LeftButton, mods);
+  hv::test::PumpUntilIdle();
+}
+
+}  // namespace
+
+// Ctrl-click adds and removes cards, Shift-click chooses a run from the current card, a plain
+// click elsewhere clears the selection; the chosen rows show as highlight bars.
+TEST_F(CardBookTest, CtrlAndShiftClicksChooseCardsInTheIndex) {
+  SelectCard(0);
+  ClickRow(1, Qt::ControlModifier);
+  ClickRow(3, Qt::ControlModifier);
+  EXPECT_EQ(CardSelection().Rows(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(OpenCardfile().currentCard, 0) << "choosing cards leaves the current card";
+  const QImage picture = hv::test::GrabWindow(CardBookIndexList());
+  const QColor bar = picture.pixelColor(150, IndexRowHeight() + IndexRowHeight() / 2 + 4);
+  EXPECT_EQ(bar, QColor(140, 189, 214)) << "a chosen row is a highlight bar";
+  EXPECT_EQ(picture.pixelColor(150, 2 * IndexRowHeight() + IndexRowHeight() / 2 + 4), QColor(Qt::white));
+  ClickRow(3, Qt::ControlModifier);
+  EXPECT_EQ(CardSelection().Rows(), std::vector<int>{1}) << "Ctrl-click on a chosen card takes it out";
+
+  ClickRow(2);  // a plain click on another card: it becomes current, the selection goes
+  EXPECT_EQ(OpenCardfile().currentCard, 2);
+  EXPECT_TRUE(CardSelection().Empty());
+  ClickRow(0, Qt::ShiftModifier);
+  EXPECT_EQ(CardSelection().Rows(), (std::vector<int>{0, 1, 2}));
+  ClickRow(3, Qt::ShiftModifier);
+  EXPECT_EQ(CardSelection().Rows(), (std::vector<int>{2, 3})) << "the same anchor, a new run";
+  ClearListSelection();
+}
+
+// A press on a chosen card released on it again makes it current and clears the selection.
+TEST_F(CardBookTest, ReleasingADragOfTheSelectionOnItsOwnRowMakesThatCardCurrent) {
+  SelectCard(0);
+  ClickRow(1, Qt::ControlModifier);
+  ClickRow(2, Qt::ControlModifier);
+  ClickRow(2);
+  EXPECT_EQ(OpenCardfile().currentCard, 2);
+  EXPECT_TRUE(CardSelection().Empty());
+  EXPECT_EQ(CardListDrag().flags, 0);
+}
+
+// The chosen cards are removed after a question each; No keeps a card, Cancel stops but keeps
+// the removal of those confirmed before.
+TEST_F(CardBookTest, RemovingTheChosenCardsAsksForEachAndCancelKeepsTheRest) {
+  std::vector<int> answers = {kAnswerYes, kAnswerNo, kAnswerCancel};
+  std::vector<std::string> asked;
+  Services().askQuestion = [&](unsigned id, const std::string& insert) {
+    EXPECT_EQ(id, 18u);
+    asked.push_back(insert);
+    const int a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  };
+  SelectCard(0);
+  for (int row : {0, 1, 2}) ClickRow(row, Qt::ControlModifier);
+  ASSERT_EQ(CardSelection().Count(), 3);
+  EXPECT_EQ(RemoveSelectedCards(), 1);
+  EXPECT_EQ(asked, (std::vector<std::string>{"Adams", "Brown", "Clark"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Brown", "Clark", "Smith"}));
+  EXPECT_TRUE(CardSelection().Empty());
+}
+
+// Duplicate asks how many copies; three copies of Brown get the stamps t-2, t-1 and t.
+TEST_F(CardBookTest, DuplicateAddsTheChosenNumberOfCopiesStampedInOrder) {
+  SelectCard(1);  // Brown
+  WhenDialogShows([](HWND dialog) {
+    const double three = 3.0;
+    SendMessageA(GetDlgItem(dialog, kDuplicateCountEdit), DCM_SETVALUE, 0, reinterpret_cast<LPARAM>(&three));
+    hv::test::SavePng(hv::test::GrabWindow(dialog), "duplicate_card.png");
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(CardBookCommand(host_, 405, 0), 1);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Adams", "Brown", "Brown", "Brown", "Brown", "Clark", "Smith"}));
+  std::vector<std::int32_t> stamps;
+  for (const auto& e : OpenCardfile().index)
+    if (std::string(e.line) == "Brown") stamps.push_back(e.stamp);
+  ASSERT_EQ(stamps.size(), 4u);
+  const std::int32_t t = 1700000000;  // the test clock; the original card was stamped t too
+  EXPECT_EQ(std::count(stamps.begin(), stamps.end(), t - 2), 1);
+  EXPECT_EQ(std::count(stamps.begin(), stamps.end(), t - 1), 1);
+  EXPECT_EQ(std::count(stamps.begin(), stamps.end(), t), 2);
+
+  WhenDialogShows([](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
+  EXPECT_EQ(CardBookCommand(host_, 405, 0), 1);
+  EXPECT_EQ(OpenCardfile().CardCount(), 7) << "Cancel adds nothing";
+}
+
+// The full-page view shows the card alone over the book's width; toggled back, the index returns.
+TEST_F(CardBookTest, TheFullPageViewShowsTheCardAlone) {
+  SetCardBookFullPage(true);
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(IsWindowVisible(CardBookIndexList()));
+  EXPECT_FALSE(IsWindowVisible(CardBookSlider()));
+  EXPECT_FALSE(IsWindowVisible(CardBookLookupEdit()));
+  RECT book{}, area{};
+  GetClientRect(book_, &book);
+  GetClientRect(CardBookArea(), &area);
+  EXPECT_GT(area.right, book.right - 20) << "the card takes the width";
+  hv::test::SavePng(hv::test::GrabWindow(book_), "card_book_card_only.png");
+  SetCardBookFullPage(false);
+  hv::test::PumpUntilIdle();
+  EXPECT_TRUE(IsWindowVisible(CardBookIndexList()));
+  GetClientRect(CardBookArea(), &area);
+  EXPECT_LT(area.right, book.right * 3 / 4);
+}
+
+// Declining to go on from the first card at the end stops the search silently: no message, the
+// current card kept, the find state kept.
+TEST_F(CardBookTest, DecliningToGoOnAtTheEndStopsSilently) {
+  Services().askQuestion = [](unsigned, const std::string&) { return kAnswerNo; };
+  std::vector<unsigned> shown;
+  Services().showMessage = [&](unsigned id, const std::string&) {
+    shown.push_back(id);
+    return IDOK;
+  };
+  SelectCard(2);
+  OpenCardfile().searchText = "zz";
+  SetFindState(OpenCardfile(), 1, kFindCardTexts);
+  OpenCardfile().findMode = kFindCardTexts;
+  EXPECT_EQ(CardBookCommand(host_, 504, 0), 1);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(OpenCardfile().currentCard, 2);
+  EXPECT_EQ(OpenCardfile().findState, 1);
+}
+
+namespace {
+
+std::vector<UINT> ToolbarCommands(HWND toolbar) {
+  std::vector<UINT> commands;
+  const int count = static_cast<int>(SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    TBBUTTON b{};
+    SendMessageA(toolbar, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b));
+    commands.push_back(static_cast<UINT>(b.idCommand));
+  }
+  return commands;
+}
+
+}  // namespace
+
+// The toolbar shows its eleven default buttons above the card; a button posts its command to the
+// main window (the field-names button as the card view's 403); Reset in the customisation brings
+// the defaults back after a change; hidden, the card moves up.
+TEST_F(CardBookTest, TheToolbarPostsItsCommandsAndResetsToItsDefaults) {
+  HWND toolbar = CardBookToolbar();
+  ASSERT_NE(toolbar, nullptr);
+  EXPECT_TRUE(IsWindowVisible(toolbar));
+  const std::vector<UINT> defaults = {918, 102, 120, 104, 110, 201, 202, 204, 412, 335, 501};
+  EXPECT_EQ(ToolbarCommands(toolbar), defaults);
+  g_hostCommands.clear();
+  SendMessageA(book_, WM_COMMAND, MAKEWPARAM(501, 0), reinterpret_cast<LPARAM>(toolbar));
+  SendMessageA(book_, WM_COMMAND, MAKEWPARAM(918, 0), reinterpret_cast<LPARAM>(toolbar));
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(g_hostCommands, (std::vector<UINT>{501, 403}));
+
+  SendMessageA(toolbar, TB_DELETEBUTTON, 0, 0);
+  EXPECT_EQ(ToolbarCommands(toolbar).size(), defaults.size() - 1);
+  NMHDR reset{toolbar, static_cast<UINT_PTR>(kCardToolbarId), TBN_RESET};
+  SendMessageA(book_, WM_NOTIFY, kCardToolbarId, reinterpret_cast<LPARAM>(&reset));
+  EXPECT_EQ(ToolbarCommands(toolbar), defaults);
+
+  // Every one of the 24 buttons is offered with its tip.
+  for (int i = 0; i < kCardToolbarButtons; ++i) {
+    char text[128] = {};
+    NMTOOLBARA info{};
+    info.hdr = {toolbar, static_cast<UINT_PTR>(kCardToolbarId), TBN_GETBUTTONINFOA};
+    info.iItem = i;
+    info.pszText = text;
+    info.cchText = sizeof text;
+    ASSERT_EQ(SendMessageA(book_, WM_NOTIFY, kCardToolbarId, reinterpret_cast<LPARAM>(&info)), 1) << i;
+    EXPECT_EQ(static_cast<UINT>(info.tbButton.idCommand), CardToolbarCommand(i));
+    EXPECT_STRNE(text, "") << "button " << i << " has a tip";
+  }
+  NMTOOLBARA past{};
+  past.hdr = {toolbar, static_cast<UINT_PTR>(kCardToolbarId), TBN_GETBUTTONINFOA};
+  past.iItem = kCardToolbarButtons;
+  EXPECT_EQ(SendMessageA(book_, WM_NOTIFY, kCardToolbarId, reinterpret_cast<LPARAM>(&past)), 0);
+
+  RECT withBar{}, without{};
+  GetWindowRect(CardBookArea(), &withBar);
+  ShowCardBookToolbar(false);
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(IsWindowVisible(toolbar));
+  GetWindowRect(CardBookArea(), &without);
+  EXPECT_LT(without.top, withBar.top) << "the card takes the toolbar's room";
+  ShowCardBookToolbar(true);
+}
+
+// The customisation dialog lists the buttons on offer beside those on the toolbar.
+TEST_F(CardBookTest, TheToolbarCustomisationOffersEveryButton) {
+  HWND toolbar = CardBookToolbar();
+  ASSERT_NE(toolbar, nullptr);
+  int offered = 0, onBar = 0;
+  WhenDialogShows([&](HWND dialog) {
+    hv::test::SavePng(hv::test::GrabWindow(dialog), "card_toolbar_customise.png");
+    offered = static_cast<int>(SendDlgItemMessageA(dialog, 201, LB_GETCOUNT, 0, 0));
+    onBar = static_cast<int>(SendDlgItemMessageA(dialog, 202, LB_GETCOUNT, 0, 0));
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  SendMessageA(toolbar, TB_CUSTOMIZE, 0, 0);
+  hv::test::PumpUntilIdle();
+  EXPECT_GT(offered, 0);
+  EXPECT_EQ(offered - 1 + onBar, kCardToolbarButtons) << "the separator heads the offered list";
+}
+
+// Hidden toolbars stay hidden the next time: the choice is written when the book closes.
+TEST_F(CardBookTest, TheToolbarChoiceIsKeptInTheSettings) {
+  ShowCardBookToolbar(false);
+  DestroyWindow(host_);
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(CardToolbarSettingShown());
+  WriteCardToolbarSetting(true);
+  EXPECT_TRUE(CardToolbarSettingShown());
+}
+
+namespace {
+
+HWND MakeListPane(HWND parent, DWORD kind, int rows) {
+  const int h = BookListRowHeight(parent);
+  return CreateWindowExA(0, CardString(2104).c_str(), "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | kind, 0, 0, 220,
+                         rows * h, parent, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+// A card-name pane lists the cards from the top, the current one highlighted and a marked one
+// with its red triangle; keys move the current card, type-ahead finds a name by its first
+// letter, the right button flips a mark, Enter opens the card view.
+TEST_F(CardBookTest, TheCardNamePaneFollowsTheCardBook) {
+  ToggleEntryMark(OpenCardfile().index[2]);  // Clark
+  SelectCard(0);
+  HWND pane = MakeListPane(host_, kListCardNames, 6);
+  ASSERT_NE(pane, nullptr);
+  hv::test::PumpUntilIdle();
+  int low = -1, high = -1;
+  GetScrollRange(pane, SB_VERT, &low, &high);
+  EXPECT_EQ(high, 0) << "fewer cards than rows: nothing to scroll";
+  EXPECT_EQ(CardNameListFirstRow(), 0);
+  const int h = BookListRowHeight(pane);
+  QImage picture = hv::test::GrabWindow(pane);
+  hv::test::SavePng(picture, "card_name_pane.png");
+  EXPECT_EQ(picture.pixelColor(1, 2 * h + 6), QColor(255, 0, 0)) << "Clark's mark";
+  EXPECT_EQ(picture.pixelColor(1, 1 * h + 6), QColor(Qt::white)) << "Brown has none";
+  EXPECT_NE(picture.pixelColor(100, h / 2), QColor(Qt::white)) << "the current card's bar";
+
+  SetFocus(pane);
+  hv::test::Key(pane, Qt::Key_Down);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(OpenCardfile().currentCard, 1);
+  SendMessageA(pane, WM_CHAR, 's', 0);
+  EXPECT_EQ(OpenCardfile().currentCard, 3) << "s: Smith, after Brown";
+  SendMessageA(pane, WM_CHAR, 'b', 0);
+  EXPECT_EQ(OpenCardfile().currentCard, 1) << "b comes before Smith: searched from the top";
+  SendMessageA(pane, WM_CHAR, 'z', 0);
+  EXPECT_EQ(OpenCardfile().currentCard, 1) << "no name begins with z";
+  SelectCard(0);
+  const int beeps = hv::test::BeepCount();
+  hv::test::Key(pane, Qt::Key_Up);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(hv::test::BeepCount() - beeps, 1) << "nothing above the first card";
+
+  SendMessageA(pane, WM_RBUTTONDOWN, 0, MAKELPARAM(20, 3 * h + 2));
+  EXPECT_TRUE(OpenCardfile().index[3].flags & kEntryMarked) << "Smith marked by the right button";
+  g_hostCommands.clear();
+  hv::test::Key(pane, Qt::Key_Return);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(g_hostCommands, std::vector<UINT>{kCmdCardView});
+  DestroyWindow(pane);
+}
+
+// The search-hit pane shows each hit's subject and folder from the notebook's rows; a click
+// shows the note through the notebook. A pane of no kind is not made.
+TEST_F(CardBookTest, TheSearchHitPaneShowsTheNotebooksRows) {
+  std::vector<std::pair<int, int>> shown;
+  NotesHooks().hitCount = [] { return 3; };
+  NotesHooks().hitNote = [](int hit) { return 10 + hit; };
+  NotesHooks().noteSubject = [](int note) { return "Note " + std::to_string(note); };
+  NotesHooks().noteFolderName = [](int) { return std::string("Work"); };
+  NotesHooks().selectNoteListRow = [&](HWND, int row, int flag) {
+    shown.emplace_back(row, flag);
+    return 1;
+  };
+  SetSearchHitRows(0, 0);
+  HWND pane = MakeListPane(host_, kListSearchHits, 5);
+  ASSERT_NE(pane, nullptr);
+  hv::test::PumpUntilIdle();
+  const int h = BookListRowHeight(pane);
+  hv::test::SavePng(hv::test::GrabWindow(pane), "search_hit_pane.png");
+  SendMessageA(pane, WM_LBUTTONDOWN, 0, MAKELPARAM(30, h + 2));
+  EXPECT_EQ(SearchHitCurrent(), 1);
+  SendMessageA(pane, WM_LBUTTONDOWN, 0, MAKELPARAM(30, 4 * h + 2));
+  EXPECT_EQ(SearchHitCurrent(), 2) << "below the last hit: the last, with a beep";
+  EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}}));
+  DestroyWindow(pane);
+  ResetNotesHooks();
+  EXPECT_EQ(CreateWindowExA(0, CardString(2104).c_str(), "", WS_CHILD, 0, 0, 50, 50, host_, nullptr, nullptr, nullptr),
+            nullptr);
+}
+
+// Tab and Shift+Tab go between the look-up box and the card body.
+TEST_F(CardBookTest, TabMovesBetweenTheLookUpBoxAndTheCard) {
+  SelectCard(0);
+  SetFocus(CardBookBodyEdit());
+  hv::test::Key(CardBookBodyEdit(), Qt::Key_Tab);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(GetFocus(), CardBookLookupEdit());
+  hv::test::Key(CardBookLookupEdit(), Qt::Key_Tab);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(GetFocus(), CardBookBodyEdit());
+  EXPECT_EQ(Body(), "Adams\r\n1\r\n") << "no tab typed into the card";
+  EXPECT_FALSE(IsFocusOutsideViewPanes(CardBookBodyEdit()));
+  EXPECT_TRUE(IsFocusOutsideViewPanes(CardBookIndexList()));
+}
+
+// A working file overwritten underneath the open cardfile: the card whose record no longer reads
+// back as its own is shown empty and read-only with a message, never with another card's bytes.
+TEST_F(CardBookTest, AWorkingFileChangedUnderneathShowsAMessageNotAnotherCard) {
+  std::vector<std::pair<unsigned, std::string>> shown;
+  Services().showMessage = [&](unsigned id, const std::string& insert) {
+    shown.emplace_back(id, insert);
+    return IDOK;
+  };
+  const OpenCardfileState& st = OpenCardfile();
+  ASSERT_TRUE(st.index[1].flags & kEntryInWorkingFile);
+  // Brown's record is overwritten by Smith's: same file, another card's bytes at Brown's place.
+  QFile file(QString::fromStdString(st.workingPath));
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  QByteArray bytes = file.readAll();
+  const auto brown = st.index[1].offset, smith = st.index[3].offset;
+  const QByteArray smithRecord = bytes.mid(static_cast<int>(smith), static_cast<int>(kCardRecordHead) + 10);
+  bytes.replace(static_cast<int>(brown), smithRecord.size(), smithRecord);
+  file.seek(0);
+  file.write(bytes);
+  file.close();
+  SelectCard(1);
+  EXPECT_EQ(Body(), EmptyCardText(st.fieldCount));
+  EXPECT_TRUE(GetWindowLongA(CardBookBodyEdit(), GWL_STYLE) & ES_READONLY);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, 2742u);
+  EXPECT_EQ(shown[0].second, "\"Brown\"");
+  RefreshCardBook();
+  EXPECT_EQ(shown.size(), 1u) << "told once";
+  SelectCard(3);
+  EXPECT_EQ(Body(), "Smith\r\n4\r\n") << "the other cards read as before";
+  EXPECT_FALSE(GetWindowLongA(CardBookBodyEdit(), GWL_STYLE) & ES_READONLY);
+  // Cut short: the cards whose records are gone are reported too.
+  ASSERT_TRUE(file.resize(static_cast<qint64>(smith) + 5));
+  SelectCard(3);
+  EXPECT_EQ(Body(), EmptyCardText(st.fieldCount));
+  EXPECT_EQ(shown.size(), 2u);
+}
+
+// Save As onto the file of another tab is refused with message 2705 and asked again.
+TEST_F(CardBookTest, SaveAsOntoAnotherTabsFileAsksAgain) {
+  const auto paths = MakeThreeCardfiles(home_.path().toStdString());  // clubs.hcf open
+  const std::string fresh = home_.path().toStdString() + "/fresh.hcf";
+  std::vector<std::string> answers = {paths[0], fresh};
+  TheCardfileUi().askSaveName = [&](const OpenCardfileState&) {
+    const std::string a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  };
+  std::vector<std::pair<unsigned, std::string>> shown;
+  Services().showMessage = [&](unsigned id, const std::string& insert) {
+    shown.emplace_back(id, insert);
+    return IDOK;
+  };
+  EXPECT_EQ(CardBookCommand(host_, 105, 0), 1);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], std::make_pair(2705u, paths[0]));
+  EXPECT_EQ(OpenCardfile().path, fresh);
+  EXPECT_EQ(TheCardfileSet().records[0].path, paths[0]) << "the other tab keeps its file";
+  TheCardfileUi() = CardfileUi{};
+  TheCardfileSet() = CardfileSet{};
+}
+
+// Reload reads the open cardfile again from its file; the open file itself cannot be chosen,
+// and an untitled cardfile has nothing to read again.
+TEST_F(CardBookTest, ReloadReadsTheOpenCardfileAgainFromItsFile) {
+  const auto paths = MakeThreeCardfiles(home_.path().toStdString());  // clubs.hcf open, four cards
+  std::vector<std::pair<unsigned, std::string>> shown;
+  Services().showMessage = [&](unsigned id, const std::string& insert) {
+    shown.emplace_back(id, insert);
+    return IDOK;
+  };
+  // Another program put a cardfile of one card in place of clubs.hcf.
+  OpenCardfileState other;
+  InitCardFileState(other);
+  ASSERT_EQ(NewCardBook(other, "Name\r\n"), 1);
+  ASSERT_EQ(CardFileSave(other, home_.path().toStdString() + "/one.hcf"), 1);
+  QFile::remove(QString::fromStdString(paths[2]));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(home_.path().toStdString() + "/one.hcf"), QString::fromStdString(paths[2])));
+
+  TheCardfileUi().askOpenName = [&] { return paths[2]; };
+  EXPECT_EQ(CardBookCommand(host_, 419, 0), 1);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0].first, 1657u) << "the open cardfile is no file to reload from";
+  EXPECT_EQ(OpenCardfile().CardCount(), 4);
+
+  TheCardfileUi().askOpenName = [&] { return paths[0]; };
+  EXPECT_EQ(CardBookCommand(host_, 419, 0), 1);
+  EXPECT_EQ(OpenCardfile().path, paths[2]);
+  EXPECT_EQ(OpenCardfile().CardCount(), 1) << "read again from its file";
+  EXPECT_EQ(TheCardfileSet().records.size(), 3u);
+  TheCardfileUi() = CardfileUi{};
+  TheCardfileSet() = CardfileSet{};
 }

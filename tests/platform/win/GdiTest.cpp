@@ -482,3 +482,52 @@ TEST_F(GdiTest, SetRedrawHoldsPaintingBack) {
 }
 
 }  // namespace
+
+// Lines laid out once are kept: a repeated DrawText paints exactly the ink a plain TextOut does,
+// first and later times alike, in every alignment's place.
+TEST_F(GdiTest, DrawTextPaintsTheSameInkAsTextOutWhenItDrawsAgain) {
+  HFONT font = CreateFontA(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Sans Serif");
+  auto picture = [&](bool drawText, const char* text) {
+    HBITMAP bmp;
+    HDC dc = MemoryDc(160, 24, &bmp);
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    if (drawText) {
+      RECT rc{3, 2, 160, 24};
+      DrawTextA(dc, text, -1, &rc, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    } else {
+      TextOutA(dc, 3, 2, text, static_cast<int>(std::strlen(text)));
+    }
+    SelectObject(dc, old);
+    QImage image = hv::test::GrabDc(dc).copy();
+    DeleteDC(dc);
+    DeleteObject(bmp);
+    return image;
+  };
+  for (const char* text : {"Smith, Anna 42", "M\xfcller 7", "O'Brien"}) {
+    const QImage plain = picture(false, text);
+    EXPECT_FALSE(Ink(plain).isEmpty()) << text;
+    EXPECT_EQ(picture(true, text), plain) << text << ": first time";
+    EXPECT_EQ(picture(true, text), plain) << text << ": from the kept layout";
+  }
+  DeleteObject(font);
+}
+
+// A straight line drawn twice in XOR leaves nothing: each of its pixels was drawn once.
+TEST_F(GdiTest, StraightXorLinesUndrawExactly) {
+  HBITMAP bmp;
+  HDC dc = MemoryDc(40, 40, &bmp);
+  SetROP2(dc, R2_NOT);
+  struct Case { int x0, y0, x1, y1; };
+  for (Case c : {Case{5, 10, 30, 10}, Case{30, 12, 5, 12}, Case{8, 3, 8, 36}, Case{9, 36, 9, 3}}) {
+    MoveToEx(dc, c.x0, c.y0, nullptr);
+    LineTo(dc, c.x1, c.y1);
+    EXPECT_EQ(GetPixel(dc, c.x0, c.y0), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, c.x1, c.y1), RGB(255, 255, 255)) << "the end point is left out";
+    MoveToEx(dc, c.x0, c.y0, nullptr);
+    LineTo(dc, c.x1, c.y1);
+    EXPECT_TRUE(Ink(hv::test::GrabDc(dc)).isEmpty());
+  }
+  DeleteDC(dc);
+  DeleteObject(bmp);
+}

@@ -1,0 +1,29 @@
+// What the books' shared windows ask of the notebook: the notes a search found (their subjects
+// and folders), and showing a note chosen in a list. The notebook plugs its own functions in;
+// until it does, the placeholders answer that there is nothing (no hits, empty texts) and show
+// nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/win/Windows.h"
+
+namespace card {
+
+struct BookNotesHooks {
+  // The search hits: how many, and the note number of hit i.
+  std::function<int()> hitCount;
+  std::function<int(int hit)> hitNote;
+  // A note's subject and the name of its folder (empty when unknown).
+  std::function<std::string(int note)> noteSubject;
+  std::function<std::string(int note)> noteFolderName;
+  // Shows the note of row `row` chosen in `list` (flag 1: from a click or Enter).
+  std::function<int(HWND list, int row, int flag)> selectNoteListRow;
+};
+
+BookNotesHooks& NotesHooks();
+// Puts the placeholders back.
+void ResetNotesHooks();
+
+}  // namespace card

@@ -1,0 +1,33 @@
+// The cardfile tabs along the bottom of the card book: one tab per cardfile of the set, labelled
+// with its file name, the open one raised in the book's dark red; a click switches to that
+// cardfile. A row too narrow for every tab starts at the first tab that keeps the selected one
+// in view.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/win/Windows.h"
+
+namespace card {
+
+inline constexpr int kCardfileTabRowHeight = 20;
+// The command a tab click posts to the book's owner, with the record number as lParam.
+inline constexpr UINT kCmdCardfileTab = 1100;
+
+struct CardfileTab {
+  std::string label;
+  RECT rect{};  // empty when scrolled out of the row
+};
+
+// The tabs of the set laid out in `row` (book client coordinates), the first shown from `first`.
+std::vector<CardfileTab> LayOutCardfileTabs(HWND book, const RECT& row, int& first, int selected);
+// The row of tabs in the book's client area.
+RECT CardfileTabRow(HWND book);
+void PaintCardfileTabs(HWND book, HDC dc);
+// The record number of the tab under p, or -1.
+int CardfileTabAt(HWND book, POINT p);
+// The tabs drawn again with `current` selected and scrolled into view.
+void RefreshCardfileTabs(int current);
+
+}  // namespace card
