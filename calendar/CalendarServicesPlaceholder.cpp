@@ -1,7 +1,7 @@
-// Stand-ins for the calendar's files, clipboard, commands, holidays, container and search until
-// they are built. One titled calendar in the data folder is opened and saved; nothing is
-// deleted; the commands are not taken; the go-to-date dialog answers as cancelled and no day is
-// a holiday. Each does the least and claims nothing.
+// Stand-ins for the calendar's files, commands, holidays, container and search until they are
+// built (the clipboard is real: CalendarClipboard.cpp). One titled calendar in the data folder
+// is opened and saved; nothing is deleted; the commands are not taken; the go-to-date dialog
+// answers as cancelled and no day is a holiday. Each does the least and claims nothing.
 #include <cstring>
 
 #include "calendar/CalendarMessages.h"
@@ -42,7 +42,6 @@ void SaveDefaultCalendarPath(const std::string&) {}
 void DeleteCalendarFiles(const std::string&) {}
 void UpdateCalendarTitle() {}
 int RunCalendarCommand(HWND, UINT, LPARAM) { return 0; }
-LRESULT CalendarClipboardMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }
 TimeValue RunGoToDateDialog(HWND, TimeValue) { return 0; }
 
 int MarkMonthHolidays(int, int, int* flags, int count) {

@@ -13,6 +13,7 @@
 #include "panes/CallOrdering.h"
 #include "panes/OpenEntryMoves.h"
 #include "panes/ui/EntryDialogs.h"
+#include "panes/ui/DayPaneRowCommands.h"
 #include "panes/ui/ListPaneWindow.h"
 #include "panes/ui/ListRowPainting.h"
 #include "platform/maker/KTime.h"
@@ -401,6 +402,8 @@ int MoveCallsToDate(HWND pane, TimeValue target) {
   return 1;
 }
 
+DayPaneRows RowsOf(HWND pane) { return DayPaneRows{pane, &g_calls.day, store::kCallsKind}; }
+
 LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   if (id == kCallEditorId) {
@@ -413,9 +416,11 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdQueryModified: return PaneIsModified(pane);
     case kCmdCarryForward: return CarryForwardCalls(pane, static_cast<TimeValue>(lParam));
     case kCmdMoveRows: return MoveCallsToDate(pane, static_cast<TimeValue>(lParam));
-    case kCmdAcceptDrop: return 0;  // rows of other panes are not taken yet
-    default: return 0;
+    default: break;
   }
+  LRESULT result = 0;
+  if (AnswerDayPaneRowCommand(RowsOf(pane), id, lParam, &result)) return result;
+  return 0;
 }
 
 int OnCreate(HWND pane) {
@@ -473,7 +478,10 @@ LRESULT CALLBACK CallWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lPar
       LayoutCallColumns(pane, LOWORD(lParam), HIWORD(lParam));
       SizeListPane(pane, lParam);
       return 0;
-    case WM_KEYDOWN: return OnKeyDown(pane, wParam, lParam);
+    case WM_KEYDOWN:
+      if (wParam == VK_DELETE && PaneHasMultiRowSelection(pane)) return DeleteDayPaneSelection(RowsOf(pane)), 0;
+      return OnKeyDown(pane, wParam, lParam);
+    case WM_UNDO: return UndoDayPaneRows(RowsOf(pane), static_cast<DWORD>(wParam));
     case WM_COMMAND: return OnCommand(pane, wParam, lParam);
     case WM_LBUTTONDOWN: OnButtonDown(pane, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); return 0;
     case WM_LBUTTONUP: OnButtonUp(pane, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); return 0;

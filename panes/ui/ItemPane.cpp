@@ -1,0 +1,229 @@
+#include "panes/ui/ItemPane.h"
+
+#include "calendar/CalendarDrawing.h"
+#include "calendar/CalendarMessages.h"
+#include "calendar/CalendarState.h"
+#include "calendar/ListPaneState.h"
+#include "calendar/PaneSelection.h"
+#include "calendar/rules/CalendarDates.h"
+#include "calendar/rules/CalendarIds.h"
+#include "calendar/rules/CalendarText.h"
+#include "panes/ui/ListPaneWindow.h"
+#include "panes/ui/ListRowPainting.h"
+#include "store/CalItemColumns.h"
+#include "store/SlotRecordText.h"
+#include "store/StoreHooks.h"
+#include "store/ui/EditorTransfer.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kAll = store::kRecordWords | store::kRecordText1 | store::kRecordText2;
+
+void SetModified(HWND pane) { PaneSetValue(pane, 1, kSelModified); }
+
+bool EditorEmpty(HWND pane) {
+  HWND editor = ListPaneEditor(pane);
+  return !editor || GetWindowTextLengthA(editor) == 0;
+}
+
+void MarkEditorModified(HWND pane) {
+  if (HWND editor = ListPaneEditor(pane)) SendMessageA(editor, EM_SETMODIFY, TRUE, 0);
+  SetModified(pane);
+}
+
+// Toggles the done mark of the edited item (a running timer stops), commits the row and lets
+// the pane follow: 0 with a beep for an empty open row.
+int ToggleEditedDone(HWND pane, ItemPaneRows& rows, int row) {
+  if (EditorEmpty(pane) && !(rows.edited.words[5] & store::kItemDone)) {
+    MessageBeep(0);
+    return 0;
+  }
+  rows.edited.words[5] ^= store::kItemDone;
+  store::StopItemTimer(rows.edited, cal::CalendarNow());
+  MarkEditorModified(pane);
+  SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(row), 0);
+  rows.AfterDoneChanged(pane);
+  return 1;
+}
+
+}  // namespace
+
+void ShowItemInEditor(HWND pane, const store::CalItem& item) {
+  store::CallSlotRecord shown;
+  shown.text1 = item.text1;
+  shown.words[5] = item.words[5];
+  store::CallRecordTextToEditor(pane, shown);
+}
+
+bool ReadItemEditText(HWND pane, store::CalItem& item) {
+  store::CallSlotRecord typed;
+  if (!store::EditorTextToCallRecord(pane, typed)) return false;
+  item.text1 = typed.text1;
+  return true;
+}
+
+bool ItemIsOverdue(const store::CalItem& item, TimeValue now) {
+  const TimeValue first = store::ItemFirstDate(item);
+  return !(item.words[5] & store::kItemDone) && first != 0x7FFFFFFF && cal::CompareDates(first, now) < 0;
+}
+
+void LayoutItemPaneColumns(HWND pane, int width) {
+  const int s = GetSystemMetrics(SM_CXVSCROLL);
+  int b = CalendarRowHeight();
+  if (width - s < 6 * b) b = width / 7;
+  HDC dc = GetDC(pane);
+  HGDIOBJ old = SelectObject(dc, CalendarRowFont(false));
+  const std::string sample = store::FormatListDate(cal::LocalTimeOf(128, 11, 28));
+  SIZE extent{};
+  GetTextExtentPoint32A(dc, sample.c_str(), static_cast<int>(sample.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(pane, dc);
+  const int w3 = b ? b + extent.cx + 8 : 0;
+  const int x3 = width - s - w3 + 1;
+  PaneSetValue(pane, GetParent(pane) == Cal().window ? CalendarRowHeight() + 5 : 0, kSelRowsTop);
+  PaneSetColumn(pane, kItemDoneColumn, 0, b);
+  PaneSetColumn(pane, 1, b - 1, b);
+  PaneSetColumn(pane, kItemTextColumn, 2 * b - 2, std::max(x3 - (2 * b - 2) + 1, 0));
+  PaneSetColumn(pane, kItemShownColumn, x3, w3);
+}
+
+void PaintItemPane(HWND pane, ItemPaneRows& rows) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(pane, &ps);
+  FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_WINDOW));
+  FillPaneBottomBand(dc, pane);
+  PaintPaneHeader(dc, cal::PaneTitleId(rows.StoreKind()), pane);
+  ListPaneState s{};
+  ReadPaneState(pane, s);
+  const cal::PaneGrid grid = PaneGridOf(pane);
+  if (grid.columns.size() >= 4) {
+    const TimeValue now = cal::CalendarNow();
+    HGDIOBJ oldFont = SelectObject(dc, CalendarRowFont(false));
+    const int last = std::min(s.firstVisible + s.visibleRows + 1, rows.RowCount());
+    for (int slot = s.firstVisible; slot < last; ++slot) {
+      const int row = slot - s.firstVisible;
+      const int top = s.rowsTop + row * grid.rowHeight;
+      RECT band{0, top, grid.clientWidth, top + grid.rowHeight}, meet;
+      if (!IntersectRect(&meet, &band, &ps.rcPaint)) continue;
+      store::CalItem item;
+      store::GetCalItem(item, rows.SlotOfRow(slot), rows.BlocksOfRow(slot), kAll);
+      const bool isCurrent = row == s.currentRow;
+      if (isCurrent) item.words[5] = rows.edited.words[5];
+      const bool done = (item.words[5] & store::kItemDone) != 0;
+      const bool filled = !item.text1.empty();
+      const bool overdue = filled && ItemIsOverdue(item, now);
+      PaneRowCells cells;
+      cells.top = top;
+      cells.bottom = top + grid.rowHeight;
+      for (int c = 0; c < 4; ++c) cells.columns[static_cast<std::size_t>(c)] = grid.columns[static_cast<std::size_t>(c)];
+      PaintRowFrame(dc, cells, filled, done);
+      if (filled && !isCurrent) PaintRowText(dc, cells, kItemTextColumn, item.text1, overdue);
+      PaintDoneCell(dc, cells, kItemDoneColumn, done);
+      std::string cell;
+      if (filled) store::FormatCalItemColumn(item, cell, 48, rows.shownColumn);
+      PaintCallDateCell(dc, cells, kItemShownColumn, false, cell,
+                        overdue && rows.shownColumn == store::kColumnFirstDate, !item.text2.empty());
+    }
+    SelectObject(dc, oldFont);
+  }
+  const PaneSelection& sel = CurrentPaneSelection();
+  if (sel.pane == pane && sel.active) InvertPaneRows(dc, sel);
+  EndPaint(pane, &ps);
+}
+
+int ShowItemRow(HWND pane, ItemPaneRows& rows, int row) {
+  const int slot = static_cast<int>(PaneGetValue(pane, kSelFirstVisible)) + row;
+  if (slot < 0 || slot >= rows.RowCount() ||
+      store::GetCalItem(rows.edited, rows.SlotOfRow(slot), rows.BlocksOfRow(slot), kAll) != 1) {
+    MessageBeep(0);
+    return 0;
+  }
+  ShowItemInEditor(pane, rows.edited);
+  return 1;
+}
+
+int CommitItemRow(HWND pane, ItemPaneRows& rows, int row) {
+  HWND editor = ListPaneEditor(pane);
+  if (editor && SendMessageA(editor, EM_GETMODIFY, 0, 0)) SetModified(pane);
+  if (!ReadItemEditText(pane, rows.edited)) {
+    MessageBeep(0);
+    return 0;
+  }
+  store::CalItem& item = rows.edited;
+  if (!item.text1.empty() && (item.words[1] == 0 || item.words[1] == ::kTextSafeUnset)) {
+    store::CalItem fresh;
+    store::InitCalItem(fresh);
+    fresh.text1 = item.text1;
+    fresh.text2 = item.text2;
+    fresh.words[5] = item.words[5] == ::kTextSafeUnset || item.words[5] == 0 ? rows.newItemFlags : item.words[5];
+    fresh.words[6] = item.words[6];
+    fresh.words[4] = item.words[4];
+    item = std::move(fresh);
+  }
+  const int slot = static_cast<int>(PaneGetValue(pane, kSelFirstVisible)) + row;
+  if (slot < 0 || slot >= rows.RowCount()) return 0;
+  const int r = store::PutCalItem(item, rows.SlotOfRow(slot), rows.BlocksOfRow(slot), kAll, false);
+  if (r == 0 || r == 1) {
+    if (editor) SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
+    InvalidatePaneRows(pane, row, row + 1);
+    return 1;
+  }
+  MessageBeep(0);
+  return 0;
+}
+
+void ShowItemStoreError(HWND pane, int result) {
+  if (result == -99) CalMessageBox(pane, 13627, "", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+  else CalMessageBox(pane, result == -1 ? 13603 : 13604, "", MB_OK | MB_ICONHAND | MB_SYSTEMMODAL);
+}
+
+int ItemPaneKeyDown(HWND pane, ItemPaneRows& rows, WPARAM key, LPARAM data) {
+  const bool both = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) < 0;
+  if (both && (key == 'C' || key == 99)) {
+    ToggleEditedDone(pane, rows, ListPaneCurrentRow(pane));
+    return 0;
+  }
+  if (both && (key == 'U' || key == 117)) {
+    const bool dated = store::ItemFirstDate(rows.edited) != 0x7FFFFFFF;
+    if (EditorEmpty(pane) && !dated) {
+      MessageBeep(0);
+      return 0;
+    }
+    store::SetItemField(rows.edited, -1, static_cast<std::uint32_t>(cal::CalendarNow()), store::kColumnFirstDate);
+    MarkEditorModified(pane);
+    InvalidateRect(pane, nullptr, FALSE);
+    return 0;
+  }
+  PaneForwardKey(pane, key, data);
+  return 0;
+}
+
+void ItemPaneButtonDown(HWND pane, ItemPaneRows& rows, int x, int y) {
+  const DWORD hit = PaneRowFromPoint(pane, x, y);
+  if (hit == 0xFFFFFFFFu || LOWORD(hit) == 0xFFFF) return;
+  const int row = LOWORD(hit), column = HIWORD(hit);
+  ListPaneState s{};
+  ReadPaneState(pane, s);
+  if (row >= s.visibleRows || column >= 4) return;
+  ClearPaneSelection(pane, FALSE);
+  if (row != s.currentRow) {
+    SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(s.currentRow), 0);
+    PanePlaceEditor(pane, MAKELONG(static_cast<WORD>(row), kItemTextColumn));
+    SendMessageA(pane, CalMsgEditRow, static_cast<WPARAM>(row), 0);
+    InvalidateRect(pane, nullptr, FALSE);
+  }
+  PaneFocusEditor(pane);
+  rows.pressRow = row;
+  rows.pressColumn = column;
+}
+
+void ItemPaneButtonUp(HWND pane, ItemPaneRows& rows, int x, int y) {
+  const DWORD hit = PaneRowFromPoint(pane, x, y);
+  const bool onDone = hit != 0xFFFFFFFFu && LOWORD(hit) == rows.pressRow && HIWORD(hit) == kItemDoneColumn &&
+                      rows.pressColumn == kItemDoneColumn;
+  const int row = rows.pressRow;
+  rows.pressRow = rows.pressColumn = -1;
+  if (onDone) ToggleEditedDone(pane, rows, row);
+}
