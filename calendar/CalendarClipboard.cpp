@@ -187,7 +187,7 @@ void PasteRowsInto(HWND target) {
   }
   const bool dayViews = frame::IsCalendarView() || frame::IsCardListView() || frame::IsNotepadView();
   record.targetKind = static_cast<std::int16_t>(dayViews ? PaneStoreKind(target) : -1);
-  record.targetRow = static_cast<std::int16_t>(request.row);
+  record.targetRow = static_cast<std::int16_t>(LOWORD(request.row));
   record.count = request.count;
   SendMessageA(target, WM_COMMAND, kCmdPasteRows, 0);
 }

@@ -463,7 +463,7 @@ bool AcceptRowsAt(HWND target, int& row, int count) {
   request.row = MAKELONG(static_cast<WORD>(row), static_cast<WORD>(LOWORD(PaneGetValue(target, kSelCurrent))));
   request.count = static_cast<std::int16_t>(count);
   if (!SendMessageA(target, WM_COMMAND, kCmdAcceptDrop, reinterpret_cast<LPARAM>(&request))) return false;
-  row = request.row;
+  row = static_cast<short>(LOWORD(request.row));
   return true;
 }
 
