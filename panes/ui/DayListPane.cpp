@@ -12,6 +12,7 @@
 #include "calendar/rules/PlannerIni.h"
 #include "panes/ItemOrdering.h"
 #include "panes/OpenEntryMoves.h"
+#include "panes/ui/DayPaneMoves.h"
 #include "panes/ui/DayPaneRowCommands.h"
 #include "panes/ui/ItemPane.h"
 #include "panes/ui/ListPaneWindow.h"
@@ -95,51 +96,14 @@ int GoToDate(HWND pane, TimeValue date) {
   return 1;
 }
 
-int CarryItemsForward(HWND pane, TimeValue from) {
-  if (!TestPlannerOption(0x1000)) return 1;
-  SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0);
-  panes::OpenEntryMove move;
-  move.basePath = CalendarPath();
-  move.kind = store::kDayListKind;
-  move.sourceDate = from;
-  move.targetDate = cal::CalendarNow();
-  move.carry = true;
-  const bool saveAtOnce = cal::IniReadIntById(cal::PlannerIniPath(CalendarPath()), 13853, 13886, 1) != 0;
-  const panes::CarryResult r = panes::CarryOpenEntriesForward(
-      move, saveAtOnce, [pane] { CalMessageBox(pane, 13628, "", MB_OK | MB_ICONINFORMATION); });
-  if (r.move.moved == 0) return 1;
-  if (r.saved) SetModified(pane, false);
-  SetPlannerOption(2, r.saved && !panes::AnyDayStoreHoldsChanges(CalendarPath()) ? 0 : 1);
-  if (ReadShownDay(pane, move.targetDate)) SortDayItems(pane);
-  return 1;
+// The pane's day of a date read again and put in the fixed order.
+bool ReloadOrdered(HWND pane, TimeValue date) {
+  if (!ReadShownDay(pane, date)) return false;
+  SortDayItems(pane);
+  return true;
 }
 
 DayPaneRows RowsOf(HWND pane) { return DayPaneRows{pane, &g_list.day, store::kDayListKind}; }
-
-// Command 13073: the selected open items go to the day of `target`, written there first.
-int MoveItemsToDate(HWND pane, TimeValue target) {
-  const PaneSelection& sel = CurrentPaneSelection();
-  if (sel.pane != pane || !sel.active) return 1;
-  const DWORD range = NormalizedSelection(sel);
-  const int first = static_cast<int>(PaneGetValue(pane, kSelFirstVisible)) + LOWORD(range);
-  const int count = std::max<int>(HIWORD(range) - LOWORD(range), 1);
-  SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0);
-  panes::OpenEntryMove move;
-  move.basePath = CalendarPath();
-  move.kind = store::kDayListKind;
-  move.sourceDate = Cal().loadedDate;
-  move.targetDate = target;
-  move.firstSlot = first;
-  move.count = count;
-  const panes::OpenEntryMoveResult r = panes::MoveOpenEntries(
-      move, [pane] { CalMessageBox(pane, 13628, "", MB_OK | MB_ICONINFORMATION); });
-  if (r.moved == 0) return 1;
-  if (ReadShownDay(pane, Cal().loadedDate)) SortDayItems(pane);
-  SetPlannerOption(2, 1);
-  ClearPaneSelection(pane, FALSE);
-  InvalidateRect(pane, nullptr, FALSE);
-  return 1;
-}
 
 LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
@@ -151,8 +115,12 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdSavePaneDay: return SavePaneDay(pane, g_list.day, lParam, store::kDayListKind);
     case kCmdDropChanges: return RevertPaneStore(pane, store::kDayListKind);
     case kCmdQueryModified: return PaneIsModified(pane);
-    case kCmdCarryForward: return CarryItemsForward(pane, static_cast<TimeValue>(lParam));
-    case kCmdMoveRows: return MoveItemsToDate(pane, static_cast<TimeValue>(lParam));
+    case kCmdCarryForward:
+      return CarryOpenEntriesIntoToday(pane, store::kDayListKind, 0x1000, static_cast<TimeValue>(lParam),
+                                       [pane](TimeValue d) { return ReloadOrdered(pane, d); });
+    case kCmdMoveRows:
+      return MoveSelectedOpenEntries(pane, store::kDayListKind, static_cast<TimeValue>(lParam),
+                                     [pane](TimeValue d) { return ReloadOrdered(pane, d); });
     default: break;
   }
   LRESULT result = 0;

@@ -1,0 +1,60 @@
+#include "panes/ui/DayPaneMoves.h"
+
+#include "calendar/CalendarDrawing.h"
+#include "calendar/CalendarMessages.h"
+#include "calendar/CalendarState.h"
+#include "calendar/ListPaneState.h"
+#include "calendar/PaneSelection.h"
+#include "calendar/rules/CalendarText.h"
+#include "calendar/rules/PlannerIni.h"
+#include "panes/OpenEntryMoves.h"
+
+#include <algorithm>
+
+namespace {
+
+void TellTargetFull(HWND pane) { CalMessageBox(pane, 13628, "", MB_OK | MB_ICONINFORMATION); }
+
+}  // namespace
+
+int MoveSelectedOpenEntries(HWND pane, int kind, TimeValue target, const ReloadPaneDay& reload) {
+  const PaneSelection& sel = CurrentPaneSelection();
+  if (sel.pane != pane || !sel.active) return 1;
+  const DWORD range = NormalizedSelection(sel);
+  const int first = static_cast<int>(PaneGetValue(pane, kSelFirstVisible)) + LOWORD(range);
+  const int count = std::max<int>(HIWORD(range) - LOWORD(range), 1);
+  SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0);
+  panes::OpenEntryMove move;
+  move.basePath = CalendarPath();
+  move.kind = kind;
+  move.sourceDate = Cal().loadedDate;
+  move.targetDate = target;
+  move.firstSlot = first;
+  move.count = count;
+  const panes::OpenEntryMoveResult r = panes::MoveOpenEntries(move, [pane] { TellTargetFull(pane); });
+  if (r.moved == 0) return 1;
+  reload(Cal().loadedDate);
+  SetPlannerOption(2, 1);
+  ClearPaneSelection(pane, FALSE);
+  InvalidateRect(pane, nullptr, FALSE);
+  return 1;
+}
+
+int CarryOpenEntriesIntoToday(HWND pane, int kind, DWORD option, TimeValue from, const ReloadPaneDay& reload) {
+  if (!TestPlannerOption(option)) return 1;
+  SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0);
+  panes::OpenEntryMove move;
+  move.basePath = CalendarPath();
+  move.kind = kind;
+  move.sourceDate = from;
+  move.targetDate = cal::CalendarNow();
+  move.carry = true;
+  const bool saveAtOnce = cal::IniReadIntById(cal::PlannerIniPath(CalendarPath()), 13853, 13886, 1) != 0;
+  const panes::CarryResult r = panes::CarryOpenEntriesForward(move, saveAtOnce, [pane] { TellTargetFull(pane); });
+  if (r.move.moved == 0) return 1;
+  // The calendar counts as unchanged only when nothing anywhere is left unsaved.
+  if (r.saved) PaneSetValue(pane, 0, kSelModified);
+  SetPlannerOption(2, r.saved && !panes::AnyDayStoreHoldsChanges(CalendarPath()) ? 0 : 1);
+  reload(move.targetDate);
+  return 1;
+}

@@ -1,0 +1,16 @@
+// Moving open entries of the calls log or the day list from the pane's day: the selected rows to
+// another date (13073), and the carry of earlier days' open entries into today (13059). The
+// target day is written before any source day is emptied; the pane reads its day again after.
+#pragma once
+
+#include "platform/maker/TimeTypes.h"
+#include "platform/win/Windows.h"
+
+#include <functional>
+
+// `reload` reads the pane's day of the date into it again (and orders it); false on failure.
+using ReloadPaneDay = std::function<bool(TimeValue date)>;
+
+int MoveSelectedOpenEntries(HWND pane, int kind, TimeValue target, const ReloadPaneDay& reload);
+// Nothing unless planner option `option` (2048 calls, 0x1000 items) is set.
+int CarryOpenEntriesIntoToday(HWND pane, int kind, DWORD option, TimeValue from, const ReloadPaneDay& reload);
