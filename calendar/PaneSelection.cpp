@@ -195,8 +195,7 @@ int SavePaneDay(HWND pane, store::DayBlocks& day, LPARAM pathOrForce, int storeK
 }
 
 // The store found records of this kind in its journal that the calendar's file does not hold
-// yet: the calendar has changes to save. The pane's own flag stays with the pane's rows, so that
-// a day already written is not written again.
+// yet: the calendar has changes to save, and the pane of that store says so (13058).
 void MarkCalendarPaneModified(int storeKind) {
   if (storeKind < 13001 || storeKind > 13004) return;
   SetPlannerOption(cal::kOptChanged, 1);

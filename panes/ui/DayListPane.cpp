@@ -11,6 +11,10 @@
 #include "calendar/rules/CalendarText.h"
 #include "calendar/rules/PlannerIni.h"
 #include "panes/ItemOrdering.h"
+#include "panes/ItemPaneSettings.h"
+#include "panes/ui/EntryDialogs.h"
+#include "panes/ui/PaneCommands.h"
+#include "store/PlannerDates.h"
 #include "panes/OpenEntryMoves.h"
 #include "panes/ui/DayPaneMoves.h"
 #include "panes/ui/DayPaneRowCommands.h"
@@ -23,6 +27,8 @@
 #include "store/StoreKinds.h"
 #include "store/TextSafeWord.h"
 #include "store/ui/EditorTransfer.h"
+
+#include <strings.h>
 
 #include <algorithm>
 #include <string>
@@ -38,6 +44,7 @@ int SortDayItems(HWND pane);
 struct DayListModule : ItemPaneRows {
   HWND pane = nullptr;
   store::DayBlocks day;
+  panes::ItemSortSettings sort;
   store::DayBlocks& BlocksOfRow(int) override { return day; }
   int SlotOfRow(int row) const override { return row; }
   int RowCount() const override { return kSlots; }
@@ -105,6 +112,85 @@ bool ReloadOrdered(HWND pane, TimeValue date) {
 
 DayPaneRows RowsOf(HWND pane) { return DayPaneRows{pane, &g_list.day, store::kDayListKind}; }
 
+void LoadSettings() {
+  const panes::ItemPaneSettings s =
+      panes::LoadItemPaneSettings(cal::PlannerIniPath(CalendarPath()), panes::kDayListSettingsSection);
+  g_list.sort = s.sort;
+  g_list.shownColumn = s.sort.shownColumn;
+  g_list.newItemFlags = s.newItemFlags;
+}
+
+// The two-key sort by the settings (a column's sort has it as its first key).
+int SortByKeys(HWND pane, const panes::ItemSortSettings& settings) {
+  SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
+  std::vector<panes::ItemSortRecord> records;
+  if (panes::SortDayListByKeys(g_list.day, records, settings, cal::CalendarNow()) == 1) {
+    panes::RewriteDayInOrder(g_list.day, records);
+    SetModified(pane, true);
+  }
+  if (CurrentPaneSelection().pane == pane) ClearPaneSelection(pane, FALSE);
+  SendMessageA(pane, CalMsgEditRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
+  InvalidateRect(pane, nullptr, FALSE);
+  return 1;
+}
+
+// The shown column chosen in the column list; with option 0x2000 the day is sorted by it.
+int ChooseColumn(HWND pane, int column) {
+  ChangeShownColumn(pane, g_list, column);
+  g_list.sort.shownColumn = static_cast<std::int16_t>(g_list.shownColumn);
+  if (!TestPlannerOption(0x2000)) return 0;
+  panes::ItemSortSettings byColumn = g_list.sort;
+  byColumn.firstKey = static_cast<std::int16_t>(g_list.shownColumn);
+  byColumn.doneLast = TestPlannerOption(0x4000) ? 1 : 0;
+  return SortByKeys(pane, byColumn);
+}
+
+int SortWithDialog(HWND pane) {
+  ItemSortChoice choice;
+  choice.dayList = 1;
+  choice.firstKey = g_list.sort.firstKey;
+  choice.secondKey = g_list.sort.secondKey;
+  choice.firstAscending = g_list.sort.ascending;
+  if (RunItemSortDialog(pane, choice) != 1) return 0;
+  g_list.sort.firstKey = choice.firstKey;
+  g_list.sort.secondKey = choice.secondKey;
+  g_list.sort.ascending = choice.firstAscending;
+  return SortByKeys(pane, g_list.sort);
+}
+
+// Command 13053: the calendar named by the path was opened.
+int ReloadDayListForCalendar(HWND pane, const char* path) {
+  if (!path || strcasecmp(path, CalendarPath().c_str()) != 0) return 0;
+  LoadSettings();
+  PaneSetValue(pane, MAKELONG(0, kItemTextColumn), kSelCurrent);
+  PaneScrollTo(pane, 0);
+  PanePlaceEditor(pane, 0);
+  if (HWND editor = ListPaneEditor(pane)) SetWindowTextA(editor, "");
+  if (!TestPlannerOption(0x40))
+    SendMessageA(pane, WM_COMMAND, kCmdCarryForward,
+                 cal::ReadCarryForwardDate(CalendarPath(), true, CalLayout().carryDays));
+  if (!SendMessageA(pane, CalMsgSaveReload, 0, Cal().currentDate)) return 0;
+  SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
+  SortDayItems(pane);
+  return 1;
+}
+
+// Command 13156: today's open items go to tomorrow, and the calendar shows tomorrow.
+int MoveOpenItemsToTomorrow(HWND pane) {
+  const TimeValue now = cal::CalendarNow();
+  const TimeValue tomorrow = store::AddDaysToTime(now, 1);
+  if (CarryOpenEntriesTo(pane, store::kDayListKind, now, tomorrow,
+                         [pane](TimeValue d) { return ReloadOrdered(pane, d); }) == 0)
+    return 1;
+  if (HWND calendar = Cal().window) {
+    HCURSOR old = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    SendMessageA(calendar, CalMsgSetDate, 0, tomorrow);
+    SendMessageA(calendar, CalMsgSaveReload, 0, tomorrow);
+    SetCursor(old);
+  }
+  return 1;
+}
+
 LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   if (id == kDayListEditorId) {
@@ -121,6 +207,16 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdMoveRows:
       return MoveSelectedOpenEntries(pane, store::kDayListKind, static_cast<TimeValue>(lParam),
                                      [pane](TimeValue d) { return ReloadOrdered(pane, d); });
+    case kCmdOpenCalendar: return ReloadDayListForCalendar(pane, reinterpret_cast<const char*>(lParam));
+    case kCmdDeleteRows: return DeleteDayPaneSelection(RowsOf(pane)), 0;
+    case kCmdSortDayList: return SortWithDialog(pane), 0;
+    case kCmdTodayToTomorrow: return MoveOpenItemsToTomorrow(pane);
+    case kCmdColumnChoice:
+      if (HIWORD(wParam) == CBN_SELCHANGE) {
+        const LRESULT index = SendMessageA(reinterpret_cast<HWND>(lParam), CB_GETCURSEL, 0, 0);
+        if (index >= 0) ChooseColumn(pane, index == 6 ? store::kColumnText : store::kColumnCategory1 + static_cast<int>(index));
+      }
+      return 0;
     default: break;
   }
   LRESULT result = 0;
@@ -138,6 +234,7 @@ int OnCreate(HWND pane) {
   PaneSetValue(pane, CalendarRowHeight() + 5, kSelRowsTop);
   PaneSetValue(pane, 0, kSelFirstVisible);
   PaneSetValue(pane, kSlots, kSelRowCount);
+  if (!CalendarPath().empty()) LoadSettings();
   store::ClearDayRecord(g_list.day, store::kDayListKind);
   if (!CalendarPath().empty() &&
       store::ReadDayRecord(CalendarPath(), Cal().currentDate, g_list.day, store::kDayListKind, true, true) < 0)
@@ -172,6 +269,9 @@ LRESULT CALLBACK DayWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND: return OnCommand(pane, wParam, lParam);
     case WM_LBUTTONDOWN:
       ItemPaneButtonDown(pane, g_list, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      ItemPaneDoubleClick(pane, g_list, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
       return 0;
     case WM_LBUTTONUP:
       ItemPaneButtonUp(pane, g_list, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));

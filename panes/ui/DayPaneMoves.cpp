@@ -5,6 +5,7 @@
 #include "calendar/CalendarState.h"
 #include "calendar/ListPaneState.h"
 #include "calendar/PaneSelection.h"
+#include "calendar/rules/CalendarDates.h"
 #include "calendar/rules/CalendarText.h"
 #include "calendar/rules/PlannerIni.h"
 #include "panes/OpenEntryMoves.h"
@@ -40,21 +41,27 @@ int MoveSelectedOpenEntries(HWND pane, int kind, TimeValue target, const ReloadP
   return 1;
 }
 
-int CarryOpenEntriesIntoToday(HWND pane, int kind, DWORD option, TimeValue from, const ReloadPaneDay& reload) {
-  if (!TestPlannerOption(option)) return 1;
+int CarryOpenEntriesTo(HWND pane, int kind, TimeValue from, TimeValue to, const ReloadPaneDay& reload) {
   SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0);
   panes::OpenEntryMove move;
   move.basePath = CalendarPath();
   move.kind = kind;
   move.sourceDate = from;
-  move.targetDate = cal::CalendarNow();
+  move.targetDate = to;
   move.carry = true;
   const bool saveAtOnce = cal::IniReadIntById(cal::PlannerIniPath(CalendarPath()), 13853, 13886, 1) != 0;
   const panes::CarryResult r = panes::CarryOpenEntriesForward(move, saveAtOnce, [pane] { TellTargetFull(pane); });
-  if (r.move.moved == 0) return 1;
+  if (r.move.moved == 0) return 0;
   // The calendar counts as unchanged only when nothing anywhere is left unsaved.
   if (r.saved) PaneSetValue(pane, 0, kSelModified);
   SetPlannerOption(2, r.saved && !panes::AnyDayStoreHoldsChanges(CalendarPath()) ? 0 : 1);
-  reload(move.targetDate);
+  reload(cal::CompareDates(Cal().loadedDate, to) == 0 ? to : Cal().loadedDate);
+  return r.move.moved;
+}
+
+int CarryOpenEntriesIntoToday(HWND pane, int kind, DWORD option, TimeValue from, const ReloadPaneDay& reload) {
+  if (!TestPlannerOption(option)) return 1;
+  const TimeValue now = cal::CalendarNow();
+  if (CarryOpenEntriesTo(pane, kind, from, now, reload) > 0) reload(now);
   return 1;
 }

@@ -14,3 +14,5 @@ using ReloadPaneDay = std::function<bool(TimeValue date)>;
 int MoveSelectedOpenEntries(HWND pane, int kind, TimeValue target, const ReloadPaneDay& reload);
 // Nothing unless planner option `option` (2048 calls, 0x1000 items) is set.
 int CarryOpenEntriesIntoToday(HWND pane, int kind, DWORD option, TimeValue from, const ReloadPaneDay& reload);
+// The open entries of the days from `from` up to the day before `to` go to `to`; the number moved.
+int CarryOpenEntriesTo(HWND pane, int kind, TimeValue from, TimeValue to, const ReloadPaneDay& reload);

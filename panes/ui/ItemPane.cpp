@@ -8,6 +8,7 @@
 #include "calendar/rules/CalendarDates.h"
 #include "calendar/rules/CalendarIds.h"
 #include "calendar/rules/CalendarText.h"
+#include "panes/ui/EntryDialogs.h"
 #include "panes/ui/ListPaneWindow.h"
 #include "panes/ui/ListRowPainting.h"
 #include "store/CalItemColumns.h"
@@ -179,8 +180,36 @@ void ShowItemStoreError(HWND pane, int result) {
   else CalMessageBox(pane, result == -1 ? 13603 : 13604, "", MB_OK | MB_ICONHAND | MB_SYSTEMMODAL);
 }
 
+int EditItemDetails(HWND pane, ItemPaneRows& rows, TimeValue date) {
+  store::CalItem& item = rows.edited;
+  const TimeValue second = store::ItemSecondDate(item);
+  if (!ReadItemEditText(pane, item)) return 0;
+  if (RunItemEntryDialog(pane, item, date, rows.StoreKind()) != 1) return 0;
+  item.words[5] |= 0x200000u;
+  SetModified(pane);
+  ShowItemInEditor(pane, item);
+  if (HWND editor = ListPaneEditor(pane)) SendMessageA(editor, EM_SETMODIFY, TRUE, 0);
+  // The date the item got its details is stamped once.
+  if (second == 0x7FFFFFFF || second == 0)
+    store::SetItemField(item, 1, static_cast<std::uint32_t>(cal::CalendarNow()), store::kColumnSecondDate);
+  return 1;
+}
+
+void ChangeShownColumn(HWND pane, ItemPaneRows& rows, int column) {
+  if (!((column >= store::kColumnCategory1 && column <= store::kColumnDuration) || column == store::kColumnText)) return;
+  rows.shownColumn = column;
+  InvalidateRect(pane, nullptr, FALSE);
+}
+
 int ItemPaneKeyDown(HWND pane, ItemPaneRows& rows, WPARAM key, LPARAM data) {
   const bool both = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) < 0;
+  if (key == VK_RETURN && (both || data == 0)) {
+    if (EditItemDetails(pane, rows, Cal().currentDate)) {
+      SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(ListPaneCurrentRow(pane)), 0);
+      rows.AfterDoneChanged(pane);
+    }
+    return 0;
+  }
   if (both && (key == 'C' || key == 99)) {
     ToggleEditedDone(pane, rows, ListPaneCurrentRow(pane));
     return 0;
@@ -226,4 +255,22 @@ void ItemPaneButtonUp(HWND pane, ItemPaneRows& rows, int x, int y) {
   const int row = rows.pressRow;
   rows.pressRow = rows.pressColumn = -1;
   if (onDone) ToggleEditedDone(pane, rows, row);
+}
+
+void ItemPaneDoubleClick(HWND pane, ItemPaneRows& rows, int x, int y) {
+  const DWORD hit = PaneRowFromPoint(pane, x, y);
+  if (hit == 0xFFFFFFFFu || LOWORD(hit) == 0xFFFF) return;
+  const int row = LOWORD(hit), column = HIWORD(hit);
+  ListPaneState s{};
+  ReadPaneState(pane, s);
+  if (row >= s.visibleRows) return;
+  if (GetKeyState(VK_CONTROL) < 0) {
+    if (GetKeyState(VK_SHIFT) >= 0) SelectPaneRow(pane, row);
+    return;
+  }
+  if (column != kItemShownColumn || row != s.currentRow) return;
+  if (EditItemDetails(pane, rows, Cal().currentDate)) {
+    SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(row), 0);
+    rows.AfterDoneChanged(pane);
+  }
 }

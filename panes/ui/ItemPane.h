@@ -24,7 +24,7 @@ class ItemPaneRows {
   virtual int SlotOfRow(int row) const = 0;
   virtual int RowCount() const = 0;
   virtual int StoreKind() const = 0;
-  // After the done mark of the current row changed and the row was committed.
+  // After the done mark or the details of the current row changed and the row was committed.
   virtual void AfterDoneChanged(HWND pane) = 0;
 
   store::CalItem edited;                    // the item of the editor's row
@@ -47,10 +47,18 @@ int CommitItemRow(HWND pane, ItemPaneRows& rows, int row);
 // A store error of a write or read: 13627, 13603 or 13604.
 void ShowItemStoreError(HWND pane, int result);
 
-// Ctrl+Alt+C toggles the done mark, Ctrl+Alt+U dates the row today; other keys go to the pane's
-// keyboard handling.
+// The entry dialog for the edited item (`date` the calendar's current date): 1 after OK, with
+// flag 0x200000 set, the pane modified and the second date stamped when the item had none.
+int EditItemDetails(HWND pane, ItemPaneRows& rows, TimeValue date);
+// A new shown column: the rows are drawn again.
+void ChangeShownColumn(HWND pane, ItemPaneRows& rows, int column);
+
+// Ctrl+Alt+C toggles the done mark, Ctrl+Alt+U dates the row today, Enter with Ctrl+Alt (or sent
+// by the program itself) opens the entry dialog; other keys go to the pane's keyboard handling.
 int ItemPaneKeyDown(HWND pane, ItemPaneRows& rows, WPARAM key, LPARAM data);
 // A press moves the editor to the row; a release on the done cell it was pressed on toggles the
 // mark (an empty open row beeps).
 void ItemPaneButtonDown(HWND pane, ItemPaneRows& rows, int x, int y);
 void ItemPaneButtonUp(HWND pane, ItemPaneRows& rows, int x, int y);
+// A double click: with Ctrl the row becomes the selection; on the shown column the entry dialog.
+void ItemPaneDoubleClick(HWND pane, ItemPaneRows& rows, int x, int y);

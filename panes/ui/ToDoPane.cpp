@@ -15,6 +15,12 @@
 #include "calendar/rules/CalendarText.h"
 #include "calendar/rules/PlannerIni.h"
 #include "panes/ItemOrdering.h"
+#include "panes/ItemPaneSettings.h"
+#include "panes/OpenEntryMoves.h"
+#include "panes/ToDoCarry.h"
+#include "panes/ui/EntryDialogs.h"
+#include "panes/ui/PaneCommands.h"
+#include "store/StoreSave.h"
 #include "panes/ui/ItemPane.h"
 #include "panes/ui/ToDoPaneRowCommands.h"
 #include "panes/ui/ListPaneWindow.h"
@@ -25,6 +31,8 @@
 #include "store/StoreKinds.h"
 #include "store/TextSafeWord.h"
 #include "store/ui/EditorTransfer.h"
+
+#include <strings.h>
 
 #include <algorithm>
 #include <string>
@@ -41,6 +49,7 @@ struct ToDoModule : ItemPaneRows {
   HWND pane = nullptr;
   panes::ToDoYearLists lists;
   int loadedYear = -1;  // the year the lists were read for: they are written under it only
+  panes::ItemSortSettings sort;
   store::DayBlocks& BlocksOfRow(int row) override {
     return lists[static_cast<std::size_t>(panes::ToDoRowPlaceOf(row).list)];
   }
@@ -110,6 +119,122 @@ int GoToDate(HWND pane, TimeValue date) {
 
 ToDoPaneRows RowsOf(HWND pane) { return ToDoPaneRows{pane, &g_todo.lists, g_todo.loadedYear}; }
 
+void LoadSettings() {
+  const panes::ItemPaneSettings s =
+      panes::LoadItemPaneSettings(cal::PlannerIniPath(CalendarPath()), panes::kToDoSettingsSection);
+  g_todo.sort = s.sort;
+  g_todo.shownColumn = s.sort.shownColumn;
+  g_todo.newItemFlags = s.newItemFlags;
+}
+
+// Command 13054: 0 saves when modified, 1 always, anything else is a path to save the store under.
+int SaveToDoLists(HWND pane, LPARAM p) {
+  HWND wasOpen = Cal().openCalendarDialog;
+  Cal().openCalendarDialog = pane;
+  int answer = 1;
+  if (SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0)) {
+    if (p == 1) SetModified(pane, true);
+    answer = WriteLoadedDay(pane);
+    if (answer && p != 0 && p != 1 &&
+        store::SaveStoreFiles(CalendarPath(), reinterpret_cast<const char*>(p), store::kToDoKind) != 1)
+      answer = 0;
+  }
+  Cal().openCalendarDialog = wasOpen == pane ? nullptr : wasOpen;
+  return answer;
+}
+
+// The whole year sorted by the settings and written list by list through the journal, saved
+// first so that no unsaved edit is dropped by the reading again.
+int SortWholeYear(HWND pane, const panes::ItemSortSettings& settings) {
+  if (g_todo.loadedYear < 0 || !SaveToDoLists(pane, 0)) return 0;
+  if (panes::SortToDoYear(g_todo.lists, settings, cal::CalendarNow()) == 1) {
+    const int r = panes::WriteToDoYear(CalendarPath(), g_todo.loadedYear, g_todo.lists);
+    if (r != 1) ShowItemStoreError(pane, r);
+    SetPlannerOption(2, 1);
+    ReadShownDay(pane, Cal().loadedDate);
+  }
+  return ReloadEditorRow(pane);
+}
+
+int ChooseColumn(HWND pane, int column) {
+  ChangeShownColumn(pane, g_todo, column);
+  g_todo.sort.shownColumn = static_cast<std::int16_t>(g_todo.shownColumn);
+  if (!TestPlannerOption(0x2000)) return 0;
+  panes::ItemSortSettings byColumn = g_todo.sort;
+  byColumn.firstKey = static_cast<std::int16_t>(g_todo.shownColumn);
+  byColumn.doneLast = TestPlannerOption(0x4000) ? 1 : 0;
+  return SortWholeYear(pane, byColumn);
+}
+
+int SortWithDialog(HWND pane) {
+  ItemSortChoice choice;
+  choice.dayList = 0;
+  choice.firstKey = g_todo.sort.firstKey;
+  choice.secondKey = g_todo.sort.secondKey;
+  choice.firstAscending = g_todo.sort.ascending;
+  if (RunItemSortDialog(pane, choice) != 1) return 0;
+  g_todo.sort.firstKey = choice.firstKey;
+  g_todo.sort.secondKey = choice.secondKey;
+  g_todo.sort.ascending = choice.firstAscending;
+  return SortWholeYear(pane, g_todo.sort);
+}
+
+// After a move out of the lists: saved at once only when the store held nothing unsaved before.
+void SettleMovedToDos(HWND pane, bool heldChanges, bool saveAtOnce) {
+  const bool saved = saveAtOnce && !heldChanges &&
+                     store::SaveStoreFiles(CalendarPath(), CalendarPath(), store::kToDoKind) == 1;
+  if (saved) SetModified(pane, false);
+  SetPlannerOption(2, saved && !panes::AnyDayStoreHoldsChanges(CalendarPath()) ? 0 : 1);
+  ReadShownDay(pane, Cal().loadedDate);
+  ReloadEditorRow(pane);
+}
+
+// Command 13059: to-dos due since `from` go into the day list of the current date.
+int MoveDueToDos(HWND pane, TimeValue from) {
+  if (!TestPlannerOption(128)) return 0;
+  const TimeValue now = cal::CalendarNow();
+  if (cal::CompareDates(now, from) <= 0 || !SaveToDoLists(pane, 0)) return 1;
+  HWND dayList = CalendarPaneOf(store::kDayListKind);
+  if (dayList) SendMessageA(dayList, WM_COMMAND, kCmdSavePaneDay, 0);
+  const bool held = panes::StoreHoldsUnsavedChanges(CalendarPath(), store::kToDoKind) ||
+                    panes::StoreHoldsUnsavedChanges(CalendarPath(), store::kDayListKind);
+  const panes::ToDoMoveResult r =
+      panes::MoveDueToDosToDayList(CalendarPath(), YearOf(Cal().currentDate), Cal().currentDate, now);
+  if (r.moved == 0) return 1;
+  const bool saveAtOnce = cal::IniReadIntById(cal::PlannerIniPath(CalendarPath()), 13853, 13886, 1) != 0;
+  if (saveAtOnce && !held) store::SaveStoreFiles(CalendarPath(), CalendarPath(), store::kDayListKind);
+  SettleMovedToDos(pane, held, saveAtOnce);
+  if (dayList) SendMessageA(dayList, CalMsgSaveReload, 0, Cal().currentDate);
+  return 1;
+}
+
+// Command 13159: open to-dos of the years since `from` come into this year.
+int CarryToDos(HWND pane, TimeValue from) {
+  const TimeValue now = cal::CalendarNow();
+  if (YearOf(from) >= YearOf(now) || !SaveToDoLists(pane, 0)) return 1;
+  const bool held = panes::StoreHoldsUnsavedChanges(CalendarPath(), store::kToDoKind);
+  const panes::ToDoMoveResult r = panes::CarryToDosIntoYear(CalendarPath(), YearOf(from), YearOf(now));
+  if (r.moved > 0) SettleMovedToDos(pane, held, true);
+  if (r.overflow) CalMessageBox(pane, 13628, "", MB_OK | MB_ICONINFORMATION);
+  return 1;
+}
+
+// Command 13053: the calendar named by the path was opened.
+int ReloadToDoForCalendar(HWND pane, const char* path) {
+  if (!path || strcasecmp(path, CalendarPath().c_str()) != 0) return 0;
+  LoadSettings();
+  PaneSetValue(pane, MAKELONG(0, kItemTextColumn), kSelCurrent);
+  PaneScrollTo(pane, 0);
+  PanePlaceEditor(pane, 0);
+  if (HWND editor = ListPaneEditor(pane)) SetWindowTextA(editor, "");
+  if (TestPlannerOption(0x1000) && !TestPlannerOption(0x40)) {
+    SendMessageA(pane, WM_COMMAND, kCmdCarryForward, cal::ReadCarryForwardDate(CalendarPath(), true, CalLayout().carryDays));
+    SendMessageA(pane, WM_COMMAND, kCmdCarryToDosIntoYear,
+                 cal::ReadCarryForwardDate(CalendarPath(), false, CalLayout().carryDays));
+  }
+  return SendMessageA(pane, CalMsgSaveReload, 0, Cal().currentDate) != 0;
+}
+
 LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   if (id == kToDoEditorId) {
@@ -117,14 +242,20 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   switch (id) {
-    case kCmdSavePaneDay: {
-      SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
-      if (lParam == 1) SetModified(pane, true);
-      return WriteLoadedDay(pane);
-    }
+    case kCmdSavePaneDay: return SaveToDoLists(pane, lParam);
     case kCmdDropChanges: return RevertPaneStore(pane, store::kToDoKind);
     case kCmdQueryModified: return PaneIsModified(pane);
-    default: break;
+    case kCmdOpenCalendar: return ReloadToDoForCalendar(pane, reinterpret_cast<const char*>(lParam));
+    case kCmdCarryForward: return MoveDueToDos(pane, static_cast<TimeValue>(lParam)), 0;
+    case kCmdCarryToDosIntoYear: return CarryToDos(pane, static_cast<TimeValue>(lParam)), 0;
+    case kCmdDeleteRows: return DeleteToDoSelection(RowsOf(pane)), 0;
+    case kCmdSortToDo: return SortWithDialog(pane), 0;
+    default:
+      if (id >= kCmdToDoFirstColumn && id <= kCmdToDoLastColumn) {
+        ChooseColumn(pane, id == kCmdToDoLastColumn ? store::kColumnText : static_cast<int>(id) - 91);
+        return 0;
+      }
+      break;
   }
   LRESULT result = 0;
   if (AnswerToDoRowCommand(RowsOf(pane), id, lParam, &result)) return result;
@@ -141,6 +272,7 @@ int OnCreate(HWND pane) {
   PaneSetValue(pane, CalendarRowHeight() + 5, kSelRowsTop);
   PaneSetValue(pane, 0, kSelFirstVisible);
   PaneSetValue(pane, kSlots, kSelRowCount);
+  if (!CalendarPath().empty()) LoadSettings();
   for (auto& list : g_todo.lists) store::ClearDayRecord(list, store::kToDoKind);
   if (!CalendarPath().empty() && !ReadShownDay(pane, Cal().currentDate)) return -1;
   ReloadEditorRow(pane);
@@ -171,6 +303,9 @@ LRESULT CALLBACK MastWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lPar
     case WM_COMMAND: return OnCommand(pane, wParam, lParam);
     case WM_LBUTTONDOWN:
       ItemPaneButtonDown(pane, g_todo, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      ItemPaneDoubleClick(pane, g_todo, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
       return 0;
     case WM_LBUTTONUP:
       ItemPaneButtonUp(pane, g_todo, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
