@@ -107,12 +107,34 @@ int SaveAndReload(HWND pane) {
   return 1;
 }
 
-int GoToDate(HWND pane, TimeValue date) {
+// 1431: a to-do position (year: the lists' year, month: the list, hour x 4 + minute / 15: the
+// slot) is brought into view, selected and given the focus.
+int GoToToDoRow(HWND pane, TimeValue position) {
+  const TimeFields* f = ZnLocalTime(&position);
+  if (!f) return 0;
+  const int year = f->tm_year, list = std::clamp(f->tm_mon, 0, panes::kToDoLists - 1);
+  const int slot = std::clamp(f->tm_hour * 4 + f->tm_min / 15, 0, 95);
   SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
-  if (YearOf(date) != g_todo.loadedYear) {
-    if (!WriteLoadedDay(pane) || !ReadShownDay(pane, date)) return 0;
+  if (year != g_todo.loadedYear) {
+    if (!WriteLoadedDay(pane)) return 0;
+    const int r = panes::ReadToDoYear(CalendarPath(), year, g_todo.lists);
+    if (r < 0) {
+      ShowItemStoreError(pane, r);
+      return 0;
+    }
+    g_todo.loadedYear = year;
   }
-  SendMessageA(pane, CalMsgEditRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
+  const int row = list * 96 + slot;
+  ListPaneState s{};
+  ReadPaneState(pane, s);
+  const int v = std::max<int>(s.visibleRows, 1);
+  const int first = kSlots - row > v / 2 ? std::max(row - v / 2, 0) : std::max(kSlots - v, 0);
+  PaneScrollTo(pane, first);
+  const int visible = row - static_cast<int>(PaneGetValue(pane, kSelFirstVisible));
+  PanePlaceEditor(pane, MAKELONG(static_cast<WORD>(visible), kItemTextColumn));
+  SendMessageA(pane, CalMsgEditRow, static_cast<WPARAM>(visible), 0);
+  CurrentPaneSelection() = PaneSelection{pane, static_cast<std::int16_t>(visible + 1), static_cast<std::int16_t>(visible), 1};
+  SetFocus(pane);
   InvalidateRect(pane, nullptr, FALSE);
   return 1;
 }
@@ -313,7 +335,7 @@ LRESULT CALLBACK MastWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lPar
     case CalMsgSaveReload: return SaveAndReload(pane);
     case CalMsgCommitRow: return CommitItemRow(pane, g_todo, static_cast<int>(wParam));
     case CalMsgEditRow: return ShowItemRow(pane, g_todo, static_cast<int>(wParam));
-    case CalMsgGoToDay: return GoToDate(pane, static_cast<TimeValue>(lParam));
+    case CalMsgGoToDay: return GoToToDoRow(pane, static_cast<TimeValue>(lParam));
     default: break;
   }
   LRESULT common = 0;
