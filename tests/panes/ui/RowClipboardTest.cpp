@@ -11,6 +11,7 @@
 #include "calendar/CalendarClipboard.h"
 #include "calendar/CalendarState.h"
 #include "calendar/ListPaneState.h"
+#include "calendar/InplaceEditor.h"
 #include "calendar/PaneSelection.h"
 #include "frame/FrameState.h"
 #include "frame/ViewIds.h"
@@ -195,6 +196,50 @@ TEST_F(PanesRowClipboard, DeletedRowsComeBackWithUndo) {
   EXPECT_EQ(SendMessageA(list, WM_UNDO, 0x6000, 0), 1);
   EXPECT_EQ(ItemText(0), "A");
   EXPECT_EQ(ItemText(2), "C");
+}
+
+TEST_F(PanesRowClipboard, BlankRowsGoInAtTheRecordsFirstRowAndUndoTakesThemOut) {
+  WriteItems({"A", "B", "C"});
+  ASSERT_TRUE(MakeCalendar());
+  HWND list = Pane(store::kDayListKind);
+  cal::PaneClipRecord record;
+  record.targetKind = store::kDayListKind;
+  record.firstRow = 1;
+  record.count = 2;
+  EXPECT_EQ(SendMessageA(list, WM_COMMAND, kCmdInsertBlankRows, reinterpret_cast<LPARAM>(&record)), 1);
+  std::vector<std::string> got;
+  for (int s = 0; s < 5; ++s) got.push_back(ItemText(s));
+  EXPECT_EQ(got, (std::vector<std::string>{"A", "", "", "B", "C"}));
+  EXPECT_EQ(Cal().paneUndoState, 0xA000u);
+  EXPECT_EQ(SendMessageA(list, WM_UNDO, 0xA000, 0), 1);
+  EXPECT_EQ(ItemText(1), "B");
+  record.targetKind = store::kCallsKind;
+  EXPECT_EQ(SendMessageA(list, WM_COMMAND, kCmdInsertBlankRows, reinterpret_cast<LPARAM>(&record)), 0)
+      << "a record for another pane";
+}
+
+TEST_F(PanesRowClipboard, RowsDraggedFromTheCallsPaneToTheDayListMoveAndBothSidesUndo) {
+  WriteCalls({"Ann", "Bob", "Cy"});
+  WriteItems({"A"});
+  ASSERT_TRUE(MakeCalendar());
+  HWND calls = Pane(store::kCallsKind), list = Pane(store::kDayListKind);
+  MoveWindow(list, 20, 140, 300, 400, TRUE);
+  MoveWindow(calls, 400, 140, 300, 400, TRUE);
+  ShowWindow(list, SW_SHOW);
+  ShowWindow(calls, SW_SHOW);
+  hv::test::PumpUntilIdle();
+  CurrentPaneSelection() = PaneSelection{calls, 2, 0, 1};  // Ann and Bob
+  POINT at{60, static_cast<int>(PaneGetValue(list, kSelRowsTop)) + 1 * CalendarRowHeight() + 5};
+  MapClientPoint(list, calls, &at);
+  EXPECT_EQ(DropDraggedRows(calls, at.x, at.y, nullptr), 1);
+  EXPECT_EQ(CallText(0), "Cy");
+  EXPECT_EQ(ItemText(0), "A");
+  EXPECT_EQ(ItemText(1), "Ann");
+  EXPECT_EQ(ItemText(2), "Bob");
+  EXPECT_EQ(SendMessageA(list, WM_UNDO, 0x9000, 0), 1);
+  EXPECT_EQ(SendMessageA(calls, WM_UNDO, 0x9000, 0), 1);
+  EXPECT_EQ(ItemText(1), "");
+  EXPECT_EQ(CallText(0), "Ann");
 }
 
 }  // namespace
