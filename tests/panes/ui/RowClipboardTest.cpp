@@ -242,4 +242,31 @@ TEST_F(PanesRowClipboard, RowsDraggedFromTheCallsPaneToTheDayListMoveAndBothSide
   EXPECT_EQ(CallText(0), "Ann");
 }
 
+TEST_F(PanesRowClipboard, PastedRowsPushTextOffTheDayOnlyWhenTheUserAgrees) {
+  std::vector<std::string> full;
+  for (int s = 0; s < 96; ++s) full.push_back("i" + std::to_string(s));
+  WriteItems(full);
+  WriteCalls({"Ann"});
+  ASSERT_TRUE(MakeCalendar());
+  HWND list = Pane(store::kDayListKind);
+  const std::string last = ItemText(95);
+  Select(Pane(store::kCallsKind), 0, 1);
+  EXPECT_EQ(Command(kCmdCopyRows), 1);
+  FocusEditorOf(list);
+  hv::test::ScriptMessageBox(IDCANCEL);
+  Command(kCmdPasteRows);
+  EXPECT_EQ(ItemText(95), last) << "refused: nothing lost";
+  int ann = 0;
+  for (int s = 0; s < 96; ++s) ann += ItemText(s) == "Ann";
+  EXPECT_EQ(ann, 0);
+  FocusEditorOf(list);
+  hv::test::ScriptMessageBox(IDOK);
+  Command(kCmdPasteRows);
+  for (int s = 0; s < 96; ++s) ann += ItemText(s) == "Ann";
+  EXPECT_EQ(ann, 1);
+  bool lastKept = false;
+  for (int s = 0; s < 96; ++s) lastKept = lastKept || ItemText(s) == last;
+  EXPECT_FALSE(lastKept) << "the row at the day's end was given up after the question";
+}
+
 }  // namespace
