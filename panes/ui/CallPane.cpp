@@ -378,6 +378,9 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdSavePaneDay: return SavePaneDay(pane, g_calls.day, lParam, store::kCallsKind);
     case kCmdDropChanges: return RevertPaneStore(pane, store::kCallsKind);
     case kCmdQueryModified: return PaneIsModified(pane);
+    case kCmdOpenCalendar:
+      return ReloadDayPaneForCalendar(pane, reinterpret_cast<const char*>(lParam), [] {},
+                                      [pane] { SortDayCalls(pane); });
     case kCmdCarryForward:
       return CarryOpenEntriesIntoToday(pane, store::kCallsKind, 2048, static_cast<TimeValue>(lParam),
                                        [pane](TimeValue d) { return ReloadSorted(pane, d); });

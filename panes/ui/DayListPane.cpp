@@ -28,8 +28,6 @@
 #include "store/TextSafeWord.h"
 #include "store/ui/EditorTransfer.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <string>
 
@@ -158,23 +156,6 @@ int SortWithDialog(HWND pane) {
   return SortByKeys(pane, g_list.sort);
 }
 
-// Command 13053: the calendar named by the path was opened.
-int ReloadDayListForCalendar(HWND pane, const char* path) {
-  if (!path || strcasecmp(path, CalendarPath().c_str()) != 0) return 0;
-  LoadSettings();
-  PaneSetValue(pane, MAKELONG(0, kItemTextColumn), kSelCurrent);
-  PaneScrollTo(pane, 0);
-  PanePlaceEditor(pane, 0);
-  if (HWND editor = ListPaneEditor(pane)) SetWindowTextA(editor, "");
-  if (!TestPlannerOption(0x40))
-    SendMessageA(pane, WM_COMMAND, kCmdCarryForward,
-                 cal::ReadCarryForwardDate(CalendarPath(), true, CalLayout().carryDays));
-  if (!SendMessageA(pane, CalMsgSaveReload, 0, Cal().currentDate)) return 0;
-  SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
-  SortDayItems(pane);
-  return 1;
-}
-
 // Command 13156: today's open items go to tomorrow, and the calendar shows tomorrow.
 int MoveOpenItemsToTomorrow(HWND pane) {
   const TimeValue now = cal::CalendarNow();
@@ -207,7 +188,11 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdMoveRows:
       return MoveSelectedOpenEntries(pane, store::kDayListKind, static_cast<TimeValue>(lParam),
                                      [pane](TimeValue d) { return ReloadOrdered(pane, d); });
-    case kCmdOpenCalendar: return ReloadDayListForCalendar(pane, reinterpret_cast<const char*>(lParam));
+    case kCmdOpenCalendar:
+      return ReloadDayPaneForCalendar(pane, reinterpret_cast<const char*>(lParam), LoadSettings, [pane] {
+        SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
+        SortDayItems(pane);
+      });
     case kCmdDeleteRows: return DeleteDayPaneSelection(RowsOf(pane)), 0;
     case kCmdSortDayList: return SortWithDialog(pane), 0;
     case kCmdTodayToTomorrow: return MoveOpenItemsToTomorrow(pane);
@@ -247,6 +232,7 @@ int OnCreate(HWND pane) {
 
 store::DayBlocks& DayListPaneDay() { return g_list.day; }
 store::CalItem& EditedDayItem() { return g_list.edited; }
+int DayListShownColumn() { return g_list.shownColumn; }
 
 bool DayItemIsOverdue(const store::CalItem& item, TimeValue now) { return ItemIsOverdue(item, now); }
 

@@ -10,6 +10,8 @@
 #include "calendar/rules/PlannerIni.h"
 #include "panes/OpenEntryMoves.h"
 
+#include <strings.h>
+
 #include <algorithm>
 
 namespace {
@@ -63,5 +65,20 @@ int CarryOpenEntriesIntoToday(HWND pane, int kind, DWORD option, TimeValue from,
   if (!TestPlannerOption(option)) return 1;
   const TimeValue now = cal::CalendarNow();
   if (CarryOpenEntriesTo(pane, kind, from, now, reload) > 0) reload(now);
+  return 1;
+}
+
+int ReloadDayPaneForCalendar(HWND pane, const char* path, const std::function<void()>& reset,
+                             const std::function<void()>& order) {
+  if (!path || strcasecmp(path, CalendarPath().c_str()) != 0) return 0;
+  reset();
+  PaneSetValue(pane, MAKELONG(0, 2), kSelCurrent);
+  PaneScrollTo(pane, 0);
+  PanePlaceEditor(pane, 0);
+  if (HWND editor = reinterpret_cast<HWND>(PaneGetValue(pane, kSelEditor))) SetWindowTextA(editor, "");
+  if (!TestPlannerOption(0x40))
+    SendMessageA(pane, WM_COMMAND, kCmdCarryForward, cal::ReadCarryForwardDate(CalendarPath(), true, CalLayout().carryDays));
+  if (!SendMessageA(pane, CalMsgSaveReload, 0, Cal().currentDate)) return 0;
+  order();
   return 1;
 }

@@ -16,3 +16,9 @@ int MoveSelectedOpenEntries(HWND pane, int kind, TimeValue target, const ReloadP
 int CarryOpenEntriesIntoToday(HWND pane, int kind, DWORD option, TimeValue from, const ReloadPaneDay& reload);
 // The open entries of the days from `from` up to the day before `to` go to `to`; the number moved.
 int CarryOpenEntriesTo(HWND pane, int kind, TimeValue from, TimeValue to, const ReloadPaneDay& reload);
+
+// Command 13053 of the calls log and the day list: when `path` is the open calendar the pane
+// starts again at its first row (its settings read again by `reset`), carries earlier days' open
+// entries forward unless the calendar is untitled, and reads and orders the current day.
+int ReloadDayPaneForCalendar(HWND pane, const char* path, const std::function<void()>& reset,
+                             const std::function<void()>& order);

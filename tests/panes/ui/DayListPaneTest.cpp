@@ -4,6 +4,7 @@
 
 #include "calendar/CalendarState.h"
 #include "calendar/ListPaneState.h"
+#include "calendar/rules/PlannerIni.h"
 #include "panes/ui/DayListPane.h"
 #include "platform/win/TestSupport.h"
 #include "store/SlotRecordText.h"
@@ -110,6 +111,24 @@ TEST_F(DayListPaneWindow, ASaveThatFailsKeepsTheLoadedDayAndAnswersZero) {
   store::SetStoreWriteFailureForTesting({});
   EXPECT_EQ(Text(0), "Unsaved item");
   EXPECT_TRUE(PaneIsModified(List()));
+}
+
+TEST_F(DayListPaneWindow, AnOpenedCalendarCarriesYesterdaysOpenItemsAndReadsItsSettings) {
+  store::DayBlocks day;
+  store::ClearDayRecord(day, store::kDayListKind);
+  PutItem(day, 0, "Left over", 0, false);
+  PutItem(day, 1, "Finished", 0, true);
+  ASSERT_EQ(store::WriteDayRecord(base_, now_ - 86400, day, true, store::kDayListKind), 1);
+  ASSERT_TRUE(MakeCalendar());
+  SetPlannerOption(0x1000, 1);
+  ASSERT_TRUE(cal::IniWriteIntById(cal::PlannerIniPath(CalendarPath()), 13856, 13953, 13055));
+  EXPECT_EQ(SendMessageA(List(), WM_COMMAND, kCmdOpenCalendar, reinterpret_cast<LPARAM>("/elsewhere/Other")), 0);
+  EXPECT_EQ(Text(0), "");
+  const std::string path = CalendarPath();
+  EXPECT_EQ(SendMessageA(List(), WM_COMMAND, kCmdOpenCalendar, reinterpret_cast<LPARAM>(path.c_str())), 1);
+  EXPECT_EQ(Text(0), "Left over");
+  EXPECT_EQ(Text(1), "") << "a done item stays on its day";
+  EXPECT_EQ(DayListShownColumn(), 13055);
 }
 
 }  // namespace
