@@ -256,6 +256,10 @@ LRESULT CALLBACK DayWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lPara
     case WM_LBUTTONDOWN:
       ItemPaneButtonDown(pane, g_list, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
       return 0;
+    case WM_CTLCOLOREDIT:
+      if (HBRUSH brush = ItemEditorColors(pane, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), g_list.edited))
+        return reinterpret_cast<LRESULT>(brush);
+      break;
     case WM_LBUTTONDBLCLK:
       ItemPaneDoubleClick(pane, g_list, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
       return 0;

@@ -65,9 +65,26 @@ bool ReadItemEditText(HWND pane, store::CalItem& item) {
   return true;
 }
 
-bool ItemIsOverdue(const store::CalItem& item, TimeValue now) {
+bool ItemIsOverdue(const store::CalItem& item, TimeValue now, bool onItsDay) {
   const TimeValue first = store::ItemFirstDate(item);
-  return !(item.words[5] & store::kItemDone) && first != 0x7FFFFFFF && cal::CompareDates(first, now) < 0;
+  if ((item.words[5] & store::kItemDone) || first == 0x7FFFFFFF) return false;
+  const int order = cal::CompareDates(first, now);
+  return onItsDay ? order <= 0 : order < 0;
+}
+
+HBRUSH ItemEditorColors(HWND pane, HDC dc, HWND control, const store::CalItem& item) {
+  if (!control || control != ListPaneEditor(pane)) return nullptr;
+  const PaneSelection& sel = CurrentPaneSelection();
+  const int row = ListPaneCurrentRow(pane);
+  const DWORD range = sel.pane == pane && sel.active ? NormalizedSelection(sel) : 0;
+  if (range && row >= static_cast<short>(LOWORD(range)) && row < static_cast<short>(HIWORD(range))) {
+    SetTextColor(dc, GetSysColor(COLOR_WINDOW));
+    SetBkColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  }
+  SetTextColor(dc, ItemIsOverdue(item, cal::CalendarNow()) ? kOverdueColor : GetSysColor(COLOR_WINDOWTEXT));
+  SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+  return (item.words[5] & store::kItemDone) ? DoneRowBrush() : GetSysColorBrush(COLOR_WINDOW);
 }
 
 void LayoutItemPaneColumns(HWND pane, int width) {
@@ -114,7 +131,7 @@ void PaintItemPane(HWND pane, ItemPaneRows& rows) {
       if (isCurrent) item.words[5] = rows.edited.words[5];
       const bool done = (item.words[5] & store::kItemDone) != 0;
       const bool filled = !item.text1.empty();
-      const bool overdue = filled && ItemIsOverdue(item, now);
+      const bool overdue = filled && ItemIsOverdue(item, now, rows.overdueOnItsDay);
       PaneRowCells cells;
       cells.top = top;
       cells.bottom = top + grid.rowHeight;

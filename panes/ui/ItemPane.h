@@ -31,13 +31,19 @@ class ItemPaneRows {
   int shownColumn = store::kColumnFirstDate;  // the column beside the text
   std::uint32_t newItemFlags = ::kTextSafeUnset;  // flags of a new item (unset: the item's own)
   int pressRow = -1, pressColumn = -1;
+  // A to-do is overdue on its due day already; a day-list item only from the day after.
+  bool overdueOnItsDay = false;
 };
 
 // The editor's text moves through a call record: the two share the text rules and the done bit.
 void ShowItemInEditor(HWND pane, const store::CalItem& item);
 bool ReadItemEditText(HWND pane, store::CalItem& item);
-// An open item whose first date lies on an earlier day than now's.
-bool ItemIsOverdue(const store::CalItem& item, TimeValue now);
+// An open item whose first date lies on an earlier day than now's (or on now's day too).
+bool ItemIsOverdue(const store::CalItem& item, TimeValue now, bool onItsDay = false);
+// WM_CTLCOLOREDIT: the editor's colours for the edited item (red text when it is open and its
+// date has passed, the done pattern behind a done item, the selection's colours when the row is
+// selected); null for another control.
+HBRUSH ItemEditorColors(HWND pane, HDC dc, HWND control, const store::CalItem& item);
 
 void LayoutItemPaneColumns(HWND pane, int width);
 void PaintItemPane(HWND pane, ItemPaneRows& rows);

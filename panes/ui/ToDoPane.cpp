@@ -59,7 +59,10 @@ struct ToDoModule : ItemPaneRows {
   void AfterDoneChanged(HWND p) override { ReloadEditorRow(p); }
 };
 ToDoModule g_todo;
-void ResetModule() { g_todo = ToDoModule{}; }
+void ResetModule() {
+  g_todo = ToDoModule{};
+  g_todo.overdueOnItsDay = true;
+}
 
 int YearOf(TimeValue date) {
   const TimeFields* f = ZnLocalTime(&date);
@@ -326,6 +329,10 @@ LRESULT CALLBACK MastWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONDOWN:
       ItemPaneButtonDown(pane, g_todo, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
       return 0;
+    case WM_CTLCOLOREDIT:
+      if (HBRUSH brush = ItemEditorColors(pane, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), g_todo.edited))
+        return reinterpret_cast<LRESULT>(brush);
+      break;
     case WM_LBUTTONDBLCLK:
       ItemPaneDoubleClick(pane, g_todo, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
       return 0;

@@ -141,4 +141,39 @@ TEST_F(ToDoPaneWindow, OpenToDosOfLastYearAreCarriedIntoThisYearsFirstFreeRows) 
   EXPECT_EQ(item.text1, "From last year") << "the pane shows it at once";
 }
 
+bool IsRed(QColor c) { return c.red() > 150 && c.green() < c.red() - 90 && c.blue() < c.red() - 90; }
+
+TEST_F(ToDoPaneWindow, AToDoDueTodayIsAlreadyRedAndADoneOneIsNot) {
+  auto dated = [&](int slot, const std::string& text, bool done) {
+    store::DayBlocks blocks;
+    store::ReadDayRecord(base_, store::ToDoKey(110, 0), blocks, store::kToDoKind, true, true);
+    store::CalItem item;
+    store::InitCalItem(item);
+    item.text1 = text;
+    store::SetItemFirstDate(item, now_);
+    if (done) item.words[5] |= store::kItemDone;
+    ASSERT_EQ(store::PutCalItem(item, slot, blocks, kAll, true), 1);
+    ASSERT_EQ(store::WriteDayRecord(base_, store::ToDoKey(110, 0), blocks, true, store::kToDoKind), 1);
+  };
+  dated(1, "Due today", false);
+  dated(2, "Done today", true);
+  ASSERT_TRUE(MakeCalendar());
+  ShowWindow(ToDo(), SW_SHOW);
+  MoveWindow(ToDo(), 0, 0, 420, 260, TRUE);
+  hv::test::PumpUntilIdle();
+  RedrawWindow(ToDo(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  hv::test::PumpUntilIdle();
+  const QImage image = hv::test::GrabWindow(ToDo());
+  ASSERT_FALSE(image.isNull());
+  const int h = CalendarRowHeight(), top = static_cast<int>(PaneGetValue(ToDo(), kSelRowsTop));
+  auto redIn = [&](int row) {
+    int red = 0;
+    for (int x = 0; x < image.width(); ++x)
+      for (int y = 1; y < h - 1; ++y) red += IsRed(image.pixelColor(x, top + row * h + y));
+    return red;
+  };
+  EXPECT_GT(redIn(1), 10);
+  EXPECT_EQ(redIn(2), 0);
+}
+
 }  // namespace
