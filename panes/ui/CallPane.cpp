@@ -16,6 +16,7 @@
 #include "panes/ui/DayPaneMoves.h"
 #include "panes/ui/DayPaneRowCommands.h"
 #include "panes/ui/ListPaneWindow.h"
+#include "panes/ui/PaneCommands.h"
 #include "panes/ui/ListRowPainting.h"
 #include "platform/maker/KTime.h"
 #include "platform/maker/ZnTime.h"
@@ -378,6 +379,11 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdSavePaneDay: return SavePaneDay(pane, g_calls.day, lParam, store::kCallsKind);
     case kCmdDropChanges: return RevertPaneStore(pane, store::kCallsKind);
     case kCmdQueryModified: return PaneIsModified(pane);
+    case kCmdDeleteRows: return DeleteDayPaneSelection(RowsOf(pane)), 0;
+    case kCmdRepeatCall:
+      if (RepeatPaneEntry(pane, store::kCallsKind, [pane](TimeValue d) { return ReloadSorted(pane, d); }) == 1)
+        DeleteDayPaneSelection(RowsOf(pane));
+      return 0;
     case kCmdOpenCalendar:
       return ReloadDayPaneForCalendar(pane, reinterpret_cast<const char*>(lParam), [] {},
                                       [pane] { SortDayCalls(pane); });

@@ -194,6 +194,10 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
         SortDayItems(pane);
       });
     case kCmdDeleteRows: return DeleteDayPaneSelection(RowsOf(pane)), 0;
+    case kCmdRepeatItem:
+      if (RepeatPaneEntry(pane, store::kDayListKind, [pane](TimeValue d) { return ReloadOrdered(pane, d); }) == 1)
+        DeleteDayPaneSelection(RowsOf(pane));
+      return 0;
     case kCmdSortDayList: return SortWithDialog(pane), 0;
     case kCmdTodayToTomorrow: return MoveOpenItemsToTomorrow(pane);
     case kCmdColumnChoice:

@@ -8,6 +8,7 @@
 #include "calendar/rules/CalendarDates.h"
 #include "calendar/rules/CalendarText.h"
 #include "calendar/rules/PlannerIni.h"
+#include "engine/ui/RepeatDialog.h"
 #include "panes/OpenEntryMoves.h"
 
 #include <strings.h>
@@ -81,4 +82,13 @@ int ReloadDayPaneForCalendar(HWND pane, const char* path, const std::function<vo
   if (!SendMessageA(pane, CalMsgSaveReload, 0, Cal().currentDate)) return 0;
   order();
   return 1;
+}
+
+int RepeatPaneEntry(HWND pane, int kind, const ReloadPaneDay& reload) {
+  const int r = OpenRepeatDialog(pane, pane, kind);
+  reload(Cal().loadedDate);
+  SendMessageA(pane, CalMsgEditRow, static_cast<WPARAM>(static_cast<short>(LOWORD(PaneGetValue(pane, kSelCurrent)))), 0);
+  InvalidateRect(pane, nullptr, FALSE);
+  SetPlannerOption(2, 1);
+  return r;
 }

@@ -22,3 +22,8 @@ int CarryOpenEntriesTo(HWND pane, int kind, TimeValue from, TimeValue to, const 
 // entries forward unless the calendar is untitled, and reads and orders the current day.
 int ReloadDayPaneForCalendar(HWND pane, const char* path, const std::function<void()>& reset,
                              const std::function<void()>& order);
+
+// Commands 13084 (calls) and 13085 (day list): the repeat dialog for the entry; afterwards the
+// day is read again, since the series may have written it. 1 when a repeated entry with text was
+// changed and its patterns saved (the caller then deletes the selected rows).
+int RepeatPaneEntry(HWND pane, int kind, const ReloadPaneDay& reload);

@@ -269,4 +269,20 @@ TEST_F(PanesRowClipboard, PastedRowsPushTextOffTheDayOnlyWhenTheUserAgrees) {
   EXPECT_FALSE(lastKept) << "the row at the day's end was given up after the question";
 }
 
+TEST_F(PanesRowClipboard, TheRepeatDialogOpensForACallAndACancelKeepsTheRow) {
+  WriteCalls({"Weekly call"});
+  ASSERT_TRUE(MakeCalendar());
+  HWND calls = Pane(store::kCallsKind);
+  Select(calls, 0, 1);
+  bool shown = false;
+  caltest::WithDialog(
+      [&](HWND dialog) {
+        shown = true;
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+      },
+      [&] { SendMessageA(calls, WM_COMMAND, 13084, 0); });
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(CallText(0), "Weekly call");
+}
+
 }  // namespace
