@@ -22,6 +22,8 @@
 #include "platform/sys/Memory.h"
 #include "platform/win/TestSupport.h"
 #include "store/SlotRecordText.h"
+#include "store/StoreFile.h"
+#include "store/StoreUndo.h"
 #include "store/StoreKinds.h"
 
 namespace {
@@ -283,6 +285,38 @@ TEST_F(PanesRowClipboard, TheRepeatDialogOpensForACallAndACancelKeepsTheRow) {
       [&] { SendMessageA(calls, WM_COMMAND, 13084, 0); });
   EXPECT_TRUE(shown);
   EXPECT_EQ(CallText(0), "Weekly call");
+}
+
+TEST_F(PanesRowClipboard, ToDoRowsCutAcrossTwoListsGoThroughTheJournalAndUndoBringsBothBack) {
+  for (int list = 0; list < 2; ++list) {
+    store::DayBlocks day;
+    store::ClearDayRecord(day, store::kToDoKind);
+    for (int slot : {94, 95, 0, 1, 2}) {
+      if ((list == 0) != (slot >= 94)) continue;
+      store::CalItem item;
+      store::InitCalItem(item);
+      item.text1 = "r" + std::to_string(list * 96 + slot);
+      ASSERT_EQ(store::PutCalItem(item, slot, day, kAll, true), 1);
+    }
+    ASSERT_EQ(store::WriteDayRecord(base_, store::ToDoKey(110, list), day, true, store::kToDoKind), 1);
+  }
+  ASSERT_TRUE(MakeCalendar());
+  HWND todo = Pane(store::kToDoKind);
+  PaneScrollTo(todo, 90);
+  const int f = static_cast<int>(PaneGetValue(todo, kSelFirstVisible));
+  Select(todo, 95 - f, 98 - f);  // rows 95, 96, 97
+  EXPECT_EQ(Command(kCmdCutRows), 1);
+  EXPECT_EQ(ToDoText(94), "r94");
+  EXPECT_EQ(ToDoText(95), "r98") << "the row after the cut moved up across the list boundary";
+  std::int32_t length = 0;
+  store::GetPendingDayEntry(base_, store::ToDoKey(110, 1), length, store::kToDoKind);
+  EXPECT_GT(length, 0) << "written through the journal at once";
+  const QString text = QGuiApplication::clipboard()->text();
+  EXPECT_TRUE(text.startsWith("To-do list\r\nr95\t")) << text.toStdString();
+  EXPECT_EQ(SendMessageA(todo, WM_UNDO, 0x7000, 0), 1);
+  EXPECT_EQ(ToDoText(95), "r95");
+  EXPECT_EQ(ToDoText(96), "r96");
+  EXPECT_EQ(ToDoText(98), "r98");
 }
 
 }  // namespace
