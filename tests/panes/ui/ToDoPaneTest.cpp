@@ -10,6 +10,7 @@
 #include "store/StoreFile.h"
 #include "store/StoreKinds.h"
 #include "store/StoreUndo.h"
+#include "panes/OpenEntryMoves.h"
 #include "panes/ui/PaneCommands.h"
 #include "calendar/PaneSelection.h"
 
@@ -139,6 +140,22 @@ TEST_F(ToDoPaneWindow, OpenToDosOfLastYearAreCarriedIntoThisYearsFirstFreeRows) 
   store::CalItem item;
   store::GetCalItem(item, 1, ToDoPaneLists()[0], kAll);
   EXPECT_EQ(item.text1, "From last year") << "the pane shows it at once";
+}
+
+TEST_F(ToDoPaneWindow, SavingTheCalendarSavesTheToDoStoreAndASortByColumnKeepsUnsavedTyping) {
+  ASSERT_TRUE(MakeCalendar());
+  hv::test::TypeText(reinterpret_cast<HWND>(PaneGetValue(ToDo(), kSelEditor)), "Typed, not saved");
+  hv::test::PumpUntilIdle();
+  SetPlannerOption(0x2000, 1);
+  SendMessageA(ToDo(), WM_COMMAND, kCmdToDoFirstColumn + 6, 0);  // the text column
+  store::CalItem item;
+  store::GetCalItem(item, 0, ToDoPaneLists()[0], kAll);
+  EXPECT_EQ(item.text1, "Typed, not saved") << "the sort saved the typing before reading the lists again";
+  EXPECT_TRUE(panes::StoreHoldsUnsavedChanges(base_, store::kToDoKind));
+  const std::string path = CalendarPath();
+  EXPECT_EQ(SendMessageA(ToDo(), WM_COMMAND, kCmdSavePaneDay, reinterpret_cast<LPARAM>(path.c_str())), 1);
+  EXPECT_FALSE(panes::StoreHoldsUnsavedChanges(base_, store::kToDoKind)) << "the journal went into the calendar's file";
+  EXPECT_EQ(Text(2010, 0, 0), "Typed, not saved");
 }
 
 bool IsRed(QColor c) { return c.red() > 150 && c.green() < c.red() - 90 && c.blue() < c.red() - 90; }
