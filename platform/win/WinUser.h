@@ -915,7 +915,8 @@ HMENU LoadMenuA(HINSTANCE inst, LPCSTR name);
 // window that opened and emptied the clipboard) gets WM_RENDERFORMAT when someone asks for it,
 // WM_RENDERALLFORMATS before it is destroyed, and WM_DESTROYCLIPBOARD when the clipboard is
 // emptied or another program takes it. Blocks handed to SetClipboardData belong to the
-// clipboard from then on; blocks from GetClipboardData stay valid until CloseClipboard.
+// clipboard from then on; blocks from GetClipboardData stay valid until CloseClipboard (a
+// bitmap is put as an image, never handed back: GetClipboardData(CF_BITMAP) answers null).
 inline constexpr UINT CF_TEXT = 1;
 inline constexpr UINT CF_BITMAP = 2;
 inline constexpr UINT CF_UNICODETEXT = 13;
