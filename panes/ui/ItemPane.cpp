@@ -231,6 +231,35 @@ int ItemPaneKeyDown(HWND pane, ItemPaneRows& rows, WPARAM key, LPARAM data) {
     ToggleEditedDone(pane, rows, ListPaneCurrentRow(pane));
     return 0;
   }
+  switch (key) {
+    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_INSERT: case 'A': case 0x61: case 'T': case 0x74:
+      return 0;
+    default: break;
+  }
+  const bool category = key == 'I' || key == 0x69 || key == 'E' || key == 0x65;
+  if (both && (category || key == 'O' || key == 0x6F)) {
+    if (!rows.categoryKeys) return 0;
+    store::CalItem& item = rows.edited;
+    if (category) {
+      const int column = (key == 'I' || key == 0x69) ? store::kColumnCategory1 : store::kColumnCategory2;
+      std::string value;
+      store::FormatCalItemColumn(item, value, 48, column);
+      if (EditorEmpty(pane) && value.empty()) {
+        MessageBeep(0);
+        return 0;
+      }
+      store::SetItemField(item, -1, rows.newItemFlags, column);
+    } else {
+      if (EditorEmpty(pane) && !(item.words[5] & store::kItemHasPriority)) {
+        MessageBeep(0);
+        return 0;
+      }
+      store::SetItemPriority(item, -1, rows.newItemFlags);
+    }
+    MarkEditorModified(pane);
+    InvalidateRect(pane, nullptr, FALSE);
+    return 0;
+  }
   if (both && (key == 'U' || key == 117)) {
     const bool dated = store::ItemFirstDate(rows.edited) != 0x7FFFFFFF;
     if (EditorEmpty(pane) && !dated) {

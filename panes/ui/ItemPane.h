@@ -33,6 +33,8 @@ class ItemPaneRows {
   int pressRow = -1, pressColumn = -1;
   // A to-do is overdue on its due day already; a day-list item only from the day after.
   bool overdueOnItsDay = false;
+  // Ctrl+Alt+I, E and O toggle the two categories and the priority (the to-do pane only).
+  bool categoryKeys = false;
 };
 
 // The editor's text moves through a call record: the two share the text rules and the done bit.

@@ -62,6 +62,7 @@ ToDoModule g_todo;
 void ResetModule() {
   g_todo = ToDoModule{};
   g_todo.overdueOnItsDay = true;
+  g_todo.categoryKeys = true;
 }
 
 int YearOf(TimeValue date) {
@@ -307,6 +308,7 @@ int OnCreate(HWND pane) {
 }  // namespace
 
 panes::ToDoYearLists& ToDoPaneLists() { return g_todo.lists; }
+store::CalItem& EditedToDoItem() { return g_todo.edited; }
 int ToDoPaneYear() { return g_todo.loadedYear; }
 
 LRESULT CALLBACK MastWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam) {

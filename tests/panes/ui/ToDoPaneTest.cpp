@@ -158,6 +158,27 @@ TEST_F(ToDoPaneWindow, SavingTheCalendarSavesTheToDoStoreAndASortByColumnKeepsUn
   EXPECT_EQ(Text(2010, 0, 0), "Typed, not saved");
 }
 
+TEST_F(ToDoPaneWindow, CtrlAltOTogglesThePriorityAndAnEmptyRowWithoutOneBeeps) {
+  WriteList(2010, 0, 0, "Call the bank");
+  ASSERT_TRUE(MakeCalendar());
+  HWND editor = reinterpret_cast<HWND>(PaneGetValue(ToDo(), kSelEditor));
+  const int beeps = hv::test::BeepCount();
+  PanePlaceEditor(ToDo(), MAKELONG(1, 2));
+  SendMessageA(ToDo(), CalMsgEditRow, 1, 0);
+  hv::test::Key(editor, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(hv::test::BeepCount(), beeps + 1) << "an empty row without a priority";
+  PanePlaceEditor(ToDo(), MAKELONG(0, 2));
+  SendMessageA(ToDo(), CalMsgEditRow, 0, 0);
+  hv::test::Key(editor, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_TRUE(EditedToDoItem().words[5] & store::kItemHasPriority);
+  EXPECT_NE(SendMessageA(ToDo(), WM_COMMAND, kCmdQueryModified, 0), 0);
+  hv::test::Key(editor, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(EditedToDoItem().words[5] & store::kItemHasPriority) << "toggled off again";
+}
+
 bool IsRed(QColor c) { return c.red() > 150 && c.green() < c.red() - 90 && c.blue() < c.red() - 90; }
 
 TEST_F(ToDoPaneWindow, AToDoDueTodayIsAlreadyRedAndADoneOneIsNot) {
