@@ -201,10 +201,7 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdSortDayList: return SortWithDialog(pane), 0;
     case kCmdTodayToTomorrow: return MoveOpenItemsToTomorrow(pane);
     case kCmdColumnChoice:
-      if (HIWORD(wParam) == CBN_SELCHANGE) {
-        const LRESULT index = SendMessageA(reinterpret_cast<HWND>(lParam), CB_GETCURSEL, 0, 0);
-        if (index >= 0) ChooseColumn(pane, index == 6 ? store::kColumnText : store::kColumnCategory1 + static_cast<int>(index));
-      }
+      if (const int column = ChosenColumn(wParam, lParam); column && column != g_list.shownColumn) ChooseColumn(pane, column);
       return 0;
     default: break;
   }
@@ -217,7 +214,8 @@ int OnCreate(HWND pane) {
   ResetModule();
   g_list.pane = pane;
   if (!AllocPaneState(pane) || !PaneInitColumns(pane, 4) || !PaneCreateScrollBar(pane, kDayListScrollBarId) ||
-      !PaneCreateEditor(pane, kDayListEditorId, CalendarRowFont(false)))
+      !PaneCreateEditor(pane, kDayListEditorId, CalendarRowFont(false)) ||
+      !PaneCreateCombo(pane, kColumnListId, CalendarRowFont(false)))
     return -1;
   PaneSetValue(pane, MAKELONG(0, kItemTextColumn), kSelCurrent);
   PaneSetValue(pane, CalendarRowHeight() + 5, kSelRowsTop);
@@ -229,6 +227,7 @@ int OnCreate(HWND pane) {
       store::ReadDayRecord(CalendarPath(), Cal().currentDate, g_list.day, store::kDayListKind, true, true) < 0)
     return -1;
   SortDayItems(pane);
+  SelectShownColumn(pane, g_list.shownColumn);
   return 0;
 }
 

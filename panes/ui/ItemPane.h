@@ -58,6 +58,11 @@ void ShowItemStoreError(HWND pane, int result);
 // The entry dialog for the edited item (`date` the calendar's current date): 1 after OK, with
 // flag 0x200000 set, the pane modified and the second date stamped when the item had none.
 int EditItemDetails(HWND pane, ItemPaneRows& rows, TimeValue date);
+// The column-choice list (a keyboard stop of the pane, never placed): its child id, the column
+// its CBN_SELCHANGE notification chose (0 for another notification), and showing a column in it.
+inline constexpr int kColumnListId = 0x32e4;
+int ChosenColumn(WPARAM wParam, LPARAM lParam);
+void SelectShownColumn(HWND pane, int column);
 // A new shown column: the rows are drawn again.
 void ChangeShownColumn(HWND pane, ItemPaneRows& rows, int column);
 

@@ -276,6 +276,9 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdCarryToDosIntoYear: return CarryToDos(pane, static_cast<TimeValue>(lParam)), 0;
     case kCmdDeleteRows: return DeleteToDoSelection(RowsOf(pane)), 0;
     case kCmdSortToDo: return SortWithDialog(pane), 0;
+    case kCmdColumnChoice:
+      if (const int column = ChosenColumn(wParam, lParam); column && column != g_todo.shownColumn) ChooseColumn(pane, column);
+      return 0;
     default:
       if (id >= kCmdToDoFirstColumn && id <= kCmdToDoLastColumn) {
         ChooseColumn(pane, id == kCmdToDoLastColumn ? store::kColumnText : static_cast<int>(id) - 91);
@@ -292,7 +295,8 @@ int OnCreate(HWND pane) {
   ResetModule();
   g_todo.pane = pane;
   if (!AllocPaneState(pane) || !PaneInitColumns(pane, 4) || !PaneCreateScrollBar(pane, kToDoScrollBarId) ||
-      !PaneCreateEditor(pane, kToDoEditorId, CalendarRowFont(false)))
+      !PaneCreateEditor(pane, kToDoEditorId, CalendarRowFont(false)) ||
+      !PaneCreateCombo(pane, kColumnListId, CalendarRowFont(false)))
     return -1;
   PaneSetValue(pane, MAKELONG(0, kItemTextColumn), kSelCurrent);
   PaneSetValue(pane, CalendarRowHeight() + 5, kSelRowsTop);
@@ -302,6 +306,7 @@ int OnCreate(HWND pane) {
   for (auto& list : g_todo.lists) store::ClearDayRecord(list, store::kToDoKind);
   if (!CalendarPath().empty() && !ReadShownDay(pane, Cal().currentDate)) return -1;
   ReloadEditorRow(pane);
+  SelectShownColumn(pane, g_todo.shownColumn);
   return 0;
 }
 

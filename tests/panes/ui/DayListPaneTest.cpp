@@ -131,4 +131,30 @@ TEST_F(DayListPaneWindow, AnOpenedCalendarCarriesYesterdaysOpenItemsAndReadsItsS
   EXPECT_EQ(DayListShownColumn(), 13055);
 }
 
+TEST_F(DayListPaneWindow, AColumnChosenInTheListIsShownAndWithSortByColumnOrdersTheDay) {
+  store::DayBlocks day;
+  store::ClearDayRecord(day, store::kDayListKind);
+  auto put = [&](int slot, const std::string& text, int firstDays, int secondDays) {
+    store::CalItem item;
+    store::InitCalItem(item);
+    item.text1 = text;
+    store::SetItemFirstDate(item, now_ + firstDays * 86400);
+    store::SetItemSecondDate(item, now_ + secondDays * 86400);
+    ASSERT_EQ(store::PutCalItem(item, slot, day, kAll, true), 1);
+  };
+  put(0, "Due first, detailed last", 1, 5);
+  put(1, "Due last, detailed first", 3, 2);
+  ASSERT_EQ(store::WriteDayRecord(base_, now_, day, true, store::kDayListKind), 1);
+  ASSERT_TRUE(MakeCalendar());
+  EXPECT_EQ(Text(0), "Due first, detailed last") << "the fixed order goes by the first date";
+  HWND list = reinterpret_cast<HWND>(PaneGetValue(List(), kSelColumnList));
+  ASSERT_TRUE(list && IsWindow(list));
+  SetPlannerOption(0x2000, 1);
+  SendMessageA(list, CB_SETCURSEL, 3, 0);  // 13053, the second date
+  SendMessageA(List(), WM_COMMAND, MAKEWPARAM(0x32e4, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  EXPECT_EQ(DayListShownColumn(), 13053);
+  EXPECT_EQ(Text(0), "Due last, detailed first");
+  EXPECT_EQ(Text(1), "Due first, detailed last");
+}
+
 }  // namespace
