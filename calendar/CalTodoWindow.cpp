@@ -6,6 +6,7 @@
 
 #include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarMessages.h"
+#include "calendar/CalendarClipboard.h"
 #include "calendar/CalendarServices.h"
 #include "calendar/CalendarState.h"
 #include "calendar/CalendarWindowLayout.h"
@@ -267,6 +268,12 @@ LRESULT CalTodoCommand(HWND calendar, WPARAM wParam, LPARAM lParam) {
     case kCmdDropChanges:
     default:
       break;
+  }
+  switch (command) {
+    case kCmdCutRows: return CutPaneRows(calendar);
+    case kCmdCopyRows: return CopyPaneRows(calendar);
+    case kCmdPasteRows: return PastePaneRows(calendar);
+    default: break;
   }
   if (RunCalendarCommand(calendar, command, lParam)) return 1;
   for (int kind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind})

@@ -125,11 +125,7 @@ void UndoPaneAction(HWND) {
       // record of an entry's change (0x6000); the clipboard keeps that of a cut or paste.
       LPARAM record = 0;
       if (code >= 0x9000) record = reinterpret_cast<LPARAM>(&PaneDeletionTransfer());
-      else if (code >= 0x7000) record = reinterpret_cast<LPARAM>(CalendarClipboardRecord());
-      if (code >= 0x7000 && !record) {
-        MessageBeep(0);
-        break;
-      }
+      else if (code >= 0x7000) record = reinterpret_cast<LPARAM>(&CalendarClipRecord());
       for (int kind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind, store::kToDoKind})
         if (HWND pane = CalendarPaneOf(kind)) SendMessageA(pane, WM_UNDO, code, record);
       break;

@@ -1,6 +1,8 @@
 // The in-place editor and the row drag.
 #include "calendar/InplaceEditor.h"
 
+#include "calendar/CalendarClipboard.h"
+
 #include "platform/win/Controls.h"
 
 #include <algorithm>
@@ -456,6 +458,17 @@ void TrackRowDrag(HWND pane, int x, int y, RECT* frame) {
 
 namespace {
 
+// The target pane makes room for `count` rows at visible row `row` (command 13067); on
+// acceptance `row` becomes the absolute first row.
+bool AcceptRowsAt(HWND target, int& row, int count) {
+  PaneRowRequest request;
+  request.row = MAKELONG(static_cast<WORD>(row), static_cast<WORD>(LOWORD(PaneGetValue(target, kSelCurrent))));
+  request.count = static_cast<std::int16_t>(count);
+  if (!SendMessageA(target, WM_COMMAND, kCmdAcceptDrop, reinterpret_cast<LPARAM>(&request))) return false;
+  row = static_cast<short>(LOWORD(request.row));
+  return true;
+}
+
 // The drop itself, between the guard of option 0x100 and its restoring.
 int Drop(HWND pane, int x, int y, RECT* frame) {
   PaneSelection s = CurrentPaneSelection();
@@ -500,7 +513,7 @@ int Drop(HWND pane, int x, int y, RECT* frame) {
     }
     if (row >= lo && row <= hi && !(sourceKind == store::kScheduleKind && row != lo)) return 0;
     if (refused) return 0;
-    if (!SendMessageA(target, WM_COMMAND, kCmdAcceptDrop, reinterpret_cast<LPARAM>(&row))) return 0;
+    if (!AcceptRowsAt(target, row, hi - lo)) return 0;
     SendMessageA(pane, WM_COMMAND, kCmdCutForDrop, 0);
     if (sourceKind == store::kScheduleKind) t.span = 1;
     t.targetRow = row;
@@ -512,7 +525,7 @@ int Drop(HWND pane, int x, int y, RECT* frame) {
   SendMessageA(target, WM_COMMAND, kCmdSavePaneDay, 1);
   t.span = hi - lo;
   if (refused) return 0;
-  if (!SendMessageA(target, WM_COMMAND, kCmdAcceptDrop, reinterpret_cast<LPARAM>(&row))) return 0;
+  if (!AcceptRowsAt(target, row, hi - lo)) return 0;
   SendMessageA(pane, WM_COMMAND, kCmdCutForDrop, 1);
   t.targetRow = row;
   t.span = hi - lo;

@@ -195,10 +195,13 @@ int SavePaneDay(HWND pane, store::DayBlocks& day, LPARAM pathOrForce, int storeK
 }
 
 // The store found records of this kind in its journal that the calendar's file does not hold
-// yet: the calendar has changes to save. The pane's own flag stays with the pane's rows, so that
-// a day already written is not written again.
+// yet: the calendar has changes to save, and the pane of that store says so (13058).
 void MarkCalendarPaneModified(int storeKind) {
-  if (storeKind >= 13001 && storeKind <= 13004) SetPlannerOption(cal::kOptChanged, 1);
+  if (storeKind < 13001 || storeKind > 13004) return;
+  SetPlannerOption(cal::kOptChanged, 1);
+  // The calls log, day list and to-do panes hold their store's unsaved state in their flag.
+  if (storeKind != 13001)
+    if (HWND pane = CalendarPaneOf(storeKind); pane && IsWindow(pane)) PaneSetValue(pane, 1, kSelModified);
 }
 
 int RevertPaneStore(HWND pane, int storeKind) {

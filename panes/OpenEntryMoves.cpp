@@ -20,6 +20,27 @@ namespace {
 constexpr int kSlots = 96;
 constexpr int kSlotsPerBlock = 12;
 
+// The slots worth looking at when carrying: up to the end of the last block holding an entry.
+int CarriedCount(const std::vector<std::string>& fields, int first, int count) {
+  int end = kSlots;
+  while (end > 0) {
+    bool any = false;
+    for (int s = end - kSlotsPerBlock; s < end; ++s)
+      if (fields[static_cast<std::size_t>(s)].size() > 1) any = true;
+    if (any) break;
+    end -= kSlotsPerBlock;
+  }
+  return std::min(count, std::max(0, end - first));
+}
+
+
+struct SourceDay {
+  TimeValue date = 0;
+  store::DayBlocks blocks;
+};
+
+}  // namespace
+
 bool FieldIsOpen(const std::string& field, int kind) {
   std::string_view body(field);
   if (!body.empty() && body.back() == '\t') body.remove_suffix(1);
@@ -32,19 +53,6 @@ bool FieldIsOpen(const std::string& field, int kind) {
   store::CalItem item;
   store::ParseItemField(item, body, store::kRecordWords | store::kRecordText1);
   return !item.text1.empty() && !(item.words[5] & store::kItemDone);
-}
-
-// The slots worth looking at when carrying: up to the end of the last block holding an entry.
-int CarriedCount(const std::vector<std::string>& fields, int first, int count) {
-  int end = kSlots;
-  while (end > 0) {
-    bool any = false;
-    for (int s = end - kSlotsPerBlock; s < end; ++s)
-      if (fields[static_cast<std::size_t>(s)].size() > 1) any = true;
-    if (any) break;
-    end -= kSlotsPerBlock;
-  }
-  return std::min(count, std::max(0, end - first));
 }
 
 // Renews the time of last change of a moved entry: the store stamps a field rewritten by value.
@@ -65,13 +73,6 @@ std::string RestampedField(const std::string& field, int kind) {
   }
   return store::DayFields(one)[0];
 }
-
-struct SourceDay {
-  TimeValue date = 0;
-  store::DayBlocks blocks;
-};
-
-}  // namespace
 
 OpenEntryMoveResult MoveOpenEntries(const OpenEntryMove& move, const std::function<void()>& targetFull) {
   OpenEntryMoveResult result;

@@ -11,6 +11,11 @@
 
 namespace panes {
 
+// A stored field (with or without its TAB) holding an entry with a text that is not done.
+bool FieldIsOpen(const std::string& field, int kind);
+// The field with its time of last change renewed, as a moved entry gets it.
+std::string RestampedField(const std::string& field, int kind);
+
 struct OpenEntryMove {
   std::string basePath;
   int kind = 0;          // 13002 calls, 13003 day list

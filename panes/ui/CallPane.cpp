@@ -13,7 +13,10 @@
 #include "panes/CallOrdering.h"
 #include "panes/OpenEntryMoves.h"
 #include "panes/ui/EntryDialogs.h"
+#include "panes/ui/DayPaneMoves.h"
+#include "panes/ui/DayPaneRowCommands.h"
 #include "panes/ui/ListPaneWindow.h"
+#include "panes/ui/PaneCommands.h"
 #include "panes/ui/ListRowPainting.h"
 #include "platform/maker/KTime.h"
 #include "platform/maker/ZnTime.h"
@@ -357,49 +360,14 @@ int OnButtonUp(HWND pane, int x, int y) {
   return 1;
 }
 
-int CarryForwardCalls(HWND pane, TimeValue from) {
-  if (!TestPlannerOption(2048)) return 1;
-  SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0);
-  panes::OpenEntryMove move;
-  move.basePath = CalendarPath();
-  move.kind = store::kCallsKind;
-  move.sourceDate = from;
-  move.targetDate = cal::CalendarNow();
-  move.carry = true;
-  const bool saveAtOnce = cal::IniReadIntById(cal::PlannerIniPath(CalendarPath()), 13853, 13886, 1) != 0;
-  const panes::CarryResult r = panes::CarryOpenEntriesForward(
-      move, saveAtOnce, [pane] { CalMessageBox(pane, 13628, "", MB_OK | MB_ICONINFORMATION); });
-  if (r.move.moved == 0) return 1;
-  // The calendar counts as unchanged only when nothing anywhere is left unsaved.
-  if (r.saved) SetModified(pane, false);
-  SetPlannerOption(2, r.saved && !panes::AnyDayStoreHoldsChanges(CalendarPath()) ? 0 : 1);
-  if (ReadShownDay(pane, move.targetDate)) SortDayCalls(pane);
-  return 1;
+// The pane's day of a date read again and put in the calls order.
+bool ReloadSorted(HWND pane, TimeValue date) {
+  if (!ReadShownDay(pane, date)) return false;
+  SortDayCalls(pane);
+  return true;
 }
 
-int MoveCallsToDate(HWND pane, TimeValue target) {
-  const PaneSelection& sel = CurrentPaneSelection();
-  if (sel.pane != pane) return 1;
-  const DWORD range = NormalizedSelection(sel);
-  const int first = FirstVisible(pane) + LOWORD(range);
-  const int count = std::max<int>(HIWORD(range) - LOWORD(range), 1);
-  SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0);
-  panes::OpenEntryMove move;
-  move.basePath = CalendarPath();
-  move.kind = store::kCallsKind;
-  move.sourceDate = Cal().currentDate;
-  move.targetDate = target;
-  move.firstSlot = first;
-  move.count = count;
-  const panes::OpenEntryMoveResult r = panes::MoveOpenEntries(
-      move, [pane] { CalMessageBox(pane, 13628, "", MB_OK | MB_ICONINFORMATION); });
-  if (r.moved == 0) return 1;
-  if (ReadShownDay(pane, Cal().currentDate)) SortDayCalls(pane);
-  SetPlannerOption(2, 1);
-  ClearPaneSelection(pane, FALSE);
-  InvalidateRect(pane, nullptr, FALSE);
-  return 1;
-}
+DayPaneRows RowsOf(HWND pane) { return DayPaneRows{pane, &g_calls.day, store::kCallsKind}; }
 
 LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
@@ -411,11 +379,25 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdSavePaneDay: return SavePaneDay(pane, g_calls.day, lParam, store::kCallsKind);
     case kCmdDropChanges: return RevertPaneStore(pane, store::kCallsKind);
     case kCmdQueryModified: return PaneIsModified(pane);
-    case kCmdCarryForward: return CarryForwardCalls(pane, static_cast<TimeValue>(lParam));
-    case kCmdMoveRows: return MoveCallsToDate(pane, static_cast<TimeValue>(lParam));
-    case kCmdAcceptDrop: return 0;  // rows of other panes are not taken yet
-    default: return 0;
+    case kCmdDeleteRows: return DeleteDayPaneSelection(RowsOf(pane)), 0;
+    case kCmdRepeatCall:
+      if (RepeatPaneEntry(pane, store::kCallsKind, [pane](TimeValue d) { return ReloadSorted(pane, d); }) == 1)
+        DeleteDayPaneSelection(RowsOf(pane));
+      return 0;
+    case kCmdOpenCalendar:
+      return ReloadDayPaneForCalendar(pane, reinterpret_cast<const char*>(lParam), [] {},
+                                      [pane] { SortDayCalls(pane); });
+    case kCmdCarryForward:
+      return CarryOpenEntriesIntoToday(pane, store::kCallsKind, 2048, static_cast<TimeValue>(lParam),
+                                       [pane](TimeValue d) { return ReloadSorted(pane, d); });
+    case kCmdMoveRows:
+      return MoveSelectedOpenEntries(pane, store::kCallsKind, static_cast<TimeValue>(lParam),
+                                     [pane](TimeValue d) { return ReloadSorted(pane, d); });
+    default: break;
   }
+  LRESULT result = 0;
+  if (AnswerDayPaneRowCommand(RowsOf(pane), id, lParam, &result)) return result;
+  return 0;
 }
 
 int OnCreate(HWND pane) {
@@ -473,7 +455,10 @@ LRESULT CALLBACK CallWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lPar
       LayoutCallColumns(pane, LOWORD(lParam), HIWORD(lParam));
       SizeListPane(pane, lParam);
       return 0;
-    case WM_KEYDOWN: return OnKeyDown(pane, wParam, lParam);
+    case WM_KEYDOWN:
+      if (wParam == VK_DELETE && PaneHasMultiRowSelection(pane)) return DeleteDayPaneSelection(RowsOf(pane)), 0;
+      return OnKeyDown(pane, wParam, lParam);
+    case WM_UNDO: return UndoDayPaneRows(RowsOf(pane), static_cast<DWORD>(wParam));
     case WM_COMMAND: return OnCommand(pane, wParam, lParam);
     case WM_LBUTTONDOWN: OnButtonDown(pane, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); return 0;
     case WM_LBUTTONUP: OnButtonUp(pane, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); return 0;

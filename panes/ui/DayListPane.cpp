@@ -11,7 +11,14 @@
 #include "calendar/rules/CalendarText.h"
 #include "calendar/rules/PlannerIni.h"
 #include "panes/ItemOrdering.h"
+#include "panes/ItemPaneSettings.h"
+#include "panes/ui/EntryDialogs.h"
+#include "panes/ui/PaneCommands.h"
+#include "store/PlannerDates.h"
 #include "panes/OpenEntryMoves.h"
+#include "panes/ui/DayPaneMoves.h"
+#include "panes/ui/DayPaneRowCommands.h"
+#include "panes/ui/ItemPane.h"
 #include "panes/ui/ListPaneWindow.h"
 #include "panes/ui/ListRowPainting.h"
 #include "store/CalItemColumns.h"
@@ -29,102 +36,24 @@ namespace {
 constexpr char kClassName[] = "HalvernDayListPane";
 constexpr int kAll = store::kRecordWords | store::kRecordText1 | store::kRecordText2;
 constexpr int kSlots = 96;
-constexpr int kDoneColumn = 0;
-constexpr int kTextColumn = 2;
-constexpr int kShownColumn = 3;
 
-struct DayListModule {
+int SortDayItems(HWND pane);
+
+struct DayListModule : ItemPaneRows {
   HWND pane = nullptr;
   store::DayBlocks day;
-  store::CalItem edited;
-  int shownColumn = store::kColumnFirstDate;
-  std::uint32_t newItemFlags = ::kTextSafeUnset;
+  panes::ItemSortSettings sort;
+  store::DayBlocks& BlocksOfRow(int) override { return day; }
+  int SlotOfRow(int row) const override { return row; }
+  int RowCount() const override { return kSlots; }
+  int StoreKind() const override { return store::kDayListKind; }
+  void AfterDoneChanged(HWND p) override { SortDayItems(p); }
 };
 DayListModule g_list;
+void ResetModule() { g_list = DayListModule{}; }
 
-HWND EditorOf(HWND pane) { return ListPaneEditor(pane); }
-int FirstVisible(HWND pane) { return static_cast<int>(PaneGetValue(pane, kSelFirstVisible)); }
 int CurrentRow(HWND pane) { return ListPaneCurrentRow(pane); }
 void SetModified(HWND pane, bool on) { PaneSetValue(pane, on ? 1 : 0, kSelModified); }
-
-// The editor's text moves through a call record: the two share the text rules and the done bit.
-void ShowItemInEditor(HWND pane, const store::CalItem& item) {
-  store::CallSlotRecord shown;
-  shown.text1 = item.text1;
-  shown.words[5] = item.words[5];
-  store::CallRecordTextToEditor(pane, shown);
-}
-
-bool ReadItemEditText(HWND pane, store::CalItem& item) {
-  store::CallSlotRecord typed;
-  if (!store::EditorTextToCallRecord(pane, typed)) return false;
-  item.text1 = typed.text1;
-  return true;
-}
-
-void LayoutDayListColumns(HWND pane, int width) {
-  const int s = GetSystemMetrics(SM_CXVSCROLL);
-  int b = CalendarRowHeight();
-  if (width - s < 6 * b) b = width / 7;
-  HDC dc = GetDC(pane);
-  HGDIOBJ old = SelectObject(dc, CalendarRowFont(false));
-  const std::string sample = store::FormatListDate(cal::LocalTimeOf(128, 11, 28));
-  SIZE extent{};
-  GetTextExtentPoint32A(dc, sample.c_str(), static_cast<int>(sample.size()), &extent);
-  SelectObject(dc, old);
-  ReleaseDC(pane, dc);
-  const int w3 = b ? b + extent.cx + 8 : 0;
-  const int x3 = width - s - w3 + 1;
-  PaneSetValue(pane, GetParent(pane) == Cal().window ? CalendarRowHeight() + 5 : 0, kSelRowsTop);
-  PaneSetColumn(pane, kDoneColumn, 0, b);
-  PaneSetColumn(pane, 1, b - 1, b);
-  PaneSetColumn(pane, kTextColumn, 2 * b - 2, std::max(x3 - (2 * b - 2) + 1, 0));
-  PaneSetColumn(pane, kShownColumn, x3, w3);
-}
-
-void PaintDayListPane(HWND pane) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(pane, &ps);
-  FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_WINDOW));
-  FillPaneBottomBand(dc, pane);
-  PaintPaneHeader(dc, cal::PaneTitleId(store::kDayListKind), pane);
-  ListPaneState s{};
-  ReadPaneState(pane, s);
-  const cal::PaneGrid grid = PaneGridOf(pane);
-  if (grid.columns.size() >= 4) {
-    const TimeValue now = cal::CalendarNow();
-    HGDIOBJ oldFont = SelectObject(dc, CalendarRowFont(false));
-    const int last = std::min(s.firstVisible + s.visibleRows + 1, kSlots);
-    for (int slot = s.firstVisible; slot < last; ++slot) {
-      const int row = slot - s.firstVisible;
-      const int top = s.rowsTop + row * grid.rowHeight;
-      RECT band{0, top, grid.clientWidth, top + grid.rowHeight}, meet;
-      if (!IntersectRect(&meet, &band, &ps.rcPaint)) continue;
-      store::CalItem item;
-      store::GetCalItem(item, slot, g_list.day, kAll);
-      const bool isCurrent = row == s.currentRow;
-      if (isCurrent) item.words[5] = g_list.edited.words[5];
-      const bool done = (item.words[5] & store::kItemDone) != 0;
-      const bool filled = !item.text1.empty();
-      const bool overdue = filled && DayItemIsOverdue(item, now);
-      PaneRowCells cells;
-      cells.top = top;
-      cells.bottom = top + grid.rowHeight;
-      for (int c = 0; c < 4; ++c) cells.columns[static_cast<std::size_t>(c)] = grid.columns[static_cast<std::size_t>(c)];
-      PaintRowFrame(dc, cells, filled, done);
-      if (filled && !isCurrent) PaintRowText(dc, cells, kTextColumn, item.text1, overdue);
-      PaintDoneCell(dc, cells, kDoneColumn, done);
-      std::string cell;
-      if (filled) store::FormatCalItemColumn(item, cell, 48, g_list.shownColumn);
-      PaintCallDateCell(dc, cells, kShownColumn, false, cell,
-                        overdue && g_list.shownColumn == store::kColumnFirstDate, !item.text2.empty());
-    }
-    SelectObject(dc, oldFont);
-  }
-  const PaneSelection& sel = CurrentPaneSelection();
-  if (sel.pane == pane && sel.active) InvertPaneRows(dc, sel);
-  EndPaint(pane, &ps);
-}
 
 int SortDayItems(HWND pane) {
   panes::SortStoredDayItems(g_list.day);
@@ -132,49 +61,6 @@ int SortDayItems(HWND pane) {
   SendMessageA(pane, CalMsgEditRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
   InvalidateRect(pane, nullptr, FALSE);
   return 1;
-}
-
-int ShowRow(HWND pane, int row) {
-  const int slot = FirstVisible(pane) + row;
-  if (slot < 0 || slot >= kSlots || store::GetCalItem(g_list.edited, slot, g_list.day, kAll) != 1) {
-    MessageBeep(0);
-    return 0;
-  }
-  ShowItemInEditor(pane, g_list.edited);
-  return 1;
-}
-
-int CommitRow(HWND pane, int row) {
-  HWND editor = EditorOf(pane);
-  if (editor && SendMessageA(editor, EM_GETMODIFY, 0, 0)) SetModified(pane, true);
-  if (!ReadItemEditText(pane, g_list.edited)) {
-    MessageBeep(0);
-    return 0;
-  }
-  store::CalItem& item = g_list.edited;
-  if (!item.text1.empty() && (item.words[1] == 0 || item.words[1] == ::kTextSafeUnset)) {
-    store::CalItem fresh;
-    store::InitCalItem(fresh);
-    fresh.text1 = item.text1;
-    fresh.text2 = item.text2;
-    fresh.words[5] = item.words[5] == ::kTextSafeUnset || item.words[5] == 0 ? g_list.newItemFlags : item.words[5];
-    fresh.words[6] = item.words[6];
-    fresh.words[4] = item.words[4];
-    item = std::move(fresh);
-  }
-  const int r = store::PutCalItem(item, FirstVisible(pane) + row, g_list.day, kAll, false);
-  if (r == 0 || r == 1) {
-    if (editor) SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
-    InvalidatePaneRows(pane, row, row + 1);
-    return 1;
-  }
-  MessageBeep(0);
-  return 0;
-}
-
-void ShowStoreError(HWND pane, int result) {
-  if (result == -99) CalMessageBox(pane, 13627, "", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
-  else CalMessageBox(pane, result == -1 ? 13603 : 13604, "", MB_OK | MB_ICONHAND | MB_SYSTEMMODAL);
 }
 
 int WriteLoadedDay(HWND pane) {
@@ -185,14 +71,14 @@ int WriteLoadedDay(HWND pane) {
     SetPlannerOption(2, 1);
     return 1;
   }
-  ShowStoreError(pane, r);
+  ShowItemStoreError(pane, r);
   return 0;
 }
 
 int ReadShownDay(HWND pane, TimeValue date) {
   const int r = store::ReadDayRecord(CalendarPath(), date, g_list.day, store::kDayListKind, true, true);
   if (r < 0) {
-    ShowStoreError(pane, r);
+    ShowItemStoreError(pane, r);
     return 0;
   }
   return 1;
@@ -215,99 +101,74 @@ int GoToDate(HWND pane, TimeValue date) {
   return 1;
 }
 
-void ToggleDone(HWND pane) {
-  g_list.edited.words[5] ^= store::kItemDone;
-  store::StopItemTimer(g_list.edited, cal::CalendarNow());
-  if (HWND editor = EditorOf(pane)) SendMessageA(editor, EM_SETMODIFY, TRUE, 0);
-  SetModified(pane, true);
-}
-
-bool EditorEmpty(HWND pane) {
-  HWND editor = EditorOf(pane);
-  return !editor || GetWindowTextLengthA(editor) == 0;
-}
-
-int OnKeyDown(HWND pane, WPARAM key, LPARAM data) {
-  const bool both = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) < 0;
-  if (both && (key == 'C' || key == 99)) {
-    if (EditorEmpty(pane)) {
-      MessageBeep(0);
-      return 0;
-    }
-    ToggleDone(pane);
-    SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
-    SortDayItems(pane);
-    return 0;
-  }
-  if (both && (key == 'U' || key == 117)) {
-    const bool dated = store::ItemFirstDate(g_list.edited) != 0x7FFFFFFF;
-    if (EditorEmpty(pane) && !dated) {
-      MessageBeep(0);
-      return 0;
-    }
-    store::SetItemField(g_list.edited, -1, static_cast<std::uint32_t>(cal::CalendarNow()), store::kColumnFirstDate);
-    if (HWND editor = EditorOf(pane)) SendMessageA(editor, EM_SETMODIFY, TRUE, 0);
-    SetModified(pane, true);
-    InvalidateRect(pane, nullptr, FALSE);
-    return 0;
-  }
-  PaneForwardKey(pane, key, data);
-  return 0;
-}
-
-int g_pressRow = -1, g_pressColumn = -1;
-
-void OnButtonDown(HWND pane, int x, int y) {
-  const DWORD hit = PaneRowFromPoint(pane, x, y);
-  if (hit == 0xFFFFFFFFu || LOWORD(hit) == 0xFFFF) return;
-  const int row = LOWORD(hit), column = HIWORD(hit);
-  ListPaneState s{};
-  ReadPaneState(pane, s);
-  if (row >= s.visibleRows || column >= 4) return;
-  ClearPaneSelection(pane, FALSE);
-  if (row != s.currentRow) {
-    SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(s.currentRow), 0);
-    PanePlaceEditor(pane, MAKELONG(static_cast<WORD>(row), kTextColumn));
-    SendMessageA(pane, CalMsgEditRow, static_cast<WPARAM>(row), 0);
-    InvalidateRect(pane, nullptr, FALSE);
-  }
-  PaneFocusEditor(pane);
-  g_pressRow = row;
-  g_pressColumn = column;
-}
-
-void OnButtonUp(HWND pane, int x, int y) {
-  const DWORD hit = PaneRowFromPoint(pane, x, y);
-  const bool onDone = hit != 0xFFFFFFFFu && LOWORD(hit) == g_pressRow && HIWORD(hit) == kDoneColumn &&
-                      g_pressColumn == kDoneColumn;
-  const int row = g_pressRow;
-  g_pressRow = g_pressColumn = -1;
-  if (!onDone) return;
-  if (EditorEmpty(pane) && !(g_list.edited.words[5] & store::kItemDone)) {
-    MessageBeep(0);
-    return;
-  }
-  ToggleDone(pane);
-  SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(row), 0);
+// The pane's day of a date read again and put in the fixed order.
+bool ReloadOrdered(HWND pane, TimeValue date) {
+  if (!ReadShownDay(pane, date)) return false;
   SortDayItems(pane);
+  return true;
 }
 
-int CarryItemsForward(HWND pane, TimeValue from) {
-  if (!TestPlannerOption(0x1000)) return 1;
-  SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0);
-  panes::OpenEntryMove move;
-  move.basePath = CalendarPath();
-  move.kind = store::kDayListKind;
-  move.sourceDate = from;
-  move.targetDate = cal::CalendarNow();
-  move.carry = true;
-  const bool saveAtOnce = cal::IniReadIntById(cal::PlannerIniPath(CalendarPath()), 13853, 13886, 1) != 0;
-  const panes::CarryResult r = panes::CarryOpenEntriesForward(
-      move, saveAtOnce, [pane] { CalMessageBox(pane, 13628, "", MB_OK | MB_ICONINFORMATION); });
-  if (r.move.moved == 0) return 1;
-  if (r.saved) SetModified(pane, false);
-  SetPlannerOption(2, r.saved && !panes::AnyDayStoreHoldsChanges(CalendarPath()) ? 0 : 1);
-  if (ReadShownDay(pane, move.targetDate)) SortDayItems(pane);
+DayPaneRows RowsOf(HWND pane) { return DayPaneRows{pane, &g_list.day, store::kDayListKind}; }
+
+void LoadSettings() {
+  const panes::ItemPaneSettings s =
+      panes::LoadItemPaneSettings(cal::PlannerIniPath(CalendarPath()), panes::kDayListSettingsSection);
+  g_list.sort = s.sort;
+  g_list.shownColumn = s.sort.shownColumn;
+  g_list.newItemFlags = s.newItemFlags;
+}
+
+// The two-key sort by the settings (a column's sort has it as its first key).
+int SortByKeys(HWND pane, const panes::ItemSortSettings& settings) {
+  SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
+  std::vector<panes::ItemSortRecord> records;
+  if (panes::SortDayListByKeys(g_list.day, records, settings, cal::CalendarNow()) == 1) {
+    panes::RewriteDayInOrder(g_list.day, records);
+    SetModified(pane, true);
+  }
+  if (CurrentPaneSelection().pane == pane) ClearPaneSelection(pane, FALSE);
+  SendMessageA(pane, CalMsgEditRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
+  InvalidateRect(pane, nullptr, FALSE);
+  return 1;
+}
+
+// The shown column chosen in the column list; with option 0x2000 the day is sorted by it.
+int ChooseColumn(HWND pane, int column) {
+  ChangeShownColumn(pane, g_list, column);
+  g_list.sort.shownColumn = static_cast<std::int16_t>(g_list.shownColumn);
+  if (!TestPlannerOption(0x2000)) return 0;
+  panes::ItemSortSettings byColumn = g_list.sort;
+  byColumn.firstKey = static_cast<std::int16_t>(g_list.shownColumn);
+  byColumn.doneLast = TestPlannerOption(0x4000) ? 1 : 0;
+  return SortByKeys(pane, byColumn);
+}
+
+int SortWithDialog(HWND pane) {
+  ItemSortChoice choice;
+  choice.dayList = 1;
+  choice.firstKey = g_list.sort.firstKey;
+  choice.secondKey = g_list.sort.secondKey;
+  choice.firstAscending = g_list.sort.ascending;
+  if (RunItemSortDialog(pane, choice) != 1) return 0;
+  g_list.sort.firstKey = choice.firstKey;
+  g_list.sort.secondKey = choice.secondKey;
+  g_list.sort.ascending = choice.firstAscending;
+  return SortByKeys(pane, g_list.sort);
+}
+
+// Command 13156: today's open items go to tomorrow, and the calendar shows tomorrow.
+int MoveOpenItemsToTomorrow(HWND pane) {
+  const TimeValue now = cal::CalendarNow();
+  const TimeValue tomorrow = store::AddDaysToTime(now, 1);
+  if (CarryOpenEntriesTo(pane, store::kDayListKind, now, tomorrow,
+                         [pane](TimeValue d) { return ReloadOrdered(pane, d); }) == 0)
+    return 1;
+  if (HWND calendar = Cal().window) {
+    HCURSOR old = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    SendMessageA(calendar, CalMsgSetDate, 0, tomorrow);
+    SendMessageA(calendar, CalMsgSaveReload, 0, tomorrow);
+    SetCursor(old);
+  }
   return 1;
 }
 
@@ -321,26 +182,52 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdSavePaneDay: return SavePaneDay(pane, g_list.day, lParam, store::kDayListKind);
     case kCmdDropChanges: return RevertPaneStore(pane, store::kDayListKind);
     case kCmdQueryModified: return PaneIsModified(pane);
-    case kCmdCarryForward: return CarryItemsForward(pane, static_cast<TimeValue>(lParam));
-    default: return 0;
+    case kCmdCarryForward:
+      return CarryOpenEntriesIntoToday(pane, store::kDayListKind, 0x1000, static_cast<TimeValue>(lParam),
+                                       [pane](TimeValue d) { return ReloadOrdered(pane, d); });
+    case kCmdMoveRows:
+      return MoveSelectedOpenEntries(pane, store::kDayListKind, static_cast<TimeValue>(lParam),
+                                     [pane](TimeValue d) { return ReloadOrdered(pane, d); });
+    case kCmdOpenCalendar:
+      return ReloadDayPaneForCalendar(pane, reinterpret_cast<const char*>(lParam), LoadSettings, [pane] {
+        SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
+        SortDayItems(pane);
+      });
+    case kCmdDeleteRows: return DeleteDayPaneSelection(RowsOf(pane)), 0;
+    case kCmdRepeatItem:
+      if (RepeatPaneEntry(pane, store::kDayListKind, [pane](TimeValue d) { return ReloadOrdered(pane, d); }) == 1)
+        DeleteDayPaneSelection(RowsOf(pane));
+      return 0;
+    case kCmdSortDayList: return SortWithDialog(pane), 0;
+    case kCmdTodayToTomorrow: return MoveOpenItemsToTomorrow(pane);
+    case kCmdColumnChoice:
+      if (const int column = ChosenColumn(wParam, lParam); column && column != g_list.shownColumn) ChooseColumn(pane, column);
+      return 0;
+    default: break;
   }
+  LRESULT result = 0;
+  if (AnswerDayPaneRowCommand(RowsOf(pane), id, lParam, &result)) return result;
+  return 0;
 }
 
 int OnCreate(HWND pane) {
-  g_list = DayListModule{};
+  ResetModule();
   g_list.pane = pane;
   if (!AllocPaneState(pane) || !PaneInitColumns(pane, 4) || !PaneCreateScrollBar(pane, kDayListScrollBarId) ||
-      !PaneCreateEditor(pane, kDayListEditorId, CalendarRowFont(false)))
+      !PaneCreateEditor(pane, kDayListEditorId, CalendarRowFont(false)) ||
+      !PaneCreateCombo(pane, kColumnListId, CalendarRowFont(false)))
     return -1;
-  PaneSetValue(pane, MAKELONG(0, kTextColumn), kSelCurrent);
+  PaneSetValue(pane, MAKELONG(0, kItemTextColumn), kSelCurrent);
   PaneSetValue(pane, CalendarRowHeight() + 5, kSelRowsTop);
   PaneSetValue(pane, 0, kSelFirstVisible);
   PaneSetValue(pane, kSlots, kSelRowCount);
+  if (!CalendarPath().empty()) LoadSettings();
   store::ClearDayRecord(g_list.day, store::kDayListKind);
   if (!CalendarPath().empty() &&
       store::ReadDayRecord(CalendarPath(), Cal().currentDate, g_list.day, store::kDayListKind, true, true) < 0)
     return -1;
   SortDayItems(pane);
+  SelectShownColumn(pane, g_list.shownColumn);
   return 0;
 }
 
@@ -348,31 +235,43 @@ int OnCreate(HWND pane) {
 
 store::DayBlocks& DayListPaneDay() { return g_list.day; }
 store::CalItem& EditedDayItem() { return g_list.edited; }
+int DayListShownColumn() { return g_list.shownColumn; }
 
-bool DayItemIsOverdue(const store::CalItem& item, TimeValue now) {
-  const TimeValue first = store::ItemFirstDate(item);
-  return !(item.words[5] & store::kItemDone) && first != 0x7FFFFFFF && cal::CompareDates(first, now) < 0;
-}
+bool DayItemIsOverdue(const store::CalItem& item, TimeValue now) { return ItemIsOverdue(item, now); }
 
 LRESULT CALLBACK DayWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE: return OnCreate(pane) == 0 ? 0 : -1;
     case WM_DESTROY:
       FreePaneState(pane);
-      if (g_list.pane == pane) g_list = DayListModule{};
+      if (g_list.pane == pane) ResetModule();
       return 0;
-    case WM_PAINT: PaintDayListPane(pane); return 0;
+    case WM_PAINT: PaintItemPane(pane, g_list); return 0;
     case WM_SIZE:
-      LayoutDayListColumns(pane, LOWORD(lParam));
+      LayoutItemPaneColumns(pane, LOWORD(lParam));
       SizeListPane(pane, lParam);
       return 0;
-    case WM_KEYDOWN: return OnKeyDown(pane, wParam, lParam);
+    case WM_KEYDOWN:
+      if (wParam == VK_DELETE && PaneHasMultiRowSelection(pane)) return DeleteDayPaneSelection(RowsOf(pane)), 0;
+      return ItemPaneKeyDown(pane, g_list, wParam, lParam);
+    case WM_UNDO: return UndoDayPaneRows(RowsOf(pane), static_cast<DWORD>(wParam));
     case WM_COMMAND: return OnCommand(pane, wParam, lParam);
-    case WM_LBUTTONDOWN: OnButtonDown(pane, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); return 0;
-    case WM_LBUTTONUP: OnButtonUp(pane, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); return 0;
+    case WM_LBUTTONDOWN:
+      ItemPaneButtonDown(pane, g_list, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      return 0;
+    case WM_CTLCOLOREDIT:
+      if (HBRUSH brush = ItemEditorColors(pane, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), g_list.edited))
+        return reinterpret_cast<LRESULT>(brush);
+      break;
+    case WM_LBUTTONDBLCLK:
+      ItemPaneDoubleClick(pane, g_list, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      return 0;
+    case WM_LBUTTONUP:
+      ItemPaneButtonUp(pane, g_list, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      return 0;
     case CalMsgSaveReload: return SaveAndReload(pane);
-    case CalMsgCommitRow: return CommitRow(pane, static_cast<int>(wParam));
-    case CalMsgEditRow: return ShowRow(pane, static_cast<int>(wParam));
+    case CalMsgCommitRow: return CommitItemRow(pane, g_list, static_cast<int>(wParam));
+    case CalMsgEditRow: return ShowItemRow(pane, g_list, static_cast<int>(wParam));
     case CalMsgGoToDay: return GoToDate(pane, static_cast<TimeValue>(lParam));
     default: break;
   }

@@ -17,5 +17,7 @@ void RegisterDayListPaneKind();
 
 store::DayBlocks& DayListPaneDay();
 store::CalItem& EditedDayItem();
+// The column shown beside the text (13050-13055, 13059).
+int DayListShownColumn();
 // An open item whose first date lies on an earlier day than now's.
 bool DayItemIsOverdue(const store::CalItem& item, TimeValue now);

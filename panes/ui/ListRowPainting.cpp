@@ -82,14 +82,14 @@ void PaintDoneCell(HDC dc, const PaneRowCells& cells, int column, bool done) {
   RECT r = CellRect(cells, column);
   FramedCell(dc, r);
   if (!done) return;
-  HPEN pen = CreatePen(PS_SOLID, 2, GetSysColor(COLOR_WINDOWTEXT));
+  // Made once, like the other drawing objects of the panes.
+  static HPEN pen = CreatePen(PS_SOLID, 2, GetSysColor(COLOR_WINDOWTEXT));
   HGDIOBJ old = SelectObject(dc, pen);
   const int w = r.right - r.left, h = r.bottom - r.top;
   MoveToEx(dc, r.left + w / 4, r.top + h / 2, nullptr);
   LineTo(dc, r.left + w / 2 - 1, r.bottom - h / 4 - 1);
   LineTo(dc, r.right - w / 5, r.top + h / 5);
   SelectObject(dc, old);
-  DeleteObject(pen);
 }
 
 void PaintCallDateCell(HDC dc, const PaneRowCells& cells, int column, bool marked, const std::string& date,

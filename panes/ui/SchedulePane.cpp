@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "calendar/CalendarClipboard.h"
+#include "calendar/CalendarCommands.h"
 #include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarMessages.h"
 #include "calendar/CalendarState.h"
@@ -246,9 +248,18 @@ int GoToDay(HWND pane, TimeValue when) {
 
 int UndoEngineOperation(HWND pane, WPARAM kind, LPARAM lParam) {
   ScheduleModule& m = Sched();
-  const auto* record = reinterpret_cast<const ScheduleClipRecord*>(lParam);
-  const int source = record ? record->storeKind : store::kScheduleKind;
-  const int target = record ? record->targetKind : store::kScheduleKind;
+  // The calendar sends the record of the action to undo; its type follows the undo kind: the
+  // clipboard's record for a cut or paste, the deletion record for a move. Without one the
+  // action was the schedule's own.
+  int source = store::kScheduleKind, target = store::kScheduleKind;
+  if (lParam && (kind == 0x7000 || kind == 0x8000)) {
+    const cal::PaneClipRecord& record = CalendarClipRecord();
+    source = record.sourceKind;
+    target = record.targetKind;
+  } else if (lParam && kind == 0x9000) {
+    source = 0;
+    target = PaneDeletionTransfer().targetKind;
+  }
   const bool applies = ((kind == 0x6000 || kind == 0x7000) && source == store::kScheduleKind) ||
                        (kind == 0x8000 && target == store::kScheduleKind) ||
                        (kind == 0x9000 && (source == store::kScheduleKind || target == store::kScheduleKind));

@@ -15,6 +15,14 @@
 #include "calendar/rules/CalendarText.h"
 #include "calendar/rules/PlannerIni.h"
 #include "panes/ItemOrdering.h"
+#include "panes/ItemPaneSettings.h"
+#include "panes/OpenEntryMoves.h"
+#include "panes/ToDoCarry.h"
+#include "panes/ui/EntryDialogs.h"
+#include "panes/ui/PaneCommands.h"
+#include "store/StoreSave.h"
+#include "panes/ui/ItemPane.h"
+#include "panes/ui/ToDoPaneRowCommands.h"
 #include "panes/ui/ListPaneWindow.h"
 #include "panes/ui/ListRowPainting.h"
 #include "store/CalItemColumns.h"
@@ -24,172 +32,51 @@
 #include "store/TextSafeWord.h"
 #include "store/ui/EditorTransfer.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <string>
 
 namespace {
 
-bool ToDoOverdue(const store::CalItem& item, TimeValue now) {
-  const TimeValue first = store::ItemFirstDate(item);
-  return !(item.words[5] & store::kItemDone) && first != 0x7FFFFFFF && cal::CompareDates(first, now) < 0;
-}
-
 constexpr char kClassName[] = "HalvernToDoPane";
 constexpr int kAll = store::kRecordWords | store::kRecordText1 | store::kRecordText2;
 constexpr int kSlots = panes::kToDoRows;
-constexpr int kDoneColumn = 0;
-constexpr int kTextColumn = 2;
-constexpr int kShownColumn = 3;
 
-struct ToDoModule {
+int ReloadEditorRow(HWND pane);
+
+struct ToDoModule : ItemPaneRows {
   HWND pane = nullptr;
   panes::ToDoYearLists lists;
   int loadedYear = -1;  // the year the lists were read for: they are written under it only
-  store::CalItem edited;
-  int shownColumn = store::kColumnFirstDate;
-  std::uint32_t newItemFlags = ::kTextSafeUnset;
+  panes::ItemSortSettings sort;
+  store::DayBlocks& BlocksOfRow(int row) override {
+    return lists[static_cast<std::size_t>(panes::ToDoRowPlaceOf(row).list)];
+  }
+  int SlotOfRow(int row) const override { return panes::ToDoRowPlaceOf(row).slot; }
+  int RowCount() const override { return kSlots; }
+  int StoreKind() const override { return store::kToDoKind; }
+  void AfterDoneChanged(HWND p) override { ReloadEditorRow(p); }
 };
 ToDoModule g_todo;
+void ResetModule() {
+  g_todo = ToDoModule{};
+  g_todo.overdueOnItsDay = true;
+  g_todo.categoryKeys = true;
+}
 
 int YearOf(TimeValue date) {
   const TimeFields* f = ZnLocalTime(&date);
   return f ? f->tm_year : 0;
 }
-store::DayBlocks& ListOfRow(int row) { return g_todo.lists[static_cast<std::size_t>(panes::ToDoRowPlaceOf(row).list)]; }
-int SlotOfRow(int row) { return panes::ToDoRowPlaceOf(row).slot; }
 
-HWND EditorOf(HWND pane) { return ListPaneEditor(pane); }
-int FirstVisible(HWND pane) { return static_cast<int>(PaneGetValue(pane, kSelFirstVisible)); }
 int CurrentRow(HWND pane) { return ListPaneCurrentRow(pane); }
 void SetModified(HWND pane, bool on) { PaneSetValue(pane, on ? 1 : 0, kSelModified); }
-
-// The editor's text moves through a call record: the two share the text rules and the done bit.
-void ShowItemInEditor(HWND pane, const store::CalItem& item) {
-  store::CallSlotRecord shown;
-  shown.text1 = item.text1;
-  shown.words[5] = item.words[5];
-  store::CallRecordTextToEditor(pane, shown);
-}
-
-bool ReadItemEditText(HWND pane, store::CalItem& item) {
-  store::CallSlotRecord typed;
-  if (!store::EditorTextToCallRecord(pane, typed)) return false;
-  item.text1 = typed.text1;
-  return true;
-}
-
-void LayoutToDoColumns(HWND pane, int width) {
-  const int s = GetSystemMetrics(SM_CXVSCROLL);
-  int b = CalendarRowHeight();
-  if (width - s < 6 * b) b = width / 7;
-  HDC dc = GetDC(pane);
-  HGDIOBJ old = SelectObject(dc, CalendarRowFont(false));
-  const std::string sample = store::FormatListDate(cal::LocalTimeOf(128, 11, 28));
-  SIZE extent{};
-  GetTextExtentPoint32A(dc, sample.c_str(), static_cast<int>(sample.size()), &extent);
-  SelectObject(dc, old);
-  ReleaseDC(pane, dc);
-  const int w3 = b ? b + extent.cx + 8 : 0;
-  const int x3 = width - s - w3 + 1;
-  PaneSetValue(pane, GetParent(pane) == Cal().window ? CalendarRowHeight() + 5 : 0, kSelRowsTop);
-  PaneSetColumn(pane, kDoneColumn, 0, b);
-  PaneSetColumn(pane, 1, b - 1, b);
-  PaneSetColumn(pane, kTextColumn, 2 * b - 2, std::max(x3 - (2 * b - 2) + 1, 0));
-  PaneSetColumn(pane, kShownColumn, x3, w3);
-}
-
-void PaintToDoPane(HWND pane) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(pane, &ps);
-  FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_WINDOW));
-  FillPaneBottomBand(dc, pane);
-  PaintPaneHeader(dc, cal::PaneTitleId(store::kToDoKind), pane);
-  ListPaneState s{};
-  ReadPaneState(pane, s);
-  const cal::PaneGrid grid = PaneGridOf(pane);
-  if (grid.columns.size() >= 4) {
-    const TimeValue now = cal::CalendarNow();
-    HGDIOBJ oldFont = SelectObject(dc, CalendarRowFont(false));
-    const int last = std::min(s.firstVisible + s.visibleRows + 1, kSlots);
-    for (int slot = s.firstVisible; slot < last; ++slot) {
-      const int row = slot - s.firstVisible;
-      const int top = s.rowsTop + row * grid.rowHeight;
-      RECT band{0, top, grid.clientWidth, top + grid.rowHeight}, meet;
-      if (!IntersectRect(&meet, &band, &ps.rcPaint)) continue;
-      store::CalItem item;
-      store::GetCalItem(item, SlotOfRow(slot), ListOfRow(slot), kAll);
-      const bool isCurrent = row == s.currentRow;
-      if (isCurrent) item.words[5] = g_todo.edited.words[5];
-      const bool done = (item.words[5] & store::kItemDone) != 0;
-      const bool filled = !item.text1.empty();
-      const bool overdue = filled && ToDoOverdue(item, now);
-      PaneRowCells cells;
-      cells.top = top;
-      cells.bottom = top + grid.rowHeight;
-      for (int c = 0; c < 4; ++c) cells.columns[static_cast<std::size_t>(c)] = grid.columns[static_cast<std::size_t>(c)];
-      PaintRowFrame(dc, cells, filled, done);
-      if (filled && !isCurrent) PaintRowText(dc, cells, kTextColumn, item.text1, overdue);
-      PaintDoneCell(dc, cells, kDoneColumn, done);
-      std::string cell;
-      if (filled) store::FormatCalItemColumn(item, cell, 48, g_todo.shownColumn);
-      PaintCallDateCell(dc, cells, kShownColumn, false, cell,
-                        overdue && g_todo.shownColumn == store::kColumnFirstDate, !item.text2.empty());
-    }
-    SelectObject(dc, oldFont);
-  }
-  const PaneSelection& sel = CurrentPaneSelection();
-  if (sel.pane == pane && sel.active) InvertPaneRows(dc, sel);
-  EndPaint(pane, &ps);
-}
 
 int ReloadEditorRow(HWND pane) {
   SendMessageA(pane, CalMsgEditRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
   InvalidateRect(pane, nullptr, FALSE);
   return 1;
-}
-
-int ShowRow(HWND pane, int row) {
-  const int slot = FirstVisible(pane) + row;
-  if (slot < 0 || slot >= kSlots || store::GetCalItem(g_todo.edited, SlotOfRow(slot), ListOfRow(slot), kAll) != 1) {
-    MessageBeep(0);
-    return 0;
-  }
-  ShowItemInEditor(pane, g_todo.edited);
-  return 1;
-}
-
-int CommitRow(HWND pane, int row) {
-  HWND editor = EditorOf(pane);
-  if (editor && SendMessageA(editor, EM_GETMODIFY, 0, 0)) SetModified(pane, true);
-  if (!ReadItemEditText(pane, g_todo.edited)) {
-    MessageBeep(0);
-    return 0;
-  }
-  store::CalItem& item = g_todo.edited;
-  if (!item.text1.empty() && (item.words[1] == 0 || item.words[1] == ::kTextSafeUnset)) {
-    store::CalItem fresh;
-    store::InitCalItem(fresh);
-    fresh.text1 = item.text1;
-    fresh.text2 = item.text2;
-    fresh.words[5] = item.words[5] == ::kTextSafeUnset || item.words[5] == 0 ? g_todo.newItemFlags : item.words[5];
-    fresh.words[6] = item.words[6];
-    fresh.words[4] = item.words[4];
-    item = std::move(fresh);
-  }
-  const int slot = FirstVisible(pane) + row;
-  const int r = store::PutCalItem(item, SlotOfRow(slot), ListOfRow(slot), kAll, false);
-  if (r == 0 || r == 1) {
-    if (editor) SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
-    InvalidatePaneRows(pane, row, row + 1);
-    return 1;
-  }
-  MessageBeep(0);
-  return 0;
-}
-
-void ShowStoreError(HWND pane, int result) {
-  if (result == -99) CalMessageBox(pane, 13627, "", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
-  else CalMessageBox(pane, result == -1 ? 13603 : 13604, "", MB_OK | MB_ICONHAND | MB_SYSTEMMODAL);
 }
 
 int WriteLoadedDay(HWND pane) {
@@ -200,7 +87,7 @@ int WriteLoadedDay(HWND pane) {
     SetPlannerOption(2, 1);
     return 1;
   }
-  ShowStoreError(pane, r);
+  ShowItemStoreError(pane, r);
   return 0;
 }
 
@@ -208,7 +95,7 @@ int ReadShownDay(HWND pane, TimeValue date) {
   const int year = YearOf(date);
   const int r = panes::ReadToDoYear(CalendarPath(), year, g_todo.lists);
   if (r < 0) {
-    ShowStoreError(pane, r);
+    ShowItemStoreError(pane, r);
     return 0;
   }
   g_todo.loadedYear = year;
@@ -224,91 +111,154 @@ int SaveAndReload(HWND pane) {
   return 1;
 }
 
-int GoToDate(HWND pane, TimeValue date) {
+// 1431: a to-do position (year: the lists' year, month: the list, hour x 4 + minute / 15: the
+// slot) is brought into view, selected and given the focus.
+int GoToToDoRow(HWND pane, TimeValue position) {
+  const TimeFields* f = ZnLocalTime(&position);
+  if (!f) return 0;
+  const int year = f->tm_year, list = std::clamp(f->tm_mon, 0, panes::kToDoLists - 1);
+  const int slot = std::clamp(f->tm_hour * 4 + f->tm_min / 15, 0, 95);
   SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
-  if (YearOf(date) != g_todo.loadedYear) {
-    if (!WriteLoadedDay(pane) || !ReadShownDay(pane, date)) return 0;
+  if (year != g_todo.loadedYear) {
+    if (!WriteLoadedDay(pane)) return 0;
+    const int r = panes::ReadToDoYear(CalendarPath(), year, g_todo.lists);
+    if (r < 0) {
+      ShowItemStoreError(pane, r);
+      return 0;
+    }
+    g_todo.loadedYear = year;
   }
-  SendMessageA(pane, CalMsgEditRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
+  const int row = list * 96 + slot;
+  ListPaneState s{};
+  ReadPaneState(pane, s);
+  const int v = std::max<int>(s.visibleRows, 1);
+  const int first = kSlots - row > v / 2 ? std::max(row - v / 2, 0) : std::max(kSlots - v, 0);
+  PaneScrollTo(pane, first);
+  const int visible = row - static_cast<int>(PaneGetValue(pane, kSelFirstVisible));
+  PanePlaceEditor(pane, MAKELONG(static_cast<WORD>(visible), kItemTextColumn));
+  SendMessageA(pane, CalMsgEditRow, static_cast<WPARAM>(visible), 0);
+  CurrentPaneSelection() = PaneSelection{pane, static_cast<std::int16_t>(visible + 1), static_cast<std::int16_t>(visible), 1};
+  SetFocus(pane);
   InvalidateRect(pane, nullptr, FALSE);
   return 1;
 }
 
-void ToggleDone(HWND pane) {
-  g_todo.edited.words[5] ^= store::kItemDone;
-  store::StopItemTimer(g_todo.edited, cal::CalendarNow());
-  if (HWND editor = EditorOf(pane)) SendMessageA(editor, EM_SETMODIFY, TRUE, 0);
-  SetModified(pane, true);
+ToDoPaneRows RowsOf(HWND pane) { return ToDoPaneRows{pane, &g_todo.lists, g_todo.loadedYear}; }
+
+void LoadSettings() {
+  const panes::ItemPaneSettings s =
+      panes::LoadItemPaneSettings(cal::PlannerIniPath(CalendarPath()), panes::kToDoSettingsSection);
+  g_todo.sort = s.sort;
+  g_todo.shownColumn = s.sort.shownColumn;
+  g_todo.newItemFlags = s.newItemFlags;
 }
 
-bool EditorEmpty(HWND pane) {
-  HWND editor = EditorOf(pane);
-  return !editor || GetWindowTextLengthA(editor) == 0;
+// Command 13054: 0 saves when modified, 1 always, anything else is a path to save the store under.
+int SaveToDoLists(HWND pane, LPARAM p) {
+  HWND wasOpen = Cal().openCalendarDialog;
+  Cal().openCalendarDialog = pane;
+  int answer = 1;
+  if (SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0)) {
+    if (p == 1) SetModified(pane, true);
+    answer = WriteLoadedDay(pane);
+    if (answer && p != 0 && p != 1 &&
+        store::SaveStoreFiles(CalendarPath(), reinterpret_cast<const char*>(p), store::kToDoKind) != 1)
+      answer = 0;
+  }
+  Cal().openCalendarDialog = wasOpen == pane ? nullptr : wasOpen;
+  return answer;
 }
 
-int OnKeyDown(HWND pane, WPARAM key, LPARAM data) {
-  const bool both = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) < 0;
-  if (both && (key == 'C' || key == 99)) {
-    if (EditorEmpty(pane)) {
-      MessageBeep(0);
-      return 0;
-    }
-    ToggleDone(pane);
-    SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
-    ReloadEditorRow(pane);
-    return 0;
+// The whole year sorted by the settings and written list by list through the journal, saved
+// first so that no unsaved edit is dropped by the reading again.
+int SortWholeYear(HWND pane, const panes::ItemSortSettings& settings) {
+  if (g_todo.loadedYear < 0 || !SaveToDoLists(pane, 0)) return 0;
+  if (panes::SortToDoYear(g_todo.lists, settings, cal::CalendarNow()) == 1) {
+    const int r = panes::WriteToDoYear(CalendarPath(), g_todo.loadedYear, g_todo.lists);
+    if (r != 1) ShowItemStoreError(pane, r);
+    SetPlannerOption(2, 1);
+    ReadShownDay(pane, Cal().loadedDate);
   }
-  if (both && (key == 'U' || key == 117)) {
-    const bool dated = store::ItemFirstDate(g_todo.edited) != 0x7FFFFFFF;
-    if (EditorEmpty(pane) && !dated) {
-      MessageBeep(0);
-      return 0;
-    }
-    store::SetItemField(g_todo.edited, -1, static_cast<std::uint32_t>(cal::CalendarNow()), store::kColumnFirstDate);
-    if (HWND editor = EditorOf(pane)) SendMessageA(editor, EM_SETMODIFY, TRUE, 0);
-    SetModified(pane, true);
-    InvalidateRect(pane, nullptr, FALSE);
-    return 0;
-  }
-  PaneForwardKey(pane, key, data);
-  return 0;
+  return ReloadEditorRow(pane);
 }
 
-int g_pressRow = -1, g_pressColumn = -1;
-
-void OnButtonDown(HWND pane, int x, int y) {
-  const DWORD hit = PaneRowFromPoint(pane, x, y);
-  if (hit == 0xFFFFFFFFu || LOWORD(hit) == 0xFFFF) return;
-  const int row = LOWORD(hit), column = HIWORD(hit);
-  ListPaneState s{};
-  ReadPaneState(pane, s);
-  if (row >= s.visibleRows || column >= 4) return;
-  ClearPaneSelection(pane, FALSE);
-  if (row != s.currentRow) {
-    SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(s.currentRow), 0);
-    PanePlaceEditor(pane, MAKELONG(static_cast<WORD>(row), kTextColumn));
-    SendMessageA(pane, CalMsgEditRow, static_cast<WPARAM>(row), 0);
-    InvalidateRect(pane, nullptr, FALSE);
-  }
-  PaneFocusEditor(pane);
-  g_pressRow = row;
-  g_pressColumn = column;
+int ChooseColumn(HWND pane, int column) {
+  ChangeShownColumn(pane, g_todo, column);
+  g_todo.sort.shownColumn = static_cast<std::int16_t>(g_todo.shownColumn);
+  if (!TestPlannerOption(0x2000)) return 0;
+  panes::ItemSortSettings byColumn = g_todo.sort;
+  byColumn.firstKey = static_cast<std::int16_t>(g_todo.shownColumn);
+  byColumn.doneLast = TestPlannerOption(0x4000) ? 1 : 0;
+  return SortWholeYear(pane, byColumn);
 }
 
-void OnButtonUp(HWND pane, int x, int y) {
-  const DWORD hit = PaneRowFromPoint(pane, x, y);
-  const bool onDone = hit != 0xFFFFFFFFu && LOWORD(hit) == g_pressRow && HIWORD(hit) == kDoneColumn &&
-                      g_pressColumn == kDoneColumn;
-  const int row = g_pressRow;
-  g_pressRow = g_pressColumn = -1;
-  if (!onDone) return;
-  if (EditorEmpty(pane) && !(g_todo.edited.words[5] & store::kItemDone)) {
-    MessageBeep(0);
-    return;
-  }
-  ToggleDone(pane);
-  SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(row), 0);
+int SortWithDialog(HWND pane) {
+  ItemSortChoice choice;
+  choice.dayList = 0;
+  choice.firstKey = g_todo.sort.firstKey;
+  choice.secondKey = g_todo.sort.secondKey;
+  choice.firstAscending = g_todo.sort.ascending;
+  if (RunItemSortDialog(pane, choice) != 1) return 0;
+  g_todo.sort.firstKey = choice.firstKey;
+  g_todo.sort.secondKey = choice.secondKey;
+  g_todo.sort.ascending = choice.firstAscending;
+  return SortWholeYear(pane, g_todo.sort);
+}
+
+// After a move out of the lists: saved at once only when the store held nothing unsaved before.
+void SettleMovedToDos(HWND pane, bool heldChanges, bool saveAtOnce) {
+  const bool saved = saveAtOnce && !heldChanges &&
+                     store::SaveStoreFiles(CalendarPath(), CalendarPath(), store::kToDoKind) == 1;
+  if (saved) SetModified(pane, false);
+  SetPlannerOption(2, saved && !panes::AnyDayStoreHoldsChanges(CalendarPath()) ? 0 : 1);
+  ReadShownDay(pane, Cal().loadedDate);
   ReloadEditorRow(pane);
+}
+
+// Command 13059: to-dos due since `from` go into the day list of the current date.
+int MoveDueToDos(HWND pane, TimeValue from) {
+  if (!TestPlannerOption(128)) return 0;
+  const TimeValue now = cal::CalendarNow();
+  if (cal::CompareDates(now, from) <= 0 || !SaveToDoLists(pane, 0)) return 1;
+  HWND dayList = CalendarPaneOf(store::kDayListKind);
+  if (dayList) SendMessageA(dayList, WM_COMMAND, kCmdSavePaneDay, 0);
+  const bool held = panes::StoreHoldsUnsavedChanges(CalendarPath(), store::kToDoKind) ||
+                    panes::StoreHoldsUnsavedChanges(CalendarPath(), store::kDayListKind);
+  const panes::ToDoMoveResult r =
+      panes::MoveDueToDosToDayList(CalendarPath(), YearOf(Cal().currentDate), Cal().currentDate, now);
+  if (r.moved == 0) return 1;
+  const bool saveAtOnce = cal::IniReadIntById(cal::PlannerIniPath(CalendarPath()), 13853, 13886, 1) != 0;
+  if (saveAtOnce && !held) store::SaveStoreFiles(CalendarPath(), CalendarPath(), store::kDayListKind);
+  SettleMovedToDos(pane, held, saveAtOnce);
+  if (dayList) SendMessageA(dayList, CalMsgSaveReload, 0, Cal().currentDate);
+  return 1;
+}
+
+// Command 13159: open to-dos of the years since `from` come into this year.
+int CarryToDos(HWND pane, TimeValue from) {
+  const TimeValue now = cal::CalendarNow();
+  if (YearOf(from) >= YearOf(now) || !SaveToDoLists(pane, 0)) return 1;
+  const bool held = panes::StoreHoldsUnsavedChanges(CalendarPath(), store::kToDoKind);
+  const panes::ToDoMoveResult r = panes::CarryToDosIntoYear(CalendarPath(), YearOf(from), YearOf(now));
+  if (r.moved > 0) SettleMovedToDos(pane, held, true);
+  if (r.overflow) CalMessageBox(pane, 13628, "", MB_OK | MB_ICONINFORMATION);
+  return 1;
+}
+
+// Command 13053: the calendar named by the path was opened.
+int ReloadToDoForCalendar(HWND pane, const char* path) {
+  if (!path || strcasecmp(path, CalendarPath().c_str()) != 0) return 0;
+  LoadSettings();
+  PaneSetValue(pane, MAKELONG(0, kItemTextColumn), kSelCurrent);
+  PaneScrollTo(pane, 0);
+  PanePlaceEditor(pane, 0);
+  if (HWND editor = ListPaneEditor(pane)) SetWindowTextA(editor, "");
+  if (TestPlannerOption(0x1000) && !TestPlannerOption(0x40)) {
+    SendMessageA(pane, WM_COMMAND, kCmdCarryForward, cal::ReadCarryForwardDate(CalendarPath(), true, CalLayout().carryDays));
+    SendMessageA(pane, WM_COMMAND, kCmdCarryToDosIntoYear,
+                 cal::ReadCarryForwardDate(CalendarPath(), false, CalLayout().carryDays));
+  }
+  return SendMessageA(pane, CalMsgSaveReload, 0, Cal().currentDate) != 0;
 }
 
 LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
@@ -318,36 +268,52 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   switch (id) {
-    case kCmdSavePaneDay: {
-      SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
-      if (lParam == 1) SetModified(pane, true);
-      return WriteLoadedDay(pane);
-    }
+    case kCmdSavePaneDay: return SaveToDoLists(pane, lParam);
     case kCmdDropChanges: return RevertPaneStore(pane, store::kToDoKind);
     case kCmdQueryModified: return PaneIsModified(pane);
-    default: return 0;
+    case kCmdOpenCalendar: return ReloadToDoForCalendar(pane, reinterpret_cast<const char*>(lParam));
+    case kCmdCarryForward: return MoveDueToDos(pane, static_cast<TimeValue>(lParam)), 0;
+    case kCmdCarryToDosIntoYear: return CarryToDos(pane, static_cast<TimeValue>(lParam)), 0;
+    case kCmdDeleteRows: return DeleteToDoSelection(RowsOf(pane)), 0;
+    case kCmdSortToDo: return SortWithDialog(pane), 0;
+    case kCmdColumnChoice:
+      if (const int column = ChosenColumn(wParam, lParam); column && column != g_todo.shownColumn) ChooseColumn(pane, column);
+      return 0;
+    default:
+      if (id >= kCmdToDoFirstColumn && id <= kCmdToDoLastColumn) {
+        ChooseColumn(pane, id == kCmdToDoLastColumn ? store::kColumnText : static_cast<int>(id) - 91);
+        return 0;
+      }
+      break;
   }
+  LRESULT result = 0;
+  if (AnswerToDoRowCommand(RowsOf(pane), id, lParam, &result)) return result;
+  return 0;
 }
 
 int OnCreate(HWND pane) {
-  g_todo = ToDoModule{};
+  ResetModule();
   g_todo.pane = pane;
   if (!AllocPaneState(pane) || !PaneInitColumns(pane, 4) || !PaneCreateScrollBar(pane, kToDoScrollBarId) ||
-      !PaneCreateEditor(pane, kToDoEditorId, CalendarRowFont(false)))
+      !PaneCreateEditor(pane, kToDoEditorId, CalendarRowFont(false)) ||
+      !PaneCreateCombo(pane, kColumnListId, CalendarRowFont(false)))
     return -1;
-  PaneSetValue(pane, MAKELONG(0, kTextColumn), kSelCurrent);
+  PaneSetValue(pane, MAKELONG(0, kItemTextColumn), kSelCurrent);
   PaneSetValue(pane, CalendarRowHeight() + 5, kSelRowsTop);
   PaneSetValue(pane, 0, kSelFirstVisible);
   PaneSetValue(pane, kSlots, kSelRowCount);
+  if (!CalendarPath().empty()) LoadSettings();
   for (auto& list : g_todo.lists) store::ClearDayRecord(list, store::kToDoKind);
   if (!CalendarPath().empty() && !ReadShownDay(pane, Cal().currentDate)) return -1;
   ReloadEditorRow(pane);
+  SelectShownColumn(pane, g_todo.shownColumn);
   return 0;
 }
 
 }  // namespace
 
 panes::ToDoYearLists& ToDoPaneLists() { return g_todo.lists; }
+store::CalItem& EditedToDoItem() { return g_todo.edited; }
 int ToDoPaneYear() { return g_todo.loadedYear; }
 
 LRESULT CALLBACK MastWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -355,21 +321,35 @@ LRESULT CALLBACK MastWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lPar
     case WM_CREATE: return OnCreate(pane) == 0 ? 0 : -1;
     case WM_DESTROY:
       FreePaneState(pane);
-      if (g_todo.pane == pane) g_todo = ToDoModule{};
+      if (g_todo.pane == pane) ResetModule();
       return 0;
-    case WM_PAINT: PaintToDoPane(pane); return 0;
+    case WM_PAINT: PaintItemPane(pane, g_todo); return 0;
     case WM_SIZE:
-      LayoutToDoColumns(pane, LOWORD(lParam));
+      LayoutItemPaneColumns(pane, LOWORD(lParam));
       SizeListPane(pane, lParam);
       return 0;
-    case WM_KEYDOWN: return OnKeyDown(pane, wParam, lParam);
+    case WM_KEYDOWN:
+      if (wParam == VK_DELETE && PaneHasMultiRowSelection(pane)) return DeleteToDoSelection(RowsOf(pane)), 0;
+      return ItemPaneKeyDown(pane, g_todo, wParam, lParam);
+    case WM_UNDO: return UndoToDoRows(RowsOf(pane), static_cast<DWORD>(wParam));
     case WM_COMMAND: return OnCommand(pane, wParam, lParam);
-    case WM_LBUTTONDOWN: OnButtonDown(pane, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); return 0;
-    case WM_LBUTTONUP: OnButtonUp(pane, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); return 0;
+    case WM_LBUTTONDOWN:
+      ItemPaneButtonDown(pane, g_todo, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      return 0;
+    case WM_CTLCOLOREDIT:
+      if (HBRUSH brush = ItemEditorColors(pane, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), g_todo.edited))
+        return reinterpret_cast<LRESULT>(brush);
+      break;
+    case WM_LBUTTONDBLCLK:
+      ItemPaneDoubleClick(pane, g_todo, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      return 0;
+    case WM_LBUTTONUP:
+      ItemPaneButtonUp(pane, g_todo, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      return 0;
     case CalMsgSaveReload: return SaveAndReload(pane);
-    case CalMsgCommitRow: return CommitRow(pane, static_cast<int>(wParam));
-    case CalMsgEditRow: return ShowRow(pane, static_cast<int>(wParam));
-    case CalMsgGoToDay: return GoToDate(pane, static_cast<TimeValue>(lParam));
+    case CalMsgCommitRow: return CommitItemRow(pane, g_todo, static_cast<int>(wParam));
+    case CalMsgEditRow: return ShowItemRow(pane, g_todo, static_cast<int>(wParam));
+    case CalMsgGoToDay: return GoToToDoRow(pane, static_cast<TimeValue>(lParam));
     default: break;
   }
   LRESULT common = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "panes/ToDoYear.h"
+#include "store/CalItem.h"
 #include "platform/win/Windows.h"
 
 inline constexpr int kToDoPaneId = 0x32cd;
@@ -15,5 +16,7 @@ HWND CreateToDoPane(HWND parent, HINSTANCE instance);
 void RegisterToDoPaneKind();
 
 panes::ToDoYearLists& ToDoPaneLists();
+// The to-do of the editor's row.
+store::CalItem& EditedToDoItem();
 // The year (years since 1900) the lists were read for, -1 before any read.
 int ToDoPaneYear();

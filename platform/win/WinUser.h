@@ -909,11 +909,25 @@ BOOL EndMenu();
 HMENU LoadMenuA(HINSTANCE inst, LPCSTR name);
 
 // ---- clipboard ----
-// Only the question whether a format is there (the edit controls do their own cutting and
-// pasting). CF_TEXT and CF_UNICODETEXT both mean plain text.
+// Over the desktop's clipboard. CF_TEXT and CF_UNICODETEXT are text/plain, CF_BITMAP image/png;
+// a registered name that is a MIME type (holds a '/') is that type, any other name a private
+// type of this program. SetClipboardData with no data promises the format: the owner (the
+// window that opened and emptied the clipboard) gets WM_RENDERFORMAT when someone asks for it,
+// WM_RENDERALLFORMATS before it is destroyed, and WM_DESTROYCLIPBOARD when the clipboard is
+// emptied or another program takes it. Blocks handed to SetClipboardData belong to the
+// clipboard from then on; blocks from GetClipboardData stay valid until CloseClipboard (a
+// bitmap is put as an image, never handed back: GetClipboardData(CF_BITMAP) answers null).
 inline constexpr UINT CF_TEXT = 1;
+inline constexpr UINT CF_BITMAP = 2;
 inline constexpr UINT CF_UNICODETEXT = 13;
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE data);
+HANDLE GetClipboardData(UINT format);
+UINT RegisterClipboardFormatA(LPCSTR name);
 BOOL IsClipboardFormatAvailable(UINT format);
+HWND GetClipboardOwner();
 
 // ---- accelerators ----
 HACCEL CreateAcceleratorTableA(LPACCEL accels, int count);

@@ -9,6 +9,7 @@
 
 #include "platform/win/Dialogs.h"
 #include "platform/win/WindowClasses.h"
+#include "platform/win/ClipboardImpl.h"
 #include "platform/win/WindowImpl.h"
 #include "platform/win/ByteText.h"
 #include "platform/win/WindowWidget.h"
@@ -369,6 +370,7 @@ BOOL DestroyWindow(HWND hwnd) {
     if (o && o->owner == hwnd && !o->destroying) DestroyWindow(h);
   }
   if (w->widget) w->widget->hide();
+  ClipboardOwnerGoing(hwnd);
   if (!IsTopLevel(w.get()) && !(w->exStyle & WS_EX_NOPARENTNOTIFY) && IsWindow(w->parent)) {
     Send(w->parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, static_cast<WORD>(w->id)), reinterpret_cast<LPARAM>(hwnd));
   }

@@ -114,7 +114,12 @@ HWND CreateKind(HWND calendar, HINSTANCE instance) {
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(cal::PaneChildId(Kind))), instance, nullptr);
 }
 
-LRESULT CALLBACK MainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+// As the program's main window: the calendar renders the clipboard formats it put there.
+LRESULT CALLBACK MainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if ((m == WM_RENDERFORMAT || m == WM_RENDERALLFORMATS || m == WM_DESTROYCLIPBOARD) && Cal().window)
+    return SendMessageA(Cal().window, m, wp, lp);
+  return DefWindowProcA(w, m, wp, lp);
+}
 
 std::function<void(HWND)> g_dialogScript;
 

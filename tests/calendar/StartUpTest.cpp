@@ -102,6 +102,12 @@ TEST_F(CalendarStartUp, TheDayViewIsTheCalendarWindowWithItsPanesMonthsAndSelect
   SetPlannerOption(0x2, 0);
   store::MarkStorePaneModified(13002);
   EXPECT_NE(TestPlannerOption(0x2), 0u);
+  // The calls pane holds the mark too: the calendar would ask to save before closing.
+  HWND calls = CalendarPaneOf(13002);
+  ASSERT_NE(calls, nullptr);
+  EXPECT_NE(SendMessageA(calls, WM_COMMAND, 13058, 0), 0);
+  EXPECT_EQ(SendMessageA(calls, WM_COMMAND, 13057, 0), 1);
+  EXPECT_EQ(SendMessageA(calls, WM_COMMAND, 13058, 0), 0);
   SetPlannerOption(0x2, 0);
   // Closing a calendar without changes lets the program end.
   EXPECT_EQ(SendMessageA(calendar, WM_CLOSE, 0, 0), 1);

@@ -46,6 +46,22 @@ TEST_F(PanesTextExport, DayListExportsDonePriorityAndTheSixColumns) {
             "Call Ann\t\tNo\t\t\t\t\t\t\t\t\r\n");
 }
 
+TEST_F(PanesTextExport, ToDoRowsAreCountedAcrossTheTwoListsAndAnUnreadableRowStops) {
+  store::DayBlocks first = EmptyDay(store::kToDoKind), second = EmptyDay(store::kToDoKind);
+  PutItem(first, 95, Item("Last of the first"));
+  PutItem(second, 0, PriorityItem("First of the second", 2, 1));
+  std::string text = "heading\r\n";
+  EXPECT_EQ(CopyToDoListAsText(text, first, second, 95, 2, words), 1);
+  EXPECT_EQ(text,
+            "heading\r\n"
+            "Last of the first\t\tNo\t\t\t\t\t\t\t\t\r\n"
+            "First of the second\t\tNo\tB1\t\t\t\t\tB1\t\t\r\n");
+  std::string none;
+  EXPECT_EQ(CopyToDoListAsText(none, first, second, 0, 0, words), 1);
+  EXPECT_EQ(none, "") << "no rows, nothing appended";
+  EXPECT_EQ(CopyToDoListAsText(none, first, second, 191, 2, words), 0) << "row 192 is past the pair";
+}
+
 TEST_F(PanesTextExport, ExportWordsComeFromTheResources) {
   const ExportWords loaded = LoadExportWords();
   EXPECT_EQ(loaded.yes, "Yes");

@@ -4,6 +4,7 @@
 
 #include "calendar/CalendarState.h"
 #include "calendar/ListPaneState.h"
+#include "calendar/rules/PlannerIni.h"
 #include "panes/ui/DayListPane.h"
 #include "platform/win/TestSupport.h"
 #include "store/SlotRecordText.h"
@@ -110,6 +111,50 @@ TEST_F(DayListPaneWindow, ASaveThatFailsKeepsTheLoadedDayAndAnswersZero) {
   store::SetStoreWriteFailureForTesting({});
   EXPECT_EQ(Text(0), "Unsaved item");
   EXPECT_TRUE(PaneIsModified(List()));
+}
+
+TEST_F(DayListPaneWindow, AnOpenedCalendarCarriesYesterdaysOpenItemsAndReadsItsSettings) {
+  store::DayBlocks day;
+  store::ClearDayRecord(day, store::kDayListKind);
+  PutItem(day, 0, "Left over", 0, false);
+  PutItem(day, 1, "Finished", 0, true);
+  ASSERT_EQ(store::WriteDayRecord(base_, now_ - 86400, day, true, store::kDayListKind), 1);
+  ASSERT_TRUE(MakeCalendar());
+  SetPlannerOption(0x1000, 1);
+  ASSERT_TRUE(cal::IniWriteIntById(cal::PlannerIniPath(CalendarPath()), 13856, 13953, 13055));
+  EXPECT_EQ(SendMessageA(List(), WM_COMMAND, kCmdOpenCalendar, reinterpret_cast<LPARAM>("/elsewhere/Other")), 0);
+  EXPECT_EQ(Text(0), "");
+  const std::string path = CalendarPath();
+  EXPECT_EQ(SendMessageA(List(), WM_COMMAND, kCmdOpenCalendar, reinterpret_cast<LPARAM>(path.c_str())), 1);
+  EXPECT_EQ(Text(0), "Left over");
+  EXPECT_EQ(Text(1), "") << "a done item stays on its day";
+  EXPECT_EQ(DayListShownColumn(), 13055);
+}
+
+TEST_F(DayListPaneWindow, AColumnChosenInTheListIsShownAndWithSortByColumnOrdersTheDay) {
+  store::DayBlocks day;
+  store::ClearDayRecord(day, store::kDayListKind);
+  auto put = [&](int slot, const std::string& text, int firstDays, int secondDays) {
+    store::CalItem item;
+    store::InitCalItem(item);
+    item.text1 = text;
+    store::SetItemFirstDate(item, now_ + firstDays * 86400);
+    store::SetItemSecondDate(item, now_ + secondDays * 86400);
+    ASSERT_EQ(store::PutCalItem(item, slot, day, kAll, true), 1);
+  };
+  put(0, "Due first, detailed last", 1, 5);
+  put(1, "Due last, detailed first", 3, 2);
+  ASSERT_EQ(store::WriteDayRecord(base_, now_, day, true, store::kDayListKind), 1);
+  ASSERT_TRUE(MakeCalendar());
+  EXPECT_EQ(Text(0), "Due first, detailed last") << "the fixed order goes by the first date";
+  HWND list = reinterpret_cast<HWND>(PaneGetValue(List(), kSelColumnList));
+  ASSERT_TRUE(list && IsWindow(list));
+  SetPlannerOption(0x2000, 1);
+  SendMessageA(list, CB_SETCURSEL, 3, 0);  // 13053, the second date
+  SendMessageA(List(), WM_COMMAND, MAKEWPARAM(0x32e4, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  EXPECT_EQ(DayListShownColumn(), 13053);
+  EXPECT_EQ(Text(0), "Due last, detailed first");
+  EXPECT_EQ(Text(1), "Due first, detailed last");
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 #include "store/SlotRecordText.h"
 #include "store/StoreFile.h"
 #include "store/StoreKinds.h"
+#include "store/StoreUndo.h"
+#include "panes/OpenEntryMoves.h"
+#include "panes/ui/PaneCommands.h"
+#include "calendar/PaneSelection.h"
 
 namespace {
 
@@ -77,6 +81,137 @@ TEST_F(ToDoPaneWindow, ListsAreWrittenUnderTheYearTheyWereReadFor) {
   EXPECT_EQ(Text(2010, 0, 0), "Year end task");
   EXPECT_EQ(Text(2011, 0, 0), "");
   EXPECT_EQ(ToDoPaneYear(), 111);
+}
+
+TEST_F(ToDoPaneWindow, GoingToMonthTwoAtTenFortyFiveShowsRow235AtVisibleRowTen) {
+  ASSERT_TRUE(MakeCalendar());
+  ShowWindow(ToDo(), SW_SHOW);
+  const int rowsTop = static_cast<int>(PaneGetValue(ToDo(), kSelRowsTop));
+  MoveWindow(ToDo(), 0, 0, 420, rowsTop + 20 * CalendarRowHeight(), TRUE);
+  hv::test::PumpUntilIdle();
+  ListPaneState s{};
+  ReadPaneState(ToDo(), s);
+  ASSERT_EQ(s.visibleRows, 20);
+  EXPECT_EQ(SendMessageA(ToDo(), CalMsgGoToDay, store::kToDoKind, At(2010, 3, 1, 10, 45)), 1);
+  ReadPaneState(ToDo(), s);
+  EXPECT_EQ(s.firstVisible + s.currentRow, 235);
+  EXPECT_EQ(s.currentRow, 10);
+  EXPECT_EQ(CurrentPaneSelection().pane, ToDo());
+}
+
+TEST_F(ToDoPaneWindow, ChoosingAColumnWithSortByColumnSortsTheWholeYearThroughTheJournal) {
+  // Three dated to-dos in list 0, two in list 4: sorted by the first date into rows 0-4.
+  auto dated = [&](int list, int slot, const std::string& text, int day) {
+    store::DayBlocks blocks;
+    store::ReadDayRecord(base_, store::ToDoKey(110, list), blocks, store::kToDoKind, true, true);
+    store::CalItem item;
+    store::InitCalItem(item);
+    item.text1 = text;
+    store::SetItemFirstDate(item, At(2010, 6, day, 12));
+    ASSERT_EQ(store::PutCalItem(item, slot, blocks, kAll, true), 1);
+    ASSERT_EQ(store::WriteDayRecord(base_, store::ToDoKey(110, list), blocks, true, store::kToDoKind), 1);
+  };
+  dated(0, 5, "third", 3);
+  dated(0, 9, "fifth", 5);
+  dated(0, 40, "first", 1);
+  dated(4, 2, "second", 2);
+  dated(4, 90, "fourth", 4);
+  ASSERT_TRUE(MakeCalendar());
+  SetPlannerOption(0x2000, 1);
+  SetPlannerOption(0x4000, 1);
+  SendMessageA(ToDo(), WM_COMMAND, kCmdToDoFirstColumn + 2, 0);  // the first date, 13052
+  const char* order[] = {"first", "second", "third", "fourth", "fifth"};
+  for (int row = 0; row < 5; ++row) EXPECT_EQ(Text(2010, row / 96, row % 96), order[row]) << row;
+  EXPECT_EQ(Text(2010, 4, 90), "");
+  for (int list = 0; list < 5; ++list) {
+    std::int32_t length = 0;
+    store::GetPendingDayEntry(base_, store::ToDoKey(110, list), length, store::kToDoKind);
+    EXPECT_GT(length, 0) << "a journal record for list " << list;
+  }
+}
+
+TEST_F(ToDoPaneWindow, OpenToDosOfLastYearAreCarriedIntoThisYearsFirstFreeRows) {
+  WriteList(2009, 3, 7, "From last year");
+  WriteList(2010, 0, 0, "Already here");
+  ASSERT_TRUE(MakeCalendar());
+  SendMessageA(ToDo(), WM_COMMAND, kCmdCarryToDosIntoYear, At(2009, 12, 30));
+  EXPECT_EQ(Text(2010, 0, 1), "From last year");
+  EXPECT_EQ(Text(2009, 3, 7), "");
+  store::CalItem item;
+  store::GetCalItem(item, 1, ToDoPaneLists()[0], kAll);
+  EXPECT_EQ(item.text1, "From last year") << "the pane shows it at once";
+}
+
+TEST_F(ToDoPaneWindow, SavingTheCalendarSavesTheToDoStoreAndASortByColumnKeepsUnsavedTyping) {
+  ASSERT_TRUE(MakeCalendar());
+  hv::test::TypeText(reinterpret_cast<HWND>(PaneGetValue(ToDo(), kSelEditor)), "Typed, not saved");
+  hv::test::PumpUntilIdle();
+  SetPlannerOption(0x2000, 1);
+  SendMessageA(ToDo(), WM_COMMAND, kCmdToDoFirstColumn + 6, 0);  // the text column
+  store::CalItem item;
+  store::GetCalItem(item, 0, ToDoPaneLists()[0], kAll);
+  EXPECT_EQ(item.text1, "Typed, not saved") << "the sort saved the typing before reading the lists again";
+  EXPECT_TRUE(panes::StoreHoldsUnsavedChanges(base_, store::kToDoKind));
+  const std::string path = CalendarPath();
+  EXPECT_EQ(SendMessageA(ToDo(), WM_COMMAND, kCmdSavePaneDay, reinterpret_cast<LPARAM>(path.c_str())), 1);
+  EXPECT_FALSE(panes::StoreHoldsUnsavedChanges(base_, store::kToDoKind)) << "the journal went into the calendar's file";
+  EXPECT_EQ(Text(2010, 0, 0), "Typed, not saved");
+}
+
+TEST_F(ToDoPaneWindow, CtrlAltOTogglesThePriorityAndAnEmptyRowWithoutOneBeeps) {
+  WriteList(2010, 0, 0, "Call the bank");
+  ASSERT_TRUE(MakeCalendar());
+  HWND editor = reinterpret_cast<HWND>(PaneGetValue(ToDo(), kSelEditor));
+  const int beeps = hv::test::BeepCount();
+  PanePlaceEditor(ToDo(), MAKELONG(1, 2));
+  SendMessageA(ToDo(), CalMsgEditRow, 1, 0);
+  hv::test::Key(editor, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(hv::test::BeepCount(), beeps + 1) << "an empty row without a priority";
+  PanePlaceEditor(ToDo(), MAKELONG(0, 2));
+  SendMessageA(ToDo(), CalMsgEditRow, 0, 0);
+  hv::test::Key(editor, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_TRUE(EditedToDoItem().words[5] & store::kItemHasPriority);
+  EXPECT_NE(SendMessageA(ToDo(), WM_COMMAND, kCmdQueryModified, 0), 0);
+  hv::test::Key(editor, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(EditedToDoItem().words[5] & store::kItemHasPriority) << "toggled off again";
+}
+
+bool IsRed(QColor c) { return c.red() > 150 && c.green() < c.red() - 90 && c.blue() < c.red() - 90; }
+
+TEST_F(ToDoPaneWindow, AToDoDueTodayIsAlreadyRedAndADoneOneIsNot) {
+  auto dated = [&](int slot, const std::string& text, bool done) {
+    store::DayBlocks blocks;
+    store::ReadDayRecord(base_, store::ToDoKey(110, 0), blocks, store::kToDoKind, true, true);
+    store::CalItem item;
+    store::InitCalItem(item);
+    item.text1 = text;
+    store::SetItemFirstDate(item, now_);
+    if (done) item.words[5] |= store::kItemDone;
+    ASSERT_EQ(store::PutCalItem(item, slot, blocks, kAll, true), 1);
+    ASSERT_EQ(store::WriteDayRecord(base_, store::ToDoKey(110, 0), blocks, true, store::kToDoKind), 1);
+  };
+  dated(1, "Due today", false);
+  dated(2, "Done today", true);
+  ASSERT_TRUE(MakeCalendar());
+  ShowWindow(ToDo(), SW_SHOW);
+  MoveWindow(ToDo(), 0, 0, 420, 260, TRUE);
+  hv::test::PumpUntilIdle();
+  RedrawWindow(ToDo(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  hv::test::PumpUntilIdle();
+  const QImage image = hv::test::GrabWindow(ToDo());
+  ASSERT_FALSE(image.isNull());
+  const int h = CalendarRowHeight(), top = static_cast<int>(PaneGetValue(ToDo(), kSelRowsTop));
+  auto redIn = [&](int row) {
+    int red = 0;
+    for (int x = 0; x < image.width(); ++x)
+      for (int y = 1; y < h - 1; ++y) red += IsRed(image.pixelColor(x, top + row * h + y));
+    return red;
+  };
+  EXPECT_GT(redIn(1), 10);
+  EXPECT_EQ(redIn(2), 0);
 }
 
 }  // namespace

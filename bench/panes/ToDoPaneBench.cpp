@@ -1,0 +1,102 @@
+// The to-do pane's year: 480 rows read from the store and painted, and the whole year's sort
+// written through the journal, on a store in a temporary folder.
+#include <benchmark/benchmark.h>
+
+#include "calendar/CalendarState.h"
+#include "calendar/ListPaneState.h"
+#include "panes/ToDoYear.h"
+#include "panes/ui/ToDoPane.h"
+#include "platform/maker/TimeLibrary.h"
+#include "platform/win/TestSupport.h"
+#include "store/CalItem.h"
+#include "store/SlotRecordText.h"
+#include "store/StoreFile.h"
+#include "store/StoreKinds.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int kAll = store::kRecordWords | store::kRecordText1 | store::kRecordText2;
+constexpr int kYear = 110;
+
+struct BenchCalendar {
+  BenchCalendar() {
+    char pattern[] = "/tmp/hv-todo-bench-XXXXXX";
+    folder = ::mkdtemp(pattern);
+    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
+      const std::string dir = folder + "/" + var;
+      std::filesystem::create_directories(dir);
+      ::setenv(var, dir.c_str(), 1);
+    }
+    zn::TimeLibraryConfig config;
+    config.systemZone = "UTC";
+    config.cityFile = folder + "/none.dat";
+    zn::ConfigureTimeLibrary(config);
+    base = folder + "/Bench";
+    store::SetOpenCalendarBasePath(base);
+    std::mt19937 random(7);
+    for (int k = 0; k < panes::kToDoLists; ++k) {
+      store::DayBlocks list;
+      store::ClearDayRecord(list, store::kToDoKind);
+      for (int s = 0; s < 96; ++s) {
+        store::CalItem item;
+        store::InitCalItem(item);
+        item.text1 = "to do " + std::to_string(random() % 1000);
+        store::SetItemFirstDate(item, 1262347200 + static_cast<TimeValue>(random() % 365) * 86400);
+        store::PutCalItem(item, s, list, kAll, true);
+      }
+      store::WriteDayRecord(base, store::ToDoKey(kYear, k), list, true, store::kToDoKind);
+    }
+  }
+  ~BenchCalendar() { std::filesystem::remove_all(folder); }
+  std::string folder, base;
+};
+
+void BM_SortToDoYearThroughJournal480(benchmark::State& state) {
+  BenchCalendar cal;
+  panes::ToDoYearLists lists;
+  panes::ReadToDoYear(cal.base, kYear, lists);
+  panes::ItemSortSettings settings;
+  bool descending = false;
+  for (auto _ : state) {
+    settings.ascending = descending ? 0 : 1;  // each run changes the order, so each writes
+    descending = !descending;
+    panes::SortToDoYear(lists, settings, 1275000000);
+    benchmark::DoNotOptimize(panes::WriteToDoYear(cal.base, kYear, lists));
+  }
+}
+BENCHMARK(BM_SortToDoYearThroughJournal480)->Unit(benchmark::kMillisecond);
+
+void BM_LoadToDoYear480(benchmark::State& state) {
+  BenchCalendar cal;
+  panes::ToDoYearLists lists;
+  for (auto _ : state) benchmark::DoNotOptimize(panes::ReadToDoYear(cal.base, kYear, lists));
+}
+BENCHMARK(BM_LoadToDoYear480)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAndPaintToDoRows480(benchmark::State& state) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  BenchCalendar cal;
+  hv::test::Init();
+  ResetCalendarState();
+  // A pane tall enough to show all 480 rows at once.
+  const int height = 482 * CalendarRowHeight();
+  HWND parent = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 420, height, nullptr, nullptr,
+                                nullptr, nullptr);
+  HWND pane = CreateToDoPane(parent, nullptr);
+  MoveWindow(pane, 0, 0, 420, height, TRUE);
+  hv::test::PumpUntilIdle();
+  for (auto _ : state) {
+    panes::ReadToDoYear(cal.base, kYear, ToDoPaneLists());
+    RedrawWindow(pane, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  }
+  DestroyWindow(pane);
+  DestroyWindow(parent);
+}
+BENCHMARK(BM_LoadAndPaintToDoRows480)->Unit(benchmark::kMillisecond);
+
+}  // namespace
