@@ -6,6 +6,11 @@
 #include "frame/Help.h"
 #include "frame/Menus.h"
 #include "frame/TabStrip.h"
+#include "frame/CommandIds.h"
+#include "frame/ViewIds.h"
+#include "frame/Views.h"
+#include "notes/NotesFileName.h"
+#include "platform/sys/ResourceIds.h"
 #include "notes/ui/JotterPage.h"
 #include "notes/ui/NotePageFormatting.h"
 #include "notes/ui/NotepadCommands.h"
@@ -73,6 +78,7 @@ HWND CreateNoteBookWindow(HWND mainWindow)
 {
     HWND page = CreateEmptyViewWindow(mainWindow, 303);
     if (!page) return nullptr;
+    notes::TheNotes() = notes::NotesView{};  // a new notes book starts from nothing
     notes::NotesView& v = notes::TheNotes();
     v.commandTarget = mainWindow;
     v.ask.showHelp = [](int topic) { ShowHelpContext(static_cast<UINT>(topic)); };
@@ -90,8 +96,35 @@ int NotepadCommand(HWND, UINT command, LPARAM lp)
     if (Neighbours().viewCommand(303, command, lp)) return 1;  // a stand-in took it
     if (!NotesRun()) return 0;
     const int taken = notes::NotepadCommand(command, lp);
-    if (taken && ChangesCaption(command)) UpdateMainCaption();
+    if (taken && ChangesCaption(command)) {
+        UpdateMainCaption();
+        if (CurrentViewId() == kNotepadView) SetViewMenu(kNotepadView);  // the recent files changed
+    }
     return taken;
+}
+
+void BuildRecentNotesMenu(HMENU menu)
+{
+    if (!NotesRun() || !menu) return;
+    const notes::NotesView& v = notes::TheNotes();
+    HMENU file = GetSubMenu(menu, 0);
+    if (!file || v.recent.names.empty()) return;
+    // Above the exit item and its separator, so that the file commands stay together.
+    int at = GetMenuItemCount(file);
+    for (int i = 0; i < GetMenuItemCount(file); ++i)
+        if (GetMenuItemID(file, i) == kCmdExit) at = i > 0 ? i - 1 : i;
+    InsertMenuA(file, static_cast<UINT>(at++), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+    const std::string format = LoadText(RID_STRING(1426), 64);
+    for (size_t i = 0; i < v.recent.names.size() && i < 4; ++i) {
+        std::string label = format;
+        const size_t one = label.find("%1");
+        if (one != std::string::npos) label.replace(one, 2, std::to_string(i + 1));
+        const size_t two = label.find("%2");
+        if (two != std::string::npos) label.replace(two, 2, ShortenPathForCaption(v.recent.names[i], 32, 0, false));
+        const bool open = notes::IsSameNotesFile(v.recent.names[i], v.book.set.name) && !v.book.set.name.empty();
+        InsertMenuA(file, static_cast<UINT>(at++), MF_BYPOSITION | MF_STRING | (open ? MF_GRAYED : 0u),
+                    114 + i, label.c_str());
+    }
 }
 
 void RelayoutNotesPageEditors() { notes::RelayoutNotePage(); }

@@ -11,5 +11,7 @@ void PlaceNotesBook(HWND page);
 // The notes' answers to the frame's questions, while a notes book exists (else `s` keeps its
 // own answers).
 void InstallNotesServices(NeighbourServices& s);
+// The recent notes files as items 114-117 of the notepad menu's File menu.
+void BuildRecentNotesMenu(HMENU menu);
 
 }  // namespace frame

@@ -189,7 +189,6 @@ int NotepadCommand(UINT command, LPARAM lParam) {
           SendMessageA(v.lastChangedEditor, EM_CANUNDO, 0, 0))
         SendMessageA(v.lastChangedEditor, EM_UNDO, 0, 0);
       return 1;
-    case 4101: case 4102: case 4103: return DoEditClipboardCommand(command);
     case 4107: SwitchNoteFolder(static_cast<int>(lParam), true); return 1;
     case 4108: NewNotePage(); RepaintLineNumbers(); return 1;
     case 4110: ToggleNoteMark(); return 1;

@@ -162,6 +162,16 @@ TEST_F(NotesJotterPage, ATypedBlankPageIsStoredWhenARowIsClicked) {
   EXPECT_EQ(EditorPlainText(Subject()), "Delta");
 }
 
+TEST_F(NotesJotterPage, WithABlankPagePendingTheFirstRowShowsTheTypedSubjectAndTheNextTheStoredNote) {
+  AddNote("Beta", "b");
+  ASSERT_EQ(NewNotePage(), 1);
+  SetWindowTextA(Subject(), "Typed");
+  bool marked = true;
+  EXPECT_EQ(NoteListRowAt(0, marked), "Typed");
+  EXPECT_FALSE(marked);
+  EXPECT_EQ(NoteListRowAt(1, marked), "Beta");
+}
+
 TEST_F(NotesJotterPage, AnEmptyBlankPageIsDroppedAndTheClickedRowCountsOneHigher) {
   AddNote("Beta", "b");
   AddNote("Delta", "d");
