@@ -52,7 +52,7 @@ int CommitCurrentPage() {
   NotesView& v = TheNotes();
   const std::size_t before = v.book.set.entries.size();
   const int oldCurrent = v.book.currentNote;
-  if (!CommitNotePage(v.book, v.page, NotesNow())) {
+  if (!CommitNotePage(v.book, v.page, NotesNow(), CachedSubjectReader())) {
     ShowNotesMessage(kMsgWriteFailed, {}, MB_ICONERROR | MB_OK);
     return 0;
   }
