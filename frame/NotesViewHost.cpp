@@ -82,6 +82,7 @@ HWND CreateNoteBookWindow(HWND mainWindow)
     notes::NotesView& v = notes::TheNotes();
     v.commandTarget = mainWindow;
     v.ask.showHelp = [](int topic) { ShowHelpContext(static_cast<UINT>(topic)); };
+    v.ask.contextMenu = [](HWND editor, LPARAM point, int position) { ShowContextMenu(point, editor, position); };
     HWND book = notes::CreateNoteBookWindow(Frame().instance, page);
     if (!book) {
         DestroyWindow(page);

@@ -37,6 +37,7 @@ LRESULT RightClick(HWND hwnd, WPARAM wp, LPARAM lp, bool subject) {
     if (subject) PassSubject(hwnd, WM_LBUTTONDOWN, wp, lp);
     else PassBody(hwnd, WM_LBUTTONDOWN, wp, lp);
   }
+  if (TheNotes().ask.contextMenu) TheNotes().ask.contextMenu(hwnd, lp, 1);
   return 0;
 }
 

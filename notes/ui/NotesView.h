@@ -33,6 +33,8 @@ struct NotesAsk {
   std::function<int(std::uint8_t folderFlags)> sortFlags;
   // The help topic of a command (the frame's help).
   std::function<void(int topic)> showHelp;
+  // The notes page's context menu (the frame's context pop-up `position`) at a point of `editor`.
+  std::function<void(HWND editor, LPARAM point, int position)> contextMenu;
 };
 
 struct NotesView {

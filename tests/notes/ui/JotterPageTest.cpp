@@ -198,6 +198,23 @@ TEST_F(NotesJotterPage, TheHeaderShowsTodayOnABlankPageAndTheNotesDateOtherwise)
   hv::test::SavePng(hv::test::GrabWindow(main_), "notes_page.png");
 }
 
+TEST_F(NotesJotterPage, ARightClickMovesTheCaretAndOpensThePagesContextMenu) {
+  AddNote("Right click", "some words in the body");
+  std::vector<HWND> shown;
+  V().ask.contextMenu = [&](HWND editor, LPARAM, int position) {
+    EXPECT_EQ(position, 1);
+    shown.push_back(editor);
+  };
+  SendMessageA(Body(), EM_SETSEL, 0, 0);
+  hv::test::Click(Body(), QPoint(150, 8), Qt::RightButton);
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(shown, std::vector<HWND>{Body()});
+  EXPECT_EQ(GetFocus(), Body());
+  CHARRANGE r{};
+  SendMessageA(Body(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
+  EXPECT_GT(r.cpMin, 0);  // the caret went to the click
+}
+
 TEST_F(NotesJotterPage, ASubjectLongerThan255CharactersCannotBeTyped) {
   SetWindowTextA(Subject(), std::string(300, 'x').c_str());
   SendMessageA(Subject(), EM_SETSEL, 0, -1);
