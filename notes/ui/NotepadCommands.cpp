@@ -101,6 +101,30 @@ int SwitchNoteFolder(int index, bool repaint) {
   return 1;
 }
 
+int StepFolder(int delta) {
+  NotesView& v = TheNotes();
+  NotesBook& b = v.book;
+  int tabs = 0;
+  for (const NoteFolderEntry& f : b.set.folders) tabs += (f.flags & kFolderDeleted) ? 0 : 1;
+  const int row = FolderIndexToRow(b.set.folders, b.currentFolder);
+  const int target = std::clamp(row + delta, 0, std::max(0, tabs - 1));
+  if (target == row) {
+    MessageBeep(0);
+    return 0;
+  }
+  if (!CommitCurrentPage()) return 0;
+  b.previousFolder = b.currentFolder;
+  b.currentFolder = FolderRowToIndex(b.set.folders, target);
+  RecountNotes(b);
+  b.currentNote = b.firstRow = b.rangeStart;  // the folder's remembered place is not used here
+  b.blankPagePending = b.rangeStart == b.rangeEnd;
+  ShowCurrentNote();
+  RepaintNoteList();
+  RebuildFolderTabs();
+  RepaintPageHeader(v.pageWindow);
+  return 1;
+}
+
 int QuerySaveNotesInView(int preset) {
   NotesView& v = TheNotes();
   if (!CommitCurrentPage()) return 0;

@@ -15,6 +15,9 @@ int NotepadCommand(UINT command, LPARAM lParam);
 int CommitCurrentPage();
 // Makes folder `index` current; 0 when the page could not be stored.
 int SwitchNoteFolder(int index, bool repaint);
+// Ctrl+Page Up / Ctrl+Page Down: the previous or next folder tab (-1 or +1); 0 with a beep at
+// either end or when the page could not be stored.
+int StepFolder(int delta);
 // Before the notes are closed: 0 to cancel, else the answer (6, 7, 9 or the preset).
 int QuerySaveNotesInView(int preset);
 // Cut (4101), Copy (4102), Paste (4103) on the focused rich edit; 1.

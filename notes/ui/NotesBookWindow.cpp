@@ -141,6 +141,10 @@ LRESULT CALLBACK NoteListWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         CycleNoteFocus(hwnd);
         return 0;
       }
+      if ((wp == VK_PRIOR || wp == VK_NEXT) && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_SHIFT) >= 0) {
+        StepFolder(wp == VK_PRIOR ? -1 : 1);
+        return 0;
+      }
       if (StepCurrentNote(static_cast<int>(wp))) return 0;
       if (wp == VK_UP || wp == VK_DOWN) {
         const int row = v.book.currentNote - v.book.firstRow + (wp == VK_UP ? -1 : 1);

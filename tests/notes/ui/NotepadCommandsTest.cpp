@@ -271,6 +271,26 @@ TEST_F(NotesCommands, SwitchingFoldersShowsTheFoldersOwnNotesAndItsBlankPage) {
   EXPECT_EQ(EditorPlainText(Subject()), "General note");
 }
 
+TEST_F(NotesCommands, CtrlPageDownStepsToTheNextFolderAndBeepsOnTheLast) {
+  AddNote("General note", "g");
+  B().set.folders.push_back(MakeFolderEntry("Gone", 0, 0, kDefaultFolderFlags | kFolderDeleted, 2));
+  B().set.folders.push_back(MakeFolderEntry("Work", 0, 0, kDefaultFolderFlags, 1));
+  SetFocus(V().list);
+  hv::test::Key(V().list, Qt::Key_PageDown, Qt::ControlModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(B().currentFolder, 2);  // the deleted folder has no tab
+  EXPECT_TRUE(B().blankPagePending);
+  const int beeps = hv::test::BeepCount();
+  hv::test::Key(V().list, Qt::Key_PageDown, Qt::ControlModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(hv::test::BeepCount(), beeps + 1);
+  EXPECT_EQ(B().currentFolder, 2);
+  hv::test::Key(V().list, Qt::Key_PageUp, Qt::ControlModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(B().currentFolder, 0);
+  EXPECT_EQ(EditorPlainText(Subject()), "General note");
+}
+
 TEST_F(NotesCommands, TheSubjectHeightIsWrittenOnlyWhenItChanges) {
   WriteSubjectHeightSetting(17);
   EXPECT_EQ(ReadSubjectHeightSetting(), 17);
