@@ -10,6 +10,7 @@
 #include <cctype>
 
 #include "cardfile/WorkingFile.h"
+#include "notes/NotesFileName.h"
 #include "frame/ChildProcesses.h"
 #include "frame/DesktopOpener.h"
 #include "frame/FolderChoice.h"
@@ -112,6 +113,7 @@ int InitDataFolder()
     }
     g_dataFolder = WithSeparator(g_dataFolder);
     card::SetCardDataFolder(g_dataFolder);
+    notes::SetNotesDataFolder(g_dataFolder);
     // Only now, with the user's answer, does the city file go into the folder.
     zn::UseDataFolder(g_dataFolder);
     return 1;

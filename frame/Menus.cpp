@@ -1,4 +1,6 @@
 #include "frame/Menus.h"
+
+#include "frame/NotesViewHost.h"
 #include "frame/WorldClockHost.h"
 
 #include <map>
@@ -119,6 +121,7 @@ void SetViewMenu(int view)
     ListInstalledConverters(menu);
     SetCompanionMenuText(menu);
     SetViewRadioMarks(menu);
+    if (view == kNotepadView) BuildRecentNotesMenu(menu);
     GreyPendingCommands(menu);
     DrawMenuBar(f.mainWindow);
 }

@@ -16,6 +16,7 @@
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
 #include "frame/MenuEnabling.h"
+#include "frame/NotesViewHost.h"
 #include "frame/Menus.h"
 #include "frame/OrganiserFrame.h"
 #include "frame/TabStrip.h"
@@ -127,6 +128,7 @@ NeighbourServices Placeholders()
     s.getPageSubjectEdit = [] { return HWND{}; };
     s.getPageBodyEdit = [] { return HWND{}; };
     s.isBodyParagraphBulleted = [] { return false; };
+    InstallNotesServices(s);  // the open notebook answers once its book exists
     s.closeCalendar = [] { return HasCalendar() ? CloseCalendarWindow() : 1; };
     s.closeGlance = [] { return 1; };
     s.writePaneDays = [] { return HasCalendar() ? WritePaneDaysNow() : 1; };
@@ -178,6 +180,7 @@ LRESULT CALLBACK EmptyViewWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_SIZE:
         LayoutViewTabs(hwnd);
         PlaceCardBook(hwnd);
+        PlaceNotesBook(hwnd);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     default:
@@ -266,7 +269,6 @@ HWND CreateCardBookWindow(HWND mainWindow)
     ShowWindow(book, SW_SHOW);
     return page;
 }
-HWND CreateNoteBookWindow(HWND mainWindow) { return CreateEmptyViewWindow(mainWindow, 303); }
 HWND CreateWorldClockHost(HWND mainWindow)
 {
     if (!RegisterWorldClockClass(Frame().instance)) return nullptr;
@@ -326,7 +328,6 @@ int OverviewCommand(int view, UINT command, LPARAM lp)
 int TranslateWeekViewCommand(HWND, UINT command, LPARAM lp) { return OverviewCommand(307, command, lp); }
 int TranslateMonthViewCommand(HWND, UINT command, LPARAM lp) { return OverviewCommand(308, command, lp); }
 int TranslateYearViewCommand(HWND, UINT command, LPARAM lp) { return OverviewCommand(309, command, lp); }
-int NotepadCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(303, command, lp); }
 int ControlLibraryCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(304, command, lp); }
 int WorldClockCommand(HWND, UINT command, LPARAM)
 {
@@ -372,8 +373,6 @@ HFONT CalendarBoldFont() { return nullptr; }  // the calendar has made no fonts
 void UpdateCalendarMenu(HMENU menu) { UpdateCalendarMenuItems(menu); }
 void DeleteCalendarGdiObjects() { DestroyCalendarGdiObjects(); }
 void DeleteBookGdiObjects() { card::DeleteCardBookGdiObjects(); }
-void RelayoutNotesPageEditors() {}
-void RepaintPageHeader(HWND) {}
 namespace {
 std::string& LocalClock()
 {
@@ -493,7 +492,6 @@ void SendDateRefresh(TimeValue date)
 }
 
 int CardBookListValue() { return Service("CardBookListValue", 0, -1); }  // no card book: the share stays
-void SaveRecentNotesFiles() { Service("SaveRecentNotesFiles", 0, 0); }
 void SaveFontsFile() { Service("SaveFontsFile", 0, 0); }
 void TouchWorkingFile(const std::string&) { Service("TouchWorkingFile", 0, 0); }
 
@@ -604,8 +602,6 @@ HWND FloatingNotepadWindow() { return Neighbours().windowOf("FloatingNotepad", n
 int ShowNoteFontsDialog(HWND mainWindow) { return Service("ShowNoteFontsDialog", ArgOf(mainWindow), 0); }
 int RunRegisteredProgram(const char* text) { return Service("RunRegisteredProgram", reinterpret_cast<LPARAM>(text), 0); }
 int NewNoteFromTemplate(int ask) { return Service("NewNoteFromTemplate", ask, 0); }
-int DoEditClipboardCommand(UINT command) { return Service("DoEditClipboardCommand", command, 0); }
-void CheckEmptyFolderPage() { Service("CheckEmptyFolderPage", 0, 0); }
 
 int CheckCalendarFile(HWND owner)
 {

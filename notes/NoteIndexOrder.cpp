@@ -313,8 +313,9 @@ std::string NoteListRowText(const NotesBook& book, int row, const std::string& p
   if (book.blankPagePending && row == book.firstRow) {
     text = pageSubject.substr(0, 80);
   } else {
+    // With a blank page pending the page's subject belongs to the blank row alone.
     if (book.blankPagePending) --row;
-    if (row == book.currentNote && row < static_cast<int>(entries.size())) {
+    if (!book.blankPagePending && row == book.currentNote && row < static_cast<int>(entries.size())) {
       text = pageSubject;
       marked = entries[static_cast<std::size_t>(row)].flags & kEntryMarked;
     } else if (row >= book.rangeStart && row < book.rangeEnd) {

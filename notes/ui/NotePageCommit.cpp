@@ -43,11 +43,11 @@ SubjectOf SubjectReader(const NotesSet& set, HWND scratch) {
   return [&set, scratch](const NoteIndexEntry& e) { return ReadNoteSubject(set, e, scratch); };
 }
 
-bool CommitNotePage(NotesBook& book, NotePage& page, std::int32_t now) {
+bool CommitNotePage(NotesBook& book, NotePage& page, std::int32_t now, const SubjectOf& given) {
   const bool subjectChanged = Modified(page.subject);
   if (!subjectChanged && !Modified(page.body) && !book.blankPagePending && !page.bodyTyped) return true;
   RecountNotes(book);
-  const SubjectOf subjectOf = SubjectReader(book.set, page.scratchSubject);
+  const SubjectOf subjectOf = given ? given : SubjectReader(book.set, page.scratchSubject);
   if (!book.blankPagePending && book.rangeStart != book.rangeEnd) {
     if (subjectChanged) {
       NoteIndexEntry copy = book.set.entries[static_cast<std::size_t>(book.currentNote)];

@@ -25,7 +25,8 @@ SubjectOf SubjectReader(const NotesSet& set, HWND scratch);
 // Stores the page: a changed note is written and re-placed under its subject; a typed blank
 // page becomes a new note of the current folder; an empty blank page is dropped. False when
 // the note could not be written (nothing then changed in the index).
-bool CommitNotePage(NotesBook& book, NotePage& page, std::int32_t now);
+// `subjectOf` reads stored subjects for the order (null: through the page's scratch editor).
+bool CommitNotePage(NotesBook& book, NotePage& page, std::int32_t now, const SubjectOf& subjectOf = nullptr);
 
 // Asks whether to save changed notes: `ask` gets the question and answers 6 yes, 7 no, 2 cancel.
 // A preset of 9 (yes to all) saves without asking. Answers 0 to cancel the operation, else the

@@ -167,6 +167,8 @@ TEST_F(NotesTest, ListRowsShowTheTypedSubjectOfABlankPageFirst) {
   EXPECT_EQ(NoteListRowText(book, 0, "typed", subjectOf, marked), "typed");
   EXPECT_FALSE(marked);
   EXPECT_EQ(NoteListRowText(book, 1, "typed", subjectOf, marked), "stored subject");
+  book.currentNote = 0;  // a new page in a folder with notes: the page stands at the first row
+  EXPECT_EQ(NoteListRowText(book, 1, "typed", subjectOf, marked), "stored subject");
 }
 
 }  // namespace

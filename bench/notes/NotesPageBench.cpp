@@ -1,0 +1,142 @@
+// The notes view over a notebook of 2,000 notes holding 20 MB of rich text (offscreen): the
+// book made and its first page painted, a switch to another page, a switch just after the
+// subject was changed in a folder sorted by subject, and Save after one changed page.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "notes/NotesFileName.h"
+#include "notes/NotesSave.h"
+#include "notes/NotesSet.h"
+#include "notes/ui/JotterPage.h"
+#include "notes/ui/NotepadCommands.h"
+#include "notes/ui/NotesBookWindow.h"
+#include "notes/ui/NotesSettings.h"
+#include "notes/ui/NotesView.h"
+#include "platform/win/RichEdit.h"
+#include "platform/win/TestSupport.h"
+
+using namespace notes;
+
+namespace {
+
+constexpr int kNotes = 2000;
+constexpr std::size_t kBodyBytes = 10 * 1024;
+
+struct BenchBook {
+  std::string dir, name;
+  HWND main = nullptr;
+
+  BenchBook() {
+    char tmpl[] = "/tmp/notespagebench-XXXXXX";
+    dir = ::mkdtemp(tmpl);
+    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) ::setenv(var, dir.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    SetNotesDataFolder(dir);
+    name = dir + "/bench.hnf";
+    NotesSet set;
+    OpenNotesSet(name, set, 1);
+    std::string body = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    while (body.size() < kBodyBytes - 8) body += "Meeting notes and plans \\b bold\\b0 text\\par ";
+    body += "}";
+    for (int i = 0; i < kNotes; ++i) {
+      NoteIndexEntry e;
+      e.created = 1000 + i;
+      e.identity = NewNoteIdentity();
+      set.entries.push_back(e);
+      char subject[64];
+      std::snprintf(subject, sizeof subject, "{\\rtf1 Subject %05d}", i);  // in subject order
+      WriteNoteRecord(set, set.entries.size() - 1, subject, body, 1000 + i);
+    }
+    SaveNotesFile(set, name);
+    RememberNotesFile(name);
+    hv::test::Init();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "NotesPageBenchMain";
+    RegisterClassA(&wc);
+  }
+  ~BenchBook() {
+    // The windows go with the program: at exit the window system may already be gone.
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (std::system(cmd.c_str()) != 0) std::abort();
+  }
+  void Open() {
+    main = CreateWindowExA(0, "NotesPageBenchMain", "", WS_OVERLAPPEDWINDOW, 0, 0, 900, 600, nullptr, nullptr, nullptr, nullptr);
+    HWND book = CreateNoteBookWindow(nullptr, main);
+    ShowWindow(main, SW_SHOW);
+    ShowWindow(book, SW_SHOW);
+    hv::test::PumpUntilIdle();
+  }
+  void Close() {
+    if (main) DestroyWindow(main);
+    main = nullptr;
+    hv::test::PumpUntilIdle();
+    TheNotes() = NotesView{};
+  }
+};
+
+BenchBook& Book() {
+  static BenchBook book;
+  return book;
+}
+
+void BM_OpenNotesViewAndPaintFirstPage2000(benchmark::State& state) {
+  BenchBook& b = Book();
+  for (auto _ : state) {
+    b.Open();
+    state.PauseTiming();
+    b.Close();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenNotesViewAndPaintFirstPage2000)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchNotePageInView2000(benchmark::State& state) {
+  BenchBook& b = Book();
+  b.Open();
+  int row = 0;
+  for (auto _ : state) {
+    row = 1 - row;
+    SelectNoteRow(row);
+    hv::test::PumpUntilIdle();
+  }
+  b.Close();
+}
+BENCHMARK(BM_SwitchNotePageInView2000)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchAfterSubjectChange2000(benchmark::State& state) {
+  BenchBook& b = Book();
+  b.Open();
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SelectNoteRow(0);
+    const std::string subject = "Subject " + std::to_string(n++ % 2 ? 1 : 99999);
+    SetWindowTextA(GetPageSubjectEdit(), subject.c_str());
+    SendMessageA(GetPageSubjectEdit(), EM_SETMODIFY, TRUE, 0);
+    state.ResumeTiming();
+    SelectNoteRow(1);
+    hv::test::PumpUntilIdle();
+  }
+  b.Close();
+}
+BENCHMARK(BM_SwitchAfterSubjectChange2000)->Unit(benchmark::kMillisecond);
+
+void BM_SaveAfterOneChangedPageInView2000(benchmark::State& state) {
+  BenchBook& b = Book();
+  b.Open();
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SetWindowTextA(GetPageBodyEdit(), ("changed " + std::to_string(n++)).c_str());
+    SendMessageA(GetPageBodyEdit(), EM_SETMODIFY, TRUE, 0);
+    state.ResumeTiming();
+    NotepadCommand(4004, 0);
+  }
+  b.Close();
+}
+BENCHMARK(BM_SaveAfterOneChangedPageInView2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,17 @@
+// The notes view inside the frame: the page that draws the organiser frame holds the notes
+// book, and the frame's notes services answer from the open notebook.
+#pragma once
+
+#include "frame/NeighbourServices.h"
+
+namespace frame {
+
+// The notes book fills the content area of its view's page.
+void PlaceNotesBook(HWND page);
+// The notes' answers to the frame's questions, while a notes book exists (else `s` keeps its
+// own answers).
+void InstallNotesServices(NeighbourServices& s);
+// The recent notes files as items 114-117 of the notepad menu's File menu.
+void BuildRecentNotesMenu(HMENU menu);
+
+}  // namespace frame

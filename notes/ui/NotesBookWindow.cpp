@@ -1,0 +1,366 @@
+#include "notes/ui/NotesBookWindow.h"
+
+#include "notes/ui/JotterPage.h"
+#include "notes/ui/NoteEditorProcs.h"
+#include "notes/ui/NotePageCommands.h"
+#include "notes/ui/NotepadCommands.h"
+#include "notes/ui/NotesFileCommands.h"
+#include "notes/ui/NotesView.h"
+#include "platform/win/Controls.h"
+
+#include <algorithm>
+
+namespace notes {
+
+namespace {
+
+constexpr const char* kBookClass = "HvNotesBook";
+constexpr const char* kListClass = "HvNotesSubjectList";
+constexpr const char* kTabsClass = "HvNotesFolderTabs";
+constexpr int kMargin = 6;
+constexpr int kTabHeight = 22;
+constexpr int kMarkWidth = 14;
+constexpr int kMinListWidth = 120;
+
+HFONT ListFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+
+void LayOutBook(HWND book) {
+  NotesView& v = TheNotes();
+  RECT rc{};
+  GetClientRect(book, &rc);
+  if (IsRectEmpty(&rc)) return;
+  const int width = rc.right - rc.left;
+  const int listWidth = std::max(kMinListWidth, width * 35 / 100);
+  const int top = rc.top + kMargin, bottom = rc.bottom - kTabHeight - kMargin;
+  MoveWindow(v.list, rc.left + kMargin, top, listWidth, std::max(0, bottom - top), TRUE);
+  const int pageLeft = rc.left + kMargin + listWidth + kMargin;
+  MoveWindow(v.pageWindow, pageLeft, top, std::max(0, static_cast<int>(rc.right) - kMargin - pageLeft),
+             std::max(0, bottom - top), TRUE);
+  MoveWindow(v.tabs, rc.left + kMargin, bottom, std::max(0, width - 2 * kMargin), kTabHeight, TRUE);
+}
+
+void UpdateListScrollBar() {
+  NotesView& v = TheNotes();
+  const NotesBook& b = v.book;
+  const int rows = NoteListExtent(b) >> 16;
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = std::max(0, rows - 1);
+  si.nPage = static_cast<UINT>(NoteRowsPerPage());
+  si.nPos = std::max(0, b.firstRow - b.rangeStart);
+  SetScrollInfo(v.list, SB_VERT, &si, TRUE);
+}
+
+void ScrollListTo(int first) {
+  NotesBook& b = TheNotes().book;
+  const int rows = NoteListExtent(b) >> 16;
+  first = std::clamp(first, 0, std::max(0, rows - NoteRowsPerPage()));
+  if (b.rangeStart + first == b.firstRow) return;
+  b.firstRow = b.rangeStart + first;
+  RepaintNoteList();
+}
+
+void PaintList(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  RECT rc{};
+  GetClientRect(hwnd, &rc);
+  FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
+  HGDIOBJ oldFont = SelectObject(dc, ListFont());
+  SetBkMode(dc, TRANSPARENT);
+  const int h = NoteListRowHeight();
+  const int rows = NoteRowsPerPage();
+  const int total = NoteListExtent(TheNotes().book) >> 16;
+  const int shownFirst = TheNotes().book.firstRow - TheNotes().book.rangeStart;
+  HPEN line = CreatePen(PS_SOLID, 1, RGB(200, 215, 230));
+  HGDIOBJ oldPen = SelectObject(dc, line);
+  for (int r = 0; r < rows; ++r) {
+    RECT row{rc.left, rc.top + r * h, rc.right, rc.top + (r + 1) * h};
+    const bool current = r + shownFirst < total && TestCurrentNoteRow(r) >= 0;
+    if (current) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+    MoveToEx(dc, row.left, row.bottom - 1, nullptr);
+    LineTo(dc, row.right, row.bottom - 1);
+    if (r + shownFirst >= total) continue;
+    bool marked = false;
+    const std::string text = NoteListRowAt(r, marked);
+    if (marked) {
+      RECT box{row.left + 3, row.top + h / 2 - 3, row.left + 9, row.top + h / 2 + 3};
+      FillRect(dc, &box, GetSysColorBrush(current ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    }
+    SetTextColor(dc, GetSysColor(current ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    RECT cell{row.left + kMarkWidth, row.top, row.right - 2, row.bottom};
+    DrawTextA(dc, text.c_str(), -1, &cell, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+  }
+  SelectObject(dc, oldPen);
+  DeleteObject(line);
+  SelectObject(dc, oldFont);
+  EndPaint(hwnd, &ps);
+}
+
+LRESULT CALLBACK NoteListWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  NotesView& v = TheNotes();
+  switch (msg) {
+    case WM_PAINT:
+      PaintList(hwnd);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SIZE:
+      UpdateListScrollBar();
+      return 0;
+    case WM_LBUTTONDOWN: {
+      const int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
+      const int row = y / NoteListRowHeight();
+      if (row + v.book.firstRow - v.book.rangeStart >= (NoteListExtent(v.book) >> 16)) return 0;
+      if (x < kMarkWidth && TestCurrentNoteRow(row) != 1) {
+        ToggleRowMark(row);
+        return 0;
+      }
+      SelectNoteRow(row);
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      ScrollListTo(v.book.firstRow - v.book.rangeStart - static_cast<short>(HIWORD(wp)) / 40);
+      return 0;
+    case WM_VSCROLL: {
+      const int first = v.book.firstRow - v.book.rangeStart;
+      switch (LOWORD(wp)) {
+        case SB_LINEUP: ScrollListTo(first - 1); break;
+        case SB_LINEDOWN: ScrollListTo(first + 1); break;
+        case SB_PAGEUP: ScrollListTo(first - NoteRowsPerPage()); break;
+        case SB_PAGEDOWN: ScrollListTo(first + NoteRowsPerPage()); break;
+        case SB_THUMBTRACK: case SB_THUMBPOSITION: ScrollListTo(static_cast<short>(HIWORD(wp))); break;
+        default: break;
+      }
+      return 0;
+    }
+    case WM_KEYDOWN:
+      if (wp == VK_TAB && GetKeyState(VK_CONTROL) < 0) {
+        CycleNoteFocus(hwnd);
+        return 0;
+      }
+      if ((wp == VK_PRIOR || wp == VK_NEXT) && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_SHIFT) >= 0) {
+        StepFolder(wp == VK_PRIOR ? -1 : 1);
+        return 0;
+      }
+      if (StepCurrentNote(static_cast<int>(wp))) return 0;
+      if (wp == VK_UP || wp == VK_DOWN) {
+        const int row = v.book.currentNote - v.book.firstRow + (wp == VK_UP ? -1 : 1);
+        if (row < 0) ScrollListTo(v.book.firstRow - v.book.rangeStart - 1);
+        else if (row >= NoteRowsPerPage()) ScrollListTo(v.book.firstRow - v.book.rangeStart + 1);
+        const int target = v.book.currentNote + (wp == VK_UP ? -1 : 1);
+        if (target >= v.book.rangeStart && target < v.book.rangeEnd) SelectNoteRow(target - v.book.firstRow);
+        SetFocus(hwnd);
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+// Tabs of the folders not marked deleted, left to right, each as wide as its label needs.
+std::vector<RECT> TabRects(HWND tabs) {
+  std::vector<RECT> rects;
+  const auto& folders = TheNotes().book.set.folders;
+  HDC dc = GetDC(tabs);
+  HGDIOBJ old = SelectObject(dc, ListFont());
+  int x = 0;
+  for (const NoteFolderEntry& f : folders) {
+    if (f.flags & kFolderDeleted) continue;
+    SIZE size{};
+    GetTextExtentPoint32A(dc, f.name.c_str(), static_cast<int>(f.name.size()), &size);
+    const int w = std::max<int>(40, size.cx + 16);
+    rects.push_back({x, 0, x + w, kTabHeight});
+    x += w - 1;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(tabs, dc);
+  return rects;
+}
+
+void PaintTabs(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  RECT rc{};
+  GetClientRect(hwnd, &rc);
+  FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
+  const NotesBook& b = TheNotes().book;
+  const std::vector<RECT> rects = TabRects(hwnd);
+  const int selected = FolderIndexToRow(b.set.folders, b.currentFolder);
+  HGDIOBJ oldFont = SelectObject(dc, ListFont());
+  SetBkMode(dc, TRANSPARENT);
+  HBRUSH unselected = CreateSolidBrush(RGB(140, 189, 214));
+  for (int row = 0; row < static_cast<int>(rects.size()); ++row) {
+    RECT t = rects[static_cast<std::size_t>(row)];
+    if (row != selected) t.top += 2;
+    FillRect(dc, &t, row == selected ? GetSysColorBrush(COLOR_WINDOW) : unselected);
+    HGDIOBJ pen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    MoveToEx(dc, t.left, t.top, nullptr);
+    LineTo(dc, t.left, t.bottom - 1);
+    LineTo(dc, t.right - 1, t.bottom - 1);
+    LineTo(dc, t.right - 1, t.top - 1);
+    SelectObject(dc, pen);
+    const int index = FolderRowToIndex(b.set.folders, row);
+    const std::string& name = b.set.folders[static_cast<std::size_t>(index)].name;
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    DrawTextA(dc, name.c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+  }
+  DeleteObject(unselected);
+  SelectObject(dc, oldFont);
+  EndPaint(hwnd, &ps);
+}
+
+LRESULT CALLBACK FolderTabsWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_PAINT:
+      PaintTabs(hwnd);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_LBUTTONDOWN: {
+      const int index = FolderTabAt(POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});
+      if (index < 0) return 0;
+      if (HWND target = TheNotes().commandTarget) PostMessageA(target, WM_COMMAND, 4107, index);
+      else NotepadCommand(4107, index);
+      return 0;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK NotesBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  NotesView& v = TheNotes();
+  switch (msg) {
+    case WM_CREATE: {
+      v.bookWindow = hwnd;
+      v.list = CreateWindowExA(0, kListClass, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER, 0, 0, 0, 0, hwnd,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kNoteListId)), v.instance, nullptr);
+      v.tabs = CreateWindowExA(0, kTabsClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, hwnd,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFolderTabsId)), v.instance, nullptr);
+      if (!v.list || !v.tabs || !CreateJotterPage(v.instance, hwnd) || !v.pageWindow) return -1;
+      ShowWindow(v.pageWindow, SW_SHOW);
+      OpenLastNotes();
+      return 0;
+    }
+    case WM_SIZE:
+      LayOutBook(hwnd);
+      UpdateListScrollBar();
+      return 0;
+    case WM_SETFOCUS:
+      FocusPageEdit(v.focusAfter);
+      return 0;
+    case WM_SHOWWINDOW:
+      SendMessageA(v.pageWindow, WM_SETREDRAW, wp, 0);
+      break;
+    case WM_ERASEBKGND: {
+      RECT rc{};
+      GetClientRect(hwnd, &rc);
+      FillRect(reinterpret_cast<HDC>(wp), &rc, GetSysColorBrush(COLOR_BTNFACE));
+      return 1;
+    }
+    case WM_DESTROY:
+      if (v.bookWindow == hwnd) v.bookWindow = v.list = v.tabs = nullptr;
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+bool RegisterOne(HINSTANCE instance, const char* name, WNDPROC proc, int colour) {
+  WNDCLASSA existing{};
+  if (GetClassInfoA(instance, name, &existing)) return true;
+  WNDCLASSA wc{};
+  wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(colour + 1));
+  wc.lpszClassName = name;
+  return RegisterClassA(&wc) != 0;
+}
+
+}  // namespace
+
+HWND CreateNoteBookWindow(HINSTANCE instance, HWND parent) {
+  if (!LoadRichEditLibrary() || !RegisterNoteClasses(instance) ||
+      !RegisterOne(instance, kBookClass, NotesBookWndProc, COLOR_BTNFACE) ||
+      !RegisterOne(instance, kListClass, NoteListWndProc, COLOR_WINDOW) ||
+      !RegisterOne(instance, kTabsClass, FolderTabsWndProc, COLOR_BTNFACE))
+    return nullptr;
+  TheNotes().instance = instance;
+  RECT rc{};
+  GetClientRect(parent, &rc);
+  HWND book = CreateWindowExA(0, kBookClass, "", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, rc.right, rc.bottom,
+                              parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(0x4b0)), instance, nullptr);
+  return book;
+}
+
+HWND NoteBookWindow() { return TheNotes().bookWindow; }
+
+void RepaintNoteList() {
+  NotesView& v = TheNotes();
+  if (!v.list) return;
+  UpdateListScrollBar();
+  InvalidateRect(v.list, nullptr, FALSE);
+  InvalidateRect(v.tabs, nullptr, FALSE);
+}
+
+void RepaintNoteListRow(int row) {
+  NotesView& v = TheNotes();
+  if (!v.list) return;
+  const int h = NoteListRowHeight();
+  RECT rc{};
+  GetClientRect(v.list, &rc);
+  RECT r{rc.left, row * h, rc.right, (row + 1) * h};
+  InvalidateRect(v.list, &r, FALSE);
+  UpdateWindow(v.list);
+}
+
+void RebuildFolderTabs() {
+  NotesView& v = TheNotes();
+  if (v.tabs) InvalidateRect(v.tabs, nullptr, FALSE);
+}
+
+std::string NoteListRowAt(int row, bool& marked) {
+  NotesView& v = TheNotes();
+  return NoteListRowText(v.book, v.book.firstRow + row, EditorPlainText(v.page.subject), CachedSubjectReader(), marked);
+}
+
+int NoteListRowHeight() {
+  static int height = 0;
+  if (!height) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, ListFont());
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    height = std::max(12, static_cast<int>(tm.tmHeight) + 4);
+  }
+  return height;
+}
+
+int FolderTabAt(POINT p) {
+  NotesView& v = TheNotes();
+  if (!v.tabs) return -1;
+  const std::vector<RECT> rects = TabRects(v.tabs);
+  for (int row = 0; row < static_cast<int>(rects.size()); ++row)
+    if (PtInRect(&rects[static_cast<std::size_t>(row)], p)) return FolderRowToIndex(v.book.set.folders, row);
+  return -1;
+}
+
+RECT FolderTabRect(int row) {
+  NotesView& v = TheNotes();
+  if (!v.tabs) return {};
+  const std::vector<RECT> rects = TabRects(v.tabs);
+  return row >= 0 && row < static_cast<int>(rects.size()) ? rects[static_cast<std::size_t>(row)] : RECT{};
+}
+
+}  // namespace notes

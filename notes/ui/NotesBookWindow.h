@@ -1,0 +1,31 @@
+// The notes book: the window of the notes view with the folder tabs, the list of the current
+// folder's subjects and the jotter page.
+#pragma once
+
+#include "platform/win/Windows.h"
+
+#include <string>
+
+namespace notes {
+
+// Registers the book's classes and creates it as a hidden child of `parent`; opens the
+// remembered notes set. Null when a window cannot be made.
+HWND CreateNoteBookWindow(HINSTANCE instance, HWND parent);
+HWND NoteBookWindow();
+
+// The subject list painted again (all rows), its scroll bar set from the folder's range.
+void RepaintNoteList();
+// One visible row drawn again.
+void RepaintNoteListRow(int row);
+// The tabs follow the folder list; the current folder's tab is selected.
+void RebuildFolderTabs();
+// The text the list shows in visible row `row`, and whether it is marked.
+std::string NoteListRowAt(int row, bool& marked);
+// Row height of the list in pixels.
+int NoteListRowHeight();
+// The folder index of the tab at a point of the tab strip, -1 for none.
+int FolderTabAt(POINT p);
+// The rectangle of the tab of folder row `row` (client coordinates of the tab strip).
+RECT FolderTabRect(int row);
+
+}  // namespace notes
