@@ -11,6 +11,7 @@
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/ui/CardBookCommands.h"
 #include "cardfile/ui/CardMessageBoxes.h"
+#include "cardfile/ui/CardTextSheets.h"
 #include "frame/DataFolder.h"
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
@@ -341,7 +342,10 @@ int PrintCalendarView(HWND window) { return print::PrintCalendarView(window); }
 int CardfileViewCommand(UINT command, LPARAM lp)
 {
     if (Neighbours().viewCommand(302, command, lp)) return 1;  // a stand-in took it
-    if (!CardBookRuns() || !card::CardBookCommand(Frame().mainWindow, command, lp)) return 0;
+    if (!CardBookRuns()) return 0;
+    if (!card::CardFeatureCommand(Frame().mainWindow, command, lp) &&
+        !card::CardBookCommand(Frame().mainWindow, command, lp))
+        return 0;
     UpdateMainCaption();
     return 1;
 }
