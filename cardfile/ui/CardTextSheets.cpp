@@ -37,6 +37,18 @@ inline constexpr unsigned kMsgTextUnreadable = RID_STRING(24126);
 inline constexpr unsigned kMsgFileNotWritten = RID_STRING(24127);
 inline constexpr std::uint64_t kMaxImportBytes = 256ull << 20;
 
+inline constexpr UINT kSheetShownMessage = WM_APP + 24;
+
+std::function<std::string(bool, const char*)> g_fileBoxForTest;
+std::function<void(HWND)> g_shownForTest;
+
+// Lets a test see the sheet once its first messages are handled.
+bool SheetShown(HWND dlg, UINT msg) {
+  if (msg != kSheetShownMessage) return false;
+  if (g_shownForTest) g_shownForTest(dlg);
+  return true;
+}
+
 std::string Text(unsigned id) { return CardString(id); }
 
 std::string Filled(std::string text, const std::string& first, const std::string& second = {}) {
@@ -138,8 +150,11 @@ INT_PTR CALLBACK ImportSheetDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       FillCombo(dlg, 102, kStrSeparators, 0);
       CheckDlgButton(dlg, 103, BST_CHECKED);
       UpdateImportPreview(dlg, *sheet);
+      if (g_shownForTest) PostMessageA(dlg, kSheetShownMessage, 0, 0);
       return TRUE;
     }
+    case kSheetShownMessage:
+      return SheetShown(dlg, msg);
     case WM_COMMAND:
       switch (LOWORD(wp)) {
         case 101:
@@ -167,6 +182,7 @@ INT_PTR CALLBACK ImportSheetDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 std::string AskFile(HWND owner, bool save, unsigned filterId, const char* extension, DWORD* filterIndex = nullptr) {
+  if (g_fileBoxForTest) return g_fileBoxForTest(save, extension);
   const std::string filter = Filter(filterId);
   char file[1024] = {};
   OPENFILENAMEA o{};
@@ -207,7 +223,10 @@ INT_PTR CALLBACK ExportSheetDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       EnableWindow(GetDlgItem(dlg, 112), sheet->anyMarked);
       FillCombo(dlg, 114, kStrExportFilter, sheet->format);
       FillCombo(dlg, 115, kStrExportEncodings, IsJapaneseEdition() ? 2 : 0);
+      if (g_shownForTest) PostMessageA(dlg, kSheetShownMessage, 0, 0);
       return TRUE;
+    case kSheetShownMessage:
+      return SheetShown(dlg, msg);
     case WM_COMMAND:
       if (LOWORD(wp) == IDOK) {
         sheet->scope = IsDlgButtonChecked(dlg, 112) ? 112 : IsDlgButtonChecked(dlg, 113) ? 113 : 111;
@@ -295,6 +314,9 @@ int RunCardExportSheet(HWND owner) {
     Show(owner, Text(kMsgFileNotWritten), MB_OK | MB_ICONERROR);
   return 0;
 }
+
+void SetCardSheetFileBoxForTest(std::function<std::string(bool, const char*)> box) { g_fileBoxForTest = std::move(box); }
+void SetCardSheetShownForTest(std::function<void(HWND)> shown) { g_shownForTest = std::move(shown); }
 
 int CardFeatureCommand(HWND owner, UINT command, LPARAM) {
   switch (command) {

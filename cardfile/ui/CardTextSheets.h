@@ -2,6 +2,9 @@
 // point through which the frame reaches the card features' commands.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "platform/win/Windows.h"
 
 namespace card {
@@ -12,5 +15,10 @@ int RunCardImportSheet(HWND owner);
 int RunCardExportSheet(HWND owner);
 // 1 when the command is one of the card features' and was carried out.
 int CardFeatureCommand(HWND owner, UINT command, LPARAM lParam);
+
+// Test hooks: the file boxes' answers (save, default extension) and a call once a sheet shows,
+// with the sheet's window (null: the real boxes; nothing).
+void SetCardSheetFileBoxForTest(std::function<std::string(bool save, const char* extension)> box);
+void SetCardSheetShownForTest(std::function<void(HWND sheet)> shown);
 
 }  // namespace card

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "cardfile/CardFileFormat.h"
+#include "cardfile/CardServices.h"
+#include "cardfile/CardfileSet.h"
+#include "cardfile/CardfileState.h"
+#include "cardfile/WorkingFile.h"
+#include "cardfile/ui/CardBook.h"
+#include "cardfile/ui/CardTextSheets.h"
+#include "platform/win/TestSupport.h"
+#include "platform/win/Windows.h"
+
+using namespace card;
+
+namespace {
+
+LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class CardTextSheetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid());
+    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+      std::string dir = home_.path().toStdString() + "/" + var;
+      QDir().mkpath(QString::fromStdString(dir));
+      QFile::setPermissions(QString::fromStdString(dir), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+      setenv(var, dir.c_str(), 1);
+    }
+    dir_ = home_.path().toStdString();
+    SetCardDataFolder(dir_ + "/data/");
+    QDir().mkpath(home_.path() + "/data");
+    hv::test::Init();
+    hv::test::ClearMessageBoxes();
+    ResetServices();
+    Services().now = [] { return 1700000000; };
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = HostProc;
+      wc.lpszClassName = "HvCardSheetsTestHost";
+      ASSERT_NE(RegisterClassA(&wc), 0);
+      registered = true;
+    }
+    ASSERT_EQ(NewCardBook(OpenCardfile(), "Name\r\nPhone\r\n"), 1);
+    host_ = CreateWindowExA(0, "HvCardSheetsTestHost", "Cards", WS_OVERLAPPEDWINDOW, 0, 0, 800, 500, nullptr, nullptr,
+                            nullptr, nullptr);
+    ASSERT_NE(host_, nullptr);
+    book_ = CreateCardBook(host_, nullptr);
+    ASSERT_NE(book_, nullptr);
+    MoveWindow(book_, 0, 0, 800, 500, TRUE);
+    ShowWindow(host_, SW_SHOW);
+    hv::test::PumpUntilIdle();
+  }
+  void TearDown() override {
+    SetCardSheetFileBoxForTest(nullptr);
+    SetCardSheetShownForTest(nullptr);
+    if (IsWindow(host_)) DestroyWindow(host_);
+    hv::test::PumpUntilIdle();
+    ResetServices();
+  }
+  QTemporaryDir home_;
+  std::string dir_;
+  HWND host_ = nullptr;
+  HWND book_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CardTextSheetsTest, ImportOpensTheNewCardfileAndExportWritesItsCardsBack) {
+  const std::string csv = "Name;City;Note\r\nYoung;\"Oslo; Norway\";met twice\r\nAdams;Rome;\r\n";
+  std::ofstream(dir_ + "/people.csv", std::ios::binary) << csv;
+  std::string openAnswer = dir_ + "/people.csv", saveAnswer = dir_ + "/people.hcf";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return save ? saveAnswer : openAnswer; });
+  std::string preview;
+  SetCardSheetShownForTest([&](HWND sheet) {
+    hv::test::PumpUntilIdle();
+    char text[256] = {};
+    GetDlgItemTextA(sheet, 104, text, sizeof text);
+    preview = text;
+    hv::test::SavePng(hv::test::GrabWindow(sheet), "import_sheet.png");
+    PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  EXPECT_EQ(preview, "2 cards with 2 fields will be read.");
+  OpenCardfileState& st = OpenCardfile();
+  EXPECT_EQ(st.path, saveAnswer);
+  ASSERT_EQ(st.CardCount(), 2);
+  EXPECT_STREQ(st.index[0].line, "Adams, Rome");
+  EXPECT_GE(FindCardfileInSet(TheCardfileSet(), saveAnswer), 0);
+
+  // Importing over a cardfile of the set is refused; the next name is taken.
+  std::string second = dir_ + "/again.hcf";
+  int asked = 0;
+  SetCardSheetFileBoxForTest([&](bool save, const char*) {
+    if (!save) return openAnswer;
+    return ++asked == 1 ? saveAnswer : second;
+  });
+  hv::test::ScriptMessageBox(IDOK);
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(OpenCardfile().path, second);
+
+  saveAnswer = dir_ + "/out.csv";
+  SetCardSheetFileBoxForTest([&](bool, const char*) { return saveAnswer; });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardExportSheet(host_), 1);
+  EXPECT_EQ(ReadAll(saveAnswer),
+            "Name,City,Note,More lines\r\nAdams,Rome,,\r\nYoung,Oslo; Norway,met twice,\r\n");
+}
