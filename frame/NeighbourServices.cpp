@@ -12,6 +12,7 @@
 #include "cardfile/ui/CardBookCommands.h"
 #include "cardfile/ui/CardMessageBoxes.h"
 #include "cardfile/ui/CardTextSheets.h"
+#include "cardfile/ui/CardUndoCommand.h"
 #include "frame/DataFolder.h"
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
@@ -106,8 +107,9 @@ NeighbourServices Placeholders()
         return std::any_of(index.begin(), index.end(), [](const card::CardIndexEntry& e) { return (e.flags & card::kEntryMarked) != 0; });
     };
     s.isCurrentCardMarked = [] { return CardBookRuns() && (card::OpenCardfile().currentEntry.flags & card::kEntryMarked); };
-    s.setUndoMenuText = [](HMENU menu) {                  // nothing to undo
-        EnableMenuItem(menu, 200, MF_BYCOMMAND | MF_DISABLED | MF_GRAYED);
+    s.setUndoMenuText = [](HMENU menu) {
+        if (CardBookRuns()) card::SetCardUndoMenuText(menu);
+        else EnableMenuItem(menu, 200, MF_BYCOMMAND | MF_DISABLED | MF_GRAYED);  // nothing to undo
     };
     s.querySaveNotes = [](int answer) { return answer; };  // no notes open: nothing to save
     s.noteCount = [] { return 0; };                       // no notes file is open
@@ -528,7 +530,7 @@ int SwitchToCardfile(int index)
     if (answer) UpdateMainCaption();
     return answer;
 }
-int UndoCardAction() { return Service("UndoCardAction", 0, 0); }
+int UndoCardAction() { return Service("UndoCardAction", 0, CardBookRuns() ? card::UndoCardCommand() : 0); }
 int CutOrCopyCommand(UINT command) { return Service("CutOrCopyCommand", command, 0); }
 int PasteCommand() { return Service("PasteCommand", 0, 0); }
 int FontCommand(UINT command) { return Service("FontCommand", command, 0); }
