@@ -79,6 +79,12 @@ bool WriteFontsFile(const std::string& path, const std::vector<FontSlotRecord>& 
   return sys::ReplaceFileAtomically(path, FormatFontsFile(records));
 }
 
+namespace {
+// Set once the file was read (or looked for) or a font was chosen: before that a save would
+// replace the user's file with nothing.
+bool g_slotsKnown = false;
+}  // namespace
+
 std::vector<FontSlotRecord>& BookFontSlots() {
   static std::vector<FontSlotRecord> slots;
   return slots;
@@ -91,6 +97,7 @@ const FontSlotRecord* FindFontSlot(std::uint16_t slot) {
 }
 
 void SetFontSlot(const FontSlotRecord& record) {
+  g_slotsKnown = true;
   auto& slots = BookFontSlots();
   for (auto& r : slots)
     if (r.slot == record.slot) {
@@ -102,13 +109,17 @@ void SetFontSlot(const FontSlotRecord& record) {
 
 int LoadBookFontSlots() {
   std::vector<FontSlotRecord> records;
-  if (!ReadFontsFile(FontsFilePath(), records)) return 0;
+  const bool read = ReadFontsFile(FontsFilePath(), records);
+  // A damaged file is left as it is until the user chooses a font.
+  g_slotsKnown = read || !FileExists(FontsFilePath());
+  if (!read) return 0;
   BookFontSlots().clear();
   for (const auto& r : records) SetFontSlot(r);
   return 1;
 }
 
 int SaveBookFontSlots() {
+  if (!g_slotsKnown) return 1;
   std::vector<FontSlotRecord> ordered;
   for (std::uint16_t slot : kFontSlotOrder)
     if (const FontSlotRecord* r = FindFontSlot(slot)) ordered.push_back(*r);

@@ -51,6 +51,7 @@ bool WriteFontsFile(const std::string& path, const std::vector<FontSlotRecord>& 
 std::vector<FontSlotRecord>& BookFontSlots();
 const FontSlotRecord* FindFontSlot(std::uint16_t slot);
 void SetFontSlot(const FontSlotRecord& record);
+// Nothing is written before the file was read or a font was chosen.
 int LoadBookFontSlots();
 int SaveBookFontSlots();
 

@@ -11,6 +11,7 @@
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/ui/CardBookCommands.h"
 #include "cardfile/ui/CardMessageBoxes.h"
+#include "cardfile/ui/CardBookFonts.h"
 #include "cardfile/ui/CardTextSheets.h"
 #include "cardfile/ui/CardUndoCommand.h"
 #include "frame/DataFolder.h"
@@ -140,7 +141,16 @@ NeighbourServices Placeholders()
     s.syncInProgress = [] { return false; };
     s.viewCommand = [](int, UINT, LPARAM) { return 0; };  // the view's own commands do nothing
     s.saveCalendar = [] { return HasCalendar() ? ::SaveCalendarFile(Cal().window) : 1; };
-    s.serviceCall = [](const char*, LPARAM, int answer) { return answer; };
+    // The book fonts' boxes are modal: they run from here, where a test's own hook stands in.
+    s.serviceCall = [](const char* name, LPARAM arg, int answer) {
+        const std::string service = name;
+        if (service == "FontCommand") {
+            HWND subject = Neighbours().getPageSubjectEdit();
+            return card::FontCommand(Frame().mainWindow, static_cast<UINT>(arg), subject && GetFocus() == subject);
+        }
+        if (service == "ChooseSetupFonts") return card::ChooseSetupFonts(reinterpret_cast<HWND>(arg));
+        return answer;
+    };
     s.windowOf = [](const char*, HWND) -> HWND { return nullptr; };
     return s;
 }
@@ -262,6 +272,7 @@ HWND CreateCardBookWindow(HWND mainWindow)
         DestroyWindow(page);
         return nullptr;
     }
+    card::LoadBookFonts();
     ShowWindow(book, SW_SHOW);
     return page;
 }
@@ -492,7 +503,7 @@ void SendDateRefresh(TimeValue date)
 
 int CardBookListValue() { return Service("CardBookListValue", 0, -1); }  // no card book: the share stays
 void SaveRecentNotesFiles() { Service("SaveRecentNotesFiles", 0, 0); }
-void SaveFontsFile() { Service("SaveFontsFile", 0, 0); }
+void SaveFontsFile() { Service("SaveFontsFile", 0, card::SaveFontsFile()); }
 void TouchWorkingFile(const std::string&) { Service("TouchWorkingFile", 0, 0); }
 
 // The card file's state decides (a refusal beeps); a stand-in subsystem may still answer.
