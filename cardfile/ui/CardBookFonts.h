@@ -39,11 +39,11 @@ LOGFONTA LogFontFromRecord(const FontSlotRecord& record, HDC dc);
 // The font of a slot made from its record (null: the default is used); kept until replaced.
 HFONT BookSlotFont(std::uint16_t slot);
 // Called with the slots whose fonts changed (the books repaint).
-void SetBookFontsChangedHook(std::function<void(unsigned slots)> hook);
+void SetBookFontsChangedHook(std::function<void(unsigned slotBits)> hook);
 
 // Builds the entries of the slots asked for (order 1, 4, 2, 8, 16, 32), runs the box and applies
 // the entries the user applied. Returns the box's result.
-int ChooseFontSlots(HWND owner, int minPoints, int maxPoints, unsigned slots);
+int ChooseFontSlots(HWND owner, int minPoints, int maxPoints, unsigned slotBits);
 // The application set-up's fonts: slots 1, 2, 4 and 8, sizes 8 to 14.
 int ChooseSetupFonts(HWND owner);
 // Commands 910-914: 910 slot 1, 911 slot 4, 912 slot 2, 914 slot 8, 913 slot 16 when
