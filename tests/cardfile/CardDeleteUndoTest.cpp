@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "cardfile/CardCommit.h"
 #include "cardfile/CardDelete.h"
 #include "cardfile/CardFileFormat.h"
 #include "cardfile/CardServices.h"
+#include "cardfile/CardSort.h"
 #include "cardfile/CardTextImport.h"
 #include "cardfile/CardUndo.h"
 #include "cardfile/WorkingFile.h"
@@ -189,4 +191,36 @@ TEST_F(CardDeleteUndoTest, MenuTextsFollowTheRecordKinds) {
   RecordTextUndo(st, kUndoTextCut, "b", "a");
   DropTextUndo(st);
   EXPECT_EQ(UndoMenuTextId(st, false), 0u);
+}
+
+TEST_F(CardDeleteUndoTest, AFieldChangeIsUndoneInMemoryAndForARecoveryAlike) {
+  OpenCardfileState st = Open("Ann,Oslo\r\nBo,Rome\r\n", "d.hcf", "Name,City\r\n");
+  ASSERT_EQ(RecordFieldUndo(st, kUndoFields), 1);
+  FieldChangeEntry added{};
+  added.kind = 1;
+  added.position = 1;
+  std::strcpy(added.name, "Phone");
+  ASSERT_EQ(RewriteAndSortCards(st, {added}, false, std::string("Name\r\nPhone\r\nCity\r\n")), 1);
+  ASSERT_EQ(st.fieldCount, 3);
+  EXPECT_EQ(UndoMenuTextId(st, false), 1628u);
+  ASSERT_EQ(UndoCardRecord(st), 1);
+  EXPECT_EQ(st.fieldCount, 2);
+  std::string names;
+  ASSERT_EQ(ReadFieldNames(st, names), 1);
+  EXPECT_EQ(names, "Name\r\nCity\r\n");
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(st, st.index[0], body), 1);
+  EXPECT_EQ(body.text, "Ann\r\nOslo\r\n");
+  // The next start recovers the same two fields.
+  const std::string copy = Path("copy.hcf");
+  WriteBytes(copy, ReadBytes(Path("d.hcf")));
+  std::filesystem::last_write_time(copy, std::filesystem::last_write_time(Path("d.hcf")));
+  WriteBytes(WorkingFilePath(copy), ReadBytes(WorkingFilePath(Path("d.hcf"))));
+  OpenCardfileState back;
+  InitCardFileState(back);
+  answer_ = kAnswerYes;
+  ASSERT_EQ(CardFileOpen(back, copy, false), 1);
+  EXPECT_EQ(back.fieldCount, 2);
+  ASSERT_EQ(ReadCardRecord(back, back.index[1], body), 1);
+  EXPECT_EQ(body.text, "Bo\r\nRome\r\n");
 }
