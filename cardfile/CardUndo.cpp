@@ -7,6 +7,7 @@
 
 #include "cardfile/CardCommit.h"
 #include "cardfile/CardIndex.h"
+#include "cardfile/CardRecordCopy.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardText.h"
@@ -41,53 +42,13 @@ CardUndoRecord& Fresh(const OpenCardfileState& st, std::uint32_t kind) {
 }
 
 // Writes the cards live again in one batch: all of them become live together or none does.
-// Each record is the card's stored bytes as they are (the text keeps its stamp), written
-// pending through one buffer; the entries point at their new records on success.
+// The entries point at their new records on success.
 bool WriteCardsLive(OpenCardfileState& st, std::vector<CardIndexEntry>& entries, const std::string* names) {
   CardFilePair pair;
   if (!OpenCardFilePair(st, pair) || !pair.working) return false;
   const std::uint64_t batchStart = pair.working.Size();
   std::vector<CardIndexEntry> copies = entries;
-  static const DiskFile kNoFile;
-  ReadAhead cardReader(pair.card ? pair.card : kNoFile);
-  ReadAhead workReader(pair.working);
-  std::string buffer;
-  buffer.reserve(2 << 20);
-  std::uint64_t at = batchStart;
-  bool ok = true;
-  const auto flush = [&] {
-    if (!buffer.empty() && !pair.working.WriteAt(at, buffer.data(), buffer.size())) return false;
-    at += buffer.size();
-    buffer.clear();
-    return true;
-  };
-  for (auto& e : copies) {
-    if (e.flags & kEntryPlaceholder) continue;
-    const bool inWorking = e.flags & kEntryInWorkingFile;
-    const std::size_t bytes = BodyBytes(e);
-    if (bytes > kMaxBodyBytes || at + buffer.size() > 0xFFFFFFFFull - kMaxCardRecordBytes) {
-      ok = false;
-      break;
-    }
-    if (buffer.size() + kCardRecordHead + bytes > buffer.capacity() && !flush()) {
-      ok = false;
-      break;
-    }
-    CardIndexEntry copy = e;
-    copy.offset = static_cast<std::uint32_t>(at + buffer.size());
-    copy.flags = static_cast<std::uint8_t>(kEntryInWorkingFile | (e.flags & kEntryMarked));
-    const std::size_t head = buffer.size();
-    buffer.push_back(static_cast<char>(kMarkCard + kMarkSuperseded));
-    buffer.append(reinterpret_cast<const char*>(&copy), sizeof copy);
-    buffer.resize(head + kCardRecordHead + bytes);
-    const std::uint64_t from = e.offset + (inWorking ? kCardRecordHead : 0);
-    if (bytes && !(inWorking ? workReader : cardReader).ReadAt(from, buffer.data() + head + kCardRecordHead, bytes)) {
-      ok = false;
-      break;
-    }
-    e = copy;
-  }
-  ok = ok && flush();
+  bool ok = CopyCardRecords(pair, pair.working, copies, true);
   FieldNamesLocator locator = st.locator;
   if (ok && names) ok = AppendFieldNamesRecord(pair.working, locator, *names, true) != 0;
   if (ok) ok = AppendBatchCommit(pair.working, batchStart) != 0;
