@@ -16,6 +16,7 @@
 #include "cardfile/CardfileSet.h"
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/ui/CardMessageBoxes.h"
+#include "cardfile/ui/CardQueryDialog.h"
 #include "frame/shared/TextEdition.h"
 #include "platform/sys/File.h"
 #include "platform/sys/ResourceIds.h"
@@ -322,6 +323,7 @@ int CardFeatureCommand(HWND owner, UINT command, LPARAM) {
   switch (command) {
     case 112: return RunCardImportSheet(owner), 1;
     case 113: return RunCardExportSheet(owner), 1;
+    case 506: return QueryIntoNewCardfile(owner), 1;
     default: return 0;
   }
 }

@@ -14,7 +14,10 @@
 #include "cardfile/CardfileState.h"
 #include "cardfile/WorkingFile.h"
 #include "cardfile/ui/CardBook.h"
+#include "cardfile/CardQuery.h"
+#include "cardfile/ui/CardQueryDialog.h"
 #include "cardfile/ui/CardTextSheets.h"
+#include "platform/win/Controls.h"
 #include "platform/win/TestSupport.h"
 #include "platform/win/Windows.h"
 
@@ -121,4 +124,43 @@ TEST_F(CardTextSheetsTest, ImportOpensTheNewCardfileAndExportWritesItsCardsBack)
   ASSERT_EQ(RunCardExportSheet(host_), 1);
   EXPECT_EQ(ReadAll(saveAnswer),
             "Name,City,Note,More lines\r\nAdams,Rome,,\r\nYoung,Oslo; Norway,met twice,\r\n");
+}
+
+TEST_F(CardTextSheetsTest, TheQueryDialogStoresItsRowsAndTheMatchesOpenAsANewTab) {
+  std::ofstream(dir_ + "/q.csv", std::ios::binary) << "Name,City\r\nAdams,Rome\r\nBaker,Oslo\r\nDavis,Rome\r\n";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return save ? dir_ + "/q.hcf" : dir_ + "/q.csv"; });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  // The untitled cardfile of the start is saved away first: only one untitled cardfile may exist.
+  CardfileSet& set = TheCardfileSet();
+  for (std::size_t i = 0; i < set.records.size(); ++i)
+    if (set.records[i].path.empty()) {
+      set.records.erase(set.records.begin() + static_cast<long>(i));
+      if (set.current > static_cast<int>(i)) --set.current;
+      break;
+    }
+  SetQueryDialogShownForTest([](HWND dlg) {
+    hv::test::PumpUntilIdle();
+    SendDlgItemMessageA(dlg, 100, CB_SETCURSEL, 2, 0);  // City
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(100, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 100)));
+    SendDlgItemMessageA(dlg, 101, CB_SETCURSEL, 0, 0);  // contains
+    SetDlgItemTextA(dlg, 102, "rome");
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(102, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 102)));
+    hv::test::PumpUntilIdle();
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 101, CB_GETCOUNT, 0, 0), 8);
+    hv::test::SavePng(hv::test::GrabWindow(dlg), "query_dialog.png");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(QueryIntoNewCardfile(host_), 1);
+  SetQueryDialogShownForTest(nullptr);
+  EXPECT_STREQ(TheCardQuery().conditions[0].value, "ROME");
+  const OpenCardfileState& st = OpenCardfile();
+  EXPECT_TRUE(st.path.empty());
+  ASSERT_EQ(st.CardCount(), 2);
+  EXPECT_STREQ(st.index[0].line, "Adams, Rome");
+  EXPECT_STREQ(st.index[1].line, "Davis, Rome");
+  // A second query while that one is untitled is refused.
+  hv::test::ScriptMessageBox(IDOK);
+  EXPECT_EQ(QueryIntoNewCardfile(host_), 0);
 }
