@@ -15,6 +15,7 @@
 #include "cardfile/CardfileOpening.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/ui/CardBook.h"
+#include "cardfile/ui/CardDeleteDialog.h"
 #include "cardfile/ui/CardMessageBoxes.h"
 #include "cardfile/ui/CardQueryDialog.h"
 #include "frame/shared/TextEdition.h"
@@ -324,6 +325,7 @@ int CardFeatureCommand(HWND owner, UINT command, LPARAM) {
     case 112: return RunCardImportSheet(owner), 1;
     case 113: return RunCardExportSheet(owner), 1;
     case 506: return QueryIntoNewCardfile(owner), 1;
+    case 404: return DeleteCardsCommand(owner), 1;
     default: return 0;
   }
 }

@@ -95,7 +95,7 @@ TEST_F(CardFontsFileTest, SlotsAreSavedInSlotOrderAndAFailedWriteKeepsTheOldFile
   BookFontSlots().clear();
   ASSERT_EQ(LoadBookFontSlots(), 1);
   ASSERT_NE(FindFontSlot(kSlotCardList), nullptr);
-  EXPECT_EQ(FindFontSlot(kSlotCardList)->points, 12);
+  EXPECT_EQ(int{FindFontSlot(kSlotCardList)->points}, 12);
   EXPECT_EQ(FindFontSlot(kSlotCardText), nullptr);
 }
 
@@ -116,7 +116,7 @@ TEST_F(CardFontsFileTest, ThousandsOfDamagedFilesNeverCrash) {
       ++read;
       for (const auto& r : out) {
         EXPECT_LT(std::strlen(r.face), sizeof r.face);
-        EXPECT_GE(r.points, 1);
+        EXPECT_GE(int{r.points}, 1);
       }
     } else {
       EXPECT_TRUE(out.empty());

@@ -155,8 +155,8 @@ TEST_F(CardQueryTest, RowsThatCannotMakeAConditionFail) {
   ASSERT_EQ(MakeQueryCondition(kNames, 3, "company", "=", "   acme", q), 1);
   EXPECT_STREQ(q.fieldName, "COMPANY");
   EXPECT_STREQ(q.value, "ACME");
-  EXPECT_EQ(q.fieldIndex, 1);
-  EXPECT_EQ(q.code, kQueryEqual);
+  EXPECT_EQ(int{q.fieldIndex}, 1);
+  EXPECT_EQ(int{q.code}, kQueryEqual);
   EXPECT_EQ(QueryTokenOfCode(kQueryNotEqual), "!=");
   EXPECT_EQ(QueryCodeOfToken("!="), kQueryNotEqual);
 }

@@ -71,8 +71,8 @@ TEST(CardBookFontsTest, AppliedSlotsKeepTheirFontWhateverTheBoxEndsWith) {
   // The second entry (card text) was applied with 12 points; the list font stays as it was.
   EXPECT_EQ(changed, kSlotCardText);
   ASSERT_NE(FindFontSlot(kSlotCardText), nullptr);
-  EXPECT_EQ(FindFontSlot(kSlotCardText)->points, 12);
-  EXPECT_EQ(FindFontSlot(kSlotCardList)->points, 9);
+  EXPECT_EQ(int{FindFontSlot(kSlotCardText)->points}, 12);
+  EXPECT_EQ(int{FindFontSlot(kSlotCardList)->points}, 9);
   EXPECT_NE(BookSlotFont(kSlotCardText), nullptr);
   LOGFONTA lf = LogFontFromRecord(*FindFontSlot(kSlotCardText), nullptr);
   EXPECT_EQ(lf.lfHeight, -16);
