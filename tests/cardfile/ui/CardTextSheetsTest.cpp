@@ -15,9 +15,12 @@
 #include "cardfile/WorkingFile.h"
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/CardQuery.h"
+#include "cardfile/ui/CardDeleteDialog.h"
 #include "cardfile/ui/CardQueryDialog.h"
+#include "cardfile/ui/CardUndoCommand.h"
 #include "cardfile/ui/CardTextSheets.h"
 #include "platform/win/Controls.h"
+#include "platform/win/Dialogs.h"
 #include "platform/win/TestSupport.h"
 #include "platform/win/Windows.h"
 
@@ -163,4 +166,34 @@ TEST_F(CardTextSheetsTest, TheQueryDialogStoresItsRowsAndTheMatchesOpenAsANewTab
   // A second query while that one is untitled is refused.
   hv::test::ScriptMessageBox(IDOK);
   EXPECT_EQ(QueryIntoNewCardfile(host_), 0);
+}
+
+TEST_F(CardTextSheetsTest, TheDeleteDialogDeletesARangeAndUndoBringsItBack) {
+  std::ofstream(dir_ + "/d.csv", std::ios::binary) << "Name\r\nAdams\r\nBaker\r\nClark\r\nDavis\r\n";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return save ? dir_ + "/d.hcf" : dir_ + "/d.csv"; });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  ASSERT_EQ(OpenCardfile().CardCount(), 4);
+  SetDeleteDialogShownForTest([](HWND dlg) {
+    hv::test::PumpUntilIdle();
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 451)));  // no card is marked
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 319)));
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(454, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 454)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, 319)));
+    SetDlgItemTextA(dlg, 319, "b");
+    SetDlgItemTextA(dlg, 320, "c");
+    CheckDlgButton(dlg, 457, BST_UNCHECKED);
+    hv::test::PumpUntilIdle();
+    hv::test::SavePng(hv::test::GrabWindow(dlg), "delete_cards.png");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(DeleteCardsCommand(host_), 1);
+  SetDeleteDialogShownForTest(nullptr);
+  std::vector<std::string> lines;
+  for (const auto& e : OpenCardfile().index) lines.emplace_back(e.line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Adams", "Davis"}));
+  ASSERT_EQ(UndoCardCommand(), 1);
+  lines.clear();
+  for (const auto& e : OpenCardfile().index) lines.emplace_back(e.line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Adams", "Baker", "Clark", "Davis"}));
 }
