@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <random>
 
 #include "cardfile/CardFieldNames.h"
@@ -273,4 +277,46 @@ TEST_F(CardTextImportTest, ThousandsOfDamagedTextsGiveErrorsOrCardsNeverACrash) 
   }
   EXPECT_GT(faults, 0);
   EXPECT_GT(plans, 0);
+}
+
+// A kill at any moment of an import over an existing cardfile leaves either the old file or the
+// whole new one, never a part (and never a temporary file that a later run would take).
+TEST_F(CardTextImportTest, AKilledImportLeavesTheOldCardfileOrTheWholeNewOne) {
+  std::string csv = "Name,City,Note\r\n";
+  for (int i = 0; i < 3000; ++i) csv += "Person " + std::to_string(i) + ",Town,\"a note\r\nof two lines\"\r\n";
+  const TextImportPlan plan = PlanTextImport(csv, {}, false);
+  ASSERT_FALSE(plan.error);
+  const std::string path = Path("target.hcf");
+  ASSERT_EQ(WriteImportedCardfile(PlanTextImport("Name\r\nOld\r\n", {}, false), path), 1);
+  const std::string oldBytes = ReadBytes(path);
+  const auto begun = std::chrono::steady_clock::now();
+  ASSERT_EQ(WriteImportedCardfile(plan, Path("whole.hcf")), 1);
+  // Kills fall anywhere from before the write to a little after it (a fork adds its own time).
+  const auto tookUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun).count();
+  const unsigned spanUs = static_cast<unsigned>(std::max<long long>(2000, tookUs * 3));
+  const std::string newBytes = ReadBytes(Path("whole.hcf"));
+  std::mt19937 rng(112);
+  int sawOld = 0, sawNew = 0;
+  for (int run = 0; run < 200; ++run) {
+    WriteBytes(path, oldBytes);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::_exit(WriteImportedCardfile(plan, path) ? 0 : 1);
+    }
+    ::usleep(static_cast<useconds_t>(rng() % spanUs));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const std::string now = ReadBytes(path);
+    // The new file holds the moment of its save: compare all but the header's saved time.
+    const bool isOld = now == oldBytes;
+    const bool isNew = now.size() == newBytes.size() && now.compare(60, std::string::npos, newBytes, 60) == 0;
+    EXPECT_TRUE(isOld || isNew) << "run " << run << ": " << now.size() << " bytes";
+    sawOld += isOld;
+    sawNew += isNew;
+    sys::RemoveStaleTemporaries(path);
+  }
+  EXPECT_GT(sawOld, 0);
+  EXPECT_GT(sawNew, 0);
 }
