@@ -18,6 +18,7 @@
 #include "cardfile/ui/CardDeleteDialog.h"
 #include "cardfile/ui/CardMessageBoxes.h"
 #include "cardfile/ui/CardQueryDialog.h"
+#include "cardfile/ui/CardSortDialog.h"
 #include "frame/shared/TextEdition.h"
 #include "platform/sys/File.h"
 #include "platform/sys/ResourceIds.h"
@@ -326,6 +327,7 @@ int CardFeatureCommand(HWND owner, UINT command, LPARAM) {
     case 113: return RunCardExportSheet(owner), 1;
     case 506: return QueryIntoNewCardfile(owner), 1;
     case 404: return DeleteCardsCommand(owner), 1;
+    case 412: return RunSortDialog(owner), 1;
     default: return 0;
   }
 }

@@ -17,6 +17,7 @@
 #include "cardfile/CardQuery.h"
 #include "cardfile/ui/CardDeleteDialog.h"
 #include "cardfile/ui/CardQueryDialog.h"
+#include "cardfile/ui/CardSortDialog.h"
 #include "cardfile/ui/CardUndoCommand.h"
 #include "cardfile/ui/CardTextSheets.h"
 #include "platform/win/Controls.h"
@@ -196,4 +197,32 @@ TEST_F(CardTextSheetsTest, TheDeleteDialogDeletesARangeAndUndoBringsItBack) {
   lines.clear();
   for (const auto& e : OpenCardfile().index) lines.emplace_back(e.line);
   EXPECT_EQ(lines, (std::vector<std::string>{"Adams", "Baker", "Clark", "Davis"}));
+}
+
+TEST_F(CardTextSheetsTest, TheSortDialogTakesTheIndexFieldsAndTheDirection) {
+  std::ofstream(dir_ + "/s.csv", std::ios::binary) << "Name,City\r\nAdams,Rome\r\nBaker,Oslo\r\nClark,Lyon\r\n";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return save ? dir_ + "/s.hcf" : dir_ + "/s.csv"; });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  SetSortDialogShownForTest([](HWND dlg) {
+    hv::test::PumpUntilIdle();
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));  // nothing would change yet
+    // City alone, descending.
+    SendDlgItemMessageA(dlg, 312, LB_SETCURSEL, 0, 0);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(310, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 310)));
+    CheckRadioButton(dlg, 157, 158, 158);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(158, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 158)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+    hv::test::PumpUntilIdle();
+    hv::test::SavePng(hv::test::GrabWindow(dlg), "sort_dialog.png");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(RunSortDialog(host_), 1);
+  SetSortDialogShownForTest(nullptr);
+  const OpenCardfileState& st = OpenCardfile();
+  EXPECT_EQ(st.IndexDefinition(), "City");
+  EXPECT_EQ(st.sortDirection, kSortDescending);
+  std::vector<std::string> lines;
+  for (const auto& e : st.index) lines.emplace_back(e.line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Rome", "Oslo", "Lyon"}));
 }

@@ -1,0 +1,16 @@
+// The sort dialog (dialog 1038, command 412): the fields that make the index line, in order,
+// and the direction.
+#pragma once
+
+#include <functional>
+
+#include "platform/win/Windows.h"
+
+namespace card {
+
+// 0 when the current card could not be committed, else 1.
+int RunSortDialog(HWND owner);
+INT_PTR CALLBACK SortCardfileDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+void SetSortDialogShownForTest(std::function<void(HWND dialog)> shown);
+
+}  // namespace card
