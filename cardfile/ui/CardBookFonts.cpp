@@ -118,6 +118,28 @@ LOGFONTA LogFontFromRecord(const FontSlotRecord& record, HDC dc) {
   return lf;
 }
 
+int FontToRecord(HFONT font, FontSlotRecord& record, std::uint16_t slot) {
+  LOGFONTA lf{};
+  if (!font || !GetObjectA(font, sizeof lf, &lf)) return 0;
+  HDC screen = GetDC(nullptr);
+  FontToRecord(lf, record, slot, screen);
+  ReleaseDC(nullptr, screen);
+  return 1;
+}
+
+HFONT CreateFontFromRecord(HDC dc, const FontSlotRecord& record) {
+  const LOGFONTA lf = LogFontFromRecord(record, dc);
+  return CreateFontIndirectA(&lf);
+}
+
+void GetFontStyleText(HWND dialog, int comboId, const LOGFONTA& font, std::string& out) {
+  const int entry = (font.lfWeight >= FW_BOLD ? 2 : 0) + (font.lfItalic ? 1 : 0);
+  char buf[64] = {};
+  if (SendDlgItemMessageA(dialog, comboId, CB_GETLBTEXT, static_cast<WPARAM>(entry), reinterpret_cast<LPARAM>(buf)) < 0)
+    buf[0] = '\0';
+  out = buf;
+}
+
 HFONT BookSlotFont(std::uint16_t slot) {
   if (auto it = SlotFonts().find(slot); it != SlotFonts().end()) return it->second;
   const FontSlotRecord* r = FindFontSlot(slot);

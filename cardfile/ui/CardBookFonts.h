@@ -35,6 +35,11 @@ UINT_PTR CALLBACK CardNoteFontHook(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
 // A record from a font and back (points through the DC's dots per inch; 96 without one).
 void FontToRecord(const LOGFONTA& font, FontSlotRecord& record, std::uint16_t slot, HDC dc);
 LOGFONTA LogFontFromRecord(const FontSlotRecord& record, HDC dc);
+// The same through font handles (the glance views keep their own records).
+int FontToRecord(HFONT font, FontSlotRecord& record, std::uint16_t slot);
+HFONT CreateFontFromRecord(HDC dc, const FontSlotRecord& record);
+// The style combo's entry for a weight and italic flag (regular, italic, bold, bold italic).
+void GetFontStyleText(HWND dialog, int comboId, const LOGFONTA& font, std::string& out);
 
 // The font of a slot made from its record (null: the default is used); kept until replaced.
 HFONT BookSlotFont(std::uint16_t slot);

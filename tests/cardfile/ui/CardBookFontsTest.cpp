@@ -78,3 +78,24 @@ TEST(CardBookFontsTest, AppliedSlotsKeepTheirFontWhateverTheBoxEndsWith) {
   EXPECT_EQ(lf.lfHeight, -16);
   DestroyWindow(g_script.host);
 }
+
+TEST(CardBookFontsTest, RecordsAndFontHandlesGoBothWays) {
+  hv::test::Init();
+  FontSlotRecord r{};
+  std::strcpy(r.face, "Serif");
+  r.points = 10;
+  r.weight = 700;
+  r.italic = 1;
+  HFONT font = CreateFontFromRecord(nullptr, r);
+  ASSERT_NE(font, nullptr);
+  LOGFONTA lf{};
+  ASSERT_NE(GetObjectA(font, sizeof lf, &lf), 0);
+  EXPECT_EQ(lf.lfHeight, -13);  // 10 points at 96 dpi
+  EXPECT_EQ(lf.lfWeight, 700);
+  FontSlotRecord back{};
+  ASSERT_EQ(FontToRecord(font, back, 0), 1);
+  EXPECT_STREQ(back.face, "Serif");
+  EXPECT_EQ(int{back.weight}, 700);
+  EXPECT_EQ(int{back.italic}, 1);
+  DeleteObject(font);
+}
