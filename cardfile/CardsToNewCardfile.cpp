@@ -1,5 +1,7 @@
 #include "cardfile/CardsToNewCardfile.h"
 
+#include <algorithm>
+
 #include "cardfile/CardDelete.h"
 #include "cardfile/CardFeatureStrings.h"
 #include "cardfile/CardQuery.h"
@@ -45,7 +47,11 @@ bool ChooseCards(const OpenCardfileState& st, const CardFilePair& pair, int quer
       if (Contains(st.index[i].line, st.searchText)) out.push_back(i);
     return true;
   }
-  CardBody body;
+  // The texts are read front to back through windows of the two files.
+  static const DiskFile kNoFile;
+  ReadAhead cardReader(pair.card ? pair.card : kNoFile);
+  ReadAhead workReader(pair.working ? pair.working : kNoFile);
+  std::string text;
   for (int i = 0; i < n; ++i) {
     const CardIndexEntry& e = st.index[i];
     if (!queryFlag && scope == kScopeMarked && !IsCardMarked(&e)) continue;
@@ -53,8 +59,14 @@ bool ChooseCards(const OpenCardfileState& st, const CardFilePair& pair, int quer
       out.push_back(i);
       continue;
     }
-    if (!ReadCardRecordFrom(st, pair.Pick(e.flags & kEntryInWorkingFile ? kBlockInWorkingFile : 0), e, body)) return false;
-    const bool take = queryFlag ? CardMatchesQuery(body.text) != 0 : Contains(body.text, st.searchText);
+    const bool inWorking = e.flags & kEntryInWorkingFile;
+    text.assign(std::min<std::size_t>(e.textLength, kMaxTextBytes), '\0');
+    if ((e.flags & kEntryPlaceholder)) text.clear();
+    else if (!text.empty() &&
+             !(inWorking ? workReader : cardReader).ReadAt(e.offset + (inWorking ? kCardRecordHead : 0), text.data(), text.size()))
+      return false;
+    CutAtStampMark(text);
+    const bool take = queryFlag ? CardMatchesQuery(text) != 0 : Contains(text, st.searchText);
     if (take) out.push_back(i);
   }
   return true;

@@ -12,6 +12,9 @@
 #include "cardfile/CardTextExport.h"
 #include "cardfile/CardTextImport.h"
 #include "cardfile/CardUndo.h"
+#include "cardfile/CardSort.h"
+#include <cstring>
+#include "cardfile/CardsToNewCardfile.h"
 #include "cardfile/WorkingFile.h"
 
 using namespace card;
@@ -103,6 +106,42 @@ void BM_MatchQueryCards30000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MatchQueryCards30000)->Unit(benchmark::kMillisecond);
+
+void BM_QueryIntoNewCardfileCards30000(benchmark::State& state) {
+  Folder folder;
+  OpenCardfileState st = OpenPeople(folder, "n.hcf");
+  std::string names;
+  ReadFieldNames(st, names);
+  CardQuery& q = TheCardQuery();
+  q = CardQuery{};
+  MakeQueryCondition(names, st.fieldCount, "City", "=", "rome", q.conditions[0]);
+  q.used[0] = true;
+  const OpenCardfileState source = st;
+  for (auto _ : state) {
+    CardfileSet set;
+    OpenCardfileState open = source;
+    if (!CardsToNewCardfile(set, open, 1, kScopeCardText)) state.SkipWithError("query failed");
+  }
+}
+BENCHMARK(BM_QueryIntoNewCardfileCards30000)->Unit(benchmark::kMillisecond);
+
+void BM_AddFieldCards30000(benchmark::State& state) {
+  Folder folder;
+  for (auto _ : state) {
+    state.PauseTiming();
+    OpenCardfileState st = OpenPeople(folder, "f.hcf");
+    std::string names;
+    ReadFieldNames(st, names);
+    FieldChangeEntry added{};
+    added.kind = 1;
+    added.position = 1;
+    std::memcpy(added.name, "Title", 6);
+    const std::string newNames = names.substr(0, names.find('\n') + 1) + "Title\r\n" + names.substr(names.find('\n') + 1);
+    state.ResumeTiming();
+    if (!RewriteAndSortCards(st, {added}, true, newNames)) state.SkipWithError("rewrite failed");
+  }
+}
+BENCHMARK(BM_AddFieldCards30000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_UndoDeleteCards10000(benchmark::State& state) {
   Folder folder;
