@@ -50,7 +50,6 @@ const std::vector<PendingCommand>& PendingCommandTable()
         {4001, W::Always, kNotepad},
         // Edit menus: the card book's and the notepad's reach no card or page; the calendar's
         // reach the focused edit control when there is one.
-        {402, W::Always, kCardBook},
         {508, W::Always, kCardBook},
         {203, W::Always, kCardBook},
         {211, W::Always, kCardBook},

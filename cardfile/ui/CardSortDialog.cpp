@@ -24,6 +24,15 @@ inline constexpr int kAscending = 157, kDescending = 158;
 
 std::function<void(HWND)> g_shownForTest;
 
+// Set while the field definition dialog has the sort dialog edit its working definition.
+struct NamesPair {
+  const std::vector<std::string>* names = nullptr;
+  std::string* definition = nullptr;
+};
+NamesPair g_pair;
+
+std::string CurrentDefinition() { return g_pair.definition ? *g_pair.definition : OpenCardfile().IndexDefinition(); }
+
 std::vector<std::string> Items(HWND dlg, int id) {
   std::vector<std::string> out;
   const auto n = static_cast<int>(SendDlgItemMessageA(dlg, id, LB_GETCOUNT, 0, 0));
@@ -46,7 +55,7 @@ void UpdateButtons(HWND dlg) {
   const OpenCardfileState& st = OpenCardfile();
   const std::string definition = BuildSortDefinition(Items(dlg, kChosen), Items(dlg, kUnused));
   const std::uint8_t direction = IsDlgButtonChecked(dlg, kDescending) ? kSortDescending : kSortAscending;
-  const std::string current = st.IndexDefinition();
+  const std::string current = CurrentDefinition();
   bool same = CompareNoCase(definition, current) == 0;
   if (!same) {
     // The stored definition may have blanks after its commas.
@@ -93,7 +102,7 @@ void FillLists(HWND dlg) {
   std::string names;
   ReadFieldNames(st, names);
   std::vector<std::string> chosen;
-  const std::string definition = st.IndexDefinition();
+  const std::string definition = CurrentDefinition();
   std::size_t pos = 0;
   while (pos < definition.size()) {
     while (pos < definition.size() && definition[pos] == ' ') ++pos;
@@ -104,8 +113,13 @@ void FillLists(HWND dlg) {
     if (!name.empty()) chosen.push_back(name.substr(0, 47));
     pos = comma + 1;
   }
-  for (int i = 0; i < st.fieldCount; ++i) {
-    std::string name(CutAtColon(GetTextLine(names, i)));
+  std::vector<std::string> all;
+  if (g_pair.names) {
+    for (const auto& n : *g_pair.names) all.emplace_back(CutAtColon(std::string_view(n)));
+  } else {
+    for (int i = 0; i < st.fieldCount; ++i) all.emplace_back(CutAtColon(GetTextLine(names, i)));
+  }
+  for (const auto& name : all) {
     if (name.empty()) break;
     bool used = false;
     for (const auto& c : chosen) used = used || CompareNoCase(c, name) == 0;
@@ -155,6 +169,13 @@ INT_PTR CALLBACK SortCardfileDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
         case IDOK: {
           const std::string definition = BuildSortDefinition(Items(dlg, kChosen), Items(dlg, kUnused));
           const std::uint8_t direction = IsDlgButtonChecked(dlg, kDescending) ? kSortDescending : kSortAscending;
+          if (g_pair.definition) {
+            ApplySortChoice(OpenCardfile(), OpenCardfile().IndexDefinition(), direction);
+            const bool changed = CompareNoCase(definition, *g_pair.definition) != 0;
+            *g_pair.definition = definition;
+            EndDialog(dlg, changed ? 1 : 0);
+            return TRUE;
+          }
           EndDialog(dlg, ApplySortChoice(OpenCardfile(), definition, direction));
           return TRUE;
         }
@@ -168,6 +189,13 @@ INT_PTR CALLBACK SortCardfileDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
     default:
       return FALSE;
   }
+}
+
+bool RunSortDialogForNames(HWND owner, const std::vector<std::string>& names, std::string& definition) {
+  g_pair = {&names, &definition};
+  const INT_PTR changed = DialogBoxParamA(CardResources(), MAKEINTRESOURCEA(RID_DIALOG(1038)), owner, SortCardfileDlgProc, 0);
+  g_pair = {};
+  return changed == 1;
 }
 
 int RunSortDialog(HWND owner) {

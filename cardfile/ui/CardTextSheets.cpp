@@ -16,6 +16,7 @@
 #include "cardfile/CardfileSet.h"
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/ui/CardDeleteDialog.h"
+#include "cardfile/ui/CardFormatDialog.h"
 #include "cardfile/ui/CardMessageBoxes.h"
 #include "cardfile/ui/CardQueryDialog.h"
 #include "cardfile/ui/CardSortDialog.h"
@@ -328,6 +329,7 @@ int CardFeatureCommand(HWND owner, UINT command, LPARAM) {
     case 506: return QueryIntoNewCardfile(owner), 1;
     case 404: return DeleteCardsCommand(owner), 1;
     case 412: return RunSortDialog(owner), 1;
+    case 402: return RunCardFormatDialog(owner), 1;
     default: return 0;
   }
 }

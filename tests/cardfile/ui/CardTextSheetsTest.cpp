@@ -16,6 +16,7 @@
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/CardQuery.h"
 #include "cardfile/ui/CardDeleteDialog.h"
+#include "cardfile/ui/CardFormatDialog.h"
 #include "cardfile/ui/CardQueryDialog.h"
 #include "cardfile/ui/CardSortDialog.h"
 #include "cardfile/ui/CardUndoCommand.h"
@@ -225,4 +226,35 @@ TEST_F(CardTextSheetsTest, TheSortDialogTakesTheIndexFieldsAndTheDirection) {
   std::vector<std::string> lines;
   for (const auto& e : st.index) lines.emplace_back(e.line);
   EXPECT_EQ(lines, (std::vector<std::string>{"Rome", "Oslo", "Lyon"}));
+}
+
+TEST_F(CardTextSheetsTest, TheCardFormatDialogAddsAFieldToEveryCard) {
+  std::ofstream(dir_ + "/f.csv", std::ios::binary) << "Name,City\r\nAdams,Rome\r\nBaker,Oslo\r\n";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return save ? dir_ + "/f.hcf" : dir_ + "/f.csv"; });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  SetCardFormatShownForTest([](HWND dlg) {
+    hv::test::PumpUntilIdle();
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 38)));  // OK right after opening is disabled
+    SendDlgItemMessageA(dlg, 12, LB_SETCURSEL, 0, 0);  // after Name
+    SetDlgItemTextA(dlg, 11, "Phone:+47");
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(11, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 11)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, 1)));
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 1)));
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 12, LB_GETCOUNT, 0, 0), 3);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, 38)));
+    hv::test::PumpUntilIdle();
+    hv::test::SavePng(hv::test::GrabWindow(dlg), "field_definitions.png");
+    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(38, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 38)));
+  });
+  ASSERT_EQ(RunCardFormatDialog(host_), 1);
+  SetCardFormatShownForTest(nullptr);
+  OpenCardfileState& st = OpenCardfile();
+  EXPECT_EQ(st.fieldCount, 3);
+  std::string names;
+  ASSERT_EQ(ReadFieldNames(st, names), 1);
+  EXPECT_EQ(names, "Name\r\nPhone:+47\r\nCity\r\n");
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(st, st.index[1], body), 1);
+  EXPECT_EQ(body.text, "Baker\r\n\r\nOslo\r\n");
 }
