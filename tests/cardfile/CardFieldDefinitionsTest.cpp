@@ -15,7 +15,7 @@ namespace {
 
 std::vector<std::pair<int, int>> KindsAndPositions(const FieldDefinitionEdit& e) {
   std::vector<std::pair<int, int>> out;
-  for (const auto& c : e.Log()) out.emplace_back(c.kind, c.position);
+  for (const auto& c : e.Log()) out.emplace_back(int{c.kind}, int{c.position});
   return out;
 }
 
