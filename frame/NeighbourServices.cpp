@@ -12,6 +12,9 @@
 #include "cardfile/ui/CardBookCommands.h"
 #include "cardfile/ui/CardMessageBoxes.h"
 #include "cardfile/ui/CardfileTabs.h"
+#include "cardfile/ui/CardBookFonts.h"
+#include "cardfile/ui/CardTextSheets.h"
+#include "cardfile/ui/CardUndoCommand.h"
 #include "frame/DataFolder.h"
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
@@ -109,8 +112,9 @@ NeighbourServices Placeholders()
         return std::any_of(index.begin(), index.end(), [](const card::CardIndexEntry& e) { return (e.flags & card::kEntryMarked) != 0; });
     };
     s.isCurrentCardMarked = [] { return CardBookRuns() && (card::OpenCardfile().currentEntry.flags & card::kEntryMarked); };
-    s.setUndoMenuText = [](HMENU menu) {                  // nothing to undo
-        EnableMenuItem(menu, 200, MF_BYCOMMAND | MF_DISABLED | MF_GRAYED);
+    s.setUndoMenuText = [](HMENU menu) {
+        if (CardBookRuns()) card::SetCardUndoMenuText(menu);
+        else EnableMenuItem(menu, 200, MF_BYCOMMAND | MF_DISABLED | MF_GRAYED);  // nothing to undo
     };
     s.querySaveNotes = [](int answer) { return answer; };  // no notes open: nothing to save
     s.noteCount = [] { return 0; };                       // no notes file is open
@@ -142,7 +146,16 @@ NeighbourServices Placeholders()
     s.syncInProgress = [] { return false; };
     s.viewCommand = [](int, UINT, LPARAM) { return 0; };  // the view's own commands do nothing
     s.saveCalendar = [] { return HasCalendar() ? ::SaveCalendarFile(Cal().window) : 1; };
-    s.serviceCall = [](const char*, LPARAM, int answer) { return answer; };
+    // The book fonts' boxes are modal: they run from here, where a test's own hook stands in.
+    s.serviceCall = [](const char* name, LPARAM arg, int answer) {
+        const std::string service = name;
+        if (service == "FontCommand") {
+            HWND subject = Neighbours().getPageSubjectEdit();
+            return card::FontCommand(Frame().mainWindow, static_cast<UINT>(arg), subject && GetFocus() == subject);
+        }
+        if (service == "ChooseSetupFonts") return card::ChooseSetupFonts(reinterpret_cast<HWND>(arg));
+        return answer;
+    };
     s.windowOf = [](const char*, HWND) -> HWND { return nullptr; };
     return s;
 }
@@ -266,6 +279,7 @@ HWND CreateCardBookWindow(HWND mainWindow)
         DestroyWindow(page);
         return nullptr;
     }
+    card::LoadBookFonts();
     ShowWindow(book, SW_SHOW);
     return page;
 }
@@ -346,7 +360,10 @@ int PrintCalendarView(HWND window) { return print::PrintCalendarView(window); }
 int CardfileViewCommand(UINT command, LPARAM lp)
 {
     if (Neighbours().viewCommand(302, command, lp)) return 1;  // a stand-in took it
-    if (!CardBookRuns() || !card::CardBookCommand(Frame().mainWindow, command, lp)) return 0;
+    if (!CardBookRuns()) return 0;
+    if (!card::CardFeatureCommand(Frame().mainWindow, command, lp) &&
+        !card::CardBookCommand(Frame().mainWindow, command, lp))
+        return 0;
     UpdateMainCaption();
     return 1;
 }
@@ -492,7 +509,7 @@ void SendDateRefresh(TimeValue date)
 }
 
 int CardBookListValue() { return Service("CardBookListValue", 0, -1); }  // no card book: the share stays
-void SaveFontsFile() { Service("SaveFontsFile", 0, 0); }
+void SaveFontsFile() { Service("SaveFontsFile", 0, card::SaveFontsFile()); }
 void TouchWorkingFile(const std::string&) { Service("TouchWorkingFile", 0, 0); }
 
 // The card file's state decides (a refusal beeps); a stand-in subsystem may still answer.
@@ -530,7 +547,7 @@ int SwitchToCardfile(int index)
     if (answer) UpdateMainCaption();
     return answer;
 }
-int UndoCardAction() { return Service("UndoCardAction", 0, 0); }
+int UndoCardAction() { return Service("UndoCardAction", 0, CardBookRuns() ? card::UndoCardCommand() : 0); }
 // The card views' clipboard commands work on the focused control of the card book.
 static bool InCardBookView() { return CardBookRuns() && IsCardfileView(CurrentViewId()); }
 int CutOrCopyCommand(UINT command)

@@ -1,15 +1,10 @@
-// Placeholders: the delete and move commands come with the card features; they beep and change
-// nothing.
+// Placeholder: moving cards to another cardfile of the set is not built yet; a drop on a tab beeps
+// and changes nothing.
 #include "cardfile/ui/CardMoveDelete.h"
 
 #include "platform/win/Windows.h"
 
 namespace card {
-
-int DeleteChosenCards(int) {
-  MessageBeep(0);
-  return 0;
-}
 
 int MoveCardsToCardfileTab(int, bool) {
   MessageBeep(0);

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "cardfile/CardFieldDefinitions.h"
+#include "cardfile/CardFileFormat.h"
+#include "cardfile/CardLineRules.h"
+#include "cardfile/CardTextImport.h"
+#include "cardfile/CardUndo.h"
+#include "cardfile/WorkingFile.h"
+#include "tests/cardfile/CardTestSupport.h"
+
+using namespace card;
+using namespace cardtest;
+
+namespace {
+
+std::vector<std::pair<int, int>> KindsAndPositions(const FieldDefinitionEdit& e) {
+  std::vector<std::pair<int, int>> out;
+  for (const auto& c : e.Log()) out.emplace_back(int{c.kind}, int{c.position});
+  return out;
+}
+
+}  // namespace
+
+class CardFieldDefinitionsTest : public CardTest {
+ protected:
+  OpenCardfileState Open(const std::string& csv) {
+    TextImportPlan plan = PlanTextImport(csv, {}, false);
+    EXPECT_EQ(WriteImportedCardfile(plan, Path("fd.hcf")), 1);
+    OpenCardfileState st;
+    InitCardFileState(st);
+    EXPECT_EQ(CardFileOpen(st, Path("fd.hcf"), false), 1);
+    ForgetUndoRecords();
+    return st;
+  }
+};
+
+TEST_F(CardFieldDefinitionsTest, TheLogKeepsInsertionsAndDeletionsInTheirOrder) {
+  FieldDefinitionEdit e("Name\r\nPhone:x\r\nCompany\r\n", 3, "Phone,Company");
+  std::string name = "Fax";
+  EXPECT_EQ(e.Add(name, 0, false, nullptr), 0u);       // after Name
+  EXPECT_EQ(e.Delete(1, "Fax"), 0u);                  // deleted again: no trace
+  EXPECT_TRUE(e.Log().empty());
+  name = "City";
+  EXPECT_EQ(e.Add(name, -1, true, nullptr), 0u);      // Insert with nothing selected appends
+  EXPECT_EQ(e.Names().back(), "City");
+  EXPECT_EQ(e.Delete(0, "Name"), 0u);
+  name = "NAME";
+  int asked = 0;
+  EXPECT_EQ(e.Add(name, -1, false, [&](const std::string&) { return ++asked, false; }), 0u);
+  EXPECT_EQ(asked, 1);                                // question 919, answered No
+  EXPECT_EQ(e.Names().size(), 3u);
+  EXPECT_EQ(e.Add(name, -1, false, [&](const std::string&) { return true; }), 0u);
+  EXPECT_EQ(KindsAndPositions(e), (std::vector<std::pair<int, int>>{{1, 3}, {0, 0}, {1, 3}}));
+  // Renaming Phone:x to Tel carries the index definition along.
+  name = "Tel";
+  EXPECT_EQ(e.Rename(0, name), 0u);
+  EXPECT_EQ(e.WorkingDefinition(), "Tel,Company");
+  EXPECT_TRUE(e.Renamed());
+  struct Case {
+    int selected;
+    const char* name;
+    unsigned want;
+  } cases[] = {{1, "tel", kMsgFieldNameTaken}, {0, "TEL", 0}, {0, "", kMsgFieldNameEmpty},
+               {0, ":x", kMsgFieldNameInvalid}, {-1, "Other", kMsgNoFieldSelected}};
+  for (const auto& c : cases) {
+    std::string n = c.name;
+    EXPECT_EQ(e.Rename(c.selected, n), c.want) << c.name;
+  }
+}
+
+TEST_F(CardFieldDefinitionsTest, OneHundredFieldsFitAndTheDefaultDefinitionTakesTheFirstNames) {
+  FieldDefinitionEdit e("", 0, "");
+  for (int i = 0; i < 99; ++i) {
+    std::string n = "F" + std::to_string(i);
+    ASSERT_EQ(e.Add(n, -1, false, nullptr), 0u) << i;
+  }
+  std::string last = "Last";
+  EXPECT_EQ(e.Add(last, -1, false, nullptr), kMsgFieldListFull);  // the 100th is added and reported
+  EXPECT_EQ(e.Names().size(), 100u);
+  std::string more = "More";
+  EXPECT_EQ(e.Add(more, -1, false, nullptr), kMsgFieldListFull);
+  EXPECT_EQ(e.Names().size(), 100u);
+  EXPECT_EQ(e.FinalDefinition(), "F0,F1,F2");
+  FieldDefinitionEdit longFirst(std::string(46, 'n') + "\r\nB\r\n", 2, "");
+  EXPECT_EQ(longFirst.FinalDefinition(), "");
+}
+
+TEST_F(CardFieldDefinitionsTest, AppliedDefinitionsRewriteEveryCardAndCanBeUndone) {
+  OpenCardfileState st = Open("Name,Phone,City\r\nAdams,1,Rome\r\nBaker,2,Oslo\r\n");
+  st.header.phoneField = 1;
+  FieldDefinitionEdit e(std::string("Name\r\nPhone\r\nCity\r\n"), 3, st.IndexDefinition());
+  std::string title = "Title";
+  ASSERT_EQ(e.Add(title, -1, true, nullptr), 0u);  // appended at the end... then insert one at the start
+  std::string first = "Id";
+  ASSERT_EQ(e.Add(first, 0, true, nullptr), 0u);
+  ASSERT_EQ(e.Delete(2, "Phone"), 0u);
+  ASSERT_EQ(ApplyFieldDefinitions(st, e), 1);
+  EXPECT_EQ(st.fieldCount, 4);
+  std::string names;
+  ASSERT_EQ(ReadFieldNames(st, names), 1);
+  EXPECT_EQ(names, "Id\r\nName\r\nCity\r\nTitle\r\n");
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(st, st.index[0], body), 1);
+  EXPECT_EQ(body.text, "\r\nAdams\r\nRome\r\n\r\n");
+  EXPECT_EQ(st.header.phoneField, -1);  // the phone field was deleted
+  EXPECT_EQ(UndoMenuTextId(st, false), 1628u);
+  ASSERT_EQ(UndoCardRecord(st), 1);
+  ASSERT_EQ(ReadCardRecord(st, st.index[0], body), 1);
+  EXPECT_EQ(body.text, "Adams\r\n1\r\nRome\r\n");
+}
+
+TEST_F(CardFieldDefinitionsTest, ACardTooLongForTheNewLinesRefusesTheChangeNamingIt) {
+  OpenCardfileState st = Open("Name,More lines\r\nShort,\r\nLong,\"" + std::string(kCardTextLimit - 6, 'x') + "\"\r\n");
+  const std::string before = ReadBytes(st.workingPath);
+  FieldDefinitionEdit e("Name\r\n", 1, st.IndexDefinition());
+  std::string name = "Fax";
+  ASSERT_EQ(e.Add(name, -1, false, nullptr), 0u);
+  int refused = -1;
+  EXPECT_EQ(ApplyFieldDefinitions(st, e, &refused), 0);
+  ASSERT_GE(refused, 0);
+  EXPECT_STREQ(st.index[refused].line, "Long");
+  EXPECT_EQ(st.fieldCount, 1);
+  EXPECT_EQ(ReadBytes(st.workingPath), before);  // nothing written
+}

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "cardfile/CardFileFormat.h"
+#include "cardfile/CardServices.h"
+#include "cardfile/CardfileSet.h"
+#include "cardfile/CardfileState.h"
+#include "cardfile/WorkingFile.h"
+#include "cardfile/ui/CardBook.h"
+#include "cardfile/CardQuery.h"
+#include "cardfile/ui/CardDeleteDialog.h"
+#include "cardfile/ui/CardFormatDialog.h"
+#include "cardfile/ui/CardQueryDialog.h"
+#include "cardfile/ui/CardSortDialog.h"
+#include "cardfile/ui/CardUndoCommand.h"
+#include "cardfile/ui/CardTextSheets.h"
+#include "platform/win/Controls.h"
+#include "platform/win/Dialogs.h"
+#include "platform/win/TestSupport.h"
+#include "platform/win/Windows.h"
+
+using namespace card;
+
+namespace {
+
+LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class CardTextSheetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid());
+    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+      std::string dir = home_.path().toStdString() + "/" + var;
+      QDir().mkpath(QString::fromStdString(dir));
+      QFile::setPermissions(QString::fromStdString(dir), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+      setenv(var, dir.c_str(), 1);
+    }
+    dir_ = home_.path().toStdString();
+    SetCardDataFolder(dir_ + "/data/");
+    QDir().mkpath(home_.path() + "/data");
+    hv::test::Init();
+    hv::test::ClearMessageBoxes();
+    ResetServices();
+    Services().now = [] { return 1700000000; };
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = HostProc;
+      wc.lpszClassName = "HvCardSheetsTestHost";
+      ASSERT_NE(RegisterClassA(&wc), 0);
+      registered = true;
+    }
+    ASSERT_EQ(NewCardBook(OpenCardfile(), "Name\r\nPhone\r\n"), 1);
+    host_ = CreateWindowExA(0, "HvCardSheetsTestHost", "Cards", WS_OVERLAPPEDWINDOW, 0, 0, 800, 500, nullptr, nullptr,
+                            nullptr, nullptr);
+    ASSERT_NE(host_, nullptr);
+    book_ = CreateCardBook(host_, nullptr);
+    ASSERT_NE(book_, nullptr);
+    MoveWindow(book_, 0, 0, 800, 500, TRUE);
+    ShowWindow(host_, SW_SHOW);
+    hv::test::PumpUntilIdle();
+  }
+  void TearDown() override {
+    SetCardSheetFileBoxForTest(nullptr);
+    SetCardSheetShownForTest(nullptr);
+    if (IsWindow(host_)) DestroyWindow(host_);
+    hv::test::PumpUntilIdle();
+    ResetServices();
+  }
+  QTemporaryDir home_;
+  std::string dir_;
+  HWND host_ = nullptr;
+  HWND book_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CardTextSheetsTest, ImportOpensTheNewCardfileAndExportWritesItsCardsBack) {
+  const std::string csv = "Name;City;Note\r\nYoung;\"Oslo; Norway\";met twice\r\nAdams;Rome;\r\n";
+  std::ofstream(dir_ + "/people.csv", std::ios::binary) << csv;
+  std::string openAnswer = dir_ + "/people.csv", saveAnswer = dir_ + "/people.hcf";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return save ? saveAnswer : openAnswer; });
+  std::string preview;
+  SetCardSheetShownForTest([&](HWND sheet) {
+    hv::test::PumpUntilIdle();
+    char text[256] = {};
+    GetDlgItemTextA(sheet, 104, text, sizeof text);
+    preview = text;
+    hv::test::SavePng(hv::test::GrabWindow(sheet), "import_sheet.png");
+    PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  EXPECT_EQ(preview, "2 cards with 2 fields will be read.");
+  OpenCardfileState& st = OpenCardfile();
+  EXPECT_EQ(st.path, saveAnswer);
+  ASSERT_EQ(st.CardCount(), 2);
+  EXPECT_STREQ(st.index[0].line, "Adams, Rome");
+  EXPECT_GE(FindCardfileInSet(TheCardfileSet(), saveAnswer), 0);
+
+  // Importing over a cardfile of the set is refused; the next name is taken.
+  std::string second = dir_ + "/again.hcf";
+  int asked = 0;
+  SetCardSheetFileBoxForTest([&](bool save, const char*) {
+    if (!save) return openAnswer;
+    return ++asked == 1 ? saveAnswer : second;
+  });
+  hv::test::ScriptMessageBox(IDOK);
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(OpenCardfile().path, second);
+
+  saveAnswer = dir_ + "/out.csv";
+  SetCardSheetFileBoxForTest([&](bool, const char*) { return saveAnswer; });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardExportSheet(host_), 1);
+  EXPECT_EQ(ReadAll(saveAnswer),
+            "Name,City,Note,More lines\r\nAdams,Rome,,\r\nYoung,Oslo; Norway,met twice,\r\n");
+}
+
+TEST_F(CardTextSheetsTest, TheQueryDialogStoresItsRowsAndTheMatchesOpenAsANewTab) {
+  std::ofstream(dir_ + "/q.csv", std::ios::binary) << "Name,City\r\nAdams,Rome\r\nBaker,Oslo\r\nDavis,Rome\r\n";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return save ? dir_ + "/q.hcf" : dir_ + "/q.csv"; });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  // The untitled cardfile of the start is saved away first: only one untitled cardfile may exist.
+  CardfileSet& set = TheCardfileSet();
+  for (std::size_t i = 0; i < set.records.size(); ++i)
+    if (set.records[i].path.empty()) {
+      set.records.erase(set.records.begin() + static_cast<long>(i));
+      if (set.current > static_cast<int>(i)) --set.current;
+      break;
+    }
+  SetQueryDialogShownForTest([](HWND dlg) {
+    hv::test::PumpUntilIdle();
+    SendDlgItemMessageA(dlg, 100, CB_SETCURSEL, 2, 0);  // City
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(100, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 100)));
+    SendDlgItemMessageA(dlg, 101, CB_SETCURSEL, 0, 0);  // contains
+    SetDlgItemTextA(dlg, 102, "rome");
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(102, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 102)));
+    hv::test::PumpUntilIdle();
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 101, CB_GETCOUNT, 0, 0), 8);
+    hv::test::SavePng(hv::test::GrabWindow(dlg), "query_dialog.png");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(QueryIntoNewCardfile(host_), 1);
+  SetQueryDialogShownForTest(nullptr);
+  EXPECT_STREQ(TheCardQuery().conditions[0].value, "ROME");
+  const OpenCardfileState& st = OpenCardfile();
+  EXPECT_TRUE(st.path.empty());
+  ASSERT_EQ(st.CardCount(), 2);
+  EXPECT_STREQ(st.index[0].line, "Adams, Rome");
+  EXPECT_STREQ(st.index[1].line, "Davis, Rome");
+  // A second query while that one is untitled is refused.
+  hv::test::ScriptMessageBox(IDOK);
+  EXPECT_EQ(QueryIntoNewCardfile(host_), 0);
+}
+
+TEST_F(CardTextSheetsTest, TheDeleteDialogDeletesARangeAndUndoBringsItBack) {
+  std::ofstream(dir_ + "/d.csv", std::ios::binary) << "Name\r\nAdams\r\nBaker\r\nClark\r\nDavis\r\n";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return save ? dir_ + "/d.hcf" : dir_ + "/d.csv"; });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  ASSERT_EQ(OpenCardfile().CardCount(), 4);
+  SetDeleteDialogShownForTest([](HWND dlg) {
+    hv::test::PumpUntilIdle();
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 451)));  // no card is marked
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 319)));
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(454, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 454)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, 319)));
+    SetDlgItemTextA(dlg, 319, "b");
+    SetDlgItemTextA(dlg, 320, "c");
+    CheckDlgButton(dlg, 457, BST_UNCHECKED);
+    hv::test::PumpUntilIdle();
+    hv::test::SavePng(hv::test::GrabWindow(dlg), "delete_cards.png");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(DeleteCardsCommand(host_), 1);
+  SetDeleteDialogShownForTest(nullptr);
+  std::vector<std::string> lines;
+  for (const auto& e : OpenCardfile().index) lines.emplace_back(e.line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Adams", "Davis"}));
+  ASSERT_EQ(UndoCardCommand(), 1);
+  lines.clear();
+  for (const auto& e : OpenCardfile().index) lines.emplace_back(e.line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Adams", "Baker", "Clark", "Davis"}));
+}
+
+TEST_F(CardTextSheetsTest, TheSortDialogTakesTheIndexFieldsAndTheDirection) {
+  std::ofstream(dir_ + "/s.csv", std::ios::binary) << "Name,City\r\nAdams,Rome\r\nBaker,Oslo\r\nClark,Lyon\r\n";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return save ? dir_ + "/s.hcf" : dir_ + "/s.csv"; });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  SetSortDialogShownForTest([](HWND dlg) {
+    hv::test::PumpUntilIdle();
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));  // nothing would change yet
+    // City alone, descending.
+    SendDlgItemMessageA(dlg, 312, LB_SETCURSEL, 0, 0);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(310, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 310)));
+    CheckRadioButton(dlg, 157, 158, 158);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(158, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 158)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+    hv::test::PumpUntilIdle();
+    hv::test::SavePng(hv::test::GrabWindow(dlg), "sort_dialog.png");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(RunSortDialog(host_), 1);
+  SetSortDialogShownForTest(nullptr);
+  const OpenCardfileState& st = OpenCardfile();
+  EXPECT_EQ(st.IndexDefinition(), "City");
+  EXPECT_EQ(st.sortDirection, kSortDescending);
+  std::vector<std::string> lines;
+  for (const auto& e : st.index) lines.emplace_back(e.line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Rome", "Oslo", "Lyon"}));
+}
+
+TEST_F(CardTextSheetsTest, TheCardFormatDialogAddsAFieldToEveryCard) {
+  std::ofstream(dir_ + "/f.csv", std::ios::binary) << "Name,City\r\nAdams,Rome\r\nBaker,Oslo\r\n";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return save ? dir_ + "/f.hcf" : dir_ + "/f.csv"; });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  SetCardFormatShownForTest([](HWND dlg) {
+    hv::test::PumpUntilIdle();
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 38)));  // OK right after opening is disabled
+    SendDlgItemMessageA(dlg, 12, LB_SETCURSEL, 0, 0);  // after Name
+    SetDlgItemTextA(dlg, 11, "Phone:+47");
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(11, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 11)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, 1)));
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 1)));
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 12, LB_GETCOUNT, 0, 0), 3);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, 38)));
+    hv::test::PumpUntilIdle();
+    hv::test::SavePng(hv::test::GrabWindow(dlg), "field_definitions.png");
+    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(38, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 38)));
+  });
+  ASSERT_EQ(RunCardFormatDialog(host_), 1);
+  SetCardFormatShownForTest(nullptr);
+  OpenCardfileState& st = OpenCardfile();
+  EXPECT_EQ(st.fieldCount, 3);
+  std::string names;
+  ASSERT_EQ(ReadFieldNames(st, names), 1);
+  EXPECT_EQ(names, "Name\r\nPhone:+47\r\nCity\r\n");
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(st, st.index[1], body), 1);
+  EXPECT_EQ(body.text, "Baker\r\n\r\nOslo\r\n");
+}
