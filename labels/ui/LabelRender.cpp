@@ -84,7 +84,9 @@ void VerticalRule(HDC dc, int y1, int y2, int x, int thickness, HBRUSH brush) {
   FillRect(dc, &r, brush);
 }
 
-void RectFrame(HDC dc, RECT r, int count, HBRUSH brush) {
+}  // namespace
+
+void DrawRectFrame(HDC dc, RECT r, int count, HBRUSH brush) {
   if (count <= 0) count = 1;
   for (int i = 0; i < count && r.right > r.left && r.bottom > r.top; ++i) {
     VerticalRule(dc, r.top, r.bottom - 1, r.left, 1, brush);
@@ -94,6 +96,8 @@ void RectFrame(HDC dc, RECT r, int count, HBRUSH brush) {
     InflateRect(&r, -1, -1);
   }
 }
+
+namespace {
 
 RECT Offset(const RECT& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
@@ -258,7 +262,7 @@ void DrawLayoutElement(const LabelDrawContext& c, const RECT& rect, const PrintE
       break;
     case kKindFrame: {
       HBRUSH brush = CreateSolidBrush(e.colour);
-      RectFrame(dc, rect, e.flags, brush);
+      DrawRectFrame(dc, rect, e.flags, brush);
       DeleteObject(brush);
       break;
     }

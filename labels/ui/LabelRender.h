@@ -55,6 +55,8 @@ void DrawLayoutElement(const LabelDrawContext& c, const RECT& rect, const PrintE
 // `length` -1 for the whole text. Flags: 1 centre, 2 right, 4 centre vertically, kMeasureOnly.
 void DrawLabelWrappedText(HDC dc, HDC reference, const std::string& text, int length, RECT& rect, int flags);
 void DrawVerticalText(HDC dc, HDC reference, const std::string& text, const RECT& rect);
+// `count` one-unit frames inside the rectangle, each one unit further in (0 counts as 1).
+void DrawRectFrame(HDC dc, RECT rect, int count, HBRUSH brush);
 
 struct BlockDecoration {
   HFONT font = nullptr;

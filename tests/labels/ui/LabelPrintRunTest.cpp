@@ -10,12 +10,15 @@
 #include <QPdfSelection>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <cstring>
 
 #include "frame/FrameState.h"
 #include "platform/sys/Modules.h"
 #include "platform/win/Printers.h"
 #include "platform/win/TestSupport.h"
+#include "labels/ui/LabelTestSheet.h"
 #include "print/PrintJob.h"
+
 
 namespace {
 
@@ -273,6 +276,80 @@ TEST_F(LabelsPrintRun, EnvelopesPrintOneAPageWithTheAddressInTheBox) {
   EXPECT_LE(sender.bottom(), envTop + 1.0 + 0.01);
   EXPECT_TRUE(doc.getAllText(1).text().contains("Yann Envelope"));
   SavePage(doc, 0, "envelope_dl.png");
+}
+
+// How far (mm) the frame line nearest to the point lies from it on the page rendered at
+// `dpi`; a large value when none is within half a millimetre.
+double FrameOffsetMm(const QImage& page, int dpi, double xIn, double yIn, bool verticalLine) {
+  const int half = dpi / 50;
+  const int cx = static_cast<int>(std::lround(xIn * dpi)), cy = static_cast<int>(std::lround(yIn * dpi));
+  double best = 1e9;
+  for (int i = -half; i <= half; ++i) {
+    const int x = verticalLine ? cx + i : cx, y = verticalLine ? cy : cy + i;
+    if (x < 0 || y < 0 || x >= page.width() || y >= page.height()) continue;
+    const QColor c = page.pixelColor(x, y);
+    if (c.alpha() > 100 && c.lightness() < 160) best = std::min(best, std::abs(i) * 25.4 / dpi);
+  }
+  return best;
+}
+
+TEST_F(LabelsPrintRun, TheTestSheetFramesEveryBlockAndLabelWithinATenthOfAMillimetre) {
+  LabelFormatRecord f = DefaultLabelFormat("four");
+  f.sheetType = 4;
+  f.sheetTop = f.sheetBottom = f.sheetLeft = f.sheetRight = 0.25;
+  f.blockRowGap = f.blockColumnGap = 0.25;
+  f.blockTop = f.blockBottom = f.blockLeft = f.blockRight = 0.25;
+  f.rowGap = f.columnGap = 0.125;
+  f.rows1 = 2;
+  f.columns1 = 1;
+  ASSERT_EQ(PrintTestSheet(f, false), 1);
+  ASSERT_EQ(Pdfs().size(), 1);
+  QPdfDocument doc;
+  ASSERT_EQ(doc.load(PdfPath(Pdfs()[0])), QPdfDocument::Error::None);
+  SavePage(doc, 0, "test_sheet_type4.png");
+  // Rendered whole at 600 dpi (a whole Letter page at 1,200 dpi takes half a gigabyte).
+  constexpr int kDpi = 600;
+  const QImage page = doc.render(0, QSize(static_cast<int>(8.5 * kDpi), 11 * kDpi));
+  const auto FrameOffsetMm = [&](QPdfDocument&, double x, double y, bool v) { return ::FrameOffsetMm(page, kDpi, x, y, v); };
+  const double blockW = (8.5 - 0.5 - 0.25) / 2, blockH = (11 - 0.5 - 0.25) / 2;
+  const double labelW = (blockW - 0.5 - 0.125) / 2, labelH = (blockH - 0.5 - 2 * 0.125) / 3;
+  for (int j = 0; j < 4; ++j) {
+    const double bx = 0.25 + (j % 2) * (blockW + 0.25), by = 0.25 + (j / 2) * (blockH + 0.25);
+    EXPECT_LE(FrameOffsetMm(doc, bx, by + blockH / 2, true), 0.1) << "block " << j;
+    EXPECT_LE(FrameOffsetMm(doc, bx + blockW / 2, by, false), 0.1) << "block " << j;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 2; ++c) {
+        const double lx = bx + 0.25 + c * (labelW + 0.125), ly = by + 0.25 + r * (labelH + 0.125);
+        EXPECT_LE(FrameOffsetMm(doc, lx, ly + labelH / 2, true), 0.1) << j << r << c;
+        EXPECT_LE(FrameOffsetMm(doc, lx + labelW, ly + labelH / 2, true), 0.1) << j << r << c;
+        EXPECT_LE(FrameOffsetMm(doc, lx + labelW / 2, ly, false), 0.1) << j << r << c;
+        EXPECT_LE(FrameOffsetMm(doc, lx + labelW / 2, ly + labelH, false), 0.1) << j << r << c;
+      }
+  }
+}
+
+TEST_F(LabelsPrintRun, VerticalFontsPrintTheirTextInColumnsInTheJapaneseEdition) {
+  LabelRunSetup s;
+  s.format = Sheet(2, 2, 0.5, 0.5, 0.5);
+  s.cardLayout = AddressLayout(3.5, 5);
+  const std::int32_t vertical = 2700;
+  std::memcpy(s.cardLayout[0].fontAttributes.data(), &vertical, 4);
+  s.cardLayout[0].pointSize = 20;
+  s.japanese = true;
+  s.collect.fieldCount = 2;
+  s.cardTexts = {"ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nTate\r\n", "Second\r\nCard\r\n"};
+  const LabelRunResult r = PrintLabelsOrEnvelopes(main_, s, scratch_);
+  EXPECT_EQ(r.labels, 2);
+  ASSERT_EQ(Pdfs().size(), 1);
+  QPdfDocument doc;
+  ASSERT_EQ(doc.load(PdfPath(Pdfs()[0])), QPdfDocument::Error::None);
+  // One character under the other: "A" above "B", in the same column.
+  const QRectF a = FindText(doc, 0, "A"), b = FindText(doc, 0, "B");
+  ASSERT_FALSE(a.isEmpty());
+  ASSERT_FALSE(b.isEmpty());
+  EXPECT_GT(b.top(), a.top());
+  EXPECT_NEAR(b.right(), a.right(), 0.05);
+  SavePage(doc, 0, "labels_vertical.png");
 }
 
 }  // namespace
