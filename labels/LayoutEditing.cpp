@@ -83,15 +83,9 @@ void DeleteEnvelopeDesign(EnvelopeLayoutFile& file, std::string_view defaultName
 
 bool StoreCardLayoutElements(CardLayouts& layouts, const EditedLayout& edited) {
   if (layouts.count == 0) return false;
-  // Entries 0-13 and the address layout move together: the address layout's elements come first.
-  std::array<LayoutEntry, o::kMaxCardLayouts + 1> set{};
-  for (int i = 0; i < layouts.count; ++i) set[i] = layouts.entries[i];
-  set[layouts.count] = layouts.entries[o::kAddressEntry];
-  const bool ok = StoreLayoutElements(set.data(), layouts.count + 1, layouts.elements,
-                                      SelectedOf(layouts.selected, layouts.count), edited);
-  for (int i = 0; i < layouts.count; ++i) layouts.entries[i] = set[i];
-  layouts.entries[o::kAddressEntry] = set[layouts.count];
-  return ok;
+  // The address layout's elements come first and never move for a label layout.
+  return StoreLayoutElements(layouts.entries.data(), layouts.count, layouts.elements,
+                             SelectedOf(layouts.selected, layouts.count), edited);
 }
 
 bool StoreAddressLayout(CardLayouts& layouts, const EditedLayout& edited) {
