@@ -49,14 +49,14 @@ TEST_F(LabelsCardLayoutStore, EditedLayoutsAreStoredOnceAndReadBack) {
   EXPECT_EQ(layouts.entries[0].Name(), "Default");
   const card::CardLayoutBlock before = st_.layout;
   ASSERT_EQ(StoreCardLayouts(st_, layouts, state), 1);
-  EXPECT_EQ(st_.layout.flags, before.flags) << "unchanged layouts write nothing";
+  EXPECT_EQ(+st_.layout.flags, +before.flags) << "unchanged layouts write nothing";
 
   ASSERT_TRUE(AddCardLayout(layouts, Layout("Address", 2)));
   ASSERT_EQ(StoreCardLayouts(st_, layouts, state), 1);
   EXPECT_EQ(+st_.layout.flags, card::kBlockInWorkingFile);
   const std::uint32_t offset = st_.layout.offset;
   ASSERT_EQ(StoreCardLayouts(st_, layouts, state), 1);
-  EXPECT_EQ(st_.layout.offset, offset) << "a second close with no edit appends nothing";
+  EXPECT_EQ(+st_.layout.offset, offset) << "a second close with no edit appends nothing";
 
   CardLayouts back;
   CardLayoutsState backState;
@@ -81,10 +81,10 @@ TEST_F(LabelsCardLayoutStore, ADamagedLayoutPartReadsAsTheDefaultAndIsKeptUntilA
   EXPECT_EQ(layouts.count, 0);
   EXPECT_TRUE(layouts.elements.empty());
   ASSERT_EQ(StoreCardLayouts(st_, layouts, state), 1);
-  EXPECT_EQ(st_.layout.offset, offset) << "the damaged part stays until the user edits";
+  EXPECT_EQ(+st_.layout.offset, offset) << "the damaged part stays until the user edits";
   ASSERT_TRUE(AddCardLayout(layouts, Layout("New", 1)));
   ASSERT_EQ(StoreCardLayouts(st_, layouts, state), 1);
-  EXPECT_NE(st_.layout.offset, offset);
+  EXPECT_NE(+st_.layout.offset, offset);
   CardLayouts back;
   CardLayoutsState backState;
   ASSERT_EQ(LoadCardLayouts(st_, "Default", back, backState), 1);
