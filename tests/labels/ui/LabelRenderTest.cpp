@@ -5,6 +5,8 @@
 #include <QImage>
 #include <cstring>
 
+#include "labels/LayoutEditing.h"
+#include "labels/ui/LayoutBlocks.h"
 #include "platform/maker/ui/LayoutLibrary.h"
 #include "platform/sys/Modules.h"
 #include "platform/win/TestSupport.h"
@@ -130,6 +132,61 @@ TEST_F(LabelsRender, FieldListsOutsideTheLabelKeepTheirTextsInOrder) {
   const int darkBeyond = DarkPixels(RECT{2 + measuredSecond.right + 2, 2, 150, 40});
   EXPECT_GT(DarkPixels(RECT{2, 2, 150, 40}), 0);
   EXPECT_EQ(darkBeyond, 0);
+}
+
+TEST_F(LabelsRender, TheLayoutLibraryDrawsAnEnvelopeWithTheCardLayoutInItsBox) {
+  LayoutElement list;
+  list.kind = kKindFieldList;
+  list.SetText(std::string(1, kFieldMarker) + "\r" + std::string(1, kFieldMarker));
+  list.fields[0] = 0;
+  list.fields[1] = 1;
+  list.fieldCount = 2;
+  list.right = 230;
+  list.bottom = 160;
+  list.fontSlot = 1;
+  list.pointSize = 12;
+  list.SetFace("Sans Serif");
+  std::array<std::uint8_t, 24> ordinals{};
+  ordinals[0] = 0xFF;
+  HGLOBAL card = BuildLayoutBlock("Address", 2.5, 1.75, 1, {list}, ordinals, {"Name: given first", "Street"});
+  ASSERT_NE(card, nullptr);
+  const EnvelopeLayoutFile design = DefaultEnvelopeLayout("Default", "Sender", "PRIORITY", "Sans Serif");
+  HGLOBAL envelope = BuildLayoutBlock("Default", 6.5, 4.0, 0, design.elements, design.entries[0].ordinals, {});
+  ASSERT_NE(envelope, nullptr);
+  {
+    auto* b = static_cast<maker::LayoutBlock*>(GlobalLock(card));
+    auto* names = static_cast<const char*>(GlobalLock(b->fieldNames));
+    EXPECT_STREQ(names, "Name") << "cut at the colon";
+    EXPECT_STREQ(names + 24, "Street");
+    auto* values = static_cast<const std::int32_t*>(GlobalLock(b->ordinals));
+    EXPECT_EQ(values[0], -1) << "ordinal bytes are sign-extended";
+    GlobalUnlock(b->ordinals);
+    GlobalUnlock(b->fieldNames);
+    GlobalUnlock(card);
+  }
+  HMODULE plate = LoadLibraryA("PLATE");
+  ASSERT_NE(plate, nullptr);
+  using DrawLayout = int (*)(HDC, const RECT*, HGLOBAL, HGLOBAL);
+  auto draw = reinterpret_cast<DrawLayout>(reinterpret_cast<void (*)()>(GetProcAddress(plate, MAKEINTRESOURCEA(14))));
+  ASSERT_NE(draw, nullptr);
+  const RECT all{0, 0, 390, 240};  // 60 units an inch
+  EXPECT_EQ(draw(dc_, &all, envelope, card), 1);
+  EXPECT_GT(DarkPixels(RECT{152, 92, 298, 193}), 0) << "the card layout in the addressee box";
+  EXPECT_GT(DarkPixels(RECT{30, 15, 150, 60}), 0) << "the return address";
+  EXPECT_GT(DarkPixels(RECT{315, 15, 360, 60}), 0) << "the stamp frame";
+  EXPECT_EQ(DarkPixels(RECT{300, 100, 390, 170}), 0);
+  hv::test::SavePng(hv::test::GrabDc(dc_), "layout_library_envelope.png");
+  FreeLibrary(plate);
+
+  EditedLayout back;
+  ASSERT_TRUE(ReadLayoutBlock(card, back));
+  ASSERT_EQ(back.elements.size(), 1u);
+  EXPECT_EQ(back.elements[0].Text(), list.Text());
+  EXPECT_EQ(back.elements[0].fontSlot, 1);
+  EXPECT_EQ(back.ordinals[0], 0xFF);
+  EXPECT_EQ(back.name, "Address");
+  ReleaseLayout(card);
+  ReleaseLayout(envelope);
 }
 
 }  // namespace
