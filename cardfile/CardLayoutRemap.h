@@ -6,21 +6,24 @@
 #include <vector>
 
 #include "cardfile/CardfileState.h"
+#include "labels/LayoutRecordOffsets.h"
 
 namespace card {
 
-// Where the labels subsystem keeps its numbers in the layout list and the layout item.
-inline constexpr std::size_t kLayoutCountAt = 0;         // u8 number of layouts
-inline constexpr std::size_t kLayoutElementCountAt = 2;  // i16 number of layout elements
-inline constexpr std::size_t kLayoutDescriptorsAt = 4;
-inline constexpr std::size_t kLayoutDescriptorBytes = 80;
-inline constexpr std::size_t kLayoutDescriptorSortField = 35;
-inline constexpr int kMaxLayoutDescriptors = 16;
-inline constexpr std::size_t kLayoutElementBytes = 380;
-inline constexpr std::int32_t kElementFieldList = 2;
-inline constexpr std::size_t kElementFieldsAt = 4;        // u8[24] field numbers
-inline constexpr std::size_t kElementFieldCountAt = 288;  // i32 field numbers in use
-inline constexpr int kMaxElementFields = 24;
+// Where the labels subsystem keeps its numbers in the layout list and the layout item (one
+// definition, shared with the labels codec).
+namespace lo = labels::offsets;
+inline constexpr std::size_t kLayoutCountAt = lo::kCardCount;
+inline constexpr std::size_t kLayoutElementCountAt = lo::kCardTotal;
+inline constexpr std::size_t kLayoutDescriptorsAt = lo::kCardEntries;
+inline constexpr std::size_t kLayoutDescriptorBytes = lo::kEntryBytes;
+inline constexpr std::size_t kLayoutDescriptorSortField = lo::kEntrySortField;
+inline constexpr int kMaxLayoutDescriptors = lo::kCardEntrySlots;
+inline constexpr std::size_t kLayoutElementBytes = lo::kElementBytes;
+inline constexpr std::int32_t kElementFieldList = lo::kKindFieldList;
+inline constexpr std::size_t kElementFieldsAt = lo::kElementFields;
+inline constexpr std::size_t kElementFieldCountAt = lo::kElementFieldCount;
+inline constexpr int kMaxElementFields = lo::kMaxFields;
 
 // map: one value per field, old number in the low 16 bits, new one in the high 16 bits
 // (0xFFFF for a deleted field). Renumbers every layout's sort field and the field lists of

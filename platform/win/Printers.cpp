@@ -142,6 +142,11 @@ QSize PaperTenthsMm(short paper) {
     case DMPAPER_LETTER: return QSize(2159, 2794);
     case DMPAPER_LEGAL: return QSize(2159, 3556);
     case DMPAPER_A5: return QSize(1480, 2100);
+    // Envelopes, portrait (the short side across).
+    case DMPAPER_ENV_10: return QSize(1048, 2413);
+    case DMPAPER_ENV_DL: return QSize(1100, 2200);
+    case DMPAPER_ENV_C5: return QSize(1620, 2290);
+    case DMPAPER_ENV_C6: return QSize(1140, 1620);
     default: return QSize(2100, 2970);
   }
 }

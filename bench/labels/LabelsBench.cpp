@@ -1,0 +1,92 @@
+// A large label run: 3,000 cards sorted by a field other than the index field, grouped per
+// letter, merged into a 3 x 10 Letter sheet and printed to the PDF printer.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "frame/FrameState.h"
+#include "labels/ui/LabelPrintRun.h"
+#include "platform/sys/Modules.h"
+#include "platform/win/Printers.h"
+#include "platform/win/TestSupport.h"
+#include "print/PrintJob.h"
+
+namespace {
+
+const bool kOffscreen = [] { return setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+QTemporaryDir& Folder() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+void Setup() {
+  static bool done = [] {
+    hv::test::Init();
+    hv::HideDesktopPrinters(true);
+    hv::TestPrinterSetup printer;
+    printer.dpi = 600;
+    printer.offset = 0;
+    printer.folder = Folder().path().toStdString();
+    hv::SetTestPrinter(printer);
+    frame::Frame().resources = LoadLibraryA("uitext.dll");
+    return true;
+  }();
+  (void)done;
+}
+
+labels::LabelRunSetup Run(int cards) {
+  labels::LabelRunSetup s;
+  s.format = labels::DefaultLabelFormat("3x10");
+  s.format.blockTop = s.format.blockBottom = s.format.blockLeft = s.format.blockRight = 0;
+  s.format.rowGap = 0;
+  s.format.columnGap = 0.125;
+  s.format.sheetTop = s.format.sheetBottom = 0.5;
+  s.format.sheetLeft = s.format.sheetRight = 0.1875;
+  s.format.rows1 = 9;
+  s.format.columns1 = 2;
+  labels::LayoutElement e;
+  e.kind = labels::kKindFieldList;
+  const std::string m(1, labels::kFieldMarker);
+  e.SetText(m + " " + m + "\r" + m + "\r" + m);
+  e.fields[0] = 0; e.fields[1] = 1; e.fields[2] = 2; e.fields[3] = 3;
+  e.fieldCount = 4;
+  e.left = e.top = 6;
+  e.right = 246;
+  e.bottom = 90;
+  e.fontSlot = 1;
+  e.pointSize = 8;
+  e.SetFace("Sans Serif");
+  s.cardLayout = {e};
+  s.classification = 3;
+  s.collect.fieldCount = 4;
+  s.collect.sortField = 1;
+  for (int i = 0; i < cards; ++i) {
+    const char surname = static_cast<char>('A' + (i * 7919) % 26);
+    s.cardTexts.push_back("Given" + std::to_string(i) + "\r\n" + surname + "urname" + std::to_string(i % 97) + "\r\n" +
+                          std::to_string(i) + " High Street\r\nTown " + std::to_string(i % 13) + "\r\n");
+  }
+  return s;
+}
+
+void BM_PrintSortedLabels3000(benchmark::State& state) {
+  Setup();
+  const labels::LabelRunSetup setup = Run(3000);
+  for (auto _ : state) {
+    labels::LabelScratchFile scratch;
+    scratch.Open(Folder().path().toStdString());
+    print::JobState() = print::PrintJobState{};
+    const labels::LabelRunResult r = labels::PrintLabelsOrEnvelopes(nullptr, setup, scratch);
+    benchmark::DoNotOptimize(r.pages);
+    if (r.labels != 3000) state.SkipWithError("not every card was printed");
+    QDir dir(Folder().path());
+    for (const QString& f : dir.entryList({"*.pdf"}, QDir::Files)) dir.remove(f);
+  }
+}
+BENCHMARK(BM_PrintSortedLabels3000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

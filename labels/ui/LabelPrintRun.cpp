@@ -1,0 +1,177 @@
+#include "labels/ui/LabelPrintRun.h"
+
+#include "frame/MessageBoxes.h"
+#include "labels/SlotOrder.h"
+#include "labels/ui/LabelRender.h"
+#include "platform/sys/ResourceIds.h"
+#include "print/PrintJob.h"
+
+namespace labels {
+namespace {
+
+constexpr int kDecorationPoints = 10;
+
+bool Aborted() { return print::JobState().aborted; }
+
+// The first kind-2 element of the design: the addressee box.
+const LayoutElement* AddresseeBox(const std::vector<LayoutElement>& design) {
+  for (const auto& e : design)
+    if (e.kind == kKindFieldList) return &e;
+  return nullptr;
+}
+
+HDC StartJob(const LabelRunSetup& s) {
+  return print::StartPrintJob(nullptr, s.landscape ? 1 : 0, s.copies, s.manualFeed ? 1 : 0);
+}
+
+bool PrintEnvelopes(HDC dc, const LabelRunSetup& s, const std::vector<LabelGroup>& groups, LabelDrawContext& c) {
+  const PrinterMetrics m = MeasurePrinterContext(dc);
+  const DeviceRect env = PlaceEnvelope(s.designWidth, s.designHeight, s.envelope, m);
+  const std::vector<PrintElement> design =
+      PrepareLayoutElements(dc, s.envelopeDesign, s.designWidth, s.designHeight, env.Width(), env.Height(), true);
+  std::vector<PrintElement> card;
+  if (const LayoutElement* box = AddresseeBox(s.envelopeDesign)) {
+    // The card layout is drawn at the size of the box as the design scales it.
+    std::size_t i = static_cast<std::size_t>(box - s.envelopeDesign.data());
+    const RECT& r = design[i].rect;
+    card = PrepareLayoutElements(dc, s.cardLayout, (box->right - box->left) / double(kLayoutResolution),
+                                 (box->bottom - box->top) / double(kLayoutResolution), r.right - r.left,
+                                 r.bottom - r.top, false);
+  }
+  c.card = &card;
+  const RECT envelope{env.left, env.top, env.right, env.bottom};
+  for (const LabelGroup& g : groups) {
+    if (Aborted()) return false;
+    int r = StartPage(dc);
+    if (r <= 0) {
+      print::CheckPrintResult(r);
+      return false;
+    }
+    DrawEnvelope(c, design, envelope, c.labels->index[static_cast<std::size_t>(g.first)].label);
+    r = EndPage(dc);
+    if (r <= 0) {
+      print::CheckPrintResult(r);
+      return false;
+    }
+  }
+  return true;
+}
+
+HFONT MakeDecorationFont(HDC dc) {
+  const int dpiY = std::max(GetDeviceCaps(dc, LOGPIXELSY), 1);
+  return CreateFontA(-(kDecorationPoints * dpiY / 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY, 4, nullptr);
+}
+
+}  // namespace
+
+PrinterMetrics MeasurePrinterContext(HDC dc) {
+  PrinterMetrics m;
+  m.dpiX = std::max(GetDeviceCaps(dc, LOGPIXELSX), 1);
+  m.dpiY = std::max(GetDeviceCaps(dc, LOGPIXELSY), 1);
+  m.printableWidth = std::max(GetDeviceCaps(dc, HORZRES), 1);
+  m.printableHeight = std::max(GetDeviceCaps(dc, VERTRES), 1);
+  m.physicalWidth = std::max(GetDeviceCaps(dc, PHYSICALWIDTH), 1);
+  m.physicalHeight = std::max(GetDeviceCaps(dc, PHYSICALHEIGHT), 1);
+  m.offsetX = GetDeviceCaps(dc, PHYSICALOFFSETX);
+  m.offsetY = GetDeviceCaps(dc, PHYSICALOFFSETY);
+  return m;
+}
+
+LabelRunResult PrintLabelsOrEnvelopes(HWND, const LabelRunSetup& s, LabelScratchFile& scratch) {
+  LabelRunResult result;
+  CollectedLabels labels;
+  if (!CollectLabelTexts(s.cardTexts, s.cardLayout, s.classification, s.collect, scratch, labels)) return result;
+  result.labels = labels.Count();
+  if (labels.Count() == 0) {
+    frame::ShowMessageFromTable(RID_STRING(9080), nullptr, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+    return result;
+  }
+  const bool envelopes = s.mode == kLabelModeEnvelopes;
+  LabelFormatRecord format = s.format;
+  GroupingOptions grouping;
+  grouping.envelopes = envelopes;
+  grouping.rows = format.Rows();
+  grouping.columns = format.Columns();
+  grouping.startRow = s.startRow;
+  grouping.startColumn = s.startColumn;
+  grouping.groupPerLetter = s.groupPerLetter;
+  grouping.headingLetters = s.headingLetters;
+  grouping.blocksPerSheet = BlocksPerSheet(format.sheetType);
+  grouping.twoSided = !envelopes && format.twoSided;
+  const std::vector<LabelGroup> groups = BuildLabelList(labels.index, grouping);
+  result.pages = CountLabelPages(static_cast<int>(groups.size()), grouping);
+  if (result.pages == 0) return result;
+
+  HDC dc = StartJob(s);
+  if (!dc) return result;
+  ++result.jobs;
+  LabelDrawContext c;
+  c.dc = dc;
+  c.labels = &labels;
+  c.scratch = &scratch;
+  c.japanese = s.japanese;
+
+  if (envelopes) {
+    PrintEnvelopes(dc, s, groups, c);
+  } else {
+    const PrinterMetrics m = MeasurePrinterContext(dc);
+    SheetGeometry sheet = PrepareLabelSheetGeometry(format, m);
+    const SizeInches layoutSize = ComputeLabelSize(format, m);
+    std::vector<PrintElement> card = PrepareLayoutElements(dc, s.cardLayout, layoutSize.width, layoutSize.height,
+                                                           sheet.LabelWidth(), sheet.LabelHeight(), false);
+    c.card = &card;
+    const int n = grouping.blocksPerSheet;
+    const std::vector<int> slots = BuildSlotSequence(format, result.pages, n);
+    FontPtr decorationFont(MakeDecorationFont(dc));
+    BlockDecoration decoration;
+    decoration.font = decorationFont.get();
+    decoration.numberGroups = s.numberGroups;
+    decoration.headingLetters = s.headingLetters;
+    decoration.marginTop = static_cast<int>(format.blockTop * m.dpiY);
+    decoration.marginBottom = static_cast<int>(format.blockBottom * m.dpiY);
+    for (int page = 1; page <= result.pages && !Aborted(); ++page) {
+      int r = StartPage(dc);
+      if (r <= 0) {
+        print::CheckPrintResult(r);
+        break;
+      }
+      for (int j = 0; j < n; ++j) {
+        const int g = slots[static_cast<std::size_t>((page - 1) * n + j)];
+        if (Aborted() || g == 0) break;
+        if (g > 0) PrintLabelBlock(c, sheet, j, groups, g, s.startRow, s.startColumn, decoration);
+        if (Aborted()) break;
+      }
+      r = EndPage(dc);
+      if (r <= 0) {
+        print::CheckPrintResult(r);
+        break;
+      }
+      if (Aborted()) break;
+      if (format.twoSided && result.pages >= 2 && page == result.pages / 2) {
+        // Turn-over: the front side is one job, the back side a second one.
+        print::FinishPrintJob(dc);
+        dc = nullptr;
+        c.dc = nullptr;
+        result.backSideAsked = true;
+        if (frame::ShowMessageFromTable(RID_STRING(8022), nullptr, MB_OKCANCEL | MB_ICONEXCLAMATION | MB_TASKMODAL) != IDOK)
+          break;
+        dc = StartJob(s);
+        if (!dc) {
+          frame::ShowMessageFromTable(RID_STRING(9056), nullptr, MB_OK | MB_ICONEXCLAMATION);
+          break;
+        }
+        ++result.jobs;
+        c.dc = dc;
+        // Fonts are made for the printer; the second job is the same printer and settings.
+        sheet = PrepareLabelSheetGeometry(format, MeasurePrinterContext(dc), true);
+      }
+    }
+  }
+  if (dc) {
+    print::FinishPrintJob(dc);
+  }
+  return result;
+}
+
+}  // namespace labels

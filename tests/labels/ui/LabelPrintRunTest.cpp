@@ -1,0 +1,355 @@
+#include "labels/ui/LabelPrintRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <cstring>
+
+#include "frame/FrameState.h"
+#include "platform/sys/Modules.h"
+#include "platform/win/Printers.h"
+#include "platform/win/TestSupport.h"
+#include "labels/ui/LabelTestSheet.h"
+#include "print/PrintJob.h"
+
+
+namespace {
+
+using namespace labels;
+
+LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(hwnd, msg, wp, lp); }
+
+class LabelsPrintRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid());
+    const std::string base = home_.path().toStdString();
+    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
+      const std::string dir = base + "/" + var;
+      QDir().mkpath(QString::fromStdString(dir));
+      QFile::setPermissions(QString::fromStdString(dir), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+      setenv(var, dir.c_str(), 1);
+    }
+    hv::test::Init();
+    hv::test::ClearMessageBoxes();
+    hv::HideDesktopPrinters(true);
+    hv::SetPdfPrinterFolder(out_.path().toStdString());
+    UsePrinter(DMPAPER_LETTER, 600);
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = MainProc;
+      wc.lpszClassName = "HvLabelsTestMain";
+      RegisterClassA(&wc);
+      registered = true;
+    }
+    main_ = CreateWindowExA(0, "HvLabelsTestMain", "Halvern Desktop - Labels", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480,
+                            nullptr, nullptr, nullptr, nullptr);
+    frame::Frame().mainWindow = main_;
+    if (!frame::Frame().resources) frame::Frame().resources = LoadLibraryA("uitext.dll");
+    print::Held() = print::HeldPrinter{};
+    print::JobState() = print::PrintJobState{};
+    ASSERT_TRUE(scratch_.Open());
+  }
+  void TearDown() override {
+    frame::Frame().mainWindow = nullptr;
+    if (IsWindow(main_)) DestroyWindow(main_);
+    hv::SetTestPrinter(std::nullopt);
+    hv::SetPdfPrinterFolder("");
+    hv::HideDesktopPrinters(false);
+    hv::test::PumpUntilIdle();
+  }
+  void UsePrinter(short paper, int dpi) {
+    hv::TestPrinterSetup setup;
+    setup.paper = paper;
+    setup.dpi = dpi;
+    setup.offset = 0;
+    setup.folder = out_.path().toStdString();
+    hv::SetTestPrinter(setup);
+  }
+  // The finished PDFs, oldest first.
+  QStringList Pdfs() const {
+    return QDir(out_.path()).entryList({"*.pdf"}, QDir::Files, QDir::Time | QDir::Reversed);
+  }
+  QString PdfPath(const QString& name) const { return out_.path() + "/" + name; }
+
+  QTemporaryDir home_, out_;
+  HWND main_ = nullptr;
+  LabelScratchFile scratch_;
+};
+
+// A card layout with one field list: name over street.
+std::vector<LayoutElement> AddressLayout(double widthIn, double heightIn) {
+  LayoutElement e;
+  e.kind = kKindFieldList;
+  e.SetText(std::string(1, kFieldMarker) + "\r" + std::string(1, kFieldMarker));
+  e.fields[0] = 0;
+  e.fields[1] = 1;
+  e.fieldCount = 2;
+  e.left = 6;
+  e.top = 6;
+  e.right = static_cast<int>(widthIn * kLayoutResolution) - 6;
+  e.bottom = static_cast<int>(heightIn * kLayoutResolution) - 6;
+  e.fontSlot = 1;
+  e.pointSize = 8;
+  e.SetFace("Sans Serif");
+  return {e};
+}
+
+LabelFormatRecord Sheet(int columns, int rows, double topBottom, double sides, double gap) {
+  LabelFormatRecord f = DefaultLabelFormat("sheet");
+  f.blockTop = f.blockBottom = f.blockLeft = f.blockRight = 0;
+  f.rowGap = 0;
+  f.columnGap = gap;
+  f.sheetTop = f.sheetBottom = topBottom;
+  f.sheetLeft = f.sheetRight = sides;
+  f.rows1 = static_cast<std::int16_t>(rows - 1);
+  f.columns1 = static_cast<std::int16_t>(columns - 1);
+  return f;
+}
+
+// The bounds of `text` on the page, in inches; empty when it is not there.
+QRectF FindText(QPdfDocument& doc, int page, const QString& text) {
+  const QString all = doc.getAllText(page).text();
+  const int at = all.indexOf(text);
+  if (at < 0) return {};
+  const QRectF pt = doc.getSelectionAtIndex(page, at, static_cast<int>(text.size())).boundingRectangle();
+  return {pt.x() / 72.0, pt.y() / 72.0, pt.width() / 72.0, pt.height() / 72.0};
+}
+
+void SavePage(QPdfDocument& doc, int page, const char* name, double dpi = 100) {
+  const QSizeF pt = doc.pagePointSize(page);
+  QImage image = doc.render(page, QSize(static_cast<int>(pt.width() / 72 * dpi), static_cast<int>(pt.height() / 72 * dpi)));
+  QImage flat(image.size(), QImage::Format_RGB32);
+  flat.fill(Qt::white);
+  QPainter p(&flat);
+  p.drawImage(0, 0, image);
+  p.end();
+  hv::test::SavePng(flat, name);
+}
+
+TEST_F(LabelsPrintRun, EachCardsNamePrintsInsideItsOwnLabelOnALetterSheet) {
+  LabelRunSetup s;
+  s.format = Sheet(3, 10, 0.5, 0.1875, 0.125);
+  s.cardLayout = AddressLayout(2.625, 1);
+  s.collect.fieldCount = 2;
+  for (int i = 1; i <= 35; ++i) s.cardTexts.push_back("Nadia Card" + std::to_string(100 + i) + "\r\n" + std::to_string(i) + " Mill Lane\r\n");
+  const LabelRunResult r = PrintLabelsOrEnvelopes(main_, s, scratch_);
+  EXPECT_EQ(r.labels, 35);
+  EXPECT_EQ(r.pages, 2);
+  ASSERT_EQ(Pdfs().size(), 1);
+  QPdfDocument doc;
+  ASSERT_EQ(doc.load(PdfPath(Pdfs()[0])), QPdfDocument::Error::None);
+  ASSERT_EQ(doc.pageCount(), 2);
+  for (int k = 0; k < 35; ++k) {
+    const int page = k / 30, slot = k % 30;
+    const QRectF box = FindText(doc, page, QString("Card%1").arg(100 + k + 1));
+    ASSERT_FALSE(box.isEmpty()) << k;
+    const double left = 0.1875 + (slot % 3) * 2.75, top = 0.5 + slot / 3;
+    EXPECT_GE(box.left(), left) << k;
+    EXPECT_LE(box.right(), left + 2.625) << k;
+    EXPECT_GE(box.top(), top) << k;
+    EXPECT_LE(box.bottom(), top + 1) << k;
+  }
+  EXPECT_TRUE(doc.getAllText(1).text().contains("35 Mill Lane"));
+  SavePage(doc, 0, "labels_letter_3x10.png");
+}
+
+TEST_F(LabelsPrintRun, AnA4SheetOf3x8KeepsTheLastRowInItsLabels) {
+  UsePrinter(DMPAPER_A4, 600);
+  LabelRunSetup s;
+  s.format = Sheet(3, 8, 12.9 / 25.4, 7.25 / 25.4, 2.5 / 25.4);
+  s.cardLayout = AddressLayout(63.5 / 25.4, 33.9 / 25.4);
+  s.collect.fieldCount = 2;
+  s.numberGroups = false;
+  s.headingLetters = false;
+  for (int i = 1; i <= 24; ++i) s.cardTexts.push_back("Person" + std::to_string(100 + i) + "\r\nRoad\r\n");
+  PrintLabelsOrEnvelopes(main_, s, scratch_);
+  ASSERT_EQ(Pdfs().size(), 1);
+  QPdfDocument doc;
+  ASSERT_EQ(doc.load(PdfPath(Pdfs()[0])), QPdfDocument::Error::None);
+  for (int k = 0; k < 24; ++k) {
+    const QRectF box = FindText(doc, 0, QString("Person%1").arg(101 + k));
+    ASSERT_FALSE(box.isEmpty()) << k;
+    const double mm = 25.4;
+    const double left = (7.25 + (k % 3) * 66.0) / mm, top = (12.9 + (k / 3) * 33.9) / mm;
+    EXPECT_GE(box.left(), left) << k;
+    EXPECT_LE(box.right(), left + 63.5 / mm) << k;
+    EXPECT_GE(box.top(), top) << k;
+    EXPECT_LE(box.bottom(), top + 33.9 / mm) << k;
+  }
+  SavePage(doc, 0, "labels_a4_3x8.png");
+}
+
+LabelRunSetup ThreeGroupsTwoSided() {
+  LabelRunSetup s;
+  s.format = Sheet(1, 1, 0.5, 0.5, 0);
+  s.format.twoSided = 1;
+  s.cardLayout = AddressLayout(7.5, 10);
+  s.collect.fieldCount = 2;
+  s.cardTexts = {"Alpha\r\nOne\r\n", "Bravo\r\nTwo\r\n", "Charlie\r\nThree\r\n"};
+  return s;
+}
+
+TEST_F(LabelsPrintRun, TwoSidedRunsPrintTheFrontsAskAndPrintTheBacksInASecondJob) {
+  hv::test::ScriptMessageBox(IDOK);
+  const LabelRunResult r = PrintLabelsOrEnvelopes(main_, ThreeGroupsTwoSided(), scratch_);
+  EXPECT_EQ(r.pages, 4);
+  EXPECT_EQ(r.jobs, 2);
+  ASSERT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+  EXPECT_NE(hv::test::MessageBoxCalls()[0].text.find("Turn the printed sheets over"), std::string::npos);
+  ASSERT_EQ(Pdfs().size(), 2);
+  QPdfDocument first, second;
+  ASSERT_EQ(first.load(PdfPath(Pdfs()[0])), QPdfDocument::Error::None);
+  ASSERT_EQ(second.load(PdfPath(Pdfs()[1])), QPdfDocument::Error::None);
+  const bool inOrder = first.getAllText(0).text().contains("Alpha");
+  QPdfDocument& front = inOrder ? first : second;
+  QPdfDocument& back = inOrder ? second : first;
+  ASSERT_EQ(front.pageCount(), 2);
+  EXPECT_TRUE(front.getAllText(0).text().contains("Alpha"));
+  EXPECT_TRUE(front.getAllText(1).text().contains("Charlie"));
+  ASSERT_EQ(back.pageCount(), 2);
+  EXPECT_TRUE(back.getAllText(0).text().contains("Bravo"));
+  EXPECT_TRUE(back.getAllText(1).text().trimmed().isEmpty());
+  SavePage(back, 0, "labels_two_sided_back.png");
+}
+
+TEST_F(LabelsPrintRun, CancelAtTheTurnOverStartsNoSecondJob) {
+  hv::test::ScriptMessageBox(IDCANCEL);
+  const LabelRunResult r = PrintLabelsOrEnvelopes(main_, ThreeGroupsTwoSided(), scratch_);
+  EXPECT_TRUE(r.backSideAsked);
+  EXPECT_EQ(r.jobs, 1);
+  EXPECT_EQ(Pdfs().size(), 1);
+  EXPECT_FALSE(print::JobState().running);
+}
+
+TEST_F(LabelsPrintRun, NoQualifyingCardShowsTheMessageAndStartsNoJob) {
+  LabelRunSetup s = ThreeGroupsTwoSided();
+  s.cardTexts = {"\r\n\r\n", ""};
+  s.collect.skipEmptyCards = true;
+  const LabelRunResult r = PrintLabelsOrEnvelopes(main_, s, scratch_);
+  EXPECT_EQ(r.jobs, 0);
+  EXPECT_TRUE(Pdfs().isEmpty());
+  ASSERT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+  EXPECT_NE(hv::test::MessageBoxCalls()[0].text.find("None of the chosen cards"), std::string::npos);
+}
+
+TEST_F(LabelsPrintRun, EnvelopesPrintOneAPageWithTheAddressInTheBox) {
+  UsePrinter(DMPAPER_A4, 600);
+  LabelRunSetup s;
+  s.mode = kLabelModeEnvelopes;
+  // A DL design, 220 x 110 mm: return address, addressee box, stamp frame.
+  s.designWidth = 220 / 25.4;
+  s.designHeight = 110 / 25.4;
+  EnvelopeLayoutFile d = DefaultEnvelopeLayout("DL", "Sender Street", "PRIORITY", "Sans Serif");
+  s.envelopeDesign = d.elements;
+  s.cardLayout = AddressLayout(2.5, 1.75);
+  s.collect.fieldCount = 2;
+  s.landscape = true;
+  s.envelope = {true, 0, 0.25, 0.25};
+  s.cardTexts = {"Zoe Envelope\r\n1 Quay\r\n", "Yann Envelope\r\n2 Quay\r\n"};
+  const LabelRunResult r = PrintLabelsOrEnvelopes(main_, s, scratch_);
+  EXPECT_EQ(r.pages, 2);
+  ASSERT_EQ(Pdfs().size(), 1);
+  QPdfDocument doc;
+  ASSERT_EQ(doc.load(PdfPath(Pdfs()[0])), QPdfDocument::Error::None);
+  ASSERT_EQ(doc.pageCount(), 2);
+  const QSizeF page = doc.pagePointSize(0) / 72.0;
+  // The envelope sits right-aligned less the offset, at the top plus the offset.
+  const double envLeft = page.width() - s.designWidth - 0.25, envTop = 0.25;
+  const QRectF name = FindText(doc, 0, "Zoe Envelope");
+  ASSERT_FALSE(name.isEmpty());
+  EXPECT_GE(name.left(), envLeft + 2.5 - 0.01);
+  EXPECT_LE(name.right(), envLeft + 5.0 + 0.01);
+  EXPECT_GE(name.top(), envTop + 1.5 - 0.01);
+  EXPECT_LE(name.bottom(), envTop + 3.25 + 0.01);
+  const QRectF sender = FindText(doc, 0, "Sender Street");
+  ASSERT_FALSE(sender.isEmpty());
+  EXPECT_GE(sender.left(), envLeft + 0.5 - 0.01);
+  EXPECT_LE(sender.bottom(), envTop + 1.0 + 0.01);
+  EXPECT_TRUE(doc.getAllText(1).text().contains("Yann Envelope"));
+  SavePage(doc, 0, "envelope_dl.png");
+}
+
+// How far (mm) the frame line nearest to the point lies from it on the page rendered at
+// `dpi`; a large value when none is within half a millimetre.
+double FrameOffsetMm(const QImage& page, int dpi, double xIn, double yIn, bool verticalLine) {
+  const int half = dpi / 50;
+  const int cx = static_cast<int>(std::lround(xIn * dpi)), cy = static_cast<int>(std::lround(yIn * dpi));
+  double best = 1e9;
+  for (int i = -half; i <= half; ++i) {
+    const int x = verticalLine ? cx + i : cx, y = verticalLine ? cy : cy + i;
+    if (x < 0 || y < 0 || x >= page.width() || y >= page.height()) continue;
+    const QColor c = page.pixelColor(x, y);
+    if (c.alpha() > 100 && c.lightness() < 160) best = std::min(best, std::abs(i) * 25.4 / dpi);
+  }
+  return best;
+}
+
+TEST_F(LabelsPrintRun, TheTestSheetFramesEveryBlockAndLabelWithinATenthOfAMillimetre) {
+  LabelFormatRecord f = DefaultLabelFormat("four");
+  f.sheetType = 4;
+  f.sheetTop = f.sheetBottom = f.sheetLeft = f.sheetRight = 0.25;
+  f.blockRowGap = f.blockColumnGap = 0.25;
+  f.blockTop = f.blockBottom = f.blockLeft = f.blockRight = 0.25;
+  f.rowGap = f.columnGap = 0.125;
+  f.rows1 = 2;
+  f.columns1 = 1;
+  ASSERT_EQ(PrintTestSheet(f, false), 1);
+  ASSERT_EQ(Pdfs().size(), 1);
+  QPdfDocument doc;
+  ASSERT_EQ(doc.load(PdfPath(Pdfs()[0])), QPdfDocument::Error::None);
+  SavePage(doc, 0, "test_sheet_type4.png");
+  // Rendered whole at 600 dpi (a whole Letter page at 1,200 dpi takes half a gigabyte).
+  constexpr int kDpi = 600;
+  const QImage page = doc.render(0, QSize(static_cast<int>(8.5 * kDpi), 11 * kDpi));
+  const auto FrameOffsetMm = [&](QPdfDocument&, double x, double y, bool v) { return ::FrameOffsetMm(page, kDpi, x, y, v); };
+  const double blockW = (8.5 - 0.5 - 0.25) / 2, blockH = (11 - 0.5 - 0.25) / 2;
+  const double labelW = (blockW - 0.5 - 0.125) / 2, labelH = (blockH - 0.5 - 2 * 0.125) / 3;
+  for (int j = 0; j < 4; ++j) {
+    const double bx = 0.25 + (j % 2) * (blockW + 0.25), by = 0.25 + (j / 2) * (blockH + 0.25);
+    EXPECT_LE(FrameOffsetMm(doc, bx, by + blockH / 2, true), 0.1) << "block " << j;
+    EXPECT_LE(FrameOffsetMm(doc, bx + blockW / 2, by, false), 0.1) << "block " << j;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 2; ++c) {
+        const double lx = bx + 0.25 + c * (labelW + 0.125), ly = by + 0.25 + r * (labelH + 0.125);
+        EXPECT_LE(FrameOffsetMm(doc, lx, ly + labelH / 2, true), 0.1) << j << r << c;
+        EXPECT_LE(FrameOffsetMm(doc, lx + labelW, ly + labelH / 2, true), 0.1) << j << r << c;
+        EXPECT_LE(FrameOffsetMm(doc, lx + labelW / 2, ly, false), 0.1) << j << r << c;
+        EXPECT_LE(FrameOffsetMm(doc, lx + labelW / 2, ly + labelH, false), 0.1) << j << r << c;
+      }
+  }
+}
+
+TEST_F(LabelsPrintRun, VerticalFontsPrintTheirTextInColumnsInTheJapaneseEdition) {
+  LabelRunSetup s;
+  s.format = Sheet(2, 2, 0.5, 0.5, 0.5);
+  s.cardLayout = AddressLayout(3.5, 5);
+  const std::int32_t vertical = 2700;
+  std::memcpy(s.cardLayout[0].fontAttributes.data(), &vertical, 4);
+  s.cardLayout[0].pointSize = 20;
+  s.japanese = true;
+  s.collect.fieldCount = 2;
+  s.cardTexts = {"ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nTate\r\n", "Second\r\nCard\r\n"};
+  const LabelRunResult r = PrintLabelsOrEnvelopes(main_, s, scratch_);
+  EXPECT_EQ(r.labels, 2);
+  ASSERT_EQ(Pdfs().size(), 1);
+  QPdfDocument doc;
+  ASSERT_EQ(doc.load(PdfPath(Pdfs()[0])), QPdfDocument::Error::None);
+  // One character under the other: "A" above "B", in the same column.
+  const QRectF a = FindText(doc, 0, "A"), b = FindText(doc, 0, "B");
+  ASSERT_FALSE(a.isEmpty());
+  ASSERT_FALSE(b.isEmpty());
+  EXPECT_GT(b.top(), a.top());
+  EXPECT_NEAR(b.right(), a.right(), 0.05);
+  SavePage(doc, 0, "labels_vertical.png");
+}
+
+}  // namespace
