@@ -23,6 +23,7 @@
 #include "frame/PaneHeaderMetrics.h"
 #include "platform/win/Controls.h"
 #include "frame/WorldClockHost.h"
+#include "glance/GlanceServices.h"
 #include "platform/maker/ClockFile.h"
 #include "platform/maker/KTime.h"
 #include "calendar/CalendarDrawing.h"
@@ -125,7 +126,7 @@ NeighbourServices Placeholders()
     s.getPageBodyEdit = [] { return HWND{}; };
     s.isBodyParagraphBulleted = [] { return false; };
     s.closeCalendar = [] { return HasCalendar() ? CloseCalendarWindow() : 1; };
-    s.closeGlance = [] { return 1; };
+    s.closeGlance = [] { return glance::GlanceWindowClose(); };
     s.writePaneDays = [] { return HasCalendar() ? WritePaneDaysNow() : 1; };
     s.calendarDocName = [] {  // an untitled calendar has no name to show
         return HasCalendar() && !TestPlannerOption(0x40) ? CalendarPath() : std::string();
@@ -175,6 +176,7 @@ LRESULT CALLBACK EmptyViewWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_SIZE:
         LayoutViewTabs(hwnd);
         PlaceCardBook(hwnd);
+        if (GetDlgItem(hwnd, glance::kGlanceWindowId)) glance::LayoutGlanceWindow();
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     default:
@@ -243,6 +245,7 @@ int CalendarCreateWindows(HINSTANCE instance, LPCSTR name)
     }
     if (!f.calendarWindow) f.calendarWindow = CreateEmptyViewWindow(f.mainWindow, 300);
     if (!f.glanceWindow) f.glanceWindow = CreateEmptyViewWindow(f.mainWindow, 307);
+    if (f.glanceWindow) glance::CreateGlanceWindow(f.glanceWindow, instance);
     if (!f.yearWindow) f.yearWindow = CreateEmptyViewWindow(f.mainWindow, 309);
     return f.calendarWindow && f.glanceWindow && f.yearWindow;
 }
@@ -427,7 +430,7 @@ void InitIndexTabLetters() {}  // no card index is shown yet
 int GetBookSplitPercent(HWND) { return 0; }  // 0: the books' default split
 void SetBookSplitPercent(HWND, int) {}
 void RedrawCurrentCard() { card::RedrawCurrentCard(); }
-void LayoutGlanceWindow() {}
+void LayoutGlanceWindow() { glance::LayoutGlanceWindow(); }
 
 namespace {
 // A service of a missing subsystem: `answer` is what it does without its subsystem.
@@ -448,13 +451,17 @@ void ShowWeekView(const RECT& area, TimeValue date)
 {
     Service("ShowWeekView", date, 0);
     SetPaneHeaderMetrics();
+    glance::SetGlanceView(14502, date);
     EnterViewWindow(Frame().glanceWindow, area);
+    glance::LayoutGlanceWindow();
 }
 void ShowMonthView(const RECT& area, TimeValue date)
 {
     Service("ShowMonthView", date, 0);
     SetPaneHeaderMetrics();
+    glance::SetGlanceView(14503, date);
     EnterViewWindow(Frame().glanceWindow, area);
+    glance::LayoutGlanceWindow();
 }
 void ShowYearView(const RECT& area, TimeValue date)
 {
