@@ -4,6 +4,7 @@
 #include "glance/GlanceServices.h"
 
 #include <algorithm>
+#include <ctime>
 #include <array>
 #include <cctype>
 #include <string>
