@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QTemporaryDir>
+
+#include "calendar/rules/PlannerIni.h"
+#include "frame/FrameState.h"
+#include "glance/GlancePrinting.h"
+#include "glance/rules/GlanceDates.h"
+#include "glance/rules/GlanceIds.h"
+#include "platform/sys/Modules.h"
+#include "platform/win/Printers.h"
+#include "platform/win/TestSupport.h"
+#include "print/PrintJob.h"
+#include "store/CallSlotRecord.h"
+#include "tests/store/PlannerTestSupport.h"
+
+namespace {
+
+LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(hwnd, msg, wp, lp); }
+
+class GlancePrinting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hv::test::Init();
+    hv::test::EnableTestMode();
+    frame::ResetFrameState();
+    frame::Frame().resources = LoadLibraryA("uitext.dll");
+    hv::HideDesktopPrinters(true);
+    hv::TestPrinterSetup setup;
+    setup.folder = out_.path().toStdString();
+    setup.landscape = false;
+    hv::SetTestPrinter(setup);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = MainProc;
+    wc.lpszClassName = "GlancePrintMain";
+    RegisterClassA(&wc);
+    main_ = CreateWindowExA(0, "GlancePrintMain", "main", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+                            nullptr, nullptr);
+    frame::Frame().mainWindow = main_;
+    print::Held() = print::HeldPrinter{};
+    print::JobState() = print::PrintJobState{};
+    WriteCall(Noon(2027, 3, 3), "Ring the garage");
+  }
+  void TearDown() override {
+    frame::Frame().mainWindow = nullptr;
+    DestroyWindow(main_);
+    hv::SetTestPrinter(std::nullopt);
+    hv::HideDesktopPrinters(false);
+    hv::test::PumpUntilIdle();
+  }
+  static TimeValue Noon(int year, int month, int day) {
+    return glance::LocalMidnightOf(glance::CivilDate{year - 1900, month - 1, day}) + 12 * 3600;
+  }
+  void WriteCall(TimeValue day, const std::string& text) {
+    store::DayBlocks blocks;
+    store::ClearDayRecord(blocks, store::kCallsKind);
+    store::CallSlotRecord call;
+    store::InitCallRecord(call);
+    call.text1 = text;
+    ASSERT_EQ(store::WriteSlotRecord(call, 0, blocks, 7), 1);
+    ASSERT_EQ(store::WriteDayRecord(calendar_.base(), day, blocks, true, store::kCallsKind), 1);
+  }
+  QString AllText(QPdfDocument& doc) {
+    QString text;
+    for (int p = 0; p < doc.pageCount(); ++p) text += doc.getAllText(p).text() + "\n";
+    return text;
+  }
+  planner_test::TempCalendar calendar_;
+  QTemporaryDir out_;
+  HWND main_ = nullptr;
+};
+
+TEST_F(GlancePrinting, EachGlanceStylePrintsItsPagesWithTheDaysEntries) {
+  struct Case {
+    glance::StyleIndex index;
+    int first[3], last[3];
+    int pages;
+  };
+  const Case cases[] = {
+      {glance::StyleIndex::TwoWeeks, {2027, 3, 3}, {2027, 3, 16}, 2},
+      {glance::StyleIndex::SixWeeks, {2027, 3, 3}, {2027, 3, 16}, 1},
+      {glance::StyleIndex::Week, {2027, 3, 1}, {2027, 3, 14}, 2},
+      {glance::StyleIndex::Month, {2027, 3, 1}, {2027, 4, 30}, 2},
+  };
+  const std::string ini = cal::PlannerIniPath(calendar_.base());
+  glance::GlanceViewSettings week{glance::kWeekViewKind, 0x401F, 0}, month{glance::kMonthViewKind, 0x401F, 0};
+  for (const Case& c : cases) {
+    glance::GlcPrintStyle style;
+    glance::LoadPrintStyle(ini, c.index, style, false);
+    style.heading = "Family plans";
+    style.footer = "Kept on the fridge";
+    style.firstDate = Noon(c.first[0], c.first[1], c.first[2]);
+    style.lastDate = Noon(c.last[0], c.last[1], c.last[2]);
+    const glance::GlcPrintStyle before = style;
+    const int pages = glance::PrintGlanceStyle(nullptr, nullptr, c.index == glance::StyleIndex::Month ? month : week, style);
+    EXPECT_EQ(pages, c.pages);
+    EXPECT_EQ(style.fonts[0].height, before.fonts[0].height);  // back in points
+    const hv::TestPrinterLog& log = hv::TestPrinterLogRef();
+    ASSERT_EQ(log.endDocs, log.startDocs) << log.lastFile << " aborted " << log.abortDocs;
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(QString::fromStdString(hv::TestPrinterLogRef().lastFile)), QPdfDocument::Error::None);
+    EXPECT_EQ(doc.pageCount(), c.pages);
+    const QSizeF size = doc.pagePointSize(0);
+    EXPECT_NEAR(size.width(), 612, 2);  // Letter, portrait
+    EXPECT_NEAR(size.height(), 792, 2);
+    const QString text = AllText(doc);
+    EXPECT_TRUE(text.contains("Family plans")) << static_cast<int>(c.index);
+    EXPECT_TRUE(text.contains("Kept on the fridge")) << static_cast<int>(c.index);
+    EXPECT_TRUE(text.contains("Ring the garage")) << static_cast<int>(c.index);
+  }
+}
+
+}  // namespace
