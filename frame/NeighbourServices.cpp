@@ -24,6 +24,7 @@
 #include "platform/win/Controls.h"
 #include "frame/WorldClockHost.h"
 #include "glance/GlanceServices.h"
+#include "glance/YearServices.h"
 #include "platform/maker/ClockFile.h"
 #include "platform/maker/KTime.h"
 #include "calendar/CalendarDrawing.h"
@@ -177,6 +178,7 @@ LRESULT CALLBACK EmptyViewWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         LayoutViewTabs(hwnd);
         PlaceCardBook(hwnd);
         if (GetDlgItem(hwnd, glance::kGlanceWindowId)) glance::LayoutGlanceWindow();
+        if (GetDlgItem(hwnd, glance::kYearWindowId)) glance::LayoutYearGlanceWindow();
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     default:
@@ -246,6 +248,7 @@ int CalendarCreateWindows(HINSTANCE instance, LPCSTR name)
     if (!f.calendarWindow) f.calendarWindow = CreateEmptyViewWindow(f.mainWindow, 300);
     if (!f.glanceWindow) f.glanceWindow = CreateEmptyViewWindow(f.mainWindow, 307);
     if (f.glanceWindow) glance::CreateGlanceWindow(f.glanceWindow, instance);
+    if (f.yearWindow) glance::CreateYearGlanceWindow(f.yearWindow, instance);
     if (!f.yearWindow) f.yearWindow = CreateEmptyViewWindow(f.mainWindow, 309);
     return f.calendarWindow && f.glanceWindow && f.yearWindow;
 }
@@ -467,7 +470,9 @@ void ShowYearView(const RECT& area, TimeValue date)
 {
     Service("ShowYearView", date, 0);
     SetPaneHeaderMetrics();
+    glance::SetYearGlanceDate(date);
     EnterViewWindow(Frame().yearWindow, area);
+    glance::LayoutYearGlanceWindow();
 }
 void LeaveDayView()
 {
