@@ -7,6 +7,7 @@
 
 #include "calendar/CalendarState.h"
 #include "frame/FrameState.h"
+#include "glance/PeriodBannerDrawing.h"
 #include "glance/rules/GlanceDates.h"
 #include "glance/rules/GlanceIds.h"
 #include "glance/rules/PcxPicture.h"
@@ -375,6 +376,18 @@ int PrintGlancePages(HDC output, HDC reference, int code, const GlanceViewSettin
       case kLayoutSixWeeks: SixWeekGrid(output, reference, grid, start, f, days); break;
       case kLayoutWeek: WeekGrid(output, reference, grid, start, f, TestLayoutFlag(settings, kShowWeekOrDayNumbers), days); break;
       default: MonthGrid(output, reference, grid, start, f, settings, days); break;
+    }
+    if (TestLayoutFlag(settings, kShowPeriods)) {
+      std::vector<int> lefts, rights, tops, bottoms;
+      for (const DayArea& a : days) {
+        lefts.push_back(a.left);
+        rights.push_back(a.right);
+        tops.push_back(a.top);
+        bottoms.push_back(a.bottom);
+      }
+      Select(output, reference, f.fonts[layout.bannerSlot]);
+      DrawPeriodBanners(output, reference, start, lefts, rights, tops, bottoms, false);
+      for (std::size_t d = 0; d < days.size(); ++d) days[d].top = tops[d];
     }
     DrawDays(output, reference, days, start, f, layout, settings);
     SetBkMode(output, oldMode);

@@ -15,6 +15,9 @@
 #include "frame/FrameState.h"
 #include "frame/Views.h"
 #include "glance/GlanceFonts.h"
+#include "glance/GlancePrinting.h"
+#include "print/feeds/ReportOptions.h"
+#include "glance/PeriodBannerDrawing.h"
 #include "frame/TabStrip.h"
 #include "glance/rules/GlanceDates.h"
 #include "glance/rules/GlanceIds.h"
@@ -201,6 +204,8 @@ void Paint(HDC dc) {
   print::OpenHolidayFeed(base, holidays);
   const bool week = g.kind == kWeekViewKind;
   const CivilDate today = LocalDateOf(static_cast<TimeValue>(time(nullptr)));
+  std::vector<RECT> boxes;
+  std::vector<CivilDate> dates;
   for (std::size_t i = 1; i < g.table.size(); ++i) {
     const GlanceLayoutRecord& r = g.table[i];
     RECT box{r.x, r.y, r.x + r.width, r.y + r.height};
@@ -242,7 +247,25 @@ void Paint(HDC dc) {
       SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
       box.top = n.bottom;
     }
-    DrawDayContents(dc, box, date, schedule, calls, items, holidays);
+    boxes.push_back(box);
+    dates.push_back(date);
+  }
+  // Banners over the days, then each day's entries below them.
+  std::vector<int> lefts, rights, tops, bottoms;
+  for (const RECT& b : boxes) {
+    lefts.push_back(b.left);
+    rights.push_back(b.right);
+    tops.push_back(b.top);
+    bottoms.push_back(b.bottom);
+  }
+  if (TestLayoutFlag(Settings(), kShowPeriods) && !dates.empty()) {
+    SelectObject(dc, g.fonts.fonts[week ? 2 : 8]);
+    DrawPeriodBanners(dc, dc, dates.front(), lefts, rights, tops, bottoms, true);
+  }
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    RECT box = boxes[i];
+    box.top = tops[i];
+    if (box.top < box.bottom) DrawDayContents(dc, box, dates[i], schedule, calls, items, holidays);
   }
   print::CloseScheduleFeed(schedule);
   print::CloseDayFeed(calls);
@@ -372,6 +395,20 @@ HWND CreateGlanceWindow(HWND page, HINSTANCE instance) {
     if (!RegisterClassA(&wc)) return nullptr;
   }
   if (!MakeGlanceFonts(g.fonts)) return nullptr;
+  // The page writers' report options come from the open calendar.
+  print::ReportOptionSource() = [] {
+    print::ReportOptionValues v;
+    const cal::CalendarSettings& s = CalSettings();
+    v.settingsWords = {static_cast<std::uint16_t>(s.leftGap), static_cast<std::uint16_t>(s.monthStripHeight),
+                       static_cast<std::uint16_t>(s.rightGap), static_cast<std::uint16_t>(s.topMargin)};
+    v.plannerOptions = Cal().window ? s.options : cal::kOptUntitled;
+    v.schedule = Cal().file.schedule;
+    v.shownDate = Cal().currentDate;
+    v.haveCalendar = Cal().window != nullptr;
+    v.calendarPath = store::OpenCalendarBasePath();
+    return v;
+  };
+  RegisterGlancePreviewWriters();
   g.window = CreateWindowExA(0, kGlanceClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 10, 10, page,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kGlanceWindowId)), instance, nullptr);
   if (!g.window) return nullptr;
