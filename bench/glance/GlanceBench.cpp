@@ -80,15 +80,15 @@ struct BenchYear {
     RegisterClassA(&wc);
     page = CreateWindowExA(0, "GlanceBenchPage", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1024, 740, nullptr,
                            nullptr, nullptr, nullptr);
-    yearPage = CreateWindowExA(0, "GlanceBenchPage", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1024, 740, nullptr,
-                               nullptr, nullptr, nullptr);
+    yearPage = page;  // one top-level window: two would trade the activation back and forth
     glance::CreateGlanceWindow(page, nullptr);
     glance::CreateYearGlanceWindow(yearPage, nullptr);
+    MoveWindow(glance::GlanceWindow(), 0, 0, 1000, 700, FALSE);
+    MoveWindow(glance::YearGlanceWindow(), 0, 0, 1000, 700, FALSE);
     hv::test::PumpUntilIdle();
   }
   ~BenchYear() {
     DestroyWindow(page);
-    DestroyWindow(yearPage);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }
