@@ -317,6 +317,12 @@ namespace {
 int OverviewCommand(int view, UINT command, LPARAM lp)
 {
     switch (command) {
+    case 14504: case 14505: case 14506: case 14507:  // the glance page layouts
+        if (view == 307 || view == 308) {
+            glance::PrintGlanceLayout(Frame().mainWindow, static_cast<int>(command));
+            return 1;
+        }
+        return Neighbours().viewCommand(view, command, lp);
     case 2001: case 2002: case 2004: case 2005: case 2201: case 2202: case 2203: case 2206: case 2207:
         if (HasCalendar()) return TranslateDayCommand(command, lp);
         return Neighbours().viewCommand(view, command, lp);

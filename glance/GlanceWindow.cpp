@@ -17,6 +17,8 @@
 #include "glance/GlanceFonts.h"
 #include "glance/GlancePrinting.h"
 #include "print/feeds/ReportOptions.h"
+#include "print/Preview.h"
+#include "print/PrintJob.h"
 #include "glance/PeriodBannerDrawing.h"
 #include "frame/TabStrip.h"
 #include "glance/rules/GlanceDates.h"
@@ -44,6 +46,7 @@ struct GlanceState {
   GlanceViewSettings month{kMonthViewKind, 0x401F, 0};
   std::vector<GlanceLayoutRecord> table;
   GlanceFontSet fonts;
+  GlcPrintStyleBlock styles;
   RECT prev{}, next{};
   int held = 0;  // -1 the previous arrow is held, 1 the next one
   POINT mouse{};
@@ -322,6 +325,12 @@ LRESULT CALLBACK GlanceWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case kMsgGlanceSetDate:
       SetGlanceView(g.kind, static_cast<TimeValue>(lp));
       return 0;
+    case WM_COMMAND:
+      if (LOWORD(wp) == 14503) {
+        PrintGlanceLayout(GetParent(hwnd), static_cast<int>(lp));
+        return 0;
+      }
+      break;
     case kMsgGlanceReload:
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
@@ -417,6 +426,7 @@ HWND CreateGlanceWindow(HWND page, HINSTANCE instance) {
     LoadGlanceViewSettings(ini, g.week);
     LoadGlanceViewSettings(ini, g.month);
   }
+  LoadAllPrintStyles(ini, g.styles, false);
   g.start = StartOf(g.kind, LocalDateOf(static_cast<TimeValue>(time(nullptr))));
   LayoutGlanceWindow();
   return g.window;
@@ -449,9 +459,38 @@ void LayoutGlanceWindow() {
 int GlanceWindowClose() {
   GlanceState& g = G();
   const std::string base = store::OpenCalendarBasePath();
-  if (!base.empty()) SaveGlanceViewSettings(cal::PlannerIniPath(base), g.week, g.month);
+  if (!base.empty()) SaveAllGlanceSettings(cal::PlannerIniPath(base), g.styles, g.week, g.month);
   SaveGlanceFonts(g.fonts);
   return 1;
+}
+
+int PrintGlanceLayout(HWND owner, int layoutCode) {
+  GlanceState& g = G();
+  StyleIndex index;
+  switch (layoutCode) {
+    case kLayoutWeek: index = StyleIndex::Week; break;
+    case kLayoutMonth: index = StyleIndex::Month; break;
+    case kLayoutTwoWeeks: index = StyleIndex::TwoWeeks; break;
+    case kLayoutSixWeeks: index = StyleIndex::SixWeeks; break;
+    default: return 0;
+  }
+  GlcPrintStyle& style = g.styles[static_cast<int>(index)];
+  style.flags = static_cast<std::uint16_t>((style.flags & (kStylePrintDate | kStyleMonthCalendars)) | StyleMark(index));
+  const CivilDate last = g.kind == kWeekViewKind ? AddDays(g.start, 6) : AddDays(g.start, DaysInMonthOf(g.start.year, g.start.month) - 1);
+  style.firstDate = LocalMidnightOf(g.start);
+  style.lastDate = LocalMidnightOf(last);
+  SetGlancePrintSettings(g.week, g.month);
+  print::PrintJobState& job = print::JobState();
+  job.jobKind = StyleJobKind(style.flags);
+  job.request = &style;
+  job.pageShown = 1;
+  job.twoPages = 0;
+  job.pageCount = GlancePageCount(layoutCode, LocalDateOf(style.firstDate), LocalDateOf(style.lastDate));
+  // The preview stands in front of the print; its Print button prints every page.
+  const INT_PTR result = print::RunPrintPreview(owner);
+  job.request = nullptr;
+  if (result != 1) return 0;
+  return PrintGlanceStyle(nullptr, nullptr, layoutCode == kLayoutMonth ? g.month : g.week, style);
 }
 
 HWND GlanceWindow() { return G().window; }

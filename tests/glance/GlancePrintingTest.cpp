@@ -7,6 +7,7 @@
 #include "calendar/rules/PlannerIni.h"
 #include "frame/FrameState.h"
 #include "glance/GlancePrinting.h"
+#include "glance/GlanceServices.h"
 #include "glance/rules/GlanceDates.h"
 #include "glance/rules/GlanceIds.h"
 #include "platform/sys/Modules.h"
@@ -110,6 +111,53 @@ TEST_F(GlancePrinting, EachGlanceStylePrintsItsPagesWithTheDaysEntries) {
     EXPECT_TRUE(text.contains("Kept on the fridge")) << static_cast<int>(c.index);
     EXPECT_TRUE(text.contains("Ring the garage")) << static_cast<int>(c.index);
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::function<void(HWND)> g_onDialog;
+
+void CALLBACK FindDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = FindWindowA("#32770", nullptr);
+  if (!dialog || !IsWindowVisible(dialog)) return;
+  KillTimer(nullptr, id);
+  auto run = std::move(g_onDialog);
+  g_onDialog = nullptr;
+  if (run) run(dialog);
+}
+
+class GlancePrintCommand : public GlancePrinting {};
+
+TEST_F(GlancePrintCommand, TheMonthLayoutIsPreviewedAndPrintedFromThePreview) {
+  LRESULT (*proc)(HWND, UINT, WPARAM, LPARAM) = [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); };
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = "GlanceCommandPage";
+  RegisterClassA(&wc);
+  HWND page = CreateWindowExA(0, "GlanceCommandPage", "", WS_CHILD, 0, 0, 800, 600, main_, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(glance::CreateGlanceWindow(page, nullptr));
+  glance::SetGlanceView(14503, Noon(2027, 3, 3));
+  // Cancel in the preview prints nothing.
+  g_onDialog = [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); };
+  SetTimer(nullptr, 0, 10, FindDialog);
+  const int startDocs = hv::TestPrinterLogRef().startDocs;
+  EXPECT_EQ(glance::PrintGlanceLayout(main_, 14505), 0);
+  EXPECT_EQ(hv::TestPrinterLogRef().startDocs, startDocs);
+  // Print from the preview: the month's one page.
+  g_onDialog = [](HWND dialog) {
+    hv::test::PumpUntilIdle();
+    hv::test::SavePng(hv::test::GrabWindow(dialog), "preview_month_style.png");
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  };
+  SetTimer(nullptr, 0, 10, FindDialog);
+  EXPECT_EQ(glance::PrintGlanceLayout(main_, 14505), 1);
+  QPdfDocument doc;
+  ASSERT_EQ(doc.load(QString::fromStdString(hv::TestPrinterLogRef().lastFile)), QPdfDocument::Error::None);
+  EXPECT_EQ(doc.pageCount(), 1);
+  EXPECT_TRUE(AllText(doc).contains("Ring the garage"));
+  DestroyWindow(page);
 }
 
 }  // namespace
