@@ -7,6 +7,7 @@
 
 #include "calendar/CalendarState.h"
 #include "frame/FrameState.h"
+#include "glance/PcxDrawing.h"
 #include "glance/PeriodBannerDrawing.h"
 #include "glance/rules/GlanceDates.h"
 #include "glance/rules/GlanceIds.h"
@@ -256,29 +257,6 @@ void DrawDays(HDC out, HDC ref, const std::vector<DayArea>& days, const CivilDat
   print::CloseHolidayFeed(holidays);
 }
 
-void DrawPicture(HDC out, const std::string& name, RECT area, int placement) {
-  PcxPicture picture;
-  std::string folder = zn::DataFolder();
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  if (!LoadPcxPicture(folder, name, picture)) return;
-  const PcxPlacement at = PlacePcxPicture(picture.width, picture.height, area.left, area.top, area.right, area.bottom,
-                                          placement);
-  struct Info {
-    BITMAPINFOHEADER header;
-    RGBQUAD colours[2];
-  } info{};
-  info.header.biSize = sizeof(BITMAPINFOHEADER);
-  info.header.biWidth = picture.width;
-  info.header.biHeight = picture.height;
-  info.header.biPlanes = 1;
-  info.header.biBitCount = 1;
-  info.header.biSizeImage = static_cast<DWORD>(picture.bits.size());
-  info.header.biClrUsed = 2;
-  info.colours[1] = RGBQUAD{255, 255, 255, 0};
-  StretchDIBits(out, at.left, at.top, at.width, at.height, 0, 0, picture.width, picture.height, picture.bits.data(),
-                reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
-}
-
 // Page count and the start of page n (0-based) of a layout.
 CivilDate PageStart(int code, const CivilDate& first, int n) {
   if (code == kLayoutMonth) {
@@ -353,9 +331,9 @@ int PrintGlancePages(HDC output, HDC reference, int code, const GlanceViewSettin
     }
     if (!(style.flags & kStyleMonthCalendars)) {
       const int side = head - page.top;
-      if (!style.leftPicture.empty()) DrawPicture(output, style.leftPicture, {page.left, page.top, page.left + side, head}, 3);
+      if (!style.leftPicture.empty()) DrawPcxPicture(output, style.leftPicture, {page.left, page.top, page.left + side, head}, 3);
       if (!style.rightPicture.empty())
-        DrawPicture(output, style.rightPicture, {page.right - side, page.top, page.right, head}, 5);
+        DrawPcxPicture(output, style.rightPicture, {page.right - side, page.top, page.right, head}, 5);
     }
     head += (dpiY + 10) / 20;
     // Footer and today's date.

@@ -26,8 +26,8 @@ void LayoutGlanceWindow();
 // Before the program closes: the view settings are kept; 1 lets it close.
 int GlanceWindowClose();
 HWND GlanceWindow();
-// Prints a glance layout (14504-14507) of the shown period: its style previewed first, printed
-// from the preview's Print button. The pages printed, 0 when cancelled.
+// Prints a glance layout (14504-14507): its style edited in the print style dialog (which
+// proposes the shown period and previews), printed on OK. The pages printed, 0 when cancelled.
 int PrintGlanceLayout(HWND owner, int layoutCode);
 // The shown period's start and kind (tests).
 TimeValue GlanceShownDate();

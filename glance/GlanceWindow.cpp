@@ -17,6 +17,7 @@
 #include "glance/GlanceFonts.h"
 #include "glance/GlancePrinting.h"
 #include "print/feeds/ReportOptions.h"
+#include "glance/PrintStyleDialog.h"
 #include "print/Preview.h"
 #include "print/PrintJob.h"
 #include "glance/PeriodBannerDrawing.h"
@@ -480,15 +481,10 @@ int PrintGlanceLayout(HWND owner, int layoutCode) {
   style.firstDate = LocalMidnightOf(g.start);
   style.lastDate = LocalMidnightOf(last);
   SetGlancePrintSettings(g.week, g.month);
-  print::PrintJobState& job = print::JobState();
-  job.jobKind = StyleJobKind(style.flags);
-  job.request = &style;
-  job.pageShown = 1;
-  job.twoPages = 0;
-  job.pageCount = GlancePageCount(layoutCode, LocalDateOf(style.firstDate), LocalDateOf(style.lastDate));
-  // The preview stands in front of the print; its Print button prints every page.
-  const INT_PTR result = print::RunPrintPreview(owner);
-  job.request = nullptr;
+  // The style is edited first; its Preview shows the pages, OK prints them.
+  SetPrintStyleDialogDate(style.firstDate);
+  const INT_PTR result = RunPrintStyleDialog(owner, style);
+  SetPrintStyleDialogDate(0);
   if (result != 1) return 0;
   return PrintGlanceStyle(nullptr, nullptr, layoutCode == kLayoutMonth ? g.month : g.week, style);
 }

@@ -8,6 +8,7 @@
 #include "frame/FrameState.h"
 #include "glance/GlancePrinting.h"
 #include "glance/GlanceServices.h"
+#include "glance/PrintStyleDialog.h"
 #include "glance/rules/GlanceDates.h"
 #include "glance/rules/GlanceIds.h"
 #include "platform/sys/Modules.h"
@@ -130,7 +131,7 @@ void CALLBACK FindDialog(HWND, UINT, UINT_PTR id, DWORD) {
 
 class GlancePrintCommand : public GlancePrinting {};
 
-TEST_F(GlancePrintCommand, TheMonthLayoutIsPreviewedAndPrintedFromThePreview) {
+TEST_F(GlancePrintCommand, TheStyleDialogProposesThePeriodPrintsOnOkAndNothingOnCancel) {
   LRESULT (*proc)(HWND, UINT, WPARAM, LPARAM) = [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); };
   WNDCLASSA wc{};
   wc.lpfnWndProc = proc;
@@ -139,25 +140,69 @@ TEST_F(GlancePrintCommand, TheMonthLayoutIsPreviewedAndPrintedFromThePreview) {
   HWND page = CreateWindowExA(0, "GlanceCommandPage", "", WS_CHILD, 0, 0, 800, 600, main_, nullptr, nullptr, nullptr);
   ASSERT_TRUE(glance::CreateGlanceWindow(page, nullptr));
   glance::SetGlanceView(14503, Noon(2027, 3, 3));
-  // Cancel in the preview prints nothing.
+  // Cancel prints nothing.
   g_onDialog = [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); };
   SetTimer(nullptr, 0, 10, FindDialog);
   const int startDocs = hv::TestPrinterLogRef().startDocs;
   EXPECT_EQ(glance::PrintGlanceLayout(main_, 14505), 0);
   EXPECT_EQ(hv::TestPrinterLogRef().startDocs, startDocs);
-  // Print from the preview: the month's one page.
-  g_onDialog = [](HWND dialog) {
-    hv::test::PumpUntilIdle();
-    hv::test::SavePng(hv::test::GrabWindow(dialog), "preview_month_style.png");
+  // OK prints the month the dialog proposed, with the heading typed.
+  TimeValue first = 0;
+  g_onDialog = [&first](HWND dialog) {
+    first = static_cast<TimeValue>(SendDlgItemMessageA(dialog, 81, 1225, 0, 0));
+    SetDlgItemTextA(dialog, 108, "Our March");
+    hv::test::SavePng(hv::test::GrabWindow(dialog), "dlg_print_style.png");
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
   };
   SetTimer(nullptr, 0, 10, FindDialog);
   EXPECT_EQ(glance::PrintGlanceLayout(main_, 14505), 1);
+  EXPECT_EQ(glance::LocalDateOf(first).day, 1);
+  EXPECT_EQ(glance::LocalDateOf(first).month, 2);
   QPdfDocument doc;
   ASSERT_EQ(doc.load(QString::fromStdString(hv::TestPrinterLogRef().lastFile)), QPdfDocument::Error::None);
   EXPECT_EQ(doc.pageCount(), 1);
-  EXPECT_TRUE(AllText(doc).contains("Ring the garage"));
+  const QString text = AllText(doc);
+  EXPECT_TRUE(text.contains("Ring the garage"));
+  EXPECT_TRUE(text.contains("Our March"));
   DestroyWindow(page);
+}
+
+TEST_F(GlancePrintCommand, CancelAfterPreviewKeepsWhatThePreviewStoredAndABadMarginIsRefused) {
+  glance::GlcPrintStyle style;
+  glance::LoadPrintStyle(cal::PlannerIniPath(calendar_.base()), glance::StyleIndex::Week, style, false);
+  style.heading = std::string(50, 'h');  // longer than the field: kept whole until OK
+  glance::SetPrintStyleDialogDate(Noon(2027, 3, 7));  // a Sunday
+  int badMessages = 0;
+  g_onDialog = [&](HWND dialog) {
+    // A top margin down to the page's end leaves no room for the bottom one: refused.
+    double far = 50.0, bottom = 0.5;
+    SendDlgItemMessageA(dialog, 135, 1226, 0, reinterpret_cast<LPARAM>(&far));
+    SendDlgItemMessageA(dialog, 137, 1226, 0, reinterpret_cast<LPARAM>(&bottom));
+    hv::test::ScriptMessageBox(IDOK);
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    hv::test::PumpUntilIdle();
+    badMessages = static_cast<int>(hv::test::MessageBoxCalls().size());
+    double zero = 0.0;
+    SendDlgItemMessageA(dialog, 135, 1226, 0, reinterpret_cast<LPARAM>(&zero));
+    SendDlgItemMessageA(dialog, 137, 1226, 0, reinterpret_cast<LPARAM>(&zero));
+    double small = 0.005;
+    SendDlgItemMessageA(dialog, 131, 1226, 0, reinterpret_cast<LPARAM>(&small));
+    SetDlgItemTextA(dialog, 109, "From the preview");
+    // Preview, closed at once, then Cancel.
+    g_onDialog = [](HWND preview) { PostMessageA(preview, WM_COMMAND, IDCANCEL, 0); };
+    SetTimer(nullptr, 0, 10, FindDialog);
+    SendMessageA(dialog, WM_COMMAND, 82, 0);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  };
+  SetTimer(nullptr, 0, 10, FindDialog);
+  EXPECT_EQ(glance::RunPrintStyleDialog(main_, style), 0);
+  glance::SetPrintStyleDialogDate(0);
+  EXPECT_GE(badMessages, 1);
+  EXPECT_EQ(style.footer, "From the preview");
+  EXPECT_EQ(style.leftMargin, 1);
+  EXPECT_EQ(glance::LocalDateOf(style.firstDate).day, 1);  // Monday 1 March for Sunday the 7th
+  EXPECT_EQ(glance::LocalDateOf(style.lastDate).day, 7);
+  EXPECT_EQ(style.heading.size(), 40u);  // Preview read the field
 }
 
 }  // namespace
