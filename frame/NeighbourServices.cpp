@@ -23,6 +23,7 @@
 #include "frame/PaneHeaderMetrics.h"
 #include "platform/win/Controls.h"
 #include "frame/WorldClockHost.h"
+#include "glance/GlancePreferences.h"
 #include "glance/GlanceServices.h"
 #include "glance/YearServices.h"
 #include "platform/maker/ClockFile.h"
@@ -620,6 +621,11 @@ void ShowWorldClockBox() { ZnCommand6049(); }
 // books have no fonts to choose yet: nothing changes there.
 int RunCalendarPreferences(HWND owner, int view)
 {
+    if (view == 307 || view == 308) {
+        // A stand-in of the tests answers first; without one the glance pages run.
+        const int standIn = Service("RunCalendarPreferences", view, -1);
+        return standIn >= 0 ? standIn : glance::RunGlancePreferences(owner, view);
+    }
     if (!HasCalendar() || (view != kDayView && view != kDaySubview)) return Service("RunCalendarPreferences", view, 0);
     return ::RunCalendarPreferences(owner);
 }

@@ -26,6 +26,8 @@ void LayoutGlanceWindow();
 // Before the program closes: the view settings are kept; 1 lets it close.
 int GlanceWindowClose();
 HWND GlanceWindow();
+// The glance font dialog over the week's or the month's fonts; nonzero for OK.
+int ChooseGlanceWindowFonts(HWND owner, bool week);
 // Prints a glance layout (14504-14507): its style edited in the print style dialog (which
 // proposes the shown period and previews), printed on OK. The pages printed, 0 when cancelled.
 int PrintGlanceLayout(HWND owner, int layoutCode);

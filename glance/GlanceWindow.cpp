@@ -15,6 +15,7 @@
 #include "frame/FrameState.h"
 #include "frame/Views.h"
 #include "glance/GlanceFonts.h"
+#include "glance/GlancePreferences.h"
 #include "glance/GlancePrinting.h"
 #include "print/feeds/ReportOptions.h"
 #include "glance/PrintStyleDialog.h"
@@ -490,6 +491,16 @@ int PrintGlanceLayout(HWND owner, int layoutCode) {
 }
 
 HWND GlanceWindow() { return G().window; }
+GlanceViewSettings& LiveWeekSettings() { return G().week; }
+GlanceViewSettings& LiveMonthSettings() { return G().month; }
+int ChooseGlanceWindowFonts(HWND owner, bool week) {
+  const int result = ChooseGlanceFonts(owner, G().fonts, week);
+  if (result && G().window) {
+    G().table.clear();
+    InvalidateRect(G().window, nullptr, TRUE);
+  }
+  return result;
+}
 TimeValue GlanceShownDate() { return LocalMidnightOf(G().start); }
 int GlanceShownKind() { return G().kind; }
 void SetGlanceOpenDay(std::function<void(TimeValue)> open) { OpenDay() = std::move(open); }
