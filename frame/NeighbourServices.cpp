@@ -28,6 +28,9 @@
 #include "frame/PaneHeaderMetrics.h"
 #include "platform/win/Controls.h"
 #include "frame/WorldClockHost.h"
+#include "glance/GlancePreferences.h"
+#include "glance/GlanceServices.h"
+#include "glance/YearServices.h"
 #include "platform/maker/ClockFile.h"
 #include "platform/maker/KTime.h"
 #include "calendar/CalendarDrawing.h"
@@ -134,7 +137,7 @@ NeighbourServices Placeholders()
     s.isBodyParagraphBulleted = [] { return false; };
     InstallNotesServices(s);  // the open notebook answers once its book exists
     s.closeCalendar = [] { return HasCalendar() ? CloseCalendarWindow() : 1; };
-    s.closeGlance = [] { return 1; };
+    s.closeGlance = [] { return glance::GlanceWindowClose(); };
     s.writePaneDays = [] { return HasCalendar() ? WritePaneDaysNow() : 1; };
     s.calendarDocName = [] {  // an untitled calendar has no name to show
         return HasCalendar() && !TestPlannerOption(0x40) ? CalendarPath() : std::string();
@@ -194,6 +197,8 @@ LRESULT CALLBACK EmptyViewWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         LayoutViewTabs(hwnd);
         PlaceCardBook(hwnd);
         PlaceNotesBook(hwnd);
+        if (GetDlgItem(hwnd, glance::kGlanceWindowId)) glance::LayoutGlanceWindow();
+        if (GetDlgItem(hwnd, glance::kYearWindowId)) glance::LayoutYearGlanceWindow();
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     default:
@@ -263,6 +268,8 @@ int CalendarCreateWindows(HINSTANCE instance, LPCSTR name)
     }
     if (!f.calendarWindow) f.calendarWindow = CreateEmptyViewWindow(f.mainWindow, 300);
     if (!f.glanceWindow) f.glanceWindow = CreateEmptyViewWindow(f.mainWindow, 307);
+    if (f.glanceWindow) glance::CreateGlanceWindow(f.glanceWindow, instance);
+    if (f.yearWindow) glance::CreateYearGlanceWindow(f.yearWindow, instance);
     if (!f.yearWindow) f.yearWindow = CreateEmptyViewWindow(f.mainWindow, 309);
     return f.calendarWindow && f.glanceWindow && f.yearWindow;
 }
@@ -331,6 +338,12 @@ namespace {
 int OverviewCommand(int view, UINT command, LPARAM lp)
 {
     switch (command) {
+    case 14504: case 14505: case 14506: case 14507:  // the glance page layouts
+        if (view == 307 || view == 308) {
+            glance::PrintGlanceLayout(Frame().mainWindow, static_cast<int>(command));
+            return 1;
+        }
+        return Neighbours().viewCommand(view, command, lp);
     case 2001: case 2002: case 2004: case 2005: case 2201: case 2202: case 2203: case 2206: case 2207:
         if (HasCalendar()) return TranslateDayCommand(command, lp);
         return Neighbours().viewCommand(view, command, lp);
@@ -451,7 +464,7 @@ void SetBookSplitPercent(HWND book, int percent)
     if (book && book == Frame().cardBook) card::SetCardBookSplitPercent(percent);
 }
 void RedrawCurrentCard() { card::RedrawCurrentCard(); }
-void LayoutGlanceWindow() {}
+void LayoutGlanceWindow() { glance::LayoutGlanceWindow(); }
 
 namespace {
 // A service of a missing subsystem: `answer` is what it does without its subsystem.
@@ -472,19 +485,25 @@ void ShowWeekView(const RECT& area, TimeValue date)
 {
     Service("ShowWeekView", date, 0);
     SetPaneHeaderMetrics();
+    glance::SetGlanceView(14502, date);
     EnterViewWindow(Frame().glanceWindow, area);
+    glance::LayoutGlanceWindow();
 }
 void ShowMonthView(const RECT& area, TimeValue date)
 {
     Service("ShowMonthView", date, 0);
     SetPaneHeaderMetrics();
+    glance::SetGlanceView(14503, date);
     EnterViewWindow(Frame().glanceWindow, area);
+    glance::LayoutGlanceWindow();
 }
 void ShowYearView(const RECT& area, TimeValue date)
 {
     Service("ShowYearView", date, 0);
     SetPaneHeaderMetrics();
+    glance::SetYearGlanceDate(date);
     EnterViewWindow(Frame().yearWindow, area);
+    glance::LayoutYearGlanceWindow();
 }
 void LeaveDayView()
 {
@@ -677,6 +696,11 @@ void ShowWorldClockBox() { ZnCommand6049(); }
 // books have no fonts to choose yet: nothing changes there.
 int RunCalendarPreferences(HWND owner, int view)
 {
+    if (view == 307 || view == 308) {
+        // A stand-in of the tests answers first; without one the glance pages run.
+        const int standIn = Service("RunCalendarPreferences", view, -1);
+        return standIn >= 0 ? standIn : glance::RunGlancePreferences(owner, view);
+    }
     if (!HasCalendar() || (view != kDayView && view != kDaySubview)) return Service("RunCalendarPreferences", view, 0);
     return ::RunCalendarPreferences(owner);
 }

@@ -49,17 +49,6 @@ void PrintPocketPlannerPages(HDC output, HDC reference, void* subRecord);
 void PrintPocketPlannerPagesAlt(HDC output, HDC reference, void* subRecord);
 void PrintDeskPlannerPages(HDC output, HDC reference, void* subRecord);
 void PrintDeskPlannerPagesAlt(HDC output, HDC reference, void* subRecord);
-// The calendar's report option (9: 0 when the calendar has a file of its own) and its name.
-int QueryReportOption(int option);
-void GetCalendarDocName(char* buffer, int size);
-// Day feeds over the calls store and the day-list store.
-int OpenCallsFeed(int reserved, void* feed);
-int OpenDayListFeed(int reserved, void* feed);
-int FetchCallsDay(int reserved, TimeValue date, void* feed, int flags);
-int FetchDayListDay(int reserved, TimeValue date, void* feed, int flags);
-int DecodeCallRow(void* row, int slot, void* feed, int fields);
-int DecodeDayListRow(void* row, int line, void* feed, int fields);
-void CloseDayFeed(void* feed);
 // The cards between two names; 0 when there are none.
 int FindCardNameRange(const char* first, const char* second);
 

@@ -33,18 +33,6 @@ void PrintPocketPlannerPages(HDC, HDC, void*) {}
 void PrintPocketPlannerPagesAlt(HDC, HDC, void*) {}
 void PrintDeskPlannerPages(HDC, HDC, void*) {}
 void PrintDeskPlannerPagesAlt(HDC, HDC, void*) {}
-// No calendar file is open yet.
-int QueryReportOption(int) { return 1; }
-void GetCalendarDocName(char* buffer, int size) {
-  if (buffer && size > 0) buffer[0] = '\0';
-}
-int OpenCallsFeed(int, void*) { return 0; }
-int OpenDayListFeed(int, void*) { return 0; }
-int FetchCallsDay(int, TimeValue, void*, int) { return 0; }
-int FetchDayListDay(int, TimeValue, void*, int) { return 0; }
-int DecodeCallRow(void*, int, void*, int) { return 0; }
-int DecodeDayListRow(void*, int, void*, int) { return 0; }
-void CloseDayFeed(void*) {}
 int FindCardNameRange(const char*, const char*) { return 0; }
 
 }  // namespace print

@@ -20,11 +20,11 @@ constexpr int kPriorityStoredColumn = 13056;
 void FillKeys(HWND dialog, int id, int key) {
   for (int i = 0; i < 6; ++i) {
     const LRESULT at = SendDlgItemMessageA(dialog, id, LB_ADDSTRING, 0,
-                                           reinterpret_cast<LPARAM>(ResourceText(RID_STRING(13420) + static_cast<UINT>(i)).c_str()));
+                                           reinterpret_cast<LPARAM>(ResourceText(RID_STRING(13470) + static_cast<UINT>(i)).c_str()));
     SendDlgItemMessageA(dialog, id, LB_SETITEMDATA, static_cast<WPARAM>(at), i);
   }
   const LRESULT text = SendDlgItemMessageA(dialog, id, LB_ADDSTRING, 0,
-                                           reinterpret_cast<LPARAM>(ResourceText(RID_STRING(13426)).c_str()));
+                                           reinterpret_cast<LPARAM>(ResourceText(RID_STRING(13476)).c_str()));
   SendDlgItemMessageA(dialog, id, LB_SETITEMDATA, static_cast<WPARAM>(text), kTextColumn - kFirstColumn);
   if (key == kPriorityStoredColumn) key = kPriorityColumn;
   const LRESULT select = key == kTextColumn ? text : key - kFirstColumn;

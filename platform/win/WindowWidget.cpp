@@ -1,4 +1,5 @@
 #include "platform/win/WindowWidget.h"
+#include "platform/win/CursorClip.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -79,6 +80,8 @@ bool WindowWidget::PostMouse(HWND target, QWidget* from, QMouseEvent* e, bool db
   if (!w || !w->widget) return false;
   if (!capture && !InputAllowed(t)) return true;
   QPoint global = from->mapToGlobal(e->position().toPoint());
+  int gx = global.x(), gy = global.y();
+  if (hv::ClampToCursorClip(gx, gy)) global = QPoint(gx, gy);
   QPoint local = w->widget->mapFromGlobal(global);
   QMargins m = NonClientMargins(w);
   local -= QPoint(m.left(), m.top());

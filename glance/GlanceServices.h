@@ -1,0 +1,40 @@
+// What the frame asks of the glance views: the week and month page inside its view window, the
+// period shown, its layout and its close.
+#pragma once
+
+#include <functional>
+
+#include "platform/maker/TimeTypes.h"
+#include "platform/win/Windows.h"
+
+namespace glance {
+
+inline constexpr int kGlanceWindowId = 13513;
+// Glance messages: show a date (lParam the TimeValue), read the days again.
+inline constexpr UINT kMsgGlanceSetDate = 1425;
+inline constexpr UINT kMsgGlanceReload = 1426;
+// Arrow buttons' auto-repeat.
+inline constexpr UINT kGlanceRepeatTimer = 1591;
+inline constexpr UINT kGlanceRepeatMs = 400;
+
+// The week and month page as a child of the view's page window; null when it cannot be made.
+HWND CreateGlanceWindow(HWND page, HINSTANCE instance);
+// The page shows the week (14502) or month (14503) of the date.
+void SetGlanceView(int kind, TimeValue date);
+// Puts the glance window over the frame's content area of its page and lays it out again.
+void LayoutGlanceWindow();
+// Before the program closes: the view settings are kept; 1 lets it close.
+int GlanceWindowClose();
+HWND GlanceWindow();
+// The glance font dialog over the week's or the month's fonts; nonzero for OK.
+int ChooseGlanceWindowFonts(HWND owner, bool week);
+// Prints a glance layout (14504-14507): its style edited in the print style dialog (which
+// proposes the shown period and previews), printed on OK. The pages printed, 0 when cancelled.
+int PrintGlanceLayout(HWND owner, int layoutCode);
+// The shown period's start and kind (tests).
+TimeValue GlanceShownDate();
+int GlanceShownKind();
+// What a double click on a day does (the day view of that date); tests record it instead.
+void SetGlanceOpenDay(std::function<void(TimeValue)> open);
+
+}  // namespace glance

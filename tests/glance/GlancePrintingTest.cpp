@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QTemporaryDir>
+
+#include "calendar/rules/PlannerIni.h"
+#include "frame/FrameState.h"
+#include "glance/GlancePrinting.h"
+#include "glance/GlanceServices.h"
+#include "glance/PrintStyleDialog.h"
+#include "glance/rules/GlanceDates.h"
+#include "glance/rules/GlanceIds.h"
+#include "platform/sys/Modules.h"
+#include "platform/win/Printers.h"
+#include "platform/win/TestSupport.h"
+#include "print/PrintJob.h"
+#include "store/CallSlotRecord.h"
+#include "tests/store/PlannerTestSupport.h"
+
+namespace {
+
+LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(hwnd, msg, wp, lp); }
+
+class GlancePrinting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hv::test::Init();
+    hv::test::EnableTestMode();
+    frame::ResetFrameState();
+    frame::Frame().resources = LoadLibraryA("uitext.dll");
+    hv::HideDesktopPrinters(true);
+    hv::TestPrinterSetup setup;
+    setup.folder = out_.path().toStdString();
+    setup.landscape = false;
+    hv::SetTestPrinter(setup);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = MainProc;
+    wc.lpszClassName = "GlancePrintMain";
+    RegisterClassA(&wc);
+    main_ = CreateWindowExA(0, "GlancePrintMain", "main", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+                            nullptr, nullptr);
+    frame::Frame().mainWindow = main_;
+    print::Held() = print::HeldPrinter{};
+    print::JobState() = print::PrintJobState{};
+    WriteCall(Noon(2027, 3, 3), "Ring the garage");
+  }
+  void TearDown() override {
+    frame::Frame().mainWindow = nullptr;
+    DestroyWindow(main_);
+    hv::SetTestPrinter(std::nullopt);
+    hv::HideDesktopPrinters(false);
+    hv::test::PumpUntilIdle();
+  }
+  static TimeValue Noon(int year, int month, int day) {
+    return glance::LocalMidnightOf(glance::CivilDate{year - 1900, month - 1, day}) + 12 * 3600;
+  }
+  void WriteCall(TimeValue day, const std::string& text) {
+    store::DayBlocks blocks;
+    store::ClearDayRecord(blocks, store::kCallsKind);
+    store::CallSlotRecord call;
+    store::InitCallRecord(call);
+    call.text1 = text;
+    ASSERT_EQ(store::WriteSlotRecord(call, 0, blocks, 7), 1);
+    ASSERT_EQ(store::WriteDayRecord(calendar_.base(), day, blocks, true, store::kCallsKind), 1);
+  }
+  QString AllText(QPdfDocument& doc) {
+    QString text;
+    for (int p = 0; p < doc.pageCount(); ++p) text += doc.getAllText(p).text() + "\n";
+    return text;
+  }
+  planner_test::TempCalendar calendar_;
+  QTemporaryDir out_;
+  HWND main_ = nullptr;
+};
+
+TEST_F(GlancePrinting, EachGlanceStylePrintsItsPagesWithTheDaysEntries) {
+  struct Case {
+    glance::StyleIndex index;
+    int first[3], last[3];
+    int pages;
+  };
+  const Case cases[] = {
+      {glance::StyleIndex::TwoWeeks, {2027, 3, 3}, {2027, 3, 16}, 2},
+      {glance::StyleIndex::SixWeeks, {2027, 3, 3}, {2027, 3, 16}, 1},
+      {glance::StyleIndex::Week, {2027, 3, 1}, {2027, 3, 14}, 2},
+      {glance::StyleIndex::Month, {2027, 3, 1}, {2027, 4, 30}, 2},
+  };
+  const std::string ini = cal::PlannerIniPath(calendar_.base());
+  glance::GlanceViewSettings week{glance::kWeekViewKind, 0x401F, 0}, month{glance::kMonthViewKind, 0x401F, 0};
+  for (const Case& c : cases) {
+    glance::GlcPrintStyle style;
+    glance::LoadPrintStyle(ini, c.index, style, false);
+    style.heading = "Family plans";
+    style.footer = "Kept on the fridge";
+    style.firstDate = Noon(c.first[0], c.first[1], c.first[2]);
+    style.lastDate = Noon(c.last[0], c.last[1], c.last[2]);
+    const glance::GlcPrintStyle before = style;
+    const int pages = glance::PrintGlanceStyle(nullptr, nullptr, c.index == glance::StyleIndex::Month ? month : week, style);
+    EXPECT_EQ(pages, c.pages);
+    EXPECT_EQ(style.fonts[0].height, before.fonts[0].height);  // back in points
+    const hv::TestPrinterLog& log = hv::TestPrinterLogRef();
+    ASSERT_EQ(log.endDocs, log.startDocs) << log.lastFile << " aborted " << log.abortDocs;
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(QString::fromStdString(hv::TestPrinterLogRef().lastFile)), QPdfDocument::Error::None);
+    EXPECT_EQ(doc.pageCount(), c.pages);
+    const QSizeF size = doc.pagePointSize(0);
+    EXPECT_NEAR(size.width(), 612, 2);  // Letter, portrait
+    EXPECT_NEAR(size.height(), 792, 2);
+    const QString text = AllText(doc);
+    EXPECT_TRUE(text.contains("Family plans")) << static_cast<int>(c.index);
+    EXPECT_TRUE(text.contains("Kept on the fridge")) << static_cast<int>(c.index);
+    EXPECT_TRUE(text.contains("Ring the garage")) << static_cast<int>(c.index);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::function<void(HWND)> g_onDialog;
+
+void CALLBACK FindDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = FindWindowA("#32770", nullptr);
+  if (!dialog || !IsWindowVisible(dialog)) return;
+  KillTimer(nullptr, id);
+  auto run = std::move(g_onDialog);
+  g_onDialog = nullptr;
+  if (run) run(dialog);
+}
+
+class GlancePrintCommand : public GlancePrinting {};
+
+TEST_F(GlancePrintCommand, TheStyleDialogProposesThePeriodPrintsOnOkAndNothingOnCancel) {
+  LRESULT (*proc)(HWND, UINT, WPARAM, LPARAM) = [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); };
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = "GlanceCommandPage";
+  RegisterClassA(&wc);
+  HWND page = CreateWindowExA(0, "GlanceCommandPage", "", WS_CHILD, 0, 0, 800, 600, main_, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(glance::CreateGlanceWindow(page, nullptr));
+  glance::SetGlanceView(14503, Noon(2027, 3, 3));
+  // Cancel prints nothing.
+  g_onDialog = [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); };
+  SetTimer(nullptr, 0, 10, FindDialog);
+  const int startDocs = hv::TestPrinterLogRef().startDocs;
+  EXPECT_EQ(glance::PrintGlanceLayout(main_, 14505), 0);
+  EXPECT_EQ(hv::TestPrinterLogRef().startDocs, startDocs);
+  // OK prints the month the dialog proposed, with the heading typed.
+  TimeValue first = 0;
+  g_onDialog = [&first](HWND dialog) {
+    first = static_cast<TimeValue>(SendDlgItemMessageA(dialog, 81, 1225, 0, 0));
+    SetDlgItemTextA(dialog, 108, "Our March");
+    hv::test::SavePng(hv::test::GrabWindow(dialog), "dlg_print_style.png");
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  };
+  SetTimer(nullptr, 0, 10, FindDialog);
+  EXPECT_EQ(glance::PrintGlanceLayout(main_, 14505), 1);
+  EXPECT_EQ(glance::LocalDateOf(first).day, 1);
+  EXPECT_EQ(glance::LocalDateOf(first).month, 2);
+  QPdfDocument doc;
+  ASSERT_EQ(doc.load(QString::fromStdString(hv::TestPrinterLogRef().lastFile)), QPdfDocument::Error::None);
+  EXPECT_EQ(doc.pageCount(), 1);
+  const QString text = AllText(doc);
+  EXPECT_TRUE(text.contains("Ring the garage"));
+  EXPECT_TRUE(text.contains("Our March"));
+  DestroyWindow(page);
+}
+
+TEST_F(GlancePrintCommand, CancelAfterPreviewKeepsWhatThePreviewStoredAndABadMarginIsRefused) {
+  glance::GlcPrintStyle style;
+  glance::LoadPrintStyle(cal::PlannerIniPath(calendar_.base()), glance::StyleIndex::Week, style, false);
+  style.heading = std::string(50, 'h');  // longer than the field: kept whole until OK
+  glance::SetPrintStyleDialogDate(Noon(2027, 3, 7));  // a Sunday
+  int badMessages = 0;
+  g_onDialog = [&](HWND dialog) {
+    // A top margin down to the page's end leaves no room for the bottom one: refused.
+    double far = 50.0, bottom = 0.5;
+    SendDlgItemMessageA(dialog, 135, 1226, 0, reinterpret_cast<LPARAM>(&far));
+    SendDlgItemMessageA(dialog, 137, 1226, 0, reinterpret_cast<LPARAM>(&bottom));
+    hv::test::ScriptMessageBox(IDOK);
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    hv::test::PumpUntilIdle();
+    badMessages = static_cast<int>(hv::test::MessageBoxCalls().size());
+    double zero = 0.0;
+    SendDlgItemMessageA(dialog, 135, 1226, 0, reinterpret_cast<LPARAM>(&zero));
+    SendDlgItemMessageA(dialog, 137, 1226, 0, reinterpret_cast<LPARAM>(&zero));
+    double small = 0.005;
+    SendDlgItemMessageA(dialog, 131, 1226, 0, reinterpret_cast<LPARAM>(&small));
+    SetDlgItemTextA(dialog, 109, "From the preview");
+    // Preview, closed at once, then Cancel.
+    g_onDialog = [](HWND preview) { PostMessageA(preview, WM_COMMAND, IDCANCEL, 0); };
+    SetTimer(nullptr, 0, 10, FindDialog);
+    SendMessageA(dialog, WM_COMMAND, 82, 0);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  };
+  SetTimer(nullptr, 0, 10, FindDialog);
+  EXPECT_EQ(glance::RunPrintStyleDialog(main_, style), 0);
+  glance::SetPrintStyleDialogDate(0);
+  EXPECT_GE(badMessages, 1);
+  EXPECT_EQ(style.footer, "From the preview");
+  EXPECT_EQ(style.leftMargin, 1);
+  EXPECT_EQ(glance::LocalDateOf(style.firstDate).day, 1);  // Monday 1 March for Sunday the 7th
+  EXPECT_EQ(glance::LocalDateOf(style.lastDate).day, 7);
+  EXPECT_EQ(style.heading.size(), 40u);  // Preview read the field
+}
+
+}  // namespace
