@@ -1,13 +1,10 @@
-// Keeping an end time after its start when the start changes: the end's earliest value and the
-// end moved past the start. Times are minutes since midnight (0-1439). The glance preferences
-// share this rule.
+// Keeping an end time after its start when the start changes, as the event sheet does it: the
+// end stays while it lies after the start, else it takes the step the glance preferences also
+// use (glance/rules/TimeRangeRules.h). Times are minutes since midnight (0-1439).
 #pragma once
 
 namespace panes {
 
-// One minute after the start (23:59 stays), or with quarter steps 15 minutes after it (a start
-// at minute 45 or later gives the next full hour, a start from 23:45 gives 23:45).
-int EarliestEndMinutes(int start, bool quarter);
 // The end after a start change: unchanged while it lies after the start; otherwise, from the end
 // raised to its earliest value, the next half hour at least 30 minutes on (quarter steps: the
 // next quarter hour at least 15 minutes on), never past 23:59.

@@ -1,6 +1,7 @@
 // The end kept after the start when the start changes.
 #include <gtest/gtest.h>
 
+#include "glance/rules/TimeRangeRules.h"
 #include "panes/rules/AdvanceEndTime.h"
 
 namespace {
@@ -20,9 +21,9 @@ TEST(PanesRulesAdvanceEndTime, EndsAtOrBeforeTheStartMoveOnToTheNextHalfHour) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(panes::AdvanceEndTime(c.start, c.end, c.quarter), c.expected) << c.start << " " << c.end;
-  EXPECT_EQ(panes::EarliestEndMinutes(At(10, 59), false), At(11, 0));
-  EXPECT_EQ(panes::EarliestEndMinutes(At(23, 59), false), At(23, 59));
-  EXPECT_EQ(panes::EarliestEndMinutes(At(10, 50), true), At(11, 0));
+  EXPECT_EQ(glance::EarliestEndMinutes(At(10, 59), false), At(11, 0));
+  EXPECT_EQ(glance::EarliestEndMinutes(At(23, 59), false), At(23, 59));
+  EXPECT_EQ(glance::EarliestEndMinutes(At(10, 50), true), At(11, 0));
 }
 
 }  // namespace
