@@ -16,11 +16,6 @@ void LoadWeekViewPrintSettings(void*) {}
 void SaveWeekViewPrintSettings(const char*, const void*) {}
 void LoadMonthViewPrintSettings(void*) {}
 void SaveMonthViewPrintSettings(const char*, const void*) {}
-void LoadRingBinderWeekSettings(void*) {}
-void SaveRingBinderWeekSettings(const char*, const void*) {}
-void LoadRingBinderMonthSettings(void*) {}
-void SaveRingBinderMonthSettings(const char*, const void*) {}
-int PlannerPrintDevice(void*, int, int) { return 0; }
 INT_PTR CALLBACK PrintPocketPlannerDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
   if (message == WM_INITDIALOG) EndDialog(dialog, 0);
   return FALSE;
@@ -29,10 +24,6 @@ INT_PTR CALLBACK PrintDeskPlannerDlgProc(HWND dialog, UINT message, WPARAM, LPAR
   if (message == WM_INITDIALOG) EndDialog(dialog, 0);
   return FALSE;
 }
-void PrintPocketPlannerPages(HDC, HDC, void*) {}
-void PrintPocketPlannerPagesAlt(HDC, HDC, void*) {}
-void PrintDeskPlannerPages(HDC, HDC, void*) {}
-void PrintDeskPlannerPagesAlt(HDC, HDC, void*) {}
 // No calendar file is open yet.
 int QueryReportOption(int) { return 1; }
 void GetCalendarDocName(char* buffer, int size) {
