@@ -93,7 +93,7 @@ std::string TimeText(int slot) {
 int Block(HDC out, HDC ref, HFONT font, const std::string& text, const DayBox& box, int top) {
   if (text.empty() || top >= box.bottom) return top;
   planner::SelectBoth select(out, ref, font);
-  return PrintTextHeight(out, ref, text.c_str(), RECT{box.left, top, box.right, box.bottom}, 0, 0);
+  return PrintTextHeight(out, ref, text.c_str(), RECT{box.left, top, box.right, box.bottom}, planner::LineHeight(ref), 0);
 }
 
 // A day's holidays (when `holidays`) and entries from the top of its box down.

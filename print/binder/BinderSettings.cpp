@@ -6,6 +6,7 @@
 #include "frame/FrameState.h"
 #include "frame/shared/TextEdition.h"
 #include "platform/maker/IntlSettings.h"
+#include "platform/maker/ZnTime.h"
 #include "platform/win/Windows.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/sys/ResourceLoaders.h"
@@ -63,5 +64,28 @@ LOGFONTA BinderDeviceFont(const LOGFONTA& stored, int dpiY) {
 }
 
 int HundredthsOf(double inches) { return static_cast<int>((inches > 0 ? inches + 0.005 : inches - 0.005) * 100); }
+
+}  // namespace print::binder
+
+namespace print::binder {
+
+void ProposedBinderRange(TimeValue shown, bool weekSpreads, TimeValue* first, TimeValue* last) {
+  TimeFields f = *ZnLocalTime(&shown);
+  f.tm_hour = f.tm_min = 0;
+  f.tm_sec = 1;
+  f.tm_isdst = -1;
+  TimeFields a = f, b = f;
+  if (weekSpreads) {
+    a.tm_mday -= f.tm_wday == 0 ? 6 : f.tm_wday - 1;
+    b.tm_mday = a.tm_mday + 6;
+  } else {
+    a.tm_mday = 1;
+    b.tm_mday = 1;
+    b.tm_mon += 1;
+    b.tm_mday = 0;  // the last day of the month
+  }
+  *first = ZnMakeTime(&a);
+  *last = ZnMakeTime(&b);
+}
 
 }  // namespace print::binder

@@ -38,3 +38,11 @@ LOGFONTA BinderDeviceFont(const LOGFONTA& stored, int dpiY);
 int HundredthsOf(double inches);
 
 }  // namespace print::binder
+
+namespace print::binder {
+
+// The range the dialog proposes for a shown day: Monday to Sunday of its week (week spreads) or
+// the first to the last of its month, both ends at 00:00:01.
+void ProposedBinderRange(TimeValue shown, bool weekSpreads, TimeValue* first, TimeValue* last);
+
+}  // namespace print::binder

@@ -126,7 +126,7 @@ int DrawPocketPlannerPageHeader(HDC out, HDC ref, const RECT& area, const TimeFi
   if (holidays && *holidays) {
     SelectBoth select(out, ref, fonts.entry);
     const int dpiX = GetDeviceCaps(ref, LOGPIXELSX);
-    PrintTextHeight(out, ref, holidays, RECT{textRight + dpiX / 10, area.top, calendarsLeft, area.bottom}, 0, 0);
+    PrintTextHeight(out, ref, holidays, RECT{textRight + dpiX / 10, area.top, calendarsLeft, area.bottom}, LineHeight(ref), 0);
   }
   return bottom;
 }

@@ -15,8 +15,11 @@ void PlannerTest::SetUp() {
   setup.paper = DMPAPER_LETTER;
   UseTestPrinter(setup);
   print::planner::SetPlannerDaySource([this](TimeValue day, unsigned parts) {
-    reads_.emplace_back(day, parts);
-    auto it = days_.find(day);
+    // Any time of a day reads that day.
+    const TimeFields f = *ZnLocalTime(&day);
+    const TimeValue key = Day(1900 + f.tm_year, f.tm_mon + 1, f.tm_mday);
+    reads_.emplace_back(key, parts);
+    auto it = days_.find(key);
     return it == days_.end() ? print::planner::PlannerDay{} : it->second;
   });
 }
