@@ -8,7 +8,6 @@ int PrintCards(HDC, HDC) { return 0; }
 void PrintNotePages(HDC, HDC, const void*) {}
 void RunNotesPageSetup(HWND) {}
 int PrintCalendarView(HWND) { return 0; }
-int RunBinderPrint(HWND) { return 0; }
 int RunCalendarPrint(HWND) { return 0; }
 void LoadDayViewPrintSettings(void*) {}
 void SaveDayViewPrintSettings(const char*, const void*) {}
@@ -16,14 +15,6 @@ void LoadWeekViewPrintSettings(void*) {}
 void SaveWeekViewPrintSettings(const char*, const void*) {}
 void LoadMonthViewPrintSettings(void*) {}
 void SaveMonthViewPrintSettings(const char*, const void*) {}
-INT_PTR CALLBACK PrintPocketPlannerDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
-  if (message == WM_INITDIALOG) EndDialog(dialog, 0);
-  return FALSE;
-}
-INT_PTR CALLBACK PrintDeskPlannerDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
-  if (message == WM_INITDIALOG) EndDialog(dialog, 0);
-  return FALSE;
-}
 // No calendar file is open yet.
 int QueryReportOption(int) { return 1; }
 void GetCalendarDocName(char* buffer, int size) {

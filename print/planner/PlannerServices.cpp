@@ -1,11 +1,20 @@
 // The planner and ring-binder entry points the rest of the program calls (PrintServices.h).
 #include "print/PrintServices.h"
+#include "frame/NeighbourServices.h"
+#include "print/binder/BinderDialog.h"
 #include "print/binder/BinderSettings.h"
 #include "print/planner/DeskPlannerWriters.h"
 #include "print/planner/PlannerPrintSettings.h"
 #include "print/planner/PocketPlannerWriters.h"
 
 namespace print {
+
+// Command 2028: week spreads in the week view, month spreads in the month view.
+int RunBinderPrint(HWND window) {
+  const int mode = frame::GetCalendarViewCode();
+  if (mode != 0x3000 && mode != 0x4000) return 0;
+  return binder::RunBinderPrintIn(window, mode == 0x3000);
+}
 
 int PlannerPrintDevice(void* subRecord, int pageKind, int phase) {
   if (!subRecord) return 0;
