@@ -66,6 +66,16 @@ void VRule(HDC dc, int y1, int y2, int x) {
   if (Drawing()) PrintVLine(dc, y1, y2, x, 1);
 }
 
+// The short time of a schedule line ("8:30a"; 24-hour texts stay as they are).
+std::string LineTimeText(int slot) {
+  std::string text = TimeOfDayLowerText(slot / 4, slot % 4 * 15);
+  for (const char* suffix : {" am", " pm"}) {
+    const std::size_t at = text.rfind(suffix);
+    if (at != std::string::npos && at + 3 == text.size()) text = text.substr(0, at) + suffix[1];
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string PanelTitle(unsigned stringId) {
@@ -238,7 +248,7 @@ int DrawPocketPlannerSchedulePanel(const PanelArgs& a, const std::vector<Schedul
       continue;
     }
     if (Drawing()) {
-      const std::string time = TimeOfDayLowerText(line.slot / 4, line.slot % 4 * 15);
+      const std::string time = LineTimeText(line.slot);
       PrintDrawText(out, ref, time.c_str(), -1, RECT{left, top(ln), left + W - dpiX / 40, top(ln) + L}, DT_RIGHT | kSingleLineFormat);
     }
     HRule(out, left, left + W, top(ln));

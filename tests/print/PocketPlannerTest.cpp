@@ -107,6 +107,14 @@ TEST_F(PocketPlanner, PageAreaAndPanelsOnLetterAndA4) {
   EXPECT_NEAR(TextRect(*doc, 0, "Calls").center().x(), 36 + 1.5 * w, 1.0);
   EXPECT_NEAR(TextRect(*doc, 0, "Day list").center().x(), 36 + 2.5 * w, 1.0);
   EXPECT_NEAR(TextRect(*doc, 0, "Calls").top(), 36, 3);
+  // The calls panel is ruled down to its bottom: count the ruled rows across its middle.
+  const QImage page = Render(*doc, 0, 150);
+  const int x = static_cast<int>((36 + 1.5 * w) * 150 / 72);
+  int rules = 0;
+  for (int y = 1; y < page.height(); ++y)
+    if (qGray(page.pixel(x, y)) < 160 && qGray(page.pixel(x, y - 1)) >= 160) ++rules;
+  EXPECT_GT(rules, 60);
+  hv::test::SavePng(page, "pocket_three_pdf.png");
   hv::test::SavePng(PreviewImage([&](HDC o, HDC rf) { WritePocketPlannerPanelPages(o, rf, three); }, 1), "preview_pocket_three.png");
 }
 
