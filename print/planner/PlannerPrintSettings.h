@@ -18,20 +18,18 @@ inline constexpr int kThreeLayoutJob = 5;
 inline constexpr int kPocketJob = 6;
 
 // Options word of the pocket-planner record.
-enum PocketPlannerOptions : unsigned {
-  kFirstPanelBits = 0x0003,
-  kThirdPanelBits = 0x000C,
-  kSecondPanelBits = 0x0030,
-  kFormatBits = 0x00C0,
-  kHeader = 0x0100,
-  kContinue = 0x0200,
-  kFullText = 0x0400,
-  kLeaveOutEmpty = 0x0800,
-  kNotes = 0x1000,
-  kDoneEntries = 0x2000,
-};
+inline constexpr unsigned kFirstPanelBits = 0x0003;
+inline constexpr unsigned kThirdPanelBits = 0x000C;
+inline constexpr unsigned kSecondPanelBits = 0x0030;
+inline constexpr unsigned kFormatBits = 0x00C0;
+inline constexpr unsigned kHeader = 0x0100;
+inline constexpr unsigned kContinue = 0x0200;
+inline constexpr unsigned kFullText = 0x0400;
+inline constexpr unsigned kLeaveOutEmpty = 0x0800;
+inline constexpr unsigned kNotes = 0x1000;
+inline constexpr unsigned kDoneEntries = 0x2000;
 // Panel contents.
-enum PlannerPanelContent { kSchedulePanel = 0, kCallsPanel = 1, kDayListPanel = 2, kToDoPanel = 3 };
+inline constexpr unsigned kSchedulePanel = 0, kCallsPanel = 1, kDayListPanel = 2, kToDoPanel = 3;
 // Font slots of the pocket-planner record, in stored order.
 enum PocketFontSlot { kMonthCalendarFont = 0, kDayNumberFont, kWeekdayFont, kMonthYearFont, kPanelTitleFont, kEntryFont };
 

@@ -35,7 +35,7 @@ enum : int {
   kHelp = 3333, kFieldError = 1429
 };
 constexpr int kOptionControls[] = {kHeaderBox, kEmptyBox, kNotesBox, kFullTextBox, kDoneBox, kOnePageBox, kFontsButton, kPrinterButton};
-constexpr unsigned kFormatBits[4] = {0xC0, 0x00, 0x40, 0x80};
+constexpr unsigned kFormatWord[4] = {0xC0, 0x00, 0x40, 0x80};
 
 PlannerPageRecord* g_record = nullptr;
 
@@ -94,7 +94,7 @@ void InitPocketPlannerDialog(HWND dialog, PlannerPageRecord& r) {
   SendDlgItemMessageA(dialog, kPanel2, CB_SETCURSEL, (o >> 4) & 0x3, 0);
   int format = 1;
   for (int f = 0; f < 4; ++f)
-    if ((o & 0xC0) == kFormatBits[f]) format = f;
+    if ((o & 0xC0) == kFormatWord[f]) format = f;
   CheckRadioButton(dialog, kFormat0, kFormat0 + 3, kFormat0 + format);
   ShowPocketPlannerFormatControls(dialog, format);
   LoadMarginSets();
@@ -122,7 +122,7 @@ int ReadPocketPlannerDialog(HWND dialog, PlannerPageRecord& r) {
   for (int f = 0; f < 4; ++f)
     if (Checked(dialog, kFormat0 + f)) format = f;
   if (format < 0) return kFormat0 + 1;
-  o |= kFormatBits[format];
+  o |= kFormatWord[format];
   SetDays(r, first, last);
   r.words[0] = static_cast<WORD>(o);
   return 0;

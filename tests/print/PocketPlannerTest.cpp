@@ -342,16 +342,32 @@ TEST_F(PocketPlanner, ScheduleLinesMoveTheSecondOfTwoColumnsToTheThirdRemoveDone
   EXPECT_GT(inkIn(W + 2 * A / 3, 3000, y0, y0 + L), 0);
   EXPECT_EQ(inkIn(W + A / 3 + 10, W + 2 * A / 3 - 10, y0, y0 + L), 0) << "the middle third stays empty";
   hv::test::SavePng(img, "pocket_schedule_columns.png");
-  // Under 0x400 the long entry grows its box; the following line comes lower than without.
-  std::vector<ScheduleLine> grown = lines;
-  grown.push_back(ScheduleLine{});
-  grown.back().slot = 40;
-  TimedEntry after;
-  after.subject = "After";
-  grown.back().rows[0] = {&after, 1, 111};
+  // Six short lines, the second holding only a done entry, in a panel that holds four lines.
   print::JobState().drawPage = 0;
+  std::vector<ScheduleLine> six(6);
+  TimedEntry plain;
+  plain.subject = "Plain";
+  for (int i = 0; i < 6; ++i) {
+    six[static_cast<std::size_t>(i)].slot = 32 + 2 * i;
+    six[static_cast<std::size_t>(i)].rows[0] = {i == 1 ? &done : &plain, 1, 111};
+  }
+  const RECT four{0, 0, 3000, y0 + 4 * L};
   ClearScheduleCarried();
-  EXPECT_EQ(DrawPocketPlannerSchedulePanel(d.Args(RECT{0, 0, 3000, y0 + 6 * L}, kFullText | kContinue), grown, 0) != kPanelDone, true);
+  EXPECT_EQ(DrawPocketPlannerSchedulePanel(d.Args(four, 0), six, 0), 4);
+  // Leaving out empty lines removes the done one: one more line fits.
+  ClearScheduleCarried();
+  EXPECT_EQ(DrawPocketPlannerSchedulePanel(d.Args(four, kLeaveOutEmpty), six, 0), 5);
+  // Unless a box from an earlier line covers it.
+  six[0].rows[0] = {&plain, 2, 111};
+  ClearScheduleCarried();
+  EXPECT_EQ(DrawPocketPlannerSchedulePanel(d.Args(four, kLeaveOutEmpty), six, 0), 4);
+  six[0].rows[0] = {&plain, 1, 111};
+  // Full text: a long first entry grows its box and pushes the later lines off the page.
+  six[0].rows[0] = {&longOne, 1, 111};
+  ClearScheduleCarried();
+  EXPECT_EQ(DrawPocketPlannerSchedulePanel(d.Args(four, 0), six, 0), 4);
+  ClearScheduleCarried();
+  EXPECT_LT(DrawPocketPlannerSchedulePanel(d.Args(four, kFullText), six, 0), 4);
 }
 
 TEST_F(PocketPlanner, ListPanelsEndWhenTheRestIsDoneAndPrioritiesPrintTheirShortForm) {
