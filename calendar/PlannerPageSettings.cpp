@@ -12,6 +12,7 @@
 #include "frame/FrameState.h"
 #include "frame/shared/TextEdition.h"
 #include "platform/sys/ResourceIds.h"
+#include "platform/sys/Settings.h"
 #include "print/PrintJob.h"
 #include "print/PrintServices.h"
 #include "store/StoreKinds.h"
@@ -135,7 +136,11 @@ int PrintPlannerPages(HWND calendar, int kind) {
     printed = 1;
   }
   if (desk) print::SaveRestorePrinter(1);
-  // Settings are kept only after a print started from OK.
-  if (printed) SaveDisplaySettings(CalendarPath(), kind);
+  // Settings are kept only after a print started from OK, written together.
+  if (printed) {
+    sys::SettingsBatch batch;
+    SaveDisplaySettings(CalendarPath(), kind);
+    batch.Commit();
+  }
   return printed;
 }
