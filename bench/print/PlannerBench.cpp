@@ -187,3 +187,30 @@ void BM_WritePocketPlannerYearWithQtAlone365(benchmark::State& state) {
 BENCHMARK(BM_WritePocketPlannerYearWithQtAlone365)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+namespace {
+
+// The preview of the year's last page: every page before it laid out without drawing.
+void BM_PreviewLastPocketPlannerPage365(benchmark::State& state) {
+  Setup();
+  PlannerPageRecord r{};
+  SetDays(r, Day(2026, 1, 1), Day(2026, 12, 31));
+  r.words[0] = static_cast<WORD>(0x80 | kSchedulePanel | (kCallsPanel << 4) | (kDayListPanel << 2) | kHeader | kContinue);
+  for (int i = 1; i <= 4; ++i) r.words[i] = 50;
+  for (LOGFONTA& f : r.fonts) {
+    std::strcpy(f.lfFaceName, "Arial");
+    f.lfHeight = -67;
+  }
+  HDC ref = CreateICA("pdf", hv::kPdfPrinterName, nullptr, nullptr);
+  for (auto _ : state) {
+    HDC meta = CreateMetaFileA(nullptr);
+    print::JobState().pageShown = 365;
+    print::JobState().pageCount = print::kUnknownPageCount;
+    WritePocketPlannerPanelPages(meta, ref, r);
+    DeleteMetaFile(CloseMetaFile(meta));
+  }
+  DeleteDC(ref);
+}
+BENCHMARK(BM_PreviewLastPocketPlannerPage365)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -78,6 +78,8 @@ PrintFont::~PrintFont() {
 
 SelectBoth::SelectBoth(HDC output, HDC reference, HFONT font) : output_(output), reference_(reference) {
   if (!font) return;
+  // A page only measured draws nothing: the preview's recording need not hear of the font.
+  if (reference_ != output_ && !Drawing()) output_ = reference_;
   oldOutput_ = SelectObject(output_, font);
   if (reference_ != output_) oldReference_ = SelectObject(reference_, font);
 }

@@ -435,6 +435,17 @@ TEST_F(PocketPlanner, ThePreviewKnowsItsLastPage) {
   EXPECT_EQ(print::JobState().pageCount, print::kUnknownPageCount);
   PreviewImage([&](HDC o, HDC rf) { WritePocketPlannerPanelPages(o, rf, r); }, 3);
   EXPECT_EQ(print::JobState().pageCount, 3);
+  // Only the page shown is drawn: a busy first day leaves the third page as it is.
+  auto ink = [](const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, y)) < 128;
+    return n;
+  };
+  const int quiet = ink(PreviewImage([&](HDC o, HDC rf) { WritePocketPlannerPanelPages(o, rf, r); }, 3));
+  days_[first] = ListDay(60, "Busy");
+  EXPECT_EQ(ink(PreviewImage([&](HDC o, HDC rf) { WritePocketPlannerPanelPages(o, rf, r); }, 3)), quiet);
+  EXPECT_GT(ink(PreviewImage([&](HDC o, HDC rf) { WritePocketPlannerPanelPages(o, rf, r); }, 1)), quiet);
 }
 
 }  // namespace
