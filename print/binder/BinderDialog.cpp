@@ -44,15 +44,14 @@ void InitBinderDialog(HWND dialog, BinderPrintSettings& s, bool week) {
   for (int i = 0; i < 4; ++i) SetNumberField(dialog, kLeftX + i, values[i] / 100.0);
 }
 
-// Four fonts through the print font box; heights go to the screen's resolution and back.
+// Four fonts through the print font box.
 void ChooseBinderFonts(HWND dialog, BinderPrintSettings& s) {
   HDC ic = GetPrinterInfoDC();
   if (!ic) return;
-  HDC screen = GetDC(nullptr);
-  const int screenDpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
+  // The font box measures on the printer's context, so heights are in the printer's units.
+  const int dpi = GetDeviceCaps(ic, LOGPIXELSY);
   LOGFONTA slots[4];
-  for (int i = 0; i < 4; ++i) slots[i] = BinderDeviceFont(s.fonts[static_cast<std::size_t>(i)], screenDpi);
+  for (int i = 0; i < 4; ++i) slots[i] = BinderDeviceFont(s.fonts[static_cast<std::size_t>(i)], dpi);
   LOGFONTA shown = slots[0];
   CHOOSEFONTA cf{};
   cf.lStructSize = sizeof cf;
@@ -70,7 +69,7 @@ void ChooseBinderFonts(HWND dialog, BinderPrintSettings& s) {
   ChooseFontA(&cf);
   for (int i = 0; i < 4; ++i) {
     LOGFONTA f = slots[i];
-    f.lfHeight = (screenDpi / 2 + std::abs(f.lfHeight) * 72) / screenDpi;
+    f.lfHeight = (dpi / 2 + std::abs(f.lfHeight) * 72) / dpi;
     f.lfWeight = f.lfWeight > 400 ? 1 : 0;
     s.fonts[static_cast<std::size_t>(i)] = f;
   }

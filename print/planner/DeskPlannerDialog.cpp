@@ -99,28 +99,18 @@ void ChooseFamilyLayoutFont(HWND dialog, PlannerPageRecord& r) {
   if (!ic) return;
   const int kind = KindOf(r);
   const int printerDpi = GetDeviceCaps(ic, LOGPIXELSY);
-  HDC screen = GetDC(nullptr);
-  const int screenDpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
+  // The font box measures on the printer's context, so heights stay in the printer's units.
   ConvertPlannerFontsAt(r, kind, 0, printerDpi);
   const LRESULT layout = SendDlgItemMessageA(dialog, kLayouts, CB_GETCURSEL, 0, 0);
   LOGFONTA font{};
-  if (layout >= 0) {
-    font = r.fonts[static_cast<std::size_t>(layout)];
-    const int points = (printerDpi / 2 + std::abs(font.lfHeight) * 72) / printerDpi;
-    font.lfHeight = (screenDpi * points + 36) / -72;
-  }
+  if (layout >= 0) font = r.fonts[static_cast<std::size_t>(layout)];
   CHOOSEFONTA cf{};
   cf.lStructSize = sizeof cf;
   cf.hwndOwner = dialog;
   cf.hDC = ic;
   cf.lpLogFont = &font;
   cf.Flags = CF_FORCEFONTEXIST | CF_INITTOLOGFONTSTRUCT | CF_SHOWHELP | CF_PRINTERFONTS | CF_NOSIMULATIONS;
-  if (ChooseFontA(&cf) && layout >= 0) {
-    const int points = (screenDpi / 2 + std::abs(font.lfHeight) * 72) / screenDpi;
-    font.lfHeight = (printerDpi * points + 36) / -72;
-    r.fonts[static_cast<std::size_t>(layout)] = font;
-  }
+  if (ChooseFontA(&cf) && layout >= 0) r.fonts[static_cast<std::size_t>(layout)] = font;
   DeleteDC(ic);
   ConvertPlannerFontsAt(r, kind, 1, printerDpi);
 }

@@ -158,22 +158,17 @@ void ShowPocketPlannerDialogError(HWND dialog, int id) {
 }
 
 // The six fonts through the print font box, in the order day number, weekday, month and year,
-// month calendar, panel title, entry; heights go from the printer's resolution to the screen's
-// and back.
+// month calendar, panel title, entry.
 void ChoosePocketPlannerFonts(HWND dialog, PlannerPageRecord& r) {
   HDC ic = GetPrinterInfoDC();
   if (!ic) return;
   const int printerDpi = GetDeviceCaps(ic, LOGPIXELSY);
-  HDC screen = GetDC(nullptr);
-  const int screenDpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
+  // The font box measures on the printer's context, so heights stay in the printer's units.
   constexpr int kOrder[6] = {kDayNumberFont, kWeekdayFont, kMonthYearFont, kMonthCalendarFont, kPanelTitleFont, kEntryFont};
   ConvertPlannerFontsAt(r, kPocketKind, 0, printerDpi);
   std::array<LOGFONTA, 6> slots{};
   for (int i = 0; i < 6; ++i) {
     slots[static_cast<std::size_t>(i)] = r.fonts[static_cast<std::size_t>(kOrder[i])];
-    const int points = (printerDpi / 2 + std::abs(slots[static_cast<std::size_t>(i)].lfHeight) * 72) / printerDpi;
-    slots[static_cast<std::size_t>(i)].lfHeight = (screenDpi * points + 36) / -72;
   }
   LOGFONTA shown = slots[0];
   CHOOSEFONTA cf{};
@@ -190,12 +185,7 @@ void ChoosePocketPlannerFonts(HWND dialog, PlannerPageRecord& r) {
   cf.nSizeMin = 14102;
   cf.nSizeMax = 14107;
   ChooseFontA(&cf);
-  for (int i = 0; i < 6; ++i) {
-    LOGFONTA f = slots[static_cast<std::size_t>(i)];
-    const int points = (screenDpi / 2 + std::abs(f.lfHeight) * 72) / screenDpi;
-    f.lfHeight = (printerDpi * points + 36) / -72;
-    r.fonts[static_cast<std::size_t>(kOrder[i])] = f;
-  }
+  for (int i = 0; i < 6; ++i) r.fonts[static_cast<std::size_t>(kOrder[i])] = slots[static_cast<std::size_t>(i)];
   DeleteDC(ic);
   ConvertPlannerFontsAt(r, kPocketKind, 1, printerDpi);
 }

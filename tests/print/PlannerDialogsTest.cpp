@@ -119,6 +119,27 @@ TEST_F(PlannerDialogs, AnOffsetOfThePrintableWidthIsTakenAndOneHundredthMoreIsRe
   EXPECT_EQ(refusals, 1u);
 }
 
+TEST_F(PlannerDialogs, TheFontButtonEditsTheFontOfTheLayoutChosenInTheListBeforeOk) {
+  PlannerPageRecord r = Record(kSixLayoutKind, 0, 0, 0);
+  OnDialogWith(1221, [&](HWND d) {
+    SendDlgItemMessageA(d, 1221, CB_SETCURSEL, 2, 0);
+    OnDialogWith(1138, [](HWND font) {
+      // A face the machine has, then the size.
+      char face[64] = {};
+      SendDlgItemMessageA(font, 1136, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(face));
+      SetDlgItemTextA(font, 1136, face);
+      SetDlgItemTextA(font, 1138, "14");
+      SendMessageA(font, WM_COMMAND, IDOK, 0);
+    });
+    Click(d, 1223);
+    Click(d, IDCANCEL);
+  });
+  EXPECT_EQ(Run(201, print::PrintDeskPlannerDlgProc, &r), 0);
+  EXPECT_EQ(r.fonts[2].lfHeight, 14);
+  EXPECT_EQ(r.fonts[0].lfHeight, 8);
+  EXPECT_EQ(r.fonts[2].lfWeight, 0);
+}
+
 TEST_F(PlannerDialogs, ThePocketDialogShowsTheFixedFormatsListsSetAndDisabledInBothSizes) {
   PlannerPageRecord r = Record(kPocketKind, 0, 0, 0x80 | 0x1);
   LRESULT lists[3] = {};
