@@ -11,6 +11,10 @@
 #include "calendar/rules/PlannerIni.h"
 #include "frame/FrameState.h"
 #include "frame/shared/TextEdition.h"
+#include "platform/sys/ResourceIds.h"
+#include "platform/sys/Settings.h"
+#include "print/PrintJob.h"
+#include "print/PrintServices.h"
 #include "store/StoreKinds.h"
 
 namespace {
@@ -103,13 +107,40 @@ int SaveDisplaySettings(const std::string& calendarPath, int kind) {
   return ok ? 1 : 0;
 }
 
-int PrintPlannerPages(HWND, int kind) {
+int PrintPlannerPages(HWND calendar, int kind) {
   if (kind < 13014 || kind > 13016) return 0;
   HCURSOR old = SetCursor(frame::Frame().waitCursor);
   for (int paneKind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind})
     if (HWND pane = CalendarPaneOf(paneKind)) SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0);
   SetCursor(old);
-  // The planner pages' print dialogs and page writers come with printing; until then the command
-  // saves the days and prints nothing.
-  return 0;
+  PlannerPageRecord& record = PlannerPages().kinds[static_cast<std::size_t>(kind - 13014)];
+  HINSTANCE resources = print::PrintResources();
+  int printed = 0;
+  // The desk planners print on pre-printed paper: portrait, fed by hand, while their dialog is up.
+  // The pocket planner keeps the printer as the user chose it.
+  const bool desk = kind != 13014;
+  if (desk) print::SaveRestorePrinter(0);
+  const INT_PTR answer =
+      desk ? DialogBoxParamA(resources, MAKEINTRESOURCEA(RID_DIALOG(201)), calendar, print::PrintDeskPlannerDlgProc, reinterpret_cast<LPARAM>(&record))
+           : DialogBoxParamA(resources, MAKEINTRESOURCEA(RID_DIALOG(200)), calendar, print::PrintPocketPlannerDlgProc, reinterpret_cast<LPARAM>(&record));
+  if (answer == 1) {
+    const int fontKind = desk ? 13015 + (static_cast<short>(record.words[2]) ? 1 : 0) : 13014;
+    old = SetCursor(frame::Frame().waitCursor);
+    print::PlannerPrintDevice(&record, fontKind, 0);
+    if (!desk)
+      ((record.words[0] & 0xFF) >= 192 ? print::PrintPocketPlannerPagesAlt : print::PrintPocketPlannerPages)(nullptr, nullptr, &record);
+    else
+      (fontKind == 13015 ? print::PrintDeskPlannerPages : print::PrintDeskPlannerPagesAlt)(nullptr, nullptr, &record);
+    print::PlannerPrintDevice(&record, fontKind, 1);
+    SetCursor(old);
+    printed = 1;
+  }
+  if (desk) print::SaveRestorePrinter(1);
+  // Settings are kept only after a print started from OK, written together.
+  if (printed) {
+    sys::SettingsBatch batch;
+    SaveDisplaySettings(CalendarPath(), kind);
+    batch.Commit();
+  }
+  return printed;
 }

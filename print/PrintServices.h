@@ -29,8 +29,9 @@ void RunNotesPageSetup(HWND owner);
 int PrintCalendarView(HWND window);
 int RunBinderPrint(HWND window);
 int RunCalendarPrint(HWND window);
-// View print settings of the open calendar (sections 12100 to 12102, 12145 and 12146); loads
-// leave the record's defaults, saves write nothing.
+// View print settings of the open calendar (sections 12100 to 12102; loads leave the record's
+// defaults, saves write nothing until built) and the ring-binder settings (12145, 12146, a
+// print::binder::BinderPrintSettings).
 void LoadDayViewPrintSettings(void* record);
 void SaveDayViewPrintSettings(const char* calendarPath, const void* record);
 void LoadWeekViewPrintSettings(void* record);
@@ -41,7 +42,9 @@ void LoadRingBinderWeekSettings(void* record);
 void SaveRingBinderWeekSettings(const char* calendarPath, const void* record);
 void LoadRingBinderMonthSettings(void* record);
 void SaveRingBinderMonthSettings(const char* calendarPath, const void* record);
-// Planner pages.
+// Planner pages (a PlannerPageRecord): the font conversion (phase 0 to device, 1 back), the
+// dialogs (still placeholders) and the writers (pocket planner panels, its fixed page, the
+// six-layout and the three-layout desk planner).
 int PlannerPrintDevice(void* subRecord, int pageKind, int phase);
 INT_PTR CALLBACK PrintPocketPlannerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK PrintDeskPlannerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -8,7 +8,6 @@ int PrintCards(HDC, HDC) { return 0; }
 void PrintNotePages(HDC, HDC, const void*) {}
 void RunNotesPageSetup(HWND) {}
 int PrintCalendarView(HWND) { return 0; }
-int RunBinderPrint(HWND) { return 0; }
 int RunCalendarPrint(HWND) { return 0; }
 void LoadDayViewPrintSettings(void*) {}
 void SaveDayViewPrintSettings(const char*, const void*) {}
@@ -16,23 +15,6 @@ void LoadWeekViewPrintSettings(void*) {}
 void SaveWeekViewPrintSettings(const char*, const void*) {}
 void LoadMonthViewPrintSettings(void*) {}
 void SaveMonthViewPrintSettings(const char*, const void*) {}
-void LoadRingBinderWeekSettings(void*) {}
-void SaveRingBinderWeekSettings(const char*, const void*) {}
-void LoadRingBinderMonthSettings(void*) {}
-void SaveRingBinderMonthSettings(const char*, const void*) {}
-int PlannerPrintDevice(void*, int, int) { return 0; }
-INT_PTR CALLBACK PrintPocketPlannerDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
-  if (message == WM_INITDIALOG) EndDialog(dialog, 0);
-  return FALSE;
-}
-INT_PTR CALLBACK PrintDeskPlannerDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
-  if (message == WM_INITDIALOG) EndDialog(dialog, 0);
-  return FALSE;
-}
-void PrintPocketPlannerPages(HDC, HDC, void*) {}
-void PrintPocketPlannerPagesAlt(HDC, HDC, void*) {}
-void PrintDeskPlannerPages(HDC, HDC, void*) {}
-void PrintDeskPlannerPagesAlt(HDC, HDC, void*) {}
 int FindCardNameRange(const char*, const char*) { return 0; }
 
 }  // namespace print

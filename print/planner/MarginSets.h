@@ -1,0 +1,19 @@
+// The named margin sets shared by the pocket-planner dialog and the margin-set dialog, kept in
+// the data folder's file named by string 14119.
+#pragma once
+
+#include <string>
+
+#include "print/formats/MarginSetFile.h"
+
+namespace print::planner {
+
+inline constexpr unsigned kMarginSetFileName = 14119;
+
+MarginSets& SharedMarginSets();
+std::string MarginSetFilePath();
+// 1 when the file was read. A damaged file empties the list and tells the user where it was kept.
+int LoadMarginSets();
+int SaveMarginSets();
+
+}  // namespace print::planner
