@@ -216,6 +216,63 @@ TEST_F(StoreCalendarStore, TwoOccurrencesOfOneKeyLinkToTheSeriesThatMatchesThem)
   EXPECT_EQ(store.occurrences[1]->marks[0], 1);
 }
 
+TEST_F(StoreCalendarStore, WithTwoSeriesAndOneKeyEachOccurrencePairsWithItsOwnSeries) {
+  CalendarStore store;
+  store.hasRepeat = true;
+  for (int hour : {9, 14}) {
+    auto series = std::make_unique<RepeatingEvent>();
+    series->rule.firstDate = StoreTime(2026, 3, 1, hour, 0, 0).Value();
+    series->rule.lastDate = StoreTime(2026, 3, 5, hour, 0, 0).Value();
+    series->rule.ruleType = kDaily;
+    series->rule.interval = 1;
+    series->rule.seriesId = static_cast<std::uint32_t>(hour);
+    series->entry.range = (static_cast<std::uint32_t>(hour) << 24) | (static_cast<std::uint32_t>(hour + 1) << 8);
+    series->entry.subject = "daily";
+    store.repeat.PutSeries(std::move(series));
+  }
+  for (int hour : {9, 14}) {
+    auto o = std::make_unique<StoreEvent>(EventAt(2026, 3, 2, hour, 0, "daily"));
+    o->entry.flags |= 1;
+    o->body.idTime = 4242;  // both carry one key: the counts differ, step 3 is skipped
+    store.occurrences.push_back(std::move(o));
+  }
+  store.LinkOccurrences();
+  RepeatingEvent* morning = store.repeat.SeriesAt(0);
+  RepeatingEvent* afternoon = store.repeat.SeriesAt(1);
+  ASSERT_TRUE(morning && afternoon);
+  EXPECT_TRUE(morning->HasSeriesKey());
+  EXPECT_TRUE(afternoon->HasSeriesKey());
+  EXPECT_EQ(morning->rule.seriesId, 4242u);
+  EXPECT_NE(afternoon->rule.seriesId, 4242u) << "a key one series holds is not given to a second";
+  EXPECT_EQ(store.occurrences[0]->body.idTime, morning->rule.seriesId);
+  EXPECT_EQ(store.occurrences[1]->body.idTime, afternoon->rule.seriesId);
+}
+
+TEST_F(StoreCalendarStore, AnOlderCallsLogOfTheCalendarIsConvertedWithIt) {
+  // One older-form day of calls: flag word, text 1, DEL, text 2.
+  std::string calls = BuildTagHeader(OlderStoreTag(kCallsKind));
+  calls.resize(kFirstBlockOffset, '\0');
+  YearDirectory dir;
+  dir.entries[0] = {105, kFirstBlockOffset};
+  std::string block = BuildYearBlock(kFirstBlockOffset, 366);
+  const std::string day = std::string(4, '\x80') + "Call Ann\x7f" "about lunch\t" + std::string(95, '\t');
+  DayEntry e;
+  e.dataOffset = static_cast<std::int32_t>(kFirstBlockOffset + block.size());
+  e.dataLength = static_cast<std::int32_t>(day.size());
+  EncodeDayEntry(e, reinterpret_cast<unsigned char*>(block.data()) + 10 * kDayEntrySize);
+  EncodeYearDirectory(dir, reinterpret_cast<unsigned char*>(calls.data()) + kDirectoryOffset);
+  calls += block + day;
+  WriteFileBytes(cal.DataName(kCallsKind), calls);
+  WriteFileBytes(name, IntermediateFile({{{2005, 0}, {EventAt(2005, 1, 1, 12, 0, "x")}}}));
+  ASSERT_TRUE(UpgradeDataFolder(name, nullptr)) << TakeUpgradeMessage();
+  const std::string now = ReadFileBytes(cal.DataName(kCallsKind));
+  EXPECT_TRUE(TagMatches(reinterpret_cast<const unsigned char*>(now.data()), CurrentStoreTag(kCallsKind)));
+  EXPECT_NE(now.find("Call Ann\x7f" "about lunch"), std::string::npos);
+  const auto folders = BackupFolders(cal.folder());
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(ReadFileBytes(folders[0] + "/" + std::filesystem::path(cal.DataName(kCallsKind)).filename().string()), calls);
+}
+
 TEST_F(StoreCalendarStore, DamagedCalendarFilesGetAnErrorAndStayUntouched) {
   const std::string good = IntermediateFile({
       {{2003, 40}, {EventAt(2003, 2, 10, 9, 0, "one"), EventAt(2003, 2, 10, 11, 30, "two")}},
