@@ -97,17 +97,4 @@ bool SaveLaunchList(const std::vector<LaunchEntry>& entries)
     return !path.empty() && sys::ReplaceFileAtomically(path, BuildLaunchList(entries));
 }
 
-int IsProgramFileName(std::string_view text)
-{
-    const std::string word = Lower(LaunchProgramPart(text));
-    const std::size_t dot = word.find('.');
-    if (dot == std::string::npos) return 1;
-    const std::string extension = word.substr(dot + 1, 40);
-    for (UINT id : {RID_STRING(1114), RID_STRING(1115), RID_STRING(1116), RID_STRING(1117)}) {
-        const std::string program = Lower(LoadText(id, 40));
-        if (!program.empty() && program == extension) return 1;
-    }
-    return 0;
-}
-
 }  // namespace frame

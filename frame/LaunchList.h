@@ -42,8 +42,4 @@ std::string LaunchListPath();
 std::vector<LaunchEntry> LoadLaunchList(const ProgramFinder& found = ProgramFoundOnSearchPath);
 bool SaveLaunchList(const std::vector<LaunchEntry>& entries);
 
-// 1 when the first word of the text has no dot or its extension is one of the program
-// extensions (strings 1114-1117), compared in lower case.
-int IsProgramFileName(std::string_view text);
-
 }  // namespace frame
