@@ -1,6 +1,7 @@
 #include "engine/OlderCalendarUpgrade.h"
 
 #include "engine/HomeTimeZone.h"
+#include "engine/SaveUpgradedCalendar.h"
 #include "engine/SlotEngine.h"
 #include "platform/maker/CivilTime.h"
 #include "platform/maker/ZnTime.h"
@@ -88,6 +89,7 @@ bool UpgradeOlderCalendarFile(const std::string& dataName) {
   const std::string header = store::ReadTagHeader(dataName);
   if (header.empty()) return false;
   const auto* head = reinterpret_cast<const unsigned char*>(header.data());
+  if (store::TagMatches(head, store::LoadStoreText(store::kScheduleUpgradeTagId, 9))) return SaveUpgradedCalendar(dataName);
   const bool oldest = store::TagMatches(head, store::LoadStoreText(RID_STRING(13250), 9));
   if (!oldest && !store::TagMatches(head, store::OlderStoreTag(store::kScheduleKind))) return false;
   if (!sys::ReadWholeFile(dataName, data, std::size_t(1) << 31) || data.compare(0, header.size(), header) != 0)

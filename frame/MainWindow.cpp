@@ -2,6 +2,7 @@
 #include "frame/WorldClockHost.h"
 
 #include "frame/AppPalette.h"
+#include "frame/SplashBox.h"
 #include "frame/ChildProcesses.h"
 #include "frame/ClockFace.h"
 #include "frame/CommandRouting.h"
@@ -216,6 +217,7 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         return 0;
     case WM_SIZE: {
         if (wParam == SIZE_MINIMIZED) {
+            CloseSplashBox();
             const LRESULT r = DefWindowProcA(window, message, wParam, lParam);
             ShortenMinimizedCaption(window);
             return r;
@@ -236,6 +238,7 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         }
         return 0;
     case WM_PAINT: {
+        CloseSplashBox();  // the window is there to look at
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
         if (f.worldClockHost && f.currentView == kWorldClockView && !IsIconic(window)) ShowWindow(f.worldClockHost, SW_SHOW);
@@ -278,6 +281,11 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         return 0;
     case WM_ACTIVATEAPP:
         f.appActive = wParam != 0;
+        if (wParam) {
+            RECT client;
+            GetClientRect(window, &client);
+            if (!IsRectEmpty(&client)) CloseSplashBox();
+        }
         if (!wParam) {
             f.rememberedFocus = GetFocus();
             f.palettePending = true;

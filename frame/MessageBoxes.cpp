@@ -1,5 +1,6 @@
 #include "frame/MessageBoxes.h"
 
+#include "frame/SplashBox.h"
 #include "frame/shared/TextChars.h"
 
 #include <strings.h>
@@ -135,7 +136,11 @@ int ShowMessageFromTable(UINT textId, const char* insert, UINT style)
     if (disabledMain) EnableWindow(f.mainWindow, FALSE);
     InsertAtPlaceholder(text, insert, LoadText(RID_STRING(33), 3), filled, 519);
     const std::string caption = LoadText(RID_STRING(45), 47);
-    const int answer = MessageBoxA(focus, filled.c_str(), caption.c_str(), style);
+    int answer = 0;
+    {
+        SplashHiddenScope splash;  // the start-up picture would cover the message
+        answer = MessageBoxA(focus, filled.c_str(), caption.c_str(), style);
+    }
     EnableAncestorWindows(focus, TRUE);
     if (disabledMain) EnableWindow(f.mainWindow, TRUE);
     if (focus && IsWindow(focus)) SetFocus(focus);

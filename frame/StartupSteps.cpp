@@ -14,7 +14,6 @@ int RunSetupWizard(HWND)
     return 0;  // no wizard yet: set-up stays open for it
 }
 
-void ShowSplashBox() {}
 void LaunchSyncTool() {}
 void SaveShowLogSetting() {}
 void ShutdownSyncTool() {}

@@ -1,8 +1,9 @@
-// Steps of start-up and shut-down whose own windows come later: the first-run wizard, the splash box and the synchronisation launcher. Until then each does the
+// Steps of start-up and shut-down whose own windows come later: the first-run wizard and the synchronisation launcher. Until then each does the
 // least that keeps the start honest (nothing shown, nothing started); the order of the steps is
 // already the program's.
 #pragma once
 
+#include "frame/SplashBox.h"
 #include "frame/StartupPassword.h"
 #include "platform/win/Windows.h"
 
@@ -14,8 +15,6 @@ int IsSetupCompleted();
 // before its end (it is not built yet).
 int RunSetupWizard(HWND owner);
 // The start-up password is in frame/StartupPassword.h.
-// The splash box shown while the main window is made.
-void ShowSplashBox();
 // The device synchronisation launcher, started last and stopped at the end.
 void LaunchSyncTool();
 void SaveShowLogSetting();

@@ -10,6 +10,7 @@
 #include "store/StoreKinds.h"
 #include "store/StoreStrings.h"
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -70,10 +71,14 @@ std::vector<std::string> CalendarFilesToBackUp(const std::string& basePath) {
   return files;
 }
 
-bool DataFilesBackup(const std::string& basePath, CalendarBackup& backup) {
+bool DataFilesBackup(const std::string& basePath, CalendarBackup& backup, const std::vector<std::string>& extraFiles) {
   backup = CalendarBackup{};
   if (!MakeBackupFolder(sys::ParentFolder(basePath), backup.folder)) return false;
-  for (const std::string& original : CalendarFilesToBackUp(basePath)) {
+  std::vector<std::string> files = CalendarFilesToBackUp(basePath);
+  for (const std::string& extra : extraFiles)
+    if (!extra.empty() && sys::FileExists(extra) && std::find(files.begin(), files.end(), extra) == files.end())
+      files.push_back(extra);
+  for (const std::string& original : files) {
     const std::string copy = sys::JoinPath(backup.folder, sys::FileNamePart(original));
     if (!sys::CopyFilePath(original, copy, false) || !SameBytes(original, copy)) return false;
     backup.originals.push_back(original);

@@ -20,7 +20,9 @@ struct CalendarBackup {
 std::vector<std::string> CalendarFilesToBackUp(const std::string& basePath);
 // Copies and verifies byte for byte. False (with `backup.folder` naming what was begun) when a
 // folder cannot be made or a copy is missing or differs: the caller must not change anything.
-bool DataFilesBackup(const std::string& basePath, CalendarBackup& backup);
+// `extraFiles` that exist (the data folder's files an upgrade rewrites) are copied after them.
+bool DataFilesBackup(const std::string& basePath, CalendarBackup& backup,
+                     const std::vector<std::string>& extraFiles = {});
 // Puts every original back from its copy (atomically each); false when one could not be put back.
 bool RestoreFromBackup(const CalendarBackup& backup);
 

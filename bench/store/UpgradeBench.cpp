@@ -2,16 +2,19 @@
 // schedule file checker over ten years of 15 entries a day, on bytes built in memory.
 #include "platform/maker/TimeLibrary.h"
 #include "store/CalendarFileCheck.h"
+#include "store/CalendarStore.h"
 #include "store/DayIndex.h"
 #include "store/OlderCalendarConversion.h"
 #include "store/OlderDayFileConversion.h"
 #include "store/StoreFile.h"
 #include "store/StoreKinds.h"
+#include "store/StoreStrings.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -114,5 +117,40 @@ void BM_CheckCalendarTenYears(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CheckCalendarTenYears)->Unit(benchmark::kMillisecond);
+
+// Ten years of an intermediate-form calendar (2001-2010, 15 events a day), read, filed by start
+// day and written back in memory.
+void BM_UpgradeIntermediateCalendarTenYears(benchmark::State& state) {
+  Env env;
+  int year = 2001;
+  std::vector<std::string> perYear;
+  const std::string data = TenYears(LoadStoreText(kScheduleUpgradeTagId, 9), [&](int d) {
+    if (d == 0 && !perYear.empty()) ++year;
+    perYear.push_back({});
+    StoreDayList day;
+    std::vector<StoreEvent> events(15);
+    for (int i = 0; i < 15; ++i) {
+      StoreTime t(year, 1, 1, 8, 0, 0);
+      t.AddDayTime(d, 0, i * 30, 0);
+      events[static_cast<std::size_t>(i)].body.start = t.Value();
+      events[static_cast<std::size_t>(i)].body.end = t.Value() + 1800;
+      events[static_cast<std::size_t>(i)].entry.subject = "Meeting " + std::to_string(i);
+      day.AddEventToDay(&events[static_cast<std::size_t>(i)]);
+    }
+    return day.DayText();
+  });
+  CalendarStorePaths paths;
+  paths.calendar = env.folder + "/CAL.HVW";
+  std::ofstream(paths.calendar, std::ios::binary) << data;
+  std::string error;
+  for (auto _ : state) {
+    CalendarStore calendar;
+    CalendarStoreOutput out;
+    if (!calendar.Read(paths, error) || !calendar.Build(out, error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(out.calendar.data());
+  }
+  state.counters["days"] = 3650;
+}
+BENCHMARK(BM_UpgradeIntermediateCalendarTenYears)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/OlderCalendarUpgrade.h"
 #include "engine/OneDayEventIO.h"
+#include "engine/SaveUpgradedCalendar.h"
 #include "engine/SlotEngine.h"
 #include "platform/sys/LittleEndian.h"
 #include "store/DataFilesBackup.h"
@@ -17,6 +18,9 @@
 #include "store/StoreFile.h"
 #include "store/StoreHooks.h"
 #include "store/StoreKinds.h"
+#include "store/StoreDayList.h"
+#include "store/StoreStrings.h"
+#include "store/StoreTime.h"
 #include "tests/engine/EngineTestSupport.h"
 
 namespace {
@@ -190,4 +194,66 @@ TEST_F(EngineOlderCalendar, InASummerTimeZoneTheSummerAndTheChangeDaysKeepTheirT
   EXPECT_EQ(subject, "Change");
   EXPECT_EQ(start, engine_test::Utc(2001, 3, 11, 13, 15)) << "09:15 summer time";
   EXPECT_EQ(EventCount(engine_test::Local(2001, 3, 11, 12)), 1) << "unused positions are no events";
+}
+
+namespace {
+
+// An intermediate-form schedule (string 13267) holding one day with one event at h:m UTC.
+std::string IntermediateSchedule(int year, int month, int day, int h, int m, const std::string& subject) {
+  store::StoreEvent e;
+  e.body.start = StoreTime(year, month, day, h, m, 0).Value();
+  e.body.end = e.body.start + 1800;
+  e.entry.range = (static_cast<std::uint32_t>(h) << 24) | (static_cast<std::uint32_t>(m) << 16) |
+                  (static_cast<std::uint32_t>(h) << 8) | static_cast<std::uint32_t>(m + 30);
+  e.entry.flags = 0x40;
+  e.entry.subject = subject;
+  store::StoreDayList list;
+  EXPECT_EQ(list.AddEventToDay(&e), 0);
+  const std::string text = list.DayText();
+  std::string data = store::BuildTagHeader(store::LoadStoreText(store::kScheduleUpgradeTagId, 9));
+  data.resize(store::kFirstBlockOffset, '\0');
+  store::YearDirectory dir;
+  dir.entries[0] = {static_cast<std::int16_t>(year - 1900), store::kFirstBlockOffset};
+  std::string block(366 * 17, '\0');
+  store::DayEntry entry;
+  entry.dataOffset = store::kFirstBlockOffset + 366 * 17;
+  entry.dataLength = static_cast<std::int32_t>(text.size());
+  TimeFields f = StoreTime(year, month, day, 0, 0, 0).StoreTimeFields();
+  store::EncodeDayEntry(entry, reinterpret_cast<unsigned char*>(block.data()) + f.tm_yday * 17);
+  store::EncodeYearDirectory(dir, reinterpret_cast<unsigned char*>(data.data()) + store::kDirectoryOffset);
+  return data + block + text;
+}
+
+}  // namespace
+
+TEST_F(EngineOlderCalendar, AnIntermediateCalendarIsUpgradedOnOpeningAndReadByTheEngine) {
+  Zone("UTC0");
+  RefreshHomeZone();
+  const std::string original = IntermediateSchedule(2003, 5, 20, 14, 30, "Review");
+  std::ofstream(DataName(), std::ios::binary | std::ios::trunc) << original;
+  std::string subject;
+  TimeValue start = 0;
+  ASSERT_TRUE(EventAt(engine_test::Local(2003, 5, 20, 12), 58, subject, start)) << store::TakeUpgradeMessage();
+  EXPECT_EQ(subject, "Review");
+  EXPECT_EQ(start, engine_test::Local(2003, 5, 20, 14, 30));
+  const std::string now = Bytes(DataName());
+  EXPECT_TRUE(store::TagMatches(reinterpret_cast<const unsigned char*>(now.data()),
+                                store::CurrentStoreTag(store::kScheduleKind)));
+  int backups = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder_))
+    if (e.is_directory() && Bytes(e.path().string() + "/" + std::filesystem::path(DataName()).filename().string()) == original)
+      ++backups;
+  EXPECT_EQ(backups, 1);
+}
+
+TEST_F(EngineOlderCalendar, RewritingStoredDaysRefusesADayTheEngineCannotRead) {
+  std::string bytes = IntermediateSchedule(2003, 5, 20, 14, 30, "Review");
+  std::string error;
+  std::string good = bytes;
+  ASSERT_TRUE(RewriteStoredDays(good, error)) << error;
+  std::string damaged = bytes;
+  damaged.resize(damaged.size() - 3);  // the day runs past the end
+  const std::string before = damaged;
+  EXPECT_FALSE(RewriteStoredDays(damaged, error));
+  EXPECT_EQ(damaged, before);
 }
