@@ -12,6 +12,9 @@
 #include "cardfile/ui/CardBookCommands.h"
 #include "cardfile/ui/CardMessageBoxes.h"
 #include "cardfile/ui/CardfileTabs.h"
+#include "exchange/dde/CardServerBook.h"
+#include "exchange/server/CardServerBus.h"
+#include "exchange/server/CardServerDde.h"
 #include "frame/DataFolder.h"
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
@@ -234,7 +237,18 @@ BOOL RegisterBookClasses(HINSTANCE instance)
 {
     return RegisterEmptyViewClass(instance) && card::RegisterCardBookClasses(instance);
 }
-BOOL RegisterDdeServerClass(HINSTANCE) { return TRUE; }  // no DDE server yet
+// The card server: its window class, what it needs of the frame, and its place on the session bus
+// (a missing bus or a name held by another instance leaves only the in-process server).
+BOOL RegisterDdeServerClass(HINSTANCE instance)
+{
+    exch::CardServerBook& book = exch::ServerBook();
+    book.isBusy = [] { HWND main = Frame().mainWindow; return main && !IsWindowEnabled(main); };
+    book.showCardView = [] { if (HWND main = Frame().mainWindow) HandleViewCommand(main, kCardListView, 0); };
+    book.postCommand = [](unsigned id) { if (HWND main = Frame().mainWindow) PostMessageA(main, WM_COMMAND, id, 0); };
+    if (!exch::RegisterCardServerClass(instance)) return FALSE;
+    (void)exch::StartCardServerBus();
+    return TRUE;
+}
 
 int CalendarCreateWindows(HINSTANCE instance, LPCSTR name)
 {
@@ -398,10 +412,20 @@ int ReadClockList()
 std::string LocalClockName() { return LocalClock(); }
 void FillToolTipText(LPARAM) {}
 LRESULT ReleaseMenuToolButton(HWND, WPARAM, LPARAM) { return 0; }
-void DdeAnswerInitiate(WPARAM, LPARAM) {}  // no DDE server answers yet
+void DdeAnswerInitiate(WPARAM wParam, LPARAM lParam)
+{
+    exch::CardServerAnswerInitiate(Frame().mainWindow, reinterpret_cast<HWND>(wParam), lParam);
+}
 void AnswerBrowserAck(HWND, WPARAM, LPARAM) {}
-void DdeNotifyAdvises(WPARAM, LPARAM) {}
-void DdeTerminateAll() {}
+void DdeNotifyAdvises(WPARAM, LPARAM lParam)
+{
+    if (lParam) exch::CardServerNotify(*reinterpret_cast<const card::CardChangeNotice*>(lParam));
+}
+void DdeTerminateAll()
+{
+    exch::CardServerTerminateAll();
+    exch::StopCardServerBus();
+}
 // Until the data exchange takes the address around the caret (and from the card text): the
 // focused edit's selection, else its whole text, for the frame to look for an address in.
 int ExtractUrlAtCaret(char* out, int room)
