@@ -306,7 +306,7 @@ class CardServerObject : public QDBusVirtualObject {
   template <typename Reply, typename Refuse>
   bool Initiate(const QDBusMessage& message, const QDBusConnection&, const std::string& application,
                 const std::string& topic, Reply reply, Refuse refuse) {
-    if (!IsCleanText(application, 12) || !IsCleanText(topic, kMaxTopicBytes))
+    if (!IsCleanText(application, 64) || !IsCleanText(topic, kMaxTopicBytes))
       return refuse(RefusalText(kMsgRequestRefused, "refused"));
     if (CardServerConversations().size() >= kMaxConversations)
       return refuse(RefusalText(kMsgTooManyConversations, "Too many conversations."));

@@ -292,7 +292,8 @@ void CardServerAnswerInitiate(HWND mainWindow, HWND client, LPARAM lParam) {
   std::string topic = AtomText(HIWORD(static_cast<DWORD_PTR>(lParam)));
   const std::string& ours = DdeString(kStrAppName);
   if (!application.empty() && !EqualsNoCase(application, ours)) return;
-  if (application.size() > 12 || topic.size() > kMaxTopicBytes) return;
+  // The program's name is longer than the 12 characters of the old buffer: it is compared whole.
+  if (topic.size() > kMaxTopicBytes) return;
   const int t = MatchDdeTopic(topic);
   if (t == kTopicNone) return;
   if (t == kTopicEmpty) {
