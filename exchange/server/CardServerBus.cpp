@@ -298,7 +298,7 @@ class CardServerObject : public QDBusVirtualObject {
     }
     QDBusMessage answer = message.createReply();
     if (msg == WM_DDE_REQUEST) answer << QString::fromUtf8(p.data.data(), static_cast<int>(p.data.size())) << cut;
-    if (msg == WM_DDE_POKE) answer << (refusal == kMsgCardsNotMerged ? RefusalText(refusal, "") : QString());
+    if (msg == WM_DDE_POKE) answer << (c ? QString::fromStdString(c->lastNote) : QString());
     return reply(answer);
   }
 

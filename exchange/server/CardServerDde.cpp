@@ -196,7 +196,7 @@ void OnPoke(HWND server, HWND client, LPARAM lParam) {
   else r = RunDdePoke(c->topic, item, text);
   c->lastRefusal = r.ok ? 0 : r.refusal;
   c->lastCut = false;
-  if (r.ok && !r.text.empty()) c->lastRefusal = kMsgCardsNotMerged;
+  c->lastNote = r.ok ? r.text : std::string();
   if (textFormat && release && r.ok) GlobalFree(block);
   PostAck(server, client, r.ok, atom);
 }
@@ -307,7 +307,7 @@ void CardServerAnswerInitiate(HWND mainWindow, HWND client, LPARAM lParam) {
   HWND server = CreateWindowExA(0, DdeString(kStrServerClass).c_str(), "", WS_CHILD, 0, 0, 0, 0, mainWindow, nullptr,
                                 nullptr, nullptr);
   if (!server) return;
-  g_conversations.push_back({server, client, topic, false, 0, false});
+  g_conversations.push_back({server, client, topic, false, 0, false, {}});
   const ATOM app = GlobalAddAtomA(ours.c_str());
   const ATOM top = GlobalAddAtomA(topic.c_str());
   if (!SendMessageA(client, WM_DDE_ACK, reinterpret_cast<WPARAM>(server), MAKELPARAM(app, top))) {

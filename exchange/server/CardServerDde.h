@@ -26,6 +26,7 @@ struct DdeConversation {
   bool terminating = false;
   unsigned lastRefusal = 0;  // message id of the last refused message (0 none)
   bool lastCut = false;      // the last answer was cut at the server's limit
+  std::string lastNote;      // what the last poke reports (the cards that did not take it)
 };
 
 struct DdeLink {
