@@ -12,6 +12,7 @@
 #include "cardfile/ui/CardBookCommands.h"
 #include "cardfile/ui/CardMessageBoxes.h"
 #include "cardfile/ui/CardfileTabs.h"
+#include "exchange/CardBookServices.h"
 #include "exchange/dde/CardServerBook.h"
 #include "exchange/server/CardServerBus.h"
 #include "exchange/server/CardServerDde.h"
@@ -245,6 +246,12 @@ BOOL RegisterDdeServerClass(HINSTANCE instance)
     book.isBusy = [] { HWND main = Frame().mainWindow; return main && !IsWindowEnabled(main); };
     book.showCardView = [] { if (HWND main = Frame().mainWindow) HandleViewCommand(main, kCardListView, 0); };
     book.postCommand = [](unsigned id) { if (HWND main = Frame().mainWindow) PostMessageA(main, WM_COMMAND, id, 0); };
+    // What the card book now offers the imports: its repaint and the frame's message box.
+    exch::CardBookServices& imports = exch::CardBook();
+    imports.refreshCardBook = [] { card::RefreshCardBook(); };
+    imports.showMessage = [](const std::string& text) {
+        MessageBoxA(Frame().mainWindow, text.c_str(), LoadText(RID_STRING(45), 47).c_str(), MB_OK | MB_ICONERROR);
+    };
     if (!exch::RegisterCardServerClass(instance)) return FALSE;
     (void)exch::StartCardServerBus();
     return TRUE;

@@ -68,9 +68,9 @@ std::optional<std::string> CheckPeerCardfilePath(std::string_view name) {
 int MatchDdeTopic(std::string_view name) {
   if (name.empty()) return kTopicEmpty;
   if (name.size() > kMaxTopicBytes || !IsCleanText(name, kMaxTopicBytes)) return kTopicNone;
-  if (EqualsNoCase(name, DdeString(kStrTopicSystem))) return kTopicSystem;
-  if (EqualsNoCase(name, DdeString(kStrTopicCardfile))) return kTopicCurrent;
-  const std::string& ext = DdeString(kStrTopicPath);
+  if (EqualsNoCase(name, DdeString(kStrSystemName))) return kTopicSystem;
+  if (EqualsNoCase(name, DdeString(kStrCardfileName))) return kTopicCurrent;
+  const std::string& ext = DdeString(kStrCardfileExtension);
   if (!ext.empty() && (EqualsNoCase(name, ext) || EndsWithNoCase(name, ext)))
     return CheckPeerCardfilePath(name) ? kTopicPath : kTopicNone;
   return kTopicNone;
@@ -169,7 +169,7 @@ DdeReply BuildItemTextOn(const card::OpenCardfileState& st, int type, std::strin
     case 0: t = {true, Joined(kStrItemSysItems, kSystemItems) + term, false}; break;
     case 1: {
       std::string s;
-      for (unsigned id : {kStrTopicSystem, kStrTopicCardfile, kStrTopicPath}) s += DdeString(id) + ListSeparator();
+      for (unsigned id : {kStrSystemName, kStrCardfileName, kStrCardfileExtension}) s += DdeString(id) + ListSeparator();
       t = {true, s + st.path + term, false};
       break;
     }

@@ -10,10 +10,11 @@
 
 namespace exch {
 
-enum DdeTopic : int { kTopicNone = 0, kTopicSystem = 1, kTopicCurrent = 2, kTopicPath = 3, kTopicEmpty = 4 };
+// Topic numbers 0 (none) to 4 (an empty name).
+enum DdeTopic : int { kTopicNone, kTopicSystem, kTopicCurrent, kTopicPath, kTopicEmpty };
 
 // Peer texts past these sizes are refused, never cut (a cut path names another file).
-inline constexpr std::size_t kMaxTopicBytes = 119;
+inline constexpr std::size_t kMaxTopicBytes{119};
 inline constexpr std::size_t kMaxItemBytes = 199;
 inline constexpr std::size_t kMaxListBytes = 24576;
 

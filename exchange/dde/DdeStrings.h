@@ -12,9 +12,9 @@ enum DdeStringId : unsigned {
   kStrTimePlaceholder = 941,
   kStrListTerminator = 1328,
   kStrListSeparator = 1329,
-  kStrTopicSystem = 5002,
-  kStrTopicCardfile = 5003,
-  kStrTopicPath = 5004,
+  kStrSystemName = 5002,
+  kStrCardfileName = 5003,
+  kStrCardfileExtension = 5004,
   kStrItemSysItems = 5011,      // 5011-5014: the system topic's items
   kStrItemCardsByName = 5021,   // 5021-5027: the card file topics' items
   kStrPokeItem = 5041,

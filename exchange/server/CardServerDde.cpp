@@ -284,6 +284,8 @@ BOOL RegisterCardServerClass(HINSTANCE instance) {
   wc.hInstance = instance;
   static const std::string name = DdeString(kStrServerClass).empty() ? std::string("HalvernCardServer") : DdeString(kStrServerClass);
   wc.lpszClassName = name.c_str();
+  WNDCLASSA existing{};
+  if (GetClassInfoA(instance, wc.lpszClassName, &existing)) return TRUE;  // a second start in one process
   return RegisterClassA(&wc) != 0;
 }
 
