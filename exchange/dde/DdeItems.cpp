@@ -124,7 +124,12 @@ ServedText ListCardsFrom(const card::OpenCardfileState& st, std::string_view arg
   if (!all && (flags & kListByNumber) && number > count) return out;
   std::string text;
   int counted = 0;
-  for (int i = 0; i < count; ++i) {
+  int first = 0;
+  if (!all && (flags & kListByNumber) && !(flags & kListMarkedOnly)) {
+    first = number - 1;  // every card counts: straight to it
+    counted = first;
+  }
+  for (int i = first; i < count; ++i) {
     const card::CardIndexEntry& e = st.index[static_cast<std::size_t>(i)];
     if ((flags & kListMarkedOnly) && !(e.flags & card::kEntryMarked)) continue;
     ++counted;
@@ -137,6 +142,7 @@ ServedText ListCardsFrom(const card::OpenCardfileState& st, std::string_view arg
       break;
     }
     text.append(line).append(ListSeparator());
+    if (!all && (flags & kListByNumber)) break;  // one card has that number
   }
   if (!text.empty()) text.pop_back();
   out.ok = true;

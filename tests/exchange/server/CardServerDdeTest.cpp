@@ -148,3 +148,23 @@ TEST_F(ServerTest, EndingAllConversationsDoesNotAnswerTheReplies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServerTest, ANoticeReachesOnlyLinksOnTheCardFileThatChanged) {
+  const std::string other = WriteCardfile("other.hcf", {{"Zed", 0}});
+  HWND c = NewClient();
+  HWND s = Initiate(c, "", other);
+  ASSERT_NE(s, nullptr);
+  Advise(s, c, "CardsByName *");
+  EXPECT_EQ(Inbox(c).back().lo, 0x8000u);
+  const std::size_t before = Inbox(c).size();
+  card::OpenCardfileState& st = card::OpenCardfile();
+  ASSERT_EQ(st.path, path_);
+  card::NotifyCardChanged(1, st.CardCount(), st.index[1], 8);
+  Pump();
+  EXPECT_EQ(Inbox(c).size(), before);
+  EXPECT_EQ(card::OpenCardfile().path, path_);  // no link switched card files
+}
+
+}  // namespace
