@@ -166,6 +166,13 @@ TEST_F(DdeTest, AListPastTheBufferIsCutAtAWholeLineAndSaysSo) {
   EXPECT_LT(r.text.size(), exch::kMaxListBytes);
   const std::string body = r.text.substr(0, r.text.size() - exch::ListTerminator().size());
   EXPECT_EQ(body.substr(body.rfind('\t') + 1).size(), many[0].first.size());  // the last line whole
+  // Rows of a query stop at their cap after a whole row, and say so.
+  const exch::DdeReply rows = exch::BuildDdeItemData(big, "Query NUMBERS 1-900");
+  ASSERT_TRUE(rows.ok);
+  EXPECT_TRUE(rows.cut);
+  EXPECT_LE(rows.text.size(), exch::kMaxQueryAnswer);
+  EXPECT_EQ(rows.text.substr(rows.text.size() - 2), "\r\n");
+  EXPECT_FALSE(exch::BuildDdeItemData(big, "Query NUMBERS 1-9").cut);
 }
 
 }  // namespace
