@@ -29,6 +29,8 @@ struct ClientRun {
 
 class BusTest : public servertest::ServerTest {
  protected:
+  // The authentication the private bus offers (an anonymous bus names no caller's uid).
+  virtual const char* Auth() const { return "<auth>EXTERNAL</auth>"; }
   void SetUp() override {
     ServerTest::SetUp();
     // The bus admits every user, so that the server's own check is what refuses strangers.
@@ -37,7 +39,7 @@ class BusTest : public servertest::ServerTest {
     std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                              "<busconfig><type>session</type><listen>unix:path=" << dir_ << "/bus</listen>"
-                             "<auth>EXTERNAL</auth>"
+                          << Auth() <<
                              "<limit name=\"max_message_size\">" << kMaxMessageBytes << "</limit>"
                              "<policy context=\"default\"><allow user=\"*\"/><allow send_destination=\"*\"/>"
                              "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy></busconfig>\n";
@@ -153,6 +155,18 @@ TEST_F(BusTest, ACallerOfAnotherUserIsRefusedBeforeAnything) {
   const ClientRun stranger = RunClient({"query", "COUNT"}, 65534);
   EXPECT_EQ(stranger.code, 1) << stranger.err;
   EXPECT_NE(stranger.err.find("this user"), std::string::npos);
+  EXPECT_TRUE(exch::CardServerConversations().empty());
+}
+
+class AnonymousBusTest : public BusTest {
+ protected:
+  const char* Auth() const override { return "<auth>ANONYMOUS</auth><allow_anonymous/>"; }
+};
+
+TEST_F(AnonymousBusTest, AnAnonymousCallerIsRefused) {
+  const ClientRun anonymous = RunClient({"query", "COUNT"});
+  EXPECT_EQ(anonymous.code, 1) << anonymous.err;
+  EXPECT_NE(anonymous.err.find("this user"), std::string::npos);
   EXPECT_TRUE(exch::CardServerConversations().empty());
 }
 
