@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 #include "cardfile/CardCommandGate.h"
 #include "cardfile/CardFieldOrder.h"
@@ -13,6 +14,7 @@
 #include "cardfile/ui/CardMessageBoxes.h"
 #include "cardfile/ui/CardfileTabs.h"
 #include "exchange/CardBookServices.h"
+#include "exchange/UrlText.h"
 #include "exchange/dde/CardServerBook.h"
 #include "exchange/server/CardServerBus.h"
 #include "exchange/server/CardServerDde.h"
@@ -433,23 +435,37 @@ void DdeTerminateAll()
     exch::CardServerTerminateAll();
     exch::StopCardServerBus();
 }
-// Until the data exchange takes the address around the caret (and from the card text): the
-// focused edit's selection, else its whole text, for the frame to look for an address in.
+// The address to open: from the focused edit when its text holds one, else from the current
+// card's body; its selection when there is one, else the word around the first address prefix.
 int ExtractUrlAtCaret(char* out, int room)
 {
     if (!out || room < 1) return 0;
     out[0] = '\0';
-    HWND focus = GetFocus();
-    if (!focus) return 0;
-    const int length = GetWindowTextLengthA(focus);
-    std::string text(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
-    GetWindowTextA(focus, text.data(), static_cast<int>(text.size()));
-    text.resize(std::strlen(text.c_str()));
+    auto read = [](HWND w, std::string& text, DWORD& start, DWORD& end) {
+        const int length = GetWindowTextLengthA(w);
+        text.assign(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
+        GetWindowTextA(w, text.data(), static_cast<int>(text.size()));
+        text.resize(std::strlen(text.c_str()));
+        start = end = 0;
+        SendMessageA(w, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    };
+    auto isEdit = [](HWND w) {
+        char name[64] = {};
+        GetClassNameA(w, name, sizeof name);
+        return strcasecmp(name, WC_EDIT) == 0 || strncasecmp(name, "RichEdit", 8) == 0;
+    };
+    std::string text;
     DWORD start = 0, end = 0;
-    SendMessageA(focus, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    if (end > start && end <= text.size()) text = text.substr(start, end - start);
-    const size_t n = std::min(text.size(), static_cast<size_t>(room - 1));
-    std::memcpy(out, text.data(), n);
+    HWND focus = GetFocus();
+    if (focus && isEdit(focus)) read(focus, text, start, end);
+    if (!focus || !isEdit(focus) || exch::FirstUrlPrefixPos(text).at == std::string_view::npos) {
+        text.clear();
+        start = end = 0;
+        if (HWND body = CardBodyEdit()) read(body, text, start, end);
+    }
+    const std::string url = exch::ExtractUrlFromText(text, start, end);
+    const size_t n = std::min(url.size(), static_cast<size_t>(room - 1));
+    std::memcpy(out, url.data(), n);
     out[n] = '\0';
     return static_cast<int>(n);
 }
