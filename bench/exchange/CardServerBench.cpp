@@ -68,6 +68,7 @@ struct Server {
   }
   ~Server() {
     exch::StopCardServerBus();
+    QDBusConnection::disconnectFromBus("bench-peer");
     bus.terminate();
     bus.waitForFinished(5000);
   }
