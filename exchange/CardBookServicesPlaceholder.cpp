@@ -1,6 +1,6 @@
-// Stand-in for the card book until its dialogs are built: the field-matching dialog is
-// cancelled (nothing is imported through it), nothing is repainted, messages are not shown.
-// The card book replaces this file.
+// Stand-ins for what the card book does not offer yet: the field-matching dialog is cancelled
+// (nothing is imported through it). Until the frame plugs in the card book's repaint and its
+// message box at start-up, nothing is repainted and messages are not shown.
 #include "exchange/CardBookServices.h"
 
 namespace exch {

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 #include "cardfile/CardCommandGate.h"
 #include "cardfile/CardFieldOrder.h"
 #include "cardfile/CardIo.h"
 #include "cardfile/CardfileOpening.h"
 #include "cardfile/CardfileSet.h"
+#include "cardfile/CardNoteEntries.h"
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/ui/CardBookCommands.h"
 #include "cardfile/ui/CardMessageBoxes.h"
@@ -15,6 +17,11 @@
 #include "cardfile/ui/CardBookFonts.h"
 #include "cardfile/ui/CardTextSheets.h"
 #include "cardfile/ui/CardUndoCommand.h"
+#include "exchange/CardBookServices.h"
+#include "exchange/UrlText.h"
+#include "exchange/dde/CardServerBook.h"
+#include "exchange/server/CardServerBus.h"
+#include "exchange/server/CardServerDde.h"
 #include "frame/DataFolder.h"
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
@@ -255,7 +262,27 @@ BOOL RegisterBookClasses(HINSTANCE instance)
 {
     return RegisterEmptyViewClass(instance) && card::RegisterCardBookClasses(instance);
 }
-BOOL RegisterDdeServerClass(HINSTANCE) { return TRUE; }  // no DDE server yet
+// The card server: its window class, what it needs of the frame, and its place on the session bus
+// (a missing bus or a name held by another instance leaves only the in-process server).
+BOOL RegisterDdeServerClass(HINSTANCE instance)
+{
+    exch::CardServerBook& book = exch::ServerBook();
+    book.mergeIntoCardNote = [](card::OpenCardfileState& st, std::string_view entry, int n, std::int32_t date) {
+        return card::MergeIntoCardNote(st, entry, n, date);
+    };
+    book.isBusy = [] { HWND main = Frame().mainWindow; return main && !IsWindowEnabled(main); };
+    book.showCardView = [] { if (HWND main = Frame().mainWindow) HandleViewCommand(main, kCardListView, 0); };
+    book.postCommand = [](unsigned id) { if (HWND main = Frame().mainWindow) PostMessageA(main, WM_COMMAND, id, 0); };
+    // What the card book now offers the imports: its repaint and the frame's message box.
+    exch::CardBookServices& imports = exch::CardBook();
+    imports.refreshCardBook = [] { card::RefreshCardBook(); };
+    imports.showMessage = [](const std::string& text) {
+        MessageBoxA(Frame().mainWindow, text.c_str(), LoadText(RID_STRING(45), 47).c_str(), MB_OK | MB_ICONERROR);
+    };
+    if (!exch::RegisterCardServerClass(instance)) return FALSE;
+    (void)exch::StartCardServerBus();
+    return TRUE;
+}
 
 int CalendarCreateWindows(HINSTANCE instance, LPCSTR name)
 {
@@ -427,27 +454,51 @@ int ReadClockList()
 std::string LocalClockName() { return LocalClock(); }
 void FillToolTipText(LPARAM) {}
 LRESULT ReleaseMenuToolButton(HWND, WPARAM, LPARAM) { return 0; }
-void DdeAnswerInitiate(WPARAM, LPARAM) {}  // no DDE server answers yet
+void DdeAnswerInitiate(WPARAM wParam, LPARAM lParam)
+{
+    exch::CardServerAnswerInitiate(Frame().mainWindow, reinterpret_cast<HWND>(wParam), lParam);
+}
 void AnswerBrowserAck(HWND, WPARAM, LPARAM) {}
-void DdeNotifyAdvises(WPARAM, LPARAM) {}
-void DdeTerminateAll() {}
-// Until the data exchange takes the address around the caret (and from the card text): the
-// focused edit's selection, else its whole text, for the frame to look for an address in.
+void DdeNotifyAdvises(WPARAM, LPARAM lParam)
+{
+    if (lParam) exch::CardServerNotify(*reinterpret_cast<const card::CardChangeNotice*>(lParam));
+}
+void DdeTerminateAll()
+{
+    exch::CardServerTerminateAll();
+    exch::StopCardServerBus();
+}
+// The address to open: from the focused edit when its text holds one, else from the current
+// card's body; its selection when there is one, else the word around the first address prefix.
 int ExtractUrlAtCaret(char* out, int room)
 {
     if (!out || room < 1) return 0;
     out[0] = '\0';
-    HWND focus = GetFocus();
-    if (!focus) return 0;
-    const int length = GetWindowTextLengthA(focus);
-    std::string text(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
-    GetWindowTextA(focus, text.data(), static_cast<int>(text.size()));
-    text.resize(std::strlen(text.c_str()));
+    auto read = [](HWND w, std::string& text, DWORD& start, DWORD& end) {
+        const int length = GetWindowTextLengthA(w);
+        text.assign(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
+        GetWindowTextA(w, text.data(), static_cast<int>(text.size()));
+        text.resize(std::strlen(text.c_str()));
+        start = end = 0;
+        SendMessageA(w, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    };
+    auto isEdit = [](HWND w) {
+        char name[64] = {};
+        GetClassNameA(w, name, sizeof name);
+        return strcasecmp(name, WC_EDIT) == 0 || strncasecmp(name, "RichEdit", 8) == 0;
+    };
+    std::string text;
     DWORD start = 0, end = 0;
-    SendMessageA(focus, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    if (end > start && end <= text.size()) text = text.substr(start, end - start);
-    const size_t n = std::min(text.size(), static_cast<size_t>(room - 1));
-    std::memcpy(out, text.data(), n);
+    HWND focus = GetFocus();
+    if (focus && isEdit(focus)) read(focus, text, start, end);
+    if (!focus || !isEdit(focus) || exch::FirstUrlPrefixPos(text).at == std::string_view::npos) {
+        text.clear();
+        start = end = 0;
+        if (HWND body = CardBodyEdit()) read(body, text, start, end);
+    }
+    const std::string url = exch::ExtractUrlFromText(text, start, end);
+    const size_t n = std::min(url.size(), static_cast<size_t>(room - 1));
+    std::memcpy(out, url.data(), n);
     out[n] = '\0';
     return static_cast<int>(n);
 }

@@ -9,6 +9,7 @@ packages=(
   fonts-dejavu-core tzdata
   xvfb openbox xdotool x11-utils
   openssl clang libclang-rt-14-dev
+  dbus-daemon dbus-bin
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -86,7 +86,8 @@ TEST_F(FrameTest, TheAddressToOpenIsTheFocusedEditsSelection)
     ASSERT_TRUE(edit);
     SetFocus(edit);
     char out[64];
-    EXPECT_EQ(frame::ExtractUrlAtCaret(out, sizeof out), 25);  // no selection: the whole text
+    EXPECT_EQ(frame::ExtractUrlAtCaret(out, sizeof out), 15);  // no selection: the word around the address prefix
+    EXPECT_STREQ(out, "www.example.com");
     SendMessageA(edit, EM_SETSEL, 4, 19);
     EXPECT_EQ(frame::ExtractUrlAtCaret(out, sizeof out), 15);
     EXPECT_STREQ(out, "www.example.com");

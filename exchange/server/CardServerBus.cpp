@@ -1,0 +1,381 @@
+#include "exchange/server/CardServerBus.h"
+
+#include <unistd.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusServiceWatcher>
+#include <QDBusVirtualObject>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "exchange/dde/DdeCommands.h"
+#include "exchange/dde/DdeItems.h"
+#include "exchange/dde/DdeStrings.h"
+#include "exchange/dde/DdeText.h"
+#include "exchange/server/CardServerDde.h"
+
+namespace exch {
+
+namespace {
+
+constexpr const char* kProxyClass = "HalvernCardProxy";
+constexpr const char* kErrorRefused = "org.halvern.Desktop.CardServer.Refused";
+constexpr const char* kErrorNoConversation = "org.halvern.Desktop.CardServer.NoConversation";
+constexpr WORD kAckPositive = 0x8000;
+
+// One bus conversation: its proxy client window, the server window that answered, and the
+// answer to the message in flight.
+struct Proxy {
+  quint32 id = 0;
+  QString caller;
+  HWND window = nullptr;
+  HWND server = nullptr;
+  bool answered = false;
+  bool positive = false;
+  bool gotData = false;
+  std::string data;
+  bool ended = false;
+  UINT inFlight = 0;  // the message awaiting its answer
+};
+
+struct BusState {
+  QString connectionName;
+  std::unique_ptr<QDBusVirtualObject> object;
+  std::unique_ptr<QDBusServiceWatcher> watcher;
+  std::map<quint32, Proxy> proxies;
+  quint32 nextId = 0;
+  unsigned ourUid = ::getuid();
+  bool classRegistered = false;
+};
+
+BusState& Bus() {
+  static BusState state;
+  return state;
+}
+
+QDBusConnection Connection() { return QDBusConnection(Bus().connectionName); }
+
+Proxy* ProxyOfWindow(HWND window) {
+  for (auto& [id, p] : Bus().proxies)
+    if (p.window == window) return &p;
+  return nullptr;
+}
+
+void EmitData(const Proxy& p, const std::string& item, const std::string& text) {
+  QDBusMessage signal = QDBusMessage::createTargetedSignal(p.caller, kCardServerPath, kCardServerInterface, "Data");
+  signal << p.id << QString::fromStdString(item) << QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+  Connection().send(signal);
+}
+
+std::string AtomName(ATOM atom) {
+  char buffer[1024] = {};
+  return std::string(buffer, GlobalGetAtomNameA(atom, buffer, sizeof buffer));
+}
+
+LRESULT CALLBACK ProxyWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Proxy* p = ProxyOfWindow(window);
+  switch (msg) {
+    case WM_DDE_ACK:
+      if (!p) return 0;
+      if (!p->server) {
+        // The answer to the initiate: two atoms, unpacked.
+        p->server = reinterpret_cast<HWND>(wParam);
+        GlobalDeleteAtom(LOWORD(static_cast<DWORD_PTR>(lParam)));
+        GlobalDeleteAtom(HIWORD(static_cast<DWORD_PTR>(lParam)));
+        return 1;
+      }
+      {
+        UINT_PTR status = 0, hi = 0;
+        UnpackDDElParam(WM_DDE_ACK, lParam, &status, &hi);
+        FreeDDElParam(WM_DDE_ACK, lParam);
+        p->answered = true;
+        p->positive = status & kAckPositive;
+        // An execute's block comes back to be freed; other acknowledgements carry an item atom.
+        if (p->inFlight == WM_DDE_EXECUTE) GlobalFree(reinterpret_cast<HGLOBAL>(hi));
+        else if (hi) GlobalDeleteAtom(static_cast<ATOM>(hi));
+      }
+      return 0;
+    case WM_DDE_DATA: {
+      UINT_PTR block = 0, atom = 0;
+      UnpackDDElParam(WM_DDE_DATA, lParam, &block, &atom);
+      FreeDDElParam(WM_DDE_DATA, lParam);
+      const std::string item = AtomName(static_cast<ATOM>(atom));
+      std::string text;
+      bool response = false;
+      if (block) {
+        const auto h = reinterpret_cast<HGLOBAL>(block);
+        const SIZE_T size = GlobalSize(h);
+        if (const auto* d = static_cast<const DDEDATA*>(GlobalLock(h))) {
+          response = d->fResponse;
+          const char* start = reinterpret_cast<const char*>(d) + kDdeBlockHead;
+          text.assign(start, strnlen(start, size > kDdeBlockHead ? size - kDdeBlockHead : 0));
+          GlobalUnlock(h);
+        }
+        GlobalFree(h);  // the client owns the block it received
+      }
+      GlobalDeleteAtom(static_cast<ATOM>(atom));
+      if (!p) return 0;
+      if (response) {
+        p->answered = p->gotData = p->positive = true;
+        p->data = std::move(text);
+      } else {
+        EmitData(*p, item, text);
+      }
+      return 0;
+    }
+    case WM_DDE_TERMINATE:
+      if (p) p->ended = true;
+      return 0;
+    default: return DefWindowProcA(window, msg, wParam, lParam);
+  }
+}
+
+// Runs the DDE messages in the queue until the proxy has its answer or nothing is left.
+void PumpUntilAnswered(Proxy& p) {
+  MSG msg;
+  while (!p.answered && PeekMessageA(&msg, nullptr, WM_DDE_FIRST, WM_DDE_LAST, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
+QString RefusalText(unsigned id, const char* fallback) {
+  const std::string& text = id ? DdeString(id) : std::string();
+  return text.empty() ? QString::fromUtf8(fallback) : QString::fromStdString(text);
+}
+
+void EndProxy(quint32 id) {
+  auto it = Bus().proxies.find(id);
+  if (it == Bus().proxies.end()) return;
+  Proxy p = it->second;
+  Bus().proxies.erase(it);
+  if (p.server && IsWindow(p.server) && !p.ended)
+    SendMessageA(p.server, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(p.window), 0);
+  MSG msg;
+  while (PeekMessageA(&msg, p.window, WM_DDE_FIRST, WM_DDE_LAST, PM_REMOVE)) {
+    // The server's reply and any data left for the proxy: their blocks and atoms are released.
+    UINT_PTR lo = 0, hi = 0;
+    if (msg.message == WM_DDE_DATA && UnpackDDElParam(msg.message, msg.lParam, &lo, &hi)) {
+      FreeDDElParam(msg.message, msg.lParam);
+      if (lo) GlobalFree(reinterpret_cast<HGLOBAL>(lo));
+      if (hi) GlobalDeleteAtom(static_cast<ATOM>(hi));
+    } else if (msg.message == WM_DDE_ACK && UnpackDDElParam(msg.message, msg.lParam, &lo, &hi)) {
+      FreeDDElParam(msg.message, msg.lParam);
+      if (hi && p.inFlight != WM_DDE_EXECUTE) GlobalDeleteAtom(static_cast<ATOM>(hi));
+    }
+  }
+  DestroyWindow(p.window);
+}
+
+void CallerLeft(const QString& service) {
+  std::vector<quint32> ids;
+  for (const auto& [id, p] : Bus().proxies)
+    if (p.caller == service) ids.push_back(id);
+  for (quint32 id : ids) EndProxy(id);
+  Bus().watcher->removeWatchedService(service);
+}
+
+class CardServerObject : public QDBusVirtualObject {
+ public:
+  QString introspect(const QString&) const override {
+    return QStringLiteral(
+        "<interface name=\"org.halvern.Desktop.CardServer\">"
+        "<method name=\"Initiate\"><arg direction=\"in\" type=\"s\"/><arg direction=\"in\" type=\"s\"/><arg direction=\"out\" type=\"u\"/></method>"
+        "<method name=\"Request\"><arg direction=\"in\" type=\"u\"/><arg direction=\"in\" type=\"s\"/><arg direction=\"out\" type=\"s\"/><arg direction=\"out\" type=\"b\"/></method>"
+        "<method name=\"Advise\"><arg direction=\"in\" type=\"u\"/><arg direction=\"in\" type=\"s\"/><arg direction=\"in\" type=\"b\"/><arg direction=\"in\" type=\"b\"/></method>"
+        "<method name=\"Unadvise\"><arg direction=\"in\" type=\"u\"/><arg direction=\"in\" type=\"s\"/></method>"
+        "<method name=\"Poke\"><arg direction=\"in\" type=\"u\"/><arg direction=\"in\" type=\"s\"/><arg direction=\"in\" type=\"s\"/><arg direction=\"out\" type=\"s\"/></method>"
+        "<method name=\"Execute\"><arg direction=\"in\" type=\"u\"/><arg direction=\"in\" type=\"s\"/></method>"
+        "<method name=\"Ack\"><arg direction=\"in\" type=\"u\"/><arg direction=\"in\" type=\"s\"/><arg direction=\"in\" type=\"b\"/></method>"
+        "<method name=\"Terminate\"><arg direction=\"in\" type=\"u\"/></method>"
+        "<signal name=\"Data\"><arg type=\"u\"/><arg type=\"s\"/><arg type=\"s\"/></signal>"
+        "</interface>");
+  }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.type() != QDBusMessage::MethodCallMessage || message.interface() != kCardServerInterface) return false;
+    auto reply = [&](const QDBusMessage& answer) {
+      connection.send(answer);
+      return true;
+    };
+    auto refuse = [&](const QString& text) { return reply(message.createErrorReply(kErrorRefused, text)); };
+    // Same user only: checked before anything of the message is read.
+    const QDBusReply<uint> uid = connection.interface()->serviceUid(message.service());
+    if (!uid.isValid() || uid.value() != Bus().ourUid) return refuse(QStringLiteral("Only programs of this user are served."));
+    const QString name = message.member();
+    const QString signature = message.signature();
+    const QList<QVariant> args = message.arguments();
+    static const std::map<QString, QString> kSignatures = {
+        {"Initiate", "ss"}, {"Request", "us"}, {"Advise", "usbb"}, {"Unadvise", "us"}, {"Poke", "uss"},
+        {"Execute", "us"}, {"Ack", "usb"}, {"Terminate", "u"}};
+    auto sig = kSignatures.find(name);
+    if (sig == kSignatures.end()) return reply(message.createErrorReply(QDBusError::UnknownMethod, name));
+    if (signature != sig->second) return reply(message.createErrorReply(QDBusError::InvalidArgs, name + " takes (" + sig->second + ")"));
+    auto utf8 = [&](int i) { return args[i].toString().toStdString(); };
+
+    if (name == "Initiate") return Initiate(message, connection, utf8(0), utf8(1), reply, refuse);
+
+    const quint32 id = args[0].toUInt();
+    auto it = Bus().proxies.find(id);
+    if (it == Bus().proxies.end() || it->second.caller != message.service())
+      return reply(message.createErrorReply(kErrorNoConversation, QStringLiteral("No such conversation.")));
+    Proxy& p = it->second;
+    if (p.ended || !IsWindow(p.server)) {
+      EndProxy(id);
+      return reply(message.createErrorReply(kErrorNoConversation, QStringLiteral("The conversation has ended.")));
+    }
+    if (name == "Terminate") {
+      EndProxy(id);
+      return reply(message.createReply());
+    }
+    const std::string item = utf8(1);
+    if (item.size() > kMaxItemBytes && name != "Unadvise") return refuse(RefusalText(kMsgRequestRefused, "refused"));
+    p.answered = p.positive = p.gotData = false;
+    p.data.clear();
+    ATOM atom = item.empty() ? 0 : GlobalAddAtomA(item.c_str());
+    if (!item.empty() && !atom) return refuse(RefusalText(kMsgRequestRefused, "refused"));
+    HGLOBAL block = nullptr;
+    LPARAM lp = 0;
+    UINT msg = 0;
+    if (name == "Request") {
+      msg = WM_DDE_REQUEST;
+      lp = MAKELPARAM(CF_TEXT_FORMAT, atom);
+    } else if (name == "Unadvise") {
+      msg = WM_DDE_UNADVISE;
+      lp = MAKELPARAM(0, atom);
+    } else if (name == "Advise") {
+      msg = WM_DDE_ADVISE;
+      block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, sizeof(DDEADVISE));
+      auto* o = static_cast<DDEADVISE*>(GlobalLock(block));
+      o->fAckReq = args[2].toBool();
+      o->fDeferUpd = args[3].toBool();
+      o->cfFormat = static_cast<short>(CF_TEXT_FORMAT);
+      GlobalUnlock(block);
+      lp = PackDDElParam(msg, reinterpret_cast<UINT_PTR>(block), atom);
+    } else if (name == "Poke") {
+      msg = WM_DDE_POKE;
+      const std::string text = utf8(2);
+      block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, kDdeBlockHead + text.size() + 1);
+      auto* d = static_cast<DDEPOKE*>(GlobalLock(block));
+      d->fRelease = 1;
+      d->cfFormat = static_cast<short>(CF_TEXT_FORMAT);
+      std::memcpy(reinterpret_cast<char*>(d) + kDdeBlockHead, text.data(), text.size());
+      GlobalUnlock(block);
+      lp = PackDDElParam(msg, reinterpret_cast<UINT_PTR>(block), atom);
+    } else if (name == "Execute") {
+      msg = WM_DDE_EXECUTE;
+      if (atom) GlobalDeleteAtom(atom);
+      atom = 0;
+      if (item.size() > kMaxExecuteBytes) return refuse(RefusalText(kMsgRequestRefused, "refused"));
+      block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, item.size() + 1);
+      std::memcpy(GlobalLock(block), item.data(), item.size());
+      GlobalUnlock(block);
+      lp = reinterpret_cast<LPARAM>(block);
+    } else {  // Ack of a data message that asked for one
+      const LPARAM ack = PackDDElParam(WM_DDE_ACK, args[2].toBool() ? kAckPositive : 0, atom);
+      PostMessageA(p.server, WM_DDE_ACK, reinterpret_cast<WPARAM>(p.window), ack);
+      MSG m;
+      while (PeekMessageA(&m, nullptr, WM_DDE_FIRST, WM_DDE_LAST, PM_REMOVE)) DispatchMessageA(&m);
+      return reply(message.createReply());
+    }
+    if (!block && (msg == WM_DDE_ADVISE || msg == WM_DDE_POKE || msg == WM_DDE_EXECUTE)) {
+      if (atom) GlobalDeleteAtom(atom);
+      return refuse(RefusalText(0, "Out of memory."));
+    }
+    p.inFlight = msg;
+    PostMessageA(p.server, msg, reinterpret_cast<WPARAM>(p.window), lp);
+    PumpUntilAnswered(p);
+    p.inFlight = 0;
+    const DdeConversation* c = FindDdeConversation(p.server);
+    const unsigned refusal = c ? c->lastRefusal : 0;
+    const bool cut = c && c->lastCut;
+    if (!p.positive) {
+      // A refused poke or advise leaves its block with the client.
+      if (block && msg != WM_DDE_EXECUTE) GlobalFree(block);
+      return refuse(RefusalText(refusal, "The card server refused the message."));
+    }
+    QDBusMessage answer = message.createReply();
+    if (msg == WM_DDE_REQUEST) answer << QString::fromUtf8(p.data.data(), static_cast<int>(p.data.size())) << cut;
+    if (msg == WM_DDE_POKE) answer << (c ? QString::fromStdString(c->lastNote) : QString());
+    return reply(answer);
+  }
+
+ private:
+  template <typename Reply, typename Refuse>
+  bool Initiate(const QDBusMessage& message, const QDBusConnection&, const std::string& application,
+                const std::string& topic, Reply reply, Refuse refuse) {
+    if (!IsCleanText(application, 64) || !IsCleanText(topic, kMaxTopicBytes))
+      return refuse(RefusalText(kMsgRequestRefused, "refused"));
+    if (CardServerConversations().size() >= kMaxConversations)
+      return refuse(RefusalText(kMsgTooManyConversations, "Too many conversations."));
+    BusState& bus = Bus();
+    if (!bus.classRegistered) {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = ProxyWndProc;
+      wc.lpszClassName = kProxyClass;
+      bus.classRegistered = RegisterClassA(&wc) != 0;
+    }
+    Proxy p;
+    p.id = ++bus.nextId;
+    p.caller = message.service();
+    p.window = CreateWindowExA(0, kProxyClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (!p.window) return refuse(RefusalText(0, "The conversation could not be started."));
+    const quint32 id = p.id;
+    bus.proxies[id] = p;
+    const ATOM app = application.empty() ? 0 : GlobalAddAtomA(application.c_str());
+    const ATOM top = topic.empty() ? 0 : GlobalAddAtomA(topic.c_str());
+    SendDdeInitiate(p.window, app, top);
+    if (app) GlobalDeleteAtom(app);
+    if (top) GlobalDeleteAtom(top);
+    if (!bus.proxies[id].server) {
+      DestroyWindow(bus.proxies[id].window);
+      bus.proxies.erase(id);
+      return refuse(QStringLiteral("No card file answers to this topic."));
+    }
+    bus.watcher->addWatchedService(message.service());
+    QDBusMessage answer = message.createReply();
+    answer << id;
+    return reply(answer);
+  }
+};
+
+}  // namespace
+
+bool StartCardServerBus(const QString& address) {
+  BusState& bus = Bus();
+  if (bus.object) return true;
+  QDBusConnection connection = address.isEmpty() ? QDBusConnection::sessionBus()
+                                                 : QDBusConnection::connectToBus(address, QStringLiteral("halvern-card-server"));
+  if (!connection.isConnected()) return false;
+  bus.connectionName = connection.name();
+  bus.object = std::make_unique<CardServerObject>();
+  if (!connection.registerVirtualObject(kCardServerPath, bus.object.get(), QDBusConnection::SingleNode) ||
+      !connection.registerService(kCardServerService)) {
+    connection.unregisterObject(kCardServerPath);
+    bus.object.reset();
+    return false;
+  }
+  bus.watcher = std::make_unique<QDBusServiceWatcher>(QString(), connection, QDBusServiceWatcher::WatchForUnregistration);
+  QObject::connect(bus.watcher.get(), &QDBusServiceWatcher::serviceUnregistered, [](const QString& s) { CallerLeft(s); });
+  return true;
+}
+
+void StopCardServerBus() {
+  BusState& bus = Bus();
+  if (!bus.object) return;
+  std::vector<quint32> ids;
+  for (const auto& [id, p] : bus.proxies) ids.push_back(id);
+  for (quint32 id : ids) EndProxy(id);
+  QDBusConnection connection = Connection();
+  connection.unregisterService(kCardServerService);
+  connection.unregisterObject(kCardServerPath);
+  bus.watcher.reset();
+  bus.object.reset();
+  if (bus.connectionName != QDBusConnection::sessionBus().name()) QDBusConnection::disconnectFromBus(bus.connectionName);
+}
+
+void SetCardServerUidForTest(unsigned uid) { Bus().ourUid = uid; }
+
+}  // namespace exch

@@ -1,0 +1,206 @@
+// The card server on a private session bus: halvern-cards as a child process, a caller that
+// leaves, a caller of another user, and hostile messages. The tests start their own bus and
+// never touch the desktop's.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QProcess>
+#include <QThread>
+#include <fstream>
+
+#include "cardfile/CardServices.h"
+#include "exchange/dde/DdeStrings.h"
+#include "exchange/server/CardServerBus.h"
+#include "tests/exchange/server/ServerTestSupport.h"
+
+namespace {
+
+constexpr int kMaxMessageBytes = 1000000;
+
+struct ClientRun {
+  int code = -1;
+  std::string out, err;
+};
+
+class BusTest : public servertest::ServerTest {
+ protected:
+  // The authentication the private bus offers (an anonymous bus names no caller's uid).
+  virtual const char* Auth() const { return "<auth>EXTERNAL</auth>"; }
+  void SetUp() override {
+    ServerTest::SetUp();
+    // The bus admits every user, so that the server's own check is what refuses strangers.
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    const std::string config = dir_ + "/bus.conf";
+    std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                             "<busconfig><type>session</type><listen>unix:path=" << dir_ << "/bus</listen>"
+                          << Auth() <<
+                             "<limit name=\"max_message_size\">" << kMaxMessageBytes << "</limit>"
+                             "<policy context=\"default\"><allow user=\"*\"/><allow send_destination=\"*\"/>"
+                             "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy></busconfig>\n";
+    bus_.start("dbus-daemon", {"--config-file=" + QString::fromStdString(config), "--nofork", "--print-address=1"});
+    ASSERT_TRUE(bus_.waitForStarted(5000));
+    ASSERT_TRUE(bus_.waitForReadyRead(5000));
+    address_ = QString::fromUtf8(bus_.readLine()).trimmed();
+    ::chmod((dir_ + "/bus").c_str(), 0777);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8().constData(), 1);
+    ASSERT_TRUE(exch::StartCardServerBus(address_));
+  }
+  void TearDown() override {
+    exch::StopCardServerBus();
+    QDBusConnection::disconnectFromBus("test-peer");
+    bus_.terminate();
+    bus_.waitForFinished(5000);
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ServerTest::TearDown();
+  }
+  void Serve() {
+    QCoreApplication::processEvents();
+    Pump();
+  }
+  ClientRun RunClient(const QStringList& args, int asUid = -1) {
+    QProcess p;
+    if (asUid >= 0) p.setChildProcessModifier([asUid] { if (::setgid(asUid) != 0 || ::setuid(asUid) != 0) ::_exit(99); });
+    p.start(QString(HALVERN_BIN_DIR) + "/halvern-cards", args);
+    EXPECT_TRUE(p.waitForStarted(5000));
+    for (int i = 0; i < 3000 && p.state() != QProcess::NotRunning; ++i) {
+      Serve();
+      p.waitForFinished(5);
+    }
+    ClientRun r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput().toStdString();
+    r.err = p.readAllStandardError().toStdString();
+    return r;
+  }
+  // A call from a second connection of this process, answered while the server is served.
+  QDBusMessage Call(const QString& method, const QList<QVariant>& args) {
+    QDBusConnection peer = QDBusConnection::connectToBus(address_, "test-peer");
+    QDBusMessage call = QDBusMessage::createMethodCall(exch::kCardServerService, exch::kCardServerPath, exch::kCardServerInterface, method);
+    call.setArguments(args);
+    QDBusPendingCall pending = peer.asyncCall(call, 20000);
+    while (!pending.isFinished()) Serve();
+    return pending.reply();
+  }
+  QProcess bus_;
+  QString address_;
+};
+
+TEST_F(BusTest, TheClientQueriesRequestsAndExecutes) {
+  const ClientRun count = RunClient({"query", "COUNT"});
+  EXPECT_EQ(count.code, 0) << count.err;
+  EXPECT_EQ(count.out, "5" + exch::ListTerminator());
+  const ClientRun topics = RunClient({"topics"});
+  EXPECT_EQ(topics.code, 0);
+  EXPECT_NE(topics.out.find(path_), std::string::npos);
+  const ClientRun missing = RunClient({"request", "CardByNumber 9"});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_FALSE(missing.err.empty());
+  const ClientRun find = RunClient({"exec", "[Find,Smith]"});
+  EXPECT_EQ(find.code, 1);
+  EXPECT_NE(find.err.find(exch::DdeString(exch::kMsgCommandNotServed)), std::string::npos);
+  const ClientRun other = RunClient({"query", "COUNT", "--file", "nothere.hcf"});
+  EXPECT_EQ(other.code, 1);
+  exch::StopCardServerBus();
+  EXPECT_EQ(RunClient({"query", "COUNT"}).code, 2);
+}
+
+TEST_F(BusTest, APokeReachesTheSelectedCardsNotes) {
+  const ClientRun poke = RunClient({"poke", "NUMBERS 1-2", "[Call] on %date%"});
+  EXPECT_EQ(poke.code, 0) << poke.err;
+  ASSERT_EQ(merges_.size(), 2u);
+  EXPECT_EQ(merges_[1].card, 1);
+  EXPECT_EQ(merges_[1].entry.rfind("[Call] on ", 0), 0u);
+  refuseCard_ = 0;
+  const ClientRun refused = RunClient({"poke", "NUMBERS 1-1", "x"});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("Adams"), std::string::npos);  // the card that did not take it is named
+}
+
+TEST_F(BusTest, AWatchPrintsEachChangeAndAKilledWatcherLeavesNothing) {
+  QProcess watch;
+  watch.start(QString(HALVERN_BIN_DIR) + "/halvern-cards", {"watch", "Query COUNT"});
+  ASSERT_TRUE(watch.waitForStarted(5000));
+  for (int i = 0; i < 2000 && exch::CardServerLinks().empty(); ++i) {
+    Serve();
+    QThread::msleep(2);
+  }
+  ASSERT_EQ(exch::CardServerLinks().size(), 1u);
+  card::OpenCardfileState& st = card::OpenCardfile();
+  card::NotifyCardChanged(4, st.CardCount(), st.index[4], 16);
+  std::string out;
+  for (int i = 0; i < 2000 && out.find("5\r\n5\r\n") == std::string::npos; ++i) {
+    Serve();
+    watch.waitForReadyRead(2);
+    out += watch.readAllStandardOutput().toStdString();
+  }
+  EXPECT_EQ(out, "5\r\n5\r\n");  // the first answer, then the notice of the added card
+  watch.kill();
+  watch.waitForFinished(5000);
+  for (int i = 0; i < 2000 && !exch::CardServerConversations().empty(); ++i) {
+    Serve();
+    QThread::msleep(2);
+  }
+  EXPECT_TRUE(exch::CardServerConversations().empty());
+  EXPECT_TRUE(exch::CardServerLinks().empty());
+}
+
+TEST_F(BusTest, ACallerOfAnotherUserIsRefusedBeforeAnything) {
+  if (::getuid() != 0) GTEST_SKIP() << "needs root to run a client as another user";
+  const ClientRun stranger = RunClient({"query", "COUNT"}, 65534);
+  EXPECT_EQ(stranger.code, 1) << stranger.err;
+  EXPECT_NE(stranger.err.find("this user"), std::string::npos);
+  EXPECT_TRUE(exch::CardServerConversations().empty());
+}
+
+class AnonymousBusTest : public BusTest {
+ protected:
+  const char* Auth() const override { return "<auth>ANONYMOUS</auth><allow_anonymous/>"; }
+};
+
+TEST_F(AnonymousBusTest, AnAnonymousCallerIsRefused) {
+  const ClientRun anonymous = RunClient({"query", "COUNT"});
+  EXPECT_EQ(anonymous.code, 1) << anonymous.err;
+  EXPECT_NE(anonymous.err.find("this user"), std::string::npos);
+  EXPECT_TRUE(exch::CardServerConversations().empty());
+}
+
+TEST_F(BusTest, HostileMessagesGetAnErrorAndLeaveTheCardFileAlone) {
+  const std::string before = cardtest::ReadBytes(path_);
+  const QDBusMessage start = Call("Initiate", {QString(), QString("Cardfile")});
+  ASSERT_EQ(start.type(), QDBusMessage::ReplyMessage) << start.errorMessage().toStdString();
+  const quint32 id = start.arguments().value(0).toUInt();
+  struct Case { QString method; QList<QVariant> args; };
+  const QString nearLimit(kMaxMessageBytes - 4096, QChar('x'));
+  const std::vector<Case> cases = {
+      {"Request", {id}},                                            // wrong signature
+      {"Request", {QString("x"), QString("y")}},                    // wrong types
+      {"Erase", {id}},                                              // no such method
+      {"Request", {id + 100, QString("Query COUNT")}},              // another's conversation
+      {"Request", {id, QString("Query ") + QString(300, 'a')}},     // item past its buffer
+      {"Request", {id, QString("Nothing")}},
+      {"Execute", {id, QString("[Open] ") + QString(250, 'a')}},   // over 200 bytes
+      {"Execute", {id, QString("[Open] /etc/passwd")}},
+      {"Execute", {id, QString("[Search,a,b]")}},
+      {"Poke", {id, QString("AddNote NUMBERS 1-5"), nearLimit}},
+      {"Poke", {id, QString("AddNote COUNT"), QString("x")}},
+      {"Initiate", {QString(), QString(200, 'a') + ".hcf"}},
+      {"Initiate", {QString(), QString("../data/people.hcf")}},
+  };
+  for (const Case& c : cases) {
+    const QDBusMessage r = Call(c.method, c.args);
+    EXPECT_EQ(r.type(), QDBusMessage::ErrorMessage) << c.method.toStdString() << " " << c.args.size();
+  }
+  EXPECT_TRUE(merges_.empty());
+  EXPECT_TRUE(hv::test::MessageBoxCalls().empty());
+  EXPECT_EQ(cardtest::ReadBytes(path_), before);
+  const QDBusMessage ok = Call("Request", {id, QString("Query COUNT")});
+  EXPECT_EQ(ok.arguments().value(0).toString().toStdString(), "5" + exch::ListTerminator());
+}
+
+}  // namespace
