@@ -17,6 +17,9 @@
 #include "panes/rules/ScheduleState.h"
 #include "panes/ui/ScheduleModule.h"
 #include "panes/ui/SchedulePane.h"
+#include "panes/ui/ScheduleRowActions.h"
+#include "calendar/rules/CalendarText.h"
+#include "frame/PaneNeighbours.h"
 #include "store/DayClipboardFile.h"
 #include "store/StoreKinds.h"
 
@@ -150,10 +153,7 @@ int PasteScheduleRows(HWND pane) {
 
 int TranslateScheduleDrop(HWND pane, LPARAM record) {
   const auto* row = reinterpret_cast<const int*>(record);
-  if (!row || *row < 0 || LineToSlot(pane, *row) < 0) return 0;
-  // Rows of the other stores would have to become events of the engine; until that is built
-  // they are refused here, before their pane cuts them.
-  return DropTransfer().sourceKind == store::kScheduleKind ? 1 : 0;
+  return row && *row >= 0 && LineToSlot(pane, *row) >= 0 ? 1 : 0;
 }
 
 int CutScheduleRowsForMove(HWND pane, LPARAM focus) {
@@ -179,14 +179,19 @@ int CutScheduleRowsForMove(HWND pane, LPARAM focus) {
 int DropScheduleRows(HWND pane, LPARAM focus) {
   ScheduleModule& m = Sched();
   const PaneDropTransfer& t = DropTransfer();
-  if (t.sourceKind != store::kScheduleKind) return 0;
+  // Rows this schedule cut for the move always come back in, whatever view named the target.
+  if (t.targetKind != store::kScheduleKind && t.sourceKind != store::kScheduleKind) return 0;
   const int slot = LineToSlot(pane, t.targetRow);
   if (slot < 0) return 0;
   m.clip.targetKind = store::kScheduleKind;
   m.clip.targetSlot = slot;
-  const int r = EngineDrop(m.day, slot);
-  if (r != 1) CalMessageBox(pane, RID_STRING(2903), "", MB_OK | MB_ICONEXCLAMATION);
+  // Rows of this schedule move through the engine; rows of another pane become new events.
+  const int r = t.sourceKind == store::kScheduleKind ? EngineDrop(m.day, slot)
+                                                     : InsertDroppedDayEvents(pane, m.day, CalendarPath(), t, slot);
+  if (r <= 0)
+    CalMessageBox(pane, RID_STRING(2903), cal::CalendarText(RID_STRING(45)).c_str(), MB_OK | MB_ICONEXCLAMATION);
   RefreshAfterEngineOperation(pane, slot, focus != 0);
+  if (r == 1) frame::RecordPaneUndo(4206);
   return r == 1 ? 1 : 0;
 }
 

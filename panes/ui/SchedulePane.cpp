@@ -27,6 +27,7 @@
 #include "panes/ui/DueAlarms.h"
 #include "panes/ui/ListPaneWindow.h"
 #include "panes/ui/ScheduleCommands.h"
+#include "panes/ui/ScheduleRowActions.h"
 #include "panes/ui/ScheduleModule.h"
 #include "platform/maker/ZnTime.h"
 #include "store/StoreHooks.h"
@@ -347,6 +348,8 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
       if (Cal().window) SendMessageA(Cal().window, WM_COMMAND, kCmdOpenEntry, store::kScheduleKind);
       break;
     case 13083: result = OpenScheduleRepeatDialog(pane); return result;
+    case kCmdScheduleListMode: return ToggleScheduleListMode(pane);
+    case kCmdToggleDone: ToggleScheduleEntryDone(pane); break;
     case kCmdDatedPeriods: case kCmdHolidays:
       if (Cal().window) SendMessageA(Cal().window, WM_COMMAND, id, 0);
       break;
@@ -647,6 +650,7 @@ void RegisterSchedulePaneKind() {
   SetScheduleEventRefresh(RefreshScheduleForEvent);
   SetScheduleBlockStepper(StepScheduleBlock);
   SetScheduleOpenQuestion(AskOpenSelectedEntry);
+  InstallScheduleRowHooks();
   InstallScheduleFieldConversion();
   store::CurrentStoreHooks().markPaneModified = [](int kind) {
     if (kind == store::kScheduleKind && Sched().pane) MarkScheduleModified(Sched().pane);
