@@ -10,6 +10,7 @@
 #include "calendar/CalendarViews.h"
 #include "calendar/InplaceEditor.h"
 #include "calendar/ListPaneState.h"
+#include "calendar/PaneDrawing.h"
 #include "calendar/PaneHelpers.h"
 #include "calendar/PaneHost.h"
 #include "calendar/PaneSelection.h"
@@ -219,6 +220,38 @@ TEST_F(CalendarPaneHelpersWindow, AButtonFaceIsFilledAndRaised) {
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
   EXPECT_EQ(frame::GetNotepadPane(1), nullptr) << "no floating Notepad";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CalendarPaneDrawing, ARaisedFrameIsLightAboveAndDarkBelowAndAPressedOneTheOtherWay) {
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 20, 20);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  auto brightness = [](QRgb p) { return qRed(p) + qGreen(p) + qBlue(p); };
+  for (BOOL raised : {TRUE, FALSE}) {
+    Draw3DFrame(memory, RECT{0, 0, 20, 20}, raised, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const QImage image = hv::test::GrabDc(memory);
+    const bool topLighter = brightness(image.pixel(10, 0)) > brightness(image.pixel(10, 19));
+    EXPECT_EQ(topLighter, raised == TRUE) << raised;
+    EXPECT_EQ(image.pixel(10, 10) & 0xFFFFFF, 0xFFFFFFu) << "filled inside";
+  }
+  DrawLine(nullptr, 0, 0, 5, 5);  // no context: nothing, no fault
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+}
+
+TEST(CalendarPaneDrawing, APatternBrushWithoutItsBitmapIsAStockBrush) {
+  HBRUSH brush = CreatePatternBrushById(7000, 1);
+  ASSERT_TRUE(brush);
+  const bool stock = brush == GetStockObject(DKGRAY_BRUSH) || brush == GetStockObject(GRAY_BRUSH) ||
+                     brush == GetStockObject(BLACK_BRUSH);
+  EXPECT_TRUE(stock);
 }
 
 }  // namespace
