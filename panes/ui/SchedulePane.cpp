@@ -347,7 +347,14 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdMoveRows:
       if (Cal().window) SendMessageA(Cal().window, WM_COMMAND, kCmdOpenEntry, store::kScheduleKind);
       break;
-    case 13083: result = OpenScheduleRepeatDialog(pane); return result;
+    case 13083:
+      // The dialog starts from the first selected row's time.
+      if (PaneHasMultiRowSelection(pane)) {
+        const PaneSelection& sel = CurrentPaneSelection();
+        SetScheduleSelectedSlot(LineToSlot(pane, std::min<int>(sel.movingEnd, sel.anchor)));
+      }
+      result = OpenScheduleRepeatDialog(pane);
+      return result;
     case kCmdScheduleListMode: return ToggleScheduleListMode(pane);
     case kCmdToggleDone: ToggleScheduleEntryDone(pane); break;
     case kCmdDatedPeriods: case kCmdHolidays:

@@ -14,6 +14,8 @@
 #include "calendar/PaneHelpers.h"
 #include "calendar/PaneHost.h"
 #include "calendar/PaneSelection.h"
+#include "calendar/PaneServices.h"
+#include "engine/SlotEngine.h"
 #include "calendar/rules/CalendarSettings.h"
 #include "calendar/rules/CalendarText.h"
 #include "frame/FrameState.h"
@@ -252,6 +254,29 @@ TEST(CalendarPaneDrawing, APatternBrushWithoutItsBitmapIsAStockBrush) {
   const bool stock = brush == GetStockObject(DKGRAY_BRUSH) || brush == GetStockObject(GRAY_BRUSH) ||
                      brush == GetStockObject(BLACK_BRUSH);
   EXPECT_TRUE(stock);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CalendarRepeatDialogAccess, TheMarksTheRepeatDialogReadsKeepWhatThePanesSet) {
+  SetEditingRepeatedEntry(1);
+  EXPECT_EQ(EditingRepeatedEntry(), 1) << "the question's answer reaches the dialog";
+  SetEditingRepeatedEntry(0);
+  EXPECT_EQ(EditingRepeatedEntry(), 0);
+  SetScheduleSelectedSlot(38);
+  EXPECT_EQ(ScheduleSelectedSlot(), 38);
+  SetScheduleSelectedSlot(96);
+  EXPECT_EQ(ScheduleSelectedSlot(), -1) << "no slot past the day";
+  ASSERT_EQ(SetScheduleDefaultLength(45), 1);
+  EXPECT_EQ(PaneScheduleDefaultLength(), 45);
+  SetScheduleDefaultLength(30);
+  HWND dialog = reinterpret_cast<HWND>(0x1234);
+  SetCalendarOpenDialog(dialog);
+  EXPECT_EQ(Cal().openCalendarDialog, dialog) << "the clock sees the dialog";
+  SetCalendarOpenDialog(nullptr);
+  EXPECT_EQ(Cal().openCalendarDialog, nullptr);
 }
 
 }  // namespace
