@@ -269,9 +269,10 @@ TEST(CalendarRepeatDialogAccess, TheMarksTheRepeatDialogReadsKeepWhatThePanesSet
   EXPECT_EQ(ScheduleSelectedSlot(), 38);
   SetScheduleSelectedSlot(96);
   EXPECT_EQ(ScheduleSelectedSlot(), -1) << "no slot past the day";
+  const int interval = ScheduleDefaultLength();
   ASSERT_EQ(SetScheduleDefaultLength(45), 1);
   EXPECT_EQ(PaneScheduleDefaultLength(), 45);
-  SetScheduleDefaultLength(30);
+  SetScheduleDefaultLength(interval);
   HWND dialog = reinterpret_cast<HWND>(0x1234);
   SetCalendarOpenDialog(dialog);
   EXPECT_EQ(Cal().openCalendarDialog, dialog) << "the clock sees the dialog";
