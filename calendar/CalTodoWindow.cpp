@@ -14,7 +14,11 @@
 #include "calendar/ListPaneState.h"
 #include "calendar/MiniCalendar.h"
 #include "calendar/MonthYearSelector.h"
+#include "calendar/InplaceEditor.h"
+#include "calendar/PaneHelpers.h"
 #include "calendar/PaneHost.h"
+#include "calendar/CalendarFileSeams.h"
+#include "calendar/PlannerPageSettings.h"
 #include "calendar/PaneSelection.h"
 #include "calendar/rules/CalendarDates.h"
 #include "calendar/rules/CalendarIds.h"
@@ -23,7 +27,9 @@
 #include "frame/FileBackup.h"
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
+#include "frame/NeighbourServices.h"
 #include "frame/OrganiserFrame.h"
+#include "frame/PaneNeighbours.h"
 #include "frame/TabStrip.h"
 #include "frame/Views.h"
 #include "platform/maker/IntlLibrary.h"
@@ -38,6 +44,13 @@ constexpr int kDayPanesReloadOrder[] = {store::kCallsKind, store::kDayListKind, 
 HINSTANCE Instance() { return frame::Frame().instance; }
 
 bool IsLive(HWND window) { return window && IsWindow(window); }
+
+// The window's two work texts and its drop target, kept from creation to destruction.
+struct WorkTexts {
+  TextBlock first, second;
+};
+WorkTexts g_work;
+void* g_dropTarget = nullptr;
 
 // In a day view (300 or 306) of the main window.
 bool InDayView() { return frame::IsCalendarView(); }
@@ -317,17 +330,31 @@ LRESULT CalTodoCreate(HWND calendar) {
   // The settings were read with the calendar (OpenCalendarSettings), in one parse of the file.
   c.currentDate = (c.viewWord & 0xF000) == kViewDay ? CalSettings().lastShownDate : CalSettings().todayAtLoad;
   c.loadedDate = 0;  // the panes hold no day yet: the first reload reads it
+  ok = AllocTextPair(g_work.first, g_work.second) && ok;
+  // The list panes' rows are painted with the pattern of bitmap 3051; without it they go plain.
+  if (HBITMAP pattern = LoadBitmapA(frame::Frame().resources, MAKEINTRESOURCEA(RID_BITMAP(3051)))) {
+    c.rowBrush = CreatePatternBrush(pattern);
+    DeleteObject(pattern);
+  }
+  Editor().rowDragState = 0;
+  Editor().rowDragHandOff = 0;
+  Editor().rowDragFrame = RECT{};
   c.columnMenu = CreatePopupMenu();
   if (c.columnMenu)
     for (UINT i = 0; i < 6; ++i)
       AppendMenuA(c.columnMenu, MF_STRING, 13141 + i, cal::CalendarText(RID_STRING(13040) + i).c_str());
   ok = CreateCalendarChildren(calendar) && ok;
+  // A damaged pick-list file keeps the lists as they were; the calendar still opens.
+  LoadCalendarPickLists(CalendarPath());
+  for (int kind : {13014, 13015, 13016}) LoadDisplaySettings(CalendarPath(), kind);
   if (frame::CalendarWorkFilesPending(CalendarPath())) SetPlannerOption(cal::kOptChanged, 1);
   frame::ManageFileBackup(CalendarPath(), 1);
   ok = SetTimer(calendar, kClockTimer, 1000, nullptr) != 0 && ok;
   c.rowMenu = LoadMenuA(frame::Frame().resources, MAKEINTRESOURCEA(RID_MENU(3100)));  // the row menu
+  ok = c.rowMenu && IsMenu(c.rowMenu) && ok;
   c.lbSelChangedMessage = RegisterWindowMessageA("commdlg_LBSelChangedNotify");
   c.fileNameOkMessage = RegisterWindowMessageA("commdlg_FileNameOK");
+  g_dropTarget = frame::RegisterDropTarget(calendar);
   return ok ? 0 : -1;
 }
 
@@ -340,6 +367,9 @@ void CalTodoDestroy(HWND calendar) {
   c.rowMenu = c.columnMenu = nullptr;
   if (c.rowBrush) DeleteObject(c.rowBrush);
   c.rowBrush = nullptr;
+  FreeTextPair(g_work.first, g_work.second);
+  frame::RevokeDropTarget(calendar, g_dropTarget);
+  g_dropTarget = nullptr;
   for (HWND& month : c.months) {
     if (IsLive(month)) DestroyWindow(month);
     month = nullptr;
@@ -399,6 +429,7 @@ LRESULT CALLBACK CalTodoWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_TIMER:
       if (wParam == kClockTimer) CalendarClockTick(window);
       return 0;
+    case WM_EXITMENULOOP: return frame::ReleaseMenuToolButton(window, wParam, lParam);
     case WM_RENDERFORMAT: case WM_RENDERALLFORMATS: case WM_DESTROYCLIPBOARD:
       return CalendarClipboardMessage(window, message, wParam, lParam);
     case CalMsgSetDate: CalTodoSetDate(static_cast<int>(wParam), static_cast<TimeValue>(lParam)); return 0;

@@ -24,6 +24,7 @@
 #include "calendar/files/Holidays.h"
 #include "calendar/rules/CalendarDates.h"
 #include "calendar/rules/CalendarText.h"
+#include "frame/PaneNeighbours.h"
 #include "frame/DataFolder.h"
 #include "frame/FrameState.h"
 #include "frame/Help.h"
@@ -517,14 +518,21 @@ int RunCalendarCommand(HWND calendar, UINT command, LPARAM lParam) {
   switch (command) {
     case kCmdPrintPlanner: PrintPlannerPages(calendar, static_cast<int>(lParam)); return 1;
     case kCmdHolidayReminders: ShowHolidayReminders(calendar, reinterpret_cast<const char*>(lParam)); return 1;
-    case kCmdCutRows: CutPaneRows(calendar); return 1;
+    case kCmdCutRows:
+      CutPaneRows(calendar);
+      frame::RecordPaneUndo(2102);
+      return 1;
     case kCmdCopyRows: CopyPaneRows(calendar); return 1;
-    case kCmdPasteRows: PastePaneRows(calendar); return 1;
+    case kCmdPasteRows:
+      PastePaneRows(calendar);
+      frame::RecordPaneUndo(2104);
+      return 1;
     case kCmdGoToToday: GoToToday(calendar); return 1;
     case kCmdUndo: UndoPaneAction(calendar); return 1;
     case kCmdSearch: RunSearchDialog(calendar); return 1;
     case kCmdInsertBlankRows:
       if (InsertBlankRows(calendar)) Cal().paneUndoState = 0xA000;
+      frame::RecordPaneUndo(2105);
       return 1;
     case kCmdMoveRows: MoveSelectionToDate(calendar); return 1;
     case kCmdSelectAll: SelectAllRows(calendar); return 1;

@@ -52,8 +52,8 @@ int CreateCalendarGdiObjects(HINSTANCE) {
   if (!g_objects.shadow) g_objects.shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
   if (!g_objects.faceBrush) g_objects.faceBrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
   // Two identical row fonts, 9 points light; the panes pick one for done rows.
-  const std::string face = cal::CalendarText(RID_STRING(13804), 30);
-  const int height = -(9 * ScreenDpi()) / 72;
+  const std::string face = CalendarFaceName(RID_STRING(13804));
+  const int height = -(9 * ScreenDpi()) / 72;  // 9 points, by the screen
   for (HFONT* font : {&g_objects.row, &g_objects.alternateRow})
     if (!*font)
       *font = CreateFontA(height, 0, 0, 0, FW_LIGHT, 0, 0, 0, DEFAULT_CHARSET, OUT_STRING_PRECIS, 0, 0,

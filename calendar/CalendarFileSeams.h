@@ -5,7 +5,7 @@
 
 #include <string>
 
-// Reads the pick-lists of the calendar at basePath: 1.
+// Reads the pick-lists of the calendar at basePath: 1, -3 a damaged file (the lists stay).
 int LoadCalendarPickLists(const std::string& basePath);
 // Writes them into the calendar at basePath: 1 written, 0 failed.
 int SaveCalendarPickLists(const std::string& basePath);

@@ -379,6 +379,7 @@ int NewCalendarFile(HWND calendar) {
 }
 
 bool IsNewCalendar() { return g_newCalendar; }
+void ClearNewCalendarFlag() { g_newCalendar = false; }
 
 // ---- the file dialogs' hook ----------------------------------------------------------------
 

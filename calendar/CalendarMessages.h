@@ -39,6 +39,8 @@ inline constexpr UINT kCmdMoveRows = 13073;
 inline constexpr UINT kCmdSelectAll = 13074;
 inline constexpr UINT kCmdMonthArrows = 13076;   // to a month calendar: its arrow style bits
 inline constexpr UINT kCmdScheduleListMode = 13077;
+// The Edit menu's done mark of the row being edited, sent to the pane of the selection.
+inline constexpr UINT kCmdToggleDone = 2115;
 inline constexpr UINT kCmdCheckAlarms = 13082;
 inline constexpr UINT kCmdOpenEntry = 13086;
 inline constexpr UINT kCmdDatedPeriods = 13088;

@@ -53,3 +53,5 @@ int MarkMonthHolidays(int yearsSince1900, int month, int* flags, int count);
 int LoadVisibleHolidays();
 // Whether the open calendar was made by New and not opened since (the purge stays grey).
 bool IsNewCalendar();
+// Something in the new calendar changed: the purge item may be enabled from now on.
+void ClearNewCalendarFlag();

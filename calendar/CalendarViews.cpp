@@ -1,6 +1,11 @@
 // The main window's side of the calendar.
 #include "calendar/CalendarViews.h"
 #include "calendar/InfoBar.h"
+#include "calendar/CalendarClipboard.h"
+#include "calendar/rules/CalendarMenuRules.h"
+#include "frame/EditCommandTarget.h"
+#include "frame/NeighbourServices.h"
+#include "print/PrintServices.h"
 #include "calendar/PaneContainer.h"
 
 #include "calendar/CalendarDrawing.h"
@@ -154,6 +159,96 @@ int CalendarViewCode() {
   return Cal().viewWord & 0xF000;
 }
 
+namespace {
+
+// The pane of the row selection, or the pane whose editor has the focus.
+HWND SelectionOrFocusPane() {
+  HWND pane = CurrentPaneSelection().pane;
+  if (pane && IsWindow(pane) && PaneStoreKind(pane)) return pane;
+  HWND focus = GetFocus();
+  HWND parent = focus ? GetParent(focus) : nullptr;
+  return PaneStoreKind(parent) ? parent : nullptr;
+}
+
+void ClearAndRepaint(HWND pane) {
+  ClearPaneSelection(nullptr, FALSE);
+  if (pane) InvalidateRect(pane, nullptr, FALSE);
+}
+
+// Menu 2110: the open command for the pane's entry (schedule, calls or day list).
+void OpenEntryOfSelection(HWND calendar) {
+  HWND pane = SelectionOrFocusPane();
+  const int kind = PaneStoreKind(pane);
+  if (kind < store::kScheduleKind || kind > store::kDayListKind) return;
+  SendMessageA(calendar, WM_COMMAND, kCmdOpenEntry, kind);
+  ClearAndRepaint(pane);
+}
+
+// Menu 2111: the entry dialog of the selection's pane (the schedule's repeat dialog, the call
+// or the item dialog); the panes take the entry being edited.
+void OpenEntryDialogOfSelection(HWND calendar) {
+  HWND pane = CurrentPaneSelection().pane;
+  switch (PaneStoreKind(pane)) {
+    case store::kScheduleKind: SendMessageA(pane, WM_COMMAND, 13083, 0); break;
+    case store::kCallsKind: SendMessageA(calendar, WM_COMMAND, 13084, 0); break;
+    case store::kDayListKind: SendMessageA(calendar, WM_COMMAND, 13085, 0); break;
+    default: return;
+  }
+  ClearAndRepaint(pane);
+}
+
+// Menu 2115: the done mark of the row being edited in the selection's pane.
+void ToggleDoneOfSelection() {
+  HWND pane = SelectionOrFocusPane();
+  if (!pane) return;
+  SendMessageA(pane, WM_COMMAND, kCmdToggleDone, 0);
+  ClearAndRepaint(pane);
+}
+
+// Menus 2503 and 2504: the pane's day is saved, then the entry dialog makes a new call or item
+// on the shown day (the pane shows it with its day sorted when it reads the day again).
+void NewEntryInPane(int kind) {
+  HWND pane = CalendarPaneOf(kind);
+  if (pane) SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, reinterpret_cast<LPARAM>(CalendarPath().c_str()));
+  const LONG date = static_cast<LONG>(Cal().currentDate);
+  if (kind == store::kCallsKind)
+    frame::NewCallForDate(frame::Frame().mainWindow, date);
+  else
+    frame::NewDayListItemForDate(1, frame::Frame().mainWindow, date);
+}
+
+}  // namespace
+
+bool CalendarPanesModified() {
+  for (int kind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind})
+    if (HWND pane = CalendarPaneOf(kind); pane && SendMessageA(pane, WM_COMMAND, kCmdQueryModified, 0) != 0) return true;
+  return false;
+}
+
+cal::MenuFocusFacts ReadMenuFocusFacts(bool day) {
+  cal::MenuFocusFacts f;
+  HWND focus = GetFocus();
+  HWND parent = focus ? GetParent(focus) : nullptr;
+  f.paneSelection = HasPaneSelection() != 0;
+  f.canPastePane = day && CanPasteIntoPane() != 0;
+  f.editTarget = focus && frame::IsEditCommandTarget(focus);
+  f.clipboardText = IsClipboardFormatAvailable(CF_TEXT) != 0;
+  f.editSelection = focus && frame::HasEditCommandSelection(focus);
+  if (focus) {
+    DWORD a = 0, b = 0;
+    SendMessageA(focus, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    f.focusSelection = a != b;
+    f.hasText = GetWindowTextLengthA(focus) > 0;
+  }
+  const int parentKind = PaneStoreKind(parent);
+  if (parentKind == store::kCallsKind || parentKind == store::kDayListKind) f.doneRow = PaneRowIsDone(parent);
+  const PaneSelection& sel = CurrentPaneSelection();
+  const int selectionKind = PaneStoreKind(sel.pane);
+  f.multiRowListSelection = sel.active && sel.movingEnd != sel.anchor && selectionKind >= store::kCallsKind;
+  f.selectionInToDo = selectionKind == store::kToDoKind;
+  return f;
+}
+
 int TranslateDayCommand(UINT command, LPARAM lParam) {
   HWND calendar = Cal().window;
   if (!calendar) return 0;
@@ -169,7 +264,9 @@ int TranslateDayCommand(UINT command, LPARAM lParam) {
     case 2006: return send(13056, 13014);
     case 2007: return send(13056, 13015);
     case 2008: return send(13056, 13016);
+    case 2029: print::RunCalendarPrint(calendar); return 1;
     case 2101: return send(kCmdUndo, lParam);
+    case 2102: return send(kCmdCutRows, reinterpret_cast<LPARAM>(&CalendarClipRecord()));
     case 2103: return send(kCmdCopyRows, lParam);
     case 2104: return send(kCmdPasteRows, 0);
     case 2105: return send(kCmdInsertBlankRows, 0);
@@ -196,21 +293,26 @@ int TranslateDayCommand(UINT command, LPARAM lParam) {
     case 2209: return send(kCmdAlarmSetup, 0);
     case 2210: return send(kCmdPreferences, lParam);
     case 2502: return send(kCmdOpenEntry, 13001);
+    case 2110: OpenEntryOfSelection(calendar); return 1;
+    case 2111: OpenEntryDialogOfSelection(calendar); return 1;
+    case kCmdToggleDone: ToggleDoneOfSelection(); return 1;
+    case 2503: NewEntryInPane(store::kCallsKind); return 1;
+    case 2504: NewEntryInPane(store::kDayListKind); return 1;
     default: return 0;
   }
 }
 
 void UpdateCalendarMenuItems(HMENU menu) {
   if (!menu) return;
-  const bool day = (Cal().viewWord & 0xF000) == kViewDay || (Cal().viewWord & 0xF000) == kViewDay2;
+  const int view = Cal().viewWord & 0xF000;
+  const bool day = view == kViewDay || view == kViewDay2;
   const bool today = cal::CompareDates(Cal().currentDate, cal::CalendarNow()) == 0;
+  const cal::MenuFocusFacts facts = ReadMenuFocusFacts(day);
+  const cal::CalendarMenuStates states = cal::CalendarMenuStatesFor(facts, view, today);
   auto enable = [menu](UINT id, bool on) { EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
-  enable(2106, !today || !day);
-  enable(2107, day);
-  enable(2208, day && !IsNewCalendar());  // a new calendar has nothing old to purge
-  enable(2209, day);
-  enable(2105, day && HasPaneSelection() && PaneStoreKind(CurrentPaneSelection().pane) != store::kScheduleKind);
-  const bool canPaste = day && CanPasteIntoPane();
-  enable(2104, canPaste || IsClipboardFormatAvailable(CF_TEXT));
   UpdateUndoMenuItem(menu);
+  for (const auto& [id, on] : states.items) enable(id, on);
+  // Purge stays grey after a new calendar until something in it changed.
+  if (IsNewCalendar() && (TestPlannerOption(cal::kOptChanged) || CalendarPanesModified())) ClearNewCalendarFlag();
+  enable(2208, day && !IsNewCalendar());
 }

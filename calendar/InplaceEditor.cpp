@@ -12,13 +12,16 @@
 #include "calendar/CalendarMessages.h"
 #include "calendar/CalendarState.h"
 #include "calendar/ListPaneState.h"
+#include "calendar/PaneContainer.h"
 #include "calendar/PaneHost.h"
 #include "calendar/PaneSelection.h"
 #include "calendar/PaneServices.h"
 #include "calendar/rules/CalendarSettings.h"
+#include "calendar/rules/CalendarText.h"
 #include "frame/FrameState.h"
 #include "frame/Help.h"
 #include "frame/OrganiserFrame.h"
+#include "frame/PaneNeighbours.h"
 #include "frame/Views.h"
 #include "store/StoreKinds.h"
 
@@ -185,7 +188,16 @@ bool InCalendarView() { return frame::IsCalendarView(); }
 void EditorTabKey(HWND editor) {
   HWND pane = GetParent(editor);
   const bool shift = Held(VK_SHIFT);
-  if (!InCalendarView()) return;
+  if (!InCalendarView()) {
+    // In a book's companion container: its pane-choice list, or the view's focus cycle.
+    HWND container = GetParent(pane);
+    if (Held(VK_CONTROL)) {
+      if (HWND list = ContainerListWindow(container); list && IsWindowVisible(list)) SetFocus(list);
+    } else {
+      frame::CycleFocus(pane);
+    }
+    return;
+  }
   ClearPaneSelection(nullptr, FALSE);
   if (Held(VK_CONTROL)) {
     const LONG_PTR list = PaneGetValue(pane, kSelColumnList);
@@ -205,6 +217,8 @@ void EditorTabKey(HWND editor) {
     target = shift ? CalendarPaneOf(store::kScheduleKind) : big;
   else
     target = shift ? CalendarPaneOf(l.panes[2]) : big;
+  if (!shift && kind == store::kToDoKind)
+    if (HWND notepad = frame::GetNotepadPane(1)) target = notepad;
   if (target && IsWindow(target) && IsWindowVisible(target)) SetFocus(target);
 }
 
@@ -313,6 +327,72 @@ int EditorButtonDown(HWND editor, LPARAM lParam) {
   return 1;
 }
 
+// Width of the first `length` bytes of the editor's text in its font.
+int EditorTextWidth(HWND editor, const std::string& text, int length) {
+  HDC dc = GetDC(editor);
+  if (!dc) return 0;
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(editor, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text.c_str(), std::clamp(length, 0, static_cast<int>(text.size())), &size);
+  SelectObject(dc, old);
+  ReleaseDC(editor, dc);
+  return size.cx;
+}
+
+int EditorFontHeight(HWND editor) {
+  HDC dc = GetDC(editor);
+  if (!dc) return 0;
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(editor, WM_GETFONT, 0, 0)));
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(editor, dc);
+  return tm.tmHeight;
+}
+
+// The mouse over the editor: during a drag from the head the drop icon follows; over the head
+// of the first line the pointer is an arrow and the edit control sees the point just past it.
+LRESULT EditorMouseMove(HWND editor, WPARAM wParam, LPARAM lParam) {
+  const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+  if (Editor().rowDragState == 0x100) {
+    SetCursor(LoadCursorA(frame::Frame().resources, MAKEINTRESOURCEA(RID_CURSOR(3005))));
+    HWND host = GetParent(GetParent(editor));
+    if (host) {
+      POINT pt{x, y};
+      MapClientPoint(editor, host, &pt);
+      HDC dc = GetDC(host);
+      if (frame::PointOnDropTarget(pt.x, pt.y))
+        frame::HighlightDropTarget(dc);
+      else
+        frame::ClearDropTargetHighlight(dc);
+      ReleaseDC(host, dc);
+    }
+    return 1;
+  }
+  const int h = HeadLength(editor);
+  if (h > 0 && SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0) == 0) {
+    const int length = GetWindowTextLengthA(editor);
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    GetWindowTextA(editor, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(length, 0)));
+    const int w = EditorTextWidth(editor, text, h);
+    DWORD a = 0, b = 0;
+    Selection(editor, a, b);
+    RECT rc;
+    GetClientRect(editor, &rc);
+    const int fontHeight = EditorFontHeight(editor);
+    if (x < w && (y < fontHeight || EditorTextWidth(editor, text, static_cast<int>(a)) < rc.right - rc.left)) {
+      if (y < fontHeight) SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+      int past = w;
+      if (static_cast<std::size_t>(h) < text.size() && text[static_cast<std::size_t>(h)] == ' ')
+        past -= EditorTextWidth(editor, " ", 1);
+      CallOld(editor, WM_MOUSEMOVE, wParam, MAKELPARAM(static_cast<WORD>(past), static_cast<WORD>(y)));
+      return 0;
+    }
+  }
+  return CallOld(editor, WM_MOUSEMOVE, wParam, lParam);
+}
+
 LRESULT EditorButtonUp(HWND editor, WPARAM wParam, LPARAM lParam) {
   EditorShared& e = Editor();
   if (e.rowDragState != 0x100) return CallOld(editor, WM_LBUTTONUP, wParam, lParam);
@@ -374,9 +454,7 @@ LRESULT CALLBACK EditBoxWndSubProc(HWND editor, UINT message, WPARAM wParam, LPA
       if (wParam == '.') return CallOld(editor, message, wParam, lParam);
       if (GuardEditorPrefixKey(editor, message, wParam)) return 1;
       return Char(editor, wParam, lParam);
-    case WM_MOUSEMOVE:
-      if (Editor().rowDragState == 0x100) return 1;
-      return CallOld(editor, message, wParam, lParam);
+    case WM_MOUSEMOVE: return EditorMouseMove(editor, wParam, lParam);
     case WM_LBUTTONDOWN:
       if (EditorButtonDown(editor, lParam)) return 1;
       if (frame::IsHelpMode()) {
@@ -469,6 +547,10 @@ bool AcceptRowsAt(HWND target, int& row, int count) {
   return true;
 }
 
+void ScheduleHasNoRoom(HWND owner) {
+  CalMessageBox(owner, RID_STRING(2903), cal::CalendarText(RID_STRING(45)).c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
 // The drop itself, between the guard of option 0x100 and its restoring.
 int Drop(HWND pane, int x, int y, RECT* frame) {
   PaneSelection s = CurrentPaneSelection();
@@ -511,6 +593,14 @@ int Drop(HWND pane, int x, int y, RECT* frame) {
       ClearPaneSelection(pane, FALSE);
       return 0;
     }
+    if (sourceKind == store::kScheduleKind) {
+      const int room = CheckScheduleDrop(target, row);
+      if (room <= 0) {
+        if (room == 0) ScheduleHasNoRoom(pane);
+        ClearPaneSelection(pane, FALSE);
+        return 0;
+      }
+    }
     if (row >= lo && row <= hi && !(sourceKind == store::kScheduleKind && row != lo)) return 0;
     if (refused) return 0;
     if (!AcceptRowsAt(target, row, hi - lo)) return 0;
@@ -525,6 +615,12 @@ int Drop(HWND pane, int x, int y, RECT* frame) {
   SendMessageA(target, WM_COMMAND, kCmdSavePaneDay, 1);
   t.span = hi - lo;
   if (refused) return 0;
+  // The schedule takes the rows only where its engine has room for them.
+  if (targetKind == store::kScheduleKind) {
+    const int room = CheckScheduleDrop(target, row);
+    if (room == 0) ScheduleHasNoRoom(pane);
+    if (room <= 0) return 0;
+  }
   if (!AcceptRowsAt(target, row, hi - lo)) return 0;
   SendMessageA(pane, WM_COMMAND, kCmdCutForDrop, 1);
   t.targetRow = row;

@@ -28,6 +28,10 @@ struct PaneDropTransfer {
   int targetRow = 0;
   int sourceRow = 0;  // set by the source's cut (13068)
   int span = 0;
+  // Where the source's cut left the dragged rows' day record (two for a to-do pair) in the
+  // store journal; a schedule target reads the rows from there.
+  int journalOffset[2] = {0, 0};
+  int journalLength[2] = {0, 0};
 };
 PaneDropTransfer& DropTransfer();
 

@@ -193,7 +193,7 @@ void MakeSharedObjects(HWND w) {
   if (!g_shared.title) {
     const int points = dpiX <= 96 ? 8 : 6;
     g_shared.title = CreateFontA(-(points * dpiY + 36) / 72, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_STRING_PRECIS,
-                                 0, DEFAULT_QUALITY, VARIABLE_PITCH | FF_ROMAN, cal::CalendarText(RID_STRING(13810)).c_str());
+                                 0, DEFAULT_QUALITY, VARIABLE_PITCH | FF_ROMAN, CalendarFaceName(RID_STRING(13810)).c_str());
   }
   if (!g_shared.dayNames)
     g_shared.dayNames = CreateFontA(-9, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_STRING_PRECIS, 0, DEFAULT_QUALITY,

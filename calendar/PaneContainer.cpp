@@ -1,5 +1,6 @@
 #include "platform/sys/ResourceIds.h"
 #include "calendar/PaneContainer.h"
+#include "calendar/CalendarDrawing.h"
 
 #include <algorithm>
 #include <map>
@@ -138,7 +139,7 @@ void PaintContainerStrip(HWND container, HDC dc, int parts, int pressed) {
     DrawButton(dc, r, pressed == kButtonSize);
   }
   HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
-                           cal::CalendarText(RID_STRING(13810)).c_str());
+                           CalendarFaceName(RID_STRING(13810)).c_str());
   HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
   SetBkMode(dc, TRANSPARENT);
   if (parts & kButtonKind) {

@@ -51,3 +51,28 @@ ScheduleBlockStepper g_scheduleStepper = nullptr;
 void SetScheduleBlockStepper(ScheduleBlockStepper stepper) { g_scheduleStepper = stepper; }
 
 int StepScheduleEditorBlock(HWND pane, int backwards) { return g_scheduleStepper ? g_scheduleStepper(pane, backwards) : 0; }
+
+namespace {
+ScheduleEventAtPoint g_eventAtPoint = nullptr;
+ScheduleDropCheck g_dropCheck = nullptr;
+}  // namespace
+
+void SetScheduleEventAtPoint(ScheduleEventAtPoint query) { g_eventAtPoint = query; }
+int IsScheduleEventAtPoint(HWND pane, int x, int y) { return g_eventAtPoint ? g_eventAtPoint(pane, x, y) : 0; }
+void SetScheduleDropCheck(ScheduleDropCheck check) { g_dropCheck = check; }
+int CheckScheduleDrop(HWND pane, int row) { return g_dropCheck ? g_dropCheck(pane, row) : 1; }
+
+namespace {
+std::array<PaneRowDoneQuery, 4> g_doneQueries{};
+}  // namespace
+
+void SetPaneRowDoneQuery(int storeKind, PaneRowDoneQuery query) {
+  const int slot = Slot(storeKind);
+  if (slot >= 0) g_doneQueries[static_cast<std::size_t>(slot)] = query;
+}
+
+bool PaneRowIsDone(HWND pane) {
+  const int slot = pane ? Slot(GetDlgCtrlID(pane) - 0x32ca + 13001) : -1;
+  const PaneRowDoneQuery query = slot >= 0 ? g_doneQueries[static_cast<std::size_t>(slot)] : nullptr;
+  return query && query(pane) != 0;
+}

@@ -40,3 +40,19 @@ int AskScheduleOpenQuestion(HWND pane);
 using ScheduleBlockStepper = int (*)(HWND pane, int backwards);
 void SetScheduleBlockStepper(ScheduleBlockStepper stepper);
 int StepScheduleEditorBlock(HWND pane, int backwards);
+// Whether the schedule's event slot engine marks the block under a pane point as its own event
+// (cut, copy and paste are greyed in its row menu then); set by the schedule pane, 0 when none.
+using ScheduleEventAtPoint = int (*)(HWND pane, int x, int y);
+void SetScheduleEventAtPoint(ScheduleEventAtPoint query);
+int IsScheduleEventAtPoint(HWND pane, int x, int y);
+// The schedule's checks before rows are dropped on one of its lines: -1 when the line has no
+// slot, 0 when the slot already holds three entries or the engine has no room at that slot or
+// the next, 1 when the rows may come; set by the schedule pane, 1 when none is set.
+using ScheduleDropCheck = int (*)(HWND pane, int row);
+void SetScheduleDropCheck(ScheduleDropCheck check);
+int CheckScheduleDrop(HWND pane, int row);
+// Whether the row being edited in a pane is done (the menus grey the move command for it); each
+// pane kind may register its answer, false for a kind that did not.
+using PaneRowDoneQuery = int (*)(HWND pane);
+void SetPaneRowDoneQuery(int storeKind, PaneRowDoneQuery query);
+bool PaneRowIsDone(HWND pane);

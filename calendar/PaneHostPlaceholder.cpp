@@ -1,8 +1,8 @@
-// Stand-ins for the four list panes until their own code registers at the pane seam: read-only
-// panes on the calendar's pane machinery (title band, scroll bar, in-place editor, an empty
-// grid). They read their day on 1426 and 1431 (the schedule's through the slot engine), show no
-// rows, never write, answer 13058 with 0 and 13054 and 13057 with 1. The schedule's layout
-// lookups likewise show no lines or blocks. Each does the least and claims nothing.
+// Stand-ins for list panes whose own code has not registered at the pane seam. The program
+// registers all four real panes at start-up, so these only come up where the calendar runs
+// without them (its own tests and benchmarks): read-only panes on the calendar's pane machinery
+// (title band, scroll bar, in-place editor, an empty grid) that read their day on 1426 and 1431,
+// show no rows, never write, answer 13058 with 0 and 13054 and 13057 with 1.
 #include <array>
 #include <string>
 

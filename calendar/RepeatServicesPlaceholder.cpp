@@ -1,6 +1,5 @@
-// Stand-ins for what the repeat dialog asks of the calendar panes until they are built: no
-// current entry, no selected slot. Each does the least and claims nothing; the panes replace
-// this file. (The pick-lists, the priority picker and the sounds are real in panes/ui.)
+// Stand-in for what the repeat dialog asks of the list panes that has no pane answer yet: the
+// pane's current entry of a kind. It answers none, so the dialog starts from its defaults.
 #include "calendar/PaneServices.h"
 
 int PaneCurrentEntry(int, std::string& text, DWORD* flags, DWORD* time) {
@@ -9,10 +8,3 @@ int PaneCurrentEntry(int, std::string& text, DWORD* flags, DWORD* time) {
   if (time) *time = kUnsetPackedWord;
   return 0;
 }
-
-int ScheduleSelectedSlot() { return -1; }
-void SetScheduleSelectedSlot(int) {}
-int PaneScheduleDefaultLength() { return 60; }
-int EditingRepeatedEntry() { return 0; }
-void SetEditingRepeatedEntry(int) {}
-void SetCalendarOpenDialog(HWND) {}

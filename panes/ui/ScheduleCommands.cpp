@@ -1,5 +1,7 @@
 #include "panes/ui/ScheduleCommands.h"
 
+#include "calendar/CalendarClipboard.h"
+
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
@@ -17,6 +19,9 @@
 #include "panes/rules/ScheduleState.h"
 #include "panes/ui/ScheduleModule.h"
 #include "panes/ui/SchedulePane.h"
+#include "panes/ui/ScheduleRowActions.h"
+#include "calendar/rules/CalendarText.h"
+#include "frame/PaneNeighbours.h"
 #include "store/DayClipboardFile.h"
 #include "store/StoreKinds.h"
 
@@ -149,11 +154,14 @@ int PasteScheduleRows(HWND pane) {
 }
 
 int TranslateScheduleDrop(HWND pane, LPARAM record) {
-  const auto* row = reinterpret_cast<const int*>(record);
-  if (!row || *row < 0 || LineToSlot(pane, *row) < 0) return 0;
-  // Rows of the other stores would have to become events of the engine; until that is built
-  // they are refused here, before their pane cuts them.
-  return DropTransfer().sourceKind == store::kScheduleKind ? 1 : 0;
+  // The calendar's request for room (13067): the row in the low word, a slot when it pastes onto
+  // a selection (mode 1). The schedule's rows stay where its lines are: the row is kept.
+  const auto* request = reinterpret_cast<const PaneRowRequest*>(record);
+  if (!request) return 0;
+  const int row = static_cast<short>(LOWORD(request->row));
+  if (row < 0) return 0;
+  if (request->mode == 1) return row < 96 ? 1 : 0;
+  return LineToSlot(pane, row) >= 0 ? 1 : 0;
 }
 
 int CutScheduleRowsForMove(HWND pane, LPARAM focus) {
@@ -179,14 +187,19 @@ int CutScheduleRowsForMove(HWND pane, LPARAM focus) {
 int DropScheduleRows(HWND pane, LPARAM focus) {
   ScheduleModule& m = Sched();
   const PaneDropTransfer& t = DropTransfer();
-  if (t.sourceKind != store::kScheduleKind) return 0;
+  // Rows this schedule cut for the move always come back in, whatever view named the target.
+  if (t.targetKind != store::kScheduleKind && t.sourceKind != store::kScheduleKind) return 0;
   const int slot = LineToSlot(pane, t.targetRow);
   if (slot < 0) return 0;
   m.clip.targetKind = store::kScheduleKind;
   m.clip.targetSlot = slot;
-  const int r = EngineDrop(m.day, slot);
-  if (r != 1) CalMessageBox(pane, RID_STRING(2903), "", MB_OK | MB_ICONEXCLAMATION);
+  // Rows of this schedule move through the engine; rows of another pane become new events.
+  const int r = t.sourceKind == store::kScheduleKind ? EngineDrop(m.day, slot)
+                                                     : InsertDroppedDayEvents(pane, m.day, CalendarPath(), t, slot);
+  if (r <= 0)
+    CalMessageBox(pane, RID_STRING(2903), cal::CalendarText(RID_STRING(45)).c_str(), MB_OK | MB_ICONEXCLAMATION);
   RefreshAfterEngineOperation(pane, slot, focus != 0);
+  if (r == 1) frame::RecordPaneUndo(4206);
   return r == 1 ? 1 : 0;
 }
 

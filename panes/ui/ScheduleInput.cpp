@@ -19,6 +19,10 @@
 #include "panes/rules/ScheduleWords.h"
 #include "panes/ui/ScheduleCommands.h"
 #include "panes/ui/ScheduleModule.h"
+#include "panes/ui/ScheduleRowActions.h"
+#include "frame/FrameState.h"
+#include "frame/OrganiserFrame.h"
+#include "platform/sys/ResourceIds.h"
 #include "panes/ui/SchedulePane.h"
 #include "store/ui/EditorTransfer.h"
 
@@ -156,6 +160,23 @@ void FinishEndDrag(HWND pane, int x, int y) {
   MarkScheduleModified(pane);
 }
 
+// The end of a row drag: on the organiser frame's drop icon the dragged entry is deleted; then
+// the rows are dropped where the pointer is.
+void FinishRowDrag(HWND pane, int x, int y) {
+  HWND host = GetParent(pane);
+  POINT pt{x, y};
+  if (host) MapClientPoint(pane, host, &pt);
+  if (host && frame::PointOnDropTarget(pt.x, pt.y)) {
+    DeleteScheduleCommand(pane);
+    HDC dc = GetDC(host);
+    frame::ClearDropTargetHighlight(dc);
+    ReleaseDC(host, dc);
+  }
+  DropDraggedRows(pane, x, y, &Editor().rowDragFrame);
+  Editor().rowDragFrame = RECT{};
+  SetFocus(pane);
+}
+
 }  // namespace
 
 int OpenScheduleEntrySheet(HWND pane, int slot, int entry) {
@@ -172,7 +193,8 @@ void ScheduleSetCursor(HWND pane) {
   ScreenToClient(pane, &p);
   const DWORD hit = PaneRowFromPoint(pane, p.x, p.y);
   const bool onRow = hit != 0xFFFFFFFFu && LOWORD(hit) != 0xFFFF && RowSlot(pane, LOWORD(hit)) >= 0;
-  if (!ScheduleListMode() && onRow && p.x < TimeColumnRight(pane)) SetCursor(LoadCursorA(nullptr, IDC_HAND));
+  if (!ScheduleListMode() && onRow && p.x < TimeColumnRight(pane))
+    SetCursor(LoadCursorA(frame::Frame().resources, MAKEINTRESOURCEA(RID_CURSOR(3007))));
   else if (EditorHasText(pane) && IsOnEditorBottomEdge(pane, p.x, p.y)) SetCursor(LoadCursorA(nullptr, IDC_SIZENS));
   else SetCursor(LoadCursorA(nullptr, IDC_ARROW));
 }
@@ -221,6 +243,17 @@ void ScheduleButtonDown(HWND pane, int x, int y) {
   ClearPaneSelection(pane, FALSE);
   PaneFocusEditor(pane);
   m.mode = column == 1 ? 0x2 : column == 2 ? 0x20 : 0;
+  // A press on the head of the editor's text drags the entry's row.
+  const RECT editor = EditorRectInPane(pane);
+  if (m.layout.currentBlock >= 0 && EditorHasText(pane) && x >= editor.left && x - editor.left < 30 &&
+      y >= editor.top && y - editor.top < 19) {
+    m.mode |= kModeExtend;
+    SetPaneSelection(pane, row, row, FALSE);
+    SetCursor(LoadCursorA(frame::Frame().resources, MAKEINTRESOURCEA(RID_CURSOR(3005))));
+    m.mode = kModeRowDrag;
+    BeginRowDrag(pane, x, y, &Editor().rowDragFrame);
+    SetFocus(pane);
+  }
   SetCapture(pane);
 }
 
@@ -248,6 +281,15 @@ void ScheduleMouseMove(HWND pane, int x, int y, WPARAM keys) {
 
 void ScheduleButtonUp(HWND pane, int x, int y) {
   ScheduleModule& m = Sched();
+  EditorShared& e = Editor();
+  if (e.rowDragHandOff && e.rowDragState == kModeRowDrag) {
+    // A drag begun on the editor's head ended outside the editor: the drop is the pane's.
+    e.rowDragHandOff = 0;
+    e.rowDragState = 0;
+    ReleaseCapture();
+    FinishRowDrag(pane, x, y);
+    return;
+  }
   if (!m.tracking) return;
   const int mode = m.mode;
   m.tracking = false;
@@ -262,8 +304,7 @@ void ScheduleButtonUp(HWND pane, int x, int y) {
     case kModeEndDrag: FinishEndDrag(pane, x, y); break;
     case kModeRowDrag:
       ReleaseCapture();
-      DropDraggedRows(pane, x, y, &Editor().rowDragFrame);
-      SetFocus(pane);
+      FinishRowDrag(pane, x, y);
       break;
     default:
       ReleaseCapture();
@@ -318,6 +359,7 @@ void ScheduleRightButtonDown(HWND pane, int x, int y) {
   const DWORD hit = PaneRowFromPoint(pane, x, y);
   if (hit == 0xFFFFFFFFu || RowSlot(pane, LOWORD(hit)) < 0) return;
   if (!PaneHasMultiRowSelection(pane)) SelectScheduleBlock(pane, LOWORD(hit), x, y);
+  ShowScheduleRowMenu(pane, x, y, 0);
 }
 
 void ScheduleKeyDown(HWND pane, WPARAM key, LPARAM data) {

@@ -201,6 +201,12 @@ void DrawGrid(HWND pane, HDC dc, const RECT& paint) {
   SelectObject(dc, oldBrush);
   SelectObject(dc, GetStockObject(BLACK_PEN));
   Line(dc, 0, 0, 0, grid.clientHeight);
+  // Shown in a book's companion container, the pane draws its own top and bottom edges.
+  if (GetParent(pane) != Cal().window) {
+    Line(dc, 0, 0, grid.clientWidth, 0);
+    SelectObject(dc, CalendarFacePen() ? static_cast<HGDIOBJ>(CalendarFacePen()) : GetStockObject(BLACK_PEN));
+    Line(dc, 0, grid.clientHeight - 1, grid.clientWidth, grid.clientHeight - 1);
+  }
   SelectObject(dc, oldPen);
 }
 

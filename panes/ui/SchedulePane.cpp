@@ -29,6 +29,7 @@
 #include "panes/ui/DueAlarms.h"
 #include "panes/ui/ListPaneWindow.h"
 #include "panes/ui/ScheduleCommands.h"
+#include "panes/ui/ScheduleRowActions.h"
 #include "panes/ui/ScheduleModule.h"
 #include "platform/maker/ZnTime.h"
 #include "store/StoreHooks.h"
@@ -357,7 +358,16 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdMoveRows:
       if (Cal().window) SendMessageA(Cal().window, WM_COMMAND, kCmdOpenEntry, store::kScheduleKind);
       break;
-    case 13083: result = OpenScheduleRepeatDialog(pane); return result;
+    case 13083:
+      // The dialog starts from the first selected row's time.
+      if (PaneHasMultiRowSelection(pane)) {
+        const PaneSelection& sel = CurrentPaneSelection();
+        SetScheduleSelectedSlot(LineToSlot(pane, std::min<int>(sel.movingEnd, sel.anchor)));
+      }
+      result = OpenScheduleRepeatDialog(pane);
+      return result;
+    case kCmdScheduleListMode: return ToggleScheduleListMode(pane);
+    case kCmdToggleDone: ToggleScheduleEntryDone(pane); break;
     case kCmdDatedPeriods: case kCmdHolidays:
       if (Cal().window) SendMessageA(Cal().window, WM_COMMAND, id, 0);
       break;
@@ -658,6 +668,7 @@ void RegisterSchedulePaneKind() {
   SetScheduleEventRefresh(RefreshScheduleForEvent);
   SetScheduleBlockStepper(StepScheduleBlock);
   SetScheduleOpenQuestion(AskOpenSelectedEntry);
+  InstallScheduleRowHooks();
   InstallScheduleFieldConversion();
   store::CurrentStoreHooks().markPaneModified = [](int kind) {
     if (kind == store::kScheduleKind && Sched().pane) MarkScheduleModified(Sched().pane);

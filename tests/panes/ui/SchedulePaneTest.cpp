@@ -24,6 +24,14 @@
 #include "store/StoreHooks.h"
 #include "store/StoreIo.h"
 #include "store/StoreKinds.h"
+#include "store/CallSlotRecord.h"
+#include "store/DayRecord.h"
+#include "store/SlotRecordText.h"
+#include "store/StoreUndo.h"
+#include "tests/panes/ui/DialogTestSupport.h"
+#include "calendar/CalendarViews.h"
+#include "calendar/CalendarMessages.h"
+#include "panes/ui/ScheduleModule.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -488,7 +496,7 @@ TEST_F(SchedulePaneWindow, TheClockListShowsTheClocksWithTheHomeClockChosenAndAR
 
 namespace {
 
-TEST_F(SchedulePaneWindow, RowsDraggedWithinTheScheduleMoveTheEntryAndRowsOfOtherPanesAreRefused) {
+TEST_F(SchedulePaneWindow, RowsDraggedWithinTheScheduleMoveTheEntryAndOnlyRowsWithoutASlotAreRefused) {
   ASSERT_TRUE(MakeCalendar());
   ScrollToTop();
   TypeAt(36, "Standup");
@@ -500,7 +508,8 @@ TEST_F(SchedulePaneWindow, RowsDraggedWithinTheScheduleMoveTheEntryAndRowsOfOthe
   t = PaneDropTransfer{};
   t.sourceKind = store::kCallsKind;
   t.targetKind = store::kScheduleKind;
-  EXPECT_EQ(SendMessageA(Schedule(), WM_COMMAND, kCmdAcceptDrop, reinterpret_cast<LPARAM>(&to)), 0);
+  EXPECT_EQ(SendMessageA(Schedule(), WM_COMMAND, kCmdAcceptDrop, reinterpret_cast<LPARAM>(&to)), 1)
+      << "rows of the other panes become events";
   t.sourceKind = store::kScheduleKind;
   int above = -1;
   EXPECT_EQ(SendMessageA(Schedule(), WM_COMMAND, kCmdAcceptDrop, reinterpret_cast<LPARAM>(&above)), 0);
@@ -514,6 +523,207 @@ TEST_F(SchedulePaneWindow, RowsDraggedWithinTheScheduleMoveTheEntryAndRowsOfOthe
   EXPECT_EQ(moved.text, "Standup");
   EXPECT_EQ(StartHourOf(moved.time) * 100 + StartMinuteOf(moved.time), 1200);
   EXPECT_TRUE(PaneIsModified(Schedule()));
+}
+
+}  // namespace
+
+// Rows from the other panes, the list mode and done commands, the row menu, a drag from the
+// editor's head, and the entry dialogs reached from the schedule.
+namespace {
+
+store::DayBlocks EmptyCallsDay() {
+  store::DayBlocks day;
+  for (auto& block : day) block.assign(12, '\t');
+  return day;
+}
+
+void PutCall(store::DayBlocks& day, int row, const std::string& text) {
+  store::CallSlotRecord call;
+  store::InitCallRecord(call);
+  call.text1 = text;
+  ASSERT_EQ(store::WriteSlotRecord(call, row, day, store::kRecordWords | store::kRecordText1 | store::kRecordText2), 1);
+}
+
+// An entry put on the shown day through the engine, as the store and the pane would see it.
+void PutEngineEntry(int slot, int index, ScheduleEntry entry) {
+  SlotTimeRange(&entry.time, slot, 30);
+  ASSERT_EQ(AddEventFromEntry(entry, Cal().currentDate, slot, index), 1);
+  GetEngineDayText(SchedulePaneDay());
+  RebuildScheduleLayout();
+}
+
+ScheduleEntry TextEntry(const std::string& text, std::uint32_t extraFlags = 0) {
+  ScheduleEntry e;
+  e.flags = kUnsetPackedWord | kScheduleHasText | extraFlags;
+  e.text = text;
+  return e;
+}
+
+int EntriesWithText(const ScheduleSlotEntries& entries) {
+  int n = 0;
+  for (const ScheduleEntry& e : entries) n += (e.flags & kScheduleHasText) ? 1 : 0;
+  return n;
+}
+
+TEST_F(SchedulePaneWindow, CallRowsDroppedOnTheScheduleBecomeEntriesAndRowsWithoutRoomShowAMessage) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  const TimeValue day = Cal().currentDate;
+  store::DayBlocks calls = EmptyCallsDay();
+  PutCall(calls, 3, "Ring Bob");
+  PutCall(calls, 4, "Ring Ann");
+  ASSERT_EQ(store::WriteDayRecord(base_, static_cast<std::int32_t>(day), calls, true, store::kCallsKind), 1);
+  std::int32_t length = 0;
+  const std::int32_t offset = store::GetPendingDayEntry(base_, static_cast<std::int32_t>(day), length, store::kCallsKind);
+  ASSERT_GT(length, 0);
+  auto transfer = [&](int slot) {
+    PaneDropTransfer& t = DropTransfer();
+    t = PaneDropTransfer{};
+    t.sourceKind = store::kCallsKind;
+    t.targetKind = store::kScheduleKind;
+    t.targetRow = RowOfSlot(slot);
+    t.sourceRow = 3;
+    t.span = 2;
+    t.journalOffset[0] = offset;
+    t.journalLength[0] = length;
+  };
+  transfer(40);
+  hv::test::ClearMessageBoxes();
+  EXPECT_EQ(SendMessageA(Schedule(), WM_COMMAND, kCmdInsertDrop, 1), 0);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 40)[0].text, "Ring Bob");
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 41)[0].text, "Ring Ann");
+  EXPECT_TRUE(hv::test::MessageBoxCalls().empty());
+  EXPECT_TRUE(PaneIsModified(Schedule()));
+
+  // The second row would land on a slot that holds three entries: nothing is added.
+  for (int i = 0; i < 3; ++i) PutEngineEntry(61, i, TextEntry("Busy " + std::to_string(i)));
+  ASSERT_EQ(EntriesWithText(SlotOf(SchedulePaneDay(), 61)), 3);
+  transfer(60);
+  hv::test::ScriptMessageBox(IDOK);
+  SendMessageA(Schedule(), WM_COMMAND, kCmdInsertDrop, 1);
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+  EXPECT_EQ(hv::test::MessageBoxCalls()[0].text.rfind("This time already holds", 0), 0u);
+  EXPECT_EQ(EntriesWithText(SlotOf(SchedulePaneDay(), 60)), 0) << "the first row was not added either";
+  EXPECT_EQ(EntriesWithText(SlotOf(SchedulePaneDay(), 61)), 3);
+}
+
+TEST_F(SchedulePaneWindow, TheListModeCommandSwitchesBetweenTheGridAndTheListAndBack) {
+  ASSERT_TRUE(MakeCalendar());
+  TypeAt(40, "Dentist");
+  Commit();
+  HWND list = reinterpret_cast<HWND>(PaneGetValue(Schedule(), kSelScheduleList));
+  ASSERT_TRUE(list);
+  SendMessageA(calendar_, WM_COMMAND, kCmdScheduleListMode, 0);
+  hv::test::PumpUntilIdle();
+  EXPECT_TRUE(IsWindowVisible(list));
+  EXPECT_FALSE(IsWindowVisible(EditorOf()));
+  EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 1);
+  SendMessageA(calendar_, WM_COMMAND, kCmdScheduleListMode, 0);
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(IsWindowVisible(list));
+  EXPECT_TRUE(IsWindowVisible(EditorOf()));
+  EXPECT_EQ(GetScheduleListMode(), 0);
+}
+
+TEST_F(SchedulePaneWindow, TheDoneCommandMarksTheEditedEntryDoneWhenItsRowIsCommitted) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(40, "Dentist");
+  Commit();
+  hv::test::Click(Schedule(), TextPoint(RowOfSlot(40)));
+  hv::test::PumpUntilIdle();
+  SetFocus(EditorOf());
+  EXPECT_EQ(TranslateDayCommand(kCmdToggleDone, 0), 1);
+  EXPECT_TRUE(SendMessageA(EditorOf(), EM_GETMODIFY, 0, 0));
+  Commit();
+  EXPECT_TRUE(SlotOf(SchedulePaneDay(), 40)[0].flags & kScheduleDone);
+  TranslateDayCommand(kCmdToggleDone, 0);
+  Commit();
+  EXPECT_FALSE(SlotOf(SchedulePaneDay(), 40)[0].flags & kScheduleDone);
+}
+
+TEST_F(SchedulePaneWindow, ARightPressOnABlockSelectsItsRowAndShowsTheRowMenu) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(40, "Dentist");
+  Commit();
+  ClearPaneSelection(nullptr, FALSE);
+  hv::test::ScriptPopupMenu(0);
+  hv::test::Click(Schedule(), TextPoint(RowOfSlot(40)), Qt::RightButton);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(CurrentPaneSelection().pane, Schedule()) << "the menu always acts on a selection";
+  EXPECT_EQ(CurrentPaneSelection().anchor, RowOfSlot(40));
+}
+
+TEST_F(SchedulePaneWindow, AnEntryDraggedByItsHeadOntoAnotherLineMovesThere) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(36, "Standup");
+  Commit();
+  hv::test::Click(Schedule(), TextPoint(RowOfSlot(36)));
+  hv::test::PumpUntilIdle();
+  ASSERT_GT(ProtectedPrefixLength(EditorOf()), 0);
+  SendMessageA(EditorOf(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 4));
+  EXPECT_EQ(Editor().rowDragState, 0x100);
+  EXPECT_EQ(CurrentPaneSelection().pane, Schedule());
+  // Released over the line of 12:00, outside the editor: the pane completes the drop.
+  POINT at{200, RowsTop() + RowOfSlot(48) * CalendarRowHeight() + CalendarRowHeight() / 2};
+  MapClientPoint(Schedule(), EditorOf(), &at);
+  SendMessageA(EditorOf(), WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(Editor().rowDragState, 0);
+  EXPECT_FALSE(SlotOf(SchedulePaneDay(), 36)[0].flags & kScheduleHasText);
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 48)[0].text, "Standup");
+}
+
+TEST_F(SchedulePaneWindow, TheAlarmCheckCommandShowsTheDialogForADueEntryOfTheShownDay) {
+  ASSERT_TRUE(MakeCalendar());
+  ScheduleEntry alarm = TextEntry("Dentist", kScheduleAlarmOn);
+  SetAlarmLeadHours(&alarm.flags, 0, 0, 1);
+  SetAlarmLeadMinutes(&alarm.flags, 15, 0, 1);
+  PutEngineEntry(48, 0, alarm);  // 12:00, due at 11:45
+  now_ = At(2010, 6, 15, 11, 45);
+  std::vector<std::string> lines;
+  caltest::WithDialog(
+      [&](HWND dialog) {
+        lines = dialogtest::Lines(dialog, 2001, true);
+        dialogtest::Press(dialog, IDCANCEL);
+      },
+      [&] { SendMessageA(Schedule(), WM_COMMAND, kCmdCheckAlarms, 0); });
+  EXPECT_EQ(lines, std::vector<std::string>{"Dentist"});
+}
+
+TEST_F(SchedulePaneWindow, DeleteAndOpenOnARepeatingEntryAskHowFarTheChangeReaches) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  PutEngineEntry(40, 0, TextEntry("Weekly", kScheduleRepeatMark));
+  ASSERT_EQ(IsRepeatOccurrenceAt(40, 0), 1);
+  const int row = RowOfSlot(40);
+  auto selectRow = [&] {
+    hv::test::Click(Schedule(), TextPoint(row));
+    hv::test::PumpUntilIdle();
+    SetPaneSelection(Schedule(), row, row + 1, TRUE);
+    ASSERT_EQ(IsRepeatOccurrenceAt(40, 0), 1);
+  };
+  auto dialogIdAsked = [&](std::function<void()> run) {
+    int id = 0;
+    caltest::WithDialog(
+        [&](HWND dialog) {
+          id = GetDlgItem(dialog, 9962) ? 0x6c : GetDlgItem(dialog, 9964) ? 0x6d : -1;
+          dialogtest::Press(dialog, IDCANCEL);
+        },
+        run);
+    return id;
+  };
+  selectRow();
+  EXPECT_EQ(dialogIdAsked([&] { SendMessageA(Schedule(), WM_KEYDOWN, VK_DELETE, 0); }), 0x6c)
+      << "the Delete key asks the delete scope";
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 40)[0].text, "Weekly") << "cancelled: nothing deleted";
+  selectRow();
+  EXPECT_EQ(dialogIdAsked([&] { SendMessageA(calendar_, WM_COMMAND, kCmdOpenEntry, store::kScheduleKind); }), 0x6d)
+      << "opening asks occurrence or series";
 }
 
 }  // namespace
