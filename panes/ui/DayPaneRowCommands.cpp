@@ -266,6 +266,11 @@ int CutRowsForDrop(const DayPaneRows& rows, LPARAM another) {
   DropTransfer().sourceRow = first;
   panes::RowJournalNote note;
   if (!RemoveSelected(rows, first, count, nullptr, note, another != 0)) return 0;
+  // A schedule target reads the rows from the day's record before the cut.
+  PaneDropTransfer& t = DropTransfer();
+  t.journalOffset[0] = note.offset;
+  t.journalLength[0] = note.length;
+  t.journalOffset[1] = t.journalLength[1] = 0;
   MarkUndoBoundary();
   DropSelection(rows.pane);
   Remember(rows.kind, 0x9000, note);

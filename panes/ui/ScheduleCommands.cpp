@@ -11,6 +11,7 @@
 #include "calendar/CalendarState.h"
 #include "calendar/InplaceEditor.h"
 #include "calendar/ListPaneState.h"
+#include "calendar/PaneHost.h"
 #include "calendar/PaneSelection.h"
 #include "calendar/rules/PlannerIni.h"
 #include "engine/SlotEngine.h"
@@ -196,8 +197,12 @@ int DropScheduleRows(HWND pane, LPARAM focus) {
   // Rows of this schedule move through the engine; rows of another pane become new events.
   const int r = t.sourceKind == store::kScheduleKind ? EngineDrop(m.day, slot)
                                                      : InsertDroppedDayEvents(pane, m.day, CalendarPath(), t, slot);
-  if (r <= 0)
+  if (r <= 0) {
+    // The source pane has already cut the rows: it takes them back, so a refused drop loses none.
+    if (t.sourceKind != store::kScheduleKind)
+      if (HWND source = CalendarPaneOf(t.sourceKind)) SendMessageA(source, WM_UNDO, 0x9000, 0);
     CalMessageBox(pane, RID_STRING(2903), cal::CalendarText(RID_STRING(45)).c_str(), MB_OK | MB_ICONEXCLAMATION);
+  }
   RefreshAfterEngineOperation(pane, slot, focus != 0);
   if (r == 1) frame::RecordPaneUndo(4206);
   return r == 1 ? 1 : 0;

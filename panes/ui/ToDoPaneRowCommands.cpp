@@ -215,6 +215,8 @@ int CutRowsForDrop(const ToDoPaneRows& rows, LPARAM another) {
     dragged.fields.push_back(fields[static_cast<std::size_t>(place.slot)]);
   }
   DropTransfer().sourceRow = first;
+  // To-do rows carry no day record a schedule target could read: it gives them back.
+  DropTransfer().journalOffset[0] = DropTransfer().journalLength[0] = 0;
   const panes::ToDoYearNotes notes = panes::NoteToDoYearJournal(CalendarPath(), rows.year);
   if (panes::RemoveToDoYearRows(*rows.lists, first, count) != 1 || !WriteChanged(rows, 0x9000, notes)) return 0;
   MarkUndoBoundary();

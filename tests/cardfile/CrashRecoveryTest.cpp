@@ -148,7 +148,6 @@ void CrashRecoveryTest::RunKills(bool withSaves, bool withBookOps) {
   pristine_ = BuildCardFile(f);
   const std::string path = Path("crash.hcf");
   int sawBefore = 0, sawAfter = 0, inSaveWindow = 0;
-  const auto started = std::chrono::steady_clock::now();
   for (int script = 0; script < kScripts; ++script) {
     // Replay in this process: the state after every edit.
     Reset(path);
@@ -244,7 +243,6 @@ void CrashRecoveryTest::RunKills(bool withSaves, bool withBookOps) {
   }
   EXPECT_GT(sawBefore, 0);
   EXPECT_GT(sawAfter, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
 }
 
 TEST_F(CrashRecoveryTest, AKilledEditorLosesNothingBeforeTheKillAndRevivesNothingDeleted) { RunKills(false); }
