@@ -7,7 +7,9 @@
 #include <chrono>
 #include <random>
 
+#include "cardfile/CardFieldMatch.h"
 #include "cardfile/CardFileFormat.h"
+#include "cardfile/CardText.h"
 #include "cardfile/CardMove.h"
 #include "cardfile/CardRecovery.h"
 #include "cardfile/CardServices.h"
@@ -193,4 +195,35 @@ TEST_F(CardMoveTest, AKilledMoveNeverLosesACard) {
     (target.live.empty() ? none : whole) += 1;
   }
   std::cout << whole << " kills after the target's batch, " << none << " before\n";
+}
+
+TEST_F(CardMoveTest, TheMatchingDialogIsAskedForOnlyWhenThePairingIsIncomplete) {
+  struct Case {
+    std::string source, target;
+    std::vector<FieldPair> remembered;
+    bool asks;
+    std::vector<int> map;
+  } cases[] = {
+      {"Name\r\nCity\r\n", "", {}, false, {}},                                       // a target without fields
+      {"Name\r\nCity\r\n", "NAME\r\ncity\r\n", {}, false, {0, 1}},                   // equal texts
+      {"Name\r\n", "Name\r\nCity\r\n", {}, false, {0, -1}},                          // all paired, target left over
+      {"Name\r\nCity\r\n", "City\r\nName\r\n", {}, true, {1, 0}},                    // same set, another order
+      {"Name\r\nTown\r\n", "Name\r\nCity\r\nPhone\r\n", {{"City", "Town"}}, false, {0, 1, -1}},  // remembered, either side
+      {"Name\r\nTown\r\n", "Name\r\nCity\r\n", {}, true, {0, -1}},
+  };
+  for (const auto& c : cases) {
+    FieldMatchRequest r;
+    r.sourceNames = c.source;
+    r.targetNames = c.target;
+    r.sourceCount = CountTextLines(c.source);
+    r.targetCount = CountTextLines(c.target);
+    r.map = PairFieldsByName(r.sourceNames, r.sourceCount, r.targetNames, r.targetCount);
+    EXPECT_EQ(FieldsNeedMatching(r, c.remembered), c.asks) << c.source << " / " << c.target;
+    EXPECT_EQ(r.map, c.map) << c.source << " / " << c.target;
+  }
+  std::string source, target;
+  ASSERT_TRUE(ParsePairText(FormatPairText("Town", "City"), source, target));
+  EXPECT_EQ(source, "Town");
+  EXPECT_EQ(target, "City");
+  EXPECT_FALSE(ParsePairText("[only one]", source, target));
 }

@@ -15,7 +15,10 @@
 #include "cardfile/WorkingFile.h"
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/CardQuery.h"
+#include "cardfile/ui/CardBookCommands.h"
 #include "cardfile/ui/CardDeleteDialog.h"
+#include "cardfile/ui/CardMatchFieldDialog.h"
+#include "cardfile/ui/CardMoveDelete.h"
 #include "cardfile/ui/CardFormatDialog.h"
 #include "cardfile/ui/CardQueryDialog.h"
 #include "cardfile/ui/CardSortDialog.h"
@@ -257,4 +260,62 @@ TEST_F(CardTextSheetsTest, TheCardFormatDialogAddsAFieldToEveryCard) {
   CardBody body;
   ASSERT_EQ(ReadCardRecord(st, st.index[1], body), 1);
   EXPECT_EQ(body.text, "Baker\r\n\r\nOslo\r\n");
+}
+
+// A card dropped on another cardfile's tab: the fields that share a name pair by themselves,
+// the user pairs the rest in the field-matching dialog, and the target becomes the open one.
+TEST_F(CardTextSheetsTest, ACardDroppedOnATabMovesThereWithItsFieldsPaired) {
+  std::ofstream(dir_ + "/s.csv", std::ios::binary) << "Name,City\r\nAdams,Rome\r\nBaker,Oslo\r\n";
+  std::ofstream(dir_ + "/t.csv", std::ios::binary) << "Phone,Name,Town\r\n555,Young,Lyon\r\n";
+  std::string from = "s";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return dir_ + "/" + from + (save ? ".hcf" : ".csv"); });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  from = "t";
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  CardfileSet& set = TheCardfileSet();
+  const int source = FindCardfileInSet(set, dir_ + "/s.hcf"), target = FindCardfileInSet(set, dir_ + "/t.hcf");
+  ASSERT_GE(source, 0);
+  ASSERT_GE(target, 0);
+  ASSERT_EQ(SwitchCardfileTab(source), 1);
+  SelectCard(0);  // Adams
+  bool shown = false;
+  SetMatchFieldDialogShownForTest([&](HWND dlg) {
+    shown = true;
+    hv::test::PumpUntilIdle();
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 12, LB_GETCOUNT, 0, 0), 1);   // City
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 312, LB_GETCOUNT, 0, 0), 2);  // Phone, Town
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 461, LB_GETCOUNT, 0, 0), 1);  // Name = Name
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 460)));
+    SendDlgItemMessageA(dlg, 12, LB_SETCURSEL, 0, 0);
+    SendDlgItemMessageA(dlg, 312, LB_SETCURSEL, 1, 0);  // Town
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(12, LBN_SELCHANGE), 0);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, 460)));
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(460, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 460)));
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 461, LB_GETCOUNT, 0, 0), 2);
+    hv::test::PumpUntilIdle();
+    hv::test::SavePng(hv::test::GrabWindow(dlg), "field_matching.png");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(MoveCardsToCardfileTab(target, false), 1);
+  SetMatchFieldDialogShownForTest(nullptr);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(set.current, target);
+  const OpenCardfileState& st = OpenCardfile();
+  ASSERT_EQ(st.CardCount(), 2);
+  EXPECT_STREQ(st.index[1].line, "Adams, Rome");  // no phone: after "555, Young, Lyon"
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(st, st.index[1], body), 1);
+  EXPECT_EQ(body.text, "\r\nAdams\r\nRome\r\n");
+  // The source gave the card up.
+  OpenCardfileState left;
+  RestoreCardfileState(left, set.records[source]);
+  ASSERT_EQ(left.CardCount(), 1);
+  EXPECT_STREQ(left.index[0].line, "Baker, Oslo");
+  // Cancelling the dialog moves nothing.
+  ASSERT_EQ(SwitchCardfileTab(source), 1);
+  SetMatchFieldDialogShownForTest([](HWND dlg) { PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0); });
+  EXPECT_EQ(MoveCardsToCardfileTab(target, false), 0);
+  SetMatchFieldDialogShownForTest(nullptr);
+  EXPECT_EQ(OpenCardfile().CardCount(), 1);
 }
