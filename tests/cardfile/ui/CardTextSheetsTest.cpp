@@ -19,6 +19,7 @@
 #include "cardfile/ui/CardDeleteDialog.h"
 #include "cardfile/ui/CardMatchFieldDialog.h"
 #include "cardfile/ui/CardMoveDelete.h"
+#include "cardfile/ui/CardReorderFieldsDialog.h"
 #include "cardfile/ui/CardFormatDialog.h"
 #include "cardfile/ui/CardQueryDialog.h"
 #include "cardfile/ui/CardSortDialog.h"
@@ -318,4 +319,43 @@ TEST_F(CardTextSheetsTest, ACardDroppedOnATabMovesThereWithItsFieldsPaired) {
   EXPECT_EQ(MoveCardsToCardfileTab(target, false), 0);
   SetMatchFieldDialogShownForTest(nullptr);
   EXPECT_EQ(OpenCardfile().CardCount(), 1);
+}
+
+// Command 408: the fields taken into a new order (those left over follow), every card with them.
+TEST_F(CardTextSheetsTest, TheReorderDialogPutsEveryCardsFieldsInTheChosenOrder) {
+  std::ofstream(dir_ + "/r.csv", std::ios::binary) << "Name,City,Phone\r\nAdams,Rome,1\r\nBaker,Oslo,2\r\n";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return dir_ + (save ? "/r.hcf" : "/r.csv"); });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  const auto click = [](HWND dlg, int id) {
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+  };
+  SetReorderDialogShownForTest([&](HWND dlg) {
+    hv::test::PumpUntilIdle();
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+    SendDlgItemMessageA(dlg, 12, LB_SETCURSEL, 2, 0);  // Phone
+    click(dlg, 308);
+    SendDlgItemMessageA(dlg, 12, LB_SETCURSEL, 1, 0);  // City
+    click(dlg, 308);
+    click(dlg, 463);  // City above Phone
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+    hv::test::PumpUntilIdle();
+    hv::test::SavePng(hv::test::GrabWindow(dlg), "reorder_fields.png");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(CardFeatureCommand(host_, 408, 0), 1);
+  SetReorderDialogShownForTest(nullptr);
+  const OpenCardfileState& st = OpenCardfile();
+  std::string names;
+  ASSERT_EQ(ReadFieldNames(st, names), 1);
+  EXPECT_EQ(names, "City\r\nPhone\r\nName\r\n");
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(st, st.index[0], body), 1);
+  EXPECT_EQ(body.text, "Rome\r\n1\r\nAdams\r\n");
+  // Cancel changes nothing.
+  SetReorderDialogShownForTest([](HWND dlg) { PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0); });
+  ASSERT_EQ(CardFeatureCommand(host_, 408, 0), 1);
+  SetReorderDialogShownForTest(nullptr);
+  ASSERT_EQ(ReadFieldNames(OpenCardfile(), names), 1);
+  EXPECT_EQ(names, "City\r\nPhone\r\nName\r\n");
 }
