@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cardfile/CardIndex.h"
+#include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardText.h"
 #include "cardfile/ui/CardBook.h"
@@ -135,6 +136,10 @@ INT_PTR CALLBACK MatchFieldDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
       }
       if (id == IDCANCEL) {
         EndDialog(dlg, 0);
+        return TRUE;
+      }
+      if (id == kHelpButton) {
+        ShowCardHelp(416);
         return TRUE;
       }
       return FALSE;

@@ -4,6 +4,7 @@
 
 #include "cardfile/CardIndex.h"
 #include "cardfile/CardLayoutRemap.h"
+#include "cardfile/CardServices.h"
 #include "cardfile/CardSort.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardText.h"
@@ -114,6 +115,9 @@ INT_PTR CALLBACK ReorderFieldDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
         return TRUE;
       } else if (id == IDCANCEL) {
         EndDialog(dlg, 0);
+        return TRUE;
+      } else if (id == kHelpButton) {
+        ShowCardHelp(408);
         return TRUE;
       } else if (!((id == kFields || id == kOrder) && HIWORD(wp) == LBN_SELCHANGE)) {
         return FALSE;

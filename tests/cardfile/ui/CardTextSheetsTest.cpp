@@ -339,6 +339,10 @@ TEST_F(CardTextSheetsTest, TheReorderDialogPutsEveryCardsFieldsInTheChosenOrder)
     click(dlg, 308);
     click(dlg, 463);  // City above Phone
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+    int helped = 0;
+    Services().showHelp = [&](unsigned context) { helped = static_cast<int>(context); };
+    click(dlg, kHelpButton);
+    EXPECT_EQ(helped, 408);
     hv::test::PumpUntilIdle();
     hv::test::SavePng(hv::test::GrabWindow(dlg), "reorder_fields.png");
     PostMessageA(dlg, WM_COMMAND, IDOK, 0);
