@@ -19,6 +19,7 @@
 #include "cardfile/ui/CardFormatDialog.h"
 #include "cardfile/ui/CardMessageBoxes.h"
 #include "cardfile/ui/CardQueryDialog.h"
+#include "cardfile/ui/CardMoveDelete.h"
 #include "cardfile/ui/CardReorderFieldsDialog.h"
 #include "cardfile/ui/CardSortDialog.h"
 #include "frame/shared/TextEdition.h"
@@ -332,6 +333,7 @@ int CardFeatureCommand(HWND owner, UINT command, LPARAM) {
     case 412: return RunSortDialog(owner), 1;
     case 402: return RunCardFormatDialog(owner), 1;
     case 408: return ReorderFieldsCommand(owner), 1;
+    case 415: return MoveCardsCommand(owner), 1;
     default: return 0;
   }
 }

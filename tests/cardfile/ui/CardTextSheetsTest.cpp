@@ -25,6 +25,7 @@
 #include "cardfile/ui/CardSortDialog.h"
 #include "cardfile/ui/CardUndoCommand.h"
 #include "cardfile/ui/CardTextSheets.h"
+#include "platform/win/CommCtrl.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/TestSupport.h"
@@ -266,6 +267,7 @@ TEST_F(CardTextSheetsTest, TheCardFormatDialogAddsAFieldToEveryCard) {
 // A card dropped on another cardfile's tab: the fields that share a name pair by themselves,
 // the user pairs the rest in the field-matching dialog, and the target becomes the open one.
 TEST_F(CardTextSheetsTest, ACardDroppedOnATabMovesThereWithItsFieldsPaired) {
+  SetCardDropCopies(false);  // as at start-up: drops move
   std::ofstream(dir_ + "/s.csv", std::ios::binary) << "Name,City\r\nAdams,Rome\r\nBaker,Oslo\r\n";
   std::ofstream(dir_ + "/t.csv", std::ios::binary) << "Phone,Name,Town\r\n555,Young,Lyon\r\n";
   std::string from = "s";
@@ -362,4 +364,59 @@ TEST_F(CardTextSheetsTest, TheReorderDialogPutsEveryCardsFieldsInTheChosenOrder)
   SetReorderDialogShownForTest(nullptr);
   ASSERT_EQ(ReadFieldNames(OpenCardfile(), names), 1);
   EXPECT_EQ(names, "City\r\nPhone\r\nName\r\n");
+}
+
+// Command 415: all cards copied into a cardfile with the same fields; the source keeps them and
+// a later drop copies too.
+TEST_F(CardTextSheetsTest, TheMoveDialogCopiesAllCardsAndTheChoiceStaysForDrops) {
+  std::ofstream(dir_ + "/a.csv", std::ios::binary) << "Name,City\r\nAdams,Rome\r\nBaker,Oslo\r\n";
+  std::ofstream(dir_ + "/b.csv", std::ios::binary) << "Name,City\r\nYoung,Lyon\r\n";
+  std::string from = "b";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return dir_ + "/" + from + (save ? ".hcf" : ".csv"); });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  from = "a";
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  CardfileSet& set = TheCardfileSet();
+  const int source = set.current, target = FindCardfileInSet(set, dir_ + "/b.hcf");
+  ASSERT_GE(target, 0);
+  bool matched = false;
+  SetMatchFieldDialogShownForTest([&](HWND dlg) {
+    matched = true;
+    PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  SetMoveDialogShownForTest([&](HWND dlg) {
+    hv::test::PumpUntilIdle();
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, kMoveMarked)));    // nothing marked
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, kMoveSelected)));  // no rows chosen
+    EXPECT_EQ(IsDlgButtonChecked(dlg, kMoveCurrent), BST_CHECKED);
+    SendMessageA(dlg, WM_COMMAND, IDOK, 0);  // no cardfile chosen: stays open
+    EXPECT_TRUE(IsWindow(dlg));
+    HWND list = GetDlgItem(dlg, 12);
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED;
+    item.state = LVIS_SELECTED;
+    SendMessageA(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+    CheckRadioButton(dlg, kMoveCurrent, kMoveAll, kMoveAll);
+    CheckDlgButton(dlg, 310, BST_CHECKED);
+    hv::test::PumpUntilIdle();
+    hv::test::SavePng(hv::test::GrabWindow(dlg), "move_cards.png");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(CardFeatureCommand(host_, 415, 0), 1);
+  SetMoveDialogShownForTest(nullptr);
+  SetMatchFieldDialogShownForTest(nullptr);
+  EXPECT_FALSE(matched);  // the same fields pair by themselves
+  EXPECT_EQ(set.current, target);
+  std::vector<std::string> lines;
+  for (const auto& e : OpenCardfile().index) lines.emplace_back(e.line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Adams, Rome", "Baker, Oslo", "Young, Lyon"}));
+  OpenCardfileState kept;
+  RestoreCardfileState(kept, set.records[source]);
+  EXPECT_EQ(kept.CardCount(), 2);
+  // A drop now copies the current card back.
+  ASSERT_EQ(MoveCardsToCardfileTab(source, false), 1);
+  EXPECT_EQ(set.current, source);
+  EXPECT_EQ(OpenCardfile().CardCount(), 3);
 }
