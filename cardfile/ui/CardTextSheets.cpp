@@ -19,6 +19,7 @@
 #include "cardfile/ui/CardFormatDialog.h"
 #include "cardfile/ui/CardMessageBoxes.h"
 #include "cardfile/ui/CardQueryDialog.h"
+#include "cardfile/ui/CardExtractDialogs.h"
 #include "cardfile/ui/CardMoveDelete.h"
 #include "cardfile/ui/CardReorderFieldsDialog.h"
 #include "cardfile/ui/CardSortDialog.h"
@@ -334,6 +335,8 @@ int CardFeatureCommand(HWND owner, UINT command, LPARAM) {
     case 402: return RunCardFormatDialog(owner), 1;
     case 408: return ReorderFieldsCommand(owner), 1;
     case 415: return MoveCardsCommand(owner), 1;
+    case 505: return TextSearchIntoNewCardfile(owner), 1;
+    case 508: return ExtractIntoNewCardfile(owner), 1;
     default: return 0;
   }
 }

@@ -18,6 +18,7 @@
 #include "cardfile/ui/CardBookCommands.h"
 #include "cardfile/ui/CardDeleteDialog.h"
 #include "cardfile/ui/CardMatchFieldDialog.h"
+#include "cardfile/ui/CardExtractDialogs.h"
 #include "cardfile/ui/CardMoveDelete.h"
 #include "cardfile/ui/CardReorderFieldsDialog.h"
 #include "cardfile/ui/CardFormatDialog.h"
@@ -25,6 +26,7 @@
 #include "cardfile/ui/CardSortDialog.h"
 #include "cardfile/ui/CardUndoCommand.h"
 #include "cardfile/ui/CardTextSheets.h"
+#include "platform/sys/ResourceIds.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialogs.h"
@@ -419,4 +421,50 @@ TEST_F(CardTextSheetsTest, TheMoveDialogCopiesAllCardsAndTheChoiceStaysForDrops)
   ASSERT_EQ(MoveCardsToCardfileTab(source, false), 1);
   EXPECT_EQ(set.current, source);
   EXPECT_EQ(OpenCardfile().CardCount(), 3);
+}
+
+// Commands 505 and 508: cards whose text holds a word, and a range of names, into new cardfiles.
+TEST_F(CardTextSheetsTest, TextAndNameRangeSearchesMakeNewCardfiles) {
+  std::ofstream(dir_ + "/e.csv", std::ios::binary) << "Name,City\r\nAdams,Rome\r\nBaker,Oslo\r\nClark,Rome\r\nDavis,Lyon\r\n";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return dir_ + (save ? "/e.hcf" : "/e.csv"); });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  CardfileSet& set = TheCardfileSet();
+  const int source = set.current;
+  const auto lines = [] {
+    std::vector<std::string> out;
+    for (const auto& e : OpenCardfile().index) out.emplace_back(e.line);
+    return out;
+  };
+  SetExtractDialogShownForTest([](HWND dlg) {
+    hv::test::PumpUntilIdle();
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));  // no text yet
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 451)));   // nothing marked
+    SetDlgItemTextA(dlg, 11, "rome");
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(11, EN_CHANGE), 0);
+    CheckRadioButton(dlg, 440, 452, 441);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+    hv::test::PumpUntilIdle();
+    hv::test::SavePng(hv::test::GrabWindow(dlg), "text_search.png");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(CardFeatureCommand(host_, 505, 0), 1);
+  EXPECT_NE(set.current, source);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"Adams, Rome", "Clark, Rome"}));
+  // While the untitled cardfile exists neither runs.
+  EXPECT_EQ(ExtractIntoNewCardfile(host_), 0);
+  EXPECT_EQ(LastMessage(), RID_STRING(2703));
+  set.records.pop_back();
+  set.current = source;
+  RestoreCardfileState(OpenCardfile(), set.records[source]);
+  SetExtractDialogShownForTest([](HWND dlg) {
+    hv::test::PumpUntilIdle();
+    SetDlgItemTextA(dlg, 111, "Clark");  // given the wrong way round
+    SetDlgItemTextA(dlg, 112, "B");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(CardFeatureCommand(host_, 508, 0), 1);
+  SetExtractDialogShownForTest(nullptr);
+  EXPECT_NE(set.current, source);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"Baker, Oslo", "Clark, Rome"}));
 }
