@@ -335,6 +335,7 @@ int CardFeatureCommand(HWND owner, UINT command, LPARAM) {
     case 402: return RunCardFormatDialog(owner), 1;
     case 408: return ReorderFieldsCommand(owner), 1;
     case 415: return MoveCardsCommand(owner), 1;
+    case 502: return FindCardByQuery(owner), 1;
     case 505: return TextSearchIntoNewCardfile(owner), 1;
     case 508: return ExtractIntoNewCardfile(owner), 1;
     default: return 0;

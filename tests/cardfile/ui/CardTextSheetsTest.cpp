@@ -19,6 +19,7 @@
 #include "cardfile/ui/CardDeleteDialog.h"
 #include "cardfile/ui/CardMatchFieldDialog.h"
 #include "cardfile/ui/CardExtractDialogs.h"
+#include "cardfile/ui/CardFindDialog.h"
 #include "cardfile/ui/CardMoveDelete.h"
 #include "cardfile/ui/CardReorderFieldsDialog.h"
 #include "cardfile/ui/CardFormatDialog.h"
@@ -71,6 +72,7 @@ class CardTextSheetsTest : public ::testing::Test {
       ASSERT_NE(RegisterClassA(&wc), 0);
       registered = true;
     }
+    TheCardfileSet() = CardfileSet{};  // every test starts with a set of its own
     ASSERT_EQ(NewCardBook(OpenCardfile(), "Name\r\nPhone\r\n"), 1);
     host_ = CreateWindowExA(0, "HvCardSheetsTestHost", "Cards", WS_OVERLAPPEDWINDOW, 0, 0, 800, 500, nullptr, nullptr,
                             nullptr, nullptr);
@@ -467,4 +469,28 @@ TEST_F(CardTextSheetsTest, TextAndNameRangeSearchesMakeNewCardfiles) {
   SetExtractDialogShownForTest(nullptr);
   EXPECT_NE(set.current, source);
   EXPECT_EQ(lines(), (std::vector<std::string>{"Baker, Oslo", "Clark, Rome"}));
+}
+
+// Command 502: the query finds the next card that meets it; Find Previous goes on with it.
+TEST_F(CardTextSheetsTest, TheQuerysFindMovesToMatchingCardsAndFindNextGoesOn) {
+  std::ofstream(dir_ + "/q.csv", std::ios::binary) << "Name,City\r\nAdams,Rome\r\nBaker,Oslo\r\nClark,Rome\r\nDavis,Lyon\r\n";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return dir_ + (save ? "/q.hcf" : "/q.csv"); });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  SelectCard(1);  // Baker
+  SetQueryDialogShownForTest([](HWND dlg) {
+    hv::test::PumpUntilIdle();
+    SendDlgItemMessageA(dlg, 100, CB_SETCURSEL, 2, 0);  // City
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(100, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 100)));
+    SendDlgItemMessageA(dlg, 101, CB_SETCURSEL, 0, 0);  // contains
+    SetDlgItemTextA(dlg, 102, "rome");
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(102, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 102)));
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(CardFeatureCommand(host_, 502, 0), 1);
+  SetQueryDialogShownForTest(nullptr);
+  EXPECT_EQ(OpenCardfile().currentCard, 2);  // Clark
+  EXPECT_EQ(OpenCardfile().findState, 2);
+  EXPECT_EQ(FindNextCard(false), 1);
+  EXPECT_EQ(OpenCardfile().currentCard, 0);  // Adams
 }
