@@ -155,21 +155,20 @@ int ApplyFieldDefinitions(OpenCardfileState& st, const FieldDefinitionEdit& edit
       ShowMessageFromTable(kMsgCardFilesOpen);
       return 0;
     }
+    std::size_t added = 0;
+    for (const auto& c : log) added += c.kind == 1 ? 2 : 0;
     CardBody body;
     for (int i = 0; i < st.CardCount(); ++i) {
       const CardIndexEntry& e = st.index[i];
+      // The stored length bounds the text; only a card near the limit is read for its own.
+      if (e.textLength + added <= static_cast<std::size_t>(kCardTextLimit)) continue;
       if (!ReadCardRecordFrom(st, pair.Pick(e.flags & kEntryInWorkingFile ? kBlockInWorkingFile : 0), e, body)) {
         ShowMessageFromTable(kMsgCardFilesOpen);
         return 0;
       }
-      std::size_t length = body.text.size();
-      for (const auto& c : log) {
-        if (c.kind != 1) continue;
-        if (length + 2 > static_cast<std::size_t>(kCardTextLimit)) {
-          if (refusedCard) *refusedCard = i;
-          return 0;
-        }
-        length += 2;
+      if (body.text.size() + added > static_cast<std::size_t>(kCardTextLimit)) {
+        if (refusedCard) *refusedCard = i;
+        return 0;
       }
     }
     if (!CheckDiskSpace(st, 1)) return 0;

@@ -52,6 +52,8 @@ class ReadAhead {
  public:
   explicit ReadAhead(const DiskFile& file, std::size_t window = 1 << 20);
   bool ReadAt(std::uint64_t offset, void* data, std::size_t n);
+  // The file's size when the reader was made.
+  std::uint64_t Size() const { return size_; }
 
  private:
   const DiskFile& file_;

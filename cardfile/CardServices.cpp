@@ -6,6 +6,7 @@ namespace card {
 namespace {
 CardServices g_services;
 unsigned g_lastMessage = 0;
+unsigned g_lastHelp = 0;
 }  // namespace
 
 CardServices& Services() { return g_services; }
@@ -36,6 +37,13 @@ std::int32_t CurrentTimeValue() {
   if (g_services.now) return g_services.now();
   return static_cast<std::int32_t>(std::time(nullptr));
 }
+
+void ShowCardHelp(unsigned context) {
+  g_lastHelp = context;
+  if (g_services.showHelp) g_services.showHelp(context);
+}
+
+unsigned LastHelpContext() { return g_lastHelp; }
 
 unsigned LastMessage() { return g_lastMessage; }
 void ClearLastMessage() { g_lastMessage = 0; }

@@ -39,6 +39,8 @@ struct CardServices {
   std::function<void(int card, int count, const CardIndexEntry& entry, int what)> notifyCardChanged;
   // The current TimeValue.
   std::function<std::int32_t()> now;
+  // The help page of a context (the card dialogs' Help buttons).
+  std::function<void(unsigned context)> showHelp;
 };
 
 CardServices& Services();
@@ -50,6 +52,11 @@ int ShowMessageDialog(unsigned textId, const std::string& insert);
 void ReportProgress(unsigned textId, int percent);
 void NotifyCardChanged(int card, int count, const CardIndexEntry& entry, int what);
 std::int32_t CurrentTimeValue();
+// Shows the help of a context through the frame; the last context asked is kept for tests.
+void ShowCardHelp(unsigned context);
+unsigned LastHelpContext();
+// The card dialogs' Help button.
+inline constexpr int kHelpButton = 3333;
 
 // The last message shown through ShowMessageFromTable (0 after ClearLastMessage).
 unsigned LastMessage();

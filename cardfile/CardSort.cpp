@@ -119,20 +119,26 @@ int RewriteAllCards(OpenCardfileState& st, const std::optional<std::string>& nam
     return 0;
   };
   ReportProgress(progressText, 0);
+  // Front to back through windows of the two files; the new records go out in large writes.
+  static const DiskFile kNoFile;
+  ReadAhead cardReader(pair.card ? pair.card : kNoFile);
+  ReadAhead workReader(pair.working);
+  CardRecordPacker packer(pair.working, true);
   CardBody body;
   const int count = static_cast<int>(index.size());
   for (int i = 0; i < count; ++i) {
     CardIndexEntry& e = index[i];
     if (!(e.flags & kEntryPlaceholder)) {
-      if (!ReadCardRecordFrom(st, pair.Pick(e.flags), e, body)) {
+      if (!ReadCardRecordAhead(st, (e.flags & kEntryInWorkingFile) ? workReader : cardReader, e, body)) {
         ShowMessageFromTable(kMsgCardFilesOpen);
         return undo();
       }
       bool write = rewrite(e, body);
-      if (write && !AppendCardRecord(pair.working, e, body, true)) return undo();
+      if (write && !packer.Pack(e, body)) return undo();
     }
     if (i % 20 == 0) ReportProgress(0, i * 100 / count);
   }
+  if (!packer.Flush()) return undo();
   if (names && !AppendFieldNamesRecord(pair.working, locator, *names, true)) return undo();
   if (pair.working.Size() != batchStart && !AppendBatchCommit(pair.working, batchStart)) return undo();
   ReportProgress(0, 100);

@@ -187,19 +187,22 @@ void CutAtStampMark(std::string& text) {
   if (auto del = text.find('\x7f'); del != std::string::npos) text.resize(del);
 }
 
-int ReadCardRecordFrom(const OpenCardfileState& st, const DiskFile& file, const CardIndexEntry& entry, CardBody& out) {
+namespace {
+// The record checks and the read of a body, over a direct file or a read-ahead window.
+template <class Read>
+int ReadCardRecordThrough(const OpenCardfileState& st, Read&& read, std::uint64_t size, const CardIndexEntry& entry,
+                          CardBody& out) {
   out.items.clear();
   if (entry.flags & kEntryPlaceholder) {
     out.text = EmptyCardText(st.fieldCount);
     out.note.clear();
     return 1;
   }
-  if (!file) return 0;
   if (entry.flags & kEntryInWorkingFile) {
     // The record must still be this card's: a working file changed underneath the cardfile
     // (cut short, overwritten, another run's) never hands over another card's bytes.
     char head[kCardRecordHead];
-    if (!file.ReadAt(entry.offset, head, sizeof head)) return 0;
+    if (!read(entry.offset, head, sizeof head)) return 0;
     const auto mark = static_cast<std::uint8_t>(head[0]);
     CardIndexEntry stored{};
     std::memcpy(&stored, head + 1, sizeof stored);
@@ -213,16 +216,27 @@ int ReadCardRecordFrom(const OpenCardfileState& st, const DiskFile& file, const 
   std::size_t noteLen = std::min<std::size_t>(entry.noteLength, kMaxNoteBytes);
   std::size_t items = std::min<std::size_t>(entry.itemCount, kMaxItemWords);
   std::size_t total = textLen + noteLen + 4 * items;
-  std::uint64_t size = file.Size();
   if (at > size || total > size - at) return 0;
-  std::string buf(total, '\0');
-  if (total && !file.ReadAt(at, buf.data(), total)) return 0;
-  out.text.assign(buf, 0, textLen);
-  CutAtStampMark(out.text);
-  out.note.assign(buf, textLen, noteLen);
+  out.text.resize(textLen);
+  out.note.resize(noteLen);
   out.items.resize(items);
-  if (items) std::memcpy(out.items.data(), buf.data() + textLen + noteLen, 4 * items);
+  if (textLen && !read(at, out.text.data(), textLen)) return 0;
+  if (noteLen && !read(at + textLen, out.note.data(), noteLen)) return 0;
+  if (items && !read(at + textLen + noteLen, out.items.data(), 4 * items)) return 0;
+  CutAtStampMark(out.text);
   return 1;
+}
+}  // namespace
+
+int ReadCardRecordFrom(const OpenCardfileState& st, const DiskFile& file, const CardIndexEntry& entry, CardBody& out) {
+  if (!file && !(entry.flags & kEntryPlaceholder)) return 0;
+  const auto read = [&](std::uint64_t at, void* data, std::size_t n) { return file.ReadAt(at, data, n); };
+  return ReadCardRecordThrough(st, read, (entry.flags & kEntryPlaceholder) ? 0 : file.Size(), entry, out);
+}
+
+int ReadCardRecordAhead(const OpenCardfileState& st, ReadAhead& reader, const CardIndexEntry& entry, CardBody& out) {
+  const auto read = [&](std::uint64_t at, void* data, std::size_t n) { return reader.ReadAt(at, data, n); };
+  return ReadCardRecordThrough(st, read, reader.Size(), entry, out);
 }
 
 int ReadCardRecord(const OpenCardfileState& st, const CardIndexEntry& entry, CardBody& out) {
@@ -271,8 +285,9 @@ DiskFile OpenUntitledWorkingFile(std::string& path) {
   return DiskFile(path, DiskFile::Mode::OpenAlways);
 }
 
-CardRecordPacker::CardRecordPacker(DiskFile& working) : working_(working), written_(working.Size()) {
-  buffer_.reserve(2 * kMaxCardRecordBytes);
+CardRecordPacker::CardRecordPacker(DiskFile& working, bool pending)
+    : working_(working), written_(working.Size()), pending_(pending) {
+  buffer_.reserve(std::max<std::size_t>(1 << 20, 2 * kMaxCardRecordBytes));
 }
 
 bool CardRecordPacker::Pack(CardIndexEntry& entry, const CardBody& body) {
@@ -282,13 +297,16 @@ bool CardRecordPacker::Pack(CardIndexEntry& entry, const CardBody& body) {
   const std::size_t size = kCardRecordHead + text.size() + note.size() + 4 * items;
   if (buffer_.size() + size > buffer_.capacity() && !Flush()) return false;
   const std::uint64_t at = written_ + buffer_.size();
-  if (at > 0xFFFFFFFFull - kMaxCardRecordBytes) return false;
+  if (at > 0xFFFFFFFFull - kMaxCardRecordBytes) {
+    ShowMessageFromTable(kMsgWriteFailed);
+    return false;
+  }
   entry.offset = static_cast<std::uint32_t>(at);
   entry.flags = static_cast<std::uint8_t>(kEntryInWorkingFile | (entry.flags & kEntryMarked));
   entry.textLength = static_cast<std::uint16_t>(text.size());
   entry.noteLength = static_cast<std::uint16_t>(note.size());
   entry.itemCount = static_cast<std::uint8_t>(items);
-  buffer_.push_back(static_cast<char>(kMarkCard));
+  buffer_.push_back(static_cast<char>(pending_ ? kMarkCard + kMarkSuperseded : kMarkCard));
   const char* e = reinterpret_cast<const char*>(&entry);
   buffer_.insert(buffer_.end(), e, e + sizeof entry);
   buffer_.insert(buffer_.end(), text.begin(), text.end());

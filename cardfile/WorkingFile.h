@@ -72,6 +72,8 @@ int OpenCardFilePair(const OpenCardfileState& st, CardFilePair& pair);
 // Lengths and offsets are checked against the file; a record that does not lie inside it fails.
 int ReadCardRecordFrom(const OpenCardfileState& st, const DiskFile& file, const CardIndexEntry& entry, CardBody& out);
 int ReadCardRecord(const OpenCardfileState& st, const CardIndexEntry& entry, CardBody& out);
+// The same through a read-ahead window of the file (for walks over many cards).
+int ReadCardRecordAhead(const OpenCardfileState& st, ReadAhead& reader, const CardIndexEntry& entry, CardBody& out);
 // Cuts a stored text at its date stamp mark (DEL).
 void CutAtStampMark(std::string& text);
 
@@ -100,13 +102,15 @@ int WriteFieldNames(OpenCardfileState& st, std::string_view text);
 // written out whenever the next record would not fit. Each entry points at its record at once.
 class CardRecordPacker {
  public:
-  explicit CardRecordPacker(DiskFile& working);
+  // Pending records become live with a batch commit written after them.
+  explicit CardRecordPacker(DiskFile& working, bool pending = false);
   bool Pack(CardIndexEntry& entry, const CardBody& body);
   bool Flush();
 
  private:
   DiskFile& working_;
   std::uint64_t written_;
+  bool pending_;
   std::vector<char> buffer_;
 };
 // Offsets (and flags 4, 12 when marked) of n entries whose records were written one after

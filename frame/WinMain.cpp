@@ -9,6 +9,7 @@
 #include "frame/CommandRouting.h"
 #include "frame/DataFolder.h"
 #include "frame/FrameState.h"
+#include "frame/Help.h"
 #include "frame/MainWindow.h"
 #include "frame/Menus.h"
 #include "frame/MessageBoxes.h"
@@ -57,6 +58,7 @@ void ConnectCardServices()
         }
         SendMessageA(f.statusBar, kStatusProgress, static_cast<WPARAM>(percent), 0);
     };
+    s.showHelp = [](unsigned context) { ShowHelpContext(context); };
     // A stored, added or removed card reaches the advise links through the main window.
     s.notifyCardChanged = [](int cardNumber, int count, const card::CardIndexEntry& entry, int what) {
         if (HWND main = Frame().mainWindow) {

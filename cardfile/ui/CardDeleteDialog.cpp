@@ -81,6 +81,10 @@ INT_PTR CALLBACK fnDelete(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
         EndDialog(dlg, 0);
         return TRUE;
       }
+      if (id == kHelpButton) {
+        ShowCardHelp(404);
+        return TRUE;
+      }
       return FALSE;
     }
     default:

@@ -9,6 +9,7 @@
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/ui/CardBook.h"
+#include "cardfile/ui/CardQueryDialog.h"
 #include "cardfile/ui/CardToolbar.h"
 #include "platform/maker/IntlSettings.h"
 #include "platform/sys/ResourceIds.h"
@@ -178,8 +179,15 @@ int FindCardCommand(HWND owner) {
 int FindNextCard(bool forward) {
   if (!CommitCurrentCard()) return 0;
   OpenCardfileState& st = OpenCardfile();
+  if (st.findState == 2) {
+    // The query's find: the query goes on, unless the search was by names or marks.
+    const bool found = st.findMode != kFindIndexLines && st.findMode != kFindMarked && FindNextQueryCard(false, forward);
+    UpdateFindButtons();
+    FocusBody();
+    return found;
+  }
   if (st.findState != 1) {
-    MessageBeep(0);  // no Find ran in this cardfile (query searches come with the card features)
+    MessageBeep(0);  // no Find ran in this cardfile
     return 0;
   }
   const bool found = SearchOnce(st.findMode, forward);

@@ -189,6 +189,9 @@ INT_PTR CALLBACK fnCardFormat(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
         case IDCANCEL:
           EndDialog(dlg, 0);
           return TRUE;
+        case kHelpButton:
+          ShowCardHelp(440);
+          return TRUE;
         default:
           return FALSE;
       }

@@ -6,7 +6,9 @@
 
 #include "cardfile/CardFeatureStrings.h"
 #include "cardfile/CardIndex.h"
+#include "cardfile/CardFind.h"
 #include "cardfile/CardQuery.h"
+#include "cardfile/CardQueryFind.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardText.h"
@@ -14,6 +16,7 @@
 #include "cardfile/CardsToNewCardfile.h"
 #include "cardfile/WorkingFile.h"
 #include "cardfile/ui/CardBook.h"
+#include "cardfile/ui/CardToolbar.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialogs.h"
@@ -241,6 +244,54 @@ int QueryIntoNewCardfile(HWND owner) {
   SetCursor(old);
   if (made) RefreshCardBook();
   return made;
+}
+
+namespace {
+HWND g_queryOwner = nullptr;  // where the query dialog is asked for again
+inline constexpr unsigned kStrQueryTarget = RID_STRING(1325);
+}  // namespace
+
+int FindNextQueryCard(bool currentFirst, bool forward) {
+  OpenCardfileState& st = OpenCardfile();
+  std::string onScreen;
+  if (HWND body = CardBookBodyEdit()) {
+    onScreen.resize(static_cast<std::size_t>(GetWindowTextLengthA(body)) + 1);
+    onScreen.resize(static_cast<std::size_t>(GetWindowTextA(body, onScreen.data(), static_cast<int>(onScreen.size()))));
+  }
+  HCURSOR old = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  const int found = FindQueryCard(st, onScreen, currentFirst, forward);
+  SetCursor(old);
+  if (found == kQueryDeclined) return 0;
+  if (found == kQueryNoMatch) {
+    std::string what = CardString(kStrQueryTarget);
+    what.resize(FitCharacters(what, 40));
+    ShowMessageFromTable(kMsgSearchTextNotFound, what);
+    SetFindState(st, 0, 0);
+    UpdateFindButtons();
+    RefreshCardBook();
+    if (g_queryOwner) PostMessageA(g_queryOwner, WM_COMMAND, 502, 0);
+    return 0;
+  }
+  if (found != st.currentCard && !GoToCard(found)) {
+    ShowMessageFromTable(kMsgOutOfMemory);
+    return 0;
+  }
+  RedrawCurrentCard();
+  return 1;
+}
+
+int FindCardByQuery(HWND owner) {
+  if (RunQueryDialog(owner, kQueryModeFind) != IDOK) return 0;
+  g_queryOwner = owner;
+  OpenCardfileState& st = OpenCardfile();
+  st.findMode = kFindCardTexts;
+  const int found = FindNextQueryCard(true, true);
+  if (found) {
+    SetFindState(st, 2, kFindCardTexts);
+    UpdateFindButtons();
+  }
+  if (HWND body = CardBookBodyEdit()) SetFocus(body);
+  return found;
 }
 
 }  // namespace card

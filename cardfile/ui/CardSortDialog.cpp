@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cardfile/CardIndex.h"
+#include "cardfile/CardServices.h"
 #include "cardfile/CardSortChoice.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardText.h"
@@ -181,6 +182,9 @@ INT_PTR CALLBACK SortCardfileDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
         }
         case IDCANCEL:
           EndDialog(dlg, 0);
+          return TRUE;
+        case kHelpButton:
+          ShowCardHelp(412);
           return TRUE;
         default:
           return FALSE;

@@ -19,6 +19,9 @@
 #include "cardfile/ui/CardFormatDialog.h"
 #include "cardfile/ui/CardMessageBoxes.h"
 #include "cardfile/ui/CardQueryDialog.h"
+#include "cardfile/ui/CardExtractDialogs.h"
+#include "cardfile/ui/CardMoveDelete.h"
+#include "cardfile/ui/CardReorderFieldsDialog.h"
 #include "cardfile/ui/CardSortDialog.h"
 #include "frame/shared/TextEdition.h"
 #include "platform/sys/File.h"
@@ -330,6 +333,11 @@ int CardFeatureCommand(HWND owner, UINT command, LPARAM) {
     case 404: return DeleteCardsCommand(owner), 1;
     case 412: return RunSortDialog(owner), 1;
     case 402: return RunCardFormatDialog(owner), 1;
+    case 408: return ReorderFieldsCommand(owner), 1;
+    case 415: return MoveCardsCommand(owner), 1;
+    case 502: return FindCardByQuery(owner), 1;
+    case 505: return TextSearchIntoNewCardfile(owner), 1;
+    case 508: return ExtractIntoNewCardfile(owner), 1;
     default: return 0;
   }
 }

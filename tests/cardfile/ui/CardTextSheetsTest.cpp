@@ -15,12 +15,20 @@
 #include "cardfile/WorkingFile.h"
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/CardQuery.h"
+#include "cardfile/ui/CardBookCommands.h"
 #include "cardfile/ui/CardDeleteDialog.h"
+#include "cardfile/ui/CardMatchFieldDialog.h"
+#include "cardfile/ui/CardExtractDialogs.h"
+#include "cardfile/ui/CardFindDialog.h"
+#include "cardfile/ui/CardMoveDelete.h"
+#include "cardfile/ui/CardReorderFieldsDialog.h"
 #include "cardfile/ui/CardFormatDialog.h"
 #include "cardfile/ui/CardQueryDialog.h"
 #include "cardfile/ui/CardSortDialog.h"
 #include "cardfile/ui/CardUndoCommand.h"
 #include "cardfile/ui/CardTextSheets.h"
+#include "platform/sys/ResourceIds.h"
+#include "platform/win/CommCtrl.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/TestSupport.h"
@@ -64,6 +72,7 @@ class CardTextSheetsTest : public ::testing::Test {
       ASSERT_NE(RegisterClassA(&wc), 0);
       registered = true;
     }
+    TheCardfileSet() = CardfileSet{};  // every test starts with a set of its own
     ASSERT_EQ(NewCardBook(OpenCardfile(), "Name\r\nPhone\r\n"), 1);
     host_ = CreateWindowExA(0, "HvCardSheetsTestHost", "Cards", WS_OVERLAPPEDWINDOW, 0, 0, 800, 500, nullptr, nullptr,
                             nullptr, nullptr);
@@ -257,4 +266,231 @@ TEST_F(CardTextSheetsTest, TheCardFormatDialogAddsAFieldToEveryCard) {
   CardBody body;
   ASSERT_EQ(ReadCardRecord(st, st.index[1], body), 1);
   EXPECT_EQ(body.text, "Baker\r\n\r\nOslo\r\n");
+}
+
+// A card dropped on another cardfile's tab: the fields that share a name pair by themselves,
+// the user pairs the rest in the field-matching dialog, and the target becomes the open one.
+TEST_F(CardTextSheetsTest, ACardDroppedOnATabMovesThereWithItsFieldsPaired) {
+  SetCardDropCopies(false);  // as at start-up: drops move
+  std::ofstream(dir_ + "/s.csv", std::ios::binary) << "Name,City\r\nAdams,Rome\r\nBaker,Oslo\r\n";
+  std::ofstream(dir_ + "/t.csv", std::ios::binary) << "Phone,Name,Town\r\n555,Young,Lyon\r\n";
+  std::string from = "s";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return dir_ + "/" + from + (save ? ".hcf" : ".csv"); });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  from = "t";
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  CardfileSet& set = TheCardfileSet();
+  const int source = FindCardfileInSet(set, dir_ + "/s.hcf"), target = FindCardfileInSet(set, dir_ + "/t.hcf");
+  ASSERT_GE(source, 0);
+  ASSERT_GE(target, 0);
+  ASSERT_EQ(SwitchCardfileTab(source), 1);
+  SelectCard(0);  // Adams
+  bool shown = false;
+  SetMatchFieldDialogShownForTest([&](HWND dlg) {
+    shown = true;
+    hv::test::PumpUntilIdle();
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 12, LB_GETCOUNT, 0, 0), 1);   // City
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 312, LB_GETCOUNT, 0, 0), 2);  // Phone, Town
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 461, LB_GETCOUNT, 0, 0), 1);  // Name = Name
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 460)));
+    SendDlgItemMessageA(dlg, 12, LB_SETCURSEL, 0, 0);
+    SendDlgItemMessageA(dlg, 312, LB_SETCURSEL, 1, 0);  // Town
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(12, LBN_SELCHANGE), 0);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, 460)));
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(460, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 460)));
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 461, LB_GETCOUNT, 0, 0), 2);
+    hv::test::PumpUntilIdle();
+    hv::test::SavePng(hv::test::GrabWindow(dlg), "field_matching.png");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(MoveCardsToCardfileTab(target, false), 1);
+  SetMatchFieldDialogShownForTest(nullptr);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(set.current, target);
+  const OpenCardfileState& st = OpenCardfile();
+  ASSERT_EQ(st.CardCount(), 2);
+  EXPECT_STREQ(st.index[1].line, "Adams, Rome");  // no phone: after "555, Young, Lyon"
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(st, st.index[1], body), 1);
+  EXPECT_EQ(body.text, "\r\nAdams\r\nRome\r\n");
+  // The source gave the card up.
+  OpenCardfileState left;
+  RestoreCardfileState(left, set.records[source]);
+  ASSERT_EQ(left.CardCount(), 1);
+  EXPECT_STREQ(left.index[0].line, "Baker, Oslo");
+  // Cancelling the dialog moves nothing.
+  ASSERT_EQ(SwitchCardfileTab(source), 1);
+  SetMatchFieldDialogShownForTest([](HWND dlg) { PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0); });
+  EXPECT_EQ(MoveCardsToCardfileTab(target, false), 0);
+  SetMatchFieldDialogShownForTest(nullptr);
+  EXPECT_EQ(OpenCardfile().CardCount(), 1);
+}
+
+// Command 408: the fields taken into a new order (those left over follow), every card with them.
+TEST_F(CardTextSheetsTest, TheReorderDialogPutsEveryCardsFieldsInTheChosenOrder) {
+  std::ofstream(dir_ + "/r.csv", std::ios::binary) << "Name,City,Phone\r\nAdams,Rome,1\r\nBaker,Oslo,2\r\n";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return dir_ + (save ? "/r.hcf" : "/r.csv"); });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  const auto click = [](HWND dlg, int id) {
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+  };
+  SetReorderDialogShownForTest([&](HWND dlg) {
+    hv::test::PumpUntilIdle();
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+    SendDlgItemMessageA(dlg, 12, LB_SETCURSEL, 2, 0);  // Phone
+    click(dlg, 308);
+    SendDlgItemMessageA(dlg, 12, LB_SETCURSEL, 1, 0);  // City
+    click(dlg, 308);
+    click(dlg, 463);  // City above Phone
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+    int helped = 0;
+    Services().showHelp = [&](unsigned context) { helped = static_cast<int>(context); };
+    click(dlg, kHelpButton);
+    EXPECT_EQ(helped, 408);
+    hv::test::PumpUntilIdle();
+    hv::test::SavePng(hv::test::GrabWindow(dlg), "reorder_fields.png");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(CardFeatureCommand(host_, 408, 0), 1);
+  SetReorderDialogShownForTest(nullptr);
+  const OpenCardfileState& st = OpenCardfile();
+  std::string names;
+  ASSERT_EQ(ReadFieldNames(st, names), 1);
+  EXPECT_EQ(names, "City\r\nPhone\r\nName\r\n");
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(st, st.index[0], body), 1);
+  EXPECT_EQ(body.text, "Rome\r\n1\r\nAdams\r\n");
+  // Cancel changes nothing.
+  SetReorderDialogShownForTest([](HWND dlg) { PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0); });
+  ASSERT_EQ(CardFeatureCommand(host_, 408, 0), 1);
+  SetReorderDialogShownForTest(nullptr);
+  ASSERT_EQ(ReadFieldNames(OpenCardfile(), names), 1);
+  EXPECT_EQ(names, "City\r\nPhone\r\nName\r\n");
+}
+
+// Command 415: all cards copied into a cardfile with the same fields; the source keeps them and
+// a later drop copies too.
+TEST_F(CardTextSheetsTest, TheMoveDialogCopiesAllCardsAndTheChoiceStaysForDrops) {
+  std::ofstream(dir_ + "/a.csv", std::ios::binary) << "Name,City\r\nAdams,Rome\r\nBaker,Oslo\r\n";
+  std::ofstream(dir_ + "/b.csv", std::ios::binary) << "Name,City\r\nYoung,Lyon\r\n";
+  std::string from = "b";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return dir_ + "/" + from + (save ? ".hcf" : ".csv"); });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  from = "a";
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  CardfileSet& set = TheCardfileSet();
+  const int source = set.current, target = FindCardfileInSet(set, dir_ + "/b.hcf");
+  ASSERT_GE(target, 0);
+  bool matched = false;
+  SetMatchFieldDialogShownForTest([&](HWND dlg) {
+    matched = true;
+    PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  SetMoveDialogShownForTest([&](HWND dlg) {
+    hv::test::PumpUntilIdle();
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, kMoveMarked)));    // nothing marked
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, kMoveSelected)));  // no rows chosen
+    EXPECT_EQ(IsDlgButtonChecked(dlg, kMoveCurrent), BST_CHECKED);
+    SendMessageA(dlg, WM_COMMAND, IDOK, 0);  // no cardfile chosen: stays open
+    EXPECT_TRUE(IsWindow(dlg));
+    HWND list = GetDlgItem(dlg, 12);
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED;
+    item.state = LVIS_SELECTED;
+    SendMessageA(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+    CheckRadioButton(dlg, kMoveCurrent, kMoveAll, kMoveAll);
+    CheckDlgButton(dlg, 310, BST_CHECKED);
+    hv::test::PumpUntilIdle();
+    hv::test::SavePng(hv::test::GrabWindow(dlg), "move_cards.png");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(CardFeatureCommand(host_, 415, 0), 1);
+  SetMoveDialogShownForTest(nullptr);
+  SetMatchFieldDialogShownForTest(nullptr);
+  EXPECT_FALSE(matched);  // the same fields pair by themselves
+  EXPECT_EQ(set.current, target);
+  std::vector<std::string> lines;
+  for (const auto& e : OpenCardfile().index) lines.emplace_back(e.line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Adams, Rome", "Baker, Oslo", "Young, Lyon"}));
+  OpenCardfileState kept;
+  RestoreCardfileState(kept, set.records[source]);
+  EXPECT_EQ(kept.CardCount(), 2);
+  // A drop now copies the current card back.
+  ASSERT_EQ(MoveCardsToCardfileTab(source, false), 1);
+  EXPECT_EQ(set.current, source);
+  EXPECT_EQ(OpenCardfile().CardCount(), 3);
+}
+
+// Commands 505 and 508: cards whose text holds a word, and a range of names, into new cardfiles.
+TEST_F(CardTextSheetsTest, TextAndNameRangeSearchesMakeNewCardfiles) {
+  std::ofstream(dir_ + "/e.csv", std::ios::binary) << "Name,City\r\nAdams,Rome\r\nBaker,Oslo\r\nClark,Rome\r\nDavis,Lyon\r\n";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return dir_ + (save ? "/e.hcf" : "/e.csv"); });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  CardfileSet& set = TheCardfileSet();
+  const int source = set.current;
+  const auto lines = [] {
+    std::vector<std::string> out;
+    for (const auto& e : OpenCardfile().index) out.emplace_back(e.line);
+    return out;
+  };
+  SetExtractDialogShownForTest([](HWND dlg) {
+    hv::test::PumpUntilIdle();
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));  // no text yet
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 451)));   // nothing marked
+    SetDlgItemTextA(dlg, 11, "rome");
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(11, EN_CHANGE), 0);
+    CheckRadioButton(dlg, 440, 452, 441);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+    hv::test::PumpUntilIdle();
+    hv::test::SavePng(hv::test::GrabWindow(dlg), "text_search.png");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(CardFeatureCommand(host_, 505, 0), 1);
+  EXPECT_NE(set.current, source);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"Adams, Rome", "Clark, Rome"}));
+  // While the untitled cardfile exists neither runs.
+  EXPECT_EQ(ExtractIntoNewCardfile(host_), 0);
+  EXPECT_EQ(LastMessage(), RID_STRING(2703));
+  set.records.pop_back();
+  set.current = source;
+  RestoreCardfileState(OpenCardfile(), set.records[source]);
+  SetExtractDialogShownForTest([](HWND dlg) {
+    hv::test::PumpUntilIdle();
+    SetDlgItemTextA(dlg, 111, "Clark");  // given the wrong way round
+    SetDlgItemTextA(dlg, 112, "B");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(CardFeatureCommand(host_, 508, 0), 1);
+  SetExtractDialogShownForTest(nullptr);
+  EXPECT_NE(set.current, source);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"Baker, Oslo", "Clark, Rome"}));
+}
+
+// Command 502: the query finds the next card that meets it; Find Previous goes on with it.
+TEST_F(CardTextSheetsTest, TheQuerysFindMovesToMatchingCardsAndFindNextGoesOn) {
+  std::ofstream(dir_ + "/q.csv", std::ios::binary) << "Name,City\r\nAdams,Rome\r\nBaker,Oslo\r\nClark,Rome\r\nDavis,Lyon\r\n";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return dir_ + (save ? "/q.hcf" : "/q.csv"); });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  SelectCard(1);  // Baker
+  SetQueryDialogShownForTest([](HWND dlg) {
+    hv::test::PumpUntilIdle();
+    SendDlgItemMessageA(dlg, 100, CB_SETCURSEL, 2, 0);  // City
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(100, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 100)));
+    SendDlgItemMessageA(dlg, 101, CB_SETCURSEL, 0, 0);  // contains
+    SetDlgItemTextA(dlg, 102, "rome");
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(102, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 102)));
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(CardFeatureCommand(host_, 502, 0), 1);
+  SetQueryDialogShownForTest(nullptr);
+  EXPECT_EQ(OpenCardfile().currentCard, 2);  // Clark
+  EXPECT_EQ(OpenCardfile().findState, 2);
+  EXPECT_EQ(FindNextCard(false), 1);
+  EXPECT_EQ(OpenCardfile().currentCard, 0);  // Adams
 }
