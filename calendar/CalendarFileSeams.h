@@ -1,11 +1,11 @@
 // What the calendar's file commands need of pieces built elsewhere: the pick-lists of the entry
-// dialogs and the glance views' print styles. CalendarFileSeamsPlaceholder.cpp answers until
-// they are built.
+// dialogs (panes/ui/CalendarPickListFiles.cpp) and the glance views' print styles (the glance
+// window).
 #pragma once
 
 #include <string>
 
-// Reads the pick-lists of the calendar at basePath: 1, -3 a damaged file (the lists stay).
+// Reads the pick-lists of the calendar at basePath: 1, 0 (lists kept) when its file is damaged.
 int LoadCalendarPickLists(const std::string& basePath);
 // Writes them into the calendar at basePath: 1 written, 0 failed.
 int SaveCalendarPickLists(const std::string& basePath);

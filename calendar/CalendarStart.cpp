@@ -13,6 +13,7 @@ void StartCalendarServices() {
   InstallScheduleDayEngine();
   InstallOlderCalendarUpgrade();
   InstallCalendarWindowServices();
+  InstallCalendarPrintSources();
   store::StoreHooks& hooks = store::CurrentStoreHooks();
   hooks.showUpgradeMessage = [](const std::string& text) { CalMessageText(nullptr, text, MB_OK | MB_ICONEXCLAMATION); };
   hooks.markPaneModified = MarkCalendarPaneModified;

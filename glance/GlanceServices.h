@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/maker/TimeTypes.h"
 #include "platform/win/Windows.h"
@@ -25,6 +26,8 @@ void SetGlanceView(int kind, TimeValue date);
 void LayoutGlanceWindow();
 // Before the program closes: the view settings are kept; 1 lets it close.
 int GlanceWindowClose();
+// Writes the print styles and view settings in use into the calendar at basePath: 1, 0 failed.
+int SaveCurrentPrintStyles(const std::string& basePath);
 HWND GlanceWindow();
 // The glance font dialog over the week's or the month's fonts; nonzero for OK.
 int ChooseGlanceWindowFonts(HWND owner, bool week);

@@ -2,6 +2,7 @@
 // layout table, and in each box the day's holidays, timed entries, calls and day-list items (or
 // their counts) drawn by the day blocks from the day feeds.
 #include "glance/GlanceServices.h"
+#include "calendar/CalendarFileSeams.h"
 
 #include <algorithm>
 #include <ctime>
@@ -466,6 +467,14 @@ int GlanceWindowClose() {
   return 1;
 }
 
+// The calendar's save writes the styles in use with it. Before the glance page is made none are
+// in use, and the calendar's file keeps its own.
+int SaveCurrentPrintStyles(const std::string& basePath) {
+  GlanceState& g = G();
+  if (!g.window || basePath.empty()) return 1;
+  return SaveAllGlanceSettings(cal::PlannerIniPath(basePath), g.styles, g.week, g.month) ? 1 : 0;
+}
+
 int PrintGlanceLayout(HWND owner, int layoutCode) {
   GlanceState& g = G();
   StyleIndex index;
@@ -506,3 +515,5 @@ int GlanceShownKind() { return G().kind; }
 void SetGlanceOpenDay(std::function<void(TimeValue)> open) { OpenDay() = std::move(open); }
 
 }  // namespace glance
+
+int SaveGlancePrintStyles(const std::string& basePath) { return glance::SaveCurrentPrintStyles(basePath); }

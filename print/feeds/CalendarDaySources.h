@@ -38,7 +38,7 @@ struct CalendarDaySources {
 
 // The hooks in use; tests and the calendar replace them.
 CalendarDaySources& DaySources();
-// Puts the placeholders back.
+// Takes the calendar's readers out again.
 void ResetDaySources();
 
 }  // namespace print

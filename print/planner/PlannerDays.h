@@ -1,7 +1,7 @@
 // What the planner and ring-binder page writers read of a day: its timed entries, calls, day-list
 // items, to-do lists and holiday text. Every writer reads days through ReadPlannerDay so that one
-// source serves them all; until the calendar's day feeds serve this, no source is set and every
-// day reads as unusable (its panels print empty frames).
+// source serves them all: the calendar sets it to its day feeds when it starts. Without a source
+// every day reads as unusable (its panels print empty frames).
 #pragma once
 
 #include <array>
@@ -60,7 +60,8 @@ void SetPlannerDaySource(PlannerDaySource source);
 PlannerDay ReadPlannerDay(TimeValue day, unsigned parts);
 
 // The schedule pane's shown hours and line interval (minutes) that the pocket-planner schedule
-// uses; set by the calendar, 8:00 to 18:00 every 30 minutes until then.
+// uses; the calendar's source keeps it to the pane's settings, 8:00 to 18:00 every 30 minutes
+// without a calendar.
 struct ScheduleGrid {
   int startHour = 8, endHour = 18, interval = 30;
 };

@@ -1,11 +1,11 @@
-// The calendar's dated periods, holidays and call labels are not built yet: no periods, no
-// holidays, no labels.
+// The hooks start empty-handed: before a calendar installs its readers there is no calendar, so
+// no periods, no holidays and no labels.
 #include "print/feeds/CalendarDaySources.h"
 
 namespace print {
 
 namespace {
-CalendarDaySources Placeholders() {
+CalendarDaySources NoCalendar() {
   CalendarDaySources s;
   s.loadDatedPeriods = [](const std::string&, std::vector<DatedPeriod>& periods) {
     periods.clear();
@@ -24,10 +24,10 @@ CalendarDaySources Placeholders() {
 }  // namespace
 
 CalendarDaySources& DaySources() {
-  static CalendarDaySources sources = Placeholders();
+  static CalendarDaySources sources = NoCalendar();
   return sources;
 }
 
-void ResetDaySources() { DaySources() = Placeholders(); }
+void ResetDaySources() { DaySources() = NoCalendar(); }
 
 }  // namespace print
