@@ -4,7 +4,6 @@
 
 namespace print {
 
-int PrintCards(HDC, HDC) { return 0; }
 void PrintNotePages(HDC, HDC, const void*) {}
 void RunNotesPageSetup(HWND) {}
 int PrintCalendarView(HWND) { return 0; }
@@ -33,6 +32,5 @@ void PrintPocketPlannerPages(HDC, HDC, void*) {}
 void PrintPocketPlannerPagesAlt(HDC, HDC, void*) {}
 void PrintDeskPlannerPages(HDC, HDC, void*) {}
 void PrintDeskPlannerPagesAlt(HDC, HDC, void*) {}
-int FindCardNameRange(const char*, const char*) { return 0; }
 
 }  // namespace print
