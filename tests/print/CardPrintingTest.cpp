@@ -5,6 +5,7 @@
 #include "cardfile/CardfileOpening.h"
 #include "cardfile/CardfileState.h"
 #include "cardfile/WorkingFile.h"
+#include "platform/maker/IntlSettings.h"
 #include "platform/maker/ui/DateControls.h"
 #include "print/PrintServices.h"
 #include "print/cards/CardPageWriter.h"
@@ -147,6 +148,83 @@ TEST_F(CardPrinting, TheDialogRefusesMarginsThatDoNotFitAndPrintsTheCurrentCard)
   EXPECT_TRUE(text.contains("Name:Baker")) << text.toStdString();
   EXPECT_TRUE(text.contains("2of3")) << text.toStdString();
   EXPECT_FALSE(text.contains("Clark"));
+}
+
+TEST_F(CardPrinting, TurningTheTextOffPrintsTheNotesAndAnEmptyNameRangeWarnsAndStays) {
+  OpenCards({"Adams", "Baker"});
+  std::vector<std::string> steps;
+  OnNextDialog([&](HWND dialog) {
+    SendMessageA(dialog, WM_COMMAND, 101, 0);
+    EXPECT_TRUE(print::CardPrint().printNote);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 112)));
+    SendMessageA(dialog, WM_COMMAND, 101, 0);
+    EXPECT_TRUE(print::CardPrint().printText);
+    EXPECT_TRUE(print::CardPrint().printNote);  // stays on
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 112)));
+    CheckRadioButton(dialog, 103, 107, 104);
+    SendMessageA(dialog, WM_COMMAND, 104, 0);
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);  // no first name: nothing happens
+    EXPECT_TRUE(IsWindow(dialog));
+    SetDlgItemTextA(dialog, 109, "Q");
+    hv::test::ClearMessageBoxes();
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);  // no card from Q on: warned, the dialog stays
+    EXPECT_TRUE(IsWindow(dialog));
+    EXPECT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(print::PrintCards(nullptr, nullptr), 0);
+  EXPECT_TRUE(Files().isEmpty());
+}
+
+TEST_F(CardPrinting, StoredFontsSurviveCancelAndDamagedSettingsReadAsDefaults) {
+  OpenCards({"Adams"});
+  OnNextDialog([&](HWND dialog) {
+    // What the font box leaves: font 1 at 20 points on the printer.
+    HDC info = print::GetPrinterInfoDC();
+    print::CardPrint().fonts[1].lfHeight = -((GetDeviceCaps(info, LOGPIXELSY) * 20 + 36) / 72);
+    DeleteDC(info);
+    print::CardPrint().fontsChanged = true;
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(print::PrintCards(nullptr, nullptr), 0);
+  print::LoadCardFonts();
+  EXPECT_EQ(print::CardPrint().fonts[1].lfHeight, 20);
+  const int defaultSize = print::CardPrint().fonts[0].lfHeight;
+  struct Case { const char* face; const char* size; const char* bold; };
+  const std::string longFace(200, 'x');
+  for (const Case& c : {Case{"", "0", "zz"}, Case{longFace.c_str(), "100000", "-1"}, Case{"Serif", "abc", "1"}}) {
+    IntlWriteStringSetting(print::PrintResources(), 20010, 20015, c.face);
+    IntlWriteStringSetting(print::PrintResources(), 20010, 20016, c.size);
+    IntlWriteStringSetting(print::PrintResources(), 20010, 20017, c.bold);
+    print::LoadCardFonts();
+    EXPECT_EQ(print::CardPrint().fonts[1].lfHeight, defaultSize) << c.size;
+    EXPECT_LE(std::strlen(print::CardPrint().fonts[1].lfFaceName), 31u);
+  }
+}
+
+TEST_F(CardPrinting, ThePreviewShowsTheCardPagesAndCountsThemOnItsFirstPaint) {
+  OpenCards({"A1", "A2", "A3", "A4", "A5", "A6", "A7"}, "A note\r\nof two lines");
+  print::CardPrintSettings& s = print::CardPrint();
+  s.rangeStart = 0;
+  s.rangeEnd = 7;
+  s.layout = 3;
+  s.printNote = true;
+  print::LoadCardFonts();
+  print::ConvertCardFonts(0);
+  print::PrintJobState& job = print::JobState();
+  job.jobKind = print::kCardsJob;
+  job.pageShown = 1;
+  job.pageCount = print::kUnknownPageCount;
+  print::RegisterCardPreviewWriter();
+  int counted = 0;
+  OnNextDialog([&](HWND dialog) {
+    hv::test::PumpUntilIdle();
+    hv::test::SavePng(hv::test::GrabWindow(dialog), "preview_cards.png");
+    counted = print::JobState().pageCount;
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  print::RunPrintPreview(main_);
+  EXPECT_EQ(counted, 3);
 }
 
 }  // namespace
