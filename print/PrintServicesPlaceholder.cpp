@@ -4,8 +4,6 @@
 
 namespace print {
 
-void PrintNotePages(HDC, HDC, const void*) {}
-void RunNotesPageSetup(HWND) {}
 int PrintCalendarView(HWND) { return 0; }
 int RunBinderPrint(HWND) { return 0; }
 int RunCalendarPrint(HWND) { return 0; }
