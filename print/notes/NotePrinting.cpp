@@ -188,6 +188,8 @@ void PrintNotePages(HDC output, HDC reference, const void* request) {
     }
     output = reference = own;
     g_run.printing = true;
+    // The notebook does not yet say when its current note changed: a print takes it afresh.
+    g_noteCopied = false;
   }
   g_run.reference = reference;
   if (r.scope == 0 && !IsPrintAborted()) {
