@@ -7,12 +7,6 @@ namespace print {
 int PrintCalendarView(HWND) { return 0; }
 int RunBinderPrint(HWND) { return 0; }
 int RunCalendarPrint(HWND) { return 0; }
-void LoadDayViewPrintSettings(void*) {}
-void SaveDayViewPrintSettings(const char*, const void*) {}
-void LoadWeekViewPrintSettings(void*) {}
-void SaveWeekViewPrintSettings(const char*, const void*) {}
-void LoadMonthViewPrintSettings(void*) {}
-void SaveMonthViewPrintSettings(const char*, const void*) {}
 void LoadRingBinderWeekSettings(void*) {}
 void SaveRingBinderWeekSettings(const char*, const void*) {}
 void LoadRingBinderMonthSettings(void*) {}
