@@ -1,5 +1,6 @@
 #include "print/views/CalendarViewPrintSettings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +106,30 @@ void ScaleViewPrintFont(LOGFONTA& font) {
   const bool bold = font.lfWeight != 0;
   font.lfHeight = (dpi * font.lfHeight + 36) / -72;
   font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+}
+
+void ConvertViewPrintFont(CalendarViewPrintSettings& record, LOGFONTA& font, int index, int direction) {
+  if (index < 0 || index >= static_cast<int>(record.fonts.size())) return;
+  HDC info = GetPrinterInfoDC();
+  if (!info) return;
+  DeleteDC(info);
+  HDC screen = GetDC(nullptr);
+  const int dpi = std::max(1, GetDeviceCaps(screen, LOGPIXELSY));
+  ReleaseDC(nullptr, screen);
+  LOGFONTA& stored = record.fonts[static_cast<std::size_t>(index)];
+  if (direction == 0) {
+    font = stored;
+    font.lfHeight = (dpi * stored.lfHeight + 36) / -72;
+    font.lfWeight = stored.lfWeight ? FW_BOLD : FW_NORMAL;
+  } else {
+    stored = font;
+    stored.lfHeight = (dpi / 2 + std::abs(static_cast<int>(font.lfHeight)) * 72) / dpi;
+    stored.lfWeight = font.lfWeight > FW_NORMAL ? 1 : 0;
+  }
+}
+
+void ConvertViewPrintFontSlots(CalendarViewPrintSettings& record, LOGFONTA* fontSlots, int count, int direction) {
+  for (int n = 0; fontSlots && n < count; ++n) ConvertViewPrintFont(record, fontSlots[n], n, direction);
 }
 
 void LoadDayViewPrintSettings(void* record) {

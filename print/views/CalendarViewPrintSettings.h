@@ -35,5 +35,11 @@ void LoadViewPrintSettings(UINT section, int fontCount, CalendarViewPrintSetting
 void SaveViewPrintSettings(UINT section, int fontCount, const CalendarViewPrintSettings& record);
 // A stored font in device units, in place: the printer's resolution, or the screen's without one.
 void ScaleViewPrintFont(LOGFONTA& font);
+// Between the record's font `index` and a font of the font dialogs at the screen's resolution:
+// direction 0 fills `font` from the record, 1 takes `font` back into it. Nothing happens
+// without a printer.
+void ConvertViewPrintFont(CalendarViewPrintSettings& record, LOGFONTA& font, int index, int direction);
+// The same for fonts 0 to count - 1 and an array of as many.
+void ConvertViewPrintFontSlots(CalendarViewPrintSettings& record, LOGFONTA* fontSlots, int count, int direction);
 
 }  // namespace print

@@ -118,6 +118,7 @@ TEST_F(CardPrinting, ALongNoteContinuesOnTheNextPageAndNarrowColumnsStillEnd) {
 TEST_F(CardPrinting, TheDialogRefusesMarginsThatDoNotFitAndPrintsTheCurrentCard) {
   OpenCards({"Adams", "Baker", "Clark"});
   card::OpenCardfile().currentCard = 1;
+  card::OpenCardfile().findMode = 7;  // printing leaves the card search's find mode alone
   bool stayed = false;
   OnNextDialog([&](HWND dialog) {
     hv::test::SavePng(hv::test::GrabWindow(dialog), "dlg_print_cards.png");
@@ -139,6 +140,7 @@ TEST_F(CardPrinting, TheDialogRefusesMarginsThatDoNotFitAndPrintsTheCurrentCard)
   });
   EXPECT_EQ(print::PrintCards(nullptr, nullptr), 1);
   EXPECT_TRUE(stayed);
+  EXPECT_EQ(card::OpenCardfile().findMode, 7);
   ASSERT_EQ(Files().size(), 1);
   QPdfDocument doc;
   ASSERT_EQ(doc.load(out_.path() + "/" + Files().first()), QPdfDocument::Error::None);

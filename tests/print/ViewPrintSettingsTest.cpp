@@ -83,4 +83,24 @@ TEST_F(ViewPrintSettings, StoredSizesBecomePrinterHeights) {
   EXPECT_EQ(font.lfWeight, FW_BOLD);
 }
 
+TEST_F(ViewPrintSettings, DialogFontsGoThroughScreenUnitsAndBack) {
+  CalendarViewPrintSettings record;
+  for (int n = 0; n < 7; ++n) record.fonts[n].lfHeight = 7 + n, record.fonts[n].lfWeight = n == 2;
+  LOGFONTA dialogFonts[7] = {};
+  print::ConvertViewPrintFontSlots(record, dialogFonts, 7, 0);
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(dialogFonts[3].lfHeight, (dpi * 10 + 36) / -72);
+  EXPECT_EQ(dialogFonts[2].lfWeight, FW_BOLD);
+  EXPECT_EQ(dialogFonts[1].lfWeight, FW_NORMAL);
+  dialogFonts[5].lfHeight = (dpi * 14 + 36) / -72;
+  dialogFonts[5].lfWeight = FW_BOLD;
+  print::ConvertViewPrintFontSlots(record, dialogFonts, 7, 1);
+  EXPECT_EQ(record.fonts[5].lfHeight, 14);
+  EXPECT_EQ(record.fonts[5].lfWeight, 1);
+  EXPECT_EQ(record.fonts[3].lfHeight, 10);
+  EXPECT_EQ(record.fonts[2].lfWeight, 1);
+}
+
 }  // namespace
