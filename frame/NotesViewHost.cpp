@@ -17,6 +17,7 @@
 #include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NotesFileCommands.h"
 #include "notes/ui/NotesView.h"
+#include "print/PrintServices.h"
 
 namespace frame {
 
@@ -96,6 +97,15 @@ int NotepadCommand(HWND, UINT command, LPARAM lp)
 {
     if (Neighbours().viewCommand(303, command, lp)) return 1;  // a stand-in took it
     if (!NotesRun()) return 0;
+    // Page Setup and the preview's Print of the current note are printing's.
+    if (command == 4006) {
+        print::RunNotesPageSetup(Frame().mainWindow);
+        return 1;
+    }
+    if (command == print::kCmdPrintCurrentNote) {
+        print::PrintNotePages(nullptr, nullptr, nullptr);
+        return 1;
+    }
     const int taken = notes::NotepadCommand(command, lp);
     if (taken && ChangesCaption(command)) {
         UpdateMainCaption();

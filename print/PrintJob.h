@@ -54,6 +54,8 @@ PrintJobState& JobState();
 // Printer choice.
 void ChoosePrinter(HWND owner);
 void ChoosePrinterFromDialog(HWND owner);
+// Makes a printer dialog's result the held printer, as a confirmed Print Setup does.
+void TakeDialogResult(HWND owner, HGLOBAL devNames, HGLOBAL devMode);
 // Resizes `destination` to length + 1 zero-filled bytes and copies length bytes of `source`;
 // false (nothing copied) when the block cannot be resized.
 bool CopyGlobalBlock(HGLOBAL* destination, HGLOBAL source, LONG length);

@@ -4,17 +4,7 @@
 
 namespace print {
 
-int PrintCards(HDC, HDC) { return 0; }
-void PrintNotePages(HDC, HDC, const void*) {}
-void RunNotesPageSetup(HWND) {}
 int PrintCalendarView(HWND) { return 0; }
 int RunCalendarPrint(HWND) { return 0; }
-void LoadDayViewPrintSettings(void*) {}
-void SaveDayViewPrintSettings(const char*, const void*) {}
-void LoadWeekViewPrintSettings(void*) {}
-void SaveWeekViewPrintSettings(const char*, const void*) {}
-void LoadMonthViewPrintSettings(void*) {}
-void SaveMonthViewPrintSettings(const char*, const void*) {}
-int FindCardNameRange(const char*, const char*) { return 0; }
 
 }  // namespace print

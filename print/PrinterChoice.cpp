@@ -17,6 +17,16 @@ bool Names(HGLOBAL block, std::string* driver, std::string* device, std::string*
   return hv::ReadDevNames(block, driver, device, port);
 }
 
+template <class F>
+void WithDevMode(HGLOBAL block, F f) {
+  if (!block || GlobalSize(block) < sizeof(DEVMODEA)) return;
+  auto* dm = static_cast<DEVMODEA*>(GlobalLock(block));
+  if (dm) f(*dm);
+  GlobalUnlock(block);
+}
+
+}  // namespace
+
 // Fills the held blocks from a dialog's result, as a confirmed Print Setup does.
 void TakeDialogResult(HWND owner, HGLOBAL devNames, HGLOBAL devMode) {
   HeldPrinter& h = Held();
@@ -33,16 +43,6 @@ void TakeDialogResult(HWND owner, HGLOBAL devNames, HGLOBAL devMode) {
   h.devModeSize = std::max<LONG>(size, 0);
   if (h.devModeSize) CopyGlobalBlock(&h.devModeBlock, devMode, h.devModeSize);
 }
-
-template <class F>
-void WithDevMode(HGLOBAL block, F f) {
-  if (!block || GlobalSize(block) < sizeof(DEVMODEA)) return;
-  auto* dm = static_cast<DEVMODEA*>(GlobalLock(block));
-  if (dm) f(*dm);
-  GlobalUnlock(block);
-}
-
-}  // namespace
 
 bool CopyGlobalBlock(HGLOBAL* destination, HGLOBAL source, LONG length) {
   if (!destination || length < 0) return false;

@@ -1,0 +1,258 @@
+#include "print/notes/NotePrinting.h"
+
+#include <algorithm>
+
+#include "frame/FrameState.h"
+#include "notes/ui/JotterPage.h"
+#include "panes/ui/RichTextCopy.h"
+#include "platform/maker/IntlSettings.h"
+#include "print/PagePrimitives.h"
+#include "print/Preview.h"
+#include "print/PrintJob.h"
+#include "print/PrintServices.h"
+
+namespace print {
+
+namespace {
+
+constexpr UINT kNotesSection = 29010;
+constexpr UINT kMarginKeys[4] = {20023, 20024, 20025, 20026};
+
+struct NoteRun {
+  bool printing = false;
+  bool stopped = false;
+  int counter = 0;
+  HDC reference = nullptr;
+};
+NoteRun g_run;
+bool g_noteCopied = false;
+HWND g_subject = nullptr, g_body = nullptr;
+
+HWND MakeEditor(DWORD style) {
+  HWND owner = frame::Frame().mainWindow;
+  return CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD | style, 0, 0, 0, 0, owner, nullptr, nullptr, nullptr);
+}
+
+int TwipsToDevice(HDC dc, int twips, bool horizontal) {
+  return static_cast<int>(static_cast<long long>(twips) * GetDeviceCaps(dc, horizontal ? LOGPIXELSX : LOGPIXELSY) / 1440);
+}
+
+// Ends the page and begins the next; false (and the run stops) on a failure or a cancel.
+bool BreakPage(HDC output, const FORMATRANGE& range, bool pageNumbers) {
+  ++g_run.counter;
+  if (!g_run.printing) {
+    ++JobState().currentPage;
+    UpdateLastPageFlag();
+    return true;
+  }
+  PrintNotePageNumber(output, range, g_run.counter - 1, pageNumbers);
+  const int ended = EndPage(output);
+  if (ended < 0) {
+    CheckPrintResult(ended);
+    g_run.stopped = true;
+    return false;
+  }
+  if (IsPrintAborted()) {
+    g_run.stopped = true;
+    return false;
+  }
+  const int started = StartPage(output);
+  if (started <= 0) {
+    CheckPrintResult(started < 0 ? started : SP_ERROR);
+    g_run.stopped = true;
+    return false;
+  }
+  SetBkMode(output, TRANSPARENT);
+  return true;
+}
+
+bool Drawn() { return g_run.printing || g_run.counter == JobState().pageShown; }
+
+}  // namespace
+
+int NotePageCounter() { return g_run.counter; }
+
+HWND PrintSubjectEditor() {
+  if (!g_subject || !IsWindow(g_subject)) g_subject = MakeEditor(ES_AUTOHSCROLL);
+  return g_subject;
+}
+
+HWND PrintBodyEditor() {
+  if (!g_body || !IsWindow(g_body)) {
+    g_body = MakeEditor(ES_MULTILINE);
+    if (g_body) SendMessageA(g_body, EM_EXLIMITTEXT, 0, 1000000);
+  }
+  return g_body;
+}
+
+void ForgetCopiedNote() { g_noteCopied = false; }
+
+NotePrintRequest CurrentNoteRequest() {
+  NotePrintRequest r;
+  for (int i = 0; i < 4; ++i) {
+    const int v = IntlReadIntSetting(PrintResources(), kNotesSection, kMarginKeys[i], 100);
+    r.margins[i] = static_cast<std::uint16_t>(v >= 0 && v <= 65535 ? v : 100);
+  }
+  return r;
+}
+
+void PrintNotePageNumber(HDC dc, const FORMATRANGE& range, int number, bool shown) {
+  if (!shown) return;
+  RECT band{TwipsToDevice(dc, range.rc.left, true), TwipsToDevice(dc, range.rc.bottom, false),
+            TwipsToDevice(dc, range.rc.right, true), TwipsToDevice(dc, range.rc.bottom, false) + 100};
+  const std::string text = std::to_string(number);
+  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &band, DT_BOTTOM | DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void FormatNoteBody(HWND editor, HDC output, FORMATRANGE& range, double topMargin, bool preview, bool pageNumbers) {
+  HDC target = range.hdcTarget;
+  const int continuationTop = PixelsToTwips(target, static_cast<int>(GetDeviceCaps(target, LOGPIXELSY) * topMargin), 0);
+  const LONG length = static_cast<LONG>(SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0));
+  if (length <= 0) return;
+  const RECT entry = range.rc;
+  range.chrg = {0, length};
+  bool freshPage = false;
+  for (int guard = 0; guard <= length + 1 && !g_run.stopped; ++guard) {
+    range.rc.bottom = entry.bottom;
+    const LRESULT next = SendMessageA(editor, EM_FORMATRANGE, 0, reinterpret_cast<LPARAM>(&range));
+    if (next < 0) break;
+    range.rc.bottom = std::min(range.rc.bottom, entry.bottom);
+    if (next <= range.chrg.cpMin) {
+      // Nothing fitted: below other text, the band moves to a new page; on a fresh page the
+      // note cannot be placed at all and is cut, so that the run goes on.
+      if (freshPage) break;
+    } else {
+      if (Drawn()) SendMessageA(editor, EM_DISPLAYBAND, 0, reinterpret_cast<LPARAM>(&range.rc));
+      if (next >= length) break;
+      range.chrg.cpMin = static_cast<LONG>(next);
+    }
+    if (!BreakPage(output, range, pageNumbers && !preview)) break;
+    range.rc = RECT{entry.left, continuationTop, entry.right, entry.bottom};
+    freshPage = true;
+  }
+  range.rc.top = range.rc.bottom;
+  range.rc.bottom = entry.bottom;
+  SendMessageA(editor, EM_FORMATRANGE, 1, 0);
+}
+
+void PrintNoteHeader(HWND subject, HDC output, FORMATRANGE& range, const RECT& page, const std::string& date,
+                     double topMargin, bool preview, bool pageNumbers) {
+  HDC target = range.hdcTarget;
+  const LONG left = range.rc.left, right = range.rc.right;
+  const int continuationTop = PixelsToTwips(target, static_cast<int>(GetDeviceCaps(target, LOGPIXELSY) * topMargin), 0);
+  // The date in a 10-point face: the contexts' stock font is a screen size, tiny on paper.
+  LOGFONTA lf{};
+  lf.lfHeight = -((GetDeviceCaps(target, LOGPIXELSY) * 10 + 36) / 72);
+  lf.lfWeight = FW_NORMAL;
+  HFONT dateFont = CreateFontIndirectA(&lf);
+  HGDIOBJ oldTarget = SelectObject(target, dateFont);
+  HGDIOBJ oldOutput = output != target ? SelectObject(output, dateFont) : nullptr;
+  SIZE size{};
+  GetTextExtentPoint32A(target, date.c_str(), static_cast<int>(date.size()), &size);
+  if (!preview) {
+    RECT r{TwipsToDevice(target, range.rc.left, true), TwipsToDevice(target, range.rc.top, false),
+           TwipsToDevice(target, range.rc.right, true), TwipsToDevice(target, range.rc.top, false) + size.cy};
+    DrawTextA(output, date.c_str(), static_cast<int>(date.size()), &r, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    range.rc.top += PixelsToTwips(target, size.cy + 2, 0);
+    if (range.rc.top > range.rc.bottom) {
+      if (BreakPage(output, range, pageNumbers)) range.rc.top = continuationTop;
+    }
+  }
+  SelectObject(target, oldTarget);
+  if (oldOutput) SelectObject(output, oldOutput);
+  DeleteObject(dateFont);
+  range.rc.right -= PixelsToTwips(target, size.cx + 3, 1);
+  if (!g_run.stopped && SendMessageA(subject, WM_GETTEXTLENGTH, 0, 0) > 0)
+    FormatNoteBody(subject, output, range, topMargin, preview, pageNumbers);
+  if (!preview && !g_run.stopped) {
+    if (range.rc.top + PixelsToTwips(target, 20, 0) > range.rc.bottom) {
+      if (BreakPage(output, range, pageNumbers)) range.rc.top = continuationTop;
+    }
+    PrintHLine(output, page.left, page.right, TwipsToDevice(target, range.rc.top, false), 2);
+    range.rc.top += PixelsToTwips(target, 20, 0);
+  }
+  range.rc.left = left;
+  range.rc.right = right;
+}
+
+void PrintNotePages(HDC output, HDC reference, const void* request) {
+  const NotePrintRequest fallback = CurrentNoteRequest();
+  const auto& r = request ? *static_cast<const NotePrintRequest*>(request) : fallback;
+  g_run = NoteRun{};
+  HDC own = nullptr;
+  if (!output) {
+    own = StartPrintJob(frame::Frame().mainWindow, -1, r.copies, -1);
+    if (!own) {
+      JobState().pageCount = 1;
+      return;
+    }
+    output = reference = own;
+    g_run.printing = true;
+    // The notebook does not yet say when its current note changed: a print takes it afresh.
+    g_noteCopied = false;
+  }
+  g_run.reference = reference;
+  if (r.scope == 0 && !IsPrintAborted()) {
+    const int dx = std::max(1, GetDeviceCaps(reference, LOGPIXELSX)), dy = std::max(1, GetDeviceCaps(reference, LOGPIXELSY));
+    int width = GetDeviceCaps(reference, PHYSICALWIDTH), height = GetDeviceCaps(reference, PHYSICALHEIGHT);
+    if (width <= 0 || height <= 0) width = GetDeviceCaps(reference, HORZRES), height = GetDeviceCaps(reference, VERTRES);
+    double left = r.margins[0] / 100.0, right = r.margins[1] / 100.0, top = r.margins[2] / 100.0, bottom = r.margins[3] / 100.0;
+    const double offsetX = GetDeviceCaps(reference, PHYSICALOFFSETX) / static_cast<double>(dx);
+    const double offsetY = GetDeviceCaps(reference, PHYSICALOFFSETY) / static_cast<double>(dy);
+    left = std::max(0.0, left - offsetX);
+    top = std::max(0.0, top - offsetY);
+    right += offsetX;
+    bottom += offsetY;
+    const double pageW = width / static_cast<double>(dx), pageH = height / static_cast<double>(dy);
+    FORMATRANGE range{};
+    range.hdc = output;
+    range.hdcTarget = reference;
+    range.rcPage = RECT{0, 0, width * 1440 / dx, height * 1440 / dy};
+    range.rc = range.rcPage;
+    // Margins that would leave less than an inch are not applied.
+    if (left + right + 1 < pageW) range.rc.left = static_cast<LONG>(left * 1440), range.rc.right = static_cast<LONG>((pageW - right) * 1440);
+    if (top + bottom + 1 < pageH) range.rc.top = static_cast<LONG>(top * 1440), range.rc.bottom = static_cast<LONG>((pageH - bottom) * 1440);
+    const RECT page{static_cast<LONG>(dx * left), static_cast<LONG>(dy * top), static_cast<LONG>(width - dx * right - 1),
+                    static_cast<LONG>(height - dy * bottom - 1)};
+    g_run.counter = 1;
+    bool started = true;
+    if (g_run.printing) {
+      const int s = StartPage(output);
+      if (s <= 0) {
+        CheckPrintResult(s < 0 ? s : SP_ERROR);
+        started = false;
+      }
+      JobState().drawPage = 1;
+    } else {
+      JobState().currentPage = 1;
+      UpdateLastPageFlag();
+    }
+    SetBkMode(output, TRANSPARENT);
+    if (started) {
+      HWND subject = PrintSubjectEditor(), body = PrintBodyEditor();
+      if (!g_noteCopied && subject && body) {
+        panes_ui::CopyRichText(subject, notes::GetPageSubjectEdit());
+        panes_ui::CopyRichText(body, notes::GetPageBodyEdit());
+        g_noteCopied = true;
+      }
+      if (r.header) PrintNoteHeader(subject, output, range, page, notes::PageHeaderDateText(), top, !g_run.printing, r.pageNumbers);
+      if (!g_run.stopped) FormatNoteBody(body, output, range, top, !g_run.printing, r.pageNumbers);
+      if (g_run.printing && !g_run.stopped && !IsPrintAborted()) {
+        PrintNotePageNumber(output, range, g_run.counter, r.pageNumbers);
+        const int ended = EndPage(output);
+        if (ended < 0) CheckPrintResult(ended);
+      }
+    }
+  }
+  // Scopes 1 to 4 print the notebook's folders, found and marked notes: their loaders are not
+  // part of the notebook yet, so those scopes print nothing.
+  if (own) FinishPrintJob(own);
+  JobState().pageCount = std::max(1, g_run.counter);
+}
+
+void RegisterNotePreviewWriter() {
+  RegisterPreviewWriter(kNotesJob, [](HDC output, HDC reference) { PrintNotePages(output, reference, JobState().request); },
+                        true);
+}
+
+}  // namespace print
