@@ -389,7 +389,7 @@ void Parser::HandleLine(const std::string& logical, int line) {
       return;
     }
     Frame f;
-    f.object.properties.reserve(16);
+    f.object.properties.reserve(7);  // a card's usual count, kept under the allocator's large sizes
     f.object.name = std::move(objName);
     f.object.line = line;
     f.legacy = stack_.empty() ? false : stack_.back().legacy;
