@@ -16,6 +16,7 @@
 #include "cardfile/WorkingFile.h"
 #include "cardfile/ui/BookListPane.h"
 #include "cardfile/ui/CardBookCommands.h"
+#include "cardfile/ui/CardBookImportServices.h"
 #include "cardfile/ui/CardBookParts.h"
 #include "cardfile/ui/CardToolbar.h"
 #include "cardfile/ui/CardfileTabs.h"
@@ -319,6 +320,7 @@ HWND CreateCardBook(HWND parent, HINSTANCE instance) {
   HWND book = CreateWindowExA(0, CardString(kStrBookClass).c_str(), "", WS_CHILD | WS_CLIPCHILDREN, 0, 0, rc.right,
                               rc.bottom, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(302)), instance, nullptr);
   if (!book) return nullptr;
+  InstallCardBookImportServices();
   SelectCard(OpenCardfile().currentCard);
   return book;
 }

@@ -153,8 +153,17 @@ void SplitAndUnescape(std::string&& decoded, bool compound, bool legacy, std::ve
     parts.push_back(std::move(decoded));
     return;
   }
+  if (compound) parts.reserve(8);  // N has 5 parts, ADR 7
   parts.emplace_back();
+  const std::string_view specials = compound ? std::string_view("\\;") : std::string_view("\\");
   for (std::size_t i = 0; i < value.size(); ++i) {
+    // Plain runs are copied whole.
+    const std::size_t next = std::min(value.find_first_of(specials, i), value.size());
+    if (next > i) {
+      parts.back().append(value.substr(i, next - i));
+      i = next;
+      if (i == value.size()) break;
+    }
     char c = value[i];
     if (c == '\\' && i + 1 < value.size()) {
       char n = value[i + 1];
@@ -389,7 +398,7 @@ void Parser::HandleLine(const std::string& logical, int line) {
       return;
     }
     Frame f;
-    f.object.properties.reserve(16);
+    f.object.properties.reserve(7);  // a card's usual count, kept under the allocator's large sizes
     f.object.name = std::move(objName);
     f.object.line = line;
     f.legacy = stack_.empty() ? false : stack_.back().legacy;

@@ -122,6 +122,7 @@ void VObjectReader::ReadVObject(const VObject& object) {
   const std::string& name = object.name;
   if (name == "VCARD") {
     current_.line = object.line;
+    current_.slot.reserve(14);  // a full card's names, phones, address and mail
     for (const VProperty& p : object.properties) RouteProperty(p, false);
     return;
   }
@@ -129,6 +130,7 @@ void VObjectReader::ReadVObject(const VObject& object) {
     ClearCurrentRow();
     rowPending_ = false;
     current_.kind = name == "VEVENT" ? kRowEvent : kRowTodo;
+    current_.slot.reserve(6);  // start, end, subject, note, rule and one more
     current_.line = object.line;
     for (const VProperty& p : object.properties) RouteProperty(p, true);
     PushVObjectRow();

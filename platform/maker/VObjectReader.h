@@ -88,6 +88,8 @@ class VObjectSlots {
     return filled_.insert(it, {static_cast<std::uint8_t>(k), VObjectSlot{}})->second;
   }
   std::size_t size() const { return kVObjectSlots; }
+  // Room for the slots an object usually fills, so that a row is one allocation.
+  void reserve(std::size_t n) { filled_.reserve(n); }
 
  private:
   static const VObjectSlot& Empty() {

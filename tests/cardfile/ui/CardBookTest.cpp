@@ -30,6 +30,7 @@
 #include "cardfile/ui/BookListPane.h"
 #include "cardfile/ui/BookNotesHooks.h"
 #include "platform/maker/ui/DateControls.h"
+#include "exchange/ImportServices.h"
 #include <algorithm>
 #include "cardfile/ui/CardfileDialogs.h"
 #include "cardfile/ui/CardfileTabs.h"
@@ -946,4 +947,30 @@ TEST_F(CardBookTest, ReloadReadsTheOpenCardfileAgainFromItsFile) {
   EXPECT_EQ(TheCardfileSet().records.size(), 3u);
   TheCardfileUi() = CardfileUi{};
   TheCardfileSet() = CardfileSet{};
+}
+
+TEST_F(CardBookTest, ImportedVCardsAppearInTheBookWithTheLastOneShown) {
+  exch::ImportOutcome outcome;
+  exch::ImportVCardText(OpenCardfile(),
+                        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zed Zorro\r\nTEL;TYPE=HOME:555 0101\r\nEND:VCARD\r\n", false,
+                        &outcome);
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(outcome.imported, 1);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Adams", "Brown", "Clark", "Smith", "Zed Zorro"}));
+  EXPECT_EQ(OpenCardfile().currentCard, 4);
+  EXPECT_NE(Body().find("555 0101"), std::string::npos) << Body();
+  EXPECT_TRUE(hv::test::MessageBoxCalls().empty());
+}
+
+TEST_F(CardBookTest, AnImportIntoAReadOnlyCardfileSaysSoInAnErrorBoxAndAddsNothing) {
+  OpenCardfile().readOnly = true;
+  exch::ImportOutcome outcome;
+  exch::ImportVCardText(OpenCardfile(), "BEGIN:VCARD\r\nFN:Zed Zorro\r\nEND:VCARD\r\n", false, &outcome);
+  EXPECT_EQ(outcome.imported, 0);
+  EXPECT_FALSE(outcome.message.empty());
+  EXPECT_EQ(Lines().size(), 4u);
+  ASSERT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+  EXPECT_EQ(hv::test::MessageBoxCalls()[0].text, outcome.message);
+  EXPECT_NE(hv::test::MessageBoxCalls()[0].type & MB_ICONHAND, 0u);
+  OpenCardfile().readOnly = false;
 }

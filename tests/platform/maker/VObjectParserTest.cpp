@@ -75,6 +75,31 @@ TEST(MakerVObjectBlocks, NestedBeginsTakeTheInnerBlockAndNameTheOuter) {
   EXPECT_FALSE(vobj::NextVCardBlock(cursor, block));
 }
 
+struct BlockLineCase {
+  const char* text;
+  int firstLine;
+  const char* block;
+};
+
+TEST(MakerVObjectBlocks, BlocksAreFoundInAnyCaseAndNumberedOverEveryKindOfLineEnd) {
+  const BlockLineCase cases[] = {
+      {"a\r\nb\r\nBEGIN:VCARD\r\nEND:VCARD", 3, "BEGIN:VCARD\r\nEND:VCARD"},
+      {"a\rb\rc\rBegin:vCard\rN:x\rEnd:VCard\r", 4, "Begin:vCard\rN:x\rEnd:VCard"},
+      {"a\n\r\nb\rBEGIN:VCARD\nEND:VCARD", 4, "BEGIN:VCARD\nEND:VCARD"},
+      // Colons in values and a near miss before the real begin.
+      {"NOTE:begin:vcar\nURL:http://x/begin:vcard2\nBEGIN:VCARD\nEND:VCARD", 3, "BEGIN:VCARD\nEND:VCARD"},
+      {"BEGIN:VCARD\nN:a:b:c\nEND:VCARD", 1, "BEGIN:VCARD\nN:a:b:c\nEND:VCARD"},
+  };
+  for (const BlockLineCase& c : cases) {
+    vobj::VBlockCursor cursor{c.text};
+    vobj::VBlock block;
+    ASSERT_TRUE(vobj::NextVCardBlock(cursor, block)) << c.text;
+    EXPECT_EQ(block.firstLine, c.firstLine) << c.text;
+    EXPECT_EQ(block.text, c.block) << c.text;
+    EXPECT_FALSE(vobj::NextVCardBlock(cursor, block)) << c.text;
+  }
+}
+
 struct DateCase {
   const char* text;
   vobj::VDateResult result;
