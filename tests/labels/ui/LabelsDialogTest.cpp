@@ -1,0 +1,400 @@
+#include "labels/ui/LabelsDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <functional>
+
+#include "cardfile/CardCommit.h"
+#include "cardfile/CardfileState.h"
+#include "cardfile/WorkingFile.h"
+#include "cardfile/ui/CardListSelection.h"
+#include "frame/FrameState.h"
+#include "frame/MessageBoxes.h"
+#include "labels/LayoutEditing.h"
+#include "labels/ui/LabelCardGathering.h"
+#include "labels/ui/LabelPreview.h"
+#include "labels/ui/LabelServices.h"
+#include "platform/maker/ui/DateControls.h"
+#include "platform/win/Printers.h"
+#include "platform/win/TestSupport.h"
+#include "platform/sys/Modules.h"
+#include "platform/sys/ResourceIds.h"
+#include "print/PrintJob.h"
+#include "cardfile/CardStrings.h"
+
+namespace {
+
+using namespace labels;
+
+LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(hwnd, msg, wp, lp); }
+
+// Scripts for the next dialogs that become active, in order.
+std::vector<std::function<void(HWND)>> g_scripts;
+HWND g_lastDialog = nullptr;
+
+void CALLBACK RunScript(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = GetActiveWindow();
+  char cls[32] = {};
+  if (!dialog || !GetClassNameA(dialog, cls, sizeof cls) || std::string(cls) != "#32770" || dialog == g_lastDialog)
+    return;
+  if (g_scripts.empty()) {
+    KillTimer(nullptr, id);
+    return;
+  }
+  g_lastDialog = dialog;
+  auto script = std::move(g_scripts.front());
+  g_scripts.erase(g_scripts.begin());
+  if (g_scripts.empty()) KillTimer(nullptr, id);
+  else SetTimer(nullptr, 0, 10, RunScript);
+  KillTimer(nullptr, id);
+  hv::test::PumpUntilIdle();
+  script(dialog);
+}
+
+void OnDialogs(std::vector<std::function<void(HWND)>> scripts) {
+  g_scripts = std::move(scripts);
+  g_lastDialog = nullptr;
+  SetTimer(nullptr, 0, 10, RunScript);
+}
+
+// Adds a card with `text` to the open card file; its number.
+int AddCard(card::OpenCardfileState& st, const std::string& text) {
+  if (st.hasCards) {
+    card::CardIndexEntry entry{};
+    card::MakePlaceholderEntry(st, entry);
+    st.hasCards = true;  // making a placeholder entry clears it
+    st.index.push_back(entry);
+    st.currentCard = st.CardCount() - 1;
+  }
+  st.currentEntry = st.index[static_cast<std::size_t>(st.currentCard)];
+  card::CardEdits edits;
+  edits.text = text;
+  edits.textModified = true;
+  EXPECT_EQ(card::CommitCurrentCard(st, edits), 1);
+  return st.currentCard;
+}
+
+EditedLayout NameAndStreet() {
+  EditedLayout e;
+  e.name = "Address";
+  e.width = 2.5;
+  e.height = 1;
+  LayoutElement el;
+  el.kind = kKindFieldList;
+  el.SetText(std::string(1, kFieldMarker) + "\r" + std::string(1, kFieldMarker));
+  el.fields[0] = 0;
+  el.fields[1] = 1;
+  el.fieldCount = 2;
+  el.left = 6;
+  el.top = 6;
+  el.right = 234;
+  el.bottom = 90;
+  el.fontSlot = 1;
+  el.pointSize = 8;
+  el.SetFace("Sans Serif");
+  e.elements.push_back(el);
+  e.ordinals.push_back(0);
+  return e;
+}
+
+class LabelsDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid());
+    const std::string base = home_.path().toStdString();
+    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
+      const std::string dir = base + "/" + var;
+      QDir().mkpath(QString::fromStdString(dir));
+      QFile::setPermissions(QString::fromStdString(dir),
+                            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+      setenv(var, dir.c_str(), 1);
+    }
+    hv::test::Init();
+    hv::test::ClearMessageBoxes();
+    hv::HideDesktopPrinters(true);
+    hv::SetPdfPrinterFolder(out_.path().toStdString());
+    UsePrinter(99);
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = MainProc;
+      wc.lpszClassName = "HvLabelsDialogTestMain";
+      RegisterClassA(&wc);
+      registered = true;
+    }
+    main_ = CreateWindowExA(0, "HvLabelsDialogTestMain", "Halvern Desktop", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480,
+                            nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(main_, SW_SHOW);
+    frame::Frame().mainWindow = main_;
+    if (!frame::Frame().resources) frame::Frame().resources = LoadLibraryA("uitext.dll");
+    LoadLibraryA("pickfloa");
+    print::Held() = print::HeldPrinter{};
+    print::JobState() = print::PrintJobState{};
+    QDir().mkpath(home_.path() + "/data");
+    card::SetCardDataFolder(base + "/data/");
+    card::OpenCardfileState& st = card::OpenCardfile();
+    st = card::OpenCardfileState{};
+    card::InitCardFileState(st);
+    ASSERT_EQ(card::NewCardBook(st, "Name\r\nStreet\r\n"), 1);
+    card::CardSelection().Clear();
+    CurrentLabelJob() = LabelJob{};
+    PendingLabelRun() = LabelRunSetup{};
+    ASSERT_EQ(OpenLabelScratchFile(), 1);
+  }
+  void TearDown() override {
+    CloseLabelScratchFile();
+    g_scripts.clear();
+    frame::Frame().mainWindow = nullptr;
+    if (IsWindow(main_)) DestroyWindow(main_);
+    hv::SetTestPrinter(std::nullopt);
+    hv::SetPdfPrinterFolder("");
+    hv::HideDesktopPrinters(false);
+    hv::test::PumpUntilIdle();
+  }
+  void UsePrinter(int maxCopies) {
+    hv::TestPrinterSetup setup;
+    setup.paper = DMPAPER_LETTER;
+    setup.dpi = 300;
+    setup.offset = 0;
+    setup.maxCopies = maxCopies;
+    setup.folder = out_.path().toStdString();
+    hv::SetTestPrinter(setup);
+  }
+  void AddPeople() {
+    card::OpenCardfileState& st = card::OpenCardfile();
+    AddCard(st, "Young\r\n1 Oak Road");
+    AddCard(st, "Adams\r\n2 Elm Street");
+    AddCard(st, "Moss\r\n3 Ash Lane");
+  }
+  void AddAddressLayout() {
+    card::OpenCardfileState& st = card::OpenCardfile();
+    CardLayouts layouts;
+    CardLayoutsState state;
+    ASSERT_EQ(LoadCardLayouts(st, "Default", layouts, state), 1);
+    ASSERT_TRUE(AddCardLayout(layouts, NameAndStreet()));
+    ASSERT_EQ(StoreCardLayouts(st, layouts, state), 1);
+  }
+  INT_PTR RunDialog(int command, std::vector<std::function<void(HWND)>> scripts) {
+    OnDialogs(std::move(scripts));
+    return frame::RunModalDialogParam(frame::Frame().resources, MAKEINTRESOURCEA(RID_DIALOG(3000)), main_,
+                                      LbDlg1Proc, command);
+  }
+  static void Press(HWND dialog, int id, WORD code = BN_CLICKED) {
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    hv::test::PumpUntilIdle();
+  }
+  static bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
+  static std::string Text(HWND dialog, int id) {
+    char buffer[300] = {};
+    GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
+    return buffer;
+  }
+  QStringList Pdfs() const { return QDir(out_.path()).entryList({"*.pdf"}, QDir::Files); }
+
+  QTemporaryDir home_, out_;
+  HWND main_ = nullptr;
+};
+
+TEST(LabelsRangeTexts, TheRangeIsSettledAsTheDialogShowsIt) {
+  struct Case {
+    const char *from, *to, *wantFrom, *wantTo;
+  } cases[] = {
+      {"m", "c", "c", "m"},   // typed backwards: used as c to m
+      {"", "t", "t", "t"},    // an empty from takes to
+      {"k", "", "k", "k"},    // an empty to takes from
+      {"", "", "a", "z"},     // both empty: the defaults
+      {"b", "d", "b", "d"},
+  };
+  for (const Case& c : cases) {
+    std::string from = c.from, to = c.to;
+    SettleRange(from, to, false);
+    EXPECT_EQ(from, c.wantFrom) << c.from << " to " << c.to;
+    EXPECT_EQ(to, c.wantTo) << c.from << " to " << c.to;
+  }
+  std::string from, to;
+  SettleRange(from, to, true);
+  EXPECT_EQ(from, "0");
+  EXPECT_EQ(to, std::string(1, '\xDC'));
+}
+
+TEST_F(LabelsDialog, EachWayOfChoosingCardsGathersItsCardsInTheCardFilesOrder) {
+  card::OpenCardfileState& st = card::OpenCardfile();
+  EXPECT_TRUE(ChooseLabelCards(st, {}, kCardsAll, "", "").empty()) << "the placeholder card prints nothing";
+  AddPeople();  // sorted: Adams, Moss, Young
+  ASSERT_EQ(st.CardCount(), 3);
+  card::ToggleEntryMark(st.index[2]);
+  st.currentCard = 1;
+  EXPECT_EQ(ChooseLabelCards(st, {0, 2}, kCardsSelectedRows, "", ""), (std::vector<int>{0, 2}));
+  EXPECT_EQ(ChooseLabelCards(st, {}, kCardsMarked, "", ""), (std::vector<int>{2}));
+  EXPECT_EQ(ChooseLabelCards(st, {}, kCardsAll, "", ""), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(ChooseLabelCards(st, {}, kCardsRange, "b", "n"), (std::vector<int>{1}));
+  EXPECT_EQ(ChooseLabelCards(st, {}, kCardsCurrent, "", ""), (std::vector<int>{1}));
+  EXPECT_EQ(ChooseLabelCards(st, {}, kCardsAll, "", "", 1), (std::vector<int>{1}))
+      << "a layout without field lists prints the current card alone";
+  const std::vector<std::string> texts = ReadLabelCardTexts(st, {0, 2});
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].substr(0, 18), "Adams\r\n2 Elm Stree");
+  EXPECT_EQ(texts[1].substr(0, 5), "Young");
+}
+
+TEST_F(LabelsDialog, APrinterOfOneCopyGreysTheCopiesAndThePrintRunTakesOne) {
+  UsePrinter(1);
+  AddPeople();
+  AddAddressLayout();
+  bool greyed = false;
+  EXPECT_EQ(RunDialog(107, {[&](HWND d) {
+                greyed = !Enabled(d, kCopiesEdit);
+                Press(d, IDOK);
+              }}),
+            1);
+  EXPECT_TRUE(greyed);
+  EXPECT_EQ(PendingLabelRun().copies, 1);
+}
+
+TEST_F(LabelsDialog, WithNoCardLayoutsTheListShowsNoneAndPrintIsRefused) {
+  AddPeople();
+  std::string shown;
+  EXPECT_EQ(RunDialog(107, {[&](HWND d) {
+                shown = Text(d, kLayoutList);
+                hv::test::ScriptMessageBox(IDOK);
+                Press(d, IDOK);
+                EXPECT_TRUE(IsWindow(d)) << "the dialog stays";
+                Press(d, IDCANCEL);
+              }}),
+            0);
+  EXPECT_EQ(shown, card::CardString(17));
+  ASSERT_FALSE(hv::test::MessageBoxCalls().empty());
+  EXPECT_EQ(hv::test::MessageBoxCalls().back().text, card::CardString(8028));
+}
+
+TEST_F(LabelsDialog, DeleteInTheLayoutListOfAReadOnlyCardFileRemovesNothing) {
+  AddPeople();
+  AddAddressLayout();
+  card::OpenCardfile().readOnly = true;
+  int before = 0, after = 0;
+  RunDialog(107, {[&](HWND d) {
+              HWND list = GetDlgItem(d, kLayoutList);
+              before = static_cast<int>(SendMessageA(list, CB_GETCOUNT, 0, 0));
+              Press(d, kLayoutList, CBN_SETFOCUS);
+              SendMessageA(list, WM_KEYDOWN, VK_DELETE, 0);
+              hv::test::PumpUntilIdle();
+              after = static_cast<int>(SendMessageA(list, CB_GETCOUNT, 0, 0));
+              Press(d, IDCANCEL);
+            }});
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(after, 1);
+  EXPECT_TRUE(hv::test::MessageBoxCalls().empty()) << "nothing is asked";
+  card::OpenCardfile().readOnly = false;
+}
+
+TEST_F(LabelsDialog, DeleteAsksAndOkRemovesTheLayout) {
+  AddPeople();
+  AddAddressLayout();
+  int after = -1;
+  RunDialog(107, {[&](HWND d) {
+              HWND list = GetDlgItem(d, kLayoutList);
+              Press(d, kLayoutList, CBN_SETFOCUS);
+              hv::test::ScriptMessageBox(IDOK);
+              SendMessageA(list, WM_KEYDOWN, VK_DELETE, 0);
+              hv::test::PumpUntilIdle();
+              after = CurrentLabelJob().cardLayouts.count;
+              Press(d, IDCANCEL);
+            }});
+  EXPECT_EQ(after, 0);
+  ASSERT_FALSE(hv::test::MessageBoxCalls().empty());
+  EXPECT_NE(hv::test::MessageBoxCalls().front().text.find("Address"), std::string::npos);
+}
+
+TEST_F(LabelsDialog, TheRangeEditsSettleOnLosingTheFocus) {
+  AddPeople();
+  AddAddressLayout();
+  std::string from, to;
+  RunDialog(107, {[&](HWND d) {
+              Press(d, kRangeRadio);
+              SetDlgItemTextA(d, kRangeFrom, "m");
+              SetDlgItemTextA(d, kRangeTo, "c");
+              Press(d, kRangeFrom, EN_KILLFOCUS);
+              from = Text(d, kRangeFrom);
+              to = Text(d, kRangeTo);
+              Press(d, IDOK);
+            }});
+  EXPECT_EQ(from, "c");
+  EXPECT_EQ(to, "m");
+  ASSERT_EQ(PendingLabelRun().cardTexts.size(), 1u) << "Moss lies between c and m";
+  EXPECT_EQ(PendingLabelRun().cardTexts[0].substr(0, 4), "Moss");
+}
+
+TEST_F(LabelsDialog, PrintWithAllCardsWritesTheirLabelsAndThePictureShowsTheSheet) {
+  AddPeople();
+  AddAddressLayout();
+  std::string page, label;
+  QImage picture;
+  EXPECT_EQ(RunDialog(107, {[&](HWND d) {
+                Press(d, kCurrentRadio + 2);
+                hv::test::PumpUntilIdle();
+                picture = hv::test::GrabWindow(d);
+                page = Text(d, kPageSize);
+                label = Text(d, kLabelSize);
+                Press(d, IDOK);
+              }}),
+            1);
+  hv::test::SavePng(picture, "dlg_labels.png");
+  EXPECT_EQ(page, "8.50 × 11.00");
+  EXPECT_FALSE(label.empty());
+  ASSERT_EQ(PendingLabelRun().cardTexts.size(), 3u);
+  EXPECT_EQ(PendingLabelRun().copies, 1);
+  PrintLabelsOrEnvelopes();
+  EXPECT_EQ(Pdfs().size(), 1);
+}
+
+TEST_F(LabelsDialog, EnvelopesUseTheEnvelopeCaptionAndPrintOnePagePerCard) {
+  AddPeople();
+  AddAddressLayout();
+  std::string caption;
+  QImage picture;
+  EXPECT_EQ(RunDialog(108, {[&](HWND d) {
+                char text[300] = {};
+                GetWindowTextA(d, text, sizeof text);
+                caption = text;
+                Press(d, kCurrentRadio + 2);
+                picture = hv::test::GrabWindow(d);
+                Press(d, IDOK);
+              }}),
+            1);
+  hv::test::SavePng(picture, "dlg_envelopes.png");
+  EXPECT_EQ(caption.rfind(card::CardString(8017), 0), 0u) << caption;
+  EXPECT_NE(caption.find(" -> "), std::string::npos) << "the printer follows";
+  EXPECT_EQ(PendingLabelRun().mode, kLabelModeEnvelopes);
+  ASSERT_FALSE(PendingLabelRun().envelopeDesign.empty());
+  PrintLabelsOrEnvelopes();
+  EXPECT_EQ(Pdfs().size(), 1);
+}
+
+TEST_F(LabelsDialog, PreviewShowsThePagesOfTheRun) {
+  AddPeople();
+  AddAddressLayout();
+  int pageCount = 0, kind = 0;
+  QImage preview;
+  RunDialog(107, {[&](HWND d) {
+                    Press(d, kCurrentRadio + 2);
+                    OnDialogs({[&](HWND p) {
+                      pageCount = print::JobState().pageCount;
+                      kind = print::JobState().jobKind;
+                      preview = hv::test::GrabWindow(p);
+                      SendMessageA(p, WM_COMMAND, IDCANCEL, 0);
+                    }});
+                    g_lastDialog = d;
+                    Press(d, kPreviewButton);
+                    Press(d, IDCANCEL);
+                  }});
+  hv::test::SavePng(preview, "preview_labels.png");
+  EXPECT_EQ(kind, kLabelPreviewJob);
+  EXPECT_EQ(pageCount, 3) << "Adams, Moss and Young each start a group of their letter";
+}
+
+}  // namespace
