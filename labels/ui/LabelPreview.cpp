@@ -99,8 +99,14 @@ void PreviewEnvelopePage(HDC output, HDC reference) {
 }
 
 void RegisterLabelPreviewWriters() {
-  print::RegisterPreviewWriter(kLabelPreviewJob, PreviewLabelPage, true);
-  print::RegisterPreviewWriter(kEnvelopePreviewJob, PreviewEnvelopePage, true);
+  // Measured on a printer context with the run's orientation, copies and manual feed.
+  auto reference = [] {
+    const LabelRunSetup* s = Run().setup;
+    if (!s) return print::GetPrinterInfoDC();
+    return print::CreatePrinterDC(nullptr, s->landscape ? 1 : 0, s->copies, s->manualFeed ? 1 : 0, 1);
+  };
+  print::RegisterPreviewWriter(kLabelPreviewJob, PreviewLabelPage, true, reference);
+  print::RegisterPreviewWriter(kEnvelopePreviewJob, PreviewEnvelopePage, true, reference);
 }
 
 int PreviewLabels(HWND owner, const LabelRunSetup& setup) {

@@ -16,6 +16,7 @@
 #include "frame/shared/TextEdition.h"
 #include "labels/LayoutEditing.h"
 #include "labels/ui/LabelCardGathering.h"
+#include "labels/ui/LabelOptionsDialogs.h"
 #include "labels/ui/LabelPictures.h"
 #include "labels/ui/LabelPreview.h"
 #include "labels/ui/LabelServices.h"
@@ -49,6 +50,8 @@ std::string ItemText(HWND dialog, int id) {
 
 bool Envelopes(const LabelJob& job) { return job.mode == kLabelModeEnvelopes; }
 
+}  // namespace
+
 std::vector<std::string> CardFieldNames() {
   const card::OpenCardfileState& st = card::OpenCardfile();
   std::string names;
@@ -60,6 +63,8 @@ std::vector<std::string> CardFieldNames() {
   }
   return out;
 }
+
+namespace {
 
 // The card file's first index field: the first name of its index definition among the fields.
 int FirstIndexField(const card::OpenCardfileState& st, const std::vector<std::string>& names) {
@@ -277,6 +282,7 @@ INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
       if (code == EN_KILLFOCUS && job.selection == kCardsRange) ReadRange(dialog, job);
       return TRUE;
     case kOptionsButton:
+      RunLabelOptions(dialog, job);
       MeasureLabelPrinter(job);
       RedrawPicture(dialog);
       return TRUE;

@@ -65,6 +65,8 @@ int LabelMessageBoxOwned(HWND owner, UINT stringId, UINT type);
 void DrawStepBadge(const DRAWITEMSTRUCT& item);
 void ShowLabelSizes(HWND dialog);
 
+// The open card file's field names, each cut at ':' and to 20 characters.
+std::vector<std::string> CardFieldNames();
 // The selected card layout's and envelope design's elements and sizes.
 std::vector<LayoutElement> SelectedCardLayout(const LabelJob& job);
 std::vector<LayoutElement> SelectedEnvelopeDesign(const LabelJob& job, double& width, double& height);

@@ -19,6 +19,7 @@
 #include "labels/ui/LabelCardGathering.h"
 #include "labels/ui/LabelPreview.h"
 #include "labels/ui/LabelServices.h"
+#include "platform/maker/IntlSettings.h"
 #include "platform/maker/ui/DateControls.h"
 #include "platform/win/Printers.h"
 #include "platform/win/TestSupport.h"
@@ -395,6 +396,118 @@ TEST_F(LabelsDialog, PreviewShowsThePagesOfTheRun) {
   hv::test::SavePng(preview, "preview_labels.png");
   EXPECT_EQ(kind, kLabelPreviewJob);
   EXPECT_EQ(pageCount, 3) << "Adams, Moss and Young each start a group of their letter";
+}
+
+}  // namespace
+
+namespace {
+
+std::string ClipboardText(HWND owner) {
+  std::string text;
+  if (!OpenClipboard(owner)) return text;
+  if (HGLOBAL block = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(block))) text = p;
+    GlobalUnlock(block);
+  }
+  CloseClipboard();
+  return text;
+}
+
+TEST_F(LabelsDialog, CopyAddressPutsTheCurrentCardsAddressOnTheClipboard) {
+  AddPeople();
+  EXPECT_EQ(EnvelopeLayoutElementCount(), 0) << "no address layout yet: the command edits it instead";
+  card::OpenCardfileState& st = card::OpenCardfile();
+  CardLayouts layouts;
+  CardLayoutsState state;
+  ASSERT_EQ(LoadCardLayouts(st, "Default", layouts, state), 1);
+  EditedLayout address = NameAndStreet();
+  address.elements[0].SetText("Mr " + std::string(1, kFieldMarker) + "\r" + std::string(1, kFieldMarker) + "\rTown");
+  ASSERT_TRUE(StoreAddressLayout(layouts, address));
+  ASSERT_EQ(StoreCardLayouts(st, layouts, state), 1);
+  EXPECT_EQ(EnvelopeLayoutElementCount(), 1);
+  st.currentCard = 1;  // Moss
+  ASSERT_EQ(CopyCardAddress(), 1);
+  EXPECT_EQ(ClipboardText(main_), "Mr Moss\r\n3 Ash Lane\r\nTown");
+}
+
+}  // namespace
+
+namespace {
+
+int StoredSetting(UINT key) {
+  return IntlReadIntSetting(frame::Frame().resources, kLabelSettingsSection, key, -99);
+}
+
+TEST_F(LabelsDialog, TheSortListNamesAFieldUsedTwiceOnceAndItsFirstItemStores255) {
+  AddPeople();
+  card::OpenCardfileState& st = card::OpenCardfile();
+  CardLayouts layouts;
+  CardLayoutsState state;
+  ASSERT_EQ(LoadCardLayouts(st, "Default", layouts, state), 1);
+  EditedLayout twice = NameAndStreet();
+  twice.elements.push_back(twice.elements[0]);  // a second field list with the name again
+  twice.ordinals.push_back(1);
+  ASSERT_TRUE(AddCardLayout(layouts, twice));
+  layouts.entries[0].sortField = 1;
+  ASSERT_EQ(StoreCardLayouts(st, layouts, state), 1);
+  std::vector<std::string> items;
+  int stored = -1;
+  QImage picture;
+  RunDialog(107, {[&](HWND d) { Press(d, kOptionsButton); Press(d, IDOK); },
+                  [&](HWND o) {
+                    HWND list = GetDlgItem(o, 630);
+                    for (int i = 0; i < SendMessageA(list, CB_GETCOUNT, 0, 0); ++i) {
+                      char text[64] = {};
+                      SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                      items.emplace_back(text);
+                    }
+                    EXPECT_EQ(SendMessageA(list, CB_GETCURSEL, 0, 0), 2) << "the layout sorts by Street";
+                    picture = hv::test::GrabWindow(o);
+                    SendMessageA(list, CB_SETCURSEL, 0, 0);
+                    Press(o, IDOK);
+                    stored = CurrentLabelJob().cardLayouts.entries[0].sortField;
+                  }});
+  hv::test::SavePng(picture, "dlg_label_options.png");
+  EXPECT_EQ(items, (std::vector<std::string>{card::CardString(2975), "Name", "Street"}));
+  EXPECT_EQ(stored, 255);
+  EXPECT_EQ(PendingLabelRun().collect.sortField, -1);
+}
+
+TEST_F(LabelsDialog, EnvelopeOffsetsAreStoredInHundredthsRounded) {
+  AddPeople();
+  AddAddressLayout();
+  QImage picture;
+  RunDialog(108, {[&](HWND d) { Press(d, kOptionsButton); Press(d, IDCANCEL); },
+                  [&](HWND o) {
+                    double down = 1.5, in = 0.29;
+                    SendDlgItemMessageA(o, 570, DCM_SETVALUE, 0, reinterpret_cast<LPARAM>(&down));
+                    SendDlgItemMessageA(o, 572, DCM_SETVALUE, 0, reinterpret_cast<LPARAM>(&in));
+                    Press(o, 656);  // portrait, fed at the right
+                    picture = hv::test::GrabWindow(o);
+                    Press(o, IDOK);
+                  }});
+  hv::test::SavePng(picture, "dlg_envelope_options.png");
+  EXPECT_EQ(StoredSetting(8150), 150);
+  EXPECT_EQ(StoredSetting(8149), 29) << "0.29 inch is not cut to 0.28";
+  EXPECT_EQ(StoredSetting(8146), 0);
+  EXPECT_EQ(StoredSetting(8147), 2);
+}
+
+TEST_F(LabelsDialog, APrinterThatCannotRotateHidesTheLandscapePicture) {
+  hv::TestPrinterSetup setup;
+  setup.landscape = false;
+  setup.offset = 0;
+  setup.folder = out_.path().toStdString();
+  hv::SetTestPrinter(setup);
+  AddPeople();
+  AddAddressLayout();
+  bool landscapeShown = true;
+  RunDialog(107, {[&](HWND d) { Press(d, kOptionsButton); Press(d, IDCANCEL); },
+                  [&](HWND o) {
+                    landscapeShown = IsWindowVisible(GetDlgItem(o, 624)) != FALSE;
+                    Press(o, IDCANCEL);
+                  }});
+  EXPECT_FALSE(landscapeShown);
 }
 
 }  // namespace
