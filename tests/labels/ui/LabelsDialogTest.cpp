@@ -307,6 +307,10 @@ TEST_F(LabelsDialog, DeleteAsksAndOkRemovesTheLayout) {
               Press(d, IDCANCEL);
             }});
   EXPECT_EQ(after, 0);
+  CardLayouts stored;
+  CardLayoutsState state;
+  ASSERT_EQ(LoadCardLayouts(card::OpenCardfile(), "Default", stored, state), 1);
+  EXPECT_EQ(stored.count, 0) << "Cancel keeps the confirmed delete";
   ASSERT_FALSE(hv::test::MessageBoxCalls().empty());
   EXPECT_NE(hv::test::MessageBoxCalls().front().text.find("Address"), std::string::npos);
 }
