@@ -15,6 +15,7 @@
 #include "frame/MessageBoxes.h"
 #include "frame/shared/TextEdition.h"
 #include "labels/LayoutEditing.h"
+#include "labels/ui/CustomSheetDialog.h"
 #include "labels/ui/LabelCardGathering.h"
 #include "labels/ui/LabelOptionsDialogs.h"
 #include "labels/ui/LabelPictures.h"
@@ -265,10 +266,20 @@ INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
       if (code == CBN_SELCHANGE || code == CBN_SETFOCUS) RedrawPicture(dialog);
       return TRUE;
     case kCustomButton:
+      job.zoom = 0;
+      if (Envelopes(job)) {
+        MessageBeep(0);  // the envelope design editor comes with the layout editor
+        return TRUE;
+      }
+      frame::RunModalDialog(Resources(), MAKEINTRESOURCEA(RID_DIALOG(3003)), dialog, LbDlg3Proc);
+      ShowLabelSizes(dialog);
+      FillFormatList(dialog);
+      RedrawPicture(dialog);
+      SetFocus(GetDlgItem(dialog, kCustomButton));
+      return TRUE;
     case kLayoutButton:
-      job.zoom = id == kLayoutButton ? 1 : 0;
-      // The custom sheet dialog and the layout editor are not part of this dialog yet.
-      MessageBeep(0);
+      job.zoom = 1;
+      MessageBeep(0);  // the layout editor is not built yet
       return TRUE;
     case kCurrentRadio:
     case kCurrentRadio + 1:
@@ -375,11 +386,11 @@ std::vector<LayoutElement> SelectedEnvelopeDesign(const LabelJob& job, double& w
 }
 
 void SettleRange(std::string& from, std::string& to, bool japanese) {
-  from = from.substr(0, kRangeChars);
-  to = to.substr(0, kRangeChars);
+  if (from.size() > kRangeChars) from.resize(kRangeChars);
+  if (to.size() > kRangeChars) to.resize(kRangeChars);
   if (from.empty() && to.empty()) {
-    from = japanese ? "0" : "a";
-    to = japanese ? std::string(1, '\xDC') : "z";
+    from.assign(1, japanese ? '0' : 'a');
+    to.assign(1, japanese ? '\xDC' : 'z');
   } else if (from.empty()) {
     from = to;
   } else if (to.empty()) {

@@ -515,3 +515,150 @@ TEST_F(LabelsDialog, APrinterThatCannotRotateHidesTheLandscapePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+double SpinOf(HWND dialog, int id) {
+  double v = -1;
+  SendDlgItemMessageA(dialog, id, DCM_GETVALUE, 0, reinterpret_cast<LPARAM>(&v));
+  return v;
+}
+
+void Choose(HWND dialog, int list, int item) {
+  SendDlgItemMessageA(dialog, list, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, list)));
+  hv::test::PumpUntilIdle();
+}
+
+void SetName(HWND save, const char* name) { SetWindowTextA(GetDlgItem(save, 700), name); }
+
+TEST_F(LabelsDialog, RowsEnableTheRowGapAndOneRowShowsZeroButKeepsIt) {
+  AddPeople();
+  AddAddressLayout();
+  bool enabledAtThree = false, enabledAtOne = true;
+  double shownAtThree = -1, shownAtOne = -1, kept = -1;
+  QImage picture;
+  RunDialog(107, {[&](HWND d) {
+                    CurrentLabelJob().current.rowGap = 0.25;
+                    Press(d, kCustomButton);
+                    Press(d, IDCANCEL);
+                  },
+                  [&](HWND c) {
+                    Choose(c, 582, 2);
+                    enabledAtThree = Enabled(c, 580);
+                    shownAtThree = SpinOf(c, 580);
+                    picture = hv::test::GrabWindow(c);
+                    Choose(c, 582, 0);
+                    enabledAtOne = Enabled(c, 580);
+                    shownAtOne = SpinOf(c, 580);
+                    kept = CurrentLabelJob().current.rowGap;
+                    Press(c, IDCANCEL);
+                  }});
+  hv::test::SavePng(picture, "dlg_custom_sheet.png");
+  EXPECT_TRUE(enabledAtThree);
+  EXPECT_DOUBLE_EQ(shownAtThree, 0.25);
+  EXPECT_FALSE(enabledAtOne);
+  EXPECT_DOUBLE_EQ(shownAtOne, 0);
+  EXPECT_DOUBLE_EQ(kept, 0.25);
+}
+
+TEST_F(LabelsDialog, CancelInTheCustomSheetPutsTheFormatBack) {
+  AddPeople();
+  AddAddressLayout();
+  LabelFormatRecord before, after;
+  RunDialog(107, {[&](HWND d) {
+                    before = CurrentLabelJob().current;
+                    Press(d, kCustomButton);
+                    after = CurrentLabelJob().current;
+                    Press(d, IDCANCEL);
+                  },
+                  [&](HWND c) {
+                    Choose(c, 583, 3);
+                    Choose(c, 584, 5);
+                    SendMessageA(c, WM_COMMAND, MAKEWPARAM(591, BN_CLICKED), 0);
+                    CheckDlgButton(c, 591, BST_CHECKED);
+                    Press(c, 591);
+                    EXPECT_EQ(CurrentLabelJob().current.Columns(), 4);
+                    Press(c, IDCANCEL);
+                  }});
+  EXPECT_EQ(after.Columns(), before.Columns());
+  EXPECT_EQ(after.sheetType, before.sheetType);
+  EXPECT_EQ(after.twoSided, before.twoSided);
+}
+
+TEST_F(LabelsDialog, SavingASheetAddsANewNameOverwritesItsOwnAndAsksForAnother) {
+  AddPeople();
+  AddAddressLayout();
+  int countAfterAdd = 0, countAfterSame = 0;
+  std::string selectedName;
+  auto customOk = [&](int columns) {
+    return [columns](HWND c) {
+      Choose(c, 583, columns - 1);
+      Press(c, IDOK);
+    };
+  };
+  RunDialog(107, {[&](HWND d) {
+                    Press(d, kCustomButton);  // a new name: added
+                    countAfterAdd = static_cast<int>(CurrentLabelJob().formats.records.size());
+                    Press(d, kCustomButton);  // its own name again: overwritten
+                    countAfterSame = static_cast<int>(CurrentLabelJob().formats.records.size());
+                    Press(d, kCustomButton);  // the other sheet's name: asked, then replaced
+                    selectedName = CurrentLabelJob().current.Name();
+                    Press(d, IDOK);
+                  },
+                  customOk(3),
+                  [&](HWND s) {
+                    SetName(s, "Three across");
+                    hv::test::SavePng(hv::test::GrabWindow(s), "dlg_save_format.png");
+                    Press(s, IDOK);
+                  },
+                  customOk(2),
+                  [&](HWND s) { Press(s, IDOK); },
+                  customOk(4),
+                  [&](HWND s) {
+                    SetName(s, "Default");
+                    hv::test::ScriptMessageBox(IDOK);
+                    Press(s, IDOK);
+                  }});
+  EXPECT_EQ(countAfterAdd, 2);
+  EXPECT_EQ(countAfterSame, 2);
+  EXPECT_EQ(selectedName, "Default");
+  ASSERT_FALSE(hv::test::MessageBoxCalls().empty());
+  EXPECT_NE(hv::test::MessageBoxCalls().back().text.find("Default"), std::string::npos);
+  const LabelFormatFile& f = CurrentLabelJob().formats;
+  ASSERT_EQ(f.records.size(), 2u);
+  EXPECT_EQ(f.records[0].Columns(), 4) << "Default replaced";
+  EXPECT_EQ(f.records[1].Columns(), 2) << "Three across overwritten with two columns";
+}
+
+TEST_F(LabelsDialog, ASixtyFourthSheetIsRefused) {
+  AddPeople();
+  AddAddressLayout();
+  bool stayed = false;
+  RunDialog(107, {[&](HWND d) {
+                    LabelFormatFile& f = CurrentLabelJob().formats;
+                    while (f.records.size() < 63) {
+                      LabelFormatRecord r = f.records[0];
+                      r.SetName("Sheet " + std::to_string(f.records.size()));
+                      f.records.push_back(r);
+                    }
+                    Press(d, kCustomButton);
+                    Press(d, IDCANCEL);
+                  },
+                  [&](HWND c) {
+                    OnDialogs({[&](HWND s) {
+                      SetName(s, "One more");
+                      hv::test::ScriptMessageBox(IDOK);
+                      Press(s, IDOK);
+                    }});
+                    g_lastDialog = c;
+                    Press(c, IDOK);
+                    stayed = IsWindow(c) && IsWindowVisible(c);
+                    Press(c, IDCANCEL);
+                  }});
+  EXPECT_TRUE(stayed);
+  ASSERT_FALSE(hv::test::MessageBoxCalls().empty());
+  EXPECT_EQ(hv::test::MessageBoxCalls().back().text, card::CardString(9060));
+}
+
+}  // namespace
