@@ -14,6 +14,7 @@
 #include "labels/ui/LabelPictures.h"
 #include "labels/ui/LabelTestSheet.h"
 #include "labels/ui/LabelsDialog.h"
+#include "labels/ui/TwoSidedDialog.h"
 #include "platform/maker/ui/DateControls.h"
 #include "platform/sys/ResourceIds.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int kSheetTop = 570, kBlockGapDown = 574, kBlockGapAcross = 575, kBlockTop = 576, kBlockBottom = 577;
 constexpr int kRowGap = 580, kColumnGap = 581, kRowsList = 582, kColumnsList = 583, kTypeList = 584;
+constexpr int kTwoSidedOptions = 520;
 constexpr int kShift = 590, kTwoSided = 591, kTestPrint = 592, kNameBox = 700;
 constexpr int kMaxRows = 60, kMaxColumns = 4;
 constexpr int kNameChars = 31;
@@ -294,6 +296,10 @@ INT_PTR CALLBACK LbDlg3Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
           PrintTestSheet(job.current, job.options.landscape);
           EnableWindow(dialog, TRUE);
           SetFocus(GetDlgItem(dialog, kTestPrint));
+          return TRUE;
+        case kTwoSidedOptions:
+          if (frame::RunModalDialog(frame::Frame().resources, MAKEINTRESOURCEA(RID_DIALOG(3004)), dialog, LbDlg4Proc) == IDOK)
+            InvalidateRect(GetDlgItem(dialog, kPicture), nullptr, TRUE);
           return TRUE;
         case kHelpButton:
           frame::ShowHelpContext(161);

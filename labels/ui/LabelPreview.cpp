@@ -11,6 +11,7 @@ namespace {
 
 struct PreviewRun {
   const LabelRunSetup* setup = nullptr;
+  const LabelScratchFile* scratch = nullptr;
   PlannedLabelRun plan;
 };
 
@@ -30,7 +31,7 @@ LabelDrawContext DrawContext(HDC output, HDC reference) {
   c.dc = output;
   c.reference = reference;
   c.labels = &Run().plan.labels;
-  c.scratch = &ScratchFile();
+  c.scratch = Run().scratch;
   c.japanese = Run().setup->japanese;
   return c;
 }
@@ -109,26 +110,33 @@ void RegisterLabelPreviewWriters() {
   print::RegisterPreviewWriter(kEnvelopePreviewJob, PreviewEnvelopePage, true, reference);
 }
 
-int PreviewLabels(HWND owner, const LabelRunSetup& setup) {
-  LabelScratchFile& scratch = ScratchFile();
-  if (!scratch.IsOpen() && !scratch.Open()) return 0;
+int BeginLabelPreview(const LabelRunSetup& setup, LabelScratchFile& scratch) {
   PreviewRun& run = Run();
   run.setup = &setup;
+  run.scratch = &scratch;
   if (!PlanLabelRun(setup, scratch, run.plan) || run.plan.pages == 0) {
     run = PreviewRun{};
     return 0;
   }
+  return setup.mode == kLabelModeEnvelopes ? static_cast<int>(run.plan.groups.size()) : run.plan.pages;
+}
+
+void EndLabelPreview() { Run() = PreviewRun{}; }
+
+int PreviewLabels(HWND owner, const LabelRunSetup& setup) {
+  LabelScratchFile& scratch = ScratchFile();
+  if (!scratch.IsOpen() && !scratch.Open()) return 0;
+  const int pages = BeginLabelPreview(setup, scratch);
+  if (pages == 0) return 0;
   RegisterLabelPreviewWriters();
   print::PrintJobState& js = print::JobState();
-  const bool envelopes = setup.mode == kLabelModeEnvelopes;
-  js.jobKind = envelopes ? kEnvelopePreviewJob : kLabelPreviewJob;
+  js.jobKind = setup.mode == kLabelModeEnvelopes ? kEnvelopePreviewJob : kLabelPreviewJob;
   js.request = nullptr;
   js.pageShown = 1;
   js.twoPages = 0;
-  js.pageCount = envelopes ? static_cast<int>(run.plan.groups.size()) : run.plan.pages;
-  const int pages = js.pageCount;
+  js.pageCount = pages;
   print::RunPrintPreview(owner);
-  run = PreviewRun{};
+  EndLabelPreview();
   return pages;
 }
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
 
 #include "cardfile/CardCommit.h"
@@ -38,23 +39,25 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return De
 std::vector<std::function<void(HWND)>> g_scripts;
 HWND g_lastDialog = nullptr;
 
+std::vector<HWND> g_busy;  // dialogs whose script runs (a nested dialog is open over them)
+
+// Runs the next script on the active dialog once one is up that no script works on yet.
 void CALLBACK RunScript(HWND, UINT, UINT_PTR id, DWORD) {
   HWND dialog = GetActiveWindow();
   char cls[32] = {};
-  if (!dialog || !GetClassNameA(dialog, cls, sizeof cls) || std::string(cls) != "#32770" || dialog == g_lastDialog)
+  if (!dialog || !GetClassNameA(dialog, cls, sizeof cls) || std::string(cls) != "#32770" || dialog == g_lastDialog ||
+      std::find(g_busy.begin(), g_busy.end(), dialog) != g_busy.end())
     return;
-  if (g_scripts.empty()) {
-    KillTimer(nullptr, id);
-    return;
-  }
+  KillTimer(nullptr, id);
+  if (g_scripts.empty()) return;
   g_lastDialog = dialog;
   auto script = std::move(g_scripts.front());
   g_scripts.erase(g_scripts.begin());
-  if (g_scripts.empty()) KillTimer(nullptr, id);
-  else SetTimer(nullptr, 0, 10, RunScript);
-  KillTimer(nullptr, id);
+  if (!g_scripts.empty()) SetTimer(nullptr, 0, 10, RunScript);
+  g_busy.push_back(dialog);
   hv::test::PumpUntilIdle();
   script(dialog);
+  g_busy.erase(std::find(g_busy.begin(), g_busy.end(), dialog));
 }
 
 void OnDialogs(std::vector<std::function<void(HWND)>> scripts) {
@@ -150,6 +153,7 @@ class LabelsDialog : public ::testing::Test {
   void TearDown() override {
     CloseLabelScratchFile();
     g_scripts.clear();
+    g_busy.clear();
     frame::Frame().mainWindow = nullptr;
     if (IsWindow(main_)) DestroyWindow(main_);
     hv::SetTestPrinter(std::nullopt);
@@ -659,6 +663,37 @@ TEST_F(LabelsDialog, ASixtyFourthSheetIsRefused) {
   EXPECT_TRUE(stayed);
   ASSERT_FALSE(hv::test::MessageBoxCalls().empty());
   EXPECT_EQ(hv::test::MessageBoxCalls().back().text, card::CardString(9060));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LabelsDialog, SheetType1OpensTheTwoSidedOptionsWithTheArrangementGreyed) {
+  AddPeople();
+  AddAddressLayout();
+  bool arrangementEnabled = true, firstChosen = false, twoSidedGreyed = false;
+  QImage picture;
+  RunDialog(107, {[&](HWND d) {
+                    CurrentLabelJob().current.sheetType = 1;
+                    Press(d, kCustomButton);
+                    Press(d, IDCANCEL);
+                  },
+                  [&](HWND c) {
+                    Press(c, 520);
+                    Press(c, IDCANCEL);
+                  },
+                  [&](HWND t) {
+                    arrangementEnabled = Enabled(t, 603) || Enabled(t, 604) || Enabled(t, 605);
+                    firstChosen = IsDlgButtonChecked(t, 603) == BST_CHECKED;
+                    twoSidedGreyed = !Enabled(t, 600);
+                    picture = hv::test::GrabWindow(t);
+                    Press(t, IDOK);
+                  }});
+  hv::test::SavePng(picture, "dlg_two_sided.png");
+  EXPECT_FALSE(arrangementEnabled);
+  EXPECT_TRUE(firstChosen);
+  EXPECT_TRUE(twoSidedGreyed) << "one-sided: the back side's choices are greyed";
 }
 
 }  // namespace
