@@ -139,3 +139,42 @@ BENCHMARK(BM_PreviewLabelPage1Of3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewLabelPage100Of3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+#include "labels/ui/CustomSheetDialog.h"
+#include "labels/ui/LabelsDialog.h"
+#include "platform/maker/ui/DateControls.h"
+
+namespace {
+
+// A measure changed in the custom sheet dialog: the field read, the fields and sizes shown
+// again and the sheet picture repainted.
+void BM_ChangeCustomSheetMeasure(benchmark::State& state) {
+  Setup();
+  LoadLibraryA("pickfloa");
+  labels::LabelJob& job = labels::CurrentLabelJob();
+  job = labels::LabelJob{};
+  job.current = Run(0).format;
+  HDC reference = print::CreatePrinterDC(nullptr, 0, 1, 0, 1);
+  job.metrics = labels::MeasurePrinterContext(reference);
+  DeleteDC(reference);
+  HWND dialog = CreateDialogParamA(frame::Frame().resources, MAKEINTRESOURCEA(3003), nullptr, labels::LbDlg3Proc, 0);
+  if (!dialog) {
+    state.SkipWithError("no custom sheet dialog");
+    return;
+  }
+  ShowWindow(dialog, SW_SHOW);
+  hv::test::PumpUntilIdle();
+  double margin = 0.1;
+  for (auto _ : state) {
+    margin = margin > 0.3 ? 0.1 : margin + 0.01;
+    SendDlgItemMessageA(dialog, 578, DCM_SETVALUE, 0, reinterpret_cast<LPARAM>(&margin));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(578, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 578)));
+    UpdateWindow(GetDlgItem(dialog, labels::kPicture));
+    benchmark::DoNotOptimize(job.firstLabel.left);
+  }
+  DestroyWindow(dialog);
+  hv::test::PumpUntilIdle();
+}
+BENCHMARK(BM_ChangeCustomSheetMeasure)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -30,10 +30,11 @@ void FillItem(HDC dc, const RECT& r) {
 
 // A layout block for drawing, released when it goes.
 struct DrawBlock {
-  DrawBlock(const std::string& name, double w, double h, int kind, const std::vector<LayoutElement>& elements) {
+  DrawBlock(const std::string& name, double w, double h, int kind, const std::vector<LayoutElement>& elements,
+            const std::vector<std::string>& fieldNames = {}) {
     std::array<std::uint8_t, 24> ordinals{};
     for (std::size_t i = 0; i < ordinals.size(); ++i) ordinals[i] = static_cast<std::uint8_t>(i);
-    block = BuildLayoutBlock(name, w, h, kind, elements, ordinals, {});
+    block = BuildLayoutBlock(name, w, h, kind, elements, ordinals, fieldNames);
   }
   ~DrawBlock() {
     if (block) ReleaseLayout(block);
@@ -162,7 +163,8 @@ void DrawSheetPicture(HWND dialog, const DRAWITEMSTRUCT& item, LabelJob& job) {
       DrawPictureLabelBox(dc, label);
       if (j == 0 && k == 0) {
         job.firstLabel = label;
-        DrawBlock card("", labelSize.width, labelSize.height, 1, layout);
+        // Field markers show the card file's field names.
+        DrawBlock card("", labelSize.width, labelSize.height, 1, layout, CardFieldNames());
         if (card.block) maker::PlateDrawLayout(dc, &label, card.block, card.block);
       }
     }
@@ -193,7 +195,7 @@ void DrawEnvelopePicture(HWND, const DRAWITEMSTRUCT& item, LabelJob& job) {
   const double cw = l.selected < l.count ? l.entries[l.selected].width : 2.5;
   const double ch = l.selected < l.count ? l.entries[l.selected].height : 1.75;
   DrawBlock designBlock("", width, height, 0, design);
-  DrawBlock cardBlock("", cw, ch, 1, layout);
+  DrawBlock cardBlock("", cw, ch, 1, layout, CardFieldNames());
   if (!designBlock.block) return;
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
