@@ -697,3 +697,90 @@ TEST_F(LabelsDialog, SheetType1OpensTheTwoSidedOptionsWithTheArrangementGreyed) 
 }
 
 }  // namespace
+
+#include <QPainter>
+#include <QPdfDocument>
+
+namespace {
+
+// Dark pixels of an image, as a mask.
+QImage InkMask(const QImage& image) {
+  QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  QImage mask(rgb.size(), QImage::Format_Grayscale8);
+  for (int y = 0; y < rgb.height(); ++y)
+    for (int x = 0; x < rgb.width(); ++x) mask.setPixel(x, y, qGray(rgb.pixel(x, y)) < 128 ? 255 : 0);
+  return mask;
+}
+
+// Ink in `a` with no ink of `b` within one pixel.
+int InkNotNear(const QImage& a, const QImage& b) {
+  int misses = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      if (qGray(a.pixel(x, y)) == 0) continue;
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy)
+        for (int dx = -1; dx <= 1 && !near; ++dx) {
+          const int xx = x + dx, yy = y + dy;
+          near = xx >= 0 && yy >= 0 && xx < b.width() && yy < b.height() && qGray(b.pixel(xx, yy)) != 0;
+        }
+      misses += near ? 0 : 1;
+    }
+  return misses;
+}
+
+TEST_F(LabelsDialog, APreviewPageEqualsItsPrintedPageWithinAPixel) {
+  AddPeople();
+  AddAddressLayout();
+  RunDialog(107, {[&](HWND d) {
+              Press(d, kCurrentRadio + 2);
+              Press(d, IDOK);
+            }});
+  const LabelRunSetup setup = PendingLabelRun();
+  PrintLabelsOrEnvelopes();
+  ASSERT_EQ(Pdfs().size(), 1);
+  QPdfDocument pdf;
+  ASSERT_EQ(pdf.load(out_.path() + "/" + Pdfs().front()), QPdfDocument::Error::None);
+  constexpr double kDpi = 100;
+  const QSizeF pt = pdf.pagePointSize(0);
+  const QSize size(static_cast<int>(pt.width() / 72 * kDpi), static_cast<int>(pt.height() / 72 * kDpi));
+  QImage printed(size, QImage::Format_RGB32);
+  printed.fill(Qt::white);
+  {
+    QPainter p(&printed);
+    p.drawImage(0, 0, pdf.render(0, size));
+  }
+
+  ASSERT_GT(BeginLabelPreview(setup, ScratchFile()), 0);
+  HDC reference = print::CreatePrinterDC(nullptr, 0, 1, 0, 1);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, size.width(), size.height());
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, size.width(), size.height()};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, GetDeviceCaps(reference, HORZRES), GetDeviceCaps(reference, VERTRES), nullptr);
+  SetViewportExtEx(dc, size.width(), size.height(), nullptr);
+  print::JobState().pageShown = 1;
+  PreviewLabelPage(dc, reference);
+  SelectObject(dc, old);
+  const QImage previewed = hv::test::BitmapImage(bitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  DeleteDC(reference);
+  EndLabelPreview();
+
+  hv::test::SavePng(previewed, "preview_labels_page1.png");
+  hv::test::SavePng(printed, "printed_labels_page1.png");
+  const QImage a = InkMask(previewed), b = InkMask(printed);
+  int ink = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) ink += qGray(a.pixel(x, y)) != 0;
+  ASSERT_GT(ink, 20) << "the preview draws the labels";
+  EXPECT_LE(InkNotNear(a, b), ink / 20) << "preview ink the printed page does not have";
+  EXPECT_LE(InkNotNear(b, a), ink / 20) << "printed ink the preview does not have";
+}
+
+}  // namespace
