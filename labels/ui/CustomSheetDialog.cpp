@@ -16,6 +16,7 @@
 #include "labels/ui/LabelsDialog.h"
 #include "labels/ui/TwoSidedDialog.h"
 #include "platform/maker/ui/DateControls.h"
+#include "platform/win/MessageHooks.h"
 #include "platform/sys/ResourceIds.h"
 
 namespace labels {
@@ -171,6 +172,174 @@ bool SaveCustomSheet(HWND dialog) {
 
 int g_remembered = -1;
 
+// The measuring arrows: while the mouse is over a measurement field, a red arrow on the
+// picture shows the distance the field holds.
+struct Measuring {
+  HWND dialog = nullptr;
+  HHOOK hook = nullptr;
+  int field = 0;
+  bool shown = false;
+  RECT covered{};  // screen coordinates
+  bool active = true;
+};
+Measuring g_measuring;
+
+void EraseMeasureArrow() {
+  Measuring& m = g_measuring;
+  if (!m.shown) return;
+  m.shown = false;
+  POINT corners[2] = {{m.covered.left, m.covered.top}, {m.covered.right, m.covered.bottom}};
+  ScreenToClient(m.dialog, &corners[0]);
+  ScreenToClient(m.dialog, &corners[1]);
+  RECT area{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+  InvalidateRect(m.dialog, &area, TRUE);
+  InvalidateRect(GetDlgItem(m.dialog, kPicture), nullptr, TRUE);
+  UpdateWindow(m.dialog);
+  UpdateWindow(GetDlgItem(m.dialog, kPicture));
+}
+
+void DrawLineSegment(HDC dc, int x1, int y1, int x2, int y2) {
+  MoveToEx(dc, x1, y1, nullptr);
+  LineTo(dc, x2, y2);
+}
+
+// Picture points p1 and p2 (p1 before p2 along the arrow's axis), each with a head pointing at
+// it from outside.
+void DrawMeasureArrow(HDC dc, POINT p1, POINT p2) {
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  HGDIOBJ old = SelectObject(dc, pen);
+  const bool horizontal = p1.y == p2.y;
+  for (int k = -1; k <= 1; ++k) {
+    if (horizontal) {
+      DrawLineSegment(dc, p1.x - 8, p1.y + k, p1.x, p1.y + k);
+      DrawLineSegment(dc, p2.x, p2.y + k, p2.x + 8, p2.y + k);
+    } else {
+      DrawLineSegment(dc, p1.x + k, p1.y - 8, p1.x + k, p1.y);
+      DrawLineSegment(dc, p2.x + k, p2.y, p2.x + k, p2.y + 8);
+    }
+  }
+  // Heads of three short strokes.
+  if (horizontal) {
+    DrawLineSegment(dc, p1.x, p1.y, p1.x - 3, p1.y - 3);
+    DrawLineSegment(dc, p1.x, p1.y, p1.x - 3, p1.y + 3);
+    DrawLineSegment(dc, p2.x, p2.y, p2.x + 3, p2.y - 3);
+    DrawLineSegment(dc, p2.x, p2.y, p2.x + 3, p2.y + 3);
+  } else {
+    DrawLineSegment(dc, p1.x, p1.y, p1.x - 3, p1.y - 3);
+    DrawLineSegment(dc, p1.x, p1.y, p1.x + 3, p1.y - 3);
+    DrawLineSegment(dc, p2.x, p2.y, p2.x - 3, p2.y + 3);
+    DrawLineSegment(dc, p2.x, p2.y, p2.x + 3, p2.y + 3);
+  }
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+// The arrow's two points in the picture for a field; false when the picture has none.
+bool ArrowPoints(int field, POINT& a, POINT& b) {
+  const LabelJob& job = CurrentLabelJob();
+  const LabelFormatRecord& f = job.current;
+  const RECT& P = job.picturePage;
+  const RECT& B = job.firstBlock;
+  const RECT& L = job.firstLabel;
+  if (IsRectEmpty(&B) || IsRectEmpty(&L)) return false;
+  const double sx = job.metrics.dpiX * job.pictureScale, sy = job.metrics.dpiY * job.pictureScale;
+  auto dx = [&](double inches) { return static_cast<int>(inches * sx); };
+  auto dy = [&](double inches) { return static_cast<int>(inches * sy); };
+  const int pmx = (P.left + P.right) / 2, pmy = (P.top + P.bottom) / 2;
+  const int bmx = (B.left + B.right) / 2, bmy = (B.top + B.bottom) / 2;
+  const int lmx = (L.left + L.right) / 2, lmy = (L.top + L.bottom) / 2;
+  switch (field) {
+    case 570: a = {pmx, P.top - 1}; b = {pmx, P.top + dy(f.sheetTop) + 1}; return true;
+    case 571: a = {pmx, P.bottom - dy(f.sheetBottom) - 1}; b = {pmx, P.bottom + 1}; return true;
+    case 572: a = {P.left - 1, pmy}; b = {P.left + dx(f.sheetLeft) + 1, pmy}; return true;
+    case 573: a = {P.right - dx(f.sheetRight) - 1, pmy}; b = {P.right + 1, pmy}; return true;
+    case 574: a = {bmx, B.bottom - 1}; b = {bmx, B.bottom + dy(f.blockRowGap) + 1}; return true;
+    case 575: a = {B.right - 1, bmy}; b = {B.right + dx(f.blockColumnGap) + 1, bmy}; return true;
+    case 576: a = {lmx, B.top - 1}; b = {lmx, L.top + 1}; return true;
+    case 577: a = {lmx, B.bottom - dy(f.blockBottom) - 1}; b = {lmx, B.bottom + 1}; return true;
+    case 578: a = {B.left - 1, lmy}; b = {L.left + 1, lmy}; return true;
+    case 579: a = {B.right - dx(f.blockRight) - 1, lmy}; b = {B.right + 1, lmy}; return true;
+    case 580: a = {lmx, L.bottom - 1}; b = {lmx, L.bottom + dy(f.rowGap) + 1}; return true;
+    case 581: a = {L.right - 1, lmy}; b = {L.right + dx(f.columnGap) + 1, lmy}; return true;
+    default: return false;
+  }
+}
+
+void ShowArrow(int field) {
+  Measuring& m = g_measuring;
+  POINT a{}, b{};
+  if (!ArrowPoints(field, a, b)) return;
+  HWND picture = GetDlgItem(m.dialog, kPicture);
+  POINT sa = a, sb = b;
+  ClientToScreen(picture, &sa);
+  ClientToScreen(picture, &sb);
+  if (a.y == b.y) m.covered = RECT{sa.x - 10, sa.y - 8, sb.x + 10, sa.y + 8};
+  else m.covered = RECT{sa.x - 8, sa.y - 10, sa.x + 8, sb.y + 10};
+  HDC dc = GetDC(picture);
+  DrawMeasureArrow(dc, a, b);
+  ReleaseDC(picture, dc);
+  m.shown = true;
+}
+
+// `point` in screen coordinates, or null to show `field` itself.
+void ShowMeasureMarks(HWND dialog, int field, const POINT* point) {
+  Measuring& m = g_measuring;
+  if (!IsWindowEnabled(dialog)) return;
+  if (point) {
+    static constexpr int kOrder[] = {570, 573, 572, 571, 574, 575, 576, 577, 578, 579, 580, 581};
+    int found = 0;
+    for (int id : kOrder) {
+      HWND w = GetDlgItem(dialog, id);
+      RECT r{};
+      GetWindowRect(w, &r);
+      if (IsWindowEnabled(w) && IsWindowVisible(w) && PtInRect(&r, *point)) {
+        found = id;
+        break;
+      }
+    }
+    if (found == m.field) return;
+    if (found == 0) {
+      EraseMeasureArrow();
+      m.field = 0;
+      return;
+    }
+    field = found;
+  } else if (field == m.field) {
+    return;
+  }
+  EraseMeasureArrow();
+  m.field = field;
+  ShowArrow(field);
+}
+
+LRESULT LbDlg3MouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
+  Measuring& m = g_measuring;
+  const auto* msg = reinterpret_cast<const MSG*>(lParam);
+  if (code >= 0 && msg && msg->message == WM_MOUSEMOVE && !(msg->wParam & MK_LBUTTON) && m.dialog && m.active) {
+    const LabelJob& job = CurrentLabelJob();
+    if (!IsRectEmpty(&job.firstBlock) && !IsRectEmpty(&job.firstLabel)) {
+      POINT p = msg->pt;
+      if (msg->hwnd) {
+        p = POINT{static_cast<short>(LOWORD(msg->lParam)), static_cast<short>(HIWORD(msg->lParam))};
+        ClientToScreen(msg->hwnd, &p);
+      }
+      ShowMeasureMarks(m.dialog, 570, &p);
+    }
+  }
+  return CallNextHookEx(m.hook, code, wParam, lParam);
+}
+
+void InstallMeasureHook(HWND dialog) {
+  g_measuring = Measuring{};
+  g_measuring.dialog = dialog;
+  g_measuring.hook = SetWindowsHookExA(WH_GETMESSAGE, LbDlg3MouseHookProc, frame::Frame().resources, 0);
+}
+
+void RemoveMeasureHook() {
+  if (g_measuring.hook) UnhookWindowsHookEx(g_measuring.hook);
+  g_measuring = Measuring{};
+}
+
 }  // namespace
 
 int SheetTypeFromList(int item) { return item >= 0 && item < 6 ? kListToType[item] : 1; }
@@ -262,19 +431,28 @@ INT_PTR CALLBACK LbDlg3Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       title.resize(card::FitCharacters(title, 31));
       title += " - " + job.current.Name();
       SetWindowTextA(dialog, title.c_str());
+      InstallMeasureHook(dialog);
       return TRUE;
     }
+    case WM_ACTIVATE:
+      g_measuring.active = LOWORD(wParam) != 0;
+      return FALSE;
     case WM_COMMAND: {
       const int id = LOWORD(wParam), code = HIWORD(wParam);
       if (id >= 570 && id <= 581) {
+        if (code == EN_SETFOCUS && IsWindowVisible(GetDlgItem(dialog, id))) ShowMeasureMarks(dialog, id, nullptr);
         if (code == EN_KILLFOCUS || code == EN_UPDATE || code == DCN_CHANGED) Refresh(dialog, id);
         return TRUE;
       }
       switch (id) {
         case IDOK:
-          if (SaveCustomSheet(dialog)) EndDialog(dialog, IDOK);
+          if (SaveCustomSheet(dialog)) {
+            RemoveMeasureHook();
+            EndDialog(dialog, IDOK);
+          }
           return TRUE;
         case IDCANCEL:
+          RemoveMeasureHook();
           job.current = g_saved;
           EndDialog(dialog, 0);
           return TRUE;

@@ -51,6 +51,7 @@ void ShowNoRoom(HWND dialog, HDC dc, const RECT& page, std::size_t limit, LabelJ
   DrawTextA(dc, text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   SetBkMode(dc, mode);
   job.firstLabel = RECT{};
+  job.firstBlock = RECT{};
   EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
 }
 
@@ -127,6 +128,9 @@ void DrawSheetPicture(HWND dialog, const DRAWITEMSTRUCT& item, LabelJob& job) {
     page.bottom = page.top + h;
   }
   DrawPage(dc, page, RGB(255, 255, 192), true);
+  job.picturePage = page;
+  job.pictureScale = scale;
+  job.firstBlock = RECT{};
   const TestSheetFrames frames = ComputeTestSheet(f, m);
   const int perBlock = f.Rows() * f.Columns();
   HBRUSH window = GetSysColorBrush(COLOR_WINDOW);
@@ -145,6 +149,7 @@ void DrawSheetPicture(HWND dialog, const DRAWITEMSTRUCT& item, LabelJob& job) {
       return;
     }
     const RECT block = Scaled(b, page, scale, scale);
+    if (j == 0) job.firstBlock = block;
     FillRect(dc, &block, window);
     for (int k = 0; k < perBlock; ++k) {
       const DeviceRect& l = frames.labels[j * static_cast<std::size_t>(perBlock) + static_cast<std::size_t>(k)];

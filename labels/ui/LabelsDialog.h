@@ -45,6 +45,10 @@ struct LabelJob {
   int zoom = 0;
   int lastList = kFormatList;
   RECT firstLabel{};
+  // The sheet picture's page and first block in the picture control, and picture units per
+  // device unit, for the custom sheet dialog's measuring arrows.
+  RECT picturePage{}, firstBlock{};
+  double pictureScale = 0;
   WNDPROC oldFormatProc = nullptr, oldLayoutProc = nullptr;
   // Kept for the program run.
   LabelOptions options;

@@ -784,3 +784,58 @@ TEST_F(LabelsDialog, APreviewPageEqualsItsPrintedPageWithinAPixel) {
 }
 
 }  // namespace
+
+namespace {
+
+int RedOnRow(const QImage& image, int y, int x1, int x2) {
+  int red = 0;
+  for (int x = std::max(x1, 0); x <= x2 && x < image.width(); ++x)
+    for (int dy = -1; dy <= 1; ++dy) {
+      if (y + dy < 0 || y + dy >= image.height()) continue;
+      const QRgb p = image.pixel(x, y + dy);
+      red += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+    }
+  return red;
+}
+
+TEST_F(LabelsDialog, TheMouseOverABlockMarginFieldDrawsItsArrowAndLeavingErasesIt) {
+  AddPeople();
+  AddAddressLayout();
+  int redOver = 0, redOff = 0, width = 0;
+  QImage shown;
+  RunDialog(107, {[&](HWND d) {
+                    CurrentLabelJob().current.blockLeft = 0.5;
+                    Press(d, kCustomButton);
+                    Press(d, IDCANCEL);
+                  },
+                  [&](HWND c) {
+                    hv::test::PumpUntilIdle();
+                    const LabelJob& job = CurrentLabelJob();
+                    const RECT b = job.firstBlock, l = job.firstLabel;
+                    const int y = (l.top + l.bottom) / 2;
+                    width = l.left - b.left;
+                    // The pointer over field 578, as the dialog sees it.
+                    RECT r{};
+                    GetWindowRect(GetDlgItem(c, 578), &r);
+                    POINT over{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+                    ScreenToClient(c, &over);
+                    hv::test::Mouse(c, QEvent::MouseMove, QPoint(over.x, over.y), Qt::NoButton);
+                    hv::test::PumpUntilIdle();
+                    // The picture's coordinates in the dialog's image.
+                    POINT origin{0, 0};
+                    ClientToScreen(GetDlgItem(c, kPicture), &origin);
+                    ScreenToClient(c, &origin);
+                    shown = hv::test::GrabWindow(c);
+                    redOver = RedOnRow(shown, origin.y + y, origin.x + b.left - 10, origin.x + l.left + 10);
+                    hv::test::Mouse(c, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+                    hv::test::PumpUntilIdle();
+                    redOff = RedOnRow(hv::test::GrabWindow(c), origin.y + y, origin.x + b.left - 10, origin.x + l.left + 10);
+                    Press(c, IDCANCEL);
+                  }});
+  hv::test::SavePng(shown, "dlg_custom_sheet_arrow.png");
+  ASSERT_GT(width, 4) << "the block's left margin shows in the picture";
+  EXPECT_GE(redOver, 8 * 3 + 6) << "red arrows at the block's left edge and the label's, pointing in";
+  EXPECT_EQ(redOff, 0) << "erased off every field";
+}
+
+}  // namespace
