@@ -9,6 +9,7 @@
 #include "frame/FrameCommandTargets.h"
 #include "frame/FrameState.h"
 #include "frame/Help.h"
+#include "frame/LabelCommand.h"
 #include "frame/MainWindow.h"
 #include "frame/MainWindowClose.h"
 #include "frame/Menus.h"
@@ -153,10 +154,9 @@ int SaveCardfileCommand(HWND, UINT command, LPARAM lParam)
     return 1;
 }
 
-int LabelCommand(HWND, UINT, LPARAM)
+int LabelCommand(HWND, UINT command, LPARAM)
 {
-    if (InCardView()) MessageBeep(0);  // labels need cards, and the card book holds none yet
-    return 1;
+    return RunLabelCommand(command);
 }
 
 int CardDialogCommand(HWND, UINT command, LPARAM lParam)

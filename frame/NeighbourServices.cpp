@@ -38,6 +38,7 @@
 #include "glance/GlancePreferences.h"
 #include "glance/GlanceServices.h"
 #include "glance/YearServices.h"
+#include "labels/ui/LabelServices.h"
 #include "platform/maker/ClockFile.h"
 #include "platform/maker/KTime.h"
 #include "calendar/CalendarDrawing.h"
@@ -164,6 +165,9 @@ NeighbourServices Placeholders()
             return card::FontCommand(Frame().mainWindow, static_cast<UINT>(arg), subject && GetFocus() == subject);
         }
         if (service == "ChooseSetupFonts") return card::ChooseSetupFonts(reinterpret_cast<HWND>(arg));
+        if (service == "EnvelopeLayoutElementCount") return labels::EnvelopeLayoutElementCount();
+        if (service == "CopyCardAddress") return labels::CopyCardAddress();
+        if (service == "EditCardEnvelopeLayout") return labels::EditCardEnvelopeLayout(reinterpret_cast<HWND>(arg));
         return answer;
     };
     s.windowOf = [](const char*, HWND) -> HWND { return nullptr; };

@@ -22,6 +22,7 @@ constexpr int kPrevious = 101, kNext = 102, kOneTwo = 103, kZoom = 104, kPageWin
 struct WriterEntry {
   PreviewPageProc writer;
   bool drawsOnScreen = false;
+  std::function<HDC()> reference;  // none: the chosen printer's information context
 };
 
 struct PreviewState {
@@ -54,6 +55,13 @@ void DeletePreviewPages() {
   for (HMETAFILE mf : Preview().pages) DeleteMetaFile(mf);
   Preview().pages.clear();
   JobState().pagesRecorded = 0;
+}
+
+// The job kind's own reference context (its orientation, copies and bin), else the printer's.
+HDC PreviewReferenceDC() {
+  auto it = Writers().find(JobState().jobKind);
+  if (it != Writers().end() && it->second.reference) return it->second.reference();
+  return GetPrinterInfoDC();
 }
 
 void RunWriter(int page, HDC output, HDC reference) {
@@ -171,7 +179,7 @@ void ZoomAt(HWND window, POINT click) {
   auto inside = [&](const RECT& r) { return click.x >= r.left && click.x < r.right && click.y >= r.top && click.y < r.bottom; };
   bool second = s.twoPages && pv.secondShown && s.firstShown < s.pageCount && inside(pv.secondPage);
   if (!second && !inside(pv.firstPage)) return;
-  HDC ref = GetPrinterInfoDC();
+  HDC ref = PreviewReferenceDC();
   if (!ref) return;
   POINT phys{};
   Escape(ref, GETPHYSPAGESIZE, 0, nullptr, &phys);
@@ -205,8 +213,8 @@ void ZoomAt(HWND window, POINT click) {
 
 }  // namespace
 
-void RegisterPreviewWriter(int kind, PreviewPageProc writer, bool drawsOnScreen) {
-  Writers()[kind] = WriterEntry{std::move(writer), drawsOnScreen};
+void RegisterPreviewWriter(int kind, PreviewPageProc writer, bool drawsOnScreen, std::function<HDC()> reference) {
+  Writers()[kind] = WriterEntry{std::move(writer), drawsOnScreen, std::move(reference)};
 }
 
 void UnregisterPreviewWriter(int kind) { Writers().erase(kind); }
@@ -359,7 +367,7 @@ INT_PTR CALLBACK PreviewDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 void PaintPreviewPage(HDC dc) {
   PrintJobState& s = JobState();
   PreviewState& pv = Preview();
-  HDC ref = GetPrinterInfoDC();
+  HDC ref = PreviewReferenceDC();
   if (!ref) return;  // no printer: nothing to show
   int saved = SaveDC(dc);
   int px = GetDeviceCaps(ref, LOGPIXELSX), py = GetDeviceCaps(ref, LOGPIXELSY);

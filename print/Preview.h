@@ -14,7 +14,9 @@ using PreviewPageProc = std::function<void(HDC output, HDC reference)>;
 
 // Job kinds and their writers; later subsystems register theirs. A writer registered as drawing
 // on the screen (notes, labels) runs on every paint instead of being recorded.
-void RegisterPreviewWriter(int kind, PreviewPageProc writer, bool drawsOnScreen = false);
+// `reference` makes the kind's reference context when the printer's default one will not do.
+void RegisterPreviewWriter(int kind, PreviewPageProc writer, bool drawsOnScreen = false,
+                           std::function<HDC()> reference = {});
 void UnregisterPreviewWriter(int kind);
 
 void RegisterPreviewClass(HINSTANCE instance);

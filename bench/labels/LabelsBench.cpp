@@ -90,3 +90,91 @@ void BM_PrintSortedLabels3000(benchmark::State& state) {
 BENCHMARK(BM_PrintSortedLabels3000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+#include "labels/ui/LabelPreview.h"
+
+namespace {
+
+// One preview page of a 3 x 10 sheet of a 3,000-label run: the slot walk up to the page, the
+// labels drawn, and the page painted into a 1,280 x 800 window image.
+void PreviewPage(benchmark::State& state, int page) {
+  Setup();
+  static const labels::LabelRunSetup setup = Run(3000);
+  labels::LabelScratchFile scratch;
+  scratch.Open(Folder().path().toStdString());
+  const int pages = labels::BeginLabelPreview(setup, scratch);
+  if (pages < page) {
+    state.SkipWithError("the run has too few pages");
+    return;
+  }
+  HDC reference = print::CreatePrinterDC(nullptr, 0, 1, 0, 1);
+  HDC screen = GetDC(nullptr);
+  HDC window = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 1280, 800);
+  HGDIOBJ old = SelectObject(window, bitmap);
+  const int width = GetDeviceCaps(reference, HORZRES), height = GetDeviceCaps(reference, VERTRES);
+  for (auto _ : state) {
+    RECT all{0, 0, 1280, 800};
+    FillRect(window, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const int saved = SaveDC(window);
+    SetMapMode(window, MM_ANISOTROPIC);
+    SetWindowExtEx(window, width, height, nullptr);
+    SetViewportExtEx(window, 800 * width / height, 800, nullptr);
+    print::JobState().pageShown = page;
+    labels::PreviewLabelPage(window, reference);
+    RestoreDC(window, saved);
+    benchmark::DoNotOptimize(GetPixel(window, 100, 100));
+  }
+  SelectObject(window, old);
+  DeleteObject(bitmap);
+  DeleteDC(window);
+  ReleaseDC(nullptr, screen);
+  DeleteDC(reference);
+  labels::EndLabelPreview();
+}
+
+void BM_PreviewLabelPage1Of3000(benchmark::State& state) { PreviewPage(state, 1); }
+void BM_PreviewLabelPage100Of3000(benchmark::State& state) { PreviewPage(state, 100); }
+BENCHMARK(BM_PreviewLabelPage1Of3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewLabelPage100Of3000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+#include "labels/ui/CustomSheetDialog.h"
+#include "labels/ui/LabelsDialog.h"
+#include "platform/maker/ui/DateControls.h"
+
+namespace {
+
+// A measure changed in the custom sheet dialog: the field read, the fields and sizes shown
+// again and the sheet picture repainted.
+void BM_ChangeCustomSheetMeasure(benchmark::State& state) {
+  Setup();
+  LoadLibraryA("pickfloa");
+  labels::LabelJob& job = labels::CurrentLabelJob();
+  job = labels::LabelJob{};
+  job.current = Run(0).format;
+  HDC reference = print::CreatePrinterDC(nullptr, 0, 1, 0, 1);
+  job.metrics = labels::MeasurePrinterContext(reference);
+  DeleteDC(reference);
+  HWND dialog = CreateDialogParamA(frame::Frame().resources, MAKEINTRESOURCEA(3003), nullptr, labels::LbDlg3Proc, 0);
+  if (!dialog) {
+    state.SkipWithError("no custom sheet dialog");
+    return;
+  }
+  ShowWindow(dialog, SW_SHOW);
+  hv::test::PumpUntilIdle();
+  double margin = 0.1;
+  for (auto _ : state) {
+    margin = margin > 0.3 ? 0.1 : margin + 0.01;
+    SendDlgItemMessageA(dialog, 578, DCM_SETVALUE, 0, reinterpret_cast<LPARAM>(&margin));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(578, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 578)));
+    UpdateWindow(GetDlgItem(dialog, labels::kPicture));
+    benchmark::DoNotOptimize(job.firstLabel.left);
+  }
+  DestroyWindow(dialog);
+  hv::test::PumpUntilIdle();
+}
+BENCHMARK(BM_ChangeCustomSheetMeasure)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -78,10 +78,31 @@ PrinterMetrics MeasurePrinterContext(HDC dc) {
   return m;
 }
 
+bool PlanLabelRun(const LabelRunSetup& s, LabelScratchFile& scratch, PlannedLabelRun& out) {
+  out = PlannedLabelRun{};
+  if (!CollectLabelTexts(s.cardTexts, s.cardLayout, s.classification, s.collect, scratch, out.labels)) return false;
+  const bool envelopes = s.mode == kLabelModeEnvelopes;
+  GroupingOptions& grouping = out.grouping;
+  grouping.envelopes = envelopes;
+  grouping.rows = s.format.Rows();
+  grouping.columns = s.format.Columns();
+  grouping.startRow = s.startRow;
+  grouping.startColumn = s.startColumn;
+  grouping.groupPerLetter = s.groupPerLetter;
+  grouping.headingLetters = s.headingLetters;
+  grouping.blocksPerSheet = BlocksPerSheet(s.format.sheetType);
+  grouping.twoSided = !envelopes && s.format.twoSided;
+  if (out.labels.Count() == 0) return true;
+  out.groups = BuildLabelList(out.labels.index, grouping);
+  out.pages = CountLabelPages(static_cast<int>(out.groups.size()), grouping);
+  return true;
+}
+
 LabelRunResult PrintLabelsOrEnvelopes(HWND, const LabelRunSetup& s, LabelScratchFile& scratch) {
   LabelRunResult result;
-  CollectedLabels labels;
-  if (!CollectLabelTexts(s.cardTexts, s.cardLayout, s.classification, s.collect, scratch, labels)) return result;
+  PlannedLabelRun plan;
+  if (!PlanLabelRun(s, scratch, plan)) return result;
+  const CollectedLabels& labels = plan.labels;
   result.labels = labels.Count();
   if (labels.Count() == 0) {
     frame::ShowMessageFromTable(RID_STRING(9080), nullptr, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
@@ -89,18 +110,9 @@ LabelRunResult PrintLabelsOrEnvelopes(HWND, const LabelRunSetup& s, LabelScratch
   }
   const bool envelopes = s.mode == kLabelModeEnvelopes;
   LabelFormatRecord format = s.format;
-  GroupingOptions grouping;
-  grouping.envelopes = envelopes;
-  grouping.rows = format.Rows();
-  grouping.columns = format.Columns();
-  grouping.startRow = s.startRow;
-  grouping.startColumn = s.startColumn;
-  grouping.groupPerLetter = s.groupPerLetter;
-  grouping.headingLetters = s.headingLetters;
-  grouping.blocksPerSheet = BlocksPerSheet(format.sheetType);
-  grouping.twoSided = !envelopes && format.twoSided;
-  const std::vector<LabelGroup> groups = BuildLabelList(labels.index, grouping);
-  result.pages = CountLabelPages(static_cast<int>(groups.size()), grouping);
+  const GroupingOptions& grouping = plan.grouping;
+  const std::vector<LabelGroup>& groups = plan.groups;
+  result.pages = plan.pages;
   if (result.pages == 0) return result;
 
   HDC dc = StartJob(s);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "labels/LabelCollect.h"
+#include "labels/LabelMerge.h"
 #include "labels/SheetGeometry.h"
 #include "platform/win/Windows.h"
 
@@ -40,6 +41,16 @@ struct LabelRunResult {
   int jobs = 0;          // print jobs started
   bool backSideAsked = false;
 };
+
+// The merged labels of a run, their groups and pages, as printing and the preview use them.
+struct PlannedLabelRun {
+  CollectedLabels labels;
+  GroupingOptions grouping;
+  std::vector<LabelGroup> groups;
+  int pages = 0;
+};
+// False when the scratch file took no text; no labels gives 0 pages.
+bool PlanLabelRun(const LabelRunSetup& setup, LabelScratchFile& scratch, PlannedLabelRun& out);
 
 LabelRunResult PrintLabelsOrEnvelopes(HWND owner, const LabelRunSetup& setup, LabelScratchFile& scratch);
 

@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 
+#include "platform/win/MessageHooks.h"
 #include "platform/win/WindowImpl.h"
 #include "platform/win/WindowWidget.h"
 #include "platform/win/KeyText.h"
@@ -206,7 +207,10 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last) {
   if (hwnd && hwnd != reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)) && !IsWindow(hwnd)) return -1;
   ProcessQtEvents(false);
   for (;;) {
-    if (Take(msg, hwnd, first, last, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
+    if (Take(msg, hwnd, first, last, true)) {
+      hv::RunGetMessageHooks(msg, true);
+      return msg->message == WM_QUIT ? FALSE : TRUE;
+    }
     ProcessQtEvents(true);
   }
 }
@@ -223,11 +227,17 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove) {
     sinceQt.start();
     pumped = true;
   }
-  if (Take(msg, hwnd, first, last, (remove & PM_REMOVE) != 0)) return TRUE;
+  const bool removing = (remove & PM_REMOVE) != 0;
+  if (Take(msg, hwnd, first, last, removing)) {
+    if (removing) hv::RunGetMessageHooks(msg, true);
+    return TRUE;
+  }
   if (pumped) return FALSE;
   ProcessQtEvents(false);
   sinceQt.start();
-  return Take(msg, hwnd, first, last, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
+  if (!Take(msg, hwnd, first, last, removing)) return FALSE;
+  if (removing) hv::RunGetMessageHooks(msg, true);
+  return TRUE;
 }
 
 BOOL WaitMessage() {

@@ -1,0 +1,841 @@
+#include "labels/ui/LabelsDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <algorithm>
+#include <functional>
+
+#include "cardfile/CardCommit.h"
+#include "cardfile/CardfileState.h"
+#include "cardfile/WorkingFile.h"
+#include "cardfile/ui/CardListSelection.h"
+#include "frame/FrameState.h"
+#include "frame/MessageBoxes.h"
+#include "labels/LayoutEditing.h"
+#include "labels/ui/LabelCardGathering.h"
+#include "labels/ui/LabelPreview.h"
+#include "labels/ui/LabelServices.h"
+#include "platform/maker/IntlSettings.h"
+#include "platform/maker/ui/DateControls.h"
+#include "platform/win/Printers.h"
+#include "platform/win/TestSupport.h"
+#include "platform/sys/Modules.h"
+#include "platform/sys/ResourceIds.h"
+#include "print/PrintJob.h"
+#include "cardfile/CardStrings.h"
+
+namespace {
+
+using namespace labels;
+
+LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(hwnd, msg, wp, lp); }
+
+// Scripts for the next dialogs that become active, in order.
+std::vector<std::function<void(HWND)>> g_scripts;
+HWND g_lastDialog = nullptr;
+
+std::vector<HWND> g_busy;  // dialogs whose script runs (a nested dialog is open over them)
+
+// Runs the next script on the active dialog once one is up that no script works on yet.
+void CALLBACK RunScript(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = GetActiveWindow();
+  char cls[32] = {};
+  if (!dialog || !GetClassNameA(dialog, cls, sizeof cls) || std::string(cls) != "#32770" || dialog == g_lastDialog ||
+      std::find(g_busy.begin(), g_busy.end(), dialog) != g_busy.end())
+    return;
+  KillTimer(nullptr, id);
+  if (g_scripts.empty()) return;
+  g_lastDialog = dialog;
+  auto script = std::move(g_scripts.front());
+  g_scripts.erase(g_scripts.begin());
+  if (!g_scripts.empty()) SetTimer(nullptr, 0, 10, RunScript);
+  g_busy.push_back(dialog);
+  hv::test::PumpUntilIdle();
+  script(dialog);
+  g_busy.erase(std::find(g_busy.begin(), g_busy.end(), dialog));
+}
+
+void OnDialogs(std::vector<std::function<void(HWND)>> scripts) {
+  g_scripts = std::move(scripts);
+  g_lastDialog = nullptr;
+  SetTimer(nullptr, 0, 10, RunScript);
+}
+
+// Adds a card with `text` to the open card file; its number.
+int AddCard(card::OpenCardfileState& st, const std::string& text) {
+  if (st.hasCards) {
+    card::CardIndexEntry entry{};
+    card::MakePlaceholderEntry(st, entry);
+    st.hasCards = true;  // making a placeholder entry clears it
+    st.index.push_back(entry);
+    st.currentCard = st.CardCount() - 1;
+  }
+  st.currentEntry = st.index[static_cast<std::size_t>(st.currentCard)];
+  card::CardEdits edits;
+  edits.text = text;
+  edits.textModified = true;
+  EXPECT_EQ(card::CommitCurrentCard(st, edits), 1);
+  return st.currentCard;
+}
+
+EditedLayout NameAndStreet() {
+  EditedLayout e;
+  e.name = "Address";
+  e.width = 2.5;
+  e.height = 1;
+  LayoutElement el;
+  el.kind = kKindFieldList;
+  el.SetText(std::string(1, kFieldMarker) + "\r" + std::string(1, kFieldMarker));
+  el.fields[0] = 0;
+  el.fields[1] = 1;
+  el.fieldCount = 2;
+  el.left = 6;
+  el.top = 6;
+  el.right = 234;
+  el.bottom = 90;
+  el.fontSlot = 1;
+  el.pointSize = 8;
+  el.SetFace("Sans Serif");
+  e.elements.push_back(el);
+  e.ordinals.push_back(0);
+  return e;
+}
+
+class LabelsDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid());
+    const std::string base = home_.path().toStdString();
+    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
+      const std::string dir = base + "/" + var;
+      QDir().mkpath(QString::fromStdString(dir));
+      QFile::setPermissions(QString::fromStdString(dir),
+                            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+      setenv(var, dir.c_str(), 1);
+    }
+    hv::test::Init();
+    hv::test::ClearMessageBoxes();
+    hv::HideDesktopPrinters(true);
+    hv::SetPdfPrinterFolder(out_.path().toStdString());
+    UsePrinter(99);
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = MainProc;
+      wc.lpszClassName = "HvLabelsDialogTestMain";
+      RegisterClassA(&wc);
+      registered = true;
+    }
+    main_ = CreateWindowExA(0, "HvLabelsDialogTestMain", "Halvern Desktop", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480,
+                            nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(main_, SW_SHOW);
+    frame::Frame().mainWindow = main_;
+    if (!frame::Frame().resources) frame::Frame().resources = LoadLibraryA("uitext.dll");
+    LoadLibraryA("pickfloa");
+    print::Held() = print::HeldPrinter{};
+    print::JobState() = print::PrintJobState{};
+    QDir().mkpath(home_.path() + "/data");
+    card::SetCardDataFolder(base + "/data/");
+    card::OpenCardfileState& st = card::OpenCardfile();
+    st = card::OpenCardfileState{};
+    card::InitCardFileState(st);
+    ASSERT_EQ(card::NewCardBook(st, "Name\r\nStreet\r\n"), 1);
+    card::CardSelection().Clear();
+    CurrentLabelJob() = LabelJob{};
+    PendingLabelRun() = LabelRunSetup{};
+    ASSERT_EQ(OpenLabelScratchFile(), 1);
+  }
+  void TearDown() override {
+    CloseLabelScratchFile();
+    g_scripts.clear();
+    g_busy.clear();
+    frame::Frame().mainWindow = nullptr;
+    if (IsWindow(main_)) DestroyWindow(main_);
+    hv::SetTestPrinter(std::nullopt);
+    hv::SetPdfPrinterFolder("");
+    hv::HideDesktopPrinters(false);
+    hv::test::PumpUntilIdle();
+  }
+  void UsePrinter(int maxCopies) {
+    hv::TestPrinterSetup setup;
+    setup.paper = DMPAPER_LETTER;
+    setup.dpi = 300;
+    setup.offset = 0;
+    setup.maxCopies = maxCopies;
+    setup.folder = out_.path().toStdString();
+    hv::SetTestPrinter(setup);
+  }
+  void AddPeople() {
+    card::OpenCardfileState& st = card::OpenCardfile();
+    AddCard(st, "Young\r\n1 Oak Road");
+    AddCard(st, "Adams\r\n2 Elm Street");
+    AddCard(st, "Moss\r\n3 Ash Lane");
+  }
+  void AddAddressLayout() {
+    card::OpenCardfileState& st = card::OpenCardfile();
+    CardLayouts layouts;
+    CardLayoutsState state;
+    ASSERT_EQ(LoadCardLayouts(st, "Default", layouts, state), 1);
+    ASSERT_TRUE(AddCardLayout(layouts, NameAndStreet()));
+    ASSERT_EQ(StoreCardLayouts(st, layouts, state), 1);
+  }
+  INT_PTR RunDialog(int command, std::vector<std::function<void(HWND)>> scripts) {
+    OnDialogs(std::move(scripts));
+    return frame::RunModalDialogParam(frame::Frame().resources, MAKEINTRESOURCEA(RID_DIALOG(3000)), main_,
+                                      LbDlg1Proc, command);
+  }
+  static void Press(HWND dialog, int id, WORD code = BN_CLICKED) {
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    hv::test::PumpUntilIdle();
+  }
+  static bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
+  static std::string Text(HWND dialog, int id) {
+    char buffer[300] = {};
+    GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
+    return buffer;
+  }
+  QStringList Pdfs() const { return QDir(out_.path()).entryList({"*.pdf"}, QDir::Files); }
+
+  QTemporaryDir home_, out_;
+  HWND main_ = nullptr;
+};
+
+TEST(LabelsRangeTexts, TheRangeIsSettledAsTheDialogShowsIt) {
+  struct Case {
+    const char *from, *to, *wantFrom, *wantTo;
+  } cases[] = {
+      {"m", "c", "c", "m"},   // typed backwards: used as c to m
+      {"", "t", "t", "t"},    // an empty from takes to
+      {"k", "", "k", "k"},    // an empty to takes from
+      {"", "", "a", "z"},     // both empty: the defaults
+      {"b", "d", "b", "d"},
+  };
+  for (const Case& c : cases) {
+    std::string from = c.from, to = c.to;
+    SettleRange(from, to, false);
+    EXPECT_EQ(from, c.wantFrom) << c.from << " to " << c.to;
+    EXPECT_EQ(to, c.wantTo) << c.from << " to " << c.to;
+  }
+  std::string from, to;
+  SettleRange(from, to, true);
+  EXPECT_EQ(from, "0");
+  EXPECT_EQ(to, std::string(1, '\xDC'));
+}
+
+TEST_F(LabelsDialog, EachWayOfChoosingCardsGathersItsCardsInTheCardFilesOrder) {
+  card::OpenCardfileState& st = card::OpenCardfile();
+  EXPECT_TRUE(ChooseLabelCards(st, {}, kCardsAll, "", "").empty()) << "the placeholder card prints nothing";
+  AddPeople();  // sorted: Adams, Moss, Young
+  ASSERT_EQ(st.CardCount(), 3);
+  card::ToggleEntryMark(st.index[2]);
+  st.currentCard = 1;
+  EXPECT_EQ(ChooseLabelCards(st, {0, 2}, kCardsSelectedRows, "", ""), (std::vector<int>{0, 2}));
+  EXPECT_EQ(ChooseLabelCards(st, {}, kCardsMarked, "", ""), (std::vector<int>{2}));
+  EXPECT_EQ(ChooseLabelCards(st, {}, kCardsAll, "", ""), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(ChooseLabelCards(st, {}, kCardsRange, "b", "n"), (std::vector<int>{1}));
+  EXPECT_EQ(ChooseLabelCards(st, {}, kCardsCurrent, "", ""), (std::vector<int>{1}));
+  EXPECT_EQ(ChooseLabelCards(st, {}, kCardsAll, "", "", 1), (std::vector<int>{1}))
+      << "a layout without field lists prints the current card alone";
+  const std::vector<std::string> texts = ReadLabelCardTexts(st, {0, 2});
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].substr(0, 18), "Adams\r\n2 Elm Stree");
+  EXPECT_EQ(texts[1].substr(0, 5), "Young");
+}
+
+TEST_F(LabelsDialog, APrinterOfOneCopyGreysTheCopiesAndThePrintRunTakesOne) {
+  UsePrinter(1);
+  AddPeople();
+  AddAddressLayout();
+  bool greyed = false;
+  EXPECT_EQ(RunDialog(107, {[&](HWND d) {
+                greyed = !Enabled(d, kCopiesEdit);
+                Press(d, IDOK);
+              }}),
+            1);
+  EXPECT_TRUE(greyed);
+  EXPECT_EQ(PendingLabelRun().copies, 1);
+}
+
+TEST_F(LabelsDialog, WithNoCardLayoutsTheListShowsNoneAndPrintIsRefused) {
+  AddPeople();
+  std::string shown;
+  EXPECT_EQ(RunDialog(107, {[&](HWND d) {
+                shown = Text(d, kLayoutList);
+                hv::test::ScriptMessageBox(IDOK);
+                Press(d, IDOK);
+                EXPECT_TRUE(IsWindow(d)) << "the dialog stays";
+                Press(d, IDCANCEL);
+              }}),
+            0);
+  EXPECT_EQ(shown, card::CardString(17));
+  ASSERT_FALSE(hv::test::MessageBoxCalls().empty());
+  EXPECT_EQ(hv::test::MessageBoxCalls().back().text, card::CardString(8028));
+}
+
+TEST_F(LabelsDialog, DeleteInTheLayoutListOfAReadOnlyCardFileRemovesNothing) {
+  AddPeople();
+  AddAddressLayout();
+  card::OpenCardfile().readOnly = true;
+  int before = 0, after = 0;
+  RunDialog(107, {[&](HWND d) {
+              HWND list = GetDlgItem(d, kLayoutList);
+              before = static_cast<int>(SendMessageA(list, CB_GETCOUNT, 0, 0));
+              Press(d, kLayoutList, CBN_SETFOCUS);
+              SendMessageA(list, WM_KEYDOWN, VK_DELETE, 0);
+              hv::test::PumpUntilIdle();
+              after = static_cast<int>(SendMessageA(list, CB_GETCOUNT, 0, 0));
+              Press(d, IDCANCEL);
+            }});
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(after, 1);
+  EXPECT_TRUE(hv::test::MessageBoxCalls().empty()) << "nothing is asked";
+  card::OpenCardfile().readOnly = false;
+}
+
+TEST_F(LabelsDialog, DeleteAsksAndOkRemovesTheLayout) {
+  AddPeople();
+  AddAddressLayout();
+  int after = -1;
+  RunDialog(107, {[&](HWND d) {
+              HWND list = GetDlgItem(d, kLayoutList);
+              Press(d, kLayoutList, CBN_SETFOCUS);
+              hv::test::ScriptMessageBox(IDOK);
+              SendMessageA(list, WM_KEYDOWN, VK_DELETE, 0);
+              hv::test::PumpUntilIdle();
+              after = CurrentLabelJob().cardLayouts.count;
+              Press(d, IDCANCEL);
+            }});
+  EXPECT_EQ(after, 0);
+  CardLayouts stored;
+  CardLayoutsState state;
+  ASSERT_EQ(LoadCardLayouts(card::OpenCardfile(), "Default", stored, state), 1);
+  EXPECT_EQ(stored.count, 0) << "Cancel keeps the confirmed delete";
+  ASSERT_FALSE(hv::test::MessageBoxCalls().empty());
+  EXPECT_NE(hv::test::MessageBoxCalls().front().text.find("Address"), std::string::npos);
+}
+
+TEST_F(LabelsDialog, TheRangeEditsSettleOnLosingTheFocus) {
+  AddPeople();
+  AddAddressLayout();
+  std::string from, to;
+  RunDialog(107, {[&](HWND d) {
+              Press(d, kRangeRadio);
+              SetDlgItemTextA(d, kRangeFrom, "m");
+              SetDlgItemTextA(d, kRangeTo, "c");
+              Press(d, kRangeFrom, EN_KILLFOCUS);
+              from = Text(d, kRangeFrom);
+              to = Text(d, kRangeTo);
+              Press(d, IDOK);
+            }});
+  EXPECT_EQ(from, "c");
+  EXPECT_EQ(to, "m");
+  ASSERT_EQ(PendingLabelRun().cardTexts.size(), 1u) << "Moss lies between c and m";
+  EXPECT_EQ(PendingLabelRun().cardTexts[0].substr(0, 4), "Moss");
+}
+
+TEST_F(LabelsDialog, PrintWithAllCardsWritesTheirLabelsAndThePictureShowsTheSheet) {
+  AddPeople();
+  AddAddressLayout();
+  std::string page, label;
+  QImage picture;
+  EXPECT_EQ(RunDialog(107, {[&](HWND d) {
+                Press(d, kCurrentRadio + 2);
+                hv::test::PumpUntilIdle();
+                picture = hv::test::GrabWindow(d);
+                page = Text(d, kPageSize);
+                label = Text(d, kLabelSize);
+                Press(d, IDOK);
+              }}),
+            1);
+  hv::test::SavePng(picture, "dlg_labels.png");
+  EXPECT_EQ(page, "8.50 × 11.00");
+  EXPECT_FALSE(label.empty());
+  ASSERT_EQ(PendingLabelRun().cardTexts.size(), 3u);
+  EXPECT_EQ(PendingLabelRun().copies, 1);
+  PrintLabelsOrEnvelopes();
+  EXPECT_EQ(Pdfs().size(), 1);
+}
+
+TEST_F(LabelsDialog, EnvelopesUseTheEnvelopeCaptionAndPrintOnePagePerCard) {
+  AddPeople();
+  AddAddressLayout();
+  std::string caption;
+  QImage picture;
+  EXPECT_EQ(RunDialog(108, {[&](HWND d) {
+                char text[300] = {};
+                GetWindowTextA(d, text, sizeof text);
+                caption = text;
+                Press(d, kCurrentRadio + 2);
+                picture = hv::test::GrabWindow(d);
+                Press(d, IDOK);
+              }}),
+            1);
+  hv::test::SavePng(picture, "dlg_envelopes.png");
+  EXPECT_EQ(caption.rfind(card::CardString(8017), 0), 0u) << caption;
+  EXPECT_NE(caption.find(" -> "), std::string::npos) << "the printer follows";
+  EXPECT_EQ(PendingLabelRun().mode, kLabelModeEnvelopes);
+  ASSERT_FALSE(PendingLabelRun().envelopeDesign.empty());
+  PrintLabelsOrEnvelopes();
+  EXPECT_EQ(Pdfs().size(), 1);
+}
+
+TEST_F(LabelsDialog, PreviewShowsThePagesOfTheRun) {
+  AddPeople();
+  AddAddressLayout();
+  int pageCount = 0, kind = 0;
+  QImage preview;
+  RunDialog(107, {[&](HWND d) {
+                    Press(d, kCurrentRadio + 2);
+                    OnDialogs({[&](HWND p) {
+                      pageCount = print::JobState().pageCount;
+                      kind = print::JobState().jobKind;
+                      preview = hv::test::GrabWindow(p);
+                      SendMessageA(p, WM_COMMAND, IDCANCEL, 0);
+                    }});
+                    g_lastDialog = d;
+                    Press(d, kPreviewButton);
+                    Press(d, IDCANCEL);
+                  }});
+  hv::test::SavePng(preview, "preview_labels.png");
+  EXPECT_EQ(kind, kLabelPreviewJob);
+  EXPECT_EQ(pageCount, 3) << "Adams, Moss and Young each start a group of their letter";
+}
+
+}  // namespace
+
+namespace {
+
+std::string ClipboardText(HWND owner) {
+  std::string text;
+  if (!OpenClipboard(owner)) return text;
+  if (HGLOBAL block = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(block))) text = p;
+    GlobalUnlock(block);
+  }
+  CloseClipboard();
+  return text;
+}
+
+TEST_F(LabelsDialog, CopyAddressPutsTheCurrentCardsAddressOnTheClipboard) {
+  AddPeople();
+  EXPECT_EQ(EnvelopeLayoutElementCount(), 0) << "no address layout yet: the command edits it instead";
+  card::OpenCardfileState& st = card::OpenCardfile();
+  CardLayouts layouts;
+  CardLayoutsState state;
+  ASSERT_EQ(LoadCardLayouts(st, "Default", layouts, state), 1);
+  EditedLayout address = NameAndStreet();
+  address.elements[0].SetText("Mr " + std::string(1, kFieldMarker) + "\r" + std::string(1, kFieldMarker) + "\rTown");
+  ASSERT_TRUE(StoreAddressLayout(layouts, address));
+  ASSERT_EQ(StoreCardLayouts(st, layouts, state), 1);
+  EXPECT_EQ(EnvelopeLayoutElementCount(), 1);
+  st.currentCard = 1;  // Moss
+  ASSERT_EQ(CopyCardAddress(), 1);
+  EXPECT_EQ(ClipboardText(main_), "Mr Moss\r\n3 Ash Lane\r\nTown");
+}
+
+}  // namespace
+
+namespace {
+
+int StoredSetting(UINT key) {
+  return IntlReadIntSetting(frame::Frame().resources, kLabelSettingsSection, key, -99);
+}
+
+TEST_F(LabelsDialog, TheSortListNamesAFieldUsedTwiceOnceAndItsFirstItemStores255) {
+  AddPeople();
+  card::OpenCardfileState& st = card::OpenCardfile();
+  CardLayouts layouts;
+  CardLayoutsState state;
+  ASSERT_EQ(LoadCardLayouts(st, "Default", layouts, state), 1);
+  EditedLayout twice = NameAndStreet();
+  twice.elements.push_back(twice.elements[0]);  // a second field list with the name again
+  twice.ordinals.push_back(1);
+  ASSERT_TRUE(AddCardLayout(layouts, twice));
+  layouts.entries[0].sortField = 1;
+  ASSERT_EQ(StoreCardLayouts(st, layouts, state), 1);
+  std::vector<std::string> items;
+  int stored = -1;
+  QImage picture;
+  RunDialog(107, {[&](HWND d) { Press(d, kOptionsButton); Press(d, IDOK); },
+                  [&](HWND o) {
+                    HWND list = GetDlgItem(o, 630);
+                    for (int i = 0; i < SendMessageA(list, CB_GETCOUNT, 0, 0); ++i) {
+                      char text[64] = {};
+                      SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                      items.emplace_back(text);
+                    }
+                    EXPECT_EQ(SendMessageA(list, CB_GETCURSEL, 0, 0), 2) << "the layout sorts by Street";
+                    picture = hv::test::GrabWindow(o);
+                    SendMessageA(list, CB_SETCURSEL, 0, 0);
+                    Press(o, IDOK);
+                    stored = CurrentLabelJob().cardLayouts.entries[0].sortField;
+                  }});
+  hv::test::SavePng(picture, "dlg_label_options.png");
+  EXPECT_EQ(items, (std::vector<std::string>{card::CardString(2975), "Name", "Street"}));
+  EXPECT_EQ(stored, 255);
+  EXPECT_EQ(PendingLabelRun().collect.sortField, -1);
+}
+
+TEST_F(LabelsDialog, EnvelopeOffsetsAreStoredInHundredthsRounded) {
+  AddPeople();
+  AddAddressLayout();
+  QImage picture;
+  RunDialog(108, {[&](HWND d) { Press(d, kOptionsButton); Press(d, IDCANCEL); },
+                  [&](HWND o) {
+                    double down = 1.5, in = 0.29;
+                    SendDlgItemMessageA(o, 570, DCM_SETVALUE, 0, reinterpret_cast<LPARAM>(&down));
+                    SendDlgItemMessageA(o, 572, DCM_SETVALUE, 0, reinterpret_cast<LPARAM>(&in));
+                    Press(o, 656);  // portrait, fed at the right
+                    picture = hv::test::GrabWindow(o);
+                    Press(o, IDOK);
+                  }});
+  hv::test::SavePng(picture, "dlg_envelope_options.png");
+  EXPECT_EQ(StoredSetting(8150), 150);
+  EXPECT_EQ(StoredSetting(8149), 29) << "0.29 inch is not cut to 0.28";
+  EXPECT_EQ(StoredSetting(8146), 0);
+  EXPECT_EQ(StoredSetting(8147), 2);
+}
+
+TEST_F(LabelsDialog, APrinterThatCannotRotateHidesTheLandscapePicture) {
+  hv::TestPrinterSetup setup;
+  setup.landscape = false;
+  setup.offset = 0;
+  setup.folder = out_.path().toStdString();
+  hv::SetTestPrinter(setup);
+  AddPeople();
+  AddAddressLayout();
+  bool landscapeShown = true;
+  RunDialog(107, {[&](HWND d) { Press(d, kOptionsButton); Press(d, IDCANCEL); },
+                  [&](HWND o) {
+                    landscapeShown = IsWindowVisible(GetDlgItem(o, 624)) != FALSE;
+                    Press(o, IDCANCEL);
+                  }});
+  EXPECT_FALSE(landscapeShown);
+}
+
+}  // namespace
+
+namespace {
+
+double SpinOf(HWND dialog, int id) {
+  double v = -1;
+  SendDlgItemMessageA(dialog, id, DCM_GETVALUE, 0, reinterpret_cast<LPARAM>(&v));
+  return v;
+}
+
+void Choose(HWND dialog, int list, int item) {
+  SendDlgItemMessageA(dialog, list, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, list)));
+  hv::test::PumpUntilIdle();
+}
+
+void SetName(HWND save, const char* name) { SetWindowTextA(GetDlgItem(save, 700), name); }
+
+TEST_F(LabelsDialog, RowsEnableTheRowGapAndOneRowShowsZeroButKeepsIt) {
+  AddPeople();
+  AddAddressLayout();
+  bool enabledAtThree = false, enabledAtOne = true;
+  double shownAtThree = -1, shownAtOne = -1, kept = -1;
+  QImage picture;
+  RunDialog(107, {[&](HWND d) {
+                    CurrentLabelJob().current.rowGap = 0.25;
+                    Press(d, kCustomButton);
+                    Press(d, IDCANCEL);
+                  },
+                  [&](HWND c) {
+                    Choose(c, 582, 2);
+                    enabledAtThree = Enabled(c, 580);
+                    shownAtThree = SpinOf(c, 580);
+                    picture = hv::test::GrabWindow(c);
+                    Choose(c, 582, 0);
+                    enabledAtOne = Enabled(c, 580);
+                    shownAtOne = SpinOf(c, 580);
+                    kept = CurrentLabelJob().current.rowGap;
+                    Press(c, IDCANCEL);
+                  }});
+  hv::test::SavePng(picture, "dlg_custom_sheet.png");
+  EXPECT_TRUE(enabledAtThree);
+  EXPECT_DOUBLE_EQ(shownAtThree, 0.25);
+  EXPECT_FALSE(enabledAtOne);
+  EXPECT_DOUBLE_EQ(shownAtOne, 0);
+  EXPECT_DOUBLE_EQ(kept, 0.25);
+}
+
+TEST_F(LabelsDialog, CancelInTheCustomSheetPutsTheFormatBack) {
+  AddPeople();
+  AddAddressLayout();
+  LabelFormatRecord before, after;
+  RunDialog(107, {[&](HWND d) {
+                    before = CurrentLabelJob().current;
+                    Press(d, kCustomButton);
+                    after = CurrentLabelJob().current;
+                    Press(d, IDCANCEL);
+                  },
+                  [&](HWND c) {
+                    Choose(c, 583, 3);
+                    Choose(c, 584, 5);
+                    SendMessageA(c, WM_COMMAND, MAKEWPARAM(591, BN_CLICKED), 0);
+                    CheckDlgButton(c, 591, BST_CHECKED);
+                    Press(c, 591);
+                    EXPECT_EQ(CurrentLabelJob().current.Columns(), 4);
+                    Press(c, IDCANCEL);
+                  }});
+  EXPECT_EQ(after.Columns(), before.Columns());
+  EXPECT_EQ(after.sheetType, before.sheetType);
+  EXPECT_EQ(after.twoSided, before.twoSided);
+}
+
+TEST_F(LabelsDialog, SavingASheetAddsANewNameOverwritesItsOwnAndAsksForAnother) {
+  AddPeople();
+  AddAddressLayout();
+  int countAfterAdd = 0, countAfterSame = 0;
+  std::string selectedName;
+  auto customOk = [&](int columns) {
+    return [columns](HWND c) {
+      Choose(c, 583, columns - 1);
+      Press(c, IDOK);
+    };
+  };
+  RunDialog(107, {[&](HWND d) {
+                    Press(d, kCustomButton);  // a new name: added
+                    countAfterAdd = static_cast<int>(CurrentLabelJob().formats.records.size());
+                    Press(d, kCustomButton);  // its own name again: overwritten
+                    countAfterSame = static_cast<int>(CurrentLabelJob().formats.records.size());
+                    Press(d, kCustomButton);  // the other sheet's name: asked, then replaced
+                    selectedName = CurrentLabelJob().current.Name();
+                    Press(d, IDOK);
+                  },
+                  customOk(3),
+                  [&](HWND s) {
+                    SetName(s, "Three across");
+                    hv::test::SavePng(hv::test::GrabWindow(s), "dlg_save_format.png");
+                    Press(s, IDOK);
+                  },
+                  customOk(2),
+                  [&](HWND s) { Press(s, IDOK); },
+                  customOk(4),
+                  [&](HWND s) {
+                    SetName(s, "Default");
+                    hv::test::ScriptMessageBox(IDOK);
+                    Press(s, IDOK);
+                  }});
+  EXPECT_EQ(countAfterAdd, 2);
+  EXPECT_EQ(countAfterSame, 2);
+  EXPECT_EQ(selectedName, "Default");
+  ASSERT_FALSE(hv::test::MessageBoxCalls().empty());
+  EXPECT_NE(hv::test::MessageBoxCalls().back().text.find("Default"), std::string::npos);
+  const LabelFormatFile& f = CurrentLabelJob().formats;
+  ASSERT_EQ(f.records.size(), 2u);
+  EXPECT_EQ(f.records[0].Columns(), 4) << "Default replaced";
+  EXPECT_EQ(f.records[1].Columns(), 2) << "Three across overwritten with two columns";
+}
+
+TEST_F(LabelsDialog, ASixtyFourthSheetIsRefused) {
+  AddPeople();
+  AddAddressLayout();
+  bool stayed = false;
+  RunDialog(107, {[&](HWND d) {
+                    LabelFormatFile& f = CurrentLabelJob().formats;
+                    while (f.records.size() < 63) {
+                      LabelFormatRecord r = f.records[0];
+                      r.SetName("Sheet " + std::to_string(f.records.size()));
+                      f.records.push_back(r);
+                    }
+                    Press(d, kCustomButton);
+                    Press(d, IDCANCEL);
+                  },
+                  [&](HWND c) {
+                    OnDialogs({[&](HWND s) {
+                      SetName(s, "One more");
+                      hv::test::ScriptMessageBox(IDOK);
+                      Press(s, IDOK);
+                    }});
+                    g_lastDialog = c;
+                    Press(c, IDOK);
+                    stayed = IsWindow(c) && IsWindowVisible(c);
+                    Press(c, IDCANCEL);
+                  }});
+  EXPECT_TRUE(stayed);
+  ASSERT_FALSE(hv::test::MessageBoxCalls().empty());
+  EXPECT_EQ(hv::test::MessageBoxCalls().back().text, card::CardString(9060));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LabelsDialog, SheetType1OpensTheTwoSidedOptionsWithTheArrangementGreyed) {
+  AddPeople();
+  AddAddressLayout();
+  bool arrangementEnabled = true, firstChosen = false, twoSidedGreyed = false;
+  QImage picture;
+  RunDialog(107, {[&](HWND d) {
+                    CurrentLabelJob().current.sheetType = 1;
+                    Press(d, kCustomButton);
+                    Press(d, IDCANCEL);
+                  },
+                  [&](HWND c) {
+                    Press(c, 520);
+                    Press(c, IDCANCEL);
+                  },
+                  [&](HWND t) {
+                    arrangementEnabled = Enabled(t, 603) || Enabled(t, 604) || Enabled(t, 605);
+                    firstChosen = IsDlgButtonChecked(t, 603) == BST_CHECKED;
+                    twoSidedGreyed = !Enabled(t, 600);
+                    picture = hv::test::GrabWindow(t);
+                    Press(t, IDOK);
+                  }});
+  hv::test::SavePng(picture, "dlg_two_sided.png");
+  EXPECT_FALSE(arrangementEnabled);
+  EXPECT_TRUE(firstChosen);
+  EXPECT_TRUE(twoSidedGreyed) << "one-sided: the back side's choices are greyed";
+}
+
+}  // namespace
+
+#include <QPainter>
+#include <QPdfDocument>
+
+namespace {
+
+// Dark pixels of an image, as a mask.
+QImage InkMask(const QImage& image) {
+  QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  QImage mask(rgb.size(), QImage::Format_Grayscale8);
+  for (int y = 0; y < rgb.height(); ++y)
+    for (int x = 0; x < rgb.width(); ++x) mask.setPixel(x, y, qGray(rgb.pixel(x, y)) < 128 ? 255 : 0);
+  return mask;
+}
+
+// Ink in `a` with no ink of `b` within one pixel.
+int InkNotNear(const QImage& a, const QImage& b) {
+  int misses = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      if (qGray(a.pixel(x, y)) == 0) continue;
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy)
+        for (int dx = -1; dx <= 1 && !near; ++dx) {
+          const int xx = x + dx, yy = y + dy;
+          near = xx >= 0 && yy >= 0 && xx < b.width() && yy < b.height() && qGray(b.pixel(xx, yy)) != 0;
+        }
+      misses += near ? 0 : 1;
+    }
+  return misses;
+}
+
+TEST_F(LabelsDialog, APreviewPageEqualsItsPrintedPageWithinAPixel) {
+  AddPeople();
+  AddAddressLayout();
+  RunDialog(107, {[&](HWND d) {
+              Press(d, kCurrentRadio + 2);
+              Press(d, IDOK);
+            }});
+  const LabelRunSetup setup = PendingLabelRun();
+  PrintLabelsOrEnvelopes();
+  ASSERT_EQ(Pdfs().size(), 1);
+  QPdfDocument pdf;
+  ASSERT_EQ(pdf.load(out_.path() + "/" + Pdfs().front()), QPdfDocument::Error::None);
+  constexpr double kDpi = 100;
+  const QSizeF pt = pdf.pagePointSize(0);
+  const QSize size(static_cast<int>(pt.width() / 72 * kDpi), static_cast<int>(pt.height() / 72 * kDpi));
+  QImage printed(size, QImage::Format_RGB32);
+  printed.fill(Qt::white);
+  {
+    QPainter p(&printed);
+    p.drawImage(0, 0, pdf.render(0, size));
+  }
+
+  ASSERT_GT(BeginLabelPreview(setup, ScratchFile()), 0);
+  HDC reference = print::CreatePrinterDC(nullptr, 0, 1, 0, 1);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, size.width(), size.height());
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, size.width(), size.height()};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, GetDeviceCaps(reference, HORZRES), GetDeviceCaps(reference, VERTRES), nullptr);
+  SetViewportExtEx(dc, size.width(), size.height(), nullptr);
+  print::JobState().pageShown = 1;
+  PreviewLabelPage(dc, reference);
+  SelectObject(dc, old);
+  const QImage previewed = hv::test::BitmapImage(bitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  DeleteDC(reference);
+  EndLabelPreview();
+
+  hv::test::SavePng(previewed, "preview_labels_page1.png");
+  hv::test::SavePng(printed, "printed_labels_page1.png");
+  const QImage a = InkMask(previewed), b = InkMask(printed);
+  int ink = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) ink += qGray(a.pixel(x, y)) != 0;
+  ASSERT_GT(ink, 20) << "the preview draws the labels";
+  EXPECT_LE(InkNotNear(a, b), ink / 20) << "preview ink the printed page does not have";
+  EXPECT_LE(InkNotNear(b, a), ink / 20) << "printed ink the preview does not have";
+}
+
+}  // namespace
+
+namespace {
+
+int RedOnRow(const QImage& image, int y, int x1, int x2) {
+  int red = 0;
+  for (int x = std::max(x1, 0); x <= x2 && x < image.width(); ++x)
+    for (int dy = -1; dy <= 1; ++dy) {
+      if (y + dy < 0 || y + dy >= image.height()) continue;
+      const QRgb p = image.pixel(x, y + dy);
+      red += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+    }
+  return red;
+}
+
+TEST_F(LabelsDialog, TheMouseOverABlockMarginFieldDrawsItsArrowAndLeavingErasesIt) {
+  AddPeople();
+  AddAddressLayout();
+  int redOver = 0, redOff = 0, width = 0;
+  QImage shown;
+  RunDialog(107, {[&](HWND d) {
+                    CurrentLabelJob().current.blockLeft = 0.5;
+                    Press(d, kCustomButton);
+                    Press(d, IDCANCEL);
+                  },
+                  [&](HWND c) {
+                    hv::test::PumpUntilIdle();
+                    const LabelJob& job = CurrentLabelJob();
+                    const RECT b = job.firstBlock, l = job.firstLabel;
+                    const int y = (l.top + l.bottom) / 2;
+                    width = l.left - b.left;
+                    // The pointer over field 578, as the dialog sees it.
+                    RECT r{};
+                    GetWindowRect(GetDlgItem(c, 578), &r);
+                    POINT over{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+                    ScreenToClient(c, &over);
+                    hv::test::Mouse(c, QEvent::MouseMove, QPoint(over.x, over.y), Qt::NoButton);
+                    hv::test::PumpUntilIdle();
+                    // The picture's coordinates in the dialog's image.
+                    POINT origin{0, 0};
+                    ClientToScreen(GetDlgItem(c, kPicture), &origin);
+                    ScreenToClient(c, &origin);
+                    shown = hv::test::GrabWindow(c);
+                    redOver = RedOnRow(shown, origin.y + y, origin.x + b.left - 10, origin.x + l.left + 10);
+                    hv::test::Mouse(c, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+                    hv::test::PumpUntilIdle();
+                    redOff = RedOnRow(hv::test::GrabWindow(c), origin.y + y, origin.x + b.left - 10, origin.x + l.left + 10);
+                    Press(c, IDCANCEL);
+                  }});
+  hv::test::SavePng(shown, "dlg_custom_sheet_arrow.png");
+  ASSERT_GT(width, 4) << "the block's left margin shows in the picture";
+  EXPECT_GE(redOver, 8 * 3 + 6) << "red arrows at the block's left edge and the label's, pointing in";
+  EXPECT_EQ(redOff, 0) << "erased off every field";
+}
+
+}  // namespace
