@@ -52,9 +52,12 @@ bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 class Reader {
  public:
   Reader(ByteSource& source, QTextCursor& cursor, bool whole, const ReadOptions& options)
-      : src_(source), cursor_(cursor), whole_(whole), ansiCodePage_(options.codePage),
+      : src_(source), cursor_(&cursor), whole_(whole), ansiCodePage_(options.codePage),
         blockNumber_(cursor.blockNumber()), firstBlock_(blockNumber_),
         targetFormat_(cursor.blockFormat()) {}
+  // Text only: the characters the document would hold, paragraphs ending in '\n', no formats.
+  Reader(ByteSource& source, QString& text, const ReadOptions& options)
+      : src_(source), text_(&text), whole_(true), ansiCodePage_(options.codePage) {}
 
   ReadStatus Run();
   std::int64_t Inserted() const { return inserted_; }
@@ -84,7 +87,8 @@ class Reader {
   const QTextCharFormat& FormatFor(const CharState& s);
 
   ByteSource& src_;
-  QTextCursor& cursor_;
+  QTextCursor* cursor_ = nullptr;  // null when only the text is wanted
+  QString* text_ = nullptr;
   bool whole_;
   int ansiCodePage_;
   int defaultFont_ = -1;
@@ -557,17 +561,22 @@ const QTextCharFormat& Reader::FormatFor(const CharState& s) {
 void Reader::FlushRun() {
   if (runText_.isEmpty()) return;
   if (needBreak_) BreakParagraph();
-  cursor_.insertText(runText_, FormatFor(runChr_));
+  if (text_)
+    text_->append(runText_);
+  else
+    cursor_->insertText(runText_, FormatFor(runChr_));
   inserted_ += runText_.size();
   paraHasContent_ = true;
   runText_.clear();
 }
 
 void Reader::BreakParagraph() {
-  if (inheritedKnown_)
-    cursor_.insertBlock(inheritedFormat_, FormatFor(cur_.chr));
+  if (text_)
+    text_->append(u'\n');
+  else if (inheritedKnown_)
+    cursor_->insertBlock(inheritedFormat_, FormatFor(cur_.chr));
   else
-    cursor_.insertBlock();
+    cursor_->insertBlock();
   ++blockNumber_;
   ++inserted_;
   needBreak_ = false;
@@ -575,6 +584,7 @@ void Reader::BreakParagraph() {
 }
 
 void Reader::ApplyParagraph(const ParaState& para) {
+  if (text_) return;
   // A new block already carries the format of the one before it.
   const bool same = inheritedKnown_ && para == inherited_ && blockNumber_ == lastAppliedBlock_ + 1;
   if (!same) {
@@ -582,7 +592,7 @@ void Reader::ApplyParagraph(const ParaState& para) {
     inherited_ = para;
     inheritedKnown_ = true;
   }
-  if (!same || para.bullet) cursor_.setBlockFormat(inheritedFormat_);
+  if (!same || para.bullet) cursor_->setBlockFormat(inheritedFormat_);
   const int previous = lastAppliedBlock_;
   lastAppliedBlock_ = blockNumber_;
   if (!para.bullet) {
@@ -590,12 +600,12 @@ void Reader::ApplyParagraph(const ParaState& para) {
     return;
   }
   if (list_ && previous == blockNumber_ - 1) {
-    list_->add(cursor_.block());
+    list_->add(cursor_->block());
   } else {
     QTextListFormat format;
     format.setStyle(QTextListFormat::ListDisc);
     format.setIndent(0);
-    list_ = cursor_.createList(format);
+    list_ = cursor_->createList(format);
   }
 }
 
@@ -603,7 +613,7 @@ void Reader::EndParagraph() {
   if (cur_.dest != Dest::Text) return;
   FlushRun();
   if (needBreak_) BreakParagraph();
-  if (!paraHasContent_) cursor_.setBlockCharFormat(FormatFor(cur_.chr));
+  if (!paraHasContent_ && cursor_) cursor_->setBlockCharFormat(FormatFor(cur_.chr));
   ApplyParagraph(cur_.para);
   needBreak_ = true;
 }
@@ -621,7 +631,7 @@ void Reader::Finish() {
   // An inserted stream that ends its last paragraph splits the paragraph it went into.
   if (needBreak_) BreakParagraph();
   if (blockNumber_ != firstBlock_) {
-    cursor_.setBlockFormat(targetFormat_);
+    cursor_->setBlockFormat(targetFormat_);
   }
 }
 
@@ -656,6 +666,18 @@ bool LooksLikeRtf(ByteSource& source, std::string& seen) {
     c = source.Get();
   }
   return false;
+}
+
+// Characters a document turns into paragraph breaks, or keeps without text of their own,
+// made what the rich edit's find sees.
+void MapBreaksAsFound(QString& text) {
+  qsizetype out = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text.at(i).unicode();
+    if (c == 0 || c == 0xFFFC) continue;
+    text[out++] = (c == u'\r' || c == 0x2028 || c == 0x2029) ? QChar(u'\n') : QChar(c);
+  }
+  text.truncate(out);
 }
 
 }  // namespace
@@ -693,6 +715,27 @@ ReadResult ReadRtfFrom(ByteSource& source, QTextCursor& cursor, bool wholeDocume
   cursor.endEditBlock();
   if (wholeDocument) doc->setUndoRedoEnabled(undo);
   return result;
+}
+
+ReadStatus ReadRtfText(QByteArrayView data, QString& text, const ReadOptions& options) {
+  text.clear();
+  ByteSource source(data);
+  std::string seen;
+  const bool rtf = LooksLikeRtf(source, seen);
+  source.PutBack(seen);
+  if (!rtf) {
+    if (seen.empty() && source.Consumed() == 0) return ReadStatus::Ok;
+    std::string bytes = source.TakeRest(kMaxPlainTextBytes);
+    std::size_t skip = options.plainCodePage == kCodePageUtf8 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    text = DecodeBytes(bytes.data() + skip, bytes.size() - skip, options.plainCodePage);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    MapBreaksAsFound(text);
+    return ReadStatus::NotRtf;
+  }
+  Reader reader(source, text, options);
+  const ReadStatus status = reader.Run();
+  MapBreaksAsFound(text);
+  return status;
 }
 
 ReadResult ReadRtf(QTextDocument& doc, QByteArrayView data, const ReadOptions& options) {
