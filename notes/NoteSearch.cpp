@@ -60,13 +60,18 @@ QString NoteStreamText(const std::string& stream) {
 }
 
 const NoteTexts* NoteTextCache::TextsOf(const NotesSet& set, const NoteIndexEntry& entry) {
+  NoteStreamReader reader(set);
+  return TextsOf(reader, entry);
+}
+
+const NoteTexts* NoteTextCache::TextsOf(NoteStreamReader& reader, const NoteIndexEntry& entry) {
   const std::uint8_t inWorking = entry.flags & kEntryInWorkingFile;
   auto it = texts_.find(entry.identity);
   if (it != texts_.end() && it->second.offset == entry.offset && it->second.inWorking == inWorking &&
       it->second.subjectLength == entry.subjectLength && it->second.bodyLength == entry.bodyLength)
     return &it->second.texts;
   std::string subject, body;
-  if (!ReadNoteStreams(set, entry, subject, body)) return nullptr;
+  if (!reader.Read(entry, subject, body)) return nullptr;
   Cached& cached = texts_[entry.identity];
   cached.offset = entry.offset;
   cached.inWorking = inWorking;
@@ -96,8 +101,9 @@ bool NoteMatchesCriteria(const NoteTexts& texts, const NoteIndexEntry& entry, co
 std::vector<int> SearchNotes(const NotesBook& book, const NoteSearchRequest& request, NoteTextCache& cache) {
   std::vector<int> hits;
   const auto& entries = book.set.entries;
+  NoteStreamReader reader(book.set);
   auto test = [&](int index) {
-    const NoteTexts* texts = cache.TextsOf(book.set, entries[static_cast<std::size_t>(index)]);
+    const NoteTexts* texts = cache.TextsOf(reader, entries[static_cast<std::size_t>(index)]);
     if (texts && NoteMatchesCriteria(*texts, entries[static_cast<std::size_t>(index)], request)) hits.push_back(index);
   };
   if (request.flags & kSearchCurrentNote) {

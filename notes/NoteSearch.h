@@ -63,6 +63,8 @@ class NoteTextCache {
  public:
   // Null when the note's streams cannot be read.
   const NoteTexts* TextsOf(const NotesSet& set, const NoteIndexEntry& entry);
+  // The same, reading through an open reader of the set (many notes in a row).
+  const NoteTexts* TextsOf(NoteStreamReader& reader, const NoteIndexEntry& entry);
   void Clear() { texts_.clear(); }
 
  private:

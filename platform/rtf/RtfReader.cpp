@@ -508,7 +508,7 @@ void Reader::AddChar(char16_t ch) {
   FlushBytes();
   if (cur_.dest == Dest::Text) {
     BeginText();
-    runText_.append(QChar(ch));
+    (text_ ? *text_ : runText_).append(QChar(ch));
   } else if (cur_.dest == Dest::FontTable) {
     entryName_.append(QChar(ch));
   }
@@ -526,7 +526,7 @@ void Reader::FlushBytes() {
   int page = ansiCodePage_;
   if (cur_.dest == Dest::Text) {
     BeginText();
-    target = &runText_;
+    target = text_ ? text_ : &runText_;
     page = TextCodePage();
   } else if (cur_.dest == Dest::FontTable) {
     target = &entryName_;
@@ -542,6 +542,12 @@ void Reader::FlushBytes() {
 }
 
 void Reader::BeginText() {
+  if (text_) {
+    // Without formats there are no runs: the text goes straight to its place.
+    if (needBreak_) BreakParagraph();
+    paraHasContent_ = true;
+    return;
+  }
   if (!runText_.isEmpty() && !(runChr_ == cur_.chr)) FlushRun();
   runChr_ = cur_.chr;
 }
@@ -671,11 +677,13 @@ bool LooksLikeRtf(ByteSource& source, std::string& seen) {
 // Characters a document turns into paragraph breaks, or keeps without text of their own,
 // made what the rich edit's find sees.
 void MapBreaksAsFound(QString& text) {
+  char16_t* data = reinterpret_cast<char16_t*>(text.data());
+  const qsizetype size = text.size();
   qsizetype out = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t c = text.at(i).unicode();
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t c = data[i];
     if (c == 0 || c == 0xFFFC) continue;
-    text[out++] = (c == u'\r' || c == 0x2028 || c == 0x2029) ? QChar(u'\n') : QChar(c);
+    data[out++] = (c == u'\r' || c == 0x2028 || c == 0x2029) ? u'\n' : c;
   }
   text.truncate(out);
 }
@@ -732,6 +740,7 @@ ReadStatus ReadRtfText(QByteArrayView data, QString& text, const ReadOptions& op
     MapBreaksAsFound(text);
     return ReadStatus::NotRtf;
   }
+  text.reserve(data.size());
   Reader reader(source, text, options);
   const ReadStatus status = reader.Run();
   MapBreaksAsFound(text);
