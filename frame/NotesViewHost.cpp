@@ -13,6 +13,7 @@
 #include "platform/sys/ResourceIds.h"
 #include "notes/ui/JotterPage.h"
 #include "notes/ui/NotePageFormatting.h"
+#include "notes/ui/NoteSearchDialog.h"
 #include "notes/ui/NotepadCommands.h"
 #include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NotesFileCommands.h"
@@ -52,6 +53,7 @@ void InstallNotesServices(NeighbourServices& s)
         return static_cast<int>(std::count_if(folders.begin(), folders.end(),
                                               [](const notes::NoteFolderEntry& f) { return !(f.flags & notes::kFolderDeleted); }));
     };
+    s.noteCounter = [keep] { return NotesRun() ? static_cast<int>(notes::TheNoteSearch().hits.hits.size()) : keep.noteCounter(); };
     s.notesReadOnly = [keep] { return NotesRun() ? notes::TheNotes().book.set.readOnly : keep.notesReadOnly(); };
     s.notesChanged = [keep] { return NotesRun() ? notes::TheNotes().book.set.modified : keep.notesChanged(); };
     s.notesFilePath = [keep] { return NotesRun() ? notes::TheNotes().book.set.name : keep.notesFilePath(); };
