@@ -13,6 +13,7 @@
 #include "platform/sys/ResourceIds.h"
 #include "notes/ui/JotterPage.h"
 #include "notes/ui/NotePageFormatting.h"
+#include "notes/ui/NoteReplaceDialog.h"
 #include "notes/ui/NoteSearchDialog.h"
 #include "notes/ui/NotepadCommands.h"
 #include "notes/ui/NotesBookWindow.h"
@@ -147,6 +148,12 @@ void CheckEmptyFolderPage()
 {
     if (NotesRun()) notes::CheckEmptyFolderPage();
     Neighbours().serviceCall("CheckEmptyFolderPage", 0, 0);
+}
+
+int RunNotesMessageFilter(MSG* msg) { return NotesRun() ? notes::RunMessageFilter(msg) : 0; }
+
+void CloseNotesTools() {
+  if (NotesRun()) notes::CloseNoteTools();
 }
 
 }  // namespace frame

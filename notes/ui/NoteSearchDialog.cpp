@@ -135,11 +135,7 @@ bool ReadCriteria(HWND dialog, NoteSearchRequest& r) {
   r.bodyText = CutSearchText(ItemText(dialog, kBodyText));
   r.subjectText = TheNoteSearch().expanded ? CutSearchText(ItemText(dialog, kSubjectText)) : std::string();
   if (!(r.flags & (kSearchAllFolders | kSearchCurrentNote))) {
-    HWND list = GetDlgItem(dialog, kFolderList);
-    const LRESULT rows = SendMessageA(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT row = 0; row < rows; ++row)
-      if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(row), 0) > 0)
-        r.folders.push_back(static_cast<int>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0)));
+    r.folders = ChosenSearchFolders(dialog);
     if (r.folders.empty()) r.flags |= kSearchCurrentNote;
   }
   return true;
@@ -174,12 +170,7 @@ void InitDialog(HWND dialog) {
     SendDlgItemMessageA(dialog, kScopeCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Stripped(NotesString(id)).c_str()));
   SendDlgItemMessageA(dialog, kScopeCombo, CB_SETCURSEL, 0, 0);
   SetScopeLabels(dialog, kScopeOnOrBefore);
-  const auto& folders = TheNotes().book.set.folders;
-  for (std::size_t i = 0; i < folders.size(); ++i) {
-    if (folders[i].flags & kFolderDeleted) continue;
-    const LRESULT row = SendDlgItemMessageA(dialog, kFolderList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(folders[i].name.c_str()));
-    SendDlgItemMessageA(dialog, kFolderList, LB_SETITEMDATA, static_cast<WPARAM>(row), static_cast<LPARAM>(i));
-  }
+  FillSearchFolderList(dialog);
   SendDlgItemMessageA(dialog, kBodyText, EM_LIMITTEXT, kSearchTextChars, 0);
   SendDlgItemMessageA(dialog, kSubjectText, EM_LIMITTEXT, kSearchTextChars, 0);
   SetDlgItemTextA(dialog, kBodyText, picked.c_str());
@@ -220,17 +211,6 @@ void OnFind(HWND dialog) {
   }
 }
 
-// Reads an editor's text as its find sees it: one character per break.
-QString EditorFindText(HWND editor) {
-  const LRESULT n = SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0);
-  std::string buffer(static_cast<std::size_t>(std::max<LRESULT>(n, 0)) + 1, '\0');
-  TEXTRANGEA range{{0, -1}, buffer.data()};
-  SendMessageA(editor, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
-  QString text = hv::ToQt(buffer.c_str());
-  text.replace(u'\r', u'\n');
-  return text;
-}
-
 bool AskWrap(bool toLast) {
   NoteSearchSession& s = TheNoteSearch();
   std::string text = NotesString(s.request.flags & kSearchCurrentNote ? kMsgWrapNote : kMsgWrapHits);
@@ -252,8 +232,39 @@ bool AskWrap(bool toLast) {
   return yes;
 }
 
+}  // namespace
+
+QString EditorFindText(HWND editor) {
+  const LRESULT n = SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0);
+  std::string buffer(static_cast<std::size_t>(std::max<LRESULT>(n, 0)) + 1, '\0');
+  TEXTRANGEA range{{0, -1}, buffer.data()};
+  SendMessageA(editor, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
+  QString text = hv::ToQt(buffer.c_str());
+  text.replace(u'\r', u'\n');
+  return text;
+}
+
+void FillSearchFolderList(HWND dialog) {
+  const auto& folders = TheNotes().book.set.folders;
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    if (folders[i].flags & kFolderDeleted) continue;
+    const LRESULT row = SendDlgItemMessageA(dialog, kFolderList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(folders[i].name.c_str()));
+    SendDlgItemMessageA(dialog, kFolderList, LB_SETITEMDATA, static_cast<WPARAM>(row), static_cast<LPARAM>(i));
+  }
+}
+
+std::vector<int> ChosenSearchFolders(HWND dialog) {
+  std::vector<int> folders;
+  HWND list = GetDlgItem(dialog, kFolderList);
+  const LRESULT rows = SendMessageA(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT row = 0; row < rows; ++row)
+    if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(row), 0) > 0)
+      folders.push_back(static_cast<int>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0)));
+  return folders;
+}
+
 // Makes hit `n` the current note and selects its first occurrence.
-void ShowHit(int n, bool forward) {
+void ShowSearchHit(int n, bool forward) {
   NotesView& v = TheNotes();
   NotesBook& b = v.book;
   NoteSearchSession& s = TheNoteSearch();
@@ -275,8 +286,6 @@ void ShowHit(int n, bool forward) {
   s.hits.listPosition = n;
   FindHitInPage(forward, true);
 }
-
-}  // namespace
 
 NoteSearchSession& TheNoteSearch() {
   static NoteSearchSession session;
@@ -413,14 +422,14 @@ int FindNextHit(bool forward) {
     AnswerWrap(s.hits, step, yes);
     if (!yes) return 0;
   }
-  ShowHit(s.hits.cursor, forward);
+  ShowSearchHit(s.hits.cursor, forward);
   return 1;
 }
 
 void ShowSearchHits() {
   NoteSearchSession& s = TheNoteSearch();
   s.hits.cursor = s.hits.listPosition = 0;
-  if (!s.hits.hits.empty()) ShowHit(0, true);
+  if (!s.hits.hits.empty()) ShowSearchHit(0, true);
 }
 
 void NoteMovedForSearch(int oldIndex, int newIndex) { AdjustSearchHits(TheNoteSearch().hits.hits, oldIndex, newIndex); }

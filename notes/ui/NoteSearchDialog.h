@@ -6,7 +6,10 @@
 #include "notes/NoteSearch.h"
 #include "platform/win/Windows.h"
 
+#include <QString>
+
 #include <functional>
+#include <vector>
 #include <string>
 
 namespace notes {
@@ -41,6 +44,14 @@ void ShowSearchHits();
 void NoteMovedForSearch(int oldIndex, int newIndex);
 void NoteInsertedForSearch(int index);
 void NoteDeletedForSearch(int index);
+// Shared with the replace box: the folder list 12 filled with the folders not marked deleted
+// (each row's data its folder index), the rows chosen, an editor's text as its find sees it (one
+// character per break), and showing hit `n` (its first occurrence selected).
+void FillSearchFolderList(HWND dialog);
+std::vector<int> ChosenSearchFolders(HWND dialog);
+QString EditorFindText(HWND editor);
+void ShowSearchHit(int n, bool forward);
+
 // The set was replaced or sorted: no hits, no texts.
 void ForgetNoteSearch();
 // Closes the box (the notes view goes away).

@@ -1,5 +1,6 @@
 #include "notes/ui/NotepadCommands.h"
 
+#include "notes/ui/NoteReplaceDialog.h"
 #include "notes/ui/NoteSearchDialog.h"
 
 #include "notes/NotesSave.h"
@@ -41,7 +42,7 @@ bool IsLaterCommand(UINT c) {
   switch (c) {
     case 4002: case 4005: case 4006: case 4007: case 4008: case 4050: case 4051: case 4052:
     case 4109: case 4113: case 4114: case 4115: case 4116: case 4121: case 4123: case 4124: case 4126:
-    case 4127: case 4129: case 4163: case 4164: case 4172: case 4174: case 4175: case 4185:
+    case 4127: case 4163: case 4164: case 4172: case 4174: case 4175: case 4185:
       return true;
     default:
       return false;
@@ -229,6 +230,7 @@ int NotepadCommand(UINT command, LPARAM lParam) {
     case 4111: MarkFolderNotes(true); return 1;
     case 4112: MarkFolderNotes(false); return 1;
     case 4117: SortCommand(); return 1;
+    case 4129: ShowSearchReplaceDialog(); return 1;
     case 4165: return 1;
     case 4184: RepaintLineNumbers(); return 1;
     default: break;
