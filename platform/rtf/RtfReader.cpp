@@ -61,6 +61,8 @@ class Reader {
 
   ReadStatus Run();
   std::int64_t Inserted() const { return inserted_; }
+  // Text only: whether the text may hold characters a document would turn into breaks or drop.
+  bool MayNeedMapping() const { return mayNeedMapping_; }
 
  private:
   void ReadControl();
@@ -89,6 +91,14 @@ class Reader {
   ByteSource& src_;
   QTextCursor* cursor_ = nullptr;  // null when only the text is wanted
   QString* text_ = nullptr;
+  bool mayNeedMapping_ = false;
+  // The code page of the last text run and its decoder, kept while the font and the document's
+  // page stay (looking them up for every run is dear in long texts).
+  mutable int pageFont_ = INT_MIN;
+  mutable int pageAnsi_ = 0;
+  mutable int page_ = 0;
+  const CodePage* decoder_ = nullptr;
+  int decoderPage_ = 0;
   bool whole_;
   int ansiCodePage_;
   int defaultFont_ = -1;
@@ -508,6 +518,7 @@ void Reader::AddChar(char16_t ch) {
   FlushBytes();
   if (cur_.dest == Dest::Text) {
     BeginText();
+    if (text_ && (ch == 0 || ch == u'\r' || ch == 0x2028 || ch == 0x2029 || ch == 0xFFFC)) mayNeedMapping_ = true;
     (text_ ? *text_ : runText_).append(QChar(ch));
   } else if (cur_.dest == Dest::FontTable) {
     entryName_.append(QChar(ch));
@@ -515,9 +526,12 @@ void Reader::AddChar(char16_t ch) {
 }
 
 int Reader::TextCodePage() const {
+  if (cur_.chr.font == pageFont_ && ansiCodePage_ == pageAnsi_) return page_;
   auto it = fonts_.find(cur_.chr.font);
-  if (it == fonts_.end()) return ansiCodePage_;
-  return CodePageForCharset(it->second.charset, ansiCodePage_);
+  page_ = it == fonts_.end() ? ansiCodePage_ : CodePageForCharset(it->second.charset, ansiCodePage_);
+  pageFont_ = cur_.chr.font;
+  pageAnsi_ = ansiCodePage_;
+  return page_;
 }
 
 void Reader::FlushBytes() {
@@ -533,10 +547,18 @@ void Reader::FlushBytes() {
     page = CodePageForCharset(entry_.charset, ansiCodePage_);
   }
   if (target) {
-    if (page == kCodePageUtf8)
+    if (text_ && !mayNeedMapping_)
+      mayNeedMapping_ = page == kCodePageUtf8 || CodePage::Get(page)->IsDoubleByte() ||
+                        bytes_.find_first_of(std::string_view("\r\0", 2)) != std::string::npos;
+    if (page == kCodePageUtf8) {
       target->append(QString::fromUtf8(bytes_.data(), static_cast<qsizetype>(bytes_.size())));
-    else
-      CodePage::Get(page)->Decode(bytes_.data(), bytes_.size(), *target);
+    } else {
+      if (!decoder_ || decoderPage_ != page) {
+        decoder_ = CodePage::Get(page);
+        decoderPage_ = page;
+      }
+      decoder_->Decode(bytes_.data(), bytes_.size(), *target);
+    }
   }
   bytes_.clear();
 }
@@ -649,6 +671,7 @@ void Reader::FinishFontEntry() {
   entryNumber_ = -1;
   entryName_.clear();
   formats_.clear();
+  pageFont_ = INT_MIN;
 }
 
 // Whether the bytes start an RTF stream; the bytes looked at are kept in `seen`.
@@ -743,7 +766,7 @@ ReadStatus ReadRtfText(QByteArrayView data, QString& text, const ReadOptions& op
   text.reserve(data.size());
   Reader reader(source, text, options);
   const ReadStatus status = reader.Run();
-  MapBreaksAsFound(text);
+  if (reader.MayNeedMapping()) MapBreaksAsFound(text);
   return status;
 }
 
