@@ -109,7 +109,7 @@ void FillReplaceRequest(HWND dialog) {
 
 WPARAM FindFlags() {
   const std::uint16_t f = TheNoteSearch().request.flags;
-  return FR_DOWN | ((f & kSearchWholeWord) ? FR_WHOLEWORD : 0) | ((f & kSearchMatchCase) ? FR_MATCHCASE : 0);
+  return FR_DOWN | ((f & kSearchWholeWord) ? WPARAM{FR_WHOLEWORD} : WPARAM{0}) | ((f & kSearchMatchCase) ? WPARAM{FR_MATCHCASE} : WPARAM{0});
 }
 
 // Where `text` next occurs in the editor from `from`, or -1.
@@ -401,7 +401,7 @@ void CloseSearchReplaceDialog() {
 bool ReplaceAllInEditor(HWND editor, const std::string& text, const std::string& replacement, bool wholeWord,
                         bool matchCase) {
   if (text.empty()) return false;
-  const WPARAM flags = FR_DOWN | (wholeWord ? FR_WHOLEWORD : 0) | (matchCase ? FR_MATCHCASE : 0);
+  const WPARAM flags = FR_DOWN | (wholeWord ? WPARAM{FR_WHOLEWORD} : WPARAM{0}) | (matchCase ? WPARAM{FR_MATCHCASE} : WPARAM{0});
   const LONG length = TextLength(text), inserted = TextLength(replacement);
   bool any = false;
   for (LONG from = 0;;) {
