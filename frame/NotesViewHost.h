@@ -13,5 +13,9 @@ void PlaceNotesBook(HWND page);
 void InstallNotesServices(NeighbourServices& s);
 // The recent notes files as items 114-117 of the notepad menu's File menu.
 void BuildRecentNotesMenu(HMENU menu);
+// The open note boxes take their keyboard input from the main loop; 1 when one took the message.
+int RunNotesMessageFilter(MSG* msg);
+// Leaving the notes view closes the note boxes.
+void CloseNotesTools();
 
 }  // namespace frame

@@ -9,6 +9,7 @@
 #include "frame/Menus.h"
 #include "frame/MessageBoxes.h"
 #include "frame/NeighbourServices.h"
+#include "frame/NotesViewHost.h"
 #include "frame/NewClientNotice.h"
 #include "frame/PaneHeaderMetrics.h"
 #include "frame/shared/DateHelpers.h"
@@ -303,6 +304,7 @@ int SwitchView(int oldView, int newView, LONG date)
     case kNotepadView:
         RememberViewFocus(kNotepadView);
         if (!SavePaneDays()) return 1;
+        CloseNotesTools();
         Show(f.notesBook, false);
         break;
     case kSyncView:

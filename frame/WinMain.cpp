@@ -14,6 +14,7 @@
 #include "frame/Menus.h"
 #include "frame/MessageBoxes.h"
 #include "frame/NeighbourServices.h"
+#include "frame/NotesViewHost.h"
 #include "frame/Plugin.h"
 #include "frame/SetupFlags.h"
 #include "frame/SingleInstance.h"
@@ -312,6 +313,10 @@ int RunMessageLoop()
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         if (ContextMenuKeyFilter(msg)) continue;
         if (!f.mainWindow || !IsWindow(f.mainWindow)) continue;  // once the main window is gone
+        if (RunNotesMessageFilter(&msg)) {  // a note box took it; the main window's shortcuts still apply
+            TranslateAcceleratorA(f.mainWindow, f.accelerators, &msg);
+            continue;
+        }
         if (!TranslateAcceleratorA(f.mainWindow, f.accelerators, &msg)) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);

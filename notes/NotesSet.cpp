@@ -232,19 +232,37 @@ OpenResult OpenNotesSet(const std::string& name, NotesSet& set, std::int32_t now
   return result;
 }
 
-bool ReadNoteStreams(const NotesSet& set, const NoteIndexEntry& entry, std::string& subject, std::string& body) {
+struct NoteStreamReader::Files {
+  sys::File file[2];  // records, working records
+  std::int64_t size[2] = {-1, -1};
+  bool tried[2] = {false, false};
+};
+
+NoteStreamReader::NoteStreamReader(const NotesSet& set) : set_(set), files_(std::make_unique<Files>()) {}
+NoteStreamReader::~NoteStreamReader() = default;
+
+bool NoteStreamReader::Read(const NoteIndexEntry& entry, std::string& subject, std::string& body) {
   subject.clear();
   body.clear();
   if (entry.offset == kNoRecord) return true;
   if (entry.offset < 0 || !ValidNoteStreams(entry)) return false;
-  const bool working = entry.flags & kEntryInWorkingFile;
-  sys::File f;
-  if (!f.Open(MakeNotesFileName(set.name, working ? kExtWorkingRecords : kExtRecords), sys::OpenMode::Read)) return false;
+  const int working = (entry.flags & kEntryInWorkingFile) ? 1 : 0;
+  sys::File& f = files_->file[working];
+  if (!files_->tried[working]) {
+    files_->tried[working] = true;
+    if (f.Open(MakeNotesFileName(set_.name, working ? kExtWorkingRecords : kExtRecords), sys::OpenMode::Read))
+      files_->size[working] = f.Size();
+  }
+  if (!f.IsOpen()) return false;
   const std::int64_t start = entry.offset + (working ? static_cast<std::int64_t>(kRecordHeadSize) : 0);
-  if (start + entry.StreamBytes() > f.Size() || f.Seek(start) != start) return false;
+  if (start + entry.StreamBytes() > files_->size[working] || f.Seek(start) != start) return false;
   subject.resize(static_cast<std::size_t>(entry.subjectLength));
   body.resize(static_cast<std::size_t>(entry.bodyLength));
   return f.ReadExact(subject.data(), subject.size()) && f.ReadExact(body.data(), body.size());
+}
+
+bool ReadNoteStreams(const NotesSet& set, const NoteIndexEntry& entry, std::string& subject, std::string& body) {
+  return NoteStreamReader(set).Read(entry, subject, body);
 }
 
 bool WriteNoteRecord(NotesSet& set, std::size_t position, std::string_view subject, std::string_view body,

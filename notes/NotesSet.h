@@ -6,6 +6,7 @@
 #include "notes/NoteEntries.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,22 @@ OpenResult OpenNotesSet(const std::string& name, NotesSet& set, std::int32_t now
 // The index entry of a note's streams; false when its file cannot be read or the streams do not
 // lie inside it.
 bool ReadNoteStreams(const NotesSet& set, const NoteIndexEntry& entry, std::string& subject, std::string& body);
+
+// Reads the streams of many notes with the set's two record files opened once each (a search
+// reads every note). Valid while the set's files stay as they are.
+class NoteStreamReader {
+ public:
+  explicit NoteStreamReader(const NotesSet& set);
+  ~NoteStreamReader();
+  NoteStreamReader(const NoteStreamReader&) = delete;
+  NoteStreamReader& operator=(const NoteStreamReader&) = delete;
+  bool Read(const NoteIndexEntry& entry, std::string& subject, std::string& body);
+
+ private:
+  struct Files;
+  const NotesSet& set_;
+  std::unique_ptr<Files> files_;
+};
 
 // Appends the note's record to the working records and points the entry at it; the previous
 // working record of the note is marked superseded. False (entry unchanged) on failure.

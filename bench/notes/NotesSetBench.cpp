@@ -6,6 +6,7 @@
 #include <string>
 
 #include "notes/NotesFileName.h"
+#include "notes/NoteSearch.h"
 #include "notes/NotesSave.h"
 #include "notes/NotesSet.h"
 
@@ -88,6 +89,40 @@ void BM_SaveOneChangedPage2000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveOneChangedPage2000)->Unit(benchmark::kMillisecond);
+
+// The first search after opening: the set opened and every note's text read and scanned
+// (the text is in no note, so the whole notebook is read).
+void BM_SearchNotesFirst2000(benchmark::State& state) {
+  BenchSet& files = Files();
+  NoteSearchRequest request;
+  request.bodyText = "absent words";
+  request.flags = kScopeOnOrAfter | kSearchAllFolders;
+  for (auto _ : state) {
+    NotesBook book;
+    OpenNotesSet(files.name, book.set, 1);
+    NoteTextCache cache;
+    auto hits = SearchNotes(book, request, cache);
+    benchmark::DoNotOptimize(hits);
+  }
+}
+BENCHMARK(BM_SearchNotesFirst2000)->Unit(benchmark::kMillisecond);
+
+// Later searches of the open notebook: the texts come from the cache.
+void BM_SearchNotesAgain2000(benchmark::State& state) {
+  BenchSet& files = Files();
+  NotesBook book;
+  OpenNotesSet(files.name, book.set, 1);
+  NoteTextCache cache;
+  NoteSearchRequest request;
+  request.bodyText = "absent words";
+  request.flags = kScopeOnOrAfter | kSearchAllFolders;
+  SearchNotes(book, request, cache);
+  for (auto _ : state) {
+    auto hits = SearchNotes(book, request, cache);
+    benchmark::DoNotOptimize(hits);
+  }
+}
+BENCHMARK(BM_SearchNotesAgain2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "notes/ui/NoteSortDialog.h"
 
 #include "notes/ui/JotterPage.h"
+#include "notes/ui/NoteSearchDialog.h"
 #include "notes/ui/NotepadCommands.h"
 #include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NotesView.h"
@@ -84,6 +85,7 @@ int SortCommand() {
   if (flags) {
     if (!CommitCurrentPage()) return 0;
     if (SortNotes(b, flags, CachedSubjectReader())) {
+      ResetSearchHits(TheNoteSearch().hits);
       WriteWorkingFolderList(b.set);  // the folders' new order flags survive a crash
       b.set.modified = true;
       ShowCurrentNote();

@@ -1,5 +1,8 @@
 #include "notes/ui/NotepadCommands.h"
 
+#include "notes/ui/NoteReplaceDialog.h"
+#include "notes/ui/NoteSearchDialog.h"
+
 #include "notes/NotesSave.h"
 #include "notes/NotesStrings.h"
 #include "notes/ui/JotterPage.h"
@@ -37,9 +40,9 @@ std::string ShownSetName(const NotesSet& set) {
 // Commands of parts of the notebook that are not here yet: their menu items stay greyed.
 bool IsLaterCommand(UINT c) {
   switch (c) {
-    case 4002: case 4005: case 4006: case 4007: case 4008: case 4050: case 4051: case 4052: case 4104: case 4105:
-    case 4106: case 4109: case 4113: case 4114: case 4115: case 4116: case 4121: case 4123: case 4124: case 4126:
-    case 4127: case 4129: case 4163: case 4164: case 4172: case 4174: case 4175: case 4185:
+    case 4002: case 4005: case 4006: case 4007: case 4008: case 4050: case 4051: case 4052:
+    case 4109: case 4113: case 4114: case 4115: case 4116: case 4121: case 4123: case 4124: case 4126:
+    case 4127: case 4163: case 4164: case 4172: case 4174: case 4175: case 4185:
       return true;
     default:
       return false;
@@ -56,6 +59,11 @@ int CommitCurrentPage() {
     ShowNotesMessage(kMsgWriteFailed, {}, MB_ICONERROR | MB_OK);
     return 0;
   }
+  // The search hits follow the note the commit placed.
+  if (v.book.set.entries.size() > before)
+    NoteInsertedForSearch(v.book.currentNote);
+  else if (v.book.currentNote != oldCurrent && v.book.set.entries.size() == before)
+    NoteMovedForSearch(oldCurrent, v.book.currentNote);
   if (v.book.set.entries.size() != before || v.book.currentNote != oldCurrent) {
     const int rows = NoteRowsPerPage();
     NotesBook& b = v.book;
@@ -213,12 +221,16 @@ int NotepadCommand(UINT command, LPARAM lParam) {
           SendMessageA(v.lastChangedEditor, EM_CANUNDO, 0, 0))
         SendMessageA(v.lastChangedEditor, EM_UNDO, 0, 0);
       return 1;
+    case 4104: OpenNoteSearch(); return 1;
+    case 4105: FindNextHit(true); return 1;
+    case 4106: FindNextHit(false); return 1;
     case 4107: SwitchNoteFolder(static_cast<int>(lParam), true); return 1;
     case 4108: NewNotePage(); RepaintLineNumbers(); return 1;
     case 4110: ToggleNoteMark(); return 1;
     case 4111: MarkFolderNotes(true); return 1;
     case 4112: MarkFolderNotes(false); return 1;
     case 4117: SortCommand(); return 1;
+    case 4129: ShowSearchReplaceDialog(); return 1;
     case 4165: return 1;
     case 4184: RepaintLineNumbers(); return 1;
     default: break;

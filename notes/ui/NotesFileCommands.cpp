@@ -1,5 +1,7 @@
 #include "notes/ui/NotesFileCommands.h"
 
+#include "notes/ui/NoteSearchDialog.h"
+
 #include "notes/NotesFileName.h"
 #include "notes/NotesSave.h"
 #include "notes/NotesStrings.h"
@@ -111,10 +113,12 @@ void OpenLastNotes() {
   const OpenResult r = OpenNotesSet(name, set, NotesNow());
   if (r.status == OpenStatus::Ok || r.status == OpenStatus::Damaged) {
     v.book.set = std::move(set);
+    ForgetNoteSearch();
     if (!name.empty()) AddRecentNotesFile(v.recent, name);
     ReportOpen(r, name);
   } else {
     v.book.set = NewNotesSet();
+    ForgetNoteSearch();
   }
   ShowOpenedSet();
 }
@@ -128,6 +132,7 @@ int ShowNotesSet(const std::string& name, bool reportRefusal) {
     return 0;
   }
   v.book.set = std::move(set);
+  ForgetNoteSearch();
   SetFocus(nullptr);
   ShowOpenedSet();
   if (v.book.set.entries.empty()) SetDefaultPageFormats();
@@ -143,6 +148,7 @@ int NewNotesFile() {
   DeleteWorkingNotesFiles(v.book.set.name);
   v.book = NotesBook{};
   v.book.set = NewNotesSet();
+  ForgetNoteSearch();
   ShowOpenedSet();
   SetDefaultPageFormats();
   SetFocus(v.page.subject);

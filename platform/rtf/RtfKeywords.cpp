@@ -1,6 +1,8 @@
 #include "platform/rtf/RtfKeywords.h"
 
+#include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace rtf {
 
@@ -67,8 +69,32 @@ Kw LookUpKeyword(std::string_view word) {
       {"qmspace", Kw::Qmspace}, {"zwj", Kw::Zwj}, {"zwnj", Kw::Zwnj}, {"u", Kw::Unicode},
       {"uc", Kw::UnicodeSkip}, {"bin", Kw::Bin},
   };
-  auto it = table.find(word);
-  return it == table.end() ? Kw::Unknown : it->second;
+  // Control words come by the hundred thousand in a long text: an open-addressed table with a
+  // cheap hash beats the general map's hashing and division.
+  struct Slot {
+    std::string_view word;
+    Kw kw = Kw::Unknown;
+  };
+  constexpr std::size_t kSlots = 1024;  // a power of two, well above the table's size
+  auto hash = [](std::string_view w) {
+    std::uint32_t h = 2166136261u;
+    for (char c : w) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    return h;
+  };
+  static const std::vector<Slot> slots = [&] {
+    std::vector<Slot> out(kSlots);
+    for (const auto& [word, kw] : table) {
+      std::size_t i = hash(word) & (kSlots - 1);
+      while (!out[i].word.empty()) i = (i + 1) & (kSlots - 1);
+      out[i] = Slot{word, kw};
+    }
+    return out;
+  }();
+  for (std::size_t i = hash(word) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+    const Slot& slot = slots[i];
+    if (slot.word.empty()) return Kw::Unknown;
+    if (slot.word == word) return slot.kw;
+  }
 }
 
 }  // namespace rtf

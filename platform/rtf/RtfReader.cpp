@@ -52,12 +52,17 @@ bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 class Reader {
  public:
   Reader(ByteSource& source, QTextCursor& cursor, bool whole, const ReadOptions& options)
-      : src_(source), cursor_(cursor), whole_(whole), ansiCodePage_(options.codePage),
+      : src_(source), cursor_(&cursor), whole_(whole), ansiCodePage_(options.codePage),
         blockNumber_(cursor.blockNumber()), firstBlock_(blockNumber_),
         targetFormat_(cursor.blockFormat()) {}
+  // Text only: the characters the document would hold, paragraphs ending in '\n', no formats.
+  Reader(ByteSource& source, QString& text, const ReadOptions& options)
+      : src_(source), text_(&text), whole_(true), ansiCodePage_(options.codePage) {}
 
   ReadStatus Run();
   std::int64_t Inserted() const { return inserted_; }
+  // Text only: whether the text may hold characters a document would turn into breaks or drop.
+  bool MayNeedMapping() const { return mayNeedMapping_; }
 
  private:
   void ReadControl();
@@ -84,7 +89,16 @@ class Reader {
   const QTextCharFormat& FormatFor(const CharState& s);
 
   ByteSource& src_;
-  QTextCursor& cursor_;
+  QTextCursor* cursor_ = nullptr;  // null when only the text is wanted
+  QString* text_ = nullptr;
+  bool mayNeedMapping_ = false;
+  // The code page of the last text run and its decoder, kept while the font and the document's
+  // page stay (looking them up for every run is dear in long texts).
+  mutable int pageFont_ = INT_MIN;
+  mutable int pageAnsi_ = 0;
+  mutable int page_ = 0;
+  const CodePage* decoder_ = nullptr;
+  int decoderPage_ = 0;
   bool whole_;
   int ansiCodePage_;
   int defaultFont_ = -1;
@@ -504,16 +518,20 @@ void Reader::AddChar(char16_t ch) {
   FlushBytes();
   if (cur_.dest == Dest::Text) {
     BeginText();
-    runText_.append(QChar(ch));
+    if (text_ && (ch == 0 || ch == u'\r' || ch == 0x2028 || ch == 0x2029 || ch == 0xFFFC)) mayNeedMapping_ = true;
+    (text_ ? *text_ : runText_).append(QChar(ch));
   } else if (cur_.dest == Dest::FontTable) {
     entryName_.append(QChar(ch));
   }
 }
 
 int Reader::TextCodePage() const {
+  if (cur_.chr.font == pageFont_ && ansiCodePage_ == pageAnsi_) return page_;
   auto it = fonts_.find(cur_.chr.font);
-  if (it == fonts_.end()) return ansiCodePage_;
-  return CodePageForCharset(it->second.charset, ansiCodePage_);
+  page_ = it == fonts_.end() ? ansiCodePage_ : CodePageForCharset(it->second.charset, ansiCodePage_);
+  pageFont_ = cur_.chr.font;
+  pageAnsi_ = ansiCodePage_;
+  return page_;
 }
 
 void Reader::FlushBytes() {
@@ -522,22 +540,36 @@ void Reader::FlushBytes() {
   int page = ansiCodePage_;
   if (cur_.dest == Dest::Text) {
     BeginText();
-    target = &runText_;
+    target = text_ ? text_ : &runText_;
     page = TextCodePage();
   } else if (cur_.dest == Dest::FontTable) {
     target = &entryName_;
     page = CodePageForCharset(entry_.charset, ansiCodePage_);
   }
   if (target) {
-    if (page == kCodePageUtf8)
+    if (text_ && !mayNeedMapping_)
+      mayNeedMapping_ = page == kCodePageUtf8 || CodePage::Get(page)->IsDoubleByte() ||
+                        bytes_.find_first_of(std::string_view("\r\0", 2)) != std::string::npos;
+    if (page == kCodePageUtf8) {
       target->append(QString::fromUtf8(bytes_.data(), static_cast<qsizetype>(bytes_.size())));
-    else
-      CodePage::Get(page)->Decode(bytes_.data(), bytes_.size(), *target);
+    } else {
+      if (!decoder_ || decoderPage_ != page) {
+        decoder_ = CodePage::Get(page);
+        decoderPage_ = page;
+      }
+      decoder_->Decode(bytes_.data(), bytes_.size(), *target);
+    }
   }
   bytes_.clear();
 }
 
 void Reader::BeginText() {
+  if (text_) {
+    // Without formats there are no runs: the text goes straight to its place.
+    if (needBreak_) BreakParagraph();
+    paraHasContent_ = true;
+    return;
+  }
   if (!runText_.isEmpty() && !(runChr_ == cur_.chr)) FlushRun();
   runChr_ = cur_.chr;
 }
@@ -557,17 +589,22 @@ const QTextCharFormat& Reader::FormatFor(const CharState& s) {
 void Reader::FlushRun() {
   if (runText_.isEmpty()) return;
   if (needBreak_) BreakParagraph();
-  cursor_.insertText(runText_, FormatFor(runChr_));
+  if (text_)
+    text_->append(runText_);
+  else
+    cursor_->insertText(runText_, FormatFor(runChr_));
   inserted_ += runText_.size();
   paraHasContent_ = true;
   runText_.clear();
 }
 
 void Reader::BreakParagraph() {
-  if (inheritedKnown_)
-    cursor_.insertBlock(inheritedFormat_, FormatFor(cur_.chr));
+  if (text_)
+    text_->append(u'\n');
+  else if (inheritedKnown_)
+    cursor_->insertBlock(inheritedFormat_, FormatFor(cur_.chr));
   else
-    cursor_.insertBlock();
+    cursor_->insertBlock();
   ++blockNumber_;
   ++inserted_;
   needBreak_ = false;
@@ -575,6 +612,7 @@ void Reader::BreakParagraph() {
 }
 
 void Reader::ApplyParagraph(const ParaState& para) {
+  if (text_) return;
   // A new block already carries the format of the one before it.
   const bool same = inheritedKnown_ && para == inherited_ && blockNumber_ == lastAppliedBlock_ + 1;
   if (!same) {
@@ -582,7 +620,7 @@ void Reader::ApplyParagraph(const ParaState& para) {
     inherited_ = para;
     inheritedKnown_ = true;
   }
-  if (!same || para.bullet) cursor_.setBlockFormat(inheritedFormat_);
+  if (!same || para.bullet) cursor_->setBlockFormat(inheritedFormat_);
   const int previous = lastAppliedBlock_;
   lastAppliedBlock_ = blockNumber_;
   if (!para.bullet) {
@@ -590,12 +628,12 @@ void Reader::ApplyParagraph(const ParaState& para) {
     return;
   }
   if (list_ && previous == blockNumber_ - 1) {
-    list_->add(cursor_.block());
+    list_->add(cursor_->block());
   } else {
     QTextListFormat format;
     format.setStyle(QTextListFormat::ListDisc);
     format.setIndent(0);
-    list_ = cursor_.createList(format);
+    list_ = cursor_->createList(format);
   }
 }
 
@@ -603,7 +641,7 @@ void Reader::EndParagraph() {
   if (cur_.dest != Dest::Text) return;
   FlushRun();
   if (needBreak_) BreakParagraph();
-  if (!paraHasContent_) cursor_.setBlockCharFormat(FormatFor(cur_.chr));
+  if (!paraHasContent_ && cursor_) cursor_->setBlockCharFormat(FormatFor(cur_.chr));
   ApplyParagraph(cur_.para);
   needBreak_ = true;
 }
@@ -621,7 +659,7 @@ void Reader::Finish() {
   // An inserted stream that ends its last paragraph splits the paragraph it went into.
   if (needBreak_) BreakParagraph();
   if (blockNumber_ != firstBlock_) {
-    cursor_.setBlockFormat(targetFormat_);
+    cursor_->setBlockFormat(targetFormat_);
   }
 }
 
@@ -633,6 +671,7 @@ void Reader::FinishFontEntry() {
   entryNumber_ = -1;
   entryName_.clear();
   formats_.clear();
+  pageFont_ = INT_MIN;
 }
 
 // Whether the bytes start an RTF stream; the bytes looked at are kept in `seen`.
@@ -656,6 +695,20 @@ bool LooksLikeRtf(ByteSource& source, std::string& seen) {
     c = source.Get();
   }
   return false;
+}
+
+// Characters a document turns into paragraph breaks, or keeps without text of their own,
+// made what the rich edit's find sees.
+void MapBreaksAsFound(QString& text) {
+  char16_t* data = reinterpret_cast<char16_t*>(text.data());
+  const qsizetype size = text.size();
+  qsizetype out = 0;
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t c = data[i];
+    if (c == 0 || c == 0xFFFC) continue;
+    data[out++] = (c == u'\r' || c == 0x2028 || c == 0x2029) ? u'\n' : c;
+  }
+  text.truncate(out);
 }
 
 }  // namespace
@@ -693,6 +746,28 @@ ReadResult ReadRtfFrom(ByteSource& source, QTextCursor& cursor, bool wholeDocume
   cursor.endEditBlock();
   if (wholeDocument) doc->setUndoRedoEnabled(undo);
   return result;
+}
+
+ReadStatus ReadRtfText(QByteArrayView data, QString& text, const ReadOptions& options) {
+  text.clear();
+  ByteSource source(data);
+  std::string seen;
+  const bool rtf = LooksLikeRtf(source, seen);
+  source.PutBack(seen);
+  if (!rtf) {
+    if (seen.empty() && source.Consumed() == 0) return ReadStatus::Ok;
+    std::string bytes = source.TakeRest(kMaxPlainTextBytes);
+    std::size_t skip = options.plainCodePage == kCodePageUtf8 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    text = DecodeBytes(bytes.data() + skip, bytes.size() - skip, options.plainCodePage);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    MapBreaksAsFound(text);
+    return ReadStatus::NotRtf;
+  }
+  text.reserve(data.size());
+  Reader reader(source, text, options);
+  const ReadStatus status = reader.Run();
+  if (reader.MayNeedMapping()) MapBreaksAsFound(text);
+  return status;
 }
 
 ReadResult ReadRtf(QTextDocument& doc, QByteArrayView data, const ReadOptions& options) {

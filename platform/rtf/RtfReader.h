@@ -44,4 +44,9 @@ ReadResult ReadRtfAt(QTextCursor& cursor, QByteArrayView data, const ReadOptions
 ReadResult ReadRtfFrom(ByteSource& source, QTextCursor& cursor, bool wholeDocument,
                        const ReadOptions& options = {});
 
+// The text alone, as ReadRtf would leave it in the document, without building one: paragraph
+// and line breaks are '\n' (as the rich edit's find sees them), no formats, no objects.
+// Input without an RTF header is plain text in options.plainCodePage.
+ReadStatus ReadRtfText(QByteArrayView data, QString& text, const ReadOptions& options = {});
+
 }  // namespace rtf

@@ -25,6 +25,7 @@
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfStream.h"
 #include "platform/rtf/RtfWriter.h"
+#include "platform/rtf/TextFind.h"
 #include "platform/win/ControlImpl.h"
 #include "platform/win/RichEdit.h"
 #include "platform/win/RichEditFormats.h"
@@ -61,7 +62,6 @@ QString RangeText(const QTextDocument* doc, int a, int b, const QString& br) {
   return out;
 }
 
-bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'\''; }
 
 // The Qt widget: copies put RTF on the clipboard beside plain text and take it back on paste.
 class RichTextWidget : public QTextEdit {
@@ -515,35 +515,11 @@ class RichEdit : public Control {
     QString needle = FromWinText(what);
     if (needle.isEmpty()) return -1;
     const bool backward = range.cpMax >= 0 && range.cpMax < range.cpMin;
-    int lo = Clamp(backward ? range.cpMax : range.cpMin);
-    int hi = Clamp(backward ? range.cpMin : range.cpMax);
-    QString hay = RangeText(doc(), 0, Length(), QStringLiteral("\n"));
-    needle.replace(QLatin1Char('\n'), QChar(u'\n'));
-    const Qt::CaseSensitivity cs = (flags & FR_MATCHCASE) ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    auto wholeWordAt = [&](int at) {
-      if (!(flags & FR_WHOLEWORD)) return true;
-      bool before = at > 0 && IsWordChar(hay[at - 1]) && IsWordChar(needle.front());
-      int end = at + static_cast<int>(needle.size());
-      bool after = end < hay.size() && IsWordChar(hay[end]) && IsWordChar(needle.back());
-      return !before && !after;
-    };
-    const int n = static_cast<int>(needle.size());
-    if (!backward) {
-      for (int at = lo; at + n <= hi;) {
-        at = static_cast<int>(hay.indexOf(needle, at, cs));
-        if (at < 0 || at + n > hi) return -1;
-        if (wholeWordAt(at)) return at;
-        ++at;
-      }
-    } else {
-      for (int at = hi - n; at >= lo;) {
-        at = static_cast<int>(hay.lastIndexOf(needle, at, cs));
-        if (at < lo) return -1;
-        if (wholeWordAt(at)) return at;
-        --at;
-      }
-    }
-    return -1;
+    const int lo = Clamp(backward ? range.cpMax : range.cpMin);
+    const int hi = Clamp(backward ? range.cpMin : range.cpMax);
+    const QString hay = RangeText(doc(), 0, Length(), QStringLiteral("\n"));
+    return rtf::FindTextIn(hay, needle, lo, hi, backward,
+                           rtf::FindRule{(flags & FR_WHOLEWORD) != 0, (flags & FR_MATCHCASE) != 0});
   }
 
   // Start positions of the display lines, laid out at the control's width.

@@ -3,7 +3,12 @@
 #include "FrameTestFixture.h"
 #include "frame/FrameState.h"
 #include "frame/TabStrip.h"
+#include "cardfile/ui/BookNotesHooks.h"
 #include "notes/ui/JotterPage.h"
+#include "notes/ui/NoteSearchDialog.h"
+#include "notes/ui/NotePageCommands.h"
+#include "frame/NeighbourServices.h"
+#include "notes/ui/NotepadCommands.h"
 #include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NotesView.h"
 #include "platform/win/RichEdit.h"
@@ -69,6 +74,46 @@ TEST_F(FrameTest, SaveAsPutsTheSetIntoTheRecentFilesOfTheFileMenu)
     ASSERT_NE(file, nullptr);
     EXPECT_NE(ItemText(file, 114).find("diary.hnf"), std::string::npos);
     EXPECT_NE(GetMenuState(file, 114, MF_BYCOMMAND) & MF_GRAYED, 0u);  // the open set
+}
+
+TEST_F(FrameTest, TheSearchHitsReachTheBooksListAndTheMenuCounter)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    Command(303);
+    notes::TheNoteSearch() = notes::NoteSearchSession{};
+    std::vector<std::string> messages;
+    notes::TheNotes().ask.message = [&messages](const std::string& text, UINT) {
+        messages.push_back(text);
+        return IDOK;
+    };
+    for (const char* subject : {"Apples", "Pears", "Plums"}) {
+        if (!notes::TheNotes().book.blankPagePending) notes::NewNotePage();
+        SetWindowTextA(notes::GetPageSubjectEdit(), subject);
+        SetWindowTextA(notes::GetPageBodyEdit(), "fruit");
+        SendMessageA(notes::GetPageSubjectEdit(), EM_SETMODIFY, TRUE, 0);
+        SendMessageA(notes::GetPageBodyEdit(), EM_SETMODIFY, TRUE, 0);
+        ASSERT_EQ(notes::CommitCurrentPage(), 1);
+    }
+    ASSERT_EQ(notes::TheNotes().book.set.entries.size(), 3u);
+    notes::NoteSearchSession& s = notes::TheNoteSearch();
+    s.request.subjectText = "p";
+    s.request.flags = notes::kScopeOnOrAfter | notes::kSearchAllFolders;
+    s.haveRequest = true;
+    ASSERT_EQ(notes::RunNoteSearch(false), 1) << (messages.empty() ? "" : messages.back());
+    card::BookNotesHooks& h = card::NotesHooks();
+    ASSERT_EQ(h.hitCount(), 3);
+    EXPECT_EQ(h.noteSubject(h.hitNote(1)), "Pears");
+    EXPECT_EQ(h.noteFolderName(h.hitNote(1)), "General");
+    EXPECT_EQ(h.hitNote(3), -1);
+    EXPECT_EQ(frame::Neighbours().noteCounter(), 3);
+    EXPECT_EQ(h.selectNoteListRow(nullptr, 2, 1), 1);
+    EXPECT_EQ(notes::TheNotes().book.currentNote, h.hitNote(2));
+    EXPECT_EQ(notes::EditorPlainText(notes::GetPageSubjectEdit()), "Plums");
+    notes::TheNoteSearch() = notes::NoteSearchSession{};
+    notes::TheNotes().ask.message = nullptr;
+    const std::string name = DataFolder() + "fruit.hnf";
+    notes::TheNotes().ask.saveName = [name](const std::string&) { return name; };
+    Stop();
 }
 
 }  // namespace

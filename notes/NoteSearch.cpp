@@ -1,0 +1,210 @@
+#include "notes/NoteSearch.h"
+
+#include "platform/maker/ZnTime.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/TextFind.h"
+
+#include <algorithm>
+
+namespace notes {
+
+namespace {
+
+TimeValue DayAt(TimeValue day, int hour, int minute, int second) {
+  TimeFields fields = *ZnLocalTime(&day);
+  fields.tm_hour = hour;
+  fields.tm_min = minute;
+  fields.tm_sec = second;
+  fields.tm_isdst = -1;
+  return ZnMakeTime(&fields);
+}
+
+rtf::FindRule RuleOf(std::uint16_t flags) {
+  return rtf::FindRule{(flags & kSearchWholeWord) != 0, (flags & kSearchMatchCase) != 0};
+}
+
+}  // namespace
+
+void SetSearchDays(NoteSearchRequest& request, TimeValue first, TimeValue second) {
+  request.fromTime = static_cast<std::uint32_t>(request.Scope() == kScopeOnOrBefore ? DayAt(first, 23, 59, 59)
+                                                                                       : DayAt(first, 0, 0, 0));
+  request.toTime = static_cast<std::uint32_t>(DayAt(second, 23, 59, 59));
+}
+
+std::string CutSearchText(const std::string& text) {
+  std::size_t at = 0;
+  for (int chars = 0; at < text.size() && chars < kSearchTextChars; ++chars) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  }
+  return text.substr(0, at);
+}
+
+bool SameCriteria(const NoteSearchRequest& a, const NoteSearchRequest& b) {
+  // With match case on, a change of case alone asks something else.
+  const Qt::CaseSensitivity cs = (a.flags & kSearchMatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  auto same = [cs](const std::string& x, const std::string& y) {
+    return QString::fromUtf8(x).compare(QString::fromUtf8(y), cs) == 0;
+  };
+  if (a.flags != b.flags || !same(a.bodyText, b.bodyText) || !same(a.subjectText, b.subjectText)) return false;
+  // Other dates find other notes.
+  if (a.fromTime != b.fromTime || a.toTime != b.toTime) return false;
+  if (!(a.flags & kSearchAllFolders) && !(b.flags & kSearchAllFolders) && a.folders != b.folders) return false;
+  return true;
+}
+
+QString NoteStreamText(const std::string& stream) {
+  QString text;
+  rtf::ReadRtfText(QByteArrayView(stream.data(), static_cast<qsizetype>(stream.size())), text);
+  return text;
+}
+
+const NoteTexts* NoteTextCache::TextsOf(const NotesSet& set, const NoteIndexEntry& entry) {
+  NoteStreamReader reader(set);
+  return TextsOf(reader, entry);
+}
+
+const NoteTexts* NoteTextCache::TextsOf(NoteStreamReader& reader, const NoteIndexEntry& entry) {
+  const std::uint8_t inWorking = entry.flags & kEntryInWorkingFile;
+  auto it = texts_.find(entry.identity);
+  if (it != texts_.end() && it->second.offset == entry.offset && it->second.inWorking == inWorking &&
+      it->second.subjectLength == entry.subjectLength && it->second.bodyLength == entry.bodyLength)
+    return &it->second.texts;
+  std::string subject, body;
+  if (!reader.Read(entry, subject, body)) return nullptr;
+  Cached& cached = texts_[entry.identity];
+  cached.offset = entry.offset;
+  cached.inWorking = inWorking;
+  cached.subjectLength = entry.subjectLength;
+  cached.bodyLength = entry.bodyLength;
+  cached.texts = NoteTexts{NoteStreamText(subject), NoteStreamText(body)};
+  return &cached.texts;
+}
+
+int FindInText(const QString& text, const std::string& pattern, std::uint16_t flags) {
+  return rtf::FindTextIn(text, QString::fromUtf8(pattern), 0, static_cast<int>(text.size()), false, RuleOf(flags));
+}
+
+bool NoteMatchesCriteria(const NoteTexts& texts, const NoteIndexEntry& entry, const NoteSearchRequest& request) {
+  const bool inBody = FindInText(texts.body, request.bodyText, request.flags) >= 0;
+  const bool inSubject = !inBody && FindInText(texts.subject, request.subjectText, request.flags) >= 0;
+  if (!inBody && !inSubject) return false;
+  const auto t = static_cast<std::uint32_t>(entry.created);
+  switch (request.Scope()) {
+    case kScopeOnOrBefore: return t <= request.fromTime;
+    case kScopeBetween: return request.fromTime <= t && t <= request.toTime;
+    case kScopeOnOrAfter: return t >= request.fromTime;
+    default: return false;
+  }
+}
+
+std::vector<int> SearchNotes(const NotesBook& book, const NoteSearchRequest& request, NoteTextCache& cache) {
+  std::vector<int> hits;
+  const auto& entries = book.set.entries;
+  NoteStreamReader reader(book.set);
+  auto test = [&](int index) {
+    const NoteTexts* texts = cache.TextsOf(reader, entries[static_cast<std::size_t>(index)]);
+    if (texts && NoteMatchesCriteria(*texts, entries[static_cast<std::size_t>(index)], request)) hits.push_back(index);
+  };
+  if (request.flags & kSearchCurrentNote) {
+    if (book.currentNote >= 0 && book.currentNote < static_cast<int>(entries.size()) &&
+        book.currentNote < book.rangeEnd)
+      test(book.currentNote);
+    return hits;
+  }
+  std::vector<int> folders;
+  if (request.flags & kSearchAllFolders) {
+    for (int i = 0; i < static_cast<int>(book.set.folders.size()); ++i)
+      if (!(book.set.folders[static_cast<std::size_t>(i)].flags & kFolderDeleted)) folders.push_back(i);
+  } else {
+    folders = request.folders;
+  }
+  for (int folder : folders) {
+    if (folder < 0 || folder >= static_cast<int>(book.set.folders.size())) continue;
+    const std::int16_t id = book.set.folders[static_cast<std::size_t>(folder)].id;
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i)
+      if (entries[static_cast<std::size_t>(i)].folderId == id) test(i);
+  }
+  return hits;
+}
+
+void AdjustSearchHits(std::vector<int>& hits, int oldIndex, int newIndex) {
+  for (int& hit : hits) {
+    if (hit == oldIndex)
+      hit = newIndex;
+    else if (newIndex < oldIndex && hit >= newIndex && hit < oldIndex)
+      ++hit;
+    else if (newIndex > oldIndex && hit > oldIndex && hit <= newIndex)
+      --hit;
+  }
+}
+
+void ShiftSearchHits(std::vector<int>& hits, int index, int delta) {
+  for (int& hit : hits)
+    if (hit > index) hit += delta;
+}
+
+bool DropSearchHit(NoteSearchHits& hits, int index) {
+  auto it = std::find(hits.hits.begin(), hits.hits.end(), index);
+  if (it == hits.hits.end()) return false;
+  hits.hits.erase(it);
+  const int last = std::max(0, static_cast<int>(hits.hits.size()) - 1);
+  hits.cursor = std::clamp(hits.cursor, 0, last);
+  hits.listPosition = std::clamp(hits.listPosition, 0, last);
+  return true;
+}
+
+void ResetSearchHits(NoteSearchHits& hits) {
+  hits.hits.clear();
+  hits.hits.reserve(100);
+  hits.cursor = 0;
+  hits.listPosition = 0;
+}
+
+HitStep StepHitCursor(NoteSearchHits& hits, bool forward) {
+  if (hits.hits.empty()) return HitStep::None;
+  hits.cursor += forward ? 1 : -1;
+  if (hits.cursor < 0) return HitStep::AskWrapToLast;
+  if (hits.cursor >= static_cast<int>(hits.hits.size())) return HitStep::AskWrapToFirst;
+  return HitStep::Show;
+}
+
+void AnswerWrap(NoteSearchHits& hits, HitStep question, bool yes) {
+  if (!yes) return;
+  if (question == HitStep::AskWrapToLast) hits.cursor = static_cast<int>(hits.hits.size()) - 1;
+  if (question == HitStep::AskWrapToFirst) hits.cursor = 0;
+}
+
+std::optional<PageOccurrence> FindOccurrenceInPage(const NoteTexts& page, const NoteSearchRequest& request, bool forward,
+                                                   bool restart, int editor, int selectionStart, int selectionEnd) {
+  const QString subjectText = QString::fromUtf8(request.subjectText);
+  const QString bodyText = QString::fromUtf8(request.bodyText);
+  const rtf::FindRule rule = RuleOf(request.flags);
+  if (restart || (editor != 0 && editor != 1)) {
+    editor = subjectText.isEmpty() ? 1 : 0;
+    restart = true;
+  }
+  // Forward from the selection's end; backward to its start.
+  auto look = [&](const QString& text, const QString& pattern, bool fromEdge, int from, int to) {
+    const int size = static_cast<int>(text.size());
+    if (forward) return rtf::FindTextIn(text, pattern, fromEdge ? 0 : from, size, false, rule);
+    return rtf::FindTextIn(text, pattern, 0, fromEdge ? size : to, true, rule);
+  };
+  auto hit = [&](int ed, int at, const QString& pattern) {
+    return PageOccurrence{ed, at, at + static_cast<int>(pattern.size())};
+  };
+  if (!subjectText.isEmpty() && editor == 0) {
+    const int at = look(page.subject, subjectText, restart, selectionEnd, selectionStart);
+    if (at >= 0) return hit(0, at, subjectText);
+    if (bodyText.isEmpty()) return std::nullopt;
+    const int inBody = look(page.body, bodyText, true, 0, 0);
+    if (inBody >= 0) return hit(1, inBody, bodyText);
+    return std::nullopt;
+  }
+  const bool fromEdge = restart || editor != 1;
+  const int at = look(page.body, bodyText, fromEdge, selectionEnd, selectionStart);
+  if (at >= 0) return hit(1, at, bodyText);
+  return std::nullopt;
+}
+
+}  // namespace notes

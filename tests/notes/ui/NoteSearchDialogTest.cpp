@@ -1,0 +1,113 @@
+// The Find Notes box and the walk through its hits, driven by messages under the offscreen
+// platform; a picture of the box goes to build/test-output/note_search.png.
+#include "tests/notes/ui/NotesViewTestSupport.h"
+
+#include "notes/ui/NoteSearchDialog.h"
+#include "platform/win/Controls.h"
+#include "platform/win/Dialogs.h"
+
+namespace {
+
+using namespace notes;
+
+class NotesSearchDialog : public NotesViewTest {
+ protected:
+  void SetUp() override {
+    NotesViewTest::SetUp();
+    TheNoteSearch() = NoteSearchSession{};
+    TheNoteSearch().askWrap = [this](const std::string& text) {
+      questions_.push_back(text);
+      return wrapAnswer_;
+    };
+    AddNote("Alpha", "the plan here");
+    AddNote("Beta", "nothing to see");
+    AddNote("Gamma", "plan one, plan two");
+  }
+  void TearDown() override {
+    CloseNoteSearch();
+    TheNoteSearch() = NoteSearchSession{};
+    NotesViewTest::TearDown();
+  }
+  HWND Dialog() { return TheNoteSearch().dialog; }
+  void Click(int id) { SendMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+  std::string CurrentSubject() { return CachedSubjectOf(B().set.entries[static_cast<std::size_t>(B().currentNote)]); }
+  CHARRANGE Selection(HWND editor) {
+    CHARRANGE r{};
+    SendMessageA(editor, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
+    return r;
+  }
+
+  std::vector<std::string> questions_;
+  bool wrapAnswer_ = false;
+};
+
+TEST_F(NotesSearchDialog, AnExpandedFindListsTheHitsAndShowsTheFirstOccurrence) {
+  ASSERT_EQ(OpenNoteSearch(), 1);
+  ASSERT_TRUE(IsWindow(Dialog()));
+  SetDlgItemTextA(Dialog(), 309, "plan");
+  Click(1578);  // expanded
+  Click(318);   // all folders
+  hv::test::PumpUntilIdle();
+  hv::test::SavePng(hv::test::GrabWindow(Dialog()), "note_search.png");
+  EXPECT_EQ(IsDlgButtonChecked(Dialog(), 318), BST_CHECKED);
+  Click(317);
+  EXPECT_EQ(Dialog(), nullptr) << "a search in the expanded box that found hits closes it";
+  EXPECT_EQ(TheNoteSearch().hits.hits, (std::vector<int>{0, 2}));
+  EXPECT_EQ(CurrentSubject(), "Alpha");
+  EXPECT_EQ(Selection(Body()).cpMin, 4);
+  EXPECT_EQ(Selection(Body()).cpMax, 8);
+
+  // Find Next: the next hit's occurrences one by one, then the wrap question.
+  EXPECT_EQ(NotepadCommand(4105, 0), 1);
+  EXPECT_EQ(CurrentSubject(), "Gamma");
+  EXPECT_EQ(Selection(Body()).cpMin, 0);
+  NotepadCommand(4105, 0);
+  EXPECT_EQ(Selection(Body()).cpMin, 10);
+  EXPECT_TRUE(questions_.empty());
+  EXPECT_EQ(FindNextHit(true), 0);
+  ASSERT_EQ(questions_.size(), 1u);
+  EXPECT_EQ(FindNextHit(true), 0) << "No leaves the cursor past the end: asked again";
+  EXPECT_EQ(questions_.size(), 2u);
+  wrapAnswer_ = true;
+  EXPECT_EQ(FindNextHit(true), 1);
+  EXPECT_EQ(CurrentSubject(), "Alpha");
+  // Backward from the first hit: the question for the other end.
+  wrapAnswer_ = true;
+  EXPECT_EQ(FindNextHit(false), 1);
+  EXPECT_EQ(CurrentSubject(), "Gamma");
+  EXPECT_EQ(Selection(Body()).cpMin, 10) << "going backward, the last occurrence first";
+}
+
+TEST_F(NotesSearchDialog, ACollapsedFindTestsTheCurrentNoteThenWalksItsOccurrences) {
+  SelectNoteRow(1);  // Beta: no plan in it
+  ASSERT_EQ(CurrentSubject(), "Beta");
+  ASSERT_EQ(OpenNoteSearch(), 1);
+  SetDlgItemTextA(Dialog(), 309, "plan");
+  Click(317);
+  ASSERT_EQ(messages_.size(), 1u) << "no hit in the current note";
+  EXPECT_TRUE(TheNoteSearch().hits.hits.empty());
+  SetDlgItemTextA(Dialog(), 309, "see");
+  Click(317);
+  EXPECT_EQ(TheNoteSearch().hits.hits, std::vector<int>{1});
+  Click(317);  // the same criteria: Find Next
+  EXPECT_EQ(Selection(Body()).cpMin, 11);
+  EXPECT_TRUE(IsWindow(Dialog()));
+}
+
+TEST_F(NotesSearchDialog, HitsFollowANoteTheCommitMoves) {
+  ASSERT_EQ(OpenNoteSearch(), 1);
+  SetDlgItemTextA(Dialog(), 309, "plan");
+  Click(1578);
+  Click(318);
+  Click(317);
+  ASSERT_EQ(TheNoteSearch().hits.hits, (std::vector<int>{0, 2}));
+  ASSERT_EQ(CurrentSubject(), "Alpha");
+  // Renamed, Alpha sorts after Gamma: the hits follow.
+  SetWindowTextA(Subject(), "Zeta");
+  SendMessageA(Subject(), EM_SETMODIFY, TRUE, 0);
+  ASSERT_EQ(CommitCurrentPage(), 1);
+  EXPECT_EQ(TheNoteSearch().hits.hits, (std::vector<int>{2, 1}));
+  EXPECT_EQ(CachedSubjectOf(B().set.entries[2]), "Zeta");
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// The text-only scan: the characters the reader would put into a document, breaks as the rich
+// edit's find sees them, for sound and damaged streams alike.
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/TextFind.h"
+#include "tests/platform/rtf/GuiApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+namespace {
+
+QString DocumentText(const std::string& stream) {
+  QTextDocument doc;
+  rtf::ReadRtf(doc, QByteArrayView(stream.data(), static_cast<qsizetype>(stream.size())));
+  QString text = doc.toRawText();
+  for (QChar& c : text)
+    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u'\n';
+  text.remove(QChar::ObjectReplacementCharacter);
+  text.remove(QChar(u'\0'));
+  return text;
+}
+
+QString ScannedText(const std::string& stream) {
+  QString text;
+  rtf::ReadRtfText(QByteArrayView(stream.data(), static_cast<qsizetype>(stream.size())), text);
+  return text;
+}
+
+TEST(RtfTextScan, TheScanYieldsWhatTheDocumentHolds) {
+  EnsureGuiApp();
+  const char* streams[] = {
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 One \\b two\\b0\\par three\\line four\\tab x}",
+      "{\\rtf1\\ansi caf\\'e9 \\u8364? {\\*\\unknown skipped} {\\pntext\\bullet\\tab}item\\par\\par}",
+      "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 MS;}}\\f0 \\'82\\'a0 kana}",
+      "plain\r\ntext\rwith breaks",
+      "{\\rtf1 cut short {\\b inside a group\\par more",
+      "{\\rtf1 hex\\'0dbreak and \\u0 nothing\\~space}",
+      "",
+  };
+  for (const char* s : streams) EXPECT_EQ(ScannedText(s), DocumentText(s)) << s;
+}
+
+TEST(RtfTextScan, DamagedStreamsScanAsTheReaderReadsThem) {
+  EnsureGuiApp();
+  std::mt19937 random(7);
+  const std::string seed =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 A;}{\\f1\\fcharset128 B;}}{\\colortbl;\\red1;}\\f0 a\\'e9\\u300?b\\par "
+      "{\\f1 \\'82\\'a0}\\line\\tab{\\*\\x y}\\bin2 zz end}";
+  for (int round = 0; round < 500; ++round) {
+    std::string s = seed;
+    const int edits = 1 + static_cast<int>(random() % 4);
+    for (int e = 0; e < edits; ++e) {
+      const std::size_t at = random() % s.size();
+      switch (random() % 3) {
+        case 0: s[at] = static_cast<char>(random() % 256); break;
+        case 1: s.erase(at, 1 + random() % 8); break;
+        default: s.insert(at, 1, "{}\\'"[random() % 4]);
+      }
+      if (s.empty()) s = "{";
+    }
+    ASSERT_EQ(ScannedText(s), DocumentText(s)) << round;
+  }
+}
+
+TEST(RtfTextFind, AWholeWordNeedsNoWordCharacterBesideIt) {
+  const QString text = QStringLiteral("plan planet plan_b plan");
+  EXPECT_EQ(rtf::FindTextIn(text, QStringLiteral("plan"), 1, text.size(), false, {true, false}), 19);
+  EXPECT_EQ(rtf::FindTextIn(text, QStringLiteral("PLAN"), 0, 19, true, {false, false}), 12);
+  EXPECT_EQ(rtf::FindTextIn(text, QStringLiteral("PLAN"), 0, text.size(), false, {false, true}), -1);
+}
+
+}  // namespace
