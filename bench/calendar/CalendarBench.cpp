@@ -21,6 +21,7 @@
 #include "platform/maker/TimeLibrary.h"
 #include "platform/sys/Modules.h"
 #include "platform/win/TestSupport.h"
+#include "bench/support/BenchDesktop.h"
 #include "store/DayRecord.h"
 #include "store/StoreKinds.h"
 
@@ -28,21 +29,7 @@ namespace {
 
 struct BenchCalendar {
   BenchCalendar() {
-    char pattern[] = "/tmp/hv-calendar-bench-XXXXXX";
-    folder = ::mkdtemp(pattern);
-    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
-      std::string dir = folder + "/" + var;
-      std::filesystem::create_directories(dir);
-      std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
-      ::setenv(var, dir.c_str(), 1);
-    }
-    zn::TimeLibraryConfig config;
-    config.systemZone = "UTC";
-    config.cityFile = folder + "/none.dat";
-    zn::ConfigureTimeLibrary(config);
-    hv::test::Init();
-    hv::test::EnableTestMode();
-    frame::Frame().resources = LoadLibraryA("uitext.dll");
+    folder = bench::PrepareBenchDesktop("/tmp/hv-calendar-bench-XXXXXX");
     base = folder + "/Busy";
     StartCalendarServices();
   }

@@ -14,6 +14,7 @@
 #include "platform/maker/TimeLibrary.h"
 #include "platform/sys/Modules.h"
 #include "platform/win/TestSupport.h"
+#include "bench/support/BenchDesktop.h"
 #include "print/feeds/CalendarDaySources.h"
 #include "store/CalItem.h"
 #include "store/CallSlotRecord.h"
@@ -29,21 +30,7 @@ TimeValue Noon(const glance::CivilDate& d) { return glance::LocalMidnightOf(d) +
 
 struct BenchYear {
   BenchYear() {
-    char pattern[] = "/tmp/hv-glance-bench-XXXXXX";
-    folder = ::mkdtemp(pattern);
-    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
-      std::string dir = folder + "/" + var;
-      std::filesystem::create_directories(dir);
-      std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
-      ::setenv(var, dir.c_str(), 1);
-    }
-    zn::TimeLibraryConfig config;
-    config.systemZone = "UTC";
-    config.cityFile = folder + "/no-cities.dat";
-    zn::ConfigureTimeLibrary(config);
-    hv::test::Init();
-    hv::test::EnableTestMode();
-    frame::Frame().resources = LoadLibraryA("uitext.dll");
+    folder = bench::PrepareBenchDesktop("/tmp/hv-glance-bench-XXXXXX");
     base = folder + "/Busy";
     store::SetOpenCalendarBasePath(base);
     // 365 days x (14 calls + 14 day-list items) = 10,220 entries.

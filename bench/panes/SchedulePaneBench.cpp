@@ -24,6 +24,7 @@
 #include "panes/ui/SchedulePane.h"
 #include "platform/maker/TimeLibrary.h"
 #include "platform/win/TestSupport.h"
+#include "bench/support/BenchDesktop.h"
 #include "store/StoreKinds.h"
 
 namespace {
@@ -32,21 +33,7 @@ LRESULT CALLBACK MainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWind
 
 struct BusySchedule {
   BusySchedule() {
-    char pattern[] = "/tmp/hv-schedule-bench-XXXXXX";
-    folder = ::mkdtemp(pattern);
-    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
-      std::string dir = folder + "/" + var;
-      std::filesystem::create_directories(dir);
-      std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
-      ::setenv(var, dir.c_str(), 1);
-    }
-    zn::TimeLibraryConfig config;
-    config.systemZone = "UTC";
-    config.cityFile = folder + "/none.dat";
-    zn::ConfigureTimeLibrary(config);
-    hv::test::Init();
-    hv::test::EnableTestMode();
-    frame::Frame().resources = LoadLibraryA("uitext.dll");
+    folder = bench::PrepareBenchDesktop("/tmp/hv-schedule-bench-XXXXXX");
     const TimeValue now = cal::LocalTimeOf(110, 5, 15, 10, 30);
     cal::SetCalendarTimeSource([now] { return now; });
     StartCalendarServices();
