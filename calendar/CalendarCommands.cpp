@@ -22,6 +22,8 @@
 #include "calendar/PlannerPageSettings.h"
 #include "calendar/SearchDialogs.h"
 #include "calendar/files/Holidays.h"
+#include "panes/ui/EntryDialogRecord.h"
+#include "panes/ui/PickListEditor.h"
 #include "calendar/rules/CalendarDates.h"
 #include "calendar/rules/CalendarText.h"
 #include "frame/PaneNeighbours.h"
@@ -509,8 +511,13 @@ int RunSearchDialog(HWND calendar) {
   return RunDialog(RID_DIALOG(203), DialogOwner(calendar), SearchDlgProc, 0) == 1 ? 1 : 0;
 }
 
-// The alarm set-up dialog comes with the entry dialogs; until then it answers as cancelled.
-int RunAlarmSetup(HWND) { return 0; }
+// The alarm set-up: the pick-list editor opened on the calendar's lists (list id 13021).
+int RunAlarmSetup(HWND calendar) {
+  panes_ui::EntryDialogRecord record;
+  record.calendarPath = CalendarPath();
+  record.storeKind = 13021;
+  return panes_ui::RunPickListEditor(DialogOwner(calendar), record);
+}
 
 // ---- the command table ---------------------------------------------------------------------
 
