@@ -21,7 +21,7 @@ std::string AppBuildDate()
     const int m = at ? static_cast<int>(at - kMonths) / 3 + 1 : 0;
     int day = 0, year = 0;
     std::sscanf(date + 4, "%d %d", &day, &year);
-    char out[16];
+    char out[40];
     std::snprintf(out, sizeof out, "%04d-%02d-%02d", year, m, day);
     return out;
 }

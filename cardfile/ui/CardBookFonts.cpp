@@ -1,5 +1,6 @@
 #include "cardfile/ui/CardBookFonts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -97,7 +98,7 @@ void ApplyChosenFonts(const FontChoiceRecord& choice) {
 
 void FontToRecord(const LOGFONTA& font, FontSlotRecord& record, std::uint16_t slot, HDC dc) {
   std::memset(&record, 0, sizeof record);
-  std::strncpy(record.face, font.lfFaceName, sizeof record.face - 1);
+  std::memcpy(record.face, font.lfFaceName, std::min(sizeof record.face - 1, ::strnlen(font.lfFaceName, LF_FACESIZE)));
   record.points = static_cast<std::int16_t>(FontPointsFromHeight(font.lfHeight, Dpi(dc)));
   record.weight = static_cast<std::int16_t>(font.lfWeight);
   record.italic = font.lfItalic ? 1 : 0;
@@ -114,7 +115,7 @@ LOGFONTA LogFontFromRecord(const FontSlotRecord& record, HDC dc) {
   lf.lfUnderline = record.underline;
   lf.lfStrikeOut = record.strikeOut;
   lf.lfCharSet = IsJapaneseEdition() ? SHIFTJIS_CHARSET : DEFAULT_CHARSET;
-  std::strncpy(lf.lfFaceName, record.face, LF_FACESIZE - 1);
+  std::memcpy(lf.lfFaceName, record.face, std::min<std::size_t>(LF_FACESIZE - 1, ::strnlen(record.face, sizeof record.face)));
   return lf;
 }
 

@@ -76,8 +76,11 @@ TEST_F(CalendarFiles, SaveAsWritesTheNewCalendarAndLeavesTheOldOneAtItsLastSave)
   ASSERT_EQ(saved, 1);
   EXPECT_EQ(CallNames({}, {kCmdSavePaneDay}),
             (std::vector<std::string>{"13001 cmd:13054", "13002 cmd:13054", "13003 cmd:13054", "13004 cmd:13054"}));
-  for (const PaneCall& c : Calls())
-    if (c.message == WM_COMMAND && c.wParam == kCmdSavePaneDay) EXPECT_NE(c.lParam, 0);
+  for (const PaneCall& c : Calls()) {
+    if (c.message == WM_COMMAND && c.wParam == kCmdSavePaneDay) {
+      EXPECT_NE(c.lParam, 0);
+    }
+  }
   EXPECT_EQ(CalendarPath(), target);
   EXPECT_EQ(TestPlannerOption(cal::kOptUntitled | cal::kOptChanged), 0u);
   EXPECT_EQ(Read(base_ + "RPAT.HVW"), "saved") << "the old calendar keeps its last saved state";

@@ -61,7 +61,9 @@ TEST(ScheduleFieldConversion, TextsBecomeANewEntryWithTheSlotsDefaultTimeInTheFi
     EXPECT_EQ(added.flags, kUnsetPackedWord | kScheduleHasText | kScheduleHasNote);
     EXPECT_EQ(StartHourOf(added.time) * 100 + StartMinuteOf(added.time), 1100);
     EXPECT_GT(EndHourOf(added.time) * 60 + EndMinuteOf(added.time), 11 * 60);
-    if (c.expectPosition > 0) EXPECT_EQ(e[0].text, "first");
+    if (c.expectPosition > 0) {
+      EXPECT_EQ(e[0].text, "first");
+    }
   }
 }
 
