@@ -26,6 +26,7 @@
 #include "cardfile/ui/CardFindDialog.h"
 #include "cardfile/ui/CardBookParts.h"
 #include "cardfile/ui/CardListSelection.h"
+#include "cardfile/ui/CardMatchFieldDialog.h"
 #include "cardfile/ui/CardToolbar.h"
 #include "cardfile/ui/BookListPane.h"
 #include "cardfile/ui/BookNotesHooks.h"
@@ -960,6 +961,56 @@ TEST_F(CardBookTest, ImportedVCardsAppearInTheBookWithTheLastOneShown) {
   EXPECT_EQ(OpenCardfile().currentCard, 4);
   EXPECT_NE(Body().find("555 0101"), std::string::npos) << Body();
   EXPECT_TRUE(hv::test::MessageBoxCalls().empty());
+}
+
+// The book's fields (Name, Phone) match none of the vCard's field names: the import asks the
+// field-matching dialog, and the cards take the fields as the user paired them there.
+TEST_F(CardBookTest, AnImportWhoseFieldsDoNotMatchByNameTakesTheDialogsPairing) {
+  bool shown = false;
+  SetMatchFieldDialogShownForTest([&](HWND dlg) {
+    shown = true;
+    hv::test::PumpUntilIdle();
+    const auto pair = [&](const char* source, const char* target) {
+      const LRESULT s = SendDlgItemMessageA(dlg, 12, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                            reinterpret_cast<LPARAM>(source));
+      const LRESULT t = SendDlgItemMessageA(dlg, 312, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                            reinterpret_cast<LPARAM>(target));
+      ASSERT_GE(s, 0) << source;
+      ASSERT_GE(t, 0) << target;
+      SendDlgItemMessageA(dlg, 12, LB_SETCURSEL, static_cast<WPARAM>(s), 0);
+      SendDlgItemMessageA(dlg, 312, LB_SETCURSEL, static_cast<WPARAM>(t), 0);
+      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(12, LBN_SELCHANGE), 0);
+      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(460, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 460)));
+    };
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 461, LB_GETCOUNT, 0, 0), 0) << "no field pairs by name";
+    pair("Last name", "Name");
+    pair("Work phone", "Phone");  // not the home phone: only the dialog can say so
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 461, LB_GETCOUNT, 0, 0), 2);
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  exch::ImportOutcome outcome;
+  exch::ImportVCardText(OpenCardfile(),
+                        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Zorro;Zed\r\nFN:Zed Zorro\r\n"
+                        "TEL;TYPE=HOME:555 0101\r\nTEL;TYPE=WORK:555 0202\r\nEND:VCARD\r\n",
+                        true, &outcome);
+  SetMatchFieldDialogShownForTest(nullptr);
+  hv::test::PumpUntilIdle();
+  EXPECT_TRUE(shown);
+  ASSERT_EQ(outcome.imported, 1);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Adams", "Brown", "Clark", "Smith", "Zorro"}));
+  const OpenCardfileState& st = OpenCardfile();
+  ASSERT_EQ(st.CardCount(), 5);
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(st, st.index[4], body), 1);
+  // The paired fields in the book's order; what the dialog left unpaired is kept under its label.
+  EXPECT_EQ(body.text.rfind("Zorro\r\n555 0202\r\n", 0), 0u) << body.text;
+  EXPECT_NE(body.text.find("Home phone: 555 0101"), std::string::npos) << body.text;
+  // Cancelling the dialog appends nothing.
+  SetMatchFieldDialogShownForTest([](HWND dlg) { PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0); });
+  exch::ImportVCardText(OpenCardfile(), "BEGIN:VCARD\r\nN:Young;Amy\r\nEND:VCARD\r\n", true, &outcome);
+  SetMatchFieldDialogShownForTest(nullptr);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(OpenCardfile().CardCount(), 5);
 }
 
 TEST_F(CardBookTest, AnImportIntoAReadOnlyCardfileSaysSoInAnErrorBoxAndAddsNothing) {

@@ -32,6 +32,10 @@
 #include "calendar/CalendarViews.h"
 #include "calendar/CalendarMessages.h"
 #include "panes/ui/ScheduleModule.h"
+#include "calendar/CalendarClipboard.h"
+#include "frame/FrameState.h"
+#include "frame/ViewIds.h"
+#include "panes/ui/CallPane.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -607,6 +611,99 @@ TEST_F(SchedulePaneWindow, CallRowsDroppedOnTheScheduleBecomeEntriesAndRowsWitho
   EXPECT_EQ(hv::test::MessageBoxCalls()[0].text.rfind("This time already holds", 0), 0u);
   EXPECT_EQ(EntriesWithText(SlotOf(SchedulePaneDay(), 60)), 0) << "the first row was not added either";
   EXPECT_EQ(EntriesWithText(SlotOf(SchedulePaneDay(), 61)), 3);
+}
+
+std::string CallTextAt(int row) {
+  store::CallSlotRecord call;
+  store::ReadSlotRecord(call, row, CallPaneDay(), store::kRecordWords | store::kRecordText1 | store::kRecordText2);
+  return call.text1;
+}
+
+// A real drag from the calls pane: the calls pane cuts the rows before the schedule inserts them,
+// so the schedule reads them from the day's record before the cut, and hands them back when it
+// cannot take them.
+TEST_F(SchedulePaneWindow, CallRowsDraggedOntoTheScheduleBecomeEntriesAndARefusedDropGivesThemBack) {
+  RegisterCallPaneKind();
+  frame::Frame().currentView = frame::kDayView;
+  store::DayBlocks calls = EmptyCallsDay();
+  const std::vector<std::string> names{"Ring Ann", "Ring Bob", "Ring Cy", "Ring Dee", "Ring Eve"};
+  for (std::size_t i = 0; i < names.size(); ++i) PutCall(calls, static_cast<int>(i), names[i]);
+  ASSERT_EQ(store::WriteDayRecord(base_, now_, calls, true, store::kCallsKind), 1);
+  ASSERT_TRUE(MakeCalendar());
+  HWND callPane = Pane(store::kCallsKind);
+  // Only the two panes of the drag stand where the drop lands.
+  for (int kind : {store::kDayListKind, store::kToDoKind})
+    if (HWND other = Pane(kind)) ShowWindow(other, SW_HIDE);
+  MoveWindow(Schedule(), 20, 140, 400, 500, TRUE);
+  MoveWindow(callPane, 450, 140, 300, 400, TRUE);
+  ShowWindow(Schedule(), SW_SHOW);
+  ShowWindow(callPane, SW_SHOW);
+  hv::test::PumpUntilIdle();
+  for (std::size_t i = 0; i < names.size(); ++i) ASSERT_EQ(CallTextAt(static_cast<int>(i)), names[i]);
+  const auto dragOnto = [&](int first, int count, int slot) {
+    SendMessageA(Schedule(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, std::max(FindLineOfSlot(SchedulePaneLayout(), slot) - 2, 0)), 0);
+    hv::test::PumpUntilIdle();
+    const int row = RowOfSlot(slot);
+    const QPoint p = TextPoint(row);
+    POINT at{p.x(), p.y()};
+    MapClientPoint(Schedule(), callPane, &at);
+    CurrentPaneSelection() = PaneSelection{callPane, static_cast<std::int16_t>(first + count),
+                                           static_cast<std::int16_t>(first), 1};
+    return DropDraggedRows(callPane, at.x, at.y, nullptr);
+  };
+  hv::test::ClearMessageBoxes();
+  EXPECT_EQ(dragOnto(0, 2, 40), 1);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 40)[0].text, "Ring Ann");
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 41)[0].text, "Ring Bob");
+  EXPECT_EQ(CallTextAt(0), "Ring Cy") << "the calls moved";
+  EXPECT_TRUE(hv::test::MessageBoxCalls().empty());
+
+  // Three rows onto 15:00 while 15:30 is full: the schedule refuses after the calls pane has cut them.
+  for (int i = 0; i < 3; ++i) PutEngineEntry(62, i, TextEntry("Busy " + std::to_string(i)));
+  hv::test::ScriptMessageBox(IDOK);
+  EXPECT_EQ(dragOnto(0, 3, 60), 1) << "the schedule took the drag, so the calls pane cut the rows";
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+  EXPECT_EQ(EntriesWithText(SlotOf(SchedulePaneDay(), 60)), 0);
+  EXPECT_EQ(EntriesWithText(SlotOf(SchedulePaneDay(), 61)), 0);
+  EXPECT_EQ(EntriesWithText(SlotOf(SchedulePaneDay(), 62)), 3);
+  EXPECT_EQ(CallTextAt(0), "Ring Cy") << "no row lost";
+  EXPECT_EQ(CallTextAt(1), "Ring Dee");
+  EXPECT_EQ(CallTextAt(2), "Ring Eve");
+  frame::Frame().currentView = 0;
+}
+
+// The record an undo reads follows its kind: for a paste (0x8000) the clipboard's record names the
+// pane pasted into, and only an undo of a paste into the schedule touches the schedule.
+TEST_F(SchedulePaneWindow, AnUndoOfAPasteActsOnlyWhenTheClipboardRecordNamesTheSchedule) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(36, "Standup");
+  Commit();
+  hv::test::PumpUntilIdle();
+  const int row = RowOfSlot(36);
+  SetPaneSelection(Schedule(), row, row + 1, FALSE);
+  SendMessageA(Schedule(), WM_COMMAND, kCmdCutRows, 0);
+  hv::test::PumpUntilIdle();
+  hv::test::Click(Schedule(), TextPoint(RowOfSlot(48)));
+  hv::test::PumpUntilIdle();
+  SendMessageA(Schedule(), WM_COMMAND, kCmdPasteRows, 0);
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(SlotOf(SchedulePaneDay(), 48)[0].text, "Standup");
+  cal::PaneClipRecord& record = CalendarClipRecord();
+  record.sourceKind = store::kScheduleKind;
+  record.targetKind = store::kCallsKind;
+  hv::test::ClearMessageBoxes();
+  SendMessageA(Schedule(), WM_UNDO, 0x8000, 1);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 48)[0].text, "Standup") << "a paste into the calls pane";
+  EXPECT_TRUE(hv::test::MessageBoxCalls().empty());
+  record.sourceKind = store::kCallsKind;
+  record.targetKind = store::kScheduleKind;
+  SendMessageA(Schedule(), WM_UNDO, 0x8000, 1);
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(SlotOf(SchedulePaneDay(), 48)[0].flags & kScheduleHasText) << "the paste undone";
 }
 
 TEST_F(SchedulePaneWindow, TheListModeCommandSwitchesBetweenTheGridAndTheListAndBack) {
