@@ -185,22 +185,29 @@ int CutScheduleRowsForMove(HWND pane, LPARAM focus) {
   return 1;
 }
 
+// Another pane has already cut the dragged rows: it takes them back, so a refused drop loses none.
+static void GiveRowsBack(int sourceKind) {
+  if (sourceKind == store::kScheduleKind) return;
+  if (HWND source = CalendarPaneOf(sourceKind)) SendMessageA(source, WM_UNDO, 0x9000, 0);
+}
+
 int DropScheduleRows(HWND pane, LPARAM focus) {
   ScheduleModule& m = Sched();
   const PaneDropTransfer& t = DropTransfer();
   // Rows this schedule cut for the move always come back in, whatever view named the target.
   if (t.targetKind != store::kScheduleKind && t.sourceKind != store::kScheduleKind) return 0;
   const int slot = LineToSlot(pane, t.targetRow);
-  if (slot < 0) return 0;
+  if (slot < 0) {
+    GiveRowsBack(t.sourceKind);
+    return 0;
+  }
   m.clip.targetKind = store::kScheduleKind;
   m.clip.targetSlot = slot;
   // Rows of this schedule move through the engine; rows of another pane become new events.
   const int r = t.sourceKind == store::kScheduleKind ? EngineDrop(m.day, slot)
                                                      : InsertDroppedDayEvents(pane, m.day, CalendarPath(), t, slot);
   if (r <= 0) {
-    // The source pane has already cut the rows: it takes them back, so a refused drop loses none.
-    if (t.sourceKind != store::kScheduleKind)
-      if (HWND source = CalendarPaneOf(t.sourceKind)) SendMessageA(source, WM_UNDO, 0x9000, 0);
+    GiveRowsBack(t.sourceKind);
     CalMessageBox(pane, RID_STRING(2903), cal::CalendarText(RID_STRING(45)).c_str(), MB_OK | MB_ICONEXCLAMATION);
   }
   RefreshAfterEngineOperation(pane, slot, focus != 0);
