@@ -9,7 +9,6 @@ namespace {
 
 bool g_lifted = false;
 
-constexpr const char* kCalendarFiles = "the calendar window opens and saves no calendar file yet";
 constexpr const char* kCardBook = "the card book is not built yet";
 constexpr const char* kNotepad = "the notepad's pages are not built yet";
 constexpr const char* kWorldClock = "the world-clock library shows no clocks yet";
@@ -33,11 +32,6 @@ const std::vector<PendingCommand>& PendingCommandTable()
     using W = PendingWhen;
     static const std::vector<PendingCommand> table{
         // File menus.
-        {2001, W::Always, kCalendarFiles},
-        {2002, W::Always, kCalendarFiles},
-        {2004, W::Always, kCalendarFiles},
-        {2005, W::Always, kCalendarFiles},
-        {150, W::InCalendarViews, kCalendarFiles},
         {2528, W::Always, "the calendar takes no imported entries yet"},
         {2529, W::Always, "the calendar takes no imported entries yet"},
         {2530, W::Always, "the calendar takes no imported entries yet"},
@@ -46,17 +40,9 @@ const std::vector<PendingCommand>& PendingCommandTable()
         {2028, W::Always, "the calendar prints nothing yet"},
         {2024, W::Always, "the calendar prints nothing yet"},
         {2507, W::Always, "the calendar has no preferences to set yet"},
-        {4000, W::Always, kNotepad},
-        {4001, W::Always, kNotepad},
         // Edit menus: the card book's and the notepad's reach no card or page; the calendar's
         // reach the focused edit control when there is one.
-        {508, W::Always, kCardBook},
-        {203, W::Always, kCardBook},
         {211, W::Always, kCardBook},
-        {4100, W::Always, kNotepad},
-        {4101, W::Always, kNotepad},
-        {4102, W::Always, kNotepad},
-        {4103, W::Always, kNotepad},
         {2101, W::WithoutEditFocus, kCalendar},
         {2102, W::WithoutEditFocus, kCalendar},
         {2103, W::WithoutEditFocus, kCalendar},
