@@ -332,3 +332,28 @@ void ItemPaneDoubleClick(HWND pane, ItemPaneRows& rows, int x, int y) {
     rows.AfterDoneChanged(pane);
   }
 }
+
+bool AnswerItemPaneMessage(HWND pane, ItemPaneRows& rows, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  *result = 0;
+  const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+  switch (message) {
+    case WM_PAINT: PaintItemPane(pane, rows); return true;
+    case WM_SIZE:
+      LayoutItemPaneColumns(pane, LOWORD(lParam));
+      SizeListPane(pane, lParam);
+      return true;
+    case WM_LBUTTONDOWN: ItemPaneButtonDown(pane, rows, x, y); return true;
+    case WM_LBUTTONDBLCLK: ItemPaneDoubleClick(pane, rows, x, y); return true;
+    case WM_LBUTTONUP: ItemPaneButtonUp(pane, rows, x, y); return true;
+    case WM_CTLCOLOREDIT:
+      if (HBRUSH brush = ItemEditorColors(pane, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), rows.edited)) {
+        *result = reinterpret_cast<LRESULT>(brush);
+        return true;
+      }
+      break;
+    case CalMsgCommitRow: *result = CommitItemRow(pane, rows, static_cast<int>(wParam)); return true;
+    case CalMsgEditRow: *result = ShowItemRow(pane, rows, static_cast<int>(wParam)); return true;
+    default: break;
+  }
+  return AnswerCommonListPaneMessage(pane, message, wParam, lParam, result);
+}

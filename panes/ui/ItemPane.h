@@ -75,3 +75,7 @@ void ItemPaneButtonDown(HWND pane, ItemPaneRows& rows, int x, int y);
 void ItemPaneButtonUp(HWND pane, ItemPaneRows& rows, int x, int y);
 // A double click: with Ctrl the row becomes the selection; on the shown column the entry dialog.
 void ItemPaneDoubleClick(HWND pane, ItemPaneRows& rows, int x, int y);
+// The messages the day-list and to-do panes answer alike (painting, sizing, the mouse, the
+// editor's colours, showing and committing a row, and what every list pane answers): true with
+// the answer in `result` when the message was one of them.
+bool AnswerItemPaneMessage(HWND pane, ItemPaneRows& rows, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);

@@ -323,37 +323,17 @@ LRESULT CALLBACK MastWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lPar
       FreePaneState(pane);
       if (g_todo.pane == pane) ResetModule();
       return 0;
-    case WM_PAINT: PaintItemPane(pane, g_todo); return 0;
-    case WM_SIZE:
-      LayoutItemPaneColumns(pane, LOWORD(lParam));
-      SizeListPane(pane, lParam);
-      return 0;
     case WM_KEYDOWN:
       if (wParam == VK_DELETE && PaneHasMultiRowSelection(pane)) return DeleteToDoSelection(RowsOf(pane)), 0;
       return ItemPaneKeyDown(pane, g_todo, wParam, lParam);
     case WM_UNDO: return UndoToDoRows(RowsOf(pane), static_cast<DWORD>(wParam));
     case WM_COMMAND: return OnCommand(pane, wParam, lParam);
-    case WM_LBUTTONDOWN:
-      ItemPaneButtonDown(pane, g_todo, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-      return 0;
-    case WM_CTLCOLOREDIT:
-      if (HBRUSH brush = ItemEditorColors(pane, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), g_todo.edited))
-        return reinterpret_cast<LRESULT>(brush);
-      break;
-    case WM_LBUTTONDBLCLK:
-      ItemPaneDoubleClick(pane, g_todo, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-      return 0;
-    case WM_LBUTTONUP:
-      ItemPaneButtonUp(pane, g_todo, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-      return 0;
     case CalMsgSaveReload: return SaveAndReload(pane);
-    case CalMsgCommitRow: return CommitItemRow(pane, g_todo, static_cast<int>(wParam));
-    case CalMsgEditRow: return ShowItemRow(pane, g_todo, static_cast<int>(wParam));
     case CalMsgGoToDay: return GoToToDoRow(pane, static_cast<TimeValue>(lParam));
     default: break;
   }
   LRESULT common = 0;
-  if (AnswerCommonListPaneMessage(pane, message, wParam, lParam, &common)) return common;
+  if (AnswerItemPaneMessage(pane, g_todo, message, wParam, lParam, &common)) return common;
   return DefWindowProcA(pane, message, wParam, lParam);
 }
 
