@@ -162,6 +162,33 @@ int PaneCreateCombo(HWND pane, int childId, HFONT font) {
              : 0;
 }
 
+int PanePlaceCombo(HWND pane, int clientWidth) {
+  ListPaneState s;
+  if (!ReadPaneState(pane, s) || !s.columnList || !s.columns || s.columnCount < 1) return 0;
+  HWND combo = s.columnList;
+  SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  const int rowHeight = CalendarRowHeight();
+  const int bandHeight = rowHeight + 5;
+  if (s.rowsTop < bandHeight) {
+    // No title band to sit in (beside the card book or the notepad).
+    MoveWindow(combo, 0, 0, 0, 0, FALSE);
+    return 1;
+  }
+  const cal::PaneGrid grid = PaneGridOf(pane);
+  const int x = grid.columns.back().left;
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(combo, WM_GETFONT, 0, 0));
+  HDC dc = GetDC(combo);
+  HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(combo, dc);
+  MoveWindow(combo, x, s.rowsTop - bandHeight + 1, std::max(clientWidth - x, 0), (tm.tmHeight + 1) * 6, TRUE);
+  SendMessageA(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), std::max(rowHeight - 4, 1));
+  ShowWindow(combo, SW_SHOW);
+  return 1;
+}
+
 int PaneSizeScrollBar(HWND pane, LPARAM size) {
   const int width = LOWORD(size), height = HIWORD(size);
   ListPaneState s;

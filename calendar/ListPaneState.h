@@ -71,6 +71,9 @@ int PaneSetColumn(HWND pane, int index, int left, int width);
 int PaneCreateScrollBar(HWND pane, int childId);
 int PaneCreateEditor(HWND pane, int childId, HFONT font);
 int PaneCreateCombo(HWND pane, int childId, HFONT font);
+// Places the column drop-down in the title band over the last column (closed), or out of sight
+// when the pane has no title band; 0 when the pane has no drop-down.
+int PanePlaceCombo(HWND pane, int clientWidth);
 // The columns as the row hit test reads them.
 cal::PaneGrid PaneGridOf(HWND pane);
 

@@ -4,6 +4,7 @@
 #include "calendar/CalendarMessages.h"
 #include "calendar/CalendarState.h"
 #include "calendar/ListPaneState.h"
+#include "calendar/PaneContainer.h"
 #include "calendar/PaneHost.h"
 #include "calendar/PaneSelection.h"
 #include "calendar/rules/CalendarDates.h"
@@ -27,6 +28,7 @@
 #include "store/StoreKinds.h"
 #include "store/TextSafeWord.h"
 #include "store/ui/EditorTransfer.h"
+#include "frame/Views.h"
 
 #include <algorithm>
 #include <string>
@@ -136,6 +138,8 @@ int SortByKeys(HWND pane, const panes::ItemSortSettings& settings) {
 int ChooseColumn(HWND pane, int column) {
   ChangeShownColumn(pane, g_list, column);
   g_list.sort.shownColumn = static_cast<std::int16_t>(g_list.shownColumn);
+  // Chosen in the day view: the containers' column lists follow.
+  if (frame::IsCalendarView()) SyncDayListColumnChoice(pane, g_list.shownColumn - store::kColumnCategory1);
   if (!TestPlannerOption(0x2000)) return 0;
   panes::ItemSortSettings byColumn = g_list.sort;
   byColumn.firstKey = static_cast<std::int16_t>(g_list.shownColumn);

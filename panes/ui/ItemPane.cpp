@@ -353,6 +353,7 @@ bool AnswerItemPaneMessage(HWND pane, ItemPaneRows& rows, UINT message, WPARAM w
       break;
     case CalMsgCommitRow: *result = CommitItemRow(pane, rows, static_cast<int>(wParam)); return true;
     case CalMsgEditRow: *result = ShowItemRow(pane, rows, static_cast<int>(wParam)); return true;
+    case CalMsgShownColumn: *result = rows.shownColumn; return true;
     default: break;
   }
   return AnswerCommonListPaneMessage(pane, message, wParam, lParam, result);

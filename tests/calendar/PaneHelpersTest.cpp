@@ -19,6 +19,7 @@
 #include "calendar/rules/CalendarSettings.h"
 #include "calendar/rules/CalendarText.h"
 #include "frame/FrameState.h"
+#include "frame/NeighbourServices.h"
 #include "frame/PaneNeighbours.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/sys/Settings.h"
@@ -167,6 +168,35 @@ TEST_F(CalendarPaneHelpersWindow, TheDayViewsOpenAndDoneCommandsGoToThePaneOfThe
   EXPECT_EQ(CallNames({}, {2115}), std::vector<std::string>{}) << "2110 is the calendar's open command";
   EXPECT_EQ(TranslateDayCommand(2003, 0), 0);
   EXPECT_EQ(TranslateDayCommand(2114, 0), 0);
+}
+
+TEST_F(CalendarPaneHelpersWindow, ANewCallOrItemFollowsASavedDayAndThePaneReadsItsDayInOrder) {
+  ASSERT_TRUE(MakeCalendar());
+  constexpr UINT kNewEntry = 0x7F00;  // stands for the entry dialog in the list of calls
+  frame::Neighbours().serviceCall = [](const char* service, LPARAM, int answer) {
+    const std::string name = service;
+    if (name == "NewCallForDate" || name == "NewDayListItemForDate") {
+      Calls().push_back(PaneCall{name == "NewCallForDate" ? 13002 : 13003, kNewEntry, 0, 0});
+      return 1;
+    }
+    return answer;
+  };
+  for (const auto& [command, kind] : {std::pair{2503u, 13002}, std::pair{2504u, 13003}}) {
+    Calls().clear();
+    EXPECT_EQ(TranslateDayCommand(command, 0), 1);
+    const std::string k = std::to_string(kind);
+    EXPECT_EQ(CallNames({kNewEntry, CalMsgSaveReload}, {kCmdSavePaneDay}),
+              (std::vector<std::string>{k + " cmd:13054", k + " " + std::to_string(kNewEntry), k + " 1426"}))
+        << command;
+    // A pane that could not save its own changes would later write them over the new entry.
+    Answers().save[kind] = 0;
+    Calls().clear();
+    EXPECT_EQ(TranslateDayCommand(command, 0), 1);
+    EXPECT_EQ(CallNames({kNewEntry, CalMsgSaveReload}, {kCmdSavePaneDay}), std::vector<std::string>{k + " cmd:13054"})
+        << command;
+    Answers().save.erase(kind);
+  }
+  frame::ResetNeighbourServices();
 }
 
 int g_roomAsked = 0;
