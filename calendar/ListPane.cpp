@@ -9,6 +9,9 @@
 #include "calendar/PaneSelection.h"
 #include "calendar/PaneServices.h"
 #include "calendar/rules/CalendarText.h"
+#include "frame/FrameState.h"
+#include "platform/maker/ui/DateControls.h"
+#include "platform/sys/ResourceIds.h"
 
 LRESULT CALLBACK EditBoxWndSubProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ComboBoxWndSubProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam);
@@ -147,19 +150,55 @@ int PaneCreateEditor(HWND pane, int childId, HFONT font) {
              : 0;
 }
 
+void FillColumnChoiceList(HWND list) {
+  // The list sorts its names: each item keeps its column (offset from 13050) as its data.
+  for (UINT offset : {0u, 1u, 2u, 3u, 5u}) {
+    const LRESULT at =
+        SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(cal::CalendarText(RID_STRING(13040) + offset).c_str()));
+    if (at >= 0) SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(offset));
+  }
+}
+
+int ColumnOfChoice(HWND list, int index) {
+  if (!list || index < 0) return 0;
+  const LRESULT offset = SendMessageA(list, CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+  return offset >= 0 && offset <= 5 ? 13050 + static_cast<int>(offset) : 0;
+}
+
+void SelectColumnChoice(HWND list, int column) {
+  if (!list) return;
+  const LRESULT count = SendMessageA(list, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i)
+    if (ColumnOfChoice(list, static_cast<int>(i)) == column) {
+      SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      return;
+    }
+}
+
 int PaneCreateCombo(HWND pane, int childId, HFONT font) {
   const std::string cls = cal::CalendarText(RID_STRING(13703));
   HWND combo = CreateWindowExA(0, cls.c_str(), "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, 0, 0, 0, 0, pane,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(childId)), nullptr, nullptr);
   if (!combo) return 0;
   if (font) SendMessageA(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  for (UINT id : {RID_STRING(13040), RID_STRING(13041), RID_STRING(13042), RID_STRING(13043), RID_STRING(13045)})
-    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(cal::CalendarText(id).c_str()));
+  FillColumnChoiceList(combo);
   auto old = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(combo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ComboBoxWndSubProc)));
   return old && PaneSetValue(pane, reinterpret_cast<LONG_PTR>(combo), kSelColumnList) &&
                  PaneSetValue(pane, reinterpret_cast<LONG_PTR>(old), kSelOldColumnListProc)
              ? 1
              : 0;
+}
+
+int PaneCreateDatePicker(HWND pane, int childId) {
+  RegisterDateControlClasses();
+  const std::string cls = cal::CalendarText(RID_STRING(13709));
+  HWND picker = CreateWindowExA(0, cls.c_str(), "", WS_CHILD | WS_TABSTOP | 0x91, 0, 0, 0, 0, pane,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(childId)), nullptr, nullptr);
+  if (!picker) return 0;
+  SendMessageA(picker, DCM_SETVALUE, DCP_MINUTE, 0);
+  SendMessageA(picker, DCM_SETVALUE, DCP_HOUR, 0);
+  if (HFONT font = frame::Frame().controlFont) SendMessageA(picker, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return PaneSetValue(pane, reinterpret_cast<LONG_PTR>(picker), kSelDatePicker) ? 1 : 0;
 }
 
 int PanePlaceCombo(HWND pane, int clientWidth) {

@@ -14,11 +14,13 @@
 #include "calendar/rules/CalendarDates.h"
 #include "calendar/rules/CalendarText.h"
 #include "calendar/rules/PlannerIni.h"
+#include "cardfile/CardfileSet.h"
 #include "frame/FrameState.h"
 #include "frame/ViewIds.h"
 #include "frame/Views.h"
 #include "platform/maker/ui/DateControls.h"
 #include "platform/sys/CodePage.h"
+#include "platform/sys/Paths.h"
 #include "store/StoreKinds.h"
 
 namespace {
@@ -243,6 +245,17 @@ void ContainerButtonUp(HWND container, POINT p) {
     POINT right{r.right, r.top};
     ClientToScreen(container, &right);
     TrackPopupMenu(Cal().columnMenu, TPM_RIGHTALIGN | TPM_RIGHTBUTTON, right.x, right.y - lift, 0, container, nullptr);
+  } else if (pressed == kButtonCardFile) {
+    // The card files of the set; the main window switches to the one chosen.
+    HMENU popup = CreatePopupMenu();
+    const int items = popup ? AppendCardfileMenuItems(popup) : 0;
+    if (items > 0) {
+      POINT right{r.right, r.top};
+      ClientToScreen(container, &right);
+      TrackPopupMenu(popup, TPM_RIGHTALIGN | TPM_RIGHTBUTTON, right.x, right.y - items * GetSystemMetrics(SM_CYMENU), 0,
+                     frame::Frame().mainWindow, nullptr);
+    }
+    if (popup) DestroyMenu(popup);
   }
 }
 
@@ -291,8 +304,7 @@ LRESULT ContainerCreate(HWND container, const CREATESTRUCTA* cs) {
   if (s.flags & (kContainerWantsDayList | kContainerWantsToDo)) {
     s.columnList = CreateWindowExA(0, comboClass.c_str(), "", comboStyle, 0, 0, 0, 0, container,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kColumnListId)), instance, nullptr);
-    for (UINT id : {13040u, 13041u, 13042u, 13043u, 13045u})
-      SendMessageA(s.columnList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(cal::CalendarText(id).c_str()));
+    FillColumnChoiceList(s.columnList);
     SendMessageA(s.columnList, CB_SETCURSEL, 2, 0);
   }
   RegisterDateControlClasses();
@@ -442,6 +454,18 @@ int IsPaneContainer(HWND window) {
 
 int PaneKindNameId(int kind) { return kind >= 1000 && kind <= 1004 ? 13454 + (kind - 1000) : -1; }
 
+int AppendCardfileMenuItems(HMENU menu) {
+  const card::CardfileSet& set = card::TheCardfileSet();
+  int n = 0;
+  for (const card::CardfileSetRecord& r : set.records) {
+    if (n >= 30) break;
+    const std::string name = r.path.empty() ? cal::CalendarText(RID_STRING(17)) : sys::FileNamePart(r.path);
+    AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(2550 + n), name.c_str());
+    ++n;
+  }
+  return n;
+}
+
 int PaneColumnsWidth(HWND pane) {
   if (!pane || (pane != PaneWindowOfKind(kCompanionDayList) && pane != PaneWindowOfKind(kCompanionToDo))) return 0;
   const cal::PaneGrid grid = PaneGridOf(pane);
@@ -468,7 +492,7 @@ void SyncDayListColumnChoice(HWND window, int index) {
     HWND container = ContainerIn(book);
     ContainerState* s = StateOf(container);
     if (!s || s->kindShown != kCompanionDayList || !s->columnList) continue;
-    SendMessageA(s->columnList, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SelectColumnChoice(s->columnList, 13050 + index);
     RECT r = NarrowColumnRect(StripRect(ClientOf(container)));
     InvalidateRect(container, &r, FALSE);
   }

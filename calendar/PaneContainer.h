@@ -43,6 +43,8 @@ void SetContainerKindSelection(HWND container, int index);
 HWND CurrentPaneContainer();
 int IsPaneContainer(HWND window);
 
+// The card files of the set as menu items 2550 on (at most 30), named by their files; the count.
+int AppendCardfileMenuItems(HMENU menu);
 // The width the day-list or to-do pane needs beside the strip's controls (the scroll bar and
 // its last column); 0 for other panes or a pane without columns.
 int PaneColumnsWidth(HWND pane);

@@ -1,5 +1,6 @@
 #include "panes/ui/DayListPane.h"
 
+#include "frame/PaneNeighbours.h"
 #include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarMessages.h"
 #include "calendar/CalendarState.h"
@@ -197,7 +198,10 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
         SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
         SortDayItems(pane);
       });
-    case kCmdDeleteRows: return DeleteDayPaneSelection(RowsOf(pane)), 0;
+    case kCmdDeleteRows:
+      DeleteDayPaneSelection(RowsOf(pane));
+      frame::RecordPaneUndo(2108);
+      return 0;
     case kCmdRepeatItem:
       if (RepeatPaneEntry(pane, store::kDayListKind, [pane](TimeValue d) { return ReloadOrdered(pane, d); }) == 1)
         DeleteDayPaneSelection(RowsOf(pane));
@@ -221,6 +225,7 @@ int OnCreate(HWND pane) {
       !PaneCreateEditor(pane, kDayListEditorId, CalendarRowFont(false)) ||
       !PaneCreateCombo(pane, kColumnListId, CalendarRowFont(false)))
     return -1;
+  if ((GetWindowLongPtrA(pane, GWL_STYLE) & kDayListWithDatePicker) && !PaneCreateDatePicker(pane, kDatePickerId)) return -1;
   PaneSetValue(pane, MAKELONG(0, kItemTextColumn), kSelCurrent);
   PaneSetValue(pane, CalendarRowHeight() + 5, kSelRowsTop);
   PaneSetValue(pane, 0, kSelFirstVisible);

@@ -21,6 +21,9 @@
 #include "frame/FrameState.h"
 #include "frame/NeighbourServices.h"
 #include "frame/PaneNeighbours.h"
+#include "frame/ViewIds.h"
+#include "cardfile/CardUndo.h"
+#include "notes/ui/NotesView.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/sys/Settings.h"
 #include "platform/win/Controls.h"
@@ -197,6 +200,29 @@ TEST_F(CalendarPaneHelpersWindow, ANewCallOrItemFollowsASavedDayAndThePaneReadsI
     Answers().save.erase(kind);
   }
   frame::ResetNeighbourServices();
+}
+
+TEST_F(CalendarPaneHelpersWindow, APaneActionBesideTheCardBookOrTheNotepadIsNotedInTheirUndo) {
+  card::CardUndoRecord& cards = card::CurrentUndoRecord(card::OpenCardfile());
+  card::ClearUndoRecord(cards);
+  frame::Frame().currentView = frame::kCardListView;
+  frame::RecordPaneUndo(2108);
+  EXPECT_EQ(cards.kind, card::kUndoPaneDelete);
+  frame::Frame().currentView = frame::kNotepadView;
+  notes::TheNotes().changeKind = 1;  // typing the notepad could undo
+  frame::RecordPaneUndo(2105);
+  EXPECT_EQ(notes::TheNotes().changeKind, 0x4000) << "the notepad's typing undo is given up";
+  frame::RecordPaneUndo(2103);  // a copy changes nothing
+  EXPECT_EQ(notes::TheNotes().changeKind, 0x4000);
+  EXPECT_EQ(cards.kind, card::kUndoPaneDelete);
+  // In the calendar's own views the calendar keeps its undo.
+  frame::Frame().currentView = frame::kDayView;
+  frame::RecordPaneUndo(2102);
+  EXPECT_EQ(cards.kind, card::kUndoPaneDelete);
+  EXPECT_EQ(notes::TheNotes().changeKind, 0x4000);
+  notes::TheNotes().changeKind = 0;
+  card::ClearUndoRecord(cards);
+  frame::Frame().currentView = 0;
 }
 
 int g_roomAsked = 0;
