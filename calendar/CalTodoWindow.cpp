@@ -9,6 +9,7 @@
 #include "calendar/CalendarClipboard.h"
 #include "calendar/CalendarServices.h"
 #include "calendar/CalendarState.h"
+#include "calendar/InformationBox.h"
 #include "calendar/CalendarWindowLayout.h"
 #include "calendar/CalendarWindow.h"
 #include "calendar/ListPaneState.h"
@@ -435,14 +436,7 @@ LRESULT CALLBACK CalTodoWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case CalMsgSetDate: CalTodoSetDate(static_cast<int>(wParam), static_cast<TimeValue>(lParam)); return 0;
     case CalMsgSaveReload: return CalTodoReloadDay();
     case CalMsgGoToDay: return CalTodoGoToDay(window, static_cast<int>(wParam), static_cast<TimeValue>(lParam));
-    case CalMsgAfterPaint: {
-      CalendarState& c = Cal();
-      if (c.afterPaintBusy) return 0;
-      c.afterPaintBusy = true;
-      c.shownOnce = true;  // the information box of the frame comes with the frame's own notice
-      c.afterPaintBusy = false;
-      return 0;
-    }
+    case CalMsgAfterPaint: cal::RunAfterPaint(window); return 0;
     default: break;
   }
   return DefWindowProcA(window, message, wParam, lParam);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 #include <string>
+#include <utility>
 
 #include "platform/sys/ResourceIds.h"
 #include "calendar/CalendarDrawing.h"
@@ -34,6 +35,9 @@
 #include "platform/sys/Paths.h"
 #include "platform/sys/Settings.h"
 #include "platform/win/CommDlg.h"
+#include "print/PrintServices.h"
+#include "print/binder/BinderSettings.h"
+#include "print/views/CalendarViewPrintSettings.h"
 #include "store/CalendarFileCheck.h"
 #include "store/StoreFile.h"
 #include "store/StoreKinds.h"
@@ -133,6 +137,32 @@ bool SaveSettingsInto(const std::string& path) {
   ok = SaveGlancePrintStyles(path) == 1 && ok;
   SendToWindow(frame::Frame().glanceWindow, 14505, path);
   return ok;
+}
+
+// The view print settings of the open calendar, written again for the calendar saved under a
+// new name: the day, week and month views and the two ring-binder spreads.
+void CopyViewPrintSettings(const std::string& path) {
+  using LoadFn = void (*)(void*);
+  using SaveFn = void (*)(const char*, const void*);
+  const std::pair<LoadFn, SaveFn> views[] = {
+      {print::LoadDayViewPrintSettings, print::SaveDayViewPrintSettings},
+      {print::LoadWeekViewPrintSettings, print::SaveWeekViewPrintSettings},
+      {print::LoadMonthViewPrintSettings, print::SaveMonthViewPrintSettings},
+  };
+  for (const auto& [load, save] : views) {
+    print::CalendarViewPrintSettings record;
+    load(&record);
+    save(path.c_str(), &record);
+  }
+  const std::pair<LoadFn, SaveFn> binders[] = {
+      {print::LoadRingBinderWeekSettings, print::SaveRingBinderWeekSettings},
+      {print::LoadRingBinderMonthSettings, print::SaveRingBinderMonthSettings},
+  };
+  for (const auto& [load, save] : binders) {
+    print::binder::BinderPrintSettings record;
+    load(&record);
+    save(path.c_str(), &record);
+  }
 }
 
 void LayoutAfterFileChange() {
@@ -270,6 +300,7 @@ int SaveCalendarFileAs(HWND calendar) {
     if (HWND pane = CalendarPaneOf(kind))
       ok = SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, reinterpret_cast<LPARAM>(name.c_str())) == 1 && ok;
   bool settingsOk = SaveSettingsInto(name);
+  CopyViewPrintSettings(name);
   settingsOk = SaveCalendarPickLists(name) == 1 && settingsOk;
   if (!sys::SamePath(name, oldPath)) settingsOk = store::CopyPeriodAndPatternFiles(name, oldPath) == 1 && settingsOk;
   if (!settingsOk) ShowFileError();

@@ -12,6 +12,7 @@ inline constexpr UINT CalMsgEditRow = 1428;     // wParam: visible row; the row 
 inline constexpr UINT CalMsgDialogRefusal = 1429;  // posted to the preferences dialog: control id
 inline constexpr UINT CalMsgMonthQuery = 1430;  // month calendar: the shown date and the cell marks
 inline constexpr UINT CalMsgGoToDay = 1431;     // wParam: store kind of the asking pane; lParam: date
+inline constexpr UINT CalMsgShownColumn = 1432; // day-list and to-do panes: the column shown beside the text
 inline constexpr UINT CalMsgAfterPaint = 1591;
 inline constexpr UINT BookMsgSetDate = 1226;
 

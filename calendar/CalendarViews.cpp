@@ -209,12 +209,17 @@ void ToggleDoneOfSelection() {
 // on the shown day (the pane shows it with its day sorted when it reads the day again).
 void NewEntryInPane(int kind) {
   HWND pane = CalendarPaneOf(kind);
-  if (pane) SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, reinterpret_cast<LPARAM>(CalendarPath().c_str()));
+  // The new entry is written into the store: a pane whose own changes could not be saved would
+  // write its older day over it later, so the entry waits for a save that worked.
+  if (pane && SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, reinterpret_cast<LPARAM>(CalendarPath().c_str())) != 1)
+    return;
   const LONG date = static_cast<LONG>(Cal().currentDate);
   if (kind == store::kCallsKind)
     frame::NewCallForDate(frame::Frame().mainWindow, date);
   else
     frame::NewDayListItemForDate(1, frame::Frame().mainWindow, date);
+  // The pane reads its day again (nothing of its own is unsaved now) and puts it in order.
+  if (pane) SendMessageA(pane, CalMsgSaveReload, 0, 0);
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "calendar/PaneSelection.h"
 #include "calendar/PaneServices.h"
 #include "calendar/rules/CalendarText.h"
+#include "frame/FrameState.h"
+#include "platform/maker/ui/DateControls.h"
+#include "platform/sys/ResourceIds.h"
 
 LRESULT CALLBACK EditBoxWndSubProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ComboBoxWndSubProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam);
@@ -147,19 +150,82 @@ int PaneCreateEditor(HWND pane, int childId, HFONT font) {
              : 0;
 }
 
+void FillColumnChoiceList(HWND list) {
+  // The list sorts its names: each item keeps its column (offset from 13050) as its data.
+  for (UINT offset : {0u, 1u, 2u, 3u, 5u}) {
+    const LRESULT at =
+        SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(cal::CalendarText(RID_STRING(13040) + offset).c_str()));
+    if (at >= 0) SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(offset));
+  }
+}
+
+int ColumnOfChoice(HWND list, int index) {
+  if (!list || index < 0) return 0;
+  const LRESULT offset = SendMessageA(list, CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+  return offset >= 0 && offset <= 5 ? 13050 + static_cast<int>(offset) : 0;
+}
+
+void SelectColumnChoice(HWND list, int column) {
+  if (!list) return;
+  const LRESULT count = SendMessageA(list, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i)
+    if (ColumnOfChoice(list, static_cast<int>(i)) == column) {
+      SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      return;
+    }
+}
+
 int PaneCreateCombo(HWND pane, int childId, HFONT font) {
   const std::string cls = cal::CalendarText(RID_STRING(13703));
   HWND combo = CreateWindowExA(0, cls.c_str(), "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, 0, 0, 0, 0, pane,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(childId)), nullptr, nullptr);
   if (!combo) return 0;
   if (font) SendMessageA(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  for (UINT id : {RID_STRING(13040), RID_STRING(13041), RID_STRING(13042), RID_STRING(13043), RID_STRING(13045)})
-    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(cal::CalendarText(id).c_str()));
+  FillColumnChoiceList(combo);
   auto old = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(combo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ComboBoxWndSubProc)));
   return old && PaneSetValue(pane, reinterpret_cast<LONG_PTR>(combo), kSelColumnList) &&
                  PaneSetValue(pane, reinterpret_cast<LONG_PTR>(old), kSelOldColumnListProc)
              ? 1
              : 0;
+}
+
+int PaneCreateDatePicker(HWND pane, int childId) {
+  RegisterDateControlClasses();
+  const std::string cls = cal::CalendarText(RID_STRING(13709));
+  HWND picker = CreateWindowExA(0, cls.c_str(), "", WS_CHILD | WS_TABSTOP | 0x91, 0, 0, 0, 0, pane,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(childId)), nullptr, nullptr);
+  if (!picker) return 0;
+  SendMessageA(picker, DCM_SETVALUE, DCP_MINUTE, 0);
+  SendMessageA(picker, DCM_SETVALUE, DCP_HOUR, 0);
+  if (HFONT font = frame::Frame().controlFont) SendMessageA(picker, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return PaneSetValue(pane, reinterpret_cast<LONG_PTR>(picker), kSelDatePicker) ? 1 : 0;
+}
+
+int PanePlaceCombo(HWND pane, int clientWidth) {
+  ListPaneState s;
+  if (!ReadPaneState(pane, s) || !s.columnList || !s.columns || s.columnCount < 1) return 0;
+  HWND combo = s.columnList;
+  SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  const int rowHeight = CalendarRowHeight();
+  const int bandHeight = rowHeight + 5;
+  if (s.rowsTop < bandHeight) {
+    // No title band to sit in (beside the card book or the notepad).
+    MoveWindow(combo, 0, 0, 0, 0, FALSE);
+    return 1;
+  }
+  const cal::PaneGrid grid = PaneGridOf(pane);
+  const int x = grid.columns.back().left;
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(combo, WM_GETFONT, 0, 0));
+  HDC dc = GetDC(combo);
+  HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(combo, dc);
+  MoveWindow(combo, x, s.rowsTop - bandHeight + 1, std::max(clientWidth - x, 0), (tm.tmHeight + 1) * 6, TRUE);
+  SendMessageA(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), std::max(rowHeight - 4, 1));
+  ShowWindow(combo, SW_SHOW);
+  return 1;
 }
 
 int PaneSizeScrollBar(HWND pane, LPARAM size) {

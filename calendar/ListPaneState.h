@@ -71,6 +71,17 @@ int PaneSetColumn(HWND pane, int index, int left, int width);
 int PaneCreateScrollBar(HWND pane, int childId);
 int PaneCreateEditor(HWND pane, int childId, HFONT font);
 int PaneCreateCombo(HWND pane, int childId, HFONT font);
+// The column-choice lists (the panes' and the containers'): the column names 13040-13043 and
+// 13045, sorted, each item knowing its column; the column of an item (0 for none); selecting a
+// column's item.
+void FillColumnChoiceList(HWND list);
+int ColumnOfChoice(HWND list, int index);
+void SelectColumnChoice(HWND list, int column);
+// A hidden date picker of the pane (the day list made with creation style 1), kept as selector 4.
+int PaneCreateDatePicker(HWND pane, int childId);
+// Places the column drop-down in the title band over the last column (closed), or out of sight
+// when the pane has no title band; 0 when the pane has no drop-down.
+int PanePlaceCombo(HWND pane, int clientWidth);
 // The columns as the row hit test reads them.
 cal::PaneGrid PaneGridOf(HWND pane);
 

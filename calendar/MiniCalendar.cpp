@@ -14,6 +14,7 @@
 #include "calendar/rules/CalendarText.h"
 #include "frame/FrameState.h"
 #include "frame/Help.h"
+#include "frame/shared/TextEdition.h"
 #include "platform/maker/IntlFormat.h"
 #include "platform/maker/ZnTime.h"
 #include "platform/maker/ui/IntlCalendarFonts.h"
@@ -190,11 +191,14 @@ void MakeSharedObjects(HWND w) {
   HDC dc = GetDC(w);
   const int dpiY = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
   const int dpiX = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 96;
+  const bool japanese = IsJapaneseEdition() != 0;
   if (!g_shared.title) {
-    const int points = dpiX <= 96 ? 8 : 6;
-    g_shared.title = CreateFontA(-(points * dpiY + 36) / 72, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_STRING_PRECIS,
-                                 0, DEFAULT_QUALITY, VARIABLE_PITCH | FF_ROMAN, CalendarFaceName(RID_STRING(13810)).c_str());
+    const int points = dpiX <= 96 ? (japanese ? 9 : 8) : (japanese ? 8 : 6);
+    g_shared.title = CreateFontA(-(points * dpiY + 36) / 72, 0, 0, 0, FW_BOLD, 0, 0, 0,
+                                 japanese ? SHIFTJIS_CHARSET : DEFAULT_CHARSET, OUT_STRING_PRECIS, 0, DEFAULT_QUALITY,
+                                 VARIABLE_PITCH | FF_ROMAN, CalendarFaceName(RID_STRING(13810)).c_str());
   }
+  if (!g_shared.dayNames && japanese && dc) g_shared.dayNames = IntlCreateCalendarFont(dc);
   if (!g_shared.dayNames)
     g_shared.dayNames = CreateFontA(-9, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_STRING_PRECIS, 0, DEFAULT_QUALITY,
                                     VARIABLE_PITCH | FF_ROMAN, cal::CalendarText(RID_STRING(13809)).c_str());
@@ -235,6 +239,10 @@ void Paint(HWND w, MiniState& s) {
   TimeValue shown = s.shown;
   const TimeFields f = *ZnLocalTime(&shown);
   const TimeValue now = cal::CalendarNow();
+  // The Japanese edition shows its visible holidays in red, and today in blue.
+  const bool japanese = IsJapaneseEdition() != 0;
+  int holidays[32] = {};
+  if (japanese && !IsDayListStyle(s)) MarkMonthHolidays(f.tm_year, f.tm_mon, holidays, 32);
   for (int i = 0; i < cal::kMonthCells; ++i) {
     const Cell& c = s.cells[i];
     RECT r = CellRect(c);
@@ -244,9 +252,11 @@ void Paint(HWND w, MiniState& s) {
     std::snprintf(text, sizeof text, "%d", c.day);
     COLORREF colour = GetSysColor(COLOR_WINDOWTEXT);
     if (store::IsTodayDate(f.tm_year, f.tm_mon, c.day, now))
+      colour = japanese ? RGB(0, 0, 0xFF) : RGB(0xFF, 0, 0);
+    else if (japanese && c.day >= 1 && c.day <= 31 && holidays[c.day])
       colour = RGB(0xFF, 0, 0);
     else if (i % 7 == 0)
-      colour = RGB(0x80, 0, 0);
+      colour = japanese ? RGB(0xFF, 0, 0) : RGB(0x80, 0, 0);
     SetTextColor(dc, colour);
     DrawTextA(dc, text, -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     if ((s.style & kMiniInvertSelected) && (c.state == 1 || c.state == -1)) InvertRect(dc, &r);
@@ -265,15 +275,20 @@ void Paint(HWND w, MiniState& s) {
   HGDIOBJ oldPen = SelectObject(dc, g_shared.grey);
   MoveToEx(dc, rc.left + 2, 13, nullptr);
   LineTo(dc, rc.right - 2, 13);
-  MoveToEx(dc, rc.left + 7, 24, nullptr);
-  LineTo(dc, rc.right - 7, 24);
+  const int lineY = japanese ? 25 : 24;
+  MoveToEx(dc, rc.left + 7, lineY, nullptr);
+  LineTo(dc, rc.right - 7, lineY);
   SelectObject(dc, oldPen);
   SelectObject(dc, g_shared.dayNames);
   for (int i = 0; i < 7; ++i) {
-    char name[16];
+    char name[16] = {};
     IntlWeekdayName(name, i, 16);
-    name[1] = '\0';  // one letter fits the small columns
-    RECT r{s.cells[i].left, 14, s.cells[i].left + s.cells[i].width, s.cells[0].top - 2};
+    // One character fits the small columns (a whole one: the Japanese names are not ASCII).
+    std::size_t cut = 1;
+    while (name[cut] && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) ++cut;
+    name[cut] = '\0';
+    SetTextColor(dc, japanese && i == 0 ? RGB(0xFF, 0, 0) : kGrey);
+    RECT r{s.cells[i].left, japanese ? 16 : 14, s.cells[i].left + s.cells[i].width, s.cells[0].top - 2};
     DrawTextA(dc, name, -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
   }
   SelectObject(dc, oldFont);

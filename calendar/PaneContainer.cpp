@@ -14,10 +14,13 @@
 #include "calendar/rules/CalendarDates.h"
 #include "calendar/rules/CalendarText.h"
 #include "calendar/rules/PlannerIni.h"
+#include "cardfile/CardfileSet.h"
 #include "frame/FrameState.h"
 #include "frame/ViewIds.h"
+#include "frame/Views.h"
 #include "platform/maker/ui/DateControls.h"
 #include "platform/sys/CodePage.h"
+#include "platform/sys/Paths.h"
 #include "store/StoreKinds.h"
 
 namespace {
@@ -49,6 +52,10 @@ ContainerState* StateOf(HWND container) {
 
 HMENU g_kindMenu = nullptr;
 int g_pressed = 0;
+// The book list pane: one window, made by the first container that asks for it.
+HWND g_bookList = nullptr;
+constexpr int kBookListId = 0x32e6;
+constexpr DWORD kBookListStyle = 9;  // the card names
 // The kind remembered for each host: the card book's, the notebook's and the calendar window's.
 std::map<HWND, int> g_rememberedKinds;
 int g_calendarKind = kCompanionBookList;
@@ -158,7 +165,8 @@ void PaintContainerStrip(HWND container, HDC dc, int parts, int pressed) {
   } else if ((parts & kButtonColumn) && ShowsList(s->kindShown) && DatePickerRect(strip, unused)) {
     RECT r = NarrowColumnRect(strip);
     DrawButton(dc, r, pressed == kButtonColumn);
-    const std::string text = cal::CalendarText(s->kindShown == kCompanionToDo ? RID_STRING(13049) : RID_STRING(13045));
+    const int id = ContainerColumnNameId(container);
+    const std::string text = id > 0 ? cal::CalendarText(static_cast<UINT>(id)) : std::string();
     DrawTextA(dc, text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
   if (old) SelectObject(dc, old);
@@ -237,6 +245,17 @@ void ContainerButtonUp(HWND container, POINT p) {
     POINT right{r.right, r.top};
     ClientToScreen(container, &right);
     TrackPopupMenu(Cal().columnMenu, TPM_RIGHTALIGN | TPM_RIGHTBUTTON, right.x, right.y - lift, 0, container, nullptr);
+  } else if (pressed == kButtonCardFile) {
+    // The card files of the set; the main window switches to the one chosen.
+    HMENU popup = CreatePopupMenu();
+    const int items = popup ? AppendCardfileMenuItems(popup) : 0;
+    if (items > 0) {
+      POINT right{r.right, r.top};
+      ClientToScreen(container, &right);
+      TrackPopupMenu(popup, TPM_RIGHTALIGN | TPM_RIGHTBUTTON, right.x, right.y - items * GetSystemMetrics(SM_CYMENU), 0,
+                     frame::Frame().mainWindow, nullptr);
+    }
+    if (popup) DestroyMenu(popup);
   }
 }
 
@@ -259,6 +278,20 @@ void ShowKind(HWND container, ContainerState& s, int kind) {
   if (HWND host = HostOf(container)) g_rememberedKinds[host] = kind;
 }
 
+// The calendar's panes are made with the calendar window and only move here; the book list
+// pane is made by the first container that asks for it.
+bool CreateContainerPanes(HWND container, DWORD flags, HINSTANCE instance) {
+  if ((flags & kContainerWantsBookList) && !PaneWindowOfKind(kCompanionBookList)) {
+    g_bookList = CreateWindowExA(0, cal::CalendarText(RID_STRING(2104)).c_str(), "", WS_CHILD | WS_VISIBLE | kBookListStyle,
+                                 0, 0, 0, 0, container, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kBookListId)),
+                                 instance, nullptr);
+    if (!g_bookList) return false;
+    // Outside a calendar day view every pane waits out of sight until it is chosen.
+    if (!frame::IsCalendarView()) Hide(g_bookList);
+  }
+  return true;
+}
+
 LRESULT ContainerCreate(HWND container, const CREATESTRUCTA* cs) {
   ContainerState& s = States()[container];
   s.flags = static_cast<DWORD>(cs->style) & 0x1F;
@@ -271,8 +304,7 @@ LRESULT ContainerCreate(HWND container, const CREATESTRUCTA* cs) {
   if (s.flags & (kContainerWantsDayList | kContainerWantsToDo)) {
     s.columnList = CreateWindowExA(0, comboClass.c_str(), "", comboStyle, 0, 0, 0, 0, container,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kColumnListId)), instance, nullptr);
-    for (UINT id : {13040u, 13041u, 13042u, 13043u, 13045u})
-      SendMessageA(s.columnList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(cal::CalendarText(id).c_str()));
+    FillColumnChoiceList(s.columnList);
     SendMessageA(s.columnList, CB_SETCURSEL, 2, 0);
   }
   RegisterDateControlClasses();
@@ -287,6 +319,10 @@ LRESULT ContainerCreate(HWND container, const CREATESTRUCTA* cs) {
   if (s.columnList)
     s.oldColumnListProc =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrA(s.columnList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ContainerCBWndSubProc)));
+  if (!CreateContainerPanes(container, s.flags, instance)) {
+    States().erase(container);
+    return -1;
+  }
   return 0;
 }
 
@@ -335,8 +371,7 @@ void ContainerCommand(HWND container, WPARAM wParam, LPARAM lParam) {
 bool ContainerHasColumnRoom(HWND container) {
   ContainerState* s = StateOf(container);
   if (!s || !ShowsList(s->kindShown)) return false;
-  HWND pane = PaneWindowOfKind(s->kindShown);
-  const int width = pane ? GetSystemMetrics(SM_CXVSCROLL) + 60 - 1 : 0;
+  const int width = PaneColumnsWidth(PaneWindowOfKind(s->kindShown));
   const RECT c = ClientOf(container);
   return width + 220 < (c.right - c.left) - 2 * kContainerInset;
 }
@@ -360,6 +395,7 @@ HWND PaneWindowOfKind(int kind) {
     case kCompanionCalls: return CalendarPaneOf(store::kCallsKind);
     case kCompanionDayList: return CalendarPaneOf(store::kDayListKind);
     case kCompanionToDo: return CalendarPaneOf(store::kToDoKind);
+    case kCompanionBookList: return g_bookList && IsWindow(g_bookList) ? g_bookList : nullptr;
     default: return nullptr;
   }
 }
@@ -418,6 +454,50 @@ int IsPaneContainer(HWND window) {
 
 int PaneKindNameId(int kind) { return kind >= 1000 && kind <= 1004 ? 13454 + (kind - 1000) : -1; }
 
+int AppendCardfileMenuItems(HMENU menu) {
+  const card::CardfileSet& set = card::TheCardfileSet();
+  int n = 0;
+  for (const card::CardfileSetRecord& r : set.records) {
+    if (n >= 30) break;
+    const std::string name = r.path.empty() ? cal::CalendarText(RID_STRING(17)) : sys::FileNamePart(r.path);
+    AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(2550 + n), name.c_str());
+    ++n;
+  }
+  return n;
+}
+
+int PaneColumnsWidth(HWND pane) {
+  if (!pane || (pane != PaneWindowOfKind(kCompanionDayList) && pane != PaneWindowOfKind(kCompanionToDo))) return 0;
+  const cal::PaneGrid grid = PaneGridOf(pane);
+  if (grid.columns.empty()) return 0;
+  return GetSystemMetrics(SM_CXVSCROLL) + grid.columns.back().width - 1;
+}
+
+int ContainerColumnNameId(HWND container) {
+  const int kind = ContainerKindShown(container);
+  if (kind != kCompanionDayList && kind != kCompanionToDo) return -1;
+  HWND pane = PaneWindowOfKind(kind);
+  const int column = pane ? static_cast<int>(SendMessageA(pane, CalMsgShownColumn, 0, 0)) : 0;
+  if (column >= 13050 && column <= 13055) return column - 10;
+  if (column == 13059) return 13049;
+  return -1;
+}
+
+void SyncDayListColumnChoice(HWND window, int index) {
+  if (index < 0 || index > 5) return;
+  const frame::FrameState& f = frame::Frame();
+  HWND parent = window ? GetParent(window) : nullptr;
+  for (HWND book : {f.cardBook, f.notesBook}) {
+    if (!book || parent == book) continue;
+    HWND container = ContainerIn(book);
+    ContainerState* s = StateOf(container);
+    if (!s || s->kindShown != kCompanionDayList || !s->columnList) continue;
+    SelectColumnChoice(s->columnList, 13050 + index);
+    RECT r = NarrowColumnRect(StripRect(ClientOf(container)));
+    InvalidateRect(container, &r, FALSE);
+  }
+}
+
 int PaneKindFromName(int* kind, const std::string& name) {
   const std::string folded = sys::FoldCaseUtf8(name);
   for (UINT first : {13428u, 13454u})
@@ -460,11 +540,12 @@ void AttachPanesToHost(HWND container, HWND host) {
       if (GetParent(todo) != host) SetParent(todo, host);
       Hide(todo);
     }
+    if (HWND book = PaneWindowOfKind(kCompanionBookList)) Hide(book);
     // Panes back from a container take their places in the calendar again.
     if (moved) LayoutCalendarWindow();
   } else if (container) {
-    for (int kind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind, store::kToDoKind})
-      if (HWND pane = CalendarPaneOf(kind)) {
+    for (int kind : {kCompanionSchedule, kCompanionCalls, kCompanionDayList, kCompanionToDo, kCompanionBookList})
+      if (HWND pane = PaneWindowOfKind(kind)) {
         if (GetParent(pane) != container) SetParent(pane, container);
         Hide(pane);
       }

@@ -43,6 +43,19 @@ void SetContainerKindSelection(HWND container, int index);
 HWND CurrentPaneContainer();
 int IsPaneContainer(HWND window);
 
+// The card files of the set as menu items 2550 on (at most 30), named by their files; the count.
+int AppendCardfileMenuItems(HMENU menu);
+// The width the day-list or to-do pane needs beside the strip's controls (the scroll bar and
+// its last column); 0 for other panes or a pane without columns.
+int PaneColumnsWidth(HWND pane);
+// The name (string id) of the column the shown day list or to-do list shows beside its text;
+// -1 when the container shows neither.
+int ContainerColumnNameId(HWND container);
+// The day list's column chosen in the day view (index 0-5 from 13050): the column lists of the
+// card book's and the notebook's containers that show the day list follow, except the one in
+// the window's own book.
+void SyncDayListColumnChoice(HWND window, int index);
+
 // Names of the kinds: 0 for a name of no kind (the output unchanged).
 int PaneKindFromName(int* kind, const std::string& name);
 int PaneKindNameId(int kind);

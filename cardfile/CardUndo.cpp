@@ -221,7 +221,32 @@ unsigned UndoMenuTextId(const OpenCardfileState& st, bool typingCanUndo) {
   if (mine && (r.kind & kUndoFields)) return 1628;
   if (mine && (r.kind & kUndoFieldOrder)) return 1626;
   if (mine && (r.kind & kUndoMarks)) return 1629;
-  return 0;
+  switch (r.kind & kUndoPaneKinds) {
+    case kUndoPaneCut: case kUndoPanePaste: case kUndoPaneDrop: return 1645;
+    case kUndoPaneBlankRows: return 1642;
+    case kUndoPaneDelete: return 1643;
+    default: return 0;
+  }
+}
+
+std::uint32_t PaneUndoKind(int command) {
+  switch (command) {
+    case 2102: return kUndoPaneCut;
+    case 2104: return kUndoPanePaste;
+    case 2105: return kUndoPaneBlankRows;
+    case 2108: return kUndoPaneDelete;
+    case 4206: return kUndoPaneDrop;
+    default: return 0;
+  }
+}
+
+void RecordPaneUndo(const OpenCardfileState& st, int command) {
+  const std::uint32_t kind = PaneUndoKind(command);
+  if (!kind) return;
+  CardUndoRecord& r = CurrentUndoRecord(st);
+  ClearUndoRecord(r);
+  r.kind = kind;
+  r.path = st.path;
 }
 
 }  // namespace card

@@ -14,6 +14,9 @@ namespace card {
 inline constexpr std::uint32_t kUndoTyping = 1, kUndoRemoved = 2, kUndoDuplicates = 4, kUndoMarks = 0x10,
                                kUndoFields = 0x20, kUndoFieldOrder = 0x40, kUndoTextDelete = 0x400,
                                kUndoTextCut = 0x800, kUndoTextPaste = 0x20000;
+// A command of the calendar pane shown beside the book: the pane undoes it itself.
+inline constexpr std::uint32_t kUndoPaneCut = 0x1000, kUndoPanePaste = 0x2000, kUndoPaneDrop = 0x3000,
+                               kUndoPaneBlankRows = 0x4000, kUndoPaneDelete = 0x8000, kUndoPaneKinds = 0xF000;
 
 struct CardUndoRecord {
   std::uint32_t kind = 0;
@@ -45,6 +48,11 @@ int RecordIndexUndo(const OpenCardfileState& st, std::uint32_t kind);
 int RecordFieldUndo(const OpenCardfileState& st, std::uint32_t kind);
 void RecordTextUndo(const OpenCardfileState& st, std::uint32_t kind, const std::string& before, const std::string& after);
 void RecordTypingUndo(const OpenCardfileState& st, void* edit);
+// The undo kind of a calendar pane's action (its Edit command 2102, 2104, 2105, 2108 or the drop
+// 4206); 0 for any other command.
+std::uint32_t PaneUndoKind(int command);
+// Notes that action as the record of the open cardfile; other commands note nothing.
+void RecordPaneUndo(const OpenCardfileState& st, int command);
 // Selecting another card drops a text undo.
 void DropTextUndo(const OpenCardfileState& st);
 

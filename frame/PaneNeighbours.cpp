@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "cardfile/CardUndo.h"
+#include "cardfile/CardfileState.h"
 #include "frame/FrameState.h"
 #include "frame/NeighbourServices.h"
 #include "frame/Views.h"
+#include "notes/ui/NotesView.h"
 
 namespace frame {
 
@@ -45,8 +48,15 @@ int CycleFocus(HWND focus) {
   return 1;
 }
 
-// The card book and the notepad keep no undo record of calendar rows yet: nothing is noted.
-void RecordPaneUndo(int) {}
+// The pane beside the card book notes its action in the open cardfile's undo record; beside the
+// notepad it takes the place of the notepad's last change.
+void RecordPaneUndo(int command) {
+  if (IsCardListView()) {
+    card::RecordPaneUndo(card::OpenCardfile(), command);
+  } else if (IsNotepadView()) {
+    if (const std::uint32_t kind = card::PaneUndoKind(command)) notes::TheNotes().changeKind = static_cast<int>(kind);
+  }
+}
 
 void DrawButtonFace(HDC dc, const RECT& r) {
   HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));

@@ -1,7 +1,6 @@
 #include "frame/PendingCommands.h"
 
 #include "frame/FrameState.h"
-#include "frame/MenuEnabling.h"
 #include "frame/Views.h"
 
 namespace frame {
@@ -19,7 +18,6 @@ bool Holds(const PendingCommand& p)
     switch (p.when) {
     case PendingWhen::Always: return true;
     case PendingWhen::InCalendarViews: return IsAnyCalendarView();
-    case PendingWhen::WithoutEditFocus: return !FocusIsEdit();
     case PendingWhen::WithoutSyncHost: return Frame().syncHost == nullptr;
     }
     return true;
@@ -40,13 +38,9 @@ const std::vector<PendingCommand>& PendingCommandTable()
         {2028, W::Always, "the calendar prints nothing yet"},
         {2024, W::Always, "the calendar prints nothing yet"},
         {2507, W::Always, "the calendar has no preferences to set yet"},
-        // Edit menus: the card book's and the notepad's reach no card or page; the calendar's
-        // reach the focused edit control when there is one.
+        // Edit menus: the card book's reach no card. The calendar's Undo, Cut, Copy and Paste
+        // follow the calendar's own rules (rows, pane editors, the focused edit).
         {211, W::Always, kCardBook},
-        {2101, W::WithoutEditFocus, kCalendar},
-        {2102, W::WithoutEditFocus, kCalendar},
-        {2103, W::WithoutEditFocus, kCalendar},
-        {2104, W::WithoutEditFocus, kCalendar},
         {1020, W::Always, kCalendar},
         {1021, W::Always, kCalendar},
         {1022, W::Always, kCalendar},

@@ -13,7 +13,6 @@ namespace frame {
 enum class PendingWhen {
   Always,
   InCalendarViews,   // the command is live in the other views
-  WithoutEditFocus,  // the focused edit control serves the command
   WithoutSyncHost,   // the synchronisation library, when installed, serves it
 };
 

@@ -10,6 +10,7 @@ namespace card {
 namespace {
 
 inline constexpr UINT kCmdUndo = 200;
+inline constexpr UINT kCmdPaneUndo = 2101;  // the calendar's Undo
 inline constexpr unsigned kStrUndoAccelerator = 1634;
 inline constexpr unsigned kStrUndoFieldOrder = 1626;
 
@@ -43,6 +44,14 @@ int UndoCardCommand() {
     }
     CommitCardOnScreen();
     return done;
+  }
+  if (r.kind & kUndoPaneKinds) {
+    // The calendar pane beside the book undoes its own action through the main window.
+    HWND main = CardBookBodyEdit();
+    while (HWND up = main ? GetParent(main) : nullptr) main = up;
+    if (!main) return 0;
+    PostMessageA(main, WM_COMMAND, MAKEWPARAM(kCmdPaneUndo, 0), 0);
+    return 1;
   }
   if (r.kind & kUndoTyping) {
     HWND edit = static_cast<HWND>(r.edit);

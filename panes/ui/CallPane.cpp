@@ -1,5 +1,6 @@
 #include "panes/ui/CallPane.h"
 
+#include "frame/PaneNeighbours.h"
 #include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarMessages.h"
 #include "calendar/CalendarState.h"
@@ -379,7 +380,10 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdSavePaneDay: return SavePaneDay(pane, g_calls.day, lParam, store::kCallsKind);
     case kCmdDropChanges: return RevertPaneStore(pane, store::kCallsKind);
     case kCmdQueryModified: return PaneIsModified(pane);
-    case kCmdDeleteRows: return DeleteDayPaneSelection(RowsOf(pane)), 0;
+    case kCmdDeleteRows:
+      DeleteDayPaneSelection(RowsOf(pane));
+      frame::RecordPaneUndo(2108);
+      return 0;
     case kCmdRepeatCall:
       if (RepeatPaneEntry(pane, store::kCallsKind, [pane](TimeValue d) { return ReloadSorted(pane, d); }) == 1)
         DeleteDayPaneSelection(RowsOf(pane));

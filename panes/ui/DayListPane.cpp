@@ -1,9 +1,11 @@
 #include "panes/ui/DayListPane.h"
 
+#include "frame/PaneNeighbours.h"
 #include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarMessages.h"
 #include "calendar/CalendarState.h"
 #include "calendar/ListPaneState.h"
+#include "calendar/PaneContainer.h"
 #include "calendar/PaneHost.h"
 #include "calendar/PaneSelection.h"
 #include "calendar/rules/CalendarDates.h"
@@ -27,6 +29,7 @@
 #include "store/StoreKinds.h"
 #include "store/TextSafeWord.h"
 #include "store/ui/EditorTransfer.h"
+#include "frame/Views.h"
 
 #include <algorithm>
 #include <string>
@@ -136,6 +139,8 @@ int SortByKeys(HWND pane, const panes::ItemSortSettings& settings) {
 int ChooseColumn(HWND pane, int column) {
   ChangeShownColumn(pane, g_list, column);
   g_list.sort.shownColumn = static_cast<std::int16_t>(g_list.shownColumn);
+  // Chosen in the day view: the containers' column lists follow.
+  if (frame::IsCalendarView()) SyncDayListColumnChoice(pane, g_list.shownColumn - store::kColumnCategory1);
   if (!TestPlannerOption(0x2000)) return 0;
   panes::ItemSortSettings byColumn = g_list.sort;
   byColumn.firstKey = static_cast<std::int16_t>(g_list.shownColumn);
@@ -193,7 +198,10 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
         SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
         SortDayItems(pane);
       });
-    case kCmdDeleteRows: return DeleteDayPaneSelection(RowsOf(pane)), 0;
+    case kCmdDeleteRows:
+      DeleteDayPaneSelection(RowsOf(pane));
+      frame::RecordPaneUndo(2108);
+      return 0;
     case kCmdRepeatItem:
       if (RepeatPaneEntry(pane, store::kDayListKind, [pane](TimeValue d) { return ReloadOrdered(pane, d); }) == 1)
         DeleteDayPaneSelection(RowsOf(pane));
@@ -217,6 +225,7 @@ int OnCreate(HWND pane) {
       !PaneCreateEditor(pane, kDayListEditorId, CalendarRowFont(false)) ||
       !PaneCreateCombo(pane, kColumnListId, CalendarRowFont(false)))
     return -1;
+  if ((GetWindowLongPtrA(pane, GWL_STYLE) & kDayListWithDatePicker) && !PaneCreateDatePicker(pane, kDatePickerId)) return -1;
   PaneSetValue(pane, MAKELONG(0, kItemTextColumn), kSelCurrent);
   PaneSetValue(pane, CalendarRowHeight() + 5, kSelRowsTop);
   PaneSetValue(pane, 0, kSelFirstVisible);

@@ -9,6 +9,9 @@
 inline constexpr int kDayListPaneId = 0x32cc;
 inline constexpr int kDayListScrollBarId = 0x32cf;
 inline constexpr int kDayListEditorId = 0x32d3;
+inline constexpr int kDatePickerId = 0x32df;
+// Creation style bit: the pane keeps a hidden date picker of its own.
+inline constexpr LONG_PTR kDayListWithDatePicker = 0x1;
 
 LRESULT CALLBACK DayWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL RegisterDayListClass(HINSTANCE instance);

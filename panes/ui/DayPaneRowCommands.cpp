@@ -1,5 +1,6 @@
 #include "panes/ui/DayPaneRowCommands.h"
 
+#include "frame/PaneNeighbours.h"
 #include "calendar/CalendarClipboard.h"
 #include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarMessages.h"
@@ -317,7 +318,10 @@ bool AnswerDayPaneRowCommand(const DayPaneRows& rows, UINT id, LPARAM lParam, LR
     case kCmdPasteRows: *result = PasteRows(rows); return true;
     case kCmdAcceptDrop: *result = AcceptRows(rows, reinterpret_cast<PaneRowRequest*>(lParam)); return true;
     case kCmdCutForDrop: *result = CutRowsForDrop(rows, lParam); return true;
-    case kCmdInsertDrop: *result = InsertDroppedRows(rows, lParam); return true;
+    case kCmdInsertDrop:
+      *result = InsertDroppedRows(rows, lParam);
+      frame::RecordPaneUndo(4206);  // noted for the card book or notepad beside the pane
+      return true;
     case kCmdInsertBlankRows:
       *result = InsertBlankRows(rows, reinterpret_cast<const cal::PaneClipRecord*>(lParam));
       return true;

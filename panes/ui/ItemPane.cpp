@@ -214,14 +214,13 @@ int EditItemDetails(HWND pane, ItemPaneRows& rows, TimeValue date) {
 
 int ChosenColumn(WPARAM wParam, LPARAM lParam) {
   if (HIWORD(wParam) != CBN_SELCHANGE || !lParam) return 0;
-  const LRESULT index = SendMessageA(reinterpret_cast<HWND>(lParam), CB_GETCURSEL, 0, 0);
-  return index < 0 ? 0 : store::kColumnCategory1 + static_cast<int>(index);
+  HWND list = reinterpret_cast<HWND>(lParam);
+  return ColumnOfChoice(list, static_cast<int>(SendMessageA(list, CB_GETCURSEL, 0, 0)));
 }
 
 void SelectShownColumn(HWND pane, int column) {
   const LONG_PTR list = PaneGetValue(pane, kSelColumnList);
-  if (list && list != kNoPaneState)
-    SendMessageA(reinterpret_cast<HWND>(list), CB_SETCURSEL, static_cast<WPARAM>(column - store::kColumnCategory1), 0);
+  if (list && list != kNoPaneState) SelectColumnChoice(reinterpret_cast<HWND>(list), column);
 }
 
 void ChangeShownColumn(HWND pane, ItemPaneRows& rows, int column) {
@@ -353,6 +352,7 @@ bool AnswerItemPaneMessage(HWND pane, ItemPaneRows& rows, UINT message, WPARAM w
       break;
     case CalMsgCommitRow: *result = CommitItemRow(pane, rows, static_cast<int>(wParam)); return true;
     case CalMsgEditRow: *result = ShowItemRow(pane, rows, static_cast<int>(wParam)); return true;
+    case CalMsgShownColumn: *result = rows.shownColumn; return true;
     default: break;
   }
   return AnswerCommonListPaneMessage(pane, message, wParam, lParam, result);

@@ -46,6 +46,7 @@ bool AnswerCommonListPaneMessage(HWND pane, UINT message, WPARAM wParam, LPARAM 
 
 void SizeListPane(HWND pane, LPARAM lParam) {
   PaneSizeScrollBar(pane, lParam);
+  PanePlaceCombo(pane, LOWORD(lParam));
   PanePlaceEditor(pane, 0);
 }
 

@@ -1,12 +1,16 @@
-// What the repeat dialog asks of the panes' pick-lists, priority picker and sounds (its seam in
-// calendar/PaneServices.h). Kept in a file of their own, so that tests with a fake pane link theirs.
+// What the repeat dialog asks of the panes: the entry waiting for it, the pick-lists, the priority
+// picker and the sounds (its seam in calendar/PaneServices.h). Kept in a file of their own, so
+// that tests with a fake pane link theirs.
 #include "calendar/CalendarState.h"
 #include "calendar/PaneServices.h"
 #include "panes/PickLists.h"
 #include "panes/ui/AlarmSounds.h"
+#include "panes/ui/EntryDialogs.h"
+#include "panes/ui/SchedulePane.h"
 #include "panes/ui/PickListControls.h"
 #include "panes/ui/PriorityDialog.h"
 #include "platform/win/Controls.h"
+#include "store/StoreKinds.h"
 
 // What the repeat dialog asks of the pick-lists: a drop-down of a list's entries in use, the
 // index of a text, a selection by index, the priority picker.
@@ -39,3 +43,37 @@ int WriteAlarmSoundList(HWND combo) {
 }
 
 void PlayAlarmSound(int index) { panes_ui::PlayAlarmSoundFor(index, CalendarPath()); }
+
+// The entry waiting for the repeat dialog: the schedule's current entry, or the record that the
+// call or day-list entry dialog's Repeat button filled. 0 when it holds no text.
+int PaneCurrentEntry(int kind, std::string& text, DWORD* flags, DWORD* time) {
+  DWORD f = kUnsetPackedWord, t = kUnsetPackedWord;
+  text.clear();
+  switch (kind) {
+    case store::kScheduleKind: {
+      const ScheduleEntry& e = CurrentScheduleEntry();
+      text = e.text;
+      f = e.flags;
+      t = e.time;
+      break;
+    }
+    case store::kCallsKind: {
+      const store::CallSlotRecord& c = panes_ui::CallRepeatRecord();
+      text = c.text1;
+      f = c.words[5];
+      break;
+    }
+    case store::kDayListKind: {
+      const store::CalItem& item = panes_ui::ItemRepeatRecord();
+      text = item.text1;
+      f = item.words[5];
+      t = item.words[7];
+      break;
+    }
+    default: break;
+  }
+  if (text.empty()) f = t = kUnsetPackedWord;
+  if (flags) *flags = f;
+  if (time) *time = t;
+  return text.empty() ? 0 : 1;
+}

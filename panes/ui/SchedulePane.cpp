@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "frame/PaneNeighbours.h"
 #include "calendar/CalendarClipboard.h"
 #include "calendar/CalendarCommands.h"
 #include "calendar/CalendarDrawing.h"
@@ -353,7 +354,10 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdPasteRows: PasteScheduleRows(pane); break;
     case kCmdCutForDrop: CutScheduleRowsForMove(pane, lParam); break;
     case kCmdInsertDrop: DropScheduleRows(pane, lParam); break;
-    case 13072: DeleteScheduleCommand(pane); break;
+    case 13072:
+      DeleteScheduleCommand(pane);
+      frame::RecordPaneUndo(2108);
+      break;
     case kCmdCheckAlarms: panes_ui::ShowDueAlarms(pane); break;
     case kCmdMoveRows:
       if (Cal().window) SendMessageA(Cal().window, WM_COMMAND, kCmdOpenEntry, store::kScheduleKind);

@@ -1,5 +1,6 @@
 #include "panes/ui/ToDoPane.h"
 
+#include "frame/PaneNeighbours.h"
 #include "panes/ToDoYear.h"
 #include "platform/maker/ZnTime.h"
 #include "store/StoreFile.h"
@@ -274,7 +275,10 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdOpenCalendar: return ReloadToDoForCalendar(pane, reinterpret_cast<const char*>(lParam));
     case kCmdCarryForward: return MoveDueToDos(pane, static_cast<TimeValue>(lParam)), 0;
     case kCmdCarryToDosIntoYear: return CarryToDos(pane, static_cast<TimeValue>(lParam)), 0;
-    case kCmdDeleteRows: return DeleteToDoSelection(RowsOf(pane)), 0;
+    case kCmdDeleteRows:
+      DeleteToDoSelection(RowsOf(pane));
+      frame::RecordPaneUndo(2108);
+      return 0;
     case kCmdSortToDo: return SortWithDialog(pane), 0;
     case kCmdColumnChoice:
       if (const int column = ChosenColumn(wParam, lParam); column && column != g_todo.shownColumn) ChooseColumn(pane, column);

@@ -15,6 +15,10 @@
 #include "platform/sys/ResourceIds.h"
 #include "platform/win/Controls.h"
 #include "platform/win/TestSupport.h"
+#include "platform/maker/IntlSettings.h"
+#include "print/PrintJob.h"
+#include "print/PrintServices.h"
+#include "print/views/CalendarViewPrintSettings.h"
 #include "store/StoreFile.h"
 #include "store/StoreKinds.h"
 
@@ -86,6 +90,31 @@ TEST_F(CalendarFiles, SaveAsWritesTheNewCalendarAndLeavesTheOldOneAtItsLastSave)
   EXPECT_EQ(Read(base_ + "RPAT.HVW"), "saved") << "the old calendar keeps its last saved state";
   EXPECT_EQ(Read(target + "RPAT.HVW"), "edited") << "the new one has the changes";
   EXPECT_EQ(Read(target + "RPAT.HVJ"), "edited") << "and its backup is renewed";
+}
+
+TEST_F(CalendarFiles, SaveAsCarriesTheViewPrintSettingsToTheNewCalendar) {
+  MakeCalendarFiles(base_);
+  ASSERT_TRUE(MakeCalendar());
+  print::CalendarViewPrintSettings day;
+  print::LoadDayViewPrintSettings(&day);
+  day.flags = 0x2A5;
+  day.offsets[3] = -17;
+  print::SaveDayViewPrintSettings(base_.c_str(), &day);
+  char text[32] = {};
+  for (UINT section : {print::kWeekViewPrintSection, print::kMonthViewPrintSection})
+    ASSERT_FALSE(IntlReadStringSetting(print::PrintResources(), section, 13890, text, 32)) << section;
+  const std::string target = folder_ + "/Printed";
+  LRESULT saved = -1;
+  WithDialog(Choose(target), [&] { saved = SendMessageA(calendar_, WM_COMMAND, kCmdSaveCalendarAs, 0); });
+  ASSERT_EQ(saved, 1);
+  ASSERT_EQ(CalendarPath(), target);
+  print::CalendarViewPrintSettings after;
+  print::LoadDayViewPrintSettings(&after);
+  EXPECT_EQ(after.flags, 0x2A5);
+  EXPECT_EQ(after.offsets[3], -17);
+  // The week and month views' settings are written for the new calendar too, defaults or not.
+  for (UINT section : {print::kWeekViewPrintSection, print::kMonthViewPrintSection})
+    EXPECT_TRUE(IntlReadStringSetting(print::PrintResources(), section, 13890, text, 32)) << section;
 }
 
 TEST_F(CalendarFiles, AFailedSaveKeepsTheCalendarChangedWithItsBackupAndStopsTheQuestion) {

@@ -2,7 +2,10 @@
 // objects, and a picture of it.
 #include "CalendarTestSupport.h"
 
+#include "calendar/CalendarState.h"
 #include "calendar/MiniCalendar.h"
+#include "calendar/files/Holidays.h"
+#include "frame/shared/TextEdition.h"
 #include "platform/maker/ZnTime.h"
 #include "platform/win/TestSupport.h"
 
@@ -168,6 +171,60 @@ TEST_F(CalendarMiniCalendar, PictureOfAMonth) {
       if (qGray(image.pixel(x, y)) < 100) ++dark;
   EXPECT_GT(dark, 50);
   EXPECT_EQ(image.pixel(image.width() / 2, image.height() - 2) & 0xFFFFFF, 0xFFFBF0u);
+}
+
+// Counts the pixels of a cell whose colour passes the test.
+template <typename Test>
+int PixelsIn(const QImage& image, const RECT& r, Test test) {
+  int n = 0;
+  for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, image.height()); ++y)
+    for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, image.width()); ++x)
+      if (test(QColor(image.pixel(x, y)))) ++n;
+  return n;
+}
+
+TEST_F(CalendarMiniCalendar, TheJapaneseEditionMarksVisibleHolidaysInRedAndTodayInBlue) {
+  // Wednesday 19 May 2010 is a visible holiday of the calendar; today is Wednesday 12 May.
+  CalSettings().calendarPath = base_;
+  UseFolderAsDataFolder(folder_);
+  calfiles::RecordList list;
+  store::PeriodRecord record{};
+  calfiles::HolidayRule rule;
+  rule.kind = 1;
+  rule.month = 4;
+  rule.day = 19;
+  rule.name = "Shown day";
+  calfiles::WriteHolidayRule(record, rule);
+  list.Append(record);
+  ASSERT_EQ(calfiles::SaveHolidays(base_, folder_, list), 1);
+  calfiles::SetVisibleHolidays("Shown day\n");
+  now_ = At(2010, 5, 12, 9);
+  auto red = [](QColor c) { return c.red() > 200 && c.green() < 90 && c.blue() < 90; };
+  auto darkRed = [](QColor c) { return c.red() > 90 && c.red() < 170 && c.green() < 60 && c.blue() < 60; };
+  auto blue = [](QColor c) { return c.blue() > 200 && c.red() < 90 && c.green() < 90; };
+  for (const bool japanese : {false, true}) {
+    SetJapaneseEdition(japanese ? TRUE : FALSE);
+    HWND c = Make(japanese ? 2 : 1, At(2010, 5, 3, 9));  // the 3rd is selected (inverted)
+    RedrawWindow(c, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const QImage image = hv::test::GrabWindow(c);
+    MiniCalendarView v;
+    ReadMiniCalendar(c, v);
+    // May 2010 begins on a Saturday: cell 6 is the 1st, 12 is cell 17, 19 is cell 24, Sunday 9 is cell 14.
+    const RECT today = v.cellRects[17], holiday = v.cellRects[24], sunday = v.cellRects[14];
+    if (japanese) {
+      EXPECT_GT(PixelsIn(image, today, blue), 0) << "today in blue";
+      EXPECT_GT(PixelsIn(image, holiday, red), 0) << "the visible holiday in red";
+      EXPECT_GT(PixelsIn(image, sunday, red), 0) << "Sunday in red";
+      hv::test::SavePng(image, "mini-calendar-japanese.png");
+    } else {
+      EXPECT_GT(PixelsIn(image, today, red), 0) << "today in red";
+      EXPECT_EQ(PixelsIn(image, holiday, red) + PixelsIn(image, holiday, darkRed), 0) << "no holiday colour";
+      EXPECT_GT(PixelsIn(image, sunday, darkRed), 0) << "Sunday in dark red";
+    }
+    DestroyWindow(c);
+  }
+  SetJapaneseEdition(FALSE);
+  calfiles::ReleaseVisibleHolidays();
 }
 
 }  // namespace

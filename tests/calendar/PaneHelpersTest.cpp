@@ -19,7 +19,11 @@
 #include "calendar/rules/CalendarSettings.h"
 #include "calendar/rules/CalendarText.h"
 #include "frame/FrameState.h"
+#include "frame/NeighbourServices.h"
 #include "frame/PaneNeighbours.h"
+#include "frame/ViewIds.h"
+#include "cardfile/CardUndo.h"
+#include "notes/ui/NotesView.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/sys/Settings.h"
 #include "platform/win/Controls.h"
@@ -167,6 +171,58 @@ TEST_F(CalendarPaneHelpersWindow, TheDayViewsOpenAndDoneCommandsGoToThePaneOfThe
   EXPECT_EQ(CallNames({}, {2115}), std::vector<std::string>{}) << "2110 is the calendar's open command";
   EXPECT_EQ(TranslateDayCommand(2003, 0), 0);
   EXPECT_EQ(TranslateDayCommand(2114, 0), 0);
+}
+
+TEST_F(CalendarPaneHelpersWindow, ANewCallOrItemFollowsASavedDayAndThePaneReadsItsDayInOrder) {
+  ASSERT_TRUE(MakeCalendar());
+  constexpr UINT kNewEntry = 0x7F00;  // stands for the entry dialog in the list of calls
+  frame::Neighbours().serviceCall = [](const char* service, LPARAM, int answer) {
+    const std::string name = service;
+    if (name == "NewCallForDate" || name == "NewDayListItemForDate") {
+      Calls().push_back(PaneCall{name == "NewCallForDate" ? 13002 : 13003, kNewEntry, 0, 0});
+      return 1;
+    }
+    return answer;
+  };
+  for (const auto& [command, kind] : {std::pair{2503u, 13002}, std::pair{2504u, 13003}}) {
+    Calls().clear();
+    EXPECT_EQ(TranslateDayCommand(command, 0), 1);
+    const std::string k = std::to_string(kind);
+    EXPECT_EQ(CallNames({kNewEntry, CalMsgSaveReload}, {kCmdSavePaneDay}),
+              (std::vector<std::string>{k + " cmd:13054", k + " " + std::to_string(kNewEntry), k + " 1426"}))
+        << command;
+    // A pane that could not save its own changes would later write them over the new entry.
+    Answers().save[kind] = 0;
+    Calls().clear();
+    EXPECT_EQ(TranslateDayCommand(command, 0), 1);
+    EXPECT_EQ(CallNames({kNewEntry, CalMsgSaveReload}, {kCmdSavePaneDay}), std::vector<std::string>{k + " cmd:13054"})
+        << command;
+    Answers().save.erase(kind);
+  }
+  frame::ResetNeighbourServices();
+}
+
+TEST_F(CalendarPaneHelpersWindow, APaneActionBesideTheCardBookOrTheNotepadIsNotedInTheirUndo) {
+  card::CardUndoRecord& cards = card::CurrentUndoRecord(card::OpenCardfile());
+  card::ClearUndoRecord(cards);
+  frame::Frame().currentView = frame::kCardListView;
+  frame::RecordPaneUndo(2108);
+  EXPECT_EQ(cards.kind, card::kUndoPaneDelete);
+  frame::Frame().currentView = frame::kNotepadView;
+  notes::TheNotes().changeKind = 1;  // typing the notepad could undo
+  frame::RecordPaneUndo(2105);
+  EXPECT_EQ(notes::TheNotes().changeKind, 0x4000) << "the notepad's typing undo is given up";
+  frame::RecordPaneUndo(2103);  // a copy changes nothing
+  EXPECT_EQ(notes::TheNotes().changeKind, 0x4000);
+  EXPECT_EQ(cards.kind, card::kUndoPaneDelete);
+  // In the calendar's own views the calendar keeps its undo.
+  frame::Frame().currentView = frame::kDayView;
+  frame::RecordPaneUndo(2102);
+  EXPECT_EQ(cards.kind, card::kUndoPaneDelete);
+  EXPECT_EQ(notes::TheNotes().changeKind, 0x4000);
+  notes::TheNotes().changeKind = 0;
+  card::ClearUndoRecord(cards);
+  frame::Frame().currentView = 0;
 }
 
 int g_roomAsked = 0;

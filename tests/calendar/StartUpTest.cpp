@@ -4,9 +4,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "calendar/CalendarState.h"
 #include "calendar/CalendarViews.h"
+#include "calendar/InformationBox.h"
+#include "calendar/PaneSelection.h"
+#include "frame/MenuEnabling.h"
+#include "platform/maker/ClockFile.h"
 #include "calendar/rules/CalendarText.h"
 #include "calendar/rules/PlannerIni.h"
 #include "platform/sys/AtomicFile.h"
@@ -47,6 +52,12 @@ class CalendarStartUp : public ::testing::Test {
     frame::ResetNeighbourServices();
     frame::ForgetDataFolder();
     CalendarWindowsWanted() = true;
+    // The information box after the first paint is answered here, and noted.
+    boxes_.clear();
+    cal::SetInformationBoxRunner([this](HWND owner) {
+      boxes_.push_back(owner);
+      return IDOK;
+    });
     sys::ReloadSettingsForTest();
     HMODULE resources = LoadLibraryA("uitext.dll");
     ASSERT_NE(resources, nullptr);
@@ -63,11 +74,13 @@ class CalendarStartUp : public ::testing::Test {
     frame::ShutDown(0);
     frame::ReleaseSingleInstance();
     DestroyCalendarWindows();
+    cal::SetInformationBoxRunner(nullptr);
     frame::ResetFrameState();
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
   }
   std::string root_, data_;
+  std::vector<HWND> boxes_;
 };
 
 TEST_F(CalendarStartUp, TheDayViewIsTheCalendarWindowWithItsPanesMonthsAndSelectors) {
@@ -121,6 +134,57 @@ TEST_F(CalendarStartUp, WithoutADefaultCalendarAnUntitledOneIsMadeInTheDataFolde
   EXPECT_EQ(sys::FileNamePart(path).substr(0, 1), "~");
   EXPECT_NE(TestPlannerOption(0x40), 0u) << "untitled";
   EXPECT_TRUE(sys::FileExists(cal::PlannerIniPath(path))) << "its settings file reserves the name";
+}
+
+TEST_F(CalendarStartUp, WithoutAWorldClockListTheInformationBoxOpensOnceAfterTheFirstPaint) {
+  ASSERT_EQ(frame::StartUp(nullptr, nullptr, "", 1), frame::StartResult::Running);
+  hv::test::PumpUntilIdle();
+  ASSERT_TRUE(frame::IsCalendarView());
+  HWND calendar = frame::Frame().calendarWindow;
+  ASSERT_EQ(boxes_, std::vector<HWND>{calendar}) << "owned by the calendar window";
+  EXPECT_FALSE(frame::Frame().localCityNotice);
+  // Later paints, and a request made again after the first paint, open nothing more.
+  frame::Frame().localCityNotice = true;
+  InvalidateRect(calendar, nullptr, FALSE);
+  UpdateWindow(calendar);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(boxes_.size(), 1u);
+}
+
+TEST_F(CalendarStartUp, AWorldClockListWithAHomeClockOpensNoInformationBox) {
+  zn::ClockList clocks;
+  clocks[0].city = "Lisbon";
+  clocks[0].home = true;
+  ASSERT_TRUE(zn::WriteClockFile(data_ + zn::kClockFileName, clocks));
+  ASSERT_EQ(frame::StartUp(nullptr, nullptr, "", 1), frame::StartResult::Running);
+  hv::test::PumpUntilIdle();
+  ASSERT_TRUE(frame::IsCalendarView());
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(CalendarStartUp, ARowSelectionInAPaneEnablesTheEditMenusCutAndCopy) {
+  ASSERT_EQ(frame::StartUp(nullptr, nullptr, "", 1), frame::StartResult::Running);
+  hv::test::PumpUntilIdle();
+  ASSERT_TRUE(frame::IsCalendarView());
+  HWND main = frame::Frame().mainWindow;
+  HMENU bar = GetMenu(main);
+  ASSERT_NE(bar, nullptr);
+  auto greyed = [bar](UINT id) { return (GetMenuState(bar, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) != 0; };
+  auto initMenu = [&] { SendMessageA(main, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(main)), 0); };
+  HWND calls = CalendarPaneOf(13002);
+  ASSERT_NE(calls, nullptr);
+  SetFocus(nullptr);  // no edit control has the focus
+  initMenu();
+  for (UINT id : {2102u, 2103u}) EXPECT_TRUE(greyed(id)) << id;
+  // Rows 2 to 4 of the calls pane, and no edit control holding the focus.
+  SetPaneSelection(calls, 2, 4, TRUE);
+  ASSERT_NE(HasPaneSelection(), 0);
+  ASSERT_FALSE(frame::FocusIsEdit());
+  initMenu();
+  for (UINT id : {2102u, 2103u}) EXPECT_FALSE(greyed(id)) << id;
+  ClearPaneSelection(calls, FALSE);
+  initMenu();
+  EXPECT_TRUE(greyed(2102));
 }
 
 }  // namespace

@@ -224,3 +224,27 @@ TEST_F(CardDeleteUndoTest, AFieldChangeIsUndoneInMemoryAndForARecoveryAlike) {
   ASSERT_EQ(ReadCardRecord(back, back.index[1], body), 1);
   EXPECT_EQ(body.text, "Bo\r\nRome\r\n");
 }
+
+TEST_F(CardDeleteUndoTest, ACalendarPanesActionReplacesTheRecordAndNamesItsUndo) {
+  OpenCardfileState st = Open("A\r\nB\r\n");
+  ASSERT_EQ(DeleteChosenCards(st, kDeleteCurrent, {0, 1}, nullptr), 1);
+  ASSERT_EQ(UndoMenuTextId(st, false), 1624u);
+  const struct {
+    int command;
+    std::uint32_t kind;
+    unsigned text;
+  } cases[] = {{2102, kUndoPaneCut, 1645}, {2104, kUndoPanePaste, 1645}, {4206, kUndoPaneDrop, 1645},
+               {2105, kUndoPaneBlankRows, 1642}, {2108, kUndoPaneDelete, 1643}};
+  for (const auto& c : cases) {
+    RecordPaneUndo(st, c.command);
+    EXPECT_EQ(CurrentUndoRecord(st).kind, c.kind) << c.command;
+    EXPECT_EQ(UndoMenuTextId(st, false), c.text) << c.command;
+  }
+  // The cards' own undo is gone: the pane's action came after it.
+  EXPECT_EQ(UndoCardRecord(st), 0);
+  EXPECT_EQ(st.CardCount(), 1);
+  // Other commands note nothing and keep the record.
+  RecordPaneUndo(st, 2103);
+  EXPECT_EQ(CurrentUndoRecord(st).kind, kUndoPaneDelete);
+  EXPECT_EQ(PaneUndoKind(2101), 0u);
+}

@@ -10,6 +10,7 @@
 #include "frame/OrganiserFrame.h"
 #include "frame/PendingCommands.h"
 #include "frame/Views.h"
+#include "platform/win/Controls.h"
 #include "platform/win/TestSupport.h"
 
 namespace frametest {
@@ -128,10 +129,17 @@ TEST_F(FrameTest, TheCalendarsEditItemsServeAFocusedEditControl)
                                 nullptr, nullptr, nullptr);
     SetFocus(edit);
     ASSERT_EQ(GetFocus(), edit);
+    // Cut and Copy serve the focused edit's selection: the calendar's menu rules decide them.
+    SendMessageA(edit, EM_SETSEL, 0, -1);
     InitMenu();
     EXPECT_FALSE(frame::IsCommandPending(2102));
     EXPECT_FALSE(Greyed(2102));
     EXPECT_FALSE(Greyed(2103));
+    // Without a selection in the edit there is nothing to cut or copy.
+    SendMessageA(edit, EM_SETSEL, 1, 1);
+    InitMenu();
+    EXPECT_TRUE(Greyed(2102));
+    EXPECT_TRUE(Greyed(2103));
     DestroyWindow(edit);
 }
 

@@ -1,5 +1,7 @@
 #include "DesktopSession.h"
 
+#include "platform/maker/ClockFile.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -219,6 +221,11 @@ AppHome::AppHome(bool alwaysMaximized) : root_(MakeTempFolder("home")) {
            << "\"DATA\"=\"" << root_ << "/data/\"\n\n"
            << "[Software\\Corvane\\Halvern Desktop\\Version 1\\Setup]\n"
            << "\"AlwaysMaximized\"=\"" << (alwaysMaximized ? 1 : 0) << "\"\n";
+  // A world clock list with a home clock, so the first calendar paint opens no information box.
+  zn::ClockList clocks;
+  clocks[0].city = "Berlin";
+  clocks[0].home = true;
+  zn::WriteClockFile(root_ + "/data/" + zn::kClockFileName, clocks);
 }
 
 AppHome::~AppHome() {

@@ -17,9 +17,12 @@
 #include "frame/ViewIds.h"
 #include "panes/ui/CallPane.h"
 #include "panes/ui/DayListPane.h"
+#include "panes/ui/EntryDialogs.h"
+#include "calendar/PaneServices.h"
 #include "panes/ui/ToDoPane.h"
 #include "platform/maker/VObjectParser.h"
 #include "platform/sys/Memory.h"
+#include "platform/win/Dialogs.h"
 #include "platform/win/TestSupport.h"
 #include "store/SlotRecordText.h"
 #include "store/StoreFile.h"
@@ -285,6 +288,38 @@ TEST_F(PanesRowClipboard, TheRepeatDialogOpensForACallAndACancelKeepsTheRow) {
       [&] { SendMessageA(calls, WM_COMMAND, 13084, 0); });
   EXPECT_TRUE(shown);
   EXPECT_EQ(CallText(0), "Weekly call");
+}
+
+TEST_F(PanesRowClipboard, TheEntryDialogsRepeatButtonHandsTheCallItHoldsToTheRepeatDialog) {
+  ASSERT_TRUE(MakeCalendar());
+  store::CallSlotRecord call;
+  store::InitCallRecord(call);
+  call.text1 = "Weekly call";
+  call.words[5] |= store::kCallDoneFlag;
+  std::uint32_t defaults = 0x80808080u;
+  bool doneTicked = false;
+  int has = -1;
+  std::string seen;
+  DWORD flags = 0;
+  caltest::WithDialog(
+      [&](HWND entry) {
+        caltest::WithDialog(
+            [&](HWND repeat) {
+              doneTicked = IsDlgButtonChecked(repeat, 1600) == BST_CHECKED;
+              has = PaneCurrentEntry(store::kCallsKind, seen, &flags, nullptr);
+              SendMessageA(repeat, WM_COMMAND, IDCANCEL, 0);
+            },
+            [&] { SendMessageA(entry, WM_COMMAND, 1012, 0); });
+      },
+      [&] { RunCallEntryDialog(Pane(store::kCallsKind), call, Cal().currentDate, defaults); });
+  EXPECT_EQ(has, 1);
+  EXPECT_EQ(seen, "Weekly call");
+  EXPECT_NE(flags & store::kCallDoneFlag, 0u);
+  EXPECT_TRUE(doneTicked) << "the repeat dialog starts from the call's done mark";
+  // No entry of the other kinds waits for it.
+  std::string none = "x";
+  EXPECT_EQ(PaneCurrentEntry(store::kDayListKind, none, &flags, nullptr), 0);
+  EXPECT_TRUE(none.empty());
 }
 
 TEST_F(PanesRowClipboard, ToDoRowsCutAcrossTwoListsGoThroughTheJournalAndUndoBringsBothBack) {
