@@ -1,4 +1,5 @@
 #include "notes/ui/JotterPage.h"
+#include "notes/ui/NotesToolbar.h"
 
 #include "notes/NotesStrings.h"
 #include "notes/ui/NoteEditorProcs.h"
@@ -481,6 +482,7 @@ LRESULT CALLBACK JotterPageWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         v.lastChangedEditor = reinterpret_cast<HWND>(lp);
         v.changeKind = 1;
       }
+      if (lp == 0 && HIWORD(wp) == 0) NotepadCommand(LOWORD(wp), 0);  // the format menus' items
       return 0;
     case WM_KILLFOCUS:
       v.focusAfter = reinterpret_cast<HWND>(wp);
@@ -504,8 +506,10 @@ LRESULT CALLBACK JotterPageWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (reinterpret_cast<HWND>(lp) == v.page.subject || reinterpret_cast<HWND>(lp) == v.page.body)
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
       break;
-    case WM_DRAWITEM: case WM_MEASUREITEM:
-      return 1;
+    case WM_DRAWITEM:
+      return DrawNotesMenuItem(lp) ? 1 : 0;
+    case WM_MEASUREITEM:
+      return MeasureNotesMenuItem(lp) ? 1 : 0;
     default:
       break;
   }

@@ -1,4 +1,6 @@
 #include "notes/ui/NotePageCommands.h"
+#include "notes/ui/NoteToolsCommands.h"
+#include "notes/ui/NotesToolbar.h"
 
 #include "notes/NotesStrings.h"
 #include "notes/ui/JotterPage.h"
@@ -112,13 +114,13 @@ int NoteFormatCommand(UINT command) {
     return 0;
   }
   switch (command) {
-    case 4133: ToggleCharEffect(focus, CFE_BOLD); break;
-    case 4134: ToggleCharEffect(focus, CFE_ITALIC); break;
-    case 4135: ToggleCharEffect(focus, CFE_UNDERLINE); break;
+    case 4133: ToggleCharEffect(focus, CFE_BOLD), UpdateStyleButtons(focus); break;
+    case 4134: ToggleCharEffect(focus, CFE_ITALIC), UpdateStyleButtons(focus); break;
+    case 4135: ToggleCharEffect(focus, CFE_UNDERLINE), UpdateStyleButtons(focus); break;
     case 4136: ToggleCharEffect(focus, CFE_STRIKEOUT); break;
-    case 4137: SetParagraphFormat(focus, PFM_ALIGNMENT, PFA_LEFT); break;
-    case 4138: SetParagraphFormat(focus, PFM_ALIGNMENT, PFA_CENTER); break;
-    case 4139: SetParagraphFormat(focus, PFM_ALIGNMENT, PFA_RIGHT); break;
+    case 4137: SetParagraphFormat(focus, PFM_ALIGNMENT, PFA_LEFT), SetAlignmentButtons(command); break;
+    case 4138: SetParagraphFormat(focus, PFM_ALIGNMENT, PFA_CENTER), SetAlignmentButtons(command); break;
+    case 4139: SetParagraphFormat(focus, PFM_ALIGNMENT, PFA_RIGHT), SetAlignmentButtons(command); break;
     case 4140:
       if (focus == v.page.body) SetParagraphFormat(focus, PFM_NUMBERING, 0);
       break;
@@ -128,7 +130,7 @@ int NoteFormatCommand(UINT command) {
       InvalidateRect(v.pageWindow, nullptr, TRUE);
       break;
     default:
-      // The ruler, tab stop and paragraph boxes, the font box and the format menus come later.
+      if (NoteToolsFormatCommand(focus, command)) break;
       MessageBeep(0);
       return 0;
   }
