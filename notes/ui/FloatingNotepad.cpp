@@ -1,6 +1,7 @@
 #include "notes/ui/FloatingNotepad.h"
 
 #include "cardfile/ui/BookListPane.h"
+#include "cardfile/ui/BookNotesHooks.h"
 #include "notes/NotesStrings.h"
 #include "notes/ui/NoteSearchDialog.h"
 #include "notes/ui/NotepadCommands.h"
@@ -183,6 +184,36 @@ bool Register() {
 
 }  // namespace
 
+void InstallNoteHitHooks() {
+  card::BookNotesHooks& h = card::NotesHooks();
+  auto running = [] { return TheNotes().bookWindow != nullptr; };
+  auto hits = [running] { return running() ? &TheNoteSearch().hits.hits : nullptr; };
+  auto entry = [running](int note) -> const NoteIndexEntry* {
+    const auto& entries = TheNotes().book.set.entries;
+    return running() && note >= 0 && note < static_cast<int>(entries.size()) ? &entries[static_cast<std::size_t>(note)]
+                                                                              : nullptr;
+  };
+  h.hitCount = [hits] { return hits() ? static_cast<int>(hits()->size()) : 0; };
+  h.hitNote = [hits](int hit) {
+    const auto* list = hits();
+    return list && hit >= 0 && hit < static_cast<int>(list->size()) ? (*list)[static_cast<std::size_t>(hit)] : -1;
+  };
+  h.noteSubject = [entry](int note) { return entry(note) ? CachedSubjectOf(*entry(note)) : std::string(); };
+  h.noteFolderName = [entry](int note) {
+    if (!entry(note)) return std::string();
+    const auto& set = TheNotes().book.set;
+    const int folder = FindFolderById(set, entry(note)->folderId);
+    return folder < 0 ? std::string() : set.folders[static_cast<std::size_t>(folder)].name;
+  };
+  h.selectNoteListRow = [hits](HWND, int row, int) {
+    if (!hits() || row < 0 || row >= static_cast<int>(hits()->size())) return 0;
+    TheNoteSearch().hits.cursor = row;
+    ShowSearchHit(row, true);
+    RefreshNotepadWindow();
+    return 1;
+  };
+}
+
 RECT RectToParent(HWND from, HWND to, RECT r) {
   POINT a{r.left, r.top}, b{r.right, r.bottom};
   MapWindowPoints(from, to, &a, 1);
@@ -217,6 +248,7 @@ int CreateNotepadWindow() {
     return 0;
   }
   if (!Register()) return 0;
+  InstallNoteHitHooks();
   NotepadState& s = State();
   RECT r = s.kept[static_cast<std::size_t>(ViewMode())];
   if (r.right - r.left < kMinWidth || r.bottom - r.top < kMinHeight) r = RECT{100, 100, 350, 400};

@@ -20,6 +20,8 @@ HWND FloatingNotepadWindow();
 HWND GetNotepadPane(int n);
 // The list and the header drawn again after the hits changed.
 void RefreshNotepadWindow();
+// The books' list panes (here and in the card view) list the search hits and open the one chosen.
+void InstallNoteHitHooks();
 LRESULT CALLBACK NotepadWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // Rectangle helpers: between two windows' client coordinates and the screen.
 RECT RectToParent(HWND from, HWND to, RECT r);

@@ -1,4 +1,5 @@
 #include "notes/ui/JotterPage.h"
+#include "notes/ui/NoteRuler.h"
 #include "notes/ui/NotesToolbar.h"
 
 #include "notes/NotesStrings.h"
@@ -223,10 +224,7 @@ void SubjectResizeRequest(const REQRESIZE* request) {
   WriteSubjectHeightSetting(height);  // only a change is written: a settings write costs a sync
 }
 
-LRESULT CALLBACK NoteRulerWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  // The ruler's scale and tab stops are not drawn yet: an empty strip in the face colour.
-  return DefWindowProcA(hwnd, msg, wp, lp);
-}
+LRESULT CALLBACK NoteRulerWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return NoteRulerProc(hwnd, msg, wp, lp); }
 
 }  // namespace
 
@@ -362,6 +360,7 @@ void ShowCurrentNote() {
   v.fillingPage = false;
   SendMessageA(v.page.subject, EM_REQUESTRESIZE, 0, 0);
   RepaintLineNumbers();
+  SyncRulerWithEditor();
 }
 
 std::string PageHeaderDateText() {
@@ -475,6 +474,7 @@ LRESULT CALLBACK JotterPageWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       const NMHDR* h = reinterpret_cast<const NMHDR*>(lp);
       if (h && h->code == EN_REQUESTRESIZE && h->idFrom == kSubjectEditId)
         SubjectResizeRequest(reinterpret_cast<const REQRESIZE*>(lp));
+      if (h && h->code == EN_SELCHANGE && h->idFrom == kBodyEditId) SyncRulerWithEditor();
       return 0;
     }
     case WM_COMMAND:

@@ -1,5 +1,6 @@
 #include "notes/ui/NotePageCommands.h"
 #include "notes/ui/NoteToolsCommands.h"
+#include "notes/ui/NoteRuler.h"
 #include "notes/ui/NotesToolbar.h"
 
 #include "notes/NotesStrings.h"
@@ -89,7 +90,9 @@ int ToggleRowMark(int row) {
   return (b.set.entries[at].flags & kEntryMarked) ? 1 : 0;
 }
 
-LRESULT SetParagraphFormat(HWND editor, DWORD field, LONG value) {
+namespace {
+
+LRESULT WriteParagraphField(HWND editor, DWORD field, LONG value) {
   if (field == PFM_NUMBERING) return ToggleBullets(editor);
   PARAFORMAT pf{};
   pf.cbSize = sizeof pf;
@@ -104,6 +107,14 @@ LRESULT SetParagraphFormat(HWND editor, DWORD field, LONG value) {
     default: break;
   }
   return SendMessageA(editor, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
+}
+
+}  // namespace
+
+LRESULT SetParagraphFormat(HWND editor, DWORD field, LONG value) {
+  const LRESULT written = WriteParagraphField(editor, field, value);
+  SyncRulerWithEditor();  // the ruler shows the paragraph's new indents
+  return written;
 }
 
 int NoteFormatCommand(UINT command) {

@@ -3,6 +3,7 @@
 #include "notes/ui/FloatingNotepad.h"
 #include "notes/ui/NoteFolderDialogs.h"
 #include "notes/ui/NoteFontBox.h"
+#include "notes/ui/NoteRuler.h"
 #include "notes/ui/NoteStatisticsDialog.h"
 #include "notes/ui/NotesToolbar.h"
 #include "notes/ui/NotesView.h"
@@ -28,6 +29,7 @@ int NoteToolsCommand(UINT command, LPARAM lParam) {
     case 4124: ReorderFoldersCommand(); return 1;
     case 4126: GoToFolderCommand(1); return 1;
     case 4172: StatisticsCommand(); return 1;
+    case 4144: ToggleNoteRuler(); return 1;
     case 4123: ToggleNotepad(); return 1;
     case 4147: ShowNotesToolbar(!IsNotesToolbarShown()); return 1;
     default: break;
@@ -40,6 +42,8 @@ int NoteToolsCommand(UINT command, LPARAM lParam) {
 int NoteToolsFormatCommand(HWND focus, UINT command) {
   switch (command) {
     case 4142: ChooseSelectionFont(MainWindowOfNotes(), focus); return 1;
+    case 4141: TabStopsCommand(focus); return 1;
+    case 4143: ParagraphCommand(focus); return 1;
     case 4146: case 4169: case 4170: case 4171: FormatMenuCommand(command); return 1;
     default: return 0;
   }
