@@ -27,6 +27,9 @@
 #include "frame/MessageBoxes.h"
 #include "frame/MenuEnabling.h"
 #include "frame/NotesViewHost.h"
+#include "notes/ui/FloatingNotepad.h"
+#include "notes/ui/NoteLookFor.h"
+#include "notes/ui/NotesToolbar.h"
 #include "frame/Menus.h"
 #include "frame/OrganiserFrame.h"
 #include "frame/TabStrip.h"
@@ -456,7 +459,12 @@ int ReadClockList()
     return 0;
 }
 std::string LocalClockName() { return LocalClock(); }
-void FillToolTipText(LPARAM) {}
+void FillToolTipText(LPARAM request)
+{
+    const int view = CurrentViewId();
+    HWND book = view == kNotepadView ? Frame().notesBook : Frame().cardBook;
+    notes::FillToolTipText(request, view, (view == kNotepadView || view == kCardListView) && IsBookFullPageView(book));
+}
 LRESULT ReleaseMenuToolButton(HWND, WPARAM, LPARAM) { return 0; }
 void DdeAnswerInitiate(WPARAM wParam, LPARAM lParam)
 {
@@ -661,15 +669,20 @@ int EditCardEnvelopeLayout(HWND window) { return Service("EditCardEnvelopeLayout
 
 // The card book's full page is its own; the notebook's comes with the notebook.
 static bool IsCardBook(HWND book) { return CardBookRuns() && book && book == Frame().cardBook; }
+static bool IsNotesBook(HWND book) { return book && book == Frame().notesBook && notes::NotesToolbar(); }
 int IsBookFullPageView(HWND book)
 {
-    return Service("IsBookFullPageView", ArgOf(book), IsCardBook(book) && card::CardBookFullPage() ? 1 : 0);
+    const bool full = IsCardBook(book) ? card::CardBookFullPage() : IsNotesBook(book) && notes::IsNotesFullPage();
+    return Service("IsBookFullPageView", ArgOf(book), full ? 1 : 0);
 }
 int ToggleBookFullPage(HWND book)
 {
     int toggled = 0;
     if (IsCardBook(book)) {
         card::SetCardBookFullPage(!card::CardBookFullPage());
+        toggled = 1;
+    } else if (IsNotesBook(book)) {
+        notes::SetNotesFullPage(!notes::IsNotesFullPage());
         toggled = 1;
     }
     return Service("ToggleBookFullPage", ArgOf(book), toggled);
@@ -680,16 +693,27 @@ int ToggleBookToolbar(HWND book)
     if (IsCardBook(book)) {
         card::ShowCardBookToolbar(!card::CardBookToolbarShown());
         toggled = 1;
+    } else if (IsNotesBook(book)) {
+        notes::ShowNotesToolbar(!notes::IsNotesToolbarShown());
+        toggled = 1;
     }
     return Service("ToggleBookToolbar", ArgOf(book), toggled);
 }
 HWND BookToolbar(HWND book)
 {
     if (HWND standIn = Neighbours().windowOf("BookToolbar", book)) return standIn;
-    return IsCardBook(book) ? card::CardBookToolbar() : nullptr;
+    return IsCardBook(book) ? card::CardBookToolbar() : IsNotesBook(book) ? notes::NotesToolbar() : nullptr;
 }
-HWND NotesLookUpEdit() { return Neighbours().windowOf("NotesLookUpEdit", nullptr); }
-HWND FloatingNotepadWindow() { return Neighbours().windowOf("FloatingNotepad", nullptr); }
+HWND NotesLookUpEdit()
+{
+    if (HWND standIn = Neighbours().windowOf("NotesLookUpEdit", nullptr)) return standIn;
+    return notes::NoteLookForEdit();
+}
+HWND FloatingNotepadWindow()
+{
+    if (HWND standIn = Neighbours().windowOf("FloatingNotepad", nullptr)) return standIn;
+    return notes::FloatingNotepadWindow();
+}
 int ShowNoteFontsDialog(HWND mainWindow) { return Service("ShowNoteFontsDialog", ArgOf(mainWindow), 0); }
 int RunRegisteredProgram(const char* text) { return Service("RunRegisteredProgram", reinterpret_cast<LPARAM>(text), 0); }
 int NewNoteFromTemplate(int ask) { return Service("NewNoteFromTemplate", ask, 0); }

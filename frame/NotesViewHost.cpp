@@ -11,11 +11,11 @@
 #include "frame/Views.h"
 #include "notes/NotesFileName.h"
 #include "platform/sys/ResourceIds.h"
+#include "notes/ui/FloatingNotepad.h"
 #include "notes/ui/JotterPage.h"
 #include "notes/ui/NotePageFormatting.h"
 #include "notes/ui/NoteReplaceDialog.h"
 #include "notes/ui/NoteSearchDialog.h"
-#include "cardfile/ui/BookNotesHooks.h"
 #include "notes/ui/NotepadCommands.h"
 #include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NotesFileCommands.h"
@@ -43,42 +43,10 @@ void PlaceNotesBook(HWND page)
     MoveWindow(book, content.left, content.top, content.right - content.left, content.bottom - content.top, TRUE);
 }
 
-namespace {
-
-// The books' list pane shows the notebook's search hits and opens the one chosen.
-void InstallNotesHitHooks() {
-    card::BookNotesHooks& h = card::NotesHooks();
-    auto hits = [] { return NotesRun() ? &notes::TheNoteSearch().hits.hits : nullptr; };
-    auto entry = [](int note) -> const notes::NoteIndexEntry* {
-        const auto& entries = notes::TheNotes().book.set.entries;
-        return NotesRun() && note >= 0 && note < static_cast<int>(entries.size()) ? &entries[static_cast<std::size_t>(note)]
-                                                                                 : nullptr;
-    };
-    h.hitCount = [hits] { return hits() ? static_cast<int>(hits()->size()) : 0; };
-    h.hitNote = [hits](int hit) {
-        const auto* list = hits();
-        return list && hit >= 0 && hit < static_cast<int>(list->size()) ? (*list)[static_cast<std::size_t>(hit)] : -1;
-    };
-    h.noteSubject = [entry](int note) { return entry(note) ? notes::CachedSubjectOf(*entry(note)) : std::string(); };
-    h.noteFolderName = [entry](int note) {
-        if (!entry(note)) return std::string();
-        const auto& set = notes::TheNotes().book.set;
-        const int folder = notes::FindFolderById(set, entry(note)->folderId);
-        return folder < 0 ? std::string() : set.folders[static_cast<std::size_t>(folder)].name;
-    };
-    h.selectNoteListRow = [hits](HWND, int row, int) {
-        if (!hits() || row < 0 || row >= static_cast<int>(hits()->size())) return 0;
-        notes::TheNoteSearch().hits.cursor = row;
-        notes::ShowSearchHit(row, true);
-        return 1;
-    };
-}
-
-}  // namespace
 
 void InstallNotesServices(NeighbourServices& s)
 {
-    InstallNotesHitHooks();
+    notes::InstallNoteHitHooks();
     auto keep = s;  // the answers without a notes book
     s.querySaveNotes = [keep](int answer) { return NotesRun() ? notes::QuerySaveNotesInView(answer) : keep.querySaveNotes(answer); };
     s.noteCount = [keep] { return NotesRun() ? notes::GetNoteCount() : keep.noteCount(); };

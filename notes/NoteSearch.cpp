@@ -5,6 +5,8 @@
 #include "platform/rtf/TextFind.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace notes {
 
@@ -81,6 +83,63 @@ const NoteTexts* NoteTextCache::TextsOf(NoteStreamReader& reader, const NoteInde
   return &cached.texts;
 }
 
+namespace {
+
+// Runs fn(0) ... fn(n - 1) on up to eight threads (the calls must be independent).
+template <typename Fn>
+void ForEachOnThreads(std::size_t n, Fn fn) {
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < n; i = next++) fn(i);
+  };
+  std::vector<std::thread> threads;
+  for (unsigned t = 1; t < workers && n > 16; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+}
+
+}  // namespace
+
+void NoteTextCache::Fill(NoteStreamReader& reader, const std::vector<const NoteIndexEntry*>& entries) {
+  struct Job {
+    const NoteIndexEntry* entry;
+    std::string subject, body;
+    NoteTexts texts;
+  };
+  std::vector<Job> jobs;
+  for (const NoteIndexEntry* e : entries) {
+    auto it = texts_.find(e->identity);
+    if (it != texts_.end() && it->second.offset == e->offset && it->second.inWorking == (e->flags & kEntryInWorkingFile) &&
+        it->second.subjectLength == e->subjectLength && it->second.bodyLength == e->bodyLength)
+      continue;
+    jobs.push_back(Job{e, {}, {}, {}});
+  }
+  if (jobs.empty()) return;
+  // Reading in the order of the records keeps the file reads sequential.
+  std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+    return std::pair(a.entry->flags & kEntryInWorkingFile, a.entry->offset) < std::pair(b.entry->flags & kEntryInWorkingFile, b.entry->offset);
+  });
+  std::vector<char> readable(jobs.size(), 0);
+  for (std::size_t i = 0; i < jobs.size(); ++i) readable[i] = reader.Read(*jobs[i].entry, jobs[i].subject, jobs[i].body);
+  // Taking the text out of the rich text is the costly part; each note is independent.
+  ForEachOnThreads(jobs.size(), [&](std::size_t i) {
+    if (!readable[i]) return;
+    jobs[i].texts = NoteTexts{NoteStreamText(jobs[i].subject), NoteStreamText(jobs[i].body)};
+    std::string().swap(jobs[i].body);
+  });
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (!readable[i]) continue;
+    const NoteIndexEntry& e = *jobs[i].entry;
+    Cached& cached = texts_[e.identity];
+    cached.offset = e.offset;
+    cached.inWorking = e.flags & kEntryInWorkingFile;
+    cached.subjectLength = e.subjectLength;
+    cached.bodyLength = e.bodyLength;
+    cached.texts = std::move(jobs[i].texts);
+  }
+}
+
 int FindInText(const QString& text, const std::string& pattern, std::uint16_t flags) {
   return rtf::FindTextIn(text, QString::fromUtf8(pattern), 0, static_cast<int>(text.size()), false, RuleOf(flags));
 }
@@ -119,12 +178,27 @@ std::vector<int> SearchNotes(const NotesBook& book, const NoteSearchRequest& req
   } else {
     folders = request.folders;
   }
+  std::vector<int> order;
   for (int folder : folders) {
     if (folder < 0 || folder >= static_cast<int>(book.set.folders.size())) continue;
     const std::int16_t id = book.set.folders[static_cast<std::size_t>(folder)].id;
     for (int i = 0; i < static_cast<int>(entries.size()); ++i)
-      if (entries[static_cast<std::size_t>(i)].folderId == id) test(i);
+      if (entries[static_cast<std::size_t>(i)].folderId == id) order.push_back(i);
   }
+  std::vector<const NoteIndexEntry*> wanted;
+  wanted.reserve(order.size());
+  for (int i : order) wanted.push_back(&entries[static_cast<std::size_t>(i)]);
+  cache.Fill(reader, wanted);
+  // The texts are all in the cache now: the notes are tested side by side, the hits kept in order.
+  std::vector<const NoteTexts*> texts;
+  texts.reserve(order.size());
+  for (int i : order) texts.push_back(cache.TextsOf(reader, entries[static_cast<std::size_t>(i)]));
+  std::vector<char> matched(order.size(), 0);
+  ForEachOnThreads(order.size(), [&](std::size_t k) {
+    matched[k] = texts[k] && NoteMatchesCriteria(*texts[k], entries[static_cast<std::size_t>(order[k])], request);
+  });
+  for (std::size_t k = 0; k < order.size(); ++k)
+    if (matched[k]) hits.push_back(order[k]);
   return hits;
 }
 

@@ -65,6 +65,9 @@ class NoteTextCache {
   const NoteTexts* TextsOf(const NotesSet& set, const NoteIndexEntry& entry);
   // The same, reading through an open reader of the set (many notes in a row).
   const NoteTexts* TextsOf(NoteStreamReader& reader, const NoteIndexEntry& entry);
+  // Reads the texts of the given notes that the cache lacks in one pass: the streams are read
+  // in file order, then their texts are taken out on several threads.
+  void Fill(NoteStreamReader& reader, const std::vector<const NoteIndexEntry*>& entries);
   void Clear() { texts_.clear(); }
 
  private:

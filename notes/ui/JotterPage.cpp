@@ -1,4 +1,6 @@
 #include "notes/ui/JotterPage.h"
+#include "notes/ui/NoteRuler.h"
+#include "notes/ui/NotesToolbar.h"
 
 #include "notes/NotesStrings.h"
 #include "notes/ui/NoteEditorProcs.h"
@@ -222,10 +224,7 @@ void SubjectResizeRequest(const REQRESIZE* request) {
   WriteSubjectHeightSetting(height);  // only a change is written: a settings write costs a sync
 }
 
-LRESULT CALLBACK NoteRulerWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  // The ruler's scale and tab stops are not drawn yet: an empty strip in the face colour.
-  return DefWindowProcA(hwnd, msg, wp, lp);
-}
+LRESULT CALLBACK NoteRulerWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return NoteRulerProc(hwnd, msg, wp, lp); }
 
 }  // namespace
 
@@ -361,6 +360,7 @@ void ShowCurrentNote() {
   v.fillingPage = false;
   SendMessageA(v.page.subject, EM_REQUESTRESIZE, 0, 0);
   RepaintLineNumbers();
+  SyncRulerWithEditor();
 }
 
 std::string PageHeaderDateText() {
@@ -474,6 +474,7 @@ LRESULT CALLBACK JotterPageWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       const NMHDR* h = reinterpret_cast<const NMHDR*>(lp);
       if (h && h->code == EN_REQUESTRESIZE && h->idFrom == kSubjectEditId)
         SubjectResizeRequest(reinterpret_cast<const REQRESIZE*>(lp));
+      if (h && h->code == EN_SELCHANGE && h->idFrom == kBodyEditId) SyncRulerWithEditor();
       return 0;
     }
     case WM_COMMAND:
@@ -481,6 +482,7 @@ LRESULT CALLBACK JotterPageWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         v.lastChangedEditor = reinterpret_cast<HWND>(lp);
         v.changeKind = 1;
       }
+      if (lp == 0 && HIWORD(wp) == 0) NotepadCommand(LOWORD(wp), 0);  // the format menus' items
       return 0;
     case WM_KILLFOCUS:
       v.focusAfter = reinterpret_cast<HWND>(wp);
@@ -504,8 +506,10 @@ LRESULT CALLBACK JotterPageWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (reinterpret_cast<HWND>(lp) == v.page.subject || reinterpret_cast<HWND>(lp) == v.page.body)
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
       break;
-    case WM_DRAWITEM: case WM_MEASUREITEM:
-      return 1;
+    case WM_DRAWITEM:
+      return DrawNotesMenuItem(lp) ? 1 : 0;
+    case WM_MEASUREITEM:
+      return MeasureNotesMenuItem(lp) ? 1 : 0;
     default:
       break;
   }

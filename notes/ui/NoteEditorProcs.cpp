@@ -1,4 +1,5 @@
 #include "notes/ui/NoteEditorProcs.h"
+#include "notes/ui/NotesToolbar.h"
 
 #include "notes/ui/JotterPage.h"
 #include "notes/ui/NotesBookWindow.h"
@@ -72,6 +73,9 @@ LRESULT CALLBACK JPSubjectWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_SETFOCUS:
       v.lastFocusedEditor = hwnd;
+      UpdateStyleButtons(hwnd);
+      EnableBulletButton(false);
+      SetAlignmentButtons(4137);
       return PassSubject(hwnd, msg, wp, lp);
     case WM_SETTEXT: case EM_REPLACESEL: case EM_UNDO: case WM_CUT: case WM_PASTE: {
       const LRESULT r = PassSubject(hwnd, msg, wp, lp);
@@ -129,6 +133,8 @@ LRESULT CALLBACK JPEditWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_SETFOCUS:
       v.lastFocusedEditor = hwnd;
+      UpdateStyleButtons(hwnd);
+      EnableBulletButton(true);
       return PassBody(hwnd, msg, wp, lp);
     case WM_VSCROLL: case WM_MOUSEWHEEL: {
       const BodyLines before = LinesOf(hwnd);

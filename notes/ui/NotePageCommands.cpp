@@ -1,4 +1,7 @@
 #include "notes/ui/NotePageCommands.h"
+#include "notes/ui/NoteToolsCommands.h"
+#include "notes/ui/NoteRuler.h"
+#include "notes/ui/NotesToolbar.h"
 
 #include "notes/NotesStrings.h"
 #include "notes/ui/JotterPage.h"
@@ -87,7 +90,9 @@ int ToggleRowMark(int row) {
   return (b.set.entries[at].flags & kEntryMarked) ? 1 : 0;
 }
 
-LRESULT SetParagraphFormat(HWND editor, DWORD field, LONG value) {
+namespace {
+
+LRESULT WriteParagraphField(HWND editor, DWORD field, LONG value) {
   if (field == PFM_NUMBERING) return ToggleBullets(editor);
   PARAFORMAT pf{};
   pf.cbSize = sizeof pf;
@@ -104,6 +109,14 @@ LRESULT SetParagraphFormat(HWND editor, DWORD field, LONG value) {
   return SendMessageA(editor, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
 }
 
+}  // namespace
+
+LRESULT SetParagraphFormat(HWND editor, DWORD field, LONG value) {
+  const LRESULT written = WriteParagraphField(editor, field, value);
+  SyncRulerWithEditor();  // the ruler shows the paragraph's new indents
+  return written;
+}
+
 int NoteFormatCommand(UINT command) {
   NotesView& v = TheNotes();
   HWND focus = GetFocus();
@@ -112,13 +125,13 @@ int NoteFormatCommand(UINT command) {
     return 0;
   }
   switch (command) {
-    case 4133: ToggleCharEffect(focus, CFE_BOLD); break;
-    case 4134: ToggleCharEffect(focus, CFE_ITALIC); break;
-    case 4135: ToggleCharEffect(focus, CFE_UNDERLINE); break;
+    case 4133: ToggleCharEffect(focus, CFE_BOLD), UpdateStyleButtons(focus); break;
+    case 4134: ToggleCharEffect(focus, CFE_ITALIC), UpdateStyleButtons(focus); break;
+    case 4135: ToggleCharEffect(focus, CFE_UNDERLINE), UpdateStyleButtons(focus); break;
     case 4136: ToggleCharEffect(focus, CFE_STRIKEOUT); break;
-    case 4137: SetParagraphFormat(focus, PFM_ALIGNMENT, PFA_LEFT); break;
-    case 4138: SetParagraphFormat(focus, PFM_ALIGNMENT, PFA_CENTER); break;
-    case 4139: SetParagraphFormat(focus, PFM_ALIGNMENT, PFA_RIGHT); break;
+    case 4137: SetParagraphFormat(focus, PFM_ALIGNMENT, PFA_LEFT), SetAlignmentButtons(command); break;
+    case 4138: SetParagraphFormat(focus, PFM_ALIGNMENT, PFA_CENTER), SetAlignmentButtons(command); break;
+    case 4139: SetParagraphFormat(focus, PFM_ALIGNMENT, PFA_RIGHT), SetAlignmentButtons(command); break;
     case 4140:
       if (focus == v.page.body) SetParagraphFormat(focus, PFM_NUMBERING, 0);
       break;
@@ -128,7 +141,7 @@ int NoteFormatCommand(UINT command) {
       InvalidateRect(v.pageWindow, nullptr, TRUE);
       break;
     default:
-      // The ruler, tab stop and paragraph boxes, the font box and the format menus come later.
+      if (NoteToolsFormatCommand(focus, command)) break;
       MessageBeep(0);
       return 0;
   }

@@ -1,4 +1,5 @@
 #include "notes/ui/NoteReplaceDialog.h"
+#include "notes/ui/FloatingNotepad.h"
 
 #include "notes/NotesStrings.h"
 #include "notes/ui/JotterPage.h"
@@ -425,6 +426,7 @@ int RunMessageFilter(MSG* msg) {
 
 void CloseNoteTools() {
   CloseSearchReplaceDialog();
+  CloseNotepadWindow(true);
   if (IsWindow(TheNoteSearch().dialog)) SendMessageA(TheNoteSearch().dialog, WM_COMMAND, IDCANCEL, 0);
 }
 

@@ -9,6 +9,7 @@
 #include "notes/ui/NoteEditorServices.h"
 #include "notes/ui/NotePageCommands.h"
 #include "notes/ui/NoteSortDialog.h"
+#include "notes/ui/NoteToolsCommands.h"
 #include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NotesFileCommands.h"
 #include "notes/ui/NotesView.h"
@@ -203,6 +204,7 @@ int NotepadCommand(UINT command, LPARAM lParam) {
   NotesView& v = TheNotes();
   if (!v.bookWindow) return 0;
   if (command >= 114 && command <= 117) return OpenRecentNotesFile(command), 1;
+  if (NoteToolsCommand(command, lParam)) return 1;
   switch (command) {
     case 4000: NewNotesFile(); return 1;
     case 4001: OpenOrSaveNotesAs(true, true); return 1;

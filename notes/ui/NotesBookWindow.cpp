@@ -2,9 +2,12 @@
 
 #include "notes/ui/JotterPage.h"
 #include "notes/ui/NoteEditorProcs.h"
+#include "notes/ui/NoteFolderDialogs.h"
+#include "notes/ui/NoteLookFor.h"
 #include "notes/ui/NotePageCommands.h"
 #include "notes/ui/NotepadCommands.h"
 #include "notes/ui/NotesFileCommands.h"
+#include "notes/ui/NotesToolbar.h"
 #include "notes/ui/NotesView.h"
 #include "platform/win/Controls.h"
 
@@ -30,10 +33,30 @@ void LayOutBook(HWND book) {
   GetClientRect(book, &rc);
   if (IsRectEmpty(&rc)) return;
   const int width = rc.right - rc.left;
-  const int listWidth = std::max(kMinListWidth, width * 35 / 100);
-  const int top = rc.top + kMargin, bottom = rc.bottom - kTabHeight - kMargin;
-  MoveWindow(v.list, rc.left + kMargin, top, listWidth, std::max(0, bottom - top), TRUE);
-  const int pageLeft = rc.left + kMargin + listWidth + kMargin;
+  int top = rc.top + kMargin;
+  if (HWND toolbar = NotesToolbar()) {
+    // The toolbar strip runs over the book's top; the page and the list start below it.
+    if (IsNotesToolbarShown()) {
+      MoveWindow(toolbar, rc.left + kMargin, top, std::max(0, width - 2 * kMargin), kNotesToolbarHeight, TRUE);
+      top += kNotesToolbarHeight + 2;
+    }
+  }
+  const int bottom = rc.bottom - kTabHeight - kMargin;
+  const bool fullPage = IsNotesFullPage();
+  const int listWidth = fullPage ? 0 : std::max(kMinListWidth, width * 35 / 100);
+  ShowWindow(v.list, fullPage ? SW_HIDE : SW_SHOW);
+  int listTop = top;
+  if (HWND lookFor = NoteLookForEdit()) {
+    // The look-for strip over the list: its label, then the box.
+    constexpr int kStrip = 22, kLabel = 60;
+    for (HWND w : {lookFor, NoteLookForLabel()})
+      if (w) ShowWindow(w, fullPage ? SW_HIDE : SW_SHOW);
+    if (HWND label = NoteLookForLabel()) MoveWindow(label, rc.left + kMargin, top + 4, kLabel, kStrip - 4, TRUE);
+    MoveWindow(lookFor, rc.left + kMargin + kLabel, top, std::max(0, listWidth - kLabel), kStrip, TRUE);
+    listTop += kStrip + 4;
+  }
+  if (!fullPage) MoveWindow(v.list, rc.left + kMargin, listTop, listWidth, std::max(0, bottom - listTop), TRUE);
+  const int pageLeft = rc.left + kMargin + (fullPage ? 0 : listWidth + kMargin);
   MoveWindow(v.pageWindow, pageLeft, top, std::max(0, static_cast<int>(rc.right) - kMargin - pageLeft),
              std::max(0, bottom - top), TRUE);
   MoveWindow(v.tabs, rc.left + kMargin, bottom, std::max(0, width - 2 * kMargin), kTabHeight, TRUE);
@@ -228,6 +251,13 @@ LRESULT CALLBACK FolderTabsWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       else NotepadCommand(4107, index);
       return 0;
     }
+    case WM_RBUTTONDOWN: {
+      // The folder of the tab is shown, then its rename box opens.
+      const int index = FolderTabAt(POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});
+      if (index < 0 || !SwitchNoteFolder(index, true)) return 0;
+      FolderEditCommand(4052, FolderIndexToRow(TheNotes().book.set.folders, index));
+      return 0;
+    }
     default:
       break;
   }
@@ -243,7 +273,9 @@ LRESULT CALLBACK NotesBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kNoteListId)), v.instance, nullptr);
       v.tabs = CreateWindowExA(0, kTabsClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, hwnd,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFolderTabsId)), v.instance, nullptr);
-      if (!v.list || !v.tabs || !CreateJotterPage(v.instance, hwnd) || !v.pageWindow) return -1;
+      if (!v.list || !v.tabs || !CreateJotterPage(v.instance, hwnd) || !v.pageWindow || !CreateNotesToolbar(hwnd) ||
+          !CreateNoteLookFor(hwnd))
+        return -1;
       ShowWindow(v.pageWindow, SW_SHOW);
       OpenLastNotes();
       return 0;
@@ -254,6 +286,15 @@ LRESULT CALLBACK NotesBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_SETFOCUS:
       FocusPageEdit(v.focusAfter);
+      return 0;
+    case WM_NOTIFY:
+      return NotesToolbarNotify(lp);
+    case WM_COMMAND:
+      // The toolbar's buttons: the main window's commands, or the notes' own without one.
+      if (reinterpret_cast<HWND>(lp) == NotesToolbar()) {
+        if (v.commandTarget) PostMessageA(v.commandTarget, WM_COMMAND, LOWORD(wp), 0);
+        else NotepadCommand(LOWORD(wp), 0);
+      }
       return 0;
     case WM_SHOWWINDOW:
       SendMessageA(v.pageWindow, WM_SETREDRAW, wp, 0);

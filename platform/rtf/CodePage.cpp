@@ -138,9 +138,18 @@ bool CodePage::Build() {
 const CodePage* CodePage::Get(int codePage) {
   static CodePageCache cache;
   if (codePage == kCodePageUtf8) return nullptr;
+  // Readers ask for the same page run after run, on several threads at once: each thread keeps
+  // its last answer (pages live as long as the program) and skips the shared cache's lock.
+  thread_local int lastAsked = kCodePageUtf8;
+  thread_local const CodePage* lastPage = nullptr;
+  if (codePage == lastAsked) return lastPage;
+  const int asked = codePage;
   if (!IsKnownCodePage(codePage)) codePage = kCodePageWestern;
-  if (const CodePage* page = cache.Find(codePage)) return page;
-  return cache.Find(kCodePageWestern);
+  const CodePage* page = cache.Find(codePage);
+  if (!page) page = cache.Find(kCodePageWestern);
+  lastAsked = asked;
+  lastPage = page;
+  return page;
 }
 
 void CodePage::Decode(const char* bytes, std::size_t len, QString& out) const {

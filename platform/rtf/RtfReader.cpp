@@ -549,7 +549,7 @@ void Reader::FlushBytes() {
   if (target) {
     if (text_ && !mayNeedMapping_)
       mayNeedMapping_ = page == kCodePageUtf8 || CodePage::Get(page)->IsDoubleByte() ||
-                        bytes_.find_first_of(std::string_view("\r\0", 2)) != std::string::npos;
+                        std::any_of(bytes_.begin(), bytes_.end(), [](char c) { return c == '\r' || c == '\0'; });
     if (page == kCodePageUtf8) {
       target->append(QString::fromUtf8(bytes_.data(), static_cast<qsizetype>(bytes_.size())));
     } else {

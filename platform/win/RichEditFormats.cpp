@@ -67,7 +67,9 @@ void MergeCharFormat(const CHARFORMATA& cf, QTextCharFormat& f) {
       f.setProperty(rtf::kPropAutoColor, true);
       f.clearForeground();
     } else {
-      f.clearProperty(rtf::kPropAutoColor);
+      // Set, not cleared: a cleared property would leave the text's automatic colour in place
+      // when the change is merged into it.
+      f.setProperty(rtf::kPropAutoColor, false);
       f.setForeground(QColor(GetRValue(cf.crTextColor), GetGValue(cf.crTextColor), GetBValue(cf.crTextColor)));
     }
   }

@@ -49,6 +49,24 @@ TEST(RichEditFormats, CharFormatRoundTrips) {
   EXPECT_STREQ(out.szFaceName, "Courier New");
 }
 
+TEST(RichEditFormats, AColourMergedOverAutomaticColourTextTakes) {
+  QTextCharFormat text;
+  CHARFORMATA automatic{};
+  automatic.dwMask = CFM_COLOR;
+  automatic.dwEffects = CFE_AUTOCOLOR;
+  hv::MergeCharFormat(automatic, text);
+  CHARFORMATA red{};
+  red.dwMask = CFM_COLOR;
+  red.crTextColor = RGB(255, 0, 0);
+  QTextCharFormat change;
+  hv::MergeCharFormat(red, change);
+  text.merge(change);  // as a selection's change lands on its text
+  CHARFORMATA out{};
+  hv::FillCharFormat(text, out);
+  EXPECT_FALSE(out.dwEffects & CFE_AUTOCOLOR);
+  EXPECT_EQ(out.crTextColor, RGB(255, 0, 0));
+}
+
 TEST(RichEditFormats, AgreeingFieldsOfASelection) {
   QTextCharFormat a;
   a.setFontWeight(QFont::Bold);

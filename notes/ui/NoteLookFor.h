@@ -1,0 +1,22 @@
+// The notes book's look-for box: a subject typed there and Enter finds the current folder's
+// notes whose subject holds it (made on or before today), shows the first and lists them in
+// the floating Notepad. The box's keys also step through the list, the pages and the folders.
+#pragma once
+
+#include "platform/win/Windows.h"
+
+namespace notes {
+
+inline constexpr int kLookForEditId = 1001;
+inline constexpr int kLookForTextLimit = 47;
+
+// The label and the box as children of the book; the box, or null.
+HWND CreateNoteLookFor(HWND book);
+HWND NoteLookForEdit();
+// The label's width in pixels (the book lays the strip out).
+HWND NoteLookForLabel();
+// Enter in the box: 1 when notes were found.
+int LookForNotes(HWND edit);
+LRESULT CALLBACK NoteLookForWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+}  // namespace notes
