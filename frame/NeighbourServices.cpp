@@ -27,6 +27,7 @@
 #include "frame/MessageBoxes.h"
 #include "frame/MenuEnabling.h"
 #include "frame/NotesViewHost.h"
+#include "frame/NotesToolsHost.h"
 #include "frame/Menus.h"
 #include "frame/OrganiserFrame.h"
 #include "frame/TabStrip.h"
@@ -691,8 +692,8 @@ HWND BookToolbar(HWND book)
 HWND NotesLookUpEdit() { return Neighbours().windowOf("NotesLookUpEdit", nullptr); }
 HWND FloatingNotepadWindow() { return Neighbours().windowOf("FloatingNotepad", nullptr); }
 int ShowNoteFontsDialog(HWND mainWindow) { return Service("ShowNoteFontsDialog", ArgOf(mainWindow), 0); }
-int RunRegisteredProgram(const char* text) { return Service("RunRegisteredProgram", reinterpret_cast<LPARAM>(text), 0); }
-int NewNoteFromTemplate(int ask) { return Service("NewNoteFromTemplate", ask, 0); }
+int RunRegisteredProgram(const char* text) { return Service("RunRegisteredProgram", reinterpret_cast<LPARAM>(text), StartRegisteredProgram(text)); }
+int NewNoteFromTemplate(int ask) { return Service("NewNoteFromTemplate", ask, RunNewNoteFromTemplate(ask)); }
 
 int CheckCalendarFile(HWND owner)
 {

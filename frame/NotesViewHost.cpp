@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/FrameState.h"
+#include "frame/NotesToolsHost.h"
 #include "frame/Help.h"
 #include "frame/Menus.h"
 #include "frame/TabStrip.h"
@@ -79,6 +80,7 @@ void InstallNotesHitHooks() {
 void InstallNotesServices(NeighbourServices& s)
 {
     InstallNotesHitHooks();
+    InstallNotesTools();
     auto keep = s;  // the answers without a notes book
     s.querySaveNotes = [keep](int answer) { return NotesRun() ? notes::QuerySaveNotesInView(answer) : keep.querySaveNotes(answer); };
     s.noteCount = [keep] { return NotesRun() ? notes::GetNoteCount() : keep.noteCount(); };

@@ -37,7 +37,6 @@ enum NotesToolStringId : unsigned {
   kStrTemplateAsk = RID_STRING(2404),
   kStrTemplatePattern = RID_STRING(2405),
   kStrTemplateCaret = RID_STRING(2409),
-  kStrDefaultFace = RID_STRING(1030),
   // Messages of these tools beside the ones above.
   kMsgImportFailed = RID_STRING(2560),             // %1: the file, %2: the reason
   kStrImportNulByte = RID_STRING(2561),

@@ -11,6 +11,7 @@
 #include "notes/ui/NoteSortDialog.h"
 #include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NotesFileCommands.h"
+#include "notes/ui/NotesTools.h"
 #include "notes/ui/NotesView.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/ResourceIds.h"
@@ -239,6 +240,7 @@ int NotepadCommand(UINT command, LPARAM lParam) {
     NoteFormatCommand(command);
     return 1;
   }
+  if (IsNotesToolCommand(command)) return NotesToolCommand(command);
   if (IsLaterCommand(command)) {
     MessageBeep(0);
     return 1;
