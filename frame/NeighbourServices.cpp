@@ -30,6 +30,7 @@
 #include "notes/ui/FloatingNotepad.h"
 #include "notes/ui/NoteLookFor.h"
 #include "notes/ui/NotesToolbar.h"
+#include "frame/NotesToolsHost.h"
 #include "frame/Menus.h"
 #include "frame/OrganiserFrame.h"
 #include "frame/TabStrip.h"
@@ -715,8 +716,8 @@ HWND FloatingNotepadWindow()
     return notes::FloatingNotepadWindow();
 }
 int ShowNoteFontsDialog(HWND mainWindow) { return Service("ShowNoteFontsDialog", ArgOf(mainWindow), 0); }
-int RunRegisteredProgram(const char* text) { return Service("RunRegisteredProgram", reinterpret_cast<LPARAM>(text), 0); }
-int NewNoteFromTemplate(int ask) { return Service("NewNoteFromTemplate", ask, 0); }
+int RunRegisteredProgram(const char* text) { return Service("RunRegisteredProgram", reinterpret_cast<LPARAM>(text), StartRegisteredProgram(text)); }
+int NewNoteFromTemplate(int ask) { return Service("NewNoteFromTemplate", ask, RunNewNoteFromTemplate(ask)); }
 
 int CheckCalendarFile(HWND owner)
 {

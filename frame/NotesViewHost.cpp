@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/FrameState.h"
+#include "frame/NotesToolsHost.h"
 #include "frame/Help.h"
 #include "frame/Menus.h"
 #include "frame/TabStrip.h"
@@ -47,6 +48,7 @@ void PlaceNotesBook(HWND page)
 void InstallNotesServices(NeighbourServices& s)
 {
     notes::InstallNoteHitHooks();
+    InstallNotesTools();
     auto keep = s;  // the answers without a notes book
     s.querySaveNotes = [keep](int answer) { return NotesRun() ? notes::QuerySaveNotesInView(answer) : keep.querySaveNotes(answer); };
     s.noteCount = [keep] { return NotesRun() ? notes::GetNoteCount() : keep.noteCount(); };

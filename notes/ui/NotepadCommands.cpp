@@ -12,6 +12,7 @@
 #include "notes/ui/NoteToolsCommands.h"
 #include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NotesFileCommands.h"
+#include "notes/ui/NotesTools.h"
 #include "notes/ui/NotesView.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/ResourceIds.h"
@@ -241,6 +242,7 @@ int NotepadCommand(UINT command, LPARAM lParam) {
     NoteFormatCommand(command);
     return 1;
   }
+  if (IsNotesToolCommand(command)) return NotesToolCommand(command);
   if (IsLaterCommand(command)) {
     MessageBeep(0);
     return 1;

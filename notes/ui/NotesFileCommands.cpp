@@ -10,6 +10,7 @@
 #include "notes/ui/NotepadCommands.h"
 #include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NotesSettings.h"
+#include "notes/ui/NotesTools.h"
 #include "notes/ui/NotesView.h"
 #include "platform/sys/File.h"
 #include "platform/sys/Paths.h"
@@ -165,12 +166,12 @@ int OpenOrSaveNotesAs(bool open, bool ask) {
       CheckEmptyFolderPage();
       return 1;
     }
-    if (IsTextFileName(chosen)) {
-      // Importing text files as notes is not here yet.
-      ShowNotesMessage(kMsgCannotOpenNotes, chosen, MB_ICONWARNING | MB_OK);
-      return 0;
-    }
+    if (IsTextFileName(chosen)) return ImportTextFileByOpen(chosen, true) > 0;
     const std::string name = FolderListName(chosen);
+    if (OpenOldNotesByName(name)) {
+      CheckEmptyFolderPage();
+      return 1;
+    }
     const std::string old = v.book.set.name;
     if (ShowNotesSet(name) && !IsSameNotesFile(old, name)) DeleteWorkingNotesFiles(old);
     CheckEmptyFolderPage();
@@ -182,6 +183,10 @@ int OpenOrSaveNotesAs(bool open, bool ask) {
     const std::string name = FolderListName(AskSaveName(initial));
     if (name.empty()) return 0;
     initial = name;
+    if (const int older = SaveNotesInOldFormatByName(name); older != 0) {
+      CheckEmptyFolderPage();
+      return older > 0 ? 1 : 0;
+    }
     if (!HasNotesExtension(name)) {
       ShowNotesMessage(kMsgCannotOpenNotes, name, MB_ICONWARNING | MB_OK);
       continue;

@@ -1,0 +1,101 @@
+#include "frame/NotesToolsHost.h"
+
+#include "cardfile/CardIndex.h"
+#include "cardfile/CardfileState.h"
+#include "cardfile/WorkingFile.h"
+#include "cardfile/ui/CardListSelection.h"
+#include "frame/DataFolder.h"
+#include "frame/DesktopOpener.h"
+#include "notes/NoteMail.h"
+#include "notes/NotesToolStrings.h"
+#include "notes/ui/NotesBookWindow.h"
+#include "notes/ui/NotesTools.h"
+#include "platform/sys/CodePage.h"
+
+#include <algorithm>
+
+namespace frame {
+
+namespace {
+
+std::string Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::string FieldNamesOfOpenCardfile() {
+  std::string names;
+  card::ReadFieldNames(card::OpenCardfile(), names);
+  return names;
+}
+
+std::string CardText(int card) {
+  const card::OpenCardfileState& st = card::OpenCardfile();
+  if (card < 0 || card >= st.CardCount()) return {};
+  card::CardBody body;
+  if (card::ReadCardRecord(st, card == st.currentCard ? st.currentEntry : st.index[static_cast<std::size_t>(card)], body) <= 0)
+    return {};
+  return body.text;
+}
+
+std::vector<std::string> CardRecipients() {
+  const card::OpenCardfileState& st = card::OpenCardfile();
+  if (!st.hasCards) return {};
+  const int line = EmailFieldLine(FieldNamesOfOpenCardfile(), st.fieldCount, notes::NotesString(notes::kStrEmailFieldName));
+  if (line < 0) return {};
+  std::vector<int> selected = card::CardSelection().Rows();
+  std::sort(selected.begin(), selected.end());
+  std::vector<std::string> to;
+  const std::string format = notes::NotesString(notes::kStrRecipientFormat);
+  for (int card : notes::CardsToMail(selected, st.currentCard)) {
+    const std::string address = Trim(card::GetTextLine(CardText(card), line).substr(0, 260));
+    if (address.empty()) continue;
+    std::string name = format;
+    const std::size_t at = name.find("%1");
+    to.push_back(at == std::string::npos ? address : name.replace(at, 2, address));
+  }
+  return to;
+}
+
+notes::MergeValues CurrentCardValues() {
+  notes::MergeValues values;
+  const card::OpenCardfileState& st = card::OpenCardfile();
+  if (!st.hasCards) return values;
+  const std::string names = FieldNamesOfOpenCardfile();
+  const std::string text = CardText(st.currentCard);
+  const int fields = st.fieldCount;
+  values.field = [names, text, fields](const QString& name) -> std::optional<QString> {
+    const QByteArray utf8 = name.toUtf8();
+    const int n = card::FindFieldIndex(names, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), fields);
+    if (n < 0) return std::nullopt;
+    return QString::fromUtf8(Trim(card::GetTextLine(text, n).substr(0, 514)));
+  };
+  return values;
+}
+
+}  // namespace
+
+int EmailFieldLine(std::string_view fieldNames, int fieldCount, std::string_view name) {
+  const int n = card::FindFieldIndex(fieldNames, name, fieldCount);
+  if (n >= 0) return n;
+  const std::string text = sys::FoldCaseUtf8(fieldNames);
+  const std::size_t at = text.find(sys::FoldCaseUtf8(name));
+  if (at == std::string::npos || name.empty()) return -1;
+  return static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+void InstallNotesTools() {
+  notes::SetMailSender([](const std::string& url) { return OpenWithDesktop(url); });
+  notes::SetMessengerStarter(
+      [](const std::string& path, const std::vector<std::string>& arguments) { return StartProgram(path, arguments); });
+  notes::NotesToolHooks& h = notes::TheNotesToolHooks();
+  h.cardRecipients = CardRecipients;
+  h.currentCardValues = CurrentCardValues;
+}
+
+int StartRegisteredProgram(const char* file) { return notes::StartMessengerCommand(file); }
+
+int RunNewNoteFromTemplate(int reuse) { return notes::NoteBookWindow() ? notes::NewNoteFromTemplate(reuse) : 0; }
+
+}  // namespace frame

@@ -1,0 +1,728 @@
+#include "notes/ui/NotesTools.h"
+
+#include "notes/NoteImport.h"
+#include "notes/NoteMail.h"
+#include "notes/NoteTemplates.h"
+#include "notes/NotesFileName.h"
+#include "notes/NotesToolStrings.h"
+#include "notes/OldNotesFormat.h"
+#include "notes/ui/JotterPage.h"
+#include "notes/ui/NoteEditorStreams.h"
+#include "notes/ui/NotePageCommands.h"
+#include "notes/ui/NoteSearchDialog.h"
+#include "notes/ui/NotepadCommands.h"
+#include "notes/ui/NotesBookWindow.h"
+#include "notes/ui/NotesFileCommands.h"
+#include "notes/ui/NotesSettings.h"
+#include "notes/ui/NotesView.h"
+#include "platform/maker/IntlSettings.h"
+#include "platform/maker/KTime.h"
+#include "platform/maker/ui/DateControls.h"
+#include "platform/sys/File.h"
+#include "platform/sys/Modules.h"
+#include "platform/sys/Paths.h"
+#include "platform/sys/ResourceIds.h"
+#include "platform/win/Controls.h"
+#include "platform/win/Dialogs.h"
+#include "platform/win/RichEdit.h"
+#include "platform/rtf/RtfWriter.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QTime>
+
+#include <algorithm>
+
+namespace notes {
+
+namespace {
+
+HINSTANCE Texts() {
+  static HINSTANCE library = LoadLibraryA("uitext.dll");
+  return library;
+}
+
+HWND Owner() {
+  HWND owner = TheNotes().bookWindow;
+  while (owner && GetParent(owner)) owner = GetParent(owner);
+  return owner;
+}
+
+INT_PTR RunDialog(int id, DLGPROC proc, LPARAM param) {
+  if (TheNotesToolHooks().dialog) return TheNotesToolHooks().dialog(id, param);
+  return DialogBoxParamA(Texts(), MAKEINTRESOURCEA(id), Owner(), proc, param);
+}
+
+void Help(int topic) {
+  if (TheNotes().ask.showHelp) TheNotes().ask.showHelp(topic);
+}
+
+// A message whose text is already made.
+int ShowText(const std::string& text, UINT flags) {
+  NotesView& v = TheNotes();
+  if (v.ask.message) return v.ask.message(text, flags);
+  return MessageBoxA(Owner(), text.c_str(), NotesString(RID_STRING(2285)).c_str(), flags);
+}
+
+std::string Fill(unsigned id, const std::string& one, const std::string& two = {}) {
+  std::string text = NotesString(id);
+  if (auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, one);
+  if (auto at = text.find("%2"); at != std::string::npos) text.replace(at, 2, two);
+  return text;
+}
+
+std::string ItemText(HWND dialog, int id) {
+  char buffer[1024] = {};
+  GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
+  return buffer;
+}
+
+bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  std::size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  return s.substr(i);
+}
+
+std::string AskOpen(unsigned title) {
+  if (TheNotesToolHooks().openName) return TheNotesToolHooks().openName(title, {});
+  if (TheNotes().ask.openName) return TheNotes().ask.openName();
+  return {};
+}
+
+std::string AskSave(unsigned title, const std::string& proposed) {
+  if (TheNotesToolHooks().saveName) return TheNotesToolHooks().saveName(title, proposed);
+  if (TheNotes().ask.saveName) return TheNotes().ask.saveName(proposed);
+  return {};
+}
+
+// The notebook changed under the page: show it afresh.
+void RefreshNotebook() {
+  NotesView& v = TheNotes();
+  ForgetNoteSearch();
+  RebuildFolderTabs();
+  ShowCurrentNote();
+  RepaintNoteList();
+  RepaintPageHeader(v.pageWindow);
+}
+
+bool ConfirmReplaceOld() { return ShowText(NotesString(kQuestionReplaceOldFiles), MB_YESNO | MB_ICONQUESTION) == IDYES; }
+
+std::string SettingText(unsigned key) {
+  char buffer[1024] = {};
+  IntlReadStringSetting(Texts(), RID_STRING(2285), key, buffer, sizeof buffer);
+  return buffer;
+}
+void WriteSettingText(unsigned key, const std::string& value) {
+  IntlWriteStringSetting(Texts(), RID_STRING(2285), key, value.c_str());
+}
+
+MergeValues CardValues() {
+  MergeValues values;
+  if (TheNotesToolHooks().currentCardValues) values = TheNotesToolHooks().currentCardValues();
+  values.specials.emplace_back(QString::fromUtf8(NotesString(kStrMergeToday)),
+                               QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+  values.specials.emplace_back(QString::fromUtf8(NotesString(kStrMergeNow)),
+                               QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
+  return values;
+}
+
+void ImportFiles(const std::vector<std::string>& files) {
+  NotesView& v = TheNotes();
+  ImportReport report = ImportTextFiles(v.book, files, NotesNow(), CachedSubjectReader());
+  if (report.added > 0) {
+    WriteWorkingFolderList(v.book.set);
+    v.book.blankPagePending = false;
+    RefreshNotebook();
+  }
+  for (const ImportError& e : report.errors) {
+    const std::string reason = NotesString(e.reason);
+    ShowText(e.reason == kMsgImportMissing ? Fill(kMsgNoSuchFile, e.file) : Fill(kMsgImportFailed, e.file, reason),
+             MB_ICONERROR | MB_OK);
+  }
+}
+
+int MergeNotesCommand() {
+  NotesView& v = TheNotes();
+  if (v.book.set.readOnly) return 1;
+  if (!QuerySaveNotesInView(1)) {
+    CheckEmptyFolderPage();
+    return 1;
+  }
+  if (v.book.set.name.empty()) {
+    ShowNotesMessage(kMsgMergeIntoUntitled, {}, MB_ICONERROR | MB_OK);
+    CheckEmptyFolderPage();
+    return 1;
+  }
+  const std::string chosen = Trimmed(AskOpen(kStrMergeTitle));
+  if (chosen.empty()) {
+    CheckEmptyFolderPage();
+    return 1;
+  }
+  const std::string name = sys::IsAbsolutePath(chosen) ? chosen : sys::JoinPath(sys::CurrentFolder(), chosen);
+  const MergeNotesResult r = MergeNotesFile(v.book, name, NotesNow(), CachedSubjectReader());
+  if (r.notesMerged > 0 || r.foldersAdded > 0) RefreshNotebook();
+  if (r.message) ShowNotesMessage(r.message, r.file, (r.ok ? MB_ICONWARNING : MB_ICONERROR) | MB_OK);
+  CheckEmptyFolderPage();
+  return 1;
+}
+
+int CopyNotesCommand() {
+  NotesView& v = TheNotes();
+  if (!QuerySaveNotesInView(1)) return 1;
+  CopyChoice choice;
+  if (RunDialog(RID_DIALOG(4520), CopyNotesDlgProc, reinterpret_cast<LPARAM>(&choice)) <= 0) return 1;
+  if (choice.kind == CopyKind::Matching && RunDialog(RID_DIALOG(4521), CopyCriteriaDlgProc, reinterpret_cast<LPARAM>(&choice)) <= 0)
+    return 1;
+  if (choice.kind == CopyKind::Selected)
+    choice.positions = TheNotesToolHooks().selectedNoteRows ? TheNotesToolHooks().selectedNoteRows() : std::vector<int>{};
+  if (choice.kind == CopyKind::Found) choice.positions = TheNoteSearch().hits.hits;
+  NoteTextCache cache;
+  if (!MakeNotebookFromNotes(v.book, choice, NotesNow(), cache)) {
+    ShowNotesMessage(kMsgWriteFailed, {}, MB_ICONERROR | MB_OK);
+    return 1;
+  }
+  RememberNotesFile({});
+  RefreshNotebook();
+  return 1;
+}
+
+int ImportTextFileCommand() {
+  NotesView& v = TheNotes();
+  if (v.book.set.readOnly || !CommitCurrentPage()) return 1;
+  std::vector<std::string> files;
+  if (RunDialog(RID_DIALOG(4511), ImportTextFileDlgProc, reinterpret_cast<LPARAM>(&files)) <= 0 || files.empty()) return 1;
+  ImportFiles(files);
+  return 1;
+}
+
+int SaveNoteBodyAs() {
+  NotesView& v = TheNotes();
+  const std::string path = AskSave(kStrSaveBodyTitle, ProposedBodyFileName(EditorPlainText(v.page.subject)));
+  if (path.empty()) return 0;
+  const std::string body = StreamOutNote(v.page.body);
+  if (body.empty() || !WriteExportFile(path, body)) {
+    ShowNotesMessage(kMsgWriteFailed, path, MB_ICONERROR | MB_OK);
+    return 0;
+  }
+  return 1;
+}
+
+void CopyDocumentToClipboard(const QTextDocument& doc) {
+  NotesView& v = TheNotes();
+  HWND editor = CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD | ES_MULTILINE, 0, 0, 0, 0, v.bookWindow,
+                                reinterpret_cast<HMENU>(1), nullptr, nullptr);
+  if (!editor) return;
+  SendMessageA(editor, EM_EXLIMITTEXT, 0, kMaxBodyCharacters);
+  const QByteArray rtf = rtf::WriteRtf(doc);
+  StreamInNote(editor, std::string_view(rtf.constData(), static_cast<std::size_t>(rtf.size())));
+  CHARRANGE all{0, -1};
+  SendMessageA(editor, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+  SendMessageA(editor, WM_COPY, 0, 0);
+  DestroyWindow(editor);
+}
+
+int ExportNotesCommand() {
+  NotesView& v = TheNotes();
+  if (!CommitCurrentPage()) return 1;
+  if (v.book.set.entries.empty()) {
+    CheckEmptyFolderPage();
+    MessageBeep(0);
+    return 1;
+  }
+  NoteExportRequest request;
+  if (RunDialog(RID_DIALOG(4510), NoteExportDlgProc, reinterpret_cast<LPARAM>(&request)) <= 0) {
+    CheckEmptyFolderPage();
+    return 1;
+  }
+  std::string path;
+  if (!request.toClipboard) {
+    path = AskSave(0, {});
+    if (path.empty()) return 1;
+    if (sys::ExtensionPart(sys::FileNamePart(path)).empty()) path += NotesString(kExtPlainText);
+  }
+  QTextDocument doc;
+  const std::vector<int> positions = NotesToExport(v.book, request, TheNoteSearch().hits.hits);
+  if (!BuildExportDocument(v.book.set, positions, request.withSubjects, doc)) {
+    ShowNotesMessage(kMsgWriteFailed, path, MB_ICONERROR | MB_OK);
+    return 1;
+  }
+  if (request.toClipboard) CopyDocumentToClipboard(doc);
+  else if (!WriteExportFile(path, ExportPlainText(doc)))
+    ShowNotesMessage(kMsgWriteFailed, path, MB_ICONERROR | MB_OK);
+  CheckEmptyFolderPage();
+  return 1;
+}
+
+int DeleteNotesCommand() {
+  NotesView& v = TheNotes();
+  if (v.book.set.readOnly || !CommitCurrentPage()) return 1;
+  CheckEmptyFolderPage();
+  if (GetFolderNoteCount() == 0) return 1;
+  HWND focus = GetFocus();
+  const INT_PTR r = RunDialog(RID_DIALOG(4509), DeleteNoteDlgProc, 0);
+  if (r > 0) {
+    const auto scope = static_cast<DeletionScope>(r & 0xFF);
+    std::function<bool(const NoteIndexEntry&)> confirm;
+    if (r & 0x100)
+      confirm = [](const NoteIndexEntry& e) {
+        return ShowText(Fill(RID_STRING(2570), CachedSubjectOf(e)), MB_YESNO | MB_ICONQUESTION) == IDYES;
+      };
+    const std::vector<int> rows =
+        TheNotesToolHooks().selectedNoteRows ? TheNotesToolHooks().selectedNoteRows() : std::vector<int>{};
+    if (RunNoteDeletion(v.book, scope, rows, confirm) > 0) {
+      RecountNotes(v.book);
+      v.book.currentNote = std::clamp(v.book.currentNote, v.book.rangeStart, std::max(v.book.rangeStart, v.book.rangeEnd - 1));
+      RefreshNotebook();
+    }
+  }
+  CheckEmptyFolderPage();
+  if (focus) SetFocus(focus);
+  return 1;
+}
+
+int SendNoteMail(bool toCards) {
+  NotesView& v = TheNotes();
+  MailMessage message;
+  message.subject = EditorPlainText(v.page.subject).substr(0, 255);
+  message.body = EditorPlainText(v.page.body);
+  if (toCards && TheNotesToolHooks().cardRecipients) message.to = TheNotesToolHooks().cardRecipients();
+  const MailSendResult r = SendMail(message);
+  if (r.message) ShowText(Fill(r.message, r.detail), (r.sent ? MB_ICONWARNING : MB_ICONERROR) | MB_OK);
+  return r.sent ? 1 : 0;
+}
+
+int SendByMessenger() {
+  const std::string file = WriteMessengerFile(StreamOutNote(TheNotes().page.body), kExtRichText);
+  if (file.empty()) return 0;
+  return StartMessenger(file) >= 0 ? 1 : 0;
+}
+
+int CreateNoteFromTemplateFile(const std::string& path) {
+  NotesView& v = TheNotes();
+  TemplateNote note = MakeTemplateNote(path, CardValues());
+  if (!note.ok) return 0;
+  NewNotePage();
+  StreamInNote(v.page.subject, note.subject);
+  StreamInNote(v.page.body, note.body);
+  SendMessageA(v.page.subject, EM_SETMODIFY, TRUE, 0);
+  SendMessageA(v.page.body, EM_SETMODIFY, TRUE, 0);
+  SendMessageA(v.page.body, EM_SETSEL, static_cast<WPARAM>(note.caret), note.caret);
+  CommitCurrentPage();
+  RepaintNoteList();
+  return 1;
+}
+
+// The shared parts of the dialogs that choose folders.
+void EnableFolderChoice(HWND dialog, bool on, int label) {
+  EnableWindow(GetDlgItem(dialog, 12), on);
+  EnableWindow(GetDlgItem(dialog, 318), on);
+  EnableWindow(GetDlgItem(dialog, label), on);
+}
+int SelectedFolderCount(HWND dialog) { return static_cast<int>(SendDlgItemMessageA(dialog, 12, LB_GETSELCOUNT, 0, 0)); }
+
+NoteExportRequest* g_export = nullptr;
+std::vector<std::string>* g_files = nullptr;
+CopyChoice* g_copy = nullptr;
+std::string* g_template = nullptr;
+
+void UpdateExportButtons(HWND dialog) {
+  const bool needsFolders = Checked(dialog, 351) || Checked(dialog, 353);
+  EnableWindow(GetDlgItem(dialog, IDOK), SelectedFolderCount(dialog) > 0 || !needsFolders);
+  EnableWindow(GetDlgItem(dialog, 362), SelectedFolderCount(dialog) > 0 || !needsFolders);
+}
+
+void UpdateCopyButtons(HWND dialog) {
+  const bool noFolders = Checked(dialog, 452) || Checked(dialog, 453);
+  EnableWindow(GetDlgItem(dialog, IDOK), noFolders || SelectedFolderCount(dialog) > 0);
+}
+
+}  // namespace
+
+NotesToolHooks& TheNotesToolHooks() {
+  static NotesToolHooks hooks;
+  return hooks;
+}
+
+void CenterDialog(HWND dialog) {
+  RECT r{};
+  GetWindowRect(dialog, &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  const Origin at = CenteredOrigin(GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN), w, h);
+  MoveWindow(dialog, at.x, at.y, w, h, FALSE);
+}
+
+bool IsNotesToolCommand(UINT command) {
+  switch (command) {
+    case 4002: case 4109: case 4121: case 4127: case 4163: case 4164: case 4174: case 4175: case 4185:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int NotesToolCommand(UINT command) {
+  switch (command) {
+    case 4002: return MergeNotesCommand();
+    case 4109: return DeleteNotesCommand();
+    case 4121: return ExportNotesCommand();
+    case 4127: return ImportTextFileCommand();
+    case 4163: return SendNoteMail(true) | 1;
+    case 4164: return SendNoteMail(false) | 1;
+    case 4174: return CopyNotesCommand();
+    case 4175: SaveNoteBodyAs(); return 1;
+    case 4185: SendByMessenger(); return 1;
+    default: return 0;
+  }
+}
+
+int ImportTextFileByOpen(const std::string& name, bool) {
+  if (!HasExtension(name, kExtPlainText) && !HasExtension(name, kExtRichText)) return -1;
+  if (TheNotes().book.set.readOnly) return 0;
+  ImportFiles({name});
+  return 1;
+}
+
+int OpenOldNotesByName(const std::string& name) {
+  if (!IsOldNotesName(name)) return 0;
+  NotesView& v = TheNotes();
+  NotesSet converted;
+  const OpenResult r = ConvertOldNotesSet(name, converted, NotesNow(), ConfirmReplaceOld);
+  if (r.status != OpenStatus::Ok && r.status != OpenStatus::Damaged) {
+    if (r.message) ShowNotesMessage(r.message, r.file.empty() ? name : r.file, MB_ICONWARNING | MB_OK);
+    return 1;
+  }
+  const std::string old = v.book.set.name;
+  const std::string current = CurrentNameOfOldSet(name);
+  if (ShowNotesSet(current) && !IsSameNotesFile(old, current)) DeleteWorkingNotesFiles(old);
+  return 1;
+}
+
+int SaveNotesInOldFormatByName(const std::string& name) {
+  bool refused = false;
+  const int r = SaveNotesInOldFormat(TheNotes().book.set, name, NotesNow(), [&] {
+    refused = !ConfirmReplaceOld();
+    return !refused;
+  });
+  if (r < 0 && !refused) ShowNotesMessage(kMsgWriteFailed, name, MB_ICONERROR | MB_OK);
+  return r;
+}
+
+int NewNoteFromTemplate(int reuse) {
+  if (reuse && SettingText(kStrTemplateAsk) == "0") {
+    const std::string last = SettingText(kStrTemplateLastPath);
+    if (!last.empty()) {
+      CreateNoteFromTemplateFile(last);
+      return 1;
+    }
+  }
+  if (NotesViewShown() && !CommitCurrentPage()) return 0;
+  std::string chosen;
+  if (RunDialog(RID_DIALOG(4523), NoteTemplateDlgProc, reinterpret_cast<LPARAM>(&chosen)) <= 0 || chosen.empty()) return 1;
+  if (CreateNoteFromTemplateFile(chosen)) WriteSettingText(kStrTemplateLastPath, chosen);
+  return 1;
+}
+
+int StartMessengerCommand(const char* file) { return StartMessenger(file ? file : "") >= 0 ? 1 : 0; }
+
+INT_PTR CALLBACK DeleteNoteDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      CheckRadioButton(dialog, 350, 352, 350);
+      EnableWindow(GetDlgItem(dialog, 351), AnyNoteMarked(true, false));
+      const bool rows = TheNotesToolHooks().selectedNoteRows && !TheNotesToolHooks().selectedNoteRows().empty();
+      EnableWindow(GetDlgItem(dialog, 352), rows);
+      CheckDlgButton(dialog, 376, BST_CHECKED);
+      CenterDialog(dialog);
+      return 1;
+    }
+    case WM_COMMAND:
+      switch (LOWORD(wp)) {
+        case IDOK: {
+          const int scope = Checked(dialog, 350) ? 1 : Checked(dialog, 352) ? 3 : 2;
+          EndDialog(dialog, scope | (Checked(dialog, 376) ? 0x100 : 0));
+          return 1;
+        }
+        case IDCANCEL: EndDialog(dialog, 0); return 1;
+        case 3333: Help(4109); return 1;
+      }
+      return 0;
+    case WM_HELP: Help(4109); return 1;
+    default: return 0;
+  }
+}
+
+INT_PTR CALLBACK NoteExportDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      g_export = reinterpret_cast<NoteExportRequest*>(lp);
+      CheckRadioButton(dialog, 350, 354, 350);
+      EnableWindow(GetDlgItem(dialog, 351), AnyNoteMarked(true, true));
+      EnableWindow(GetDlgItem(dialog, 354), !TheNoteSearch().hits.hits.empty());
+      FillSearchFolderList(dialog);
+      CheckDlgButton(dialog, 355, BST_CHECKED);
+      EnableFolderChoice(dialog, false, 365);
+      CheckRadioButton(dialog, 380, 381, 381);
+      UpdateExportButtons(dialog);
+      CenterDialog(dialog);
+      return 1;
+    case WM_COMMAND: {
+      const int id = LOWORD(wp);
+      switch (id) {
+        case 350: case 351: case 353: case 354:
+          CheckRadioButton(dialog, 350, 354, id);
+          EnableFolderChoice(dialog, id == 351 || id == 353, 365);
+          UpdateExportButtons(dialog);
+          return 1;
+        case 12:
+          if (HIWORD(wp) == LBN_SELCHANGE) {
+            const LRESULT n = SendDlgItemMessageA(dialog, 12, LB_GETCOUNT, 0, 0);
+            CheckDlgButton(dialog, 318, n > 0 && SelectedFolderCount(dialog) == n ? BST_CHECKED : BST_UNCHECKED);
+            UpdateExportButtons(dialog);
+          }
+          return 1;
+        case 318: {
+          const bool all = !Checked(dialog, 318);
+          CheckDlgButton(dialog, 318, all ? BST_CHECKED : BST_UNCHECKED);
+          SendDlgItemMessageA(dialog, 12, LB_SETSEL, all, -1);
+          UpdateExportButtons(dialog);
+          return 1;
+        }
+        case IDOK:
+          if (g_export) {
+            g_export->scope = Checked(dialog, 353)   ? ExportScope::Folders
+                              : Checked(dialog, 351) ? ExportScope::MarkedOfFolders
+                              : Checked(dialog, 354) ? ExportScope::Hits
+                                                     : ExportScope::CurrentNote;
+            g_export->withSubjects = Checked(dialog, 355);
+            g_export->toClipboard = Checked(dialog, 380);
+            g_export->folders = ChosenSearchFolders(dialog);
+          }
+          EndDialog(dialog, 1);
+          return 1;
+        case IDCANCEL: EndDialog(dialog, 0); return 1;
+        case 3333: Help(4121); return 1;
+      }
+      return 0;
+    }
+    case WM_HELP: Help(4121); return 1;
+    default: return 0;
+  }
+}
+
+INT_PTR CALLBACK ImportTextFileDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
+  auto pathOf = [](const std::string& typed) {
+    return typed.find_first_of("/:\\") != std::string::npos ? typed : sys::JoinPath(sys::CurrentFolder(), typed);
+  };
+  switch (msg) {
+    case WM_INITDIALOG:
+      g_files = reinterpret_cast<std::vector<std::string>*>(lp);
+      EnableWindow(GetDlgItem(dialog, 310), FALSE);
+      CenterDialog(dialog);
+      return 1;
+    case WM_COMMAND:
+      switch (LOWORD(wp)) {
+        case 308: {
+          const std::string typed = Trimmed(ItemText(dialog, 1152));
+          if (typed.empty()) return 1;
+          const std::string path = pathOf(typed);
+          if (!sys::FileExists(path)) {
+            ShowText(Fill(kMsgNoSuchFile, path), MB_ICONERROR | MB_OK);
+            return 1;
+          }
+          LRESULT row = SendDlgItemMessageA(dialog, 12, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(path.c_str()));
+          if (row == LB_ERR) row = SendDlgItemMessageA(dialog, 12, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path.c_str()));
+          SendDlgItemMessageA(dialog, 12, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+          EnableWindow(GetDlgItem(dialog, 310), TRUE);
+          SetDlgItemTextA(dialog, 1152, "");
+          return 1;
+        }
+        case 310: {
+          const LRESULT sel = SendDlgItemMessageA(dialog, 12, LB_GETCURSEL, 0, 0);
+          if (sel == LB_ERR) return 1;
+          SendDlgItemMessageA(dialog, 12, LB_DELETESTRING, static_cast<WPARAM>(sel), 0);
+          const LRESULT n = SendDlgItemMessageA(dialog, 12, LB_GETCOUNT, 0, 0);
+          if (n > 0) SendDlgItemMessageA(dialog, 12, LB_SETCURSEL, static_cast<WPARAM>(std::min<LRESULT>(sel, n - 1)), 0);
+          EnableWindow(GetDlgItem(dialog, 310), n > 0);
+          return 1;
+        }
+        case IDOK: {
+          std::vector<std::string> files;
+          const LRESULT n = SendDlgItemMessageA(dialog, 12, LB_GETCOUNT, 0, 0);
+          for (LRESULT i = 0; i < n; ++i) {
+            std::string text(static_cast<std::size_t>(SendDlgItemMessageA(dialog, 12, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)), '\0');
+            std::vector<char> buffer(text.size() + 1);
+            SendDlgItemMessageA(dialog, 12, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer.data()));
+            files.emplace_back(buffer.data());
+          }
+          if (files.empty()) {
+            const std::string typed = Trimmed(ItemText(dialog, 1152));
+            if (typed.empty()) return 1;
+            const std::string path = pathOf(typed);
+            if (!sys::FileExists(path)) {
+              ShowText(Fill(kMsgNoSuchFile, path), MB_ICONERROR | MB_OK);
+              return 1;
+            }
+            files.push_back(path);
+          }
+          if (g_files) *g_files = std::move(files);
+          EndDialog(dialog, 1);
+          return 1;
+        }
+        case IDCANCEL: EndDialog(dialog, 0); return 1;
+        case 1038: Help(4127); return 1;
+      }
+      return 0;
+    default: return 0;
+  }
+}
+
+INT_PTR CALLBACK CopyNotesDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      g_copy = reinterpret_cast<CopyChoice*>(lp);
+      FillSearchFolderList(dialog);
+      CheckRadioButton(dialog, 450, 454, 450);
+      EnableWindow(GetDlgItem(dialog, 451), AnyNoteMarked(true, true));
+      EnableWindow(GetDlgItem(dialog, 452), TheNotesToolHooks().selectedNoteRows && !TheNotesToolHooks().selectedNoteRows().empty());
+      EnableWindow(GetDlgItem(dialog, 453), !TheNoteSearch().hits.hits.empty());
+      UpdateCopyButtons(dialog);
+      CenterDialog(dialog);
+      return 1;
+    }
+    case WM_COMMAND: {
+      const int id = LOWORD(wp);
+      switch (id) {
+        case 450: case 451: case 452: case 453: case 454:
+          CheckRadioButton(dialog, 450, 454, id);
+          EnableWindow(GetDlgItem(dialog, 12), id != 453 && id != 452);
+          EnableWindow(GetDlgItem(dialog, 455), id != 453 && id != 452);
+          UpdateCopyButtons(dialog);
+          return 1;
+        case 12:
+          if (HIWORD(wp) == LBN_SELCHANGE) UpdateCopyButtons(dialog);
+          return 1;
+        case IDOK:
+          if (g_copy) {
+            int kind = 450;
+            for (int k = 450; k <= 454; ++k)
+              if (Checked(dialog, k)) kind = k;
+            g_copy->kind = static_cast<CopyKind>(kind);
+            if (kind != 452 && kind != 453) g_copy->folders = ChosenSearchFolders(dialog);
+          }
+          EndDialog(dialog, 1);
+          return 1;
+        case IDCANCEL: EndDialog(dialog, 0); return 1;
+        case 3333: Help(4174); return 1;
+      }
+      return 0;
+    }
+    case WM_HELP: Help(4174); return 1;
+    default: return 0;
+  }
+}
+
+INT_PTR CALLBACK CopyCriteriaDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
+  auto strip = [](std::string s) {
+    while (!s.empty() && s.back() == ':') s.pop_back();
+    while (!s.empty() && s.front() == ':') s.erase(0, 1);
+    return s;
+  };
+  switch (msg) {
+    case WM_INITDIALOG: {
+      g_copy = reinterpret_cast<CopyChoice*>(lp);
+      const TimeValue now = CurrentTimeValue(nullptr);
+      SendDlgItemMessageA(dialog, 314, DCM_SETVALUE, 0, static_cast<LPARAM>(now));
+      SendDlgItemMessageA(dialog, 316, DCM_SETVALUE, 0, static_cast<LPARAM>(now));
+      for (unsigned id : {RID_STRING(2277), RID_STRING(2275), RID_STRING(2276)})
+        SendDlgItemMessageA(dialog, 13, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(strip(NotesString(id)).c_str()));
+      SendDlgItemMessageA(dialog, 13, CB_SETCURSEL, 0, 0);
+      EnableWindow(GetDlgItem(dialog, 316), FALSE);
+      EnableWindow(GetDlgItem(dialog, 317), FALSE);
+      CenterDialog(dialog);
+      return 1;
+    }
+    case WM_COMMAND:
+      switch (LOWORD(wp)) {
+        case 309: case 310:
+          if (HIWORD(wp) == EN_CHANGE)
+            EnableWindow(GetDlgItem(dialog, 317), !ItemText(dialog, 309).empty() || !ItemText(dialog, 310).empty());
+          return 1;
+        case 13:
+          if (HIWORD(wp) == CBN_SELCHANGE)
+            EnableWindow(GetDlgItem(dialog, 316), SendDlgItemMessageA(dialog, 13, CB_GETCURSEL, 0, 0) == 1);
+          return 1;
+        case 317: {
+          const LRESULT item = SendDlgItemMessageA(dialog, 13, CB_GETCURSEL, 0, 0);
+          const std::uint16_t kind = item == 1 ? kScopeBetween : item == 2 ? kScopeOnOrAfter : kScopeOnOrBefore;
+          const auto first = static_cast<TimeValue>(SendDlgItemMessageA(dialog, 314, DCM_GETVALUE, 0, 0));
+          const auto second = static_cast<TimeValue>(SendDlgItemMessageA(dialog, 316, DCM_GETVALUE, 0, 0));
+          if (kind == kScopeBetween && second < first) {
+            MessageBeep(0);
+            return 1;
+          }
+          if (g_copy) {
+            NoteSearchRequest& r = g_copy->criteria;
+            r.flags = static_cast<std::uint16_t>(kind | (Checked(dialog, 406) ? kSearchWholeWord : 0) |
+                                                 (Checked(dialog, 407) ? kSearchMatchCase : 0));
+            SetSearchDays(r, first, second);  // whole days: a note of any second of a bounding day is in
+            r.bodyText = CutSearchText(ItemText(dialog, 309));
+            r.subjectText = CutSearchText(ItemText(dialog, 310));
+          }
+          EndDialog(dialog, 1);
+          return 1;
+        }
+        case IDCANCEL: EndDialog(dialog, 0); return 1;
+        case 3333: Help(4179); return 1;
+      }
+      return 0;
+    default: return 0;
+  }
+}
+
+INT_PTR CALLBACK NoteTemplateDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
+  auto folder = [] {
+    return TemplateFolder(TheNotesToolHooks().dataFolder ? TheNotesToolHooks().dataFolder() : NotesDataFolder());
+  };
+  switch (msg) {
+    case WM_INITDIALOG: {
+      g_template = reinterpret_cast<std::string*>(lp);
+      const std::string last = sys::FileNamePart(SettingText(kStrTemplateLastPath));
+      const std::string lastName = last.substr(0, last.size() - sys::ExtensionPart(last).size());
+      LRESULT chosen = 0;
+      for (const std::string& name : ListTemplates(folder())) {
+        const LRESULT row = SendDlgItemMessageA(dialog, 12, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        if (!lastName.empty() && name == lastName) chosen = row;
+      }
+      SendDlgItemMessageA(dialog, 12, LB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+      CheckDlgButton(dialog, 460, BST_CHECKED);
+      CenterDialog(dialog);
+      return 1;
+    }
+    case WM_COMMAND:
+      switch (LOWORD(wp)) {
+        case 12:
+          if (HIWORD(wp) != LBN_DBLCLK) return 1;
+          [[fallthrough]];
+        case IDOK: {
+          const LRESULT sel = SendDlgItemMessageA(dialog, 12, LB_GETCURSEL, 0, 0);
+          if (sel == LB_ERR) return 1;
+          std::vector<char> name(static_cast<std::size_t>(SendDlgItemMessageA(dialog, 12, LB_GETTEXTLEN, static_cast<WPARAM>(sel), 0)) + 1);
+          SendDlgItemMessageA(dialog, 12, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(name.data()));
+          if (g_template) *g_template = TemplatePath(folder(), name.data());
+          WriteSettingText(kStrTemplateAsk, Checked(dialog, 460) ? "1" : "0");
+          EndDialog(dialog, 1);
+          return 1;
+        }
+        case IDCANCEL: EndDialog(dialog, 0); return 1;
+        case 3333: Help(919); return 1;
+      }
+      return 0;
+    case WM_HELP: Help(919); return 1;
+    default: return 0;
+  }
+}
+
+}  // namespace notes

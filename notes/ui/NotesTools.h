@@ -1,0 +1,62 @@
+// The notebook's exchange commands in the notes view: merging another notebook, copying chosen
+// notes into a new untitled notebook, importing text files, Save body as, export, deleting
+// chosen notes, mail and the messaging program, older notebooks in Open and Save As, and new
+// notes from templates. The dialogs only collect choices; the work is in notes/.
+#pragma once
+
+#include "notes/MergeFields.h"
+#include "notes/NoteExport.h"
+#include "notes/NoteMerge.h"
+#include "platform/win/Windows.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace notes {
+
+// What the tools ask of the rest of the program; the frame fills them, tests replace them.
+struct NotesToolHooks {
+  // The e-mail addresses of the cards to send to (the card book's selection or current card).
+  std::function<std::vector<std::string>()> cardRecipients;
+  // The current card's field values for placeholders.
+  std::function<MergeValues()> currentCardValues;
+  // Rows selected in the book's list (index positions).
+  std::function<std::vector<int>()> selectedNoteRows;
+  // A file to open or to save (title id, proposed name); empty: cancelled.
+  std::function<std::string(unsigned title, const std::string& proposed)> openName, saveName;
+  // Answers a dialog in place of the person: the dialog's result (tests).
+  std::function<INT_PTR(int dialogId, LPARAM param)> dialog;
+  // The data folder (templates live below it).
+  std::function<std::string()> dataFolder;
+};
+NotesToolHooks& TheNotesToolHooks();
+
+// Centres a dialog on the screen without repainting it.
+void CenterDialog(HWND dialog);
+
+bool IsNotesToolCommand(UINT command);
+// Runs one of the commands above; 0 when the command is not one of them.
+int NotesToolCommand(UINT command);
+
+// Open: a text file becomes a note (-1 when the name is no text file); an older notebook is
+// converted and shown (0 when it is not one, else 1).
+int ImportTextFileByOpen(const std::string& name, bool ask);
+int OpenOldNotesByName(const std::string& name);
+// Save As with the older extension: 0 when the name has another, 1 written, -1 failed.
+int SaveNotesInOldFormatByName(const std::string& name);
+
+// Commands 917 (reuse the last template unless asked each time) and 919.
+int NewNoteFromTemplate(int reuse);
+// The messaging program with a file or none (the frame's command).
+int StartMessengerCommand(const char* file);
+
+// The dialogs (exported for their tests).
+INT_PTR CALLBACK DeleteNoteDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+INT_PTR CALLBACK NoteExportDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);  // lp: NoteExportRequest*
+INT_PTR CALLBACK ImportTextFileDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);  // lp: std::vector<std::string>*
+INT_PTR CALLBACK CopyNotesDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);  // lp: CopyChoice*
+INT_PTR CALLBACK CopyCriteriaDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);  // lp: CopyChoice*
+INT_PTR CALLBACK NoteTemplateDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);  // lp: std::string*
+
+}  // namespace notes
