@@ -375,6 +375,13 @@ int OverviewCommand(int view, UINT command, LPARAM lp)
             return 1;
         }
         return Neighbours().viewCommand(view, command, lp);
+    case 2028: case 2029:  // ring-binder spreads, the calendar print command
+        if (view == 307 || view == 308) {
+            if (command == 2028) print::RunBinderPrint(Frame().mainWindow);
+            else print::RunCalendarPrint(Frame().mainWindow);
+            return 1;
+        }
+        return Neighbours().viewCommand(view, command, lp);
     case 2001: case 2002: case 2004: case 2005: case 2201: case 2202: case 2203: case 2206: case 2207:
         if (HasCalendar()) return TranslateDayCommand(command, lp);
         return Neighbours().viewCommand(view, command, lp);

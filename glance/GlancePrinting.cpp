@@ -14,6 +14,7 @@
 #include "glance/rules/PcxPicture.h"
 #include "platform/maker/IntlFormat.h"
 #include "platform/maker/TimeSettings.h"
+#include "print/CalendarPrintOptions.h"
 #include "print/DcBlockCanvas.h"
 #include "print/PagePrimitives.h"
 #include "print/Preview.h"
@@ -274,6 +275,9 @@ CivilDate PageStart(int code, const CivilDate& first, int n) {
 void SetGlancePrintSettings(const GlanceViewSettings& week, const GlanceViewSettings& month) {
   g_week = week;
   g_month = month;
+  // The calendar's planner spreads show what the views show.
+  print::WeekViewPrintOptions() = week.options;
+  print::MonthViewPrintOptions() = month.options;
 }
 
 int LayoutCodeOfStyle(const GlcPrintStyle& style) {

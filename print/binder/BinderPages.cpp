@@ -5,6 +5,7 @@
 
 #include "frame/shared/DateHelpers.h"
 #include "platform/maker/ZnTime.h"
+#include "print/CalendarPrintOptions.h"
 #include "print/PagePrimitives.h"
 #include "print/Preview.h"
 #include "print/PrintJob.h"
@@ -17,14 +18,8 @@ namespace print::binder {
 
 using planner::PlannerJob;
 
-unsigned& BinderWeekOptions() {
-  static unsigned options = 0x1E;
-  return options;
-}
-unsigned& BinderMonthOptions() {
-  static unsigned options = 0x1E;
-  return options;
-}
+unsigned& BinderWeekOptions() { return WeekViewPrintOptions(); }
+unsigned& BinderMonthOptions() { return MonthViewPrintOptions(); }
 
 std::array<DayBox, 7> BinderWeekBoxes(int X, int Y, const BinderPrintSettings& s, bool leftPage) {
   std::array<DayBox, 7> b{};
