@@ -191,6 +191,9 @@ LRESULT CALLBACK EmptyViewWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return 1;
     case WM_COMMAND:
         if (LOWORD(wp) == 13054) return Neighbours().saveCalendar();  // the calendar's save
+        // The glance page's save goes to the glance window; the menu's 14505 never comes here.
+        if (LOWORD(wp) == glance::kCmdGlanceSave && hwnd == Frame().glanceWindow && glance::GlanceWindow())
+            return SendMessageA(glance::GlanceWindow(), msg, wp, lp);
         break;
     case WM_MOUSEMOVE:
         if (FrameMouseMessage(hwnd, msg, lp)) return 0;

@@ -333,6 +333,7 @@ LRESULT CALLBACK GlanceWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         PrintGlanceLayout(GetParent(hwnd), static_cast<int>(lp));
         return 0;
       }
+      if (LOWORD(wp) == kCmdGlanceSave) return SaveGlanceWith(reinterpret_cast<const char*>(lp));
       break;
     case kMsgGlanceReload:
       InvalidateRect(hwnd, nullptr, FALSE);
@@ -457,6 +458,16 @@ void LayoutGlanceWindow() {
   MoveWindow(g.window, content.left, content.top, content.right - content.left, content.bottom - content.top, TRUE);
   g.table.clear();
   InvalidateRect(g.window, nullptr, FALSE);
+}
+
+// The calendar saved its file (or a preference page changed): the views' settings go with it,
+// the fonts into their own file. 1.
+int SaveGlanceWith(const char* calendarPath) {
+  GlanceState& g = G();
+  const std::string base = calendarPath && *calendarPath ? calendarPath : store::OpenCalendarBasePath();
+  if (!base.empty()) SaveAllGlanceSettings(cal::PlannerIniPath(base), g.styles, g.week, g.month);
+  SaveGlanceFonts(g.fonts);
+  return 1;
 }
 
 int GlanceWindowClose() {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <filesystem>
 
+#include "calendar/rules/PlannerIni.h"
 #include "frame/FrameState.h"
 #include "glance/GlanceServices.h"
 #include "glance/rules/GlanceDates.h"
+#include "glance/rules/GlanceIds.h"
+#include "glance/rules/GlanceViewSettings.h"
 #include "platform/sys/Modules.h"
 #include "platform/win/TestSupport.h"
 #include "store/CallSlotRecord.h"
@@ -171,6 +175,24 @@ TEST_F(GlanceWindowTest, ADoubleClickOnABlankCellOpensThePreviousMonthsDay) {
   hv::test::PumpUntilIdle();
   ASSERT_FALSE(opened_.empty());
   EXPECT_EQ(opened_.front(), glance::LocalMidnightOf({127, 1, 28}));
+}
+
+}  // namespace
+
+namespace {
+
+// Command 14505 is the glance window's save: the views' settings go into the calendar named,
+// and nothing is printed (the same number is the File menu's month print layout).
+TEST_F(GlanceWindowTest, TheSaveCommandWritesTheViewSettingsIntoTheCalendarNamedAndPrintsNothing) {
+  ASSERT_NE(glance_, nullptr);
+  const std::string other = calendar_.folder() + "/Other";
+  EXPECT_EQ(SendMessageA(glance_, WM_COMMAND, glance::kCmdGlanceSave, reinterpret_cast<LPARAM>(other.c_str())), 1);
+  ASSERT_TRUE(std::filesystem::exists(cal::PlannerIniPath(other)));
+  glance::GlanceViewSettings week{glance::kWeekViewKind, 0, 0}, open{glance::kWeekViewKind, 0, 0};
+  glance::LoadGlanceViewSettings(cal::PlannerIniPath(other), week);
+  glance::LoadGlanceViewSettings(cal::PlannerIniPath(calendar_.base()), open);
+  EXPECT_EQ(week.options, open.options) << "the week view's settings in use";
+  EXPECT_EQ(FindWindowA(nullptr, "Print Style"), nullptr);
 }
 
 }  // namespace
