@@ -46,5 +46,7 @@ TimeValue GlanceShownDate();
 int GlanceShownKind();
 // What a double click on a day does (the day view of that date); tests record it instead.
 void SetGlanceOpenDay(std::function<void(TimeValue)> open);
+// The day the right-button menu (menu 101) was last opened on.
+TimeValue GlanceMenuDay();
 
 }  // namespace glance

@@ -30,6 +30,9 @@ TimeValue YearGlanceDate();
 // Where a finished drag goes (the calendar's dated-periods dialog) and where one cell opens its
 // day (the day view); tests record them.
 void SetYearPeriodRequestHandler(std::function<void(const PeriodRequest&)> handler);
+// Opens the calendar's dated-periods dialog for a request (kind 255: the kind is asked), or
+// hands it to the handler set above.
+void RequestDatedPeriod(const PeriodRequest& request);
 void SetYearOpenDayHandler(std::function<void(TimeValue)> handler);
 // The status text of the last hover.
 const std::string& YearStatusText();

@@ -214,7 +214,13 @@ void FinishDrag() {
     else PostMessageA(frame::Frame().mainWindow, WM_COMMAND, 300, static_cast<LPARAM>(day));
     return;
   }
-  PeriodRequest request{LocalMidnightOf(s.first), LocalMidnightOf(s.last), s.kind};
+  RequestDatedPeriod(PeriodRequest{LocalMidnightOf(s.first), LocalMidnightOf(s.last), s.kind});
+}
+
+}  // namespace
+
+void RequestDatedPeriod(const PeriodRequest& request) {
+  YearState& y = Y();
   if (y.onRequest) {
     y.onRequest(request);
     return;
@@ -229,6 +235,8 @@ void FinishDrag() {
   std::memcpy(record.data() + 11, store::OpenCalendarBasePath().data(), store::OpenCalendarBasePath().size());
   if (Cal().window) SendMessageA(Cal().window, WM_COMMAND, kCmdDatedPeriods, reinterpret_cast<LPARAM>(record.data()));
 }
+
+namespace {
 
 LRESULT CALLBACK YearWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   YearState& y = Y();
