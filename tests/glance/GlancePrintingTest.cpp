@@ -242,5 +242,35 @@ TEST_F(GlancePrintCommand, TheFontsButtonKeepsEachSlotsSizeAcrossTheBoxAndNamesT
   }
 }
 
+TEST_F(GlancePrinting, SmallCalendarsInTheHeadShowTheMonthsAroundThePage) {
+  const std::string ini = cal::PlannerIniPath(calendar_.base());
+  glance::GlanceViewSettings month{glance::kMonthViewKind, 0x401F, 0}, week{glance::kWeekViewKind, 0x401F, 0};
+  struct Case {
+    glance::StyleIndex index;
+    const char* before;
+    const char* after;
+  };
+  for (const Case& c : {Case{glance::StyleIndex::Month, "February 2027", "April 2027"},
+                        Case{glance::StyleIndex::Week, "March 2027", "April 2027"}}) {
+    glance::GlcPrintStyle style;
+    glance::LoadPrintStyle(ini, c.index, style, false);
+    style.flags |= glance::kStyleMonthCalendars;
+    style.firstDate = style.lastDate = Noon(2027, 3, 3);
+    ASSERT_EQ(glance::PrintGlanceStyle(nullptr, nullptr, c.index == glance::StyleIndex::Month ? month : week, style), 1);
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(QString::fromStdString(hv::TestPrinterLogRef().lastFile)), QPdfDocument::Error::None);
+    const QString text = AllText(doc);
+    EXPECT_TRUE(text.contains(c.before)) << text.left(300).toStdString();
+    EXPECT_TRUE(text.contains(c.after));
+    // The call of 3 March still prints below the head.
+    EXPECT_TRUE(text.contains("Ring the garage"));
+    const QString all = doc.getAllText(0).text();
+    const QRectF left = doc.getSelectionAtIndex(0, static_cast<int>(all.indexOf(c.before)), 5).boundingRectangle();
+    const QRectF right = doc.getSelectionAtIndex(0, static_cast<int>(all.lastIndexOf(c.after)), 5).boundingRectangle();
+    EXPECT_LT(left.left(), 612 / 2) << "the earlier month at the left";
+    EXPECT_GT(right.left(), 612 / 2) << "the later month at the right";
+  }
+}
+
 }  // namespace
 
