@@ -766,6 +766,10 @@ int RunCalendarPreferences(HWND owner, int view)
         const int standIn = Service("RunCalendarPreferences", view, -1);
         return standIn >= 0 ? standIn : glance::RunGlancePreferences(owner, view);
     }
+    if (view == 309) {
+        const int standIn = Service("RunCalendarPreferences", view, -1);
+        return standIn >= 0 ? standIn : glance::RunYearPreferences(owner);
+    }
     if (!HasCalendar() || (view != kDayView && view != kDaySubview)) return Service("RunCalendarPreferences", view, 0);
     return ::RunCalendarPreferences(owner);
 }

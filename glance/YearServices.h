@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "glance/rules/YearMonthBlocks.h"
 #include "platform/maker/TimeTypes.h"
 #include "platform/win/Windows.h"
 
@@ -34,6 +35,8 @@ void SetYearPeriodRequestHandler(std::function<void(const PeriodRequest&)> handl
 // hands it to the handler set above.
 void RequestDatedPeriod(const PeriodRequest& request);
 void SetYearOpenDayHandler(std::function<void(TimeValue)> handler);
+// The month-blocks style's geometry in use (valid after a layout in that style; tests).
+const MonthBlocksGeometry& YearMonthBlocks();
 // The status text of the last hover.
 const std::string& YearStatusText();
 
