@@ -195,6 +195,9 @@ LRESULT CALLBACK EmptyViewWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return 1;
     case WM_COMMAND:
         if (LOWORD(wp) == 13054) return Neighbours().saveCalendar();  // the calendar's save
+        // The glance page's save goes to the glance window; the menu's 14505 never comes here.
+        if (LOWORD(wp) == glance::kCmdGlanceSave && hwnd == Frame().glanceWindow && glance::GlanceWindow())
+            return SendMessageA(glance::GlanceWindow(), msg, wp, lp);
         break;
     case WM_MOUSEMOVE:
         if (FrameMouseMessage(hwnd, msg, lp)) return 0;
@@ -376,6 +379,13 @@ int OverviewCommand(int view, UINT command, LPARAM lp)
     case 14504: case 14505: case 14506: case 14507:  // the glance page layouts
         if (view == 307 || view == 308) {
             glance::PrintGlanceLayout(Frame().mainWindow, static_cast<int>(command));
+            return 1;
+        }
+        return Neighbours().viewCommand(view, command, lp);
+    case 2028: case 2029:  // ring-binder spreads, the calendar print command
+        if (view == 307 || view == 308) {
+            if (command == 2028) print::RunBinderPrint(Frame().mainWindow);
+            else print::RunCalendarPrint(Frame().mainWindow);
             return 1;
         }
         return Neighbours().viewCommand(view, command, lp);
@@ -780,6 +790,10 @@ int RunCalendarPreferences(HWND owner, int view)
         // A stand-in of the tests answers first; without one the glance pages run.
         const int standIn = Service("RunCalendarPreferences", view, -1);
         return standIn >= 0 ? standIn : glance::RunGlancePreferences(owner, view);
+    }
+    if (view == 309) {
+        const int standIn = Service("RunCalendarPreferences", view, -1);
+        return standIn >= 0 ? standIn : glance::RunYearPreferences(owner);
     }
     if (!HasCalendar() || (view != kDayView && view != kDaySubview)) return Service("RunCalendarPreferences", view, 0);
     return ::RunCalendarPreferences(owner);

@@ -11,6 +11,9 @@
 #include "glance/rules/GlanceIds.h"
 #include "platform/maker/IntlFormat.h"
 #include "platform/win/Controls.h"
+#include "frame/SetupFlags.h"
+#include "frame/Help.h"
+#include "glance/YearServices.h"
 #include "platform/win/Dialogs.h"
 #include "store/StoreFile.h"
 
@@ -122,4 +125,44 @@ int RunGlancePreferences(HWND owner, int view) {
                                                      GlcPrefDlgProc, static_cast<LPARAM>(view)));
 }
 
+INT_PTR CALLBACK YearSetupDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      frame::ShowYearLayoutRadios(dialog);
+      return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK: {
+          // The year view follows a changed arrangement at once.
+          const int changed = frame::ApplyYearLayoutRadios(dialog);
+          if (changed && YearGlanceWindow()) {
+            LayoutYearGlanceWindow();
+            InvalidateRect(YearGlanceWindow(), nullptr, TRUE);
+            UpdateWindow(YearGlanceWindow());
+          }
+          EndDialog(dialog, 1);
+          return TRUE;
+        }
+        case IDCANCEL:
+          EndDialog(dialog, 0);
+          return TRUE;
+        case 3333:
+          frame::ShowHelpContext(2507);
+          return TRUE;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+  return FALSE;
+}
+
+int RunYearPreferences(HWND owner) {
+  return static_cast<int>(
+      frame::RunModalDialogParam(frame::Frame().resources, MAKEINTRESOURCEA(309), owner, YearSetupDlgProc, 0));
+}
+
 }  // namespace glance
+

@@ -1,6 +1,8 @@
 #include "glance/GlancePrinting.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -9,11 +11,13 @@
 #include "frame/FrameState.h"
 #include "glance/PcxDrawing.h"
 #include "glance/PeriodBannerDrawing.h"
+#include "glance/PrintMonthBox.h"
 #include "glance/rules/GlanceDates.h"
 #include "glance/rules/GlanceIds.h"
 #include "glance/rules/PcxPicture.h"
 #include "platform/maker/IntlFormat.h"
 #include "platform/maker/TimeSettings.h"
+#include "print/CalendarPrintOptions.h"
 #include "print/DcBlockCanvas.h"
 #include "print/PagePrimitives.h"
 #include "print/Preview.h"
@@ -37,14 +41,23 @@ struct DayArea {
 struct PageFonts {
   std::array<HFONT, kStyleFontSlots> fonts{};
   HFONT struck = nullptr;
-  explicit PageFonts(const GlcPrintStyle& style, int entrySlot) {
+  HFONT calendarTitle = nullptr;  // the small calendars' titles: slot 2 bold and a point larger
+  PageFonts(const GlcPrintStyle& style, int entrySlot, int dpiY) {
     for (int i = 0; i < kStyleFontSlots; ++i) fonts[i] = Make(style.fonts[i], false);
     struck = Make(style.fonts[entrySlot], true);
+    StyleFont title = style.fonts[2];
+    if (title.height != 0 && dpiY > 0) {
+      const int points = (dpiY / 2 + std::abs(title.height) * 72) / dpiY;
+      title.height = (dpiY * (points + 1) + 36) / 72;
+    }
+    title.weight = 700;
+    calendarTitle = Make(title, false);
   }
   ~PageFonts() {
     for (HFONT f : fonts)
       if (f) DeleteObject(f);
     if (struck) DeleteObject(struck);
+    if (calendarTitle) DeleteObject(calendarTitle);
   }
   PageFonts(const PageFonts&) = delete;
   PageFonts& operator=(const PageFonts&) = delete;
@@ -274,6 +287,9 @@ CivilDate PageStart(int code, const CivilDate& first, int n) {
 void SetGlancePrintSettings(const GlanceViewSettings& week, const GlanceViewSettings& month) {
   g_week = week;
   g_month = month;
+  // The calendar's planner spreads show what the views show.
+  print::WeekViewPrintOptions() = week.options;
+  print::MonthViewPrintOptions() = month.options;
 }
 
 int LayoutCodeOfStyle(const GlcPrintStyle& style) {
@@ -308,7 +324,7 @@ int PrintGlancePages(HDC output, HDC reference, int code, const GlanceViewSettin
   const RECT page{dpiX * style.leftMargin / 100, dpiY * style.topMargin / 100,
                   GetDeviceCaps(reference, HORZRES) - dpiX * style.rightMargin / 100 - 8,
                   GetDeviceCaps(reference, VERTRES) - dpiY * style.bottomMargin / 100 - 2};
-  PageFonts f(style, layout.entrySlot);
+  PageFonts f(style, layout.entrySlot, dpiY);
   for (int n = from; n < to; ++n) {
     if (printing && StartPage(output) <= 0) break;
     const int oldMode = SetBkMode(output, TRANSPARENT);
@@ -329,7 +345,27 @@ int PrintGlancePages(HDC output, HDC reference, int code, const GlanceViewSettin
       Text(output, reference, style.heading, {page.left, head, page.right, head + h}, DT_CENTER | DT_SINGLELINE);
       head += h;
     }
-    if (!(style.flags & kStyleMonthCalendars)) {
+    if (style.flags & kStyleMonthCalendars) {
+      // The months around the page: week layouts the page's month and the next, the month
+      // layout the month before and the month after.
+      CivilDate a = start, b = start;
+      a.day = b.day = 1;
+      if (code == kLayoutMonth) {
+        a.month -= 1;
+        b.month += 1;
+      } else {
+        b.month += 1;
+      }
+      for (CivilDate* m : {&a, &b}) {
+        m->year += m->month < 0 ? -1 : m->month / 12;
+        m->month = (m->month % 12 + 12) % 12;
+      }
+      const MonthBoxExtent left = PrintMonthBox(output, reference, a.month, a.year, page.left, page.top, f.calendarTitle,
+                                                f.fonts[2]);
+      const MonthBoxExtent right = PrintMonthBox(output, reference, b.month, b.year, -static_cast<int>(page.right),
+                                                 page.top, f.calendarTitle, f.fonts[2]);
+      head = std::max({head, left.bottom, right.bottom});
+    } else {
       const int side = head - page.top;
       if (!style.leftPicture.empty()) DrawPcxPicture(output, style.leftPicture, {page.left, page.top, page.left + side, head}, 3);
       if (!style.rightPicture.empty())

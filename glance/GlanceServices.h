@@ -14,6 +14,10 @@ inline constexpr int kGlanceWindowId = 13513;
 // Glance messages: show a date (lParam the TimeValue), read the days again.
 inline constexpr UINT kMsgGlanceSetDate = 1425;
 inline constexpr UINT kMsgGlanceReload = 1426;
+// The glance window's command "save" (lParam the calendar's path): the calendar sends it to the
+// view's page window when it saves its file; the page hands it on. The same number is the File
+// menu's one-month print layout, which reaches the main window only.
+inline constexpr UINT kCmdGlanceSave = 14505;
 // Arrow buttons' auto-repeat.
 inline constexpr UINT kGlanceRepeatTimer = 1591;
 inline constexpr UINT kGlanceRepeatMs = 400;
@@ -26,6 +30,9 @@ void SetGlanceView(int kind, TimeValue date);
 void LayoutGlanceWindow();
 // Before the program closes: the view settings are kept; 1 lets it close.
 int GlanceWindowClose();
+// Command 14505: the styles and view settings in use into the calendar at `calendarPath` (the
+// open calendar when empty), the fonts into their file. 1.
+int SaveGlanceWith(const char* calendarPath);
 // Writes the print styles and view settings in use into the calendar at basePath: 1, 0 failed.
 int SaveCurrentPrintStyles(const std::string& basePath);
 HWND GlanceWindow();
@@ -39,5 +46,7 @@ TimeValue GlanceShownDate();
 int GlanceShownKind();
 // What a double click on a day does (the day view of that date); tests record it instead.
 void SetGlanceOpenDay(std::function<void(TimeValue)> open);
+// The day the right-button menu (menu 101) was last opened on.
+TimeValue GlanceMenuDay();
 
 }  // namespace glance

@@ -2,6 +2,7 @@
 // layout table, and in each box the day's holidays, timed entries, calls and day-list items (or
 // their counts) drawn by the day blocks from the day feeds.
 #include "glance/GlanceServices.h"
+#include "glance/YearServices.h"
 #include "calendar/CalendarFileSeams.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "calendar/CalendarState.h"
 #include "calendar/rules/CalendarText.h"
 #include "frame/FrameState.h"
+#include "frame/NewEntry.h"
 #include "frame/Views.h"
 #include "glance/GlanceFonts.h"
 #include "glance/GlancePreferences.h"
@@ -53,6 +55,7 @@ struct GlanceState {
   RECT prev{}, next{};
   int held = 0;  // -1 the previous arrow is held, 1 the next one
   POINT mouse{};
+  TimeValue menuDay = 0;  // the day under the last right-button press
 };
 
 GlanceState& G() {
@@ -308,6 +311,50 @@ std::function<void(TimeValue)>& OpenDay() {
 
 bool In(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
+// Shows the day menu (menu 101's first submenu) at a screen point: the command chosen, or 0.
+UINT TrackDayMenu(HWND owner, POINT screen) {
+  HMENU menu = LoadMenuA(frame::Frame().resources, MAKEINTRESOURCEA(101));
+  if (!menu) return 0;
+  HMENU popup = GetSubMenu(menu, 0);
+  const UINT command =
+      static_cast<UINT>(TrackPopupMenu(popup, TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y, 0, owner, nullptr));
+  DestroyMenu(menu);
+  return command;
+}
+
+// A calendar command run on the menu's day: the calendar's date is that day meanwhile.
+void OnMenuDay(const std::function<void()>& run) {
+  const TimeValue saved = Cal().currentDate;
+  Cal().currentDate = G().menuDay;
+  run();
+  Cal().currentDate = saved;
+  if (G().window) InvalidateRect(G().window, nullptr, FALSE);
+}
+
+void RunDayMenuCommand(UINT command) {
+  const TimeValue day = G().menuDay;
+  switch (command) {
+    case 40001: case 40006: case 40007:
+      OnMenuDay([command] { frame::NewEntryFromCommand(command == 40001 ? 1020 : command == 40006 ? 1022 : 1023, 1); });
+      break;
+    case 40002:
+      if (day) RequestDatedPeriod(PeriodRequest{day, day, 255});
+      break;
+    case 40003: case 40004:
+      OnMenuDay([command] {
+        if (Cal().window) SendMessageA(Cal().window, WM_COMMAND, command == 40003 ? 13089 : 13083, 0);
+      });
+      break;
+    case 40005: {
+      const TimeValue now = static_cast<TimeValue>(time(nullptr));
+      if (OpenDay()) OpenDay()(now);
+      else frame::SwitchView(frame::Frame().currentView, 300, static_cast<LONG>(now));
+      break;
+    }
+    default: break;
+  }
+}
+
 LRESULT CALLBACK GlanceWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   GlanceState& g = G();
   const POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
@@ -331,6 +378,11 @@ LRESULT CALLBACK GlanceWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       if (LOWORD(wp) == 14503) {
         PrintGlanceLayout(GetParent(hwnd), static_cast<int>(lp));
+        return 0;
+      }
+      if (LOWORD(wp) == kCmdGlanceSave) return SaveGlanceWith(reinterpret_cast<const char*>(lp));
+      if (LOWORD(wp) >= 40001 && LOWORD(wp) <= 40007) {
+        RunDayMenuCommand(LOWORD(wp));
         return 0;
       }
       break;
@@ -371,6 +423,21 @@ LRESULT CALLBACK GlanceWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       // A held arrow steps again while the pointer stays on it; off it the stepping pauses.
       if (wp == kGlanceRepeatTimer && g.held && In(g.held < 0 ? g.prev : g.next, g.mouse)) Step(g.held);
       return 0;
+    case WM_RBUTTONDOWN: {
+      const int hit = HitTestGlanceLayout(g.table, at.x, at.y);
+      if (hit <= 0) return 0;  // no menu outside the days
+      const CivilDate date = DateOfRecord(g.table[static_cast<std::size_t>(hit)]);
+      if (date.year < kFirstYear || date.year > kLastYear) {
+        MessageBeep(0);
+        return 0;
+      }
+      g.menuDay = LocalMidnightOf(date);
+      POINT screen = at;
+      ClientToScreen(hwnd, &screen);
+      const UINT command = TrackDayMenu(hwnd, screen);
+      if (command) RunDayMenuCommand(command);
+      return 0;
+    }
     case WM_LBUTTONDBLCLK: {
       const int hit = HitTestGlanceLayout(g.table, at.x, at.y);
       if (hit > 0) {
@@ -459,6 +526,16 @@ void LayoutGlanceWindow() {
   InvalidateRect(g.window, nullptr, FALSE);
 }
 
+// The calendar saved its file (or a preference page changed): the views' settings go with it,
+// the fonts into their own file. 1.
+int SaveGlanceWith(const char* calendarPath) {
+  GlanceState& g = G();
+  const std::string base = calendarPath && *calendarPath ? calendarPath : store::OpenCalendarBasePath();
+  if (!base.empty()) SaveAllGlanceSettings(cal::PlannerIniPath(base), g.styles, g.week, g.month);
+  SaveGlanceFonts(g.fonts);
+  return 1;
+}
+
 int GlanceWindowClose() {
   GlanceState& g = G();
   const std::string base = store::OpenCalendarBasePath();
@@ -513,6 +590,7 @@ int ChooseGlanceWindowFonts(HWND owner, bool week) {
 TimeValue GlanceShownDate() { return LocalMidnightOf(G().start); }
 int GlanceShownKind() { return G().kind; }
 void SetGlanceOpenDay(std::function<void(TimeValue)> open) { OpenDay() = std::move(open); }
+TimeValue GlanceMenuDay() { return G().menuDay; }
 
 }  // namespace glance
 

@@ -1,5 +1,8 @@
 #include "glance/PrintStyleDialog.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -15,6 +18,10 @@
 #include "platform/maker/TimeSettings.h"
 #include "platform/maker/ui/DateControls.h"
 #include "platform/win/Controls.h"
+#include "platform/win/CommDlg.h"
+#include "frame/Help.h"
+#include "frame/shared/TextEdition.h"
+#include "print/PrintFonts.h"
 #include "print/Preview.h"
 #include "print/PrintJob.h"
 
@@ -162,6 +169,68 @@ void SetMarginLimits(HWND dialog) {
   }
 }
 
+// The names the print font box lists for a style's slots: first and last string (0 0: none).
+std::pair<UINT, UINT> StyleFontNames(std::uint16_t flags) {
+  if (flags & kMarkYearGrid) return {15402, 15408};
+  if (flags & kMarkWeek) return {14503, 14511};
+  if (flags & kMarkTwoWeeks) return {14523, 14532};
+  if (flags & kMarkSixWeeks) return {14533, 14542};
+  if (flags & kMarkMonth) return {14513, 14522};
+  if (flags & kMarkYearCalendars) return {15410, 15416};
+  return {0, 0};
+}
+
+void ChoosePrintStyleFonts(HWND dialog, GlcPrintStyle& style) {
+  HDC ic = print::GetPrinterInfoDC();
+  if (!ic) return;
+  const int printer = std::max(1, GetDeviceCaps(ic, LOGPIXELSY));
+  HDC screenDc = GetDC(nullptr);
+  const int screen = std::max(1, GetDeviceCaps(screenDc, LOGPIXELSY));
+  ReleaseDC(nullptr, screenDc);
+  // Printer units first (as a print does), then screen units through whole points.
+  ScaleStyleFonts(style, printer, true);
+  std::array<LOGFONTA, kStyleFontSlots> slots{};
+  for (int i = 0; i < kStyleFontSlots; ++i) {
+    const StyleFont& f = style.fonts[static_cast<std::size_t>(i)];
+    LOGFONTA& lf = slots[static_cast<std::size_t>(i)];
+    const int points = (printer / 2 + std::abs(f.height) * 72) / printer;
+    lf.lfHeight = -((screen * points + 36) / 72);
+    lf.lfWeight = f.weight;
+    lf.lfItalic = f.italic;
+    lf.lfCharSet = f.charSet;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", f.face.c_str());
+  }
+  LOGFONTA shown = slots[0];
+  const auto [firstName, lastName] = StyleFontNames(style.flags);
+  CHOOSEFONTA cf{};
+  cf.lStructSize = sizeof cf;
+  cf.hwndOwner = dialog;
+  cf.hDC = ic;
+  cf.lpLogFont = &shown;
+  cf.Flags = CF_PRINTERFONTS | CF_SHOWHELP | CF_ENABLEHOOK | CF_ENABLETEMPLATE | CF_INITTOLOGFONTSTRUCT | CF_APPLY |
+             CF_FORCEFONTEXIST | (IsJapaneseEdition() ? 0u : static_cast<DWORD>(CF_NOSIMULATIONS));
+  cf.lCustData = reinterpret_cast<LPARAM>(slots.data());
+  cf.lpfnHook = print::FontHook;
+  cf.lpTemplateName = MAKEINTRESOURCEA(1543);
+  cf.hInstance = frame::Frame().resources;
+  cf.nSizeMin = static_cast<INT>(firstName);
+  cf.nSizeMax = static_cast<INT>(lastName);
+  ChooseFontA(&cf);
+  // Whatever the box answered (Apply may have changed slots): back into the record.
+  for (int i = 0; i < kStyleFontSlots; ++i) {
+    const LOGFONTA& lf = slots[static_cast<std::size_t>(i)];
+    StyleFont& f = style.fonts[static_cast<std::size_t>(i)];
+    const int points = (screen / 2 + std::abs(static_cast<int>(lf.lfHeight)) * 72) / screen;
+    f.height = (printer * points + 36) / 72;
+    f.weight = lf.lfWeight;
+    f.italic = lf.lfItalic;
+    f.charSet = lf.lfCharSet;
+    f.face.assign(lf.lfFaceName, strnlen(lf.lfFaceName, 31));
+  }
+  DeleteDC(ic);
+  ScaleStyleFonts(style, printer, false);
+}
+
 void SetPrintStyleDialogDate(TimeValue date) { g_date = date; }
 
 INT_PTR CALLBACK YearGlcPrintDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -225,6 +294,12 @@ INT_PTR CALLBACK YearGlcPrintDlgProc(HWND dialog, UINT message, WPARAM wParam, L
                                        reinterpret_cast<LPARAM>(name.c_str()));
           return TRUE;
         }
+        case 141:
+          ChoosePrintStyleFonts(dialog, *g_style);
+          return TRUE;
+        case 3333:
+          frame::ShowHelpContext(2700);
+          return TRUE;
         case 142:
           print::ChoosePrinter(dialog);
           SetMarginLimits(dialog);

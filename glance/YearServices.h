@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "glance/rules/YearMonthBlocks.h"
 #include "platform/maker/TimeTypes.h"
 #include "platform/win/Windows.h"
 
@@ -30,7 +31,12 @@ TimeValue YearGlanceDate();
 // Where a finished drag goes (the calendar's dated-periods dialog) and where one cell opens its
 // day (the day view); tests record them.
 void SetYearPeriodRequestHandler(std::function<void(const PeriodRequest&)> handler);
+// Opens the calendar's dated-periods dialog for a request (kind 255: the kind is asked), or
+// hands it to the handler set above.
+void RequestDatedPeriod(const PeriodRequest& request);
 void SetYearOpenDayHandler(std::function<void(TimeValue)> handler);
+// The month-blocks style's geometry in use (valid after a layout in that style; tests).
+const MonthBlocksGeometry& YearMonthBlocks();
 // The status text of the last hover.
 const std::string& YearStatusText();
 

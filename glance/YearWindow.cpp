@@ -17,6 +17,9 @@
 #include "frame/Menus.h"
 #include "platform/win/CursorClip.h"
 #include "glance/rules/YearGrid.h"
+#include "glance/rules/YearMonthBlocks.h"
+#include "glance/YearMonthsPainting.h"
+#include "frame/SetupFlags.h"
 #include "platform/maker/IntlFormat.h"
 #include "print/feeds/PeriodFeeds.h"
 #include "store/StoreFile.h"
@@ -40,6 +43,10 @@ struct YearState {
   HFONT heading = nullptr, digits = nullptr, title = nullptr;
   std::function<void(const PeriodRequest&)> onRequest;
   std::function<void(TimeValue)> onOpenDay;
+  // The month-blocks style (an Application Setup choice) and its drag.
+  bool blocksStyle = false;
+  MonthBlocksGeometry blocks;
+  BlockDay blockAnchor, blockEnd;
 };
 
 YearState& Y() {
@@ -64,6 +71,19 @@ void Layout() {
   GetClientRect(y.window, &rc);
   const int band = 7 * 7 + 12;
   y.grid = ComputeYearGrid(y.date.year, rc.left + 5, rc.top + 5 + band, rc.right - 6, rc.bottom - 8, 12);
+  y.blocksStyle = !frame::IsYearLayoutDefault();
+  if (y.blocksStyle) {
+    HDC dc = GetDC(y.window);
+    TEXTMETRICA digit{}, heading{};
+    HGDIOBJ old = SelectObject(dc, y.digits);
+    GetTextMetricsA(dc, &digit);
+    SelectObject(dc, y.heading);
+    GetTextMetricsA(dc, &heading);
+    SelectObject(dc, old);
+    ReleaseDC(y.window, dc);
+    y.blocks = ComputeMonthBlocks(y.date.year, rc.left, rc.top, rc.right, rc.bottom, digit.tmAscent,
+                                  heading.tmHeight + heading.tmExternalLeading, frame::IsYearMonthsAcross());
+  }
   const int e = (rc.left + rc.right - 86) / 2;
   const int top = rc.top + 7 * 7 - 9 + 5;
   y.prev = RECT{e - 40, top, e - 16, top + 24};
@@ -86,6 +106,28 @@ void FillCells(HDC dc, const GridCell& a, const GridCell& b, HBRUSH brush, bool 
   }
 }
 
+void DrawArrows(HDC dc) {
+  YearState& y = Y();
+  SelectObject(dc, y.heading);
+  for (const RECT* r : {&y.prev, &y.next}) {
+    FillRect(dc, r, GetSysColorBrush(COLOR_WINDOW));
+    FrameRect(dc, r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    RECT t = *r;
+    DrawTextA(dc, r == &y.prev ? "<" : ">", 1, &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+}
+
+void PaintBlocks(HDC dc) {
+  YearState& y = Y();
+  RECT rc;
+  GetClientRect(y.window, &rc);
+  const bool forward = BlockDayKey(y.blockAnchor) <= BlockDayKey(y.blockEnd);
+  const BlockDay first = forward ? y.blockAnchor : y.blockEnd, last = forward ? y.blockEnd : y.blockAnchor;
+  PaintYearMonthsView(dc, rc, y.blocks, MonthsPaintFonts{y.title, y.heading, y.digits}, y.dragging ? &first : nullptr,
+                      y.dragging ? &last : nullptr);
+  DrawArrows(dc);
+}
+
 void PaintGrid(HDC dc) {
   YearState& y = Y();
   const YearGridGeometry& g = y.grid;
@@ -98,13 +140,7 @@ void PaintGrid(HDC dc) {
   const std::string year = std::to_string(y.date.year + 1900);
   RECT title{(rc.left + rc.right - 86) / 2, y.prev.top - 4, (rc.left + rc.right - 86) / 2 + 86, y.prev.bottom + 4};
   DrawTextA(dc, year.c_str(), static_cast<int>(year.size()), &title, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  SelectObject(dc, y.heading);
-  for (const RECT* r : {&y.prev, &y.next}) {
-    FillRect(dc, r, GetSysColorBrush(COLOR_WINDOW));
-    FrameRect(dc, r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    RECT t = *r;
-    DrawTextA(dc, r == &y.prev ? "<" : ">", 1, &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  }
+  DrawArrows(dc);
   // Week stripes, month names, half letters, weekday letters.
   RECT grid{g.firstDayX, g.gridTop, g.gridRight + 1, g.gridBottom + 1};
   FillRect(dc, &grid, GetSysColorBrush(COLOR_WINDOW));
@@ -201,8 +237,29 @@ std::string PeriodTextOf(const CivilDate& day, int half) {
   return text + ShortDate(LocalDateOf(p.first)) + " - " + ShortDate(LocalDateOf(p.last)) + "]";
 }
 
+void FinishBlocksDrag() {
+  YearState& y = Y();
+  y.dragging = false;
+  ReleaseCapture();
+  InvalidateRect(y.window, nullptr, FALSE);
+  const bool forward = BlockDayKey(y.blockAnchor) <= BlockDayKey(y.blockEnd);
+  const BlockDay a = forward ? y.blockAnchor : y.blockEnd, b = forward ? y.blockEnd : y.blockAnchor;
+  const TimeValue first = LocalMidnightOf(CivilDate{y.date.year, a.month, a.day});
+  const TimeValue last = LocalMidnightOf(CivilDate{y.date.year, b.month, b.day});
+  if (a == b) {
+    if (y.onOpenDay) y.onOpenDay(first);
+    else PostMessageA(frame::Frame().mainWindow, WM_COMMAND, 300, static_cast<LPARAM>(first));
+    return;
+  }
+  RequestDatedPeriod(PeriodRequest{first, last, 0});
+}
+
 void FinishDrag() {
   YearState& y = Y();
+  if (y.blocksStyle) {
+    FinishBlocksDrag();
+    return;
+  }
   y.dragging = false;
   ReleaseCapture();
   ClipCursor(nullptr);
@@ -214,7 +271,13 @@ void FinishDrag() {
     else PostMessageA(frame::Frame().mainWindow, WM_COMMAND, 300, static_cast<LPARAM>(day));
     return;
   }
-  PeriodRequest request{LocalMidnightOf(s.first), LocalMidnightOf(s.last), s.kind};
+  RequestDatedPeriod(PeriodRequest{LocalMidnightOf(s.first), LocalMidnightOf(s.last), s.kind});
+}
+
+}  // namespace
+
+void RequestDatedPeriod(const PeriodRequest& request) {
+  YearState& y = Y();
   if (y.onRequest) {
     y.onRequest(request);
     return;
@@ -230,6 +293,8 @@ void FinishDrag() {
   if (Cal().window) SendMessageA(Cal().window, WM_COMMAND, kCmdDatedPeriods, reinterpret_cast<LPARAM>(record.data()));
 }
 
+namespace {
+
 LRESULT CALLBACK YearWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   YearState& y = Y();
   const POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
@@ -237,7 +302,8 @@ LRESULT CALLBACK YearWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      PaintGrid(dc);
+      if (y.blocksStyle) PaintBlocks(dc);
+      else PaintGrid(dc);
       EndPaint(hwnd, &ps);
       return 0;
     }
@@ -270,6 +336,15 @@ LRESULT CALLBACK YearWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         SetTimer(hwnd, kYearRepeatFirstTimer, 400, nullptr);
         return 0;
       }
+      if (y.blocksStyle) {
+        const BlockDay day = HitTestMonthsDay(y.blocks, at.x, at.y);
+        if (!day.Valid()) return 0;
+        y.blockAnchor = y.blockEnd = day;
+        y.dragging = true;
+        SetCapture(hwnd);  // the pointer is not confined in this style
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+      }
       const GridCell c = HitTestGridCell(y.grid, at.x, at.y);
       if (!c.Valid()) return 0;
       y.anchor = y.end = c;
@@ -284,6 +359,21 @@ LRESULT CALLBACK YearWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOUSEMOVE: {
       y.mouse = at;
       if (y.held) return 0;
+      if (y.blocksStyle) {
+        const BlockDay day = HitTestMonthsDay(y.blocks, at.x, at.y);
+        if (y.dragging) {
+          if (day.Valid() && !(day == y.blockEnd)) {
+            y.blockEnd = day;
+            const bool forward = BlockDayKey(y.blockAnchor) <= BlockDayKey(y.blockEnd);
+            const BlockDay a = forward ? y.blockAnchor : y.blockEnd, b = forward ? y.blockEnd : y.blockAnchor;
+            y.status = ShortDate(CivilDate{y.date.year, a.month, a.day}) + " - " + ShortDate(CivilDate{y.date.year, b.month, b.day});
+            InvalidateRect(hwnd, nullptr, FALSE);
+          }
+          return 0;
+        }
+        y.status = day.Valid() ? PeriodTextOf(CivilDate{y.date.year, day.month, day.day}, 3) : frame::BuildMainCaption();
+        return 0;
+      }
       if (y.dragging) {
         const GridCell c = HitTestGridCell(y.grid, at.x, at.y);
         if (c.Valid() && !(c == y.end)) {
@@ -379,5 +469,6 @@ TimeValue YearGlanceDate() { return LocalMidnightOf(Y().date); }
 void SetYearPeriodRequestHandler(std::function<void(const PeriodRequest&)> handler) { Y().onRequest = std::move(handler); }
 void SetYearOpenDayHandler(std::function<void(TimeValue)> handler) { Y().onOpenDay = std::move(handler); }
 const std::string& YearStatusText() { return Y().status; }
+const MonthBlocksGeometry& YearMonthBlocks() { return Y().blocks; }
 
 }  // namespace glance

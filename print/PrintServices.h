@@ -1,7 +1,6 @@
 // What the rest of the program calls in printing: printer choice, printer contexts, the page
 // state of a job, the preview, and the print commands of cards, notes, calendar views and
-// planner pages. The commands whose page writers are not built yet live in
-// PrintServicesPlaceholder.cpp: they print nothing and answer as if the user cancelled.
+// planner pages.
 #pragma once
 
 #include "platform/win/RichEdit.h"
@@ -17,7 +16,7 @@ void FormatRangeRectFromInches(FORMATRANGE* range, double left, double top, doub
 // Pixels of a context in twips, horizontally or vertically.
 int PixelsToTwips(HDC dc, int pixels, int horizontal);
 
-// ---- commands whose writers come later (placeholders) ----
+// ---- print commands ----
 // Card printing (command 110): its own dialog, then the cards. 0: nothing printed.
 int PrintCards(HDC output, HDC reference);
 // The notes' pages for a request (output and reference null: a job of its own).
@@ -29,8 +28,7 @@ void RunNotesPageSetup(HWND owner);
 int PrintCalendarView(HWND window);
 int RunBinderPrint(HWND window);
 int RunCalendarPrint(HWND window);
-// View print settings of the open calendar (sections 12100 to 12102; loads leave the record's
-// defaults, saves write nothing until built) and the ring-binder settings (12145, 12146, a
+// View print settings (program settings sections 12100 to 12102, a CalendarViewPrintSettings) and the ring-binder settings (12145, 12146, a
 // print::binder::BinderPrintSettings).
 void LoadDayViewPrintSettings(void* record);
 void SaveDayViewPrintSettings(const char* calendarPath, const void* record);
@@ -43,7 +41,7 @@ void SaveRingBinderWeekSettings(const char* calendarPath, const void* record);
 void LoadRingBinderMonthSettings(void* record);
 void SaveRingBinderMonthSettings(const char* calendarPath, const void* record);
 // Planner pages (a PlannerPageRecord): the font conversion (phase 0 to device, 1 back), the
-// dialogs (still placeholders) and the writers (pocket planner panels, its fixed page, the
+// dialogs and the writers (pocket planner panels, its fixed page, the
 // six-layout and the three-layout desk planner).
 int PlannerPrintDevice(void* subRecord, int pageKind, int phase);
 INT_PTR CALLBACK PrintPocketPlannerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -5,6 +5,8 @@
 
 #include "frame/shared/DateHelpers.h"
 #include "platform/maker/ZnTime.h"
+#include "print/CalendarPrintOptions.h"
+#include "print/DayBoxBanners.h"
 #include "print/PagePrimitives.h"
 #include "print/Preview.h"
 #include "print/PrintJob.h"
@@ -12,19 +14,15 @@
 #include "print/planner/PlannerDays.h"
 #include "print/planner/PlannerJob.h"
 #include "print/planner/PriorityText.h"
+#include "print/feeds/DayBlocks.h"
+#include "store/StoreKinds.h"
 
 namespace print::binder {
 
 using planner::PlannerJob;
 
-unsigned& BinderWeekOptions() {
-  static unsigned options = 0x1E;
-  return options;
-}
-unsigned& BinderMonthOptions() {
-  static unsigned options = 0x1E;
-  return options;
-}
+unsigned& BinderWeekOptions() { return WeekViewPrintOptions(); }
+unsigned& BinderMonthOptions() { return MonthViewPrintOptions(); }
 
 std::array<DayBox, 7> BinderWeekBoxes(int X, int Y, const BinderPrintSettings& s, bool leftPage) {
   std::array<DayBox, 7> b{};
@@ -74,10 +72,11 @@ std::array<DayBox, 31> BinderMonthGrid(int X, int Y, const BinderPrintSettings& 
 namespace {
 
 struct DayFonts {
-  planner::PrintFont holiday, entry, struck, note;
+  planner::PrintFont banner, holiday, entry, struck, note;
   bool markDone;
   DayFonts(const BinderPrintSettings& s, int dpiY)
-      : holiday(BinderDeviceFont(s.fonts[kHolidayFont], dpiY)),
+      : banner(BinderDeviceFont(s.fonts[kBannerFont], dpiY)),
+        holiday(BinderDeviceFont(s.fonts[kHolidayFont], dpiY)),
         entry(BinderDeviceFont(s.fonts[kEntryFont], dpiY)),
         struck(BinderDeviceFont(s.fonts[kEntryFont], dpiY), true),
         note(BinderDeviceFont(s.fonts[kNoteFont], dpiY)),
@@ -110,6 +109,29 @@ void FillDay(HDC out, HDC ref, TimeValue day, DayBox box, unsigned options, bool
   const planner::PlannerDay data = planner::ReadPlannerDay(day, parts);
   int top = box.top;
   if (holidays && (options & 0x2)) top = Block(out, ref, fonts.holiday.Get(), data.holidays, box, top);
+  if (options & 0x1000) {
+    // Counts only: one line per part that has entries (done ones with option 0x4000).
+    auto count = [&](const auto& list, int kind) {
+      int n = 0;
+      for (const auto& e : list) n += !e.done || (options & 0x4000) ? 1 : 0;
+      if (n == 0 || top >= box.bottom) return;
+      const std::string text = std::to_string(n) + " " + CountLabel(kind);
+      if (options & 0x2000) {
+        top = Block(out, ref, fonts.entry.Get(), text, box, top);
+      } else {
+        planner::SelectBoth select(out, ref, fonts.entry.Get());
+        const int lh = planner::LineHeight(ref);
+        if (top + lh > box.bottom) return;
+        PrintDrawText(out, ref, text.c_str(), static_cast<int>(text.size()), RECT{box.left, top, box.right, top + lh},
+                      kSingleLineFormat);
+        top += lh;
+      }
+    };
+    if ((options & 0x4) && data.scheduleUsable) count(data.timed, store::kScheduleKind);
+    if ((options & 0x8) && data.callsUsable) count(data.calls, store::kCallsKind);
+    if ((options & 0x10) && data.dayListUsable) count(data.dayList, store::kDayListKind);
+    return;
+  }
   auto entry = [&](const planner::PlannerEntry& e, const std::string& lead) {
     top = Block(out, ref, e.done && fonts.markDone ? fonts.struck.Get() : fonts.entry.Get(), lead + e.subject, box, top);
     if (!e.note.empty()) top = Block(out, ref, fonts.note.Get(), e.note, box, top);
@@ -123,6 +145,32 @@ void FillDay(HDC out, HDC ref, TimeValue day, DayBox box, unsigned options, bool
       const std::string p = planner::PriorityText(e.priorityLetter, e.priorityDigit);
       entry(e, p.empty() ? "" : p + " ");
     }
+}
+
+// The week's period banners across the page's boxes. The other page's slots copy boxes of this
+// page so that rows change where the paper's do: on the left page Thursday takes Monday's rows;
+// on the right page Monday, Tuesday and Wednesday take Thursday's, Friday's and Saturday's top
+// with Sunday's bottom.
+void WeekBanners(HDC out, HDC ref, TimeValue monday, std::array<DayBox, 7>& boxes, bool leftPage, DayFonts& fonts) {
+  std::vector<PageDayBox> banner(7);
+  for (int d = 0; d < 7; ++d) {
+    const DayBox& b = boxes[static_cast<std::size_t>(d)];
+    banner[static_cast<std::size_t>(d)] = {b.left, b.right, b.top, b.bottom, b.onPage};
+  }
+  if (leftPage) {
+    for (int d = 3; d < 7; ++d) {
+      banner[static_cast<std::size_t>(d)].top = boxes[0].top;
+      banner[static_cast<std::size_t>(d)].bottom = boxes[0].bottom;
+    }
+  } else {
+    banner[0].top = boxes[3].top, banner[0].bottom = boxes[3].bottom;
+    banner[1].top = boxes[4].top, banner[1].bottom = boxes[4].bottom;
+    banner[2].top = boxes[5].top, banner[2].bottom = boxes[6].bottom;
+  }
+  planner::SelectBoth select(out, ref, fonts.banner.Get());
+  PrintDayBoxBanners(out, ref, monday, banner);
+  for (int d = 0; d < 7; ++d)
+    if (boxes[static_cast<std::size_t>(d)].onPage) boxes[static_cast<std::size_t>(d)].top = banner[static_cast<std::size_t>(d)].top;
 }
 
 TimeValue AddDays(TimeValue day, int n) {
@@ -165,7 +213,8 @@ void PrintBinderWeekPages(HDC output, HDC reference, const BinderPrintSettings& 
   WalkPages(job, 2 * weeks, [&](int page) {
     if (page > 0 && page % 2 == 0) monday = AddDays(monday, 7);
     const bool left = page % 2 == 0;
-    const auto boxes = BinderWeekBoxes(X, Y, s, left);
+    auto boxes = BinderWeekBoxes(X, Y, s, left);
+    if (BinderWeekOptions() & 0x1) WeekBanners(out, ref, monday, boxes, left, fonts);
     for (int d = 0; d < 7; ++d)
       if (boxes[static_cast<std::size_t>(d)].onPage)
         FillDay(out, ref, AddDays(monday, d), boxes[static_cast<std::size_t>(d)], BinderWeekOptions(), true, fonts);
@@ -192,7 +241,17 @@ void PrintBinderMonthPages(HDC output, HDC reference, const BinderPrintSettings&
     const int days = MonthDayCount(f.tm_mon, f.tm_year);
     const int w0 = (f.tm_wday + 6) % 7;
     const bool left = page % 2 == 0;
-    const auto cells = BinderMonthGrid(X, Y, s, w0, days, left);
+    auto cells = BinderMonthGrid(X, Y, s, w0, days, left);
+    if (BinderMonthOptions() & 0x1) {
+      std::vector<PageDayBox> banner(static_cast<std::size_t>(days));
+      for (int d = 0; d < days; ++d) {
+        const DayBox& c = cells[static_cast<std::size_t>(d)];
+        banner[static_cast<std::size_t>(d)] = {c.left, c.right, c.top, c.bottom, c.onPage};
+      }
+      planner::SelectBoth select(out, ref, fonts.banner.Get());
+      PrintDayBoxBanners(out, ref, firstOfMonth, banner);
+      for (int d = 0; d < days; ++d) cells[static_cast<std::size_t>(d)].top = banner[static_cast<std::size_t>(d)].top;
+    }
     for (int d = 0; d < days; ++d) {
       const DayBox& cell = cells[static_cast<std::size_t>(d)];
       if (!cell.onPage) continue;

@@ -24,7 +24,7 @@ std::array<DayBox, 7> BinderWeekBoxes(int dpiX, int dpiY, const BinderPrintSetti
 std::array<DayBox, 31> BinderMonthGrid(int dpiX, int dpiY, const BinderPrintSettings& s, int w0, int days, bool leftPage);
 
 // What a day shows (the week or month view's options): 0x2 holidays, 0x4 schedule, 0x8 calls,
-// 0x10 day list. Set by the glance views; all of them until then.
+// 0x10 day list. The week and month views' print options (CalendarPrintOptions.h).
 unsigned& BinderWeekOptions();
 unsigned& BinderMonthOptions();
 

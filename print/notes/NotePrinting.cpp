@@ -4,7 +4,9 @@
 
 #include "frame/FrameState.h"
 #include "notes/ui/JotterPage.h"
+#include "notes/ui/NoteOutput.h"
 #include "panes/ui/RichTextCopy.h"
+#include "platform/maker/IntlFormat.h"
 #include "platform/maker/IntlSettings.h"
 #include "print/PagePrimitives.h"
 #include "print/Preview.h"
@@ -175,6 +177,128 @@ void PrintNoteHeader(HWND subject, HDC output, FORMATRANGE& range, const RECT& p
   range.rc.right = right;
 }
 
+namespace {
+
+// The page of a run: the format range within the margins, the page rectangle for the header
+// rule, and the top margin in inches (continuation pages start there).
+struct NotePage {
+  FORMATRANGE range{};
+  RECT page{};
+  double top = 0;
+  LONG topTwips = 0;
+};
+
+NotePage LayOutNotePage(HDC output, HDC reference, const NotePrintRequest& r) {
+  NotePage p;
+  const int dx = std::max(1, GetDeviceCaps(reference, LOGPIXELSX)), dy = std::max(1, GetDeviceCaps(reference, LOGPIXELSY));
+  int width = GetDeviceCaps(reference, PHYSICALWIDTH), height = GetDeviceCaps(reference, PHYSICALHEIGHT);
+  if (width <= 0 || height <= 0) width = GetDeviceCaps(reference, HORZRES), height = GetDeviceCaps(reference, VERTRES);
+  double left = r.margins[0] / 100.0, right = r.margins[1] / 100.0, top = r.margins[2] / 100.0, bottom = r.margins[3] / 100.0;
+  const double offsetX = GetDeviceCaps(reference, PHYSICALOFFSETX) / static_cast<double>(dx);
+  const double offsetY = GetDeviceCaps(reference, PHYSICALOFFSETY) / static_cast<double>(dy);
+  left = std::max(0.0, left - offsetX);
+  top = std::max(0.0, top - offsetY);
+  right += offsetX;
+  bottom += offsetY;
+  const double pageW = width / static_cast<double>(dx), pageH = height / static_cast<double>(dy);
+  p.range.hdc = output;
+  p.range.hdcTarget = reference;
+  p.range.rcPage = RECT{0, 0, width * 1440 / dx, height * 1440 / dy};
+  p.range.rc = p.range.rcPage;
+  // Margins that would leave less than an inch are not applied.
+  if (left + right + 1 < pageW)
+    p.range.rc.left = static_cast<LONG>(left * 1440), p.range.rc.right = static_cast<LONG>((pageW - right) * 1440);
+  if (top + bottom + 1 < pageH)
+    p.range.rc.top = static_cast<LONG>(top * 1440), p.range.rc.bottom = static_cast<LONG>((pageH - bottom) * 1440);
+  p.page = RECT{static_cast<LONG>(dx * left), static_cast<LONG>(dy * top), static_cast<LONG>(width - dx * right - 1),
+                static_cast<LONG>(height - dy * bottom - 1)};
+  p.top = top;
+  p.topTwips = p.range.rc.top;
+  return p;
+}
+
+// The run's first page: started when printing, counted in the preview. False when the printer
+// refused it.
+bool BeginFirstNotePage(HDC output) {
+  g_run.counter = 1;
+  if (g_run.printing) {
+    JobState().drawPage = 1;
+    const int s = StartPage(output);
+    if (s <= 0) {
+      CheckPrintResult(s < 0 ? s : SP_ERROR);
+      g_run.stopped = true;
+      return false;
+    }
+  } else {
+    JobState().currentPage = 1;
+    UpdateLastPageFlag();
+  }
+  SetBkMode(output, TRANSPARENT);
+  return true;
+}
+
+std::string NoteDateText(std::int32_t created) {
+  char text[INTL_DATE_TEXT_MAX] = {};
+  IntlFormatDateTime(text, static_cast<TimeValue>(created), INTL_STYLE_SHORT_DATE);
+  return text;
+}
+
+// One note of a list run, already in the print editors: its header and body.
+void PrintLoadedNote(HDC output, NotePage& p, const NotePrintRequest& r, std::int32_t created) {
+  if (r.header)
+    PrintNoteHeader(PrintSubjectEditor(), output, p.range, p.page, NoteDateText(created), p.top, !g_run.printing,
+                    r.pageNumbers);
+  if (!g_run.stopped) FormatNoteBody(PrintBodyEditor(), output, p.range, p.top, !g_run.printing, r.pageNumbers);
+}
+
+// Between two notes of a run printed each on its own page. False when the run stops here (a
+// failure or cancel, or in the preview the page shown is done).
+bool NewNotePage(HDC output, NotePage& p, const NotePrintRequest& r) {
+  if (!g_run.printing && JobState().drawPage) return false;
+  if (!BreakPage(output, p.range, r.pageNumbers)) return false;
+  p.range.rc.top = p.topTwips;
+  return true;
+}
+
+// The notes of scopes 1 to 4, one after another: the folders' notes (scope 2 only the marked
+// ones), the search hits or the list's selected rows.
+void PrintNoteList(HDC output, NotePage& p, const NotePrintRequest& r) {
+  std::vector<int> selectors;  // folder rows, or -2 hits, -3 selected rows
+  if (r.scope == 1 || r.scope == 2)
+    for (int folder : r.folders) selectors.push_back(static_cast<std::int16_t>(folder & 0xFFFF));
+  else
+    selectors.push_back(r.scope == 3 ? -2 : -3);
+  // Every note to print, in order, as (selector, index).
+  std::vector<std::pair<int, int>> notes;
+  for (int selector : selectors) {
+    if (selector < 0 && (r.scope == 1 || r.scope == 2)) continue;
+    int start = 0, count = 0;
+    notes::GetNoteRange(selector, &start, &count);
+    for (int i = 0; i < count; ++i) notes.emplace_back(selector, selector >= 0 ? start + i : i);
+  }
+  HWND subject = PrintSubjectEditor(), body = PrintBodyEditor();
+  g_noteCopied = false;  // the print editors hold other notes now
+  bool printedOne = false;
+  for (std::size_t n = 0; n < notes.size() && !g_run.stopped; ++n) {
+    const auto [selector, index] = notes[n];
+    std::int32_t created = 0;
+    if (selector >= 0)
+      created = notes::LoadNoteForOutput(index, r.scope == 2, subject, body);
+    else if (selector == -2)
+      created = notes::LoadSearchHitNote(index, subject, body);
+    else
+      created = notes::LoadSelectedNote(index, subject, body);
+    if (created == -1 || created == 0) continue;
+    if (printedOne && r.newPagePerNote && !NewNotePage(output, p, r)) break;
+    PrintLoadedNote(output, p, r, created);
+    printedOne = true;
+    // The preview stops once the page shown is behind it.
+    if (!g_run.printing && JobState().pageShown < g_run.counter) break;
+  }
+}
+
+}  // namespace
+
 void PrintNotePages(HDC output, HDC reference, const void* request) {
   const NotePrintRequest fallback = CurrentNoteRequest();
   const auto& r = request ? *static_cast<const NotePrintRequest*>(request) : fallback;
@@ -192,60 +316,30 @@ void PrintNotePages(HDC output, HDC reference, const void* request) {
     g_noteCopied = false;
   }
   g_run.reference = reference;
-  if (r.scope == 0 && !IsPrintAborted()) {
-    const int dx = std::max(1, GetDeviceCaps(reference, LOGPIXELSX)), dy = std::max(1, GetDeviceCaps(reference, LOGPIXELSY));
-    int width = GetDeviceCaps(reference, PHYSICALWIDTH), height = GetDeviceCaps(reference, PHYSICALHEIGHT);
-    if (width <= 0 || height <= 0) width = GetDeviceCaps(reference, HORZRES), height = GetDeviceCaps(reference, VERTRES);
-    double left = r.margins[0] / 100.0, right = r.margins[1] / 100.0, top = r.margins[2] / 100.0, bottom = r.margins[3] / 100.0;
-    const double offsetX = GetDeviceCaps(reference, PHYSICALOFFSETX) / static_cast<double>(dx);
-    const double offsetY = GetDeviceCaps(reference, PHYSICALOFFSETY) / static_cast<double>(dy);
-    left = std::max(0.0, left - offsetX);
-    top = std::max(0.0, top - offsetY);
-    right += offsetX;
-    bottom += offsetY;
-    const double pageW = width / static_cast<double>(dx), pageH = height / static_cast<double>(dy);
-    FORMATRANGE range{};
-    range.hdc = output;
-    range.hdcTarget = reference;
-    range.rcPage = RECT{0, 0, width * 1440 / dx, height * 1440 / dy};
-    range.rc = range.rcPage;
-    // Margins that would leave less than an inch are not applied.
-    if (left + right + 1 < pageW) range.rc.left = static_cast<LONG>(left * 1440), range.rc.right = static_cast<LONG>((pageW - right) * 1440);
-    if (top + bottom + 1 < pageH) range.rc.top = static_cast<LONG>(top * 1440), range.rc.bottom = static_cast<LONG>((pageH - bottom) * 1440);
-    const RECT page{static_cast<LONG>(dx * left), static_cast<LONG>(dy * top), static_cast<LONG>(width - dx * right - 1),
-                    static_cast<LONG>(height - dy * bottom - 1)};
-    g_run.counter = 1;
-    bool started = true;
-    if (g_run.printing) {
-      const int s = StartPage(output);
-      if (s <= 0) {
-        CheckPrintResult(s < 0 ? s : SP_ERROR);
-        started = false;
+  if (r.scope >= 0 && r.scope <= 4 && !IsPrintAborted()) {
+    NotePage p = LayOutNotePage(output, reference, r);
+    if (BeginFirstNotePage(output)) {
+      if (r.scope == 0) {
+        HWND subject = PrintSubjectEditor(), body = PrintBodyEditor();
+        if (!g_noteCopied && subject && body) {
+          panes_ui::CopyRichText(subject, notes::GetPageSubjectEdit());
+          panes_ui::CopyRichText(body, notes::GetPageBodyEdit());
+          g_noteCopied = true;
+        }
+        if (r.header)
+          PrintNoteHeader(subject, output, p.range, p.page, notes::PageHeaderDateText(), p.top, !g_run.printing,
+                          r.pageNumbers);
+        if (!g_run.stopped) FormatNoteBody(body, output, p.range, p.top, !g_run.printing, r.pageNumbers);
+      } else {
+        PrintNoteList(output, p, r);
       }
-      JobState().drawPage = 1;
-    } else {
-      JobState().currentPage = 1;
-      UpdateLastPageFlag();
-    }
-    SetBkMode(output, TRANSPARENT);
-    if (started) {
-      HWND subject = PrintSubjectEditor(), body = PrintBodyEditor();
-      if (!g_noteCopied && subject && body) {
-        panes_ui::CopyRichText(subject, notes::GetPageSubjectEdit());
-        panes_ui::CopyRichText(body, notes::GetPageBodyEdit());
-        g_noteCopied = true;
-      }
-      if (r.header) PrintNoteHeader(subject, output, range, page, notes::PageHeaderDateText(), top, !g_run.printing, r.pageNumbers);
-      if (!g_run.stopped) FormatNoteBody(body, output, range, top, !g_run.printing, r.pageNumbers);
       if (g_run.printing && !g_run.stopped && !IsPrintAborted()) {
-        PrintNotePageNumber(output, range, g_run.counter, r.pageNumbers);
+        PrintNotePageNumber(output, p.range, g_run.counter, r.pageNumbers);
         const int ended = EndPage(output);
         if (ended < 0) CheckPrintResult(ended);
       }
     }
   }
-  // Scopes 1 to 4 print the notebook's folders, found and marked notes: their loaders are not
-  // part of the notebook yet, so those scopes print nothing.
   if (own) FinishPrintJob(own);
   JobState().pageCount = std::max(1, g_run.counter);
 }

@@ -7,6 +7,7 @@
 
 #include "frame/FrameState.h"
 #include "platform/maker/IntlSettings.h"
+#include "platform/sys/Settings.h"
 #include "platform/sys/ResourceLoaders.h"
 #include "print/PrintJob.h"
 #include "print/PrintServices.h"
@@ -20,22 +21,27 @@ constexpr UINT kFaceKey = 12043;    // + 4n: face, size, bold, italic of font n
 constexpr UINT kOffsetKey = 12031;  // + i: offset element i
 constexpr UINT kDefaultFlagsText = 12103;
 
-std::string ResourceText(UINT id) {
-  char text[128] = {};
-  LoadStringA(PrintResources(), id, text, sizeof text);
-  return text;
-}
-
-// The stored text of a key, or the default string's text when missing.
 std::string ReadText(UINT section, UINT key, UINT defaultId, int room) {
   std::string buffer(static_cast<std::size_t>(room) + 1, '\0');
-  if (!IntlReadStringSetting(PrintResources(), section, key, buffer.data(), room + 1)) return ResourceText(defaultId);
+  ReadSettingOrDefaultId(section, key, buffer.data(), room + 1, static_cast<int>(defaultId));
   buffer.resize(std::strlen(buffer.c_str()));
   return buffer;
 }
 
-// Hexadecimal with an optional 0X; anything else (or nothing) reads as 0.
-std::uint16_t ParseFlags(const std::string& text) {
+int ReadFlag(UINT section, UINT key) { return IntlReadIntSetting(PrintResources(), section, key, 0) == 1 ? 1 : 0; }
+
+}  // namespace
+
+void ReadSettingOrDefaultId(UINT section, UINT key, char* out, int size, int defaultId) {
+  if (!out || size <= 0) return;
+  out[0] = '\0';
+  if (IntlReadStringSetting(PrintResources(), section, key, out, size)) return;
+  char text[48] = {};
+  if (defaultId != -1) LoadStringA(PrintResources(), static_cast<UINT>(defaultId), text, sizeof text);
+  std::snprintf(out, static_cast<std::size_t>(size), "%s", text);
+}
+
+std::uint16_t ParsePrintFlags(const std::string& text) {
   const char* p = text.c_str();
   while (*p == ' ') ++p;
   char* end = nullptr;
@@ -44,20 +50,15 @@ std::uint16_t ParseFlags(const std::string& text) {
   return static_cast<std::uint16_t>(value & 0xFFFF);
 }
 
-// The face cut to 31 bytes on a character boundary.
-void SetFace(LOGFONTA& font, const std::string& face) {
+void SetPrintFontFace(LOGFONTA& font, const std::string& face) {
   std::size_t n = std::min<std::size_t>(face.size(), 31);
   while (n > 0 && n < face.size() && (static_cast<unsigned char>(face[n]) & 0xC0) == 0x80) --n;
   std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
   std::memcpy(font.lfFaceName, face.data(), n);
 }
 
-int ReadFlag(UINT section, UINT key) { return IntlReadIntSetting(PrintResources(), section, key, 0) == 1 ? 1 : 0; }
-
-}  // namespace
-
 void LoadViewPrintSettings(UINT section, int fontCount, CalendarViewPrintSettings& record) {
-  record.flags = ParseFlags(ReadText(section, kFlagsKey, kDefaultFlagsText, 119));
+  record.flags = ParsePrintFlags(ReadText(section, kFlagsKey, kDefaultFlagsText, 119));
   for (int i = 0; i < 12; ++i) {
     const int v = IntlReadIntSetting(PrintResources(), section, kOffsetKey + i, 0);
     record.offsets[i] = static_cast<std::int16_t>(v >= -32768 && v <= 32767 ? v : 0);
@@ -66,7 +67,7 @@ void LoadViewPrintSettings(UINT section, int fontCount, CalendarViewPrintSetting
   for (int n = 0; n < fontCount && n < 7; ++n) {
     LOGFONTA f{};
     const UINT key = kFaceKey + 4 * n;
-    SetFace(f, ReadText(section, key, defaultFace, 255));
+    SetPrintFontFace(f, ReadText(section, key, defaultFace, 255));
     const int size = IntlReadIntSetting(PrintResources(), section, key + 1, 8);
     f.lfHeight = size >= 4 && size <= 127 ? size : 8;
     f.lfWeight = ReadFlag(section, key + 2);
@@ -77,6 +78,7 @@ void LoadViewPrintSettings(UINT section, int fontCount, CalendarViewPrintSetting
 }
 
 void SaveViewPrintSettings(UINT section, int fontCount, const CalendarViewPrintSettings& record) {
+  sys::SettingsBatch batch;
   char flags[16];
   std::snprintf(flags, sizeof flags, "%#lX", static_cast<unsigned long>(record.flags));
   IntlWriteStringSetting(PrintResources(), section, kFlagsKey, flags);

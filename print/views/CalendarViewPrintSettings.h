@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/maker/TimeTypes.h"
 #include "platform/win/Windows.h"
@@ -27,6 +28,14 @@ struct CalendarViewPrintSettings {
 inline constexpr UINT kDayViewPrintSection = 12100;
 inline constexpr UINT kWeekViewPrintSection = 12101;
 inline constexpr UINT kMonthViewPrintSection = 12102;
+
+// A text setting of the print resources, or the text of string `defaultId` (at most 47 bytes;
+// -1: empty) when it is missing.
+void ReadSettingOrDefaultId(UINT section, UINT key, char* out, int size, int defaultId);
+// Stored flags: hexadecimal with an optional 0X, the low 16 bits; anything else reads as 0.
+std::uint16_t ParsePrintFlags(const std::string& text);
+// A stored face, cut to 31 bytes on a character boundary.
+void SetPrintFontFace(LOGFONTA& font, const std::string& face);
 
 // Reads the section's flags, offsets and `fontCount` fonts into the record; damaged or missing
 // values read as their defaults. Dates are not stored.

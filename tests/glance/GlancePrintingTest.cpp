@@ -9,6 +9,8 @@
 #include "glance/GlancePrinting.h"
 #include "glance/GlanceServices.h"
 #include "glance/PrintStyleDialog.h"
+#include "glance/rules/GlancePrintStyle.h"
+#include "platform/sys/ResourceLoaders.h"
 #include "glance/rules/GlanceDates.h"
 #include "glance/rules/GlanceIds.h"
 #include "platform/sys/Modules.h"
@@ -205,4 +207,70 @@ TEST_F(GlancePrintCommand, CancelAfterPreviewKeepsWhatThePreviewStoredAndABadMar
   EXPECT_EQ(style.heading.size(), 40u);  // Preview read the field
 }
 
+TEST_F(GlancePrintCommand, TheFontsButtonKeepsEachSlotsSizeAcrossTheBoxAndNamesTheSlots) {
+  const struct { std::uint16_t mark; UINT first, last; } names[] = {
+      {glance::kMarkYearGrid, 15402, 15408}, {glance::kMarkWeek, 14503, 14511}, {glance::kMarkTwoWeeks, 14523, 14532},
+      {glance::kMarkSixWeeks, 14533, 14542}, {glance::kMarkMonth, 14513, 14522}, {glance::kMarkYearCalendars, 15410, 15416},
+      {glance::kMarkYearSummary, 0, 0}};
+  for (const auto& n : names) {
+    EXPECT_EQ(glance::StyleFontNames(n.mark), std::make_pair(n.first, n.last)) << n.mark;
+    for (UINT id = n.first; id && id <= n.last; ++id) {
+      char text[64] = {};
+      EXPECT_GT(LoadStringA(frame::Frame().resources, id, text, sizeof text), 0) << id;
+    }
+  }
+  glance::GlcPrintStyle style;
+  glance::LoadPrintStyle(cal::PlannerIniPath(calendar_.base()), glance::StyleIndex::Week, style, false);
+  style.fonts[7].height = 11;
+  const glance::GlcPrintStyle before = style;
+  bool fontBoxShown = false;
+  g_onDialog = [&](HWND dialog) {
+    g_onDialog = [&](HWND box) {
+      fontBoxShown = true;
+      PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    };
+    SetTimer(nullptr, 0, 10, FindDialog);
+    SendMessageA(dialog, WM_COMMAND, 141, 0);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  };
+  SetTimer(nullptr, 0, 10, FindDialog);
+  EXPECT_EQ(glance::RunPrintStyleDialog(main_, style), 0);
+  EXPECT_TRUE(fontBoxShown);
+  for (int i = 0; i < glance::kStyleFontSlots; ++i) {
+    EXPECT_EQ(style.fonts[i].height, before.fonts[i].height) << i;
+    EXPECT_EQ(style.fonts[i].face, before.fonts[i].face) << i;
+  }
+}
+
+TEST_F(GlancePrinting, SmallCalendarsInTheHeadShowTheMonthsAroundThePage) {
+  const std::string ini = cal::PlannerIniPath(calendar_.base());
+  glance::GlanceViewSettings month{glance::kMonthViewKind, 0x401F, 0}, week{glance::kWeekViewKind, 0x401F, 0};
+  struct Case {
+    glance::StyleIndex index;
+    const char* before;
+    const char* after;
+  };
+  for (const Case& c : {Case{glance::StyleIndex::Month, "February 2027", "April 2027"},
+                        Case{glance::StyleIndex::Week, "March 2027", "April 2027"}}) {
+    glance::GlcPrintStyle style;
+    glance::LoadPrintStyle(ini, c.index, style, false);
+    style.flags |= glance::kStyleMonthCalendars;
+    style.firstDate = style.lastDate = Noon(2027, 3, 3);
+    ASSERT_EQ(glance::PrintGlanceStyle(nullptr, nullptr, c.index == glance::StyleIndex::Month ? month : week, style), 1);
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(QString::fromStdString(hv::TestPrinterLogRef().lastFile)), QPdfDocument::Error::None);
+    const QString text = AllText(doc);
+    EXPECT_TRUE(text.contains(c.before)) << text.left(300).toStdString();
+    EXPECT_TRUE(text.contains(c.after));
+    // The call of 3 March still prints below the head.
+    EXPECT_TRUE(text.contains("Ring the garage"));
+    const QString all = doc.getAllText(0).text();
+    const QRectF left = doc.getSelectionAtIndex(0, static_cast<int>(all.indexOf(c.before)), 5).boundingRectangle();
+    const QRectF right = doc.getSelectionAtIndex(0, static_cast<int>(all.lastIndexOf(c.after)), 5).boundingRectangle();
+    EXPECT_LT(left.left(), 612 / 2) << "the earlier month at the left";
+    EXPECT_GT(right.left(), 612 / 2) << "the later month at the right";
+  }
+}
+
 }  // namespace
+

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 
+#include "calendar/rules/PlannerIni.h"
 #include "frame/FrameState.h"
 #include "glance/GlanceServices.h"
+#include "glance/YearServices.h"
 #include "glance/rules/GlanceDates.h"
+#include "glance/rules/GlanceIds.h"
+#include "glance/rules/GlanceViewSettings.h"
 #include "platform/sys/Modules.h"
 #include "platform/win/TestSupport.h"
 #include "store/CallSlotRecord.h"
@@ -171,6 +178,61 @@ TEST_F(GlanceWindowTest, ADoubleClickOnABlankCellOpensThePreviousMonthsDay) {
   hv::test::PumpUntilIdle();
   ASSERT_FALSE(opened_.empty());
   EXPECT_EQ(opened_.front(), glance::LocalMidnightOf({127, 1, 28}));
+}
+
+}  // namespace
+
+namespace {
+
+// Command 14505 is the glance window's save: the views' settings go into the calendar named,
+// and nothing is printed (the same number is the File menu's month print layout).
+TEST_F(GlanceWindowTest, TheSaveCommandWritesTheViewSettingsIntoTheCalendarNamedAndPrintsNothing) {
+  ASSERT_NE(glance_, nullptr);
+  const std::string other = calendar_.folder() + "/Other";
+  EXPECT_EQ(SendMessageA(glance_, WM_COMMAND, glance::kCmdGlanceSave, reinterpret_cast<LPARAM>(other.c_str())), 1);
+  ASSERT_TRUE(std::filesystem::exists(cal::PlannerIniPath(other)));
+  glance::GlanceViewSettings week{glance::kWeekViewKind, 0, 0}, open{glance::kWeekViewKind, 0, 0};
+  glance::LoadGlanceViewSettings(cal::PlannerIniPath(other), week);
+  glance::LoadGlanceViewSettings(cal::PlannerIniPath(calendar_.base()), open);
+  EXPECT_EQ(week.options, open.options) << "the week view's settings in use";
+  EXPECT_EQ(FindWindowA(nullptr, "Print Style"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The right button offers the day commands only over a day; the chosen one runs on that day.
+TEST_F(GlanceWindowTest, TheRightButtonMenuRunsItsCommandsOnTheDayUnderThePointerOnly) {
+  glance::SetGlanceView(14503, Noon(2027, 3, 3));
+  hv::test::PumpUntilIdle();
+  hv::test::GrabWindow(glance_);
+  std::vector<glance::PeriodRequest> requests;
+  glance::SetYearPeriodRequestHandler([&](const glance::PeriodRequest& r) { requests.push_back(r); });
+  // Above the grid (the title band): no menu, nothing asked.
+  hv::test::ScriptPopupMenu(40002);
+  hv::test::Mouse(glance_, QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton);
+  hv::test::PumpUntilIdle();
+  EXPECT_TRUE(requests.empty());
+  hv::test::ScriptPopupMenu(0);
+  // In the first column below the headings: a day of the grid.
+  RECT rc;
+  GetClientRect(glance_, &rc);
+  for (int y = 80; y < rc.bottom && requests.empty(); y += 6) {
+    hv::test::ScriptPopupMenu(40002);
+    hv::test::Mouse(glance_, QEvent::MouseButtonPress, QPoint(12, y), Qt::RightButton);
+    hv::test::PumpUntilIdle();
+  }
+  hv::test::ScriptPopupMenu(0);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].first, glance::LocalMidnightOf({127, 1, 28})) << "the Sunday cell before 1 March";
+  EXPECT_EQ(requests[0].last, requests[0].first);
+  EXPECT_EQ(requests[0].kind, 255);
+  // Go to Today opens today's day.
+  SendMessageA(glance_, WM_COMMAND, 40005, 0);
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_LE(std::abs(static_cast<long>(opened_[0] - time(nullptr))), 5L);
+  glance::SetYearPeriodRequestHandler({});
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <QImage>
 
 #include "frame/FrameState.h"
+#include "frame/SetupFlags.h"
+#include "glance/GlancePreferences.h"
 #include "glance/YearServices.h"
 #include "glance/rules/GlanceDates.h"
 #include "glance/rules/YearGrid.h"
 #include "platform/sys/Modules.h"
+#include "platform/win/Dialogs.h"
 #include "platform/win/TestSupport.h"
 #include "print/feeds/CalendarDaySources.h"
 #include "tests/store/PlannerTestSupport.h"
@@ -105,6 +108,91 @@ TEST_F(YearWindowTest, KeysStepTheYearAndBeepPast2029) {
   hv::test::PumpUntilIdle();
   EXPECT_EQ(glance::LocalDateOf(glance::YearGlanceDate()).year, 129);
   EXPECT_EQ(hv::test::BeepCount(), beeps + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs `script` on the first visible window holding control 166 (the year page).
+std::function<void(HWND)> g_pageScript;
+BOOL CALLBACK FindYearPage(HWND window, LPARAM out) {
+  if (IsWindowVisible(window) && GetDlgItem(window, 166)) {
+    *reinterpret_cast<HWND*>(out) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+void CALLBACK PollYearPage(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND found = nullptr;
+  EnumWindows(FindYearPage, reinterpret_cast<LPARAM>(&found));
+  if (!found) return;
+  KillTimer(nullptr, id);
+  auto script = std::move(g_pageScript);
+  g_pageScript = nullptr;
+  if (script) script(found);
+}
+void OnYearPage(std::function<void(HWND)> script) {
+  g_pageScript = std::move(script);
+  SetTimer(nullptr, 0, 10, PollYearPage);
+}
+
+// The month-blocks style (Application Setup bit 0x100 or 0x200): drags of whole days, a click
+// opens the day; the year page switches the style.
+class YearBlocksTest : public YearWindowTest {
+ protected:
+  void SetUp() override {
+    YearWindowTest::SetUp();
+    flags_ = frame::ApplicationSetupFlags();
+    frame::SetApplicationSetupFlags((flags_ & ~DWORD{0x300}) | 0x100);
+    glance::LayoutYearGlanceWindow();
+    hv::test::PumpUntilIdle();
+    hv::test::GrabWindow(year_);
+  }
+  void TearDown() override {
+    frame::SetApplicationSetupFlags(flags_);
+    YearWindowTest::TearDown();
+  }
+  QPoint Day(int month, int day) {
+    const glance::BlockBox c = glance::DayCell(glance::YearMonthBlocks(), month - 1, day);
+    return QPoint((c.left + c.right) / 2, (c.top + c.bottom) / 2);
+  }
+  DWORD flags_ = 0;
+};
+
+TEST_F(YearBlocksTest, ABackwardDragAsksForWholeDaysInOrderAndOneDayOpensIt) {
+  requests_.clear();
+  opened_.clear();
+  Drag(Day(5, 10), Day(4, 2));
+  ASSERT_EQ(requests_.size(), 1u);
+  EXPECT_EQ(glance::LocalDateOf(requests_[0].first).month, 3);
+  EXPECT_EQ(glance::LocalDateOf(requests_[0].first).day, 2);
+  EXPECT_EQ(glance::LocalDateOf(requests_[0].last).month, 4);
+  EXPECT_EQ(glance::LocalDateOf(requests_[0].last).day, 10);
+  EXPECT_EQ(requests_[0].kind, 0);
+  Drag(Day(3, 9), Day(3, 9));
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(glance::LocalDateOf(opened_[0]).day, 9);
+  hv::test::SavePng(hv::test::GrabWindow(year_), "year_months.png");
+}
+
+TEST_F(YearBlocksTest, TheYearPageChoosesTheArrangement) {
+  LoadLibraryA("pickfloa");
+  OnYearPage([](HWND d) {
+    hv::test::SavePng(hv::test::GrabWindow(d), "prefs_year.png");
+    CheckRadioButton(d, 166, 168, 168);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(glance::RunYearPreferences(page_), 1);
+  EXPECT_EQ(frame::ApplicationSetupFlags() & 0x300, 0x200u);
+  // Down: February sits below January.
+  EXPECT_EQ(glance::YearMonthBlocks().blocks[1].left, glance::YearMonthBlocks().blocks[0].left);
+  OnYearPage([](HWND d) {
+    CheckRadioButton(d, 166, 168, 166);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(glance::RunYearPreferences(page_), 1);
+  EXPECT_EQ(frame::ApplicationSetupFlags() & 0x300, 0u);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "print/PrintJob.h"
 #include "print/binder/BinderPages.h"
 #include "print/binder/BinderSettings.h"
+#include "print/CalendarPrintOptions.h"
+#include "print/feeds/CalendarDaySources.h"
 
 namespace {
 
@@ -178,4 +180,78 @@ TEST_F(BinderPages, TheDialogProposesTheWeekOfAWednesdayAndTheWholeOfApril) {
   EXPECT_EQ(first, Day(2026, 3, 9));
 }
 
+// Dated periods over the week spread: a banner piece per day box on its page, pushing the day's
+// contents down; counts in place of the entries with option 0x1000.
+class BinderBanners : public BinderPages {
+ protected:
+  void SetUp() override {
+    BinderPages::SetUp();
+    print::WeekViewPrintOptions() = 0x401F;
+  }
+  void TearDown() override {
+    print::ResetDaySources();
+    print::WeekViewPrintOptions() = 0x401F;
+    BinderPages::TearDown();
+  }
+  void Periods(std::vector<print::DatedPeriod> periods) {
+    print::DaySources().loadDatedPeriods = [periods](const std::string&, std::vector<print::DatedPeriod>& out) {
+      out = periods;
+      return 1;
+    };
+  }
+};
+
+TEST_F(BinderBanners, AWednesdayToFridayPeriodDrawsOnePiecePerDayOnItsPageAndPushesTheDayDown) {
+  const TimeValue wednesday = Day(2026, 3, 11);
+  days_[wednesday] = Entry("WednesdayItem");
+  Periods({{wednesday, Day(2026, 3, 13), 0, 5, "Trip"}});
+  PrintBinderWeekPages(nullptr, nullptr, Settings(wednesday, wednesday));
+  auto doc = Pdf();
+  ASSERT_EQ(doc->pageCount(), 2);
+  EXPECT_EQ(doc->getAllText(0).text().count("Trip"), 1);
+  EXPECT_EQ(doc->getAllText(1).text().count("Trip"), 2);
+  const QRectF trip = TextRect(*doc, 0, "Trip"), item = TextRect(*doc, 0, "WednesdayItem");
+  ASSERT_FALSE(trip.isEmpty());
+  ASSERT_FALSE(item.isEmpty());
+  // Wednesday's box starts 15.84 + 2 * 145.44 pt down; its entry now starts below the banner.
+  EXPECT_GE(trip.top(), 15.84 + 2 * 145.44 - 0.5);
+  EXPECT_GT(item.top(), trip.bottom());
+  // The piece of a period's real start is inset by a tenth and a fortieth of an inch.
+  EXPECT_GT(trip.left(), 165.6 + 7.2 + 1.8 - 0.5);
+}
+
+TEST_F(BinderBanners, TwoPeriodsOnADayStackAGapAndALineApart) {
+  const TimeValue monday = Day(2026, 3, 9);
+  Periods({{monday, monday, 0, 2, "First"}, {monday, monday, 0, 3, "Second"}});
+  PrintBinderWeekPages(nullptr, nullptr, Settings(monday, monday));
+  auto doc = Pdf();
+  const QRectF first = TextRect(*doc, 0, "First"), second = TextRect(*doc, 0, "Second");
+  ASSERT_FALSE(first.isEmpty());
+  ASSERT_FALSE(second.isEmpty());
+  const double g = 600 / 20 * 72.0 / 600;  // a twentieth of an inch
+  EXPECT_GT(second.top() - first.top(), g + first.height() * 0.8);
+  EXPECT_LT(second.top() - first.top(), g + first.height() * 1.6);
+}
+
+TEST_F(BinderBanners, CountsTakeThePlaceOfTheEntries) {
+  const TimeValue monday = Day(2026, 3, 9);
+  PlannerDay d = Entry("One");
+  print::planner::ListItem done;
+  done.subject = "Two";
+  done.done = true;
+  d.dayList.push_back(done);
+  days_[monday] = d;
+  print::WeekViewPrintOptions() = 0x1000 | 0x10;  // counts of open day-list items
+  PrintBinderWeekPages(nullptr, nullptr, Settings(monday, monday));
+  auto doc = Pdf();
+  const QString text = doc->getAllText(0).text();
+  EXPECT_FALSE(text.contains("One"));
+  EXPECT_TRUE(text.contains("1 ")) << text.toStdString();
+  print::WeekViewPrintOptions() = 0x1000 | 0x4000 | 0x10;  // done ones counted too
+  PrintBinderWeekPages(nullptr, nullptr, Settings(monday, monday));
+  doc = Pdf();
+  EXPECT_TRUE(doc->getAllText(0).text().contains("2 "));
+}
+
 }  // namespace
+

@@ -5,6 +5,12 @@
 #include "PrintTestFixture.h"
 #include "platform/maker/IntlSettings.h"
 #include "print/PrintServices.h"
+#include "notes/NotesFileName.h"
+#include "notes/NotesSet.h"
+#include "notes/ui/NoteEditorStreams.h"
+#include "notes/ui/NoteOutput.h"
+#include "notes/ui/NoteSearchDialog.h"
+#include "notes/ui/NotesView.h"
 #include "print/notes/NotePrinting.h"
 
 namespace {
@@ -102,4 +108,113 @@ TEST_F(NotePrinting, TheHeaderPrintsTheSubjectAboveARuleAndTheBodyBelowIt) {
   EXPECT_GT(inkBelow, 4);  // the body
 }
 
+// Scopes 1 to 4 read the notebook's notes one by one into the print editors: folders A (two notes,
+// the second marked) and B (one note, unmarked).
+class NoteScopes : public NotePrinting {
+ protected:
+  void SetUp() override {
+    NotePrinting::SetUp();
+    notes::SetNotesDataFolder(home_.path().toStdString() + "/notesdata");
+    notes::NotesSet& set = notes::TheNotes().book.set;
+    set = notes::NewNotesSet();
+    set.name = home_.path().toStdString() + "/book.hnf";
+    notes::NoteFolderEntry b = set.folders[0];
+    b.name = "B";
+    b.id = 7;
+    set.folders.push_back(b);
+    Add("Alphasubject", "Alphabody", set.folders[0].id, false);
+    Add("Beta subject", "Betabody", set.folders[0].id, true);
+    Add("Gamma subject", "Gammabody", 7, false);
+  }
+  void TearDown() override {
+    notes::TheNotes().book.set = notes::NewNotesSet();
+    notes::TheNoteSearch().hits = {};
+    notes::NoteListSelection().clear();
+    NotePrinting::TearDown();
+  }
+  static std::string Rich(const std::string& text) {
+    HWND editor = print::PrintSubjectEditor();
+    SetWindowTextA(editor, text.c_str());
+    return notes::StreamOutNote(editor);
+  }
+  void Add(const std::string& subject, const std::string& body, std::int16_t folder, bool marked) {
+    notes::NotesSet& set = notes::TheNotes().book.set;
+    notes::NoteIndexEntry e;
+    e.flags = static_cast<std::uint8_t>(notes::kEntryNew | (marked ? notes::kEntryMarked : 0));
+    e.folderId = folder;
+    e.created = 1800000000;
+    e.identity = notes::NewNoteIdentity();
+    set.entries.push_back(e);
+    ASSERT_TRUE(notes::WriteNoteRecord(set, set.entries.size() - 1, Rich(subject), Rich(body), e.created));
+  }
+  QStringList Pages(const print::NotePrintRequest& request) {
+    for (const QString& f : Files()) QDir(out_.path()).remove(f);
+    print::PrintNotePages(nullptr, nullptr, &request);
+    QPdfDocument doc;
+    QStringList pages;
+    if (!Load(doc)) return pages;
+    // The texts without their line breaks and blanks: a narrow header column breaks words.
+    for (int p = 0; p < doc.pageCount(); ++p) pages << doc.getAllText(p).text().remove(QRegularExpression("\\s"));
+    return pages;
+  }
+};
+
+TEST_F(NoteScopes, FoldersPrintTheirNotesInOrderEachOnItsOwnPage) {
+  int start = -1, count = -1;
+  notes::GetNoteRange(1, &start, &count);
+  EXPECT_EQ(start, 2);
+  EXPECT_EQ(count, 1);
+  print::NotePrintRequest request;
+  request.scope = 1;
+  request.folders = {0, 1};
+  request.newPagePerNote = true;
+  const QStringList pages = Pages(request);
+  ASSERT_EQ(pages.size(), 3);
+  EXPECT_TRUE(pages[0].contains("Alphasubject") && pages[0].contains("Alphabody")) << pages[0].toStdString();
+  EXPECT_TRUE(pages[1].contains("Betabody"));
+  EXPECT_TRUE(pages[2].contains("Gammabody"));
+  EXPECT_FALSE(pages[2].contains("Alpha"));
+  // Without a new page per note they run on below each other.
+  request.newPagePerNote = false;
+  const QStringList together = Pages(request);
+  ASSERT_EQ(together.size(), 1);
+  EXPECT_LT(together[0].indexOf("Alphabody"), together[0].indexOf("Gammabody"));
+}
+
+TEST_F(NoteScopes, MarkedNotesOfAFolderWithoutMarksPrintOneNumberedPage) {
+  print::NotePrintRequest request;
+  request.scope = 2;
+  request.folders = {0};
+  QStringList pages = Pages(request);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_TRUE(pages[0].contains("Betabody"));
+  EXPECT_FALSE(pages[0].contains("Alphabody"));
+  request.folders = {1};
+  request.pageNumbers = true;
+  pages = Pages(request);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_EQ(pages[0].trimmed(), "1");
+}
+
+TEST_F(NoteScopes, SearchHitsAndSelectedRowsPrintTheirNotes) {
+  notes::TheNoteSearch().hits.hits = {2, 0};
+  print::NotePrintRequest request;
+  request.scope = 3;
+  QStringList pages = Pages(request);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_LT(pages[0].indexOf("Gammabody"), pages[0].indexOf("Alphabody"));
+  EXPECT_FALSE(pages[0].contains("Beta"));
+  notes::NoteListSelection() = {1};
+  request.scope = 4;
+  pages = Pages(request);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_TRUE(pages[0].contains("Betabody"));
+  EXPECT_FALSE(pages[0].contains("Gamma"));
+  // Other scopes print nothing.
+  request.scope = 9;
+  pages = Pages(request);
+  EXPECT_TRUE(pages.isEmpty() || pages[0].trimmed().isEmpty());
+}
+
 }  // namespace
+

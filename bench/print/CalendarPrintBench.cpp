@@ -1,0 +1,165 @@
+// A year of day pages from the calendar print command (layout 0; 20 timed entries, 30 calls and
+// 40 day-list items a day read from a calendar's stores) to the PDF printer, against Qt drawing
+// the texts and rules the pages hold at the same places straight into a QPdfWriter.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QPainter>
+#include <QPdfWriter>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bench/support/BenchDesktop.h"
+#include "engine/OneDayEventIO.h"
+#include "engine/SlotEngine.h"
+#include "platform/maker/ZnTime.h"
+#include "platform/win/Printers.h"
+#include "print/views/ViewPageGeometry.h"
+#include "print/views/ViewPrintPages.h"
+#include "store/CalItem.h"
+#include "store/CallSlotRecord.h"
+#include "store/DayRecord.h"
+#include "store/StoreFile.h"
+#include "store/StoreKinds.h"
+
+namespace {
+
+TimeValue Day(int year, int month, int day) {
+  TimeFields f{};
+  f.tm_sec = 1;
+  f.tm_mday = day;
+  f.tm_mon = month - 1;
+  f.tm_year = year - 1900;
+  f.tm_isdst = -1;
+  return ZnMakeTime(&f);
+}
+
+std::string Timed(int i) { return "Meeting about item " + std::to_string(i); }
+std::string Call(int i) { return "Call back customer " + std::to_string(i); }
+std::string Item(int i) { return "Task on the day list number " + std::to_string(i); }
+
+struct BusyYear {
+  BusyYear() {
+    folder = bench::PrepareBenchDesktop("/tmp/hv-calprint-bench-XXXXXX");
+    base = folder + "/Busy";
+    pdfs = folder + "/pdf";
+    std::filesystem::create_directories(pdfs);
+    hv::HideDesktopPrinters(true);
+    hv::SetPdfPrinterFolder(pdfs);
+    store::SetOpenCalendarBasePath(base);
+    InstallScheduleDayEngine();
+    SlotEngineCreate();
+    OneDayEventIO io;
+    io.SetBasePath(base);
+    io.OpenStoreFiles();
+    for (int d = 0; d < 365; ++d) {
+      TimeFields f{};
+      f.tm_sec = 1;
+      f.tm_mday = 1 + d;
+      f.tm_year = 126;
+      f.tm_isdst = -1;
+      const TimeValue day = ZnMakeTime(&f), midnight = day - 1;
+      OneDayEvent stored(day + 12 * 3600);
+      for (int i = 0; i < 20; ++i) {
+        const int start = 8 * 60 + 30 * i, length = 15 * (1 + i % 3);
+        stored.AddEvent(
+            std::make_unique<SlotEvent>(midnight + start * 60, midnight + (start + length) * 60, Timed(i), "").release());
+      }
+      io.SaveStoredDay(&stored);
+      store::DayBlocks calls, items;
+      store::ClearDayRecord(calls, store::kCallsKind);
+      store::ClearDayRecord(items, store::kDayListKind);
+      for (int i = 0; i < 40; ++i) {
+        if (i < 30) {
+          store::CallSlotRecord call;
+          store::InitCallRecord(call);
+          call.text1 = Call(i);
+          store::WriteSlotRecord(call, i, calls, 7);
+        }
+        store::CalItem item;
+        store::InitCalItem(item);
+        item.text1 = Item(i);
+        store::PutCalItem(item, i, items, 7, false);
+      }
+      store::WriteDayRecord(base, day, calls, true, store::kCallsKind);
+      store::WriteDayRecord(base, day, items, true, store::kDayListKind);
+    }
+    io.CloseStoreFiles();
+  }
+  void Clear() const {
+    for (const auto& f : std::filesystem::directory_iterator(pdfs)) std::filesystem::remove(f.path());
+  }
+  std::string folder, base, pdfs;
+};
+
+BusyYear& Year() {
+  static BusyYear year;
+  return year;
+}
+
+void BM_PrintCommandDayPagesYearToPdf365(benchmark::State& state) {
+  BusyYear& year = Year();
+  print::PrintCommandSettings s;
+  for (LOGFONTA& f : s.fonts) {
+    std::strcpy(f.lfFaceName, "Arial");
+    f.lfHeight = 8;
+  }
+  s.firstDay = Day(2026, 1, 1);
+  s.lastDay = Day(2026, 12, 31);
+  for (auto _ : state) {
+    print::PrintCommandDayPages(nullptr, nullptr, s);
+    state.PauseTiming();
+    year.Clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PrintCommandDayPagesYearToPdf365)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor: per day the 20 entries wrapped in their boxes with the rule between columns, nine
+// calls and 33 items on their rows (600 dpi, Letter, 8-point Arial).
+void BM_PrintCommandDayPagesYearWithQtAlone365(benchmark::State& state) {
+  BusyYear& year = Year();
+  print::PrintCommandSettings s;
+  const print::ScheduleArea area = print::DayPageScheduleGeometry(600, 600, s);
+  const print::DayListColumns list = print::DayPageDayListGeometry(600, 600, s);
+  QFont font("Arial");
+  font.setPixelSize(600 * 8 / 72);
+  for (auto _ : state) {
+    QPdfWriter pdf(QString::fromStdString(year.pdfs + "/qt.pdf"));
+    pdf.setResolution(600);
+    pdf.setPageSize(QPageSize(QPageSize::Letter));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&pdf);
+    p.setFont(font);
+    for (int d = 0; d < 365; ++d) {
+      if (d) pdf.newPage();
+      for (int i = 0; i < 20; ++i) {
+        // Entries on the half hours: lines 2i (mornings) and past noon every second line.
+        const int line = std::min<int>(static_cast<int>(area.lines.size()) - 2, 2 * i);
+        const QRect box(area.left, area.lines[static_cast<std::size_t>(line)], area.right - area.left,
+                        area.lines[static_cast<std::size_t>(line) + 1] - area.lines[static_cast<std::size_t>(line)]);
+        p.drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(Timed(i)));
+        if (i % 3) p.fillRect(QRect(area.left + (area.right - area.left) / 2, box.top(), 1, box.height()), Qt::black);
+      }
+      for (int i = 0; i < 9; ++i) {
+        const RECT r = print::DayPageCallsRow(600, 600, s, i);
+        p.drawText(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromStdString(Call(i)));
+      }
+      for (int i = 0; i < 33; ++i) {
+        const auto [top, bottom] = print::DayPageDayListRow(600, s, i);
+        p.drawText(QRect(list.textLeft, top, list.textRight - list.textLeft, bottom - top), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromStdString(Item(i)));
+      }
+    }
+    p.end();
+    state.PauseTiming();
+    year.Clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PrintCommandDayPagesYearWithQtAlone365)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

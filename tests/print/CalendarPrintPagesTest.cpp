@@ -1,0 +1,330 @@
+// The calendar's planner pages printed from a temporary calendar and read back from the PDF:
+// page counts, sizes and known texts at their places for every layout of the view print command
+// (2027) and the calendar print command (2029); the settings' stored form; the dialogs offscreen.
+#include <QPdfDocument>
+#include <cstring>
+#include <memory>
+#include <random>
+
+#include "PlannerTestFixture.h"
+#include "calendar/CalendarStart.h"
+#include "calendar/CalendarState.h"
+#include "engine/OneDayEventIO.h"
+#include "engine/SlotEngine.h"
+#include "frame/DataFolder.h"
+#include "frame/FrameState.h"
+#include "platform/maker/IntlSettings.h"
+#include "platform/sys/Modules.h"
+#include "platform/sys/Settings.h"
+#include "print/CalendarPrintOptions.h"
+#include "print/feeds/CalendarDaySources.h"
+#include "print/Preview.h"
+#include "print/planner/PlannerDialogFields.h"
+#include "print/views/ViewPrintDialogs.h"
+#include "print/views/ViewPrintPages.h"
+#include "store/CalItem.h"
+#include "store/CallSlotRecord.h"
+#include "store/DayRecord.h"
+#include "store/StoreKinds.h"
+#include "tests/store/PlannerTestSupport.h"
+
+namespace {
+
+using namespace print;
+
+template <typename Record>
+void ArialFonts(Record& r) {
+  for (LOGFONTA& f : r.fonts) {
+    std::memset(&f, 0, sizeof f);
+    std::strcpy(f.lfFaceName, "Arial");
+    f.lfHeight = 8;
+  }
+}
+
+class PrintCalendarPages : public PlannerTest {
+ protected:
+  void SetUp() override {
+    PlannerTest::SetUp();
+    const std::string folder = calendar_.base().substr(0, calendar_.base().rfind('/') + 1);
+    IntlWriteStringSetting(frame::Frame().resources, 35, 1339, folder.c_str());
+    frame::ForgetDataFolder();
+    Cal().file.schedule = cal::ScheduleSettings{};
+    day_ = Day(2027, 3, 3);  // a Wednesday
+    InstallScheduleDayEngine();
+    ASSERT_EQ(SlotEngineCreate(), 1);
+    InstallCalendarPrintSources();
+    WeekViewPrintOptions() = MonthViewPrintOptions() = 0x401F;
+  }
+  void TearDown() override {
+    print::ResetDaySources();
+    SlotEngineDestroy();
+    frame::ForgetDataFolder();
+    PlannerTest::TearDown();
+  }
+  void WriteTimed(TimeValue day, int h0, int m0, int h1, int m1, const std::string& text) {
+    OneDayEventIO io;
+    io.SetBasePath(calendar_.base());
+    ASSERT_EQ(io.OpenStoreFiles(), 1);
+    OneDayEvent stored(day + 12 * 3600);
+    const TimeValue midnight = day - 1;
+    ASSERT_EQ(stored.AddEvent(std::make_unique<SlotEvent>(midnight + h0 * 3600 + m0 * 60, midnight + h1 * 3600 + m1 * 60,
+                                                          text, "")
+                                  .release()),
+              1);
+    ASSERT_EQ(io.SaveStoredDay(&stored), 1);
+    io.CloseStoreFiles();
+  }
+  void WriteCalls(TimeValue day, int count, const std::string& stem) {
+    store::DayBlocks blocks;
+    store::ClearDayRecord(blocks, store::kCallsKind);
+    for (int i = 0; i < count; ++i) {
+      store::CallSlotRecord call;
+      store::InitCallRecord(call);
+      call.text1 = stem + std::to_string(i + 1);
+      ASSERT_EQ(store::WriteSlotRecord(call, i, blocks, 7), 1);
+    }
+    ASSERT_EQ(store::WriteDayRecord(calendar_.base(), day, blocks, true, store::kCallsKind), 1);
+  }
+  void WriteItem(TimeValue day, const std::string& text, std::uint32_t priority) {
+    store::DayBlocks blocks;
+    store::ClearDayRecord(blocks, store::kDayListKind);
+    store::CalItem item;
+    store::InitCalItem(item);
+    item.text1 = text;
+    if (priority) store::SetItemPriority(item, 1, priority);
+    ASSERT_EQ(store::PutCalItem(item, 0, blocks, 7, false), 1);
+    ASSERT_EQ(store::WriteDayRecord(calendar_.base(), day, blocks, true, store::kDayListKind), 1);
+  }
+  static QString AllText(QPdfDocument& doc) {
+    QString text;
+    for (int p = 0; p < doc.pageCount(); ++p) text += doc.getAllText(p).text() + "\n";
+    return text;
+  }
+  planner_test::TempCalendar calendar_;
+  TimeValue day_ = 0;
+};
+
+TEST_F(PrintCalendarPages, DayPagesPutEntriesOnTheirLinesAndCallsAndItemsInTheirRows) {
+  WriteTimed(day_, 12, 0, 13, 0, "Lunch meeting");
+  WriteCalls(day_, 10, "Call");
+  PrintCommandSettings s;
+  ArialFonts(s);
+  s.firstDay = day_;
+  s.lastDay = Day(2027, 3, 5);
+  PrintCommandDayPages(nullptr, nullptr, s);
+  auto doc = Pdf();
+  ASSERT_EQ(doc->pageCount(), 3);
+  EXPECT_NEAR(doc->pagePointSize(0).width(), 612, 1);
+  const QRectF lunch = TextRect(*doc, 0, "Lunch meeting");
+  ASSERT_FALSE(lunch.isEmpty());
+  // The 12:00 line is line 16 of layout 0: y0 + (16 + 4) sixths of an inch (the glyphs start
+  // a little below their line's top).
+  EXPECT_GE(lunch.top(), 59.04 + 20 * 12 - 0.5);
+  EXPECT_LT(lunch.top(), 59.04 + 21 * 12);
+  EXPECT_NEAR(lunch.left(), 312.48, 1.5);
+  const QString page = doc->getAllText(0).text();
+  EXPECT_TRUE(page.contains("Call9"));
+  EXPECT_FALSE(page.contains("Call10")) << "the tenth call is dropped on layout 0";
+  const QRectF first = TextRect(*doc, 0, "Call1");
+  EXPECT_NEAR(first.left(), 0.04 * 72, 1.5);
+  EXPECT_NEAR(first.top(), 9.04 * 72, 3);
+}
+
+TEST_F(PrintCalendarPages, DayListCodesPrintLetterAndDigitOrThePriorityTextsFirstByte) {
+  WriteItem(day_, "Pay the rent", 0);
+  PrintCommandSettings s;
+  ArialFonts(s);
+  s.firstDay = s.lastDay = day_;
+  PrintCommandDayPages(nullptr, nullptr, s);
+  auto doc = Pdf();
+  ASSERT_EQ(doc->pageCount(), 1);
+  const QRectF item = TextRect(*doc, 0, "Pay the rent");
+  ASSERT_FALSE(item.isEmpty());
+  EXPECT_NEAR(item.left(), 0.40 * 72, 1.5);
+  EXPECT_NEAR(item.top(), 3.29 * 72, 3);
+}
+
+TEST_F(PrintCalendarPages, EveryLayoutOfBothCommandsPrintsItsPagesWithTheDaysEntries) {
+  WriteTimed(day_, 9, 0, 10, 0, "Dentist");
+  WriteItem(day_, "Buy stamps", 0);
+  struct Case {
+    int command;  // 0 view, 1 print command
+    int kind;     // 0 day, 1 week, 2 month
+    int layout;
+    int pages;
+  };
+  std::vector<Case> cases;
+  for (int l = 0; l < 3; ++l) cases.push_back({0, 0, l, 3});
+  for (int l = 0; l < 3; ++l) cases.push_back({0, 1, l, 4});
+  for (int l = 0; l < 3; ++l) cases.push_back({0, 2, l, 6});
+  for (int l = 0; l < 6; ++l) cases.push_back({1, 0, l, 3});
+  for (int l = 0; l < 3; ++l) cases.push_back({1, 1, l, 4});
+  for (int l = 0; l < 3; ++l) cases.push_back({1, 2, l, 6});
+  for (const Case& c : cases) {
+    // Days: 2-4 March; weeks: Wednesday 3 March to Tuesday 9 March; months: 15 January to 10 March.
+    const TimeValue first = c.kind == 0 ? Day(2027, 3, 2) : c.kind == 1 ? day_ : Day(2027, 1, 15);
+    const TimeValue last = c.kind == 0 ? Day(2027, 3, 4) : c.kind == 1 ? Day(2027, 3, 9) : Day(2027, 3, 10);
+    if (c.command == 0) {
+      CalendarViewPrintSettings s;
+      ArialFonts(s);
+      s.firstDay = first;
+      s.lastDay = last;
+      s.flags = static_cast<std::uint16_t>(c.layout);
+      if (c.kind == 0) PrintDayViewPages(nullptr, nullptr, s);
+      if (c.kind == 1) PrintWeekViewPages(nullptr, nullptr, s);
+      if (c.kind == 2) PrintMonthViewPages(nullptr, nullptr, s);
+    } else {
+      PrintCommandSettings s;
+      ArialFonts(s);
+      s.firstDay = first;
+      s.lastDay = last;
+      s.flags = static_cast<std::uint16_t>(c.layout | kCommandFirstRadio);
+      if (c.kind == 0) PrintCommandDayPages(nullptr, nullptr, s);
+      if (c.kind == 1) PrintCommandWeekPages(nullptr, nullptr, s);
+      if (c.kind == 2) PrintCommandMonthPages(nullptr, nullptr, s);
+    }
+    const std::string what = std::to_string(c.command) + "/" + std::to_string(c.kind) + "/" + std::to_string(c.layout);
+    auto doc = Pdf();
+    ASSERT_EQ(doc->pageCount(), c.pages) << what;
+    EXPECT_NEAR(doc->pagePointSize(0).height(), 792, 1) << what;
+    const QString text = AllText(*doc);
+    EXPECT_TRUE(text.contains("Dentist")) << what;
+    EXPECT_TRUE(text.contains("Buy stamps")) << what;
+    if (c.command == 1 && c.kind == 1) {
+      EXPECT_TRUE(text.contains("March 1-7, 2027")) << what;
+    }
+    if (c.kind == 2) {
+      EXPECT_TRUE(text.contains("MARCH")) << what;
+    }
+  }
+}
+
+TEST_F(PrintCalendarPages, WeekViewHeadingsAndNumbersGoWithFlagTheOtherWay) {
+  CalendarViewPrintSettings s;
+  ArialFonts(s);
+  s.firstDay = Day(2025, 12, 31);
+  s.lastDay = s.firstDay;
+  PrintWeekViewPages(nullptr, nullptr, s);
+  auto doc = Pdf();
+  ASSERT_EQ(doc->pageCount(), 2);
+  EXPECT_TRUE(AllText(*doc).contains("December 29, 2025-January 4, 2026"));
+  s.flags = kViewFirstRadio;
+  PrintWeekViewPages(nullptr, nullptr, s);
+  doc = Pdf();
+  EXPECT_FALSE(AllText(*doc).contains("December 29"));
+}
+
+TEST_F(PrintCalendarPages, PreviewsDrawThePageShownAndLearnTheCountOnTheLastPage) {
+  RegisterCalendarPrintPreviewWriters();
+  PrintCommandSettings s;
+  ArialFonts(s);
+  s.firstDay = day_;
+  s.lastDay = Day(2027, 3, 5);
+  JobState().request = &s;
+  JobState().jobKind = kDayCommandJob;
+  PreviewImage(PreviewCalendarPrintPage, 2);
+  EXPECT_EQ(JobState().pageCount, kUnknownPageCount);
+  hv::test::SavePng(PreviewImage(PreviewCalendarPrintPage, 3), "preview_day_page.png");
+  EXPECT_EQ(JobState().pageCount, 3);
+  s.flags = kCommandFirstRadio;
+  JobState().jobKind = kWeekCommandJob;
+  hv::test::SavePng(PreviewImage(PreviewCalendarPrintPage, 1), "preview_week_spread.png");
+  JobState().jobKind = kMonthCommandJob;
+  s.lastDay = s.firstDay;
+  PreviewImage(PreviewCalendarPrintPage, 2);
+  EXPECT_EQ(JobState().pageCount, 2);
+  hv::test::SavePng(PreviewImage(PreviewCalendarPrintPage, 1), "preview_month_spread.png");
+  JobState().request = nullptr;
+}
+
+TEST_F(PrintCalendarPages, SettingsKeepFlagsFontsAndOffsetsAndDamagedTextsReadAsDefaults) {
+  PrintCommandSettings s;
+  ArialFonts(s);
+  s.flags = 0x1003;
+  std::strcpy(s.fonts[6].lfFaceName, "Courier");
+  s.offsets[CommandOffsetIndex(2, 2, true)] = -13;
+  SaveWeekPrintCommandSettings(s);
+  char text[32] = {};
+  IntlReadStringSetting(PrintResources(), kWeekCommandSection, 13890, text, sizeof text);
+  EXPECT_STREQ(text, "0X1003");
+  PrintCommandSettings back;
+  LoadWeekPrintCommandSettings(back);
+  EXPECT_EQ(back.flags, 0x1003);
+  EXPECT_STREQ(back.fonts[6].lfFaceName, "Courier");
+  EXPECT_STREQ(back.fonts[0].lfFaceName, "Arial");
+  EXPECT_EQ(back.offsets[CommandOffsetIndex(2, 2, true)], -13);
+  IntlWriteStringSetting(PrintResources(), kWeekCommandSection, 13890, "1003");
+  LoadWeekPrintCommandSettings(back);
+  EXPECT_EQ(back.flags, 0x1003);
+  // Damage: non-hex flags, long faces, sizes outside 4-127.
+  std::mt19937 random(7);
+  sys::SettingsBatch batch;  // reads see the batch's writes; the file is written once
+  for (int round = 0; round < 2000; ++round) {
+    std::string junk(static_cast<std::size_t>(random() % 220), 'x');
+    for (char& c : junk) c = static_cast<char>(1 + random() % 255);
+    IntlWriteStringSetting(PrintResources(), kDayCommandSection, 13890, junk.c_str());
+    IntlWriteStringSetting(PrintResources(), kDayCommandSection, 29170, junk.c_str());
+    IntlWriteIntSetting(PrintResources(), kDayCommandSection, 29180, round % 2 ? 0 : 100000);
+    PrintCommandSettings d;
+    LoadDayPrintCommandSettings(d);
+    EXPECT_LT(std::strlen(d.fonts[0].lfFaceName), 32u);
+    EXPECT_EQ(d.fonts[0].lfHeight, 8);
+  }
+}
+
+TEST_F(PrintCalendarPages, TheCommandDialogShowsTheLayoutGroupsOffsetsAndPreviewThenCancelWritesNothing) {
+  LoadLibraryA("pickfloa");
+  PrintCommandSettings s;
+  ArialFonts(s);
+  s.offsets[CommandOffsetIndex(1, 1, false)] = 25;
+  s.flags = 4;
+  IntlWriteStringSetting(PrintResources(), kDayCommandSection, 13890, "0X5");
+  frame::Frame().currentView = 300;  // the day view: six layouts
+  double shown = 0;
+  int previewKind = 0;
+  OnNextDialog([&](HWND d) {
+    shown = planner::NumberField(d, 29107);
+    hv::test::SavePng(hv::test::GrabWindow(d), "dlg_print_command.png");
+    planner::SetNumberField(d, 29107, -0.125);
+    OnNextDialog([&](HWND preview) {
+      previewKind = JobState().jobKind;
+      PostMessageA(preview, WM_COMMAND, IDCANCEL, 0);
+    });
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(29111, BN_CLICKED), 0);
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(DialogBoxParamA(PrintResources(), MAKEINTRESOURCEA(214), main_, PrintCommandDlgProc, reinterpret_cast<LPARAM>(&s)), 0);
+  EXPECT_DOUBLE_EQ(shown, 0.25) << "layout 4 shows group 1";
+  EXPECT_EQ(previewKind, kDayCommandJob);
+  EXPECT_EQ(s.offsets[CommandOffsetIndex(1, 1, false)], -13) << "the preview stored the record";
+  char text[32] = {};
+  IntlReadStringSetting(PrintResources(), kDayCommandSection, 13890, text, sizeof text);
+  EXPECT_STREQ(text, "0X5") << "nothing saved without a print";
+}
+
+TEST_F(PrintCalendarPages, TheViewDialogRefusesABackwardRangeAndStoresLayoutAndRadio) {
+  LoadLibraryA("pickfloa");
+  CalendarViewPrintSettings r;
+  ArialFonts(r);
+  frame::Frame().currentView = 308;
+  hv::test::ClearMessageBoxes();
+  OnNextDialog([&](HWND d) {
+    hv::test::SavePng(hv::test::GrabWindow(d), "dlg_print_view.png");
+    SendDlgItemMessageA(d, 112, CB_SETCURSEL, 2, 0);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(112, CBN_SELCHANGE), 0);
+    CheckRadioButton(d, 103, 104, 103);
+    planner::SetNumberField(d, 107, 0.125);
+    const TimeValue first = planner::DateField(d, 101);
+    planner::SetDateField(d, 102, first - 3 * 86400);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+    hv::test::PumpUntilIdle();
+    planner::SetDateField(d, 102, first + 3 * 86400);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(DialogBoxParamA(PrintResources(), MAKEINTRESOURCEA(210), main_, PrintSuccessDlgProc, reinterpret_cast<LPARAM>(&r)), 1);
+  EXPECT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+  EXPECT_EQ(r.flags, 2 | kViewFirstRadio);
+  EXPECT_EQ(r.offsets[4 * 2 + 2], 13);
+}
+
+}  // namespace
