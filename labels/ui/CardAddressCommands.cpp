@@ -9,7 +9,12 @@
 #include "labels/AddressText.h"
 #include "labels/CardLayoutStore.h"
 #include "labels/LabelMerge.h"
+#include "labels/LayoutEditing.h"
 #include "labels/ui/LabelServices.h"
+#include "labels/ui/LabelsDialog.h"
+#include "labels/ui/LayoutBlocks.h"
+#include "labels/ui/LayoutEditorRun.h"
+#include "platform/maker/ui/LayoutLibrary.h"
 #include "platform/sys/ResourceIds.h"
 
 namespace labels {
@@ -66,6 +71,29 @@ int CopyCardAddress() {
   SetClipboardData(CF_TEXT, block);
   CloseClipboard();
   return 1;
+}
+
+int EditCardEnvelopeLayout(HWND window) {
+  card::OpenCardfileState& st = card::OpenCardfile();
+  CardLayouts layouts;
+  CardLayoutsState state;
+  if (LoadCardLayouts(st, card::CardString(8106), layouts, state) != 1) return 0;
+  const LayoutEntry& entry = layouts.entries[kAddressEntry];
+  std::vector<LayoutElement> elements;
+  for (int i = 0; i < entry.count && i < static_cast<int>(layouts.elements.size()); ++i)
+    elements.push_back(layouts.elements[static_cast<std::size_t>(i)]);
+  const SizeInches size = AddresseeBoxSize(CurrentLabelJob());
+  HGLOBAL block = BuildLayoutBlock(entry.Name(), size.width, size.height, 1, elements, entry.ordinals, CardFieldNames());
+  if (!block) return 0;
+  int changed = maker::PlateEnvelopeCommand(window, block);
+  if (changed) {
+    EditedLayout edited;
+    changed = ReadLayoutBlock(block, edited) && StoreAddressLayout(layouts, edited) ? 1 : 0;
+    // A read-only card file runs the command but keeps its layouts.
+    if (changed && !st.readOnly) changed = StoreCardLayouts(st, layouts, state) == 1 ? 1 : 0;
+  }
+  ReleaseLayout(block);
+  return changed;
 }
 
 }  // namespace labels

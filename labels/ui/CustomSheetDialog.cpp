@@ -25,7 +25,7 @@ namespace {
 constexpr int kSheetTop = 570, kBlockGapDown = 574, kBlockGapAcross = 575, kBlockTop = 576, kBlockBottom = 577;
 constexpr int kRowGap = 580, kColumnGap = 581, kRowsList = 582, kColumnsList = 583, kTypeList = 584;
 constexpr int kTwoSidedOptions = 520;
-constexpr int kShift = 590, kTwoSided = 591, kTestPrint = 592, kNameBox = 700;
+constexpr int kTips = 585, kShift = 590, kTwoSided = 591, kTestPrint = 592, kNameBox = 700;
 constexpr int kMaxRows = 60, kMaxColumns = 4;
 constexpr int kNameChars = 31;
 constexpr int kListToType[] = {1, 2, 5, 3, 6, 4};
@@ -475,6 +475,10 @@ INT_PTR CALLBACK LbDlg3Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
           EnableWindow(dialog, TRUE);
           SetFocus(GetDlgItem(dialog, kTestPrint));
           return TRUE;
+        case kTips:
+          frame::RunModalDialog(frame::Frame().resources, MAKEINTRESOURCEA(RID_DIALOG(3008)), dialog, LbDlg3TipProc);
+          SetFocus(GetDlgItem(dialog, kTips));
+          return TRUE;
         case kTwoSidedOptions:
           if (frame::RunModalDialog(frame::Frame().resources, MAKEINTRESOURCEA(RID_DIALOG(3004)), dialog, LbDlg4Proc) == IDOK)
             InvalidateRect(GetDlgItem(dialog, kPicture), nullptr, TRUE);
@@ -502,6 +506,13 @@ INT_PTR CALLBACK LbDlg3Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     default:
       return FALSE;
   }
+}
+
+INT_PTR CALLBACK LbDlg3TipProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message != WM_COMMAND) return FALSE;
+  EndDialog(dialog, IDOK);  // any button or key ends the tips
+  return TRUE;
 }
 
 }  // namespace labels

@@ -17,8 +17,8 @@ LabelScratchFile& ScratchFile();
 LabelRunSetup& PendingLabelRun();
 void PrintLabelsOrEnvelopes();
 
-// The labels dialog (LabelsDialog.cpp), the address commands (CardAddressCommands.cpp) and the
-// envelope layout command (a placeholder until the layout editor comes).
+// The labels dialog (LabelsDialog.cpp), the address commands and the envelope layout command
+// (CardAddressCommands.cpp).
 INT_PTR CALLBACK LbDlg1Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 int EditCardEnvelopeLayout(HWND window);
 int CopyCardAddress();

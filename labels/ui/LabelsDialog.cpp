@@ -21,6 +21,7 @@
 #include "labels/ui/LabelPictures.h"
 #include "labels/ui/LabelPreview.h"
 #include "labels/ui/LabelServices.h"
+#include "labels/ui/LayoutEditorRun.h"
 #include "platform/maker/IntlFormat.h"
 #include "platform/maker/ui/DateControls.h"
 #include "platform/sys/ResourceIds.h"
@@ -268,7 +269,10 @@ INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
     case kCustomButton:
       job.zoom = 0;
       if (Envelopes(job)) {
-        MessageBeep(0);  // the envelope design editor comes with the layout editor
+        if (RunLayoutEditor(dialog, job, true)) FillFormatList(dialog);
+        ShowLabelSizes(dialog);
+        RedrawPicture(dialog);
+        SetFocus(GetDlgItem(dialog, kCustomButton));
         return TRUE;
       }
       frame::RunModalDialog(Resources(), MAKEINTRESOURCEA(RID_DIALOG(3003)), dialog, LbDlg3Proc);
@@ -279,7 +283,12 @@ INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
       return TRUE;
     case kLayoutButton:
       job.zoom = 1;
-      MessageBeep(0);  // the layout editor is not built yet
+      if (RunLayoutEditor(dialog, job, false)) {
+        FillLayoutList(dialog);
+        job.sortField = ValidSortField(job);
+      }
+      RedrawPicture(dialog);
+      SetFocus(GetDlgItem(dialog, kLayoutButton));
       return TRUE;
     case kCurrentRadio:
     case kCurrentRadio + 1:

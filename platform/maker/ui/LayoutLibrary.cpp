@@ -1,5 +1,7 @@
 #include "platform/maker/ui/LayoutLibrary.h"
 
+#include "platform/maker/ui/LayoutEditor.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -167,14 +169,14 @@ void DrawFrame(HDC dc, RECT r, int thickness, COLORREF colour, bool round) {
   DeleteObject(pen);
 }
 
-void DrawBlock(HDC dc, const RECT& rect, const LayoutBlock* block, const LayoutBlock* card, int depth) {
-  if (!block || block->width <= 0 || block->height <= 0) return;
-  const double sx = (rect.right - rect.left) / (block->width * kLayoutUnits);
-  const double sy = (rect.bottom - rect.top) / (block->height * kLayoutUnits);
-  Locked<const BuiltElement> elements(block->elements);
-  if (!elements.get()) return;
-  for (int i = 0; i < block->count; ++i) {
-    const std::uint8_t* e = elements.get()[i].record;
+void DrawBlock(HDC dc, const RECT& rect, const LayoutBlock* block, const LayoutBlock* card, int depth);
+
+void DrawRecords(HDC dc, const RECT& rect, const LayoutRecords& layout, const LayoutBlock* card, int depth) {
+  if (layout.width <= 0 || layout.height <= 0 || !layout.first) return;
+  const double sx = (rect.right - rect.left) / (layout.width * kLayoutUnits);
+  const double sy = (rect.bottom - rect.top) / (layout.height * kLayoutUnits);
+  for (int i = 0; i < layout.count; ++i) {
+    const std::uint8_t* e = layout.first + static_cast<std::size_t>(i) * layout.stride;
     RECT r{rect.left + static_cast<int>(I32(e, 292) * sx), rect.top + static_cast<int>(I32(e, 296) * sy),
            rect.left + static_cast<int>(I32(e, 300) * sx), rect.top + static_cast<int>(I32(e, 304) * sy)};
     const std::string text(reinterpret_cast<const char*>(e + 28), strnlen(reinterpret_cast<const char*>(e + 28), 260));
@@ -187,11 +189,11 @@ void DrawBlock(HDC dc, const RECT& rect, const LayoutBlock* block, const LayoutB
         DrawText(dc, text, r, e, sy, DT_WORDBREAK | align);
         break;
       case kKindFieldList:
-        if (block->kind == 0 && depth == 0 && card) {
+        if (layout.kind == 0 && depth == 0 && card) {
           DrawBlock(dc, r, card, card, depth + 1);  // the addressee box holds the card layout
           DrawFrame(dc, r, 1, RGB(128, 128, 128), false);
         } else {
-          DrawText(dc, ShowFieldMarkers(e, card ? card : block), r, e, sy, DT_WORDBREAK | align);
+          DrawText(dc, ShowFieldMarkers(e, card), r, e, sy, DT_WORDBREAK | align);
         }
         break;
       case kKindCentredLine:
@@ -225,7 +227,21 @@ void DrawBlock(HDC dc, const RECT& rect, const LayoutBlock* block, const LayoutB
   }
 }
 
+void DrawBlock(HDC dc, const RECT& rect, const LayoutBlock* block, const LayoutBlock* card, int depth) {
+  if (!block) return;
+  Locked<const BuiltElement> elements(block->elements);
+  if (!elements.get()) return;
+  const LayoutRecords layout{elements.get()[0].record, sizeof(BuiltElement), block->count, block->width,
+                             block->height, block->kind};
+  DrawRecords(dc, rect, layout, card ? card : (block->kind == 1 ? block : nullptr), depth);
+}
+
 }  // namespace
+
+void DrawLayoutRecords(HDC dc, const RECT& rect, const LayoutRecords& layout, HGLOBAL cardLayout) {
+  Locked<const LayoutBlock> card(cardLayout);
+  DrawRecords(dc, rect, layout, card.get(), 0);
+}
 
 int PlateDrawLayout(HDC dc, const RECT* rect, HGLOBAL layout, HGLOBAL cardLayout) {
   if (!dc || !rect) return 0;
@@ -236,9 +252,12 @@ int PlateDrawLayout(HDC dc, const RECT* rect, HGLOBAL layout, HGLOBAL cardLayout
   return 1;
 }
 
-// One place for the edit dialogs until they are built.
-int PlateEditLayout(HWND, HWND, HGLOBAL, HGLOBAL) { return 0; }
-int PlateEnvelopeCommand(HWND, HGLOBAL) { return 0; }
+int PlateEditLayout(HWND owner, HWND, HGLOBAL block, HGLOBAL cardBlock) {
+  return RunLayoutEditDialog(owner, block, cardBlock, false);
+}
+int PlateEnvelopeCommand(HWND owner, HGLOBAL addressBlock) {
+  return RunLayoutEditDialog(owner, addressBlock, addressBlock, true);
+}
 
 namespace {
 

@@ -1,8 +1,8 @@
-// Our layout library ("PLATE", a built-in module with exports by ordinal): element fonts and
-// the drawing of text elements of the labels' layouts. The layout edit dialogs (ordinals 1
-// and 23) come with the labels dialogs; until then they answer 0 (no change).
+// Our layout library ("PLATE", a built-in module with exports by ordinal): element fonts, the
+// drawing of the labels' layouts and their text elements, and the layout editor.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/win/Windows.h"
@@ -51,7 +51,19 @@ HFONT PlateCreateFont(HDC dc, const void* description);
 int PlateDrawLayout(HDC dc, const RECT* rect, HGLOBAL layout, HGLOBAL cardLayout);
 // Draws `text` on one line, as large as fits the rectangle, centred both ways.
 int PlateDrawElement(HDC dc, int reserved1, const char* text, int reserved2, const RECT* rect, int reserved3);
-// The edit dialogs: no edit yet (0).
+// A layout's element records for drawing: `count` records `stride` bytes apart.
+struct LayoutRecords {
+  const std::uint8_t* first;
+  std::size_t stride;
+  int count;
+  double width, height;  // inches
+  std::int32_t kind;     // 0 envelope design, 1 card layout
+};
+// Draws the records as PlateDrawLayout draws a block; `cardLayout` gives the field names.
+void DrawLayoutRecords(HDC dc, const RECT& rect, const LayoutRecords& layout, HGLOBAL cardLayout);
+
+// The layout editor on `block` (non-zero when the user confirmed; the block then holds the
+// edit). The envelope command edits the card file's address layout, its first template open.
 int PlateEditLayout(HWND owner, HWND list, HGLOBAL block, HGLOBAL cardBlock);
 int PlateEnvelopeCommand(HWND owner, HGLOBAL addressBlock);
 

@@ -20,6 +20,8 @@
 #include "labels/ui/LabelCardGathering.h"
 #include "labels/ui/LabelPreview.h"
 #include "labels/ui/LabelServices.h"
+#include "platform/maker/ui/LayoutEditor.h"
+#include "platform/maker/ui/LayoutLibrary.h"
 #include "platform/maker/IntlSettings.h"
 #include "platform/maker/ui/DateControls.h"
 #include "platform/win/Printers.h"
@@ -28,6 +30,7 @@
 #include "platform/sys/ResourceIds.h"
 #include "print/PrintJob.h"
 #include "cardfile/CardStrings.h"
+#include "tests/labels/ui/DialogScripts.h"
 
 namespace {
 
@@ -35,36 +38,7 @@ using namespace labels;
 
 LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(hwnd, msg, wp, lp); }
 
-// Scripts for the next dialogs that become active, in order.
-std::vector<std::function<void(HWND)>> g_scripts;
-HWND g_lastDialog = nullptr;
-
-std::vector<HWND> g_busy;  // dialogs whose script runs (a nested dialog is open over them)
-
-// Runs the next script on the active dialog once one is up that no script works on yet.
-void CALLBACK RunScript(HWND, UINT, UINT_PTR id, DWORD) {
-  HWND dialog = GetActiveWindow();
-  char cls[32] = {};
-  if (!dialog || !GetClassNameA(dialog, cls, sizeof cls) || std::string(cls) != "#32770" || dialog == g_lastDialog ||
-      std::find(g_busy.begin(), g_busy.end(), dialog) != g_busy.end())
-    return;
-  KillTimer(nullptr, id);
-  if (g_scripts.empty()) return;
-  g_lastDialog = dialog;
-  auto script = std::move(g_scripts.front());
-  g_scripts.erase(g_scripts.begin());
-  if (!g_scripts.empty()) SetTimer(nullptr, 0, 10, RunScript);
-  g_busy.push_back(dialog);
-  hv::test::PumpUntilIdle();
-  script(dialog);
-  g_busy.erase(std::find(g_busy.begin(), g_busy.end(), dialog));
-}
-
-void OnDialogs(std::vector<std::function<void(HWND)>> scripts) {
-  g_scripts = std::move(scripts);
-  g_lastDialog = nullptr;
-  SetTimer(nullptr, 0, 10, RunScript);
-}
+using labels_test::OnDialogs;
 
 // Adds a card with `text` to the open card file; its number.
 int AddCard(card::OpenCardfileState& st, const std::string& text) {
@@ -152,8 +126,7 @@ class LabelsDialog : public ::testing::Test {
   }
   void TearDown() override {
     CloseLabelScratchFile();
-    g_scripts.clear();
-    g_busy.clear();
+    labels_test::ClearScripts();
     frame::Frame().mainWindow = nullptr;
     if (IsWindow(main_)) DestroyWindow(main_);
     hv::SetTestPrinter(std::nullopt);
@@ -397,7 +370,7 @@ TEST_F(LabelsDialog, PreviewShowsThePagesOfTheRun) {
                       preview = hv::test::GrabWindow(p);
                       SendMessageA(p, WM_COMMAND, IDCANCEL, 0);
                     }});
-                    g_lastDialog = d;
+                    labels_test::LastScriptedDialog() = d;
                     Press(d, kPreviewButton);
                     Press(d, IDCANCEL);
                   }});
@@ -655,7 +628,7 @@ TEST_F(LabelsDialog, ASixtyFourthSheetIsRefused) {
                       hv::test::ScriptMessageBox(IDOK);
                       Press(s, IDOK);
                     }});
-                    g_lastDialog = c;
+                    labels_test::LastScriptedDialog() = c;
                     Press(c, IDOK);
                     stayed = IsWindow(c) && IsWindowVisible(c);
                     Press(c, IDCANCEL);
@@ -836,6 +809,110 @@ TEST_F(LabelsDialog, TheMouseOverABlockMarginFieldDrawsItsArrowAndLeavingErasesI
   ASSERT_GT(width, 4) << "the block's left margin shows in the picture";
   EXPECT_GE(redOver, 8 * 3 + 6) << "red arrows at the block's left edge and the label's, pointing in";
   EXPECT_EQ(redOff, 0) << "erased off every field";
+}
+
+}  // namespace
+
+namespace {
+
+CardLayouts StoredLayouts() {
+  CardLayouts layouts;
+  CardLayoutsState state;
+  EXPECT_EQ(LoadCardLayouts(card::OpenCardfile(), "Default", layouts, state), 1);
+  return layouts;
+}
+
+// In the layout editor: adds a horizontal rule by a click, names the layout, confirms.
+std::function<void(HWND)> EditorAddsARule(const std::string& name) {
+  return [name](HWND e) {
+    SendMessageA(e, WM_COMMAND, MAKEWPARAM(maker::kEditorFirstTool + kKindHorizontalRule - 1, BN_CLICKED), 0);
+    HWND canvas = GetDlgItem(e, maker::kEditorCanvas);
+    const maker::EditorCanvasMapping m = maker::LayoutCanvasMapping(canvas);
+    const LPARAM at = MAKELPARAM(m.originX + 4, m.originY + 4);
+    SendMessageA(canvas, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(canvas, WM_LBUTTONUP, 0, at);
+    SetDlgItemTextA(e, maker::kEditorName, name.c_str());
+    SendMessageA(e, WM_COMMAND, IDOK, 0);
+  };
+}
+
+TEST_F(LabelsDialog, TheLayoutEditorChangesALayoutOfTheSameNameAndAddsACopyUnderANewOne) {
+  AddPeople();
+  AddAddressLayout();
+  std::vector<std::string> listed;
+  RunDialog(107, {[&](HWND d) {
+              OnDialogs({EditorAddsARule("address")});  // names compare without regard to case
+              labels_test::LastScriptedDialog() = d;
+              Press(d, kLayoutButton);
+              OnDialogs({EditorAddsARule("Envelope")});
+              labels_test::LastScriptedDialog() = d;
+              Press(d, kLayoutButton);
+              for (int i = 0; i < static_cast<int>(SendDlgItemMessageA(d, kLayoutList, CB_GETCOUNT, 0, 0)); ++i) {
+                char text[64] = {};
+                SendDlgItemMessageA(d, kLayoutList, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                listed.push_back(text);
+              }
+              Press(d, IDCANCEL);  // confirmed edits survive Cancel
+            }});
+  EXPECT_EQ(listed, (std::vector<std::string>{"Address", "Envelope"})) << "the same name keeps the layout's own";
+  const CardLayouts layouts = StoredLayouts();
+  ASSERT_EQ(layouts.count, 2);
+  EXPECT_EQ(layouts.entries[0].count, 2) << "the field list and the first rule";
+  EXPECT_EQ(layouts.entries[1].count, 3) << "a copy of the selected layout with the second rule";
+  EXPECT_EQ(layouts.elements[static_cast<std::size_t>(layouts.entries[1].first)].kind, kKindFieldList);
+  EXPECT_EQ(layouts.elements[static_cast<std::size_t>(layouts.entries[1].first + 2)].kind, kKindHorizontalRule);
+}
+
+TEST_F(LabelsDialog, AFifteenthCardLayoutIsRefusedWith9063AndTheEditDropped) {
+  AddPeople();
+  card::OpenCardfileState& st = card::OpenCardfile();
+  CardLayouts layouts;
+  CardLayoutsState state;
+  ASSERT_EQ(LoadCardLayouts(st, "Default", layouts, state), 1);
+  for (int i = 0; i < 14; ++i) {
+    EditedLayout e = NameAndStreet();
+    e.name = "Layout " + std::to_string(i);
+    ASSERT_TRUE(AddCardLayout(layouts, e));
+  }
+  ASSERT_EQ(StoreCardLayouts(st, layouts, state), 1);
+  hv::test::ScriptMessageBox(IDOK);
+  RunDialog(107, {[&](HWND d) {
+              OnDialogs({EditorAddsARule("Fifteenth")});
+              labels_test::LastScriptedDialog() = d;
+              Press(d, kLayoutButton);
+              Press(d, IDCANCEL);
+            }});
+  ASSERT_FALSE(hv::test::MessageBoxCalls().empty());
+  EXPECT_EQ(hv::test::MessageBoxCalls().back().text, card::CardString(9063));
+  const CardLayouts stored = StoredLayouts();
+  EXPECT_EQ(stored.count, 14);
+  for (int i = 0; i < stored.count; ++i) EXPECT_EQ(stored.entries[static_cast<std::size_t>(i)].count, 1) << i;
+}
+
+// The envelope command: a field inserted into the address template of an empty layout.
+INT_PTR RunEnvelopeCommand(HWND owner) {
+  int result = 0;
+  OnDialogs({[](HWND e) {
+    SendDlgItemMessageA(e, maker::kEditorFieldList, CB_SETCURSEL, 0, 0);
+    SendMessageA(e, WM_COMMAND, MAKEWPARAM(maker::kEditorInsertField, BN_CLICKED), 0);
+    SendMessageA(e, WM_COMMAND, IDOK, 0);
+  }});
+  result = EditCardEnvelopeLayout(owner);
+  return result;
+}
+
+TEST_F(LabelsDialog, TheEnvelopeCommandStoresTheAddressLayoutUnlessTheCardFileIsReadOnly) {
+  AddPeople();
+  card::OpenCardfileState& st = card::OpenCardfile();
+  st.readOnly = true;
+  EXPECT_EQ(RunEnvelopeCommand(main_), 1) << "a read-only card file runs the command";
+  EXPECT_EQ(EnvelopeLayoutElementCount(), 0) << "but keeps its layouts";
+  st.readOnly = false;
+  EXPECT_EQ(RunEnvelopeCommand(main_), 1);
+  EXPECT_EQ(EnvelopeLayoutElementCount(), 1);
+  st.currentCard = 1;  // Moss
+  ASSERT_EQ(CopyCardAddress(), 1);
+  EXPECT_EQ(ClipboardText(main_), "Moss");
 }
 
 }  // namespace
