@@ -12,13 +12,21 @@ char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 std::string_view CutAtColon(std::string_view s) { return s.substr(0, s.find(':')); }
 
-// A field line holds one line: line breaks inside a value become blanks.
-std::string OneLine(std::string_view value) {
-  std::string out(value);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n') out.erase(i + 1, 1);
-    if (out[i] == '\r' || out[i] == '\n') out[i] = ' ';
+// A field line holds one line: each line break inside a value (CR LF, CR or LF) becomes a blank.
+void AppendOneLine(std::string& out, std::string_view value) {
+  std::size_t i = 0;
+  while (i < value.size()) {
+    const std::size_t stop = std::min(value.find_first_of("\r\n", i), value.size());
+    out.append(value.substr(i, stop - i));
+    if (stop == value.size()) break;
+    out.push_back(' ');
+    i = stop + (value[stop] == '\r' && stop + 1 < value.size() && value[stop + 1] == '\n' ? 2 : 1);
   }
+}
+
+std::string OneLine(std::string_view value) {
+  std::string out;
+  AppendOneLine(out, value);
   return out;
 }
 
@@ -79,32 +87,51 @@ std::string CutAtCharacter(std::string_view text, std::size_t max) {
 VCardCardText BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<int>& fieldMap, int fieldCount,
                                  const SlotLabels& labels, const std::string& terminator) {
   VCardCardText out;
+  out.text.reserve(256);
+  // The row's texts by slot, looked up once.
+  std::array<const std::string*, vobj::kVObjectSlots> texts{};
+  for (const auto& [k, slot] : row.slot.Filled())
+    if (k < vobj::kVObjectSlots && slot.HasText()) texts[k] = &*slot.text;
   std::array<bool, vobj::kVObjectSlots> used{};
   std::vector<std::string> overflow;
-  auto labelled = [&](int slot) {
-    std::string value = *row.slot[slot].text;
+  // "Label: value" without the value's trailing terminators.
+  auto appendLabelled = [&](std::string& to, int slot) {
+    std::string_view value = *texts[slot];
     while (value.size() >= terminator.size() && !terminator.empty() &&
            value.compare(value.size() - terminator.size(), terminator.size(), terminator) == 0)
-      value.resize(value.size() - terminator.size());
-    return labels[slot - 1] + ": " + value;
+      value.remove_suffix(terminator.size());
+    to.append(labels[slot - 1]).append(": ").append(value);
+  };
+  auto labelled = [&](int slot) {
+    std::string line;
+    appendLabelled(line, slot);
+    return line;
   };
   for (int f = 0; f < fieldCount; ++f) {
     int slot = f < static_cast<int>(fieldMap.size()) ? fieldMap[f] : -1;
-    if (slot >= 1 && slot <= kLabelledSlots && row.slot[slot].HasText()) {
+    if (slot >= 1 && slot <= kLabelledSlots && texts[slot]) {
       used[slot] = true;
-      std::string value = OneLine(*row.slot[slot].text);
+      const std::size_t before = out.text.size();
+      AppendOneLine(out.text, *texts[slot]);
       // Room is kept for the remaining empty field lines.
-      std::size_t room = (fieldCount - f) * terminator.size();
-      if (out.text.size() + value.size() + room <= kMaxImportedCardText) out.text += value;
-      else overflow.push_back(labelled(slot));
+      const std::size_t room = (fieldCount - f) * terminator.size();
+      if (out.text.size() + room > kMaxImportedCardText) {
+        out.text.resize(before);
+        overflow.push_back(labelled(slot));
+      }
     }
     out.text += terminator;
   }
   for (int slot = 1; slot <= kLabelledSlots; ++slot) {
-    if (used[slot] || !row.slot[slot].HasText()) continue;
-    std::string line = labelled(slot) + terminator;
-    if (overflow.empty() && out.text.size() + line.size() <= kMaxImportedCardText) out.text += line;
-    else overflow.push_back(labelled(slot));
+    if (used[slot] || !texts[slot]) continue;
+    if (overflow.empty()) {
+      const std::size_t before = out.text.size();
+      appendLabelled(out.text, slot);
+      out.text += terminator;
+      if (out.text.size() <= kMaxImportedCardText) continue;
+      out.text.resize(before);
+    }
+    overflow.push_back(labelled(slot));
   }
   for (const std::string& line : overflow) out.note += line + terminator;
   out.note = CutAtCharacter(out.note, kMaxImportedNote);

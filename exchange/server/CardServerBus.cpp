@@ -51,6 +51,9 @@ struct BusState {
   quint32 nextId = 0;
   unsigned ourUid = ::getuid();
   bool classRegistered = false;
+  // Callers' uids by unique bus name. The bus never hands a unique name to a second connection,
+  // so an answer stays true for as long as the name lives; a name is forgotten when it leaves.
+  std::map<QString, uint> callerUids;
 };
 
 BusState& Bus() {
@@ -170,11 +173,28 @@ void EndProxy(quint32 id) {
 }
 
 void CallerLeft(const QString& service) {
+  Bus().callerUids.erase(service);
   std::vector<quint32> ids;
   for (const auto& [id, p] : Bus().proxies)
     if (p.caller == service) ids.push_back(id);
   for (quint32 id : ids) EndProxy(id);
   Bus().watcher->removeWatchedService(service);
+}
+
+// True when the caller's connection belongs to our user. Asked of the bus once per caller: a
+// round trip to the bus for every message would halve what a client can ask a second.
+bool IsCallerOurs(const QString& caller, const QDBusConnection& connection) {
+  BusState& bus = Bus();
+  if (caller.isEmpty() || !caller.startsWith(u':')) return false;  // unique names only
+  auto known = bus.callerUids.find(caller);
+  if (known == bus.callerUids.end()) {
+    const QDBusReply<uint> uid = connection.interface()->serviceUid(caller);
+    if (!uid.isValid()) return false;
+    if (bus.callerUids.size() >= 4096) bus.callerUids.clear();  // refused callers never pile up
+    known = bus.callerUids.emplace(caller, uid.value()).first;
+    bus.watcher->addWatchedService(caller);
+  }
+  return known->second == bus.ourUid;
 }
 
 class CardServerObject : public QDBusVirtualObject {
@@ -202,8 +222,7 @@ class CardServerObject : public QDBusVirtualObject {
     };
     auto refuse = [&](const QString& text) { return reply(message.createErrorReply(kErrorRefused, text)); };
     // Same user only: checked before anything of the message is read.
-    const QDBusReply<uint> uid = connection.interface()->serviceUid(message.service());
-    if (!uid.isValid() || uid.value() != Bus().ourUid) return refuse(QStringLiteral("Only programs of this user are served."));
+    if (!IsCallerOurs(message.service(), connection)) return refuse(QStringLiteral("Only programs of this user are served."));
     const QString name = message.member();
     const QString signature = message.signature();
     const QList<QVariant> args = message.arguments();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "platform/sys/CodePage.h"
@@ -59,6 +61,13 @@ bool LooksLikeProperty(std::string_view line) {
 
 bool IsValidUtf8(std::string_view s) {
   std::size_t i = 0;
+  // Plain ASCII runs are passed eight bytes at a time.
+  while (i + 8 <= s.size()) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if (w & 0x8080808080808080ull) break;
+    i += 8;
+  }
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
@@ -137,45 +146,60 @@ class Converters {
 };
 
 struct Frame {
-  VObject object;
+  std::string name;       // upper case
+  int line = 0;
   bool legacy = false;    // vCard 2.1 / vCalendar 1.0: no \n escapes
   std::string badReason;  // set when the object is dropped
   int badLine = 0;
 };
 
+// The k-th element of a vector that is refilled for every property: the strings already there
+// keep their buffers, so a stream of properties allocates only when a value outgrows them.
+template <typename T>
+T& Refill(std::vector<T>& v, std::size_t& used) {
+  if (used == v.size()) v.emplace_back();
+  return v[used++];
+}
+
 bool IsCompound(std::string_view name) { return name == "N" || name == "ADR" || name == "ORG"; }
 
-// Splits at unescaped ';' (compound) and resolves the escapes of the value's version.
-void SplitAndUnescape(std::string&& decoded, bool compound, bool legacy, std::vector<std::string>& parts) {
-  const std::string_view value = decoded;
+// Splits at unescaped ';' (compound) and resolves the escapes of the value's version into
+// `parts`, reusing its strings; gives the number of parts.
+std::size_t SplitAndUnescape(std::string_view value, bool compound, bool legacy, std::vector<std::string>& parts) {
+  std::size_t used = 0;
   const bool plain = value.find('\\') == std::string_view::npos && (!compound || value.find(';') == std::string_view::npos);
   if (plain) {
-    parts.push_back(std::move(decoded));
-    return;
+    Refill(parts, used).assign(value);
+    return used;
   }
-  if (compound) parts.reserve(8);  // N has 5 parts, ADR 7
-  parts.emplace_back();
+  std::string* part = &Refill(parts, used);
+  part->clear();
   const std::string_view specials = compound ? std::string_view("\\;") : std::string_view("\\");
   for (std::size_t i = 0; i < value.size(); ++i) {
     // Plain runs are copied whole.
     const std::size_t next = std::min(value.find_first_of(specials, i), value.size());
     if (next > i) {
-      parts.back().append(value.substr(i, next - i));
+      part->append(value.substr(i, next - i));
       i = next;
       if (i == value.size()) break;
     }
     char c = value[i];
     if (c == '\\' && i + 1 < value.size()) {
       char n = value[i + 1];
-      if (n == ';') { parts.back().push_back(';'); ++i; continue; }
+      if (n == ';') { part->push_back(';'); ++i; continue; }
       if (!legacy) {
-        if (n == 'n' || n == 'N') { parts.back() += "\r\n"; ++i; continue; }
-        if (n == ',' || n == '\\' || n == ':') { parts.back().push_back(n); ++i; continue; }
+        if (n == 'n' || n == 'N') { *part += "\r\n"; ++i; continue; }
+        if (n == ',' || n == '\\' || n == ':') { part->push_back(n); ++i; continue; }
       }
     }
-    if (c == ';' && compound) { parts.emplace_back(); continue; }
-    parts.back().push_back(c);
+    if (c == ';' && compound) {
+      part = &Refill(parts, used);
+      part->clear();
+      continue;
+    }
+    part->push_back(c);
   }
+  return used;
 }
 
 // Line ends inside values become CR LF, the card text's own.
@@ -199,9 +223,12 @@ void NormaliseLineEnds(std::string& s) {
 }
 
 // Caret escapes of parameter values: ^n newline, ^' double quote, ^^ caret.
-std::string DecodeCaret(std::string_view v) {
-  if (v.find('^') == std::string_view::npos) return std::string(v);
-  std::string out;
+void DecodeCaret(std::string_view v, std::string& out) {
+  if (v.find('^') == std::string_view::npos) {
+    out.assign(v);
+    return;
+  }
+  out.clear();
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (v[i] == '^' && i + 1 < v.size()) {
       char n = v[i + 1];
@@ -211,13 +238,11 @@ std::string DecodeCaret(std::string_view v) {
     }
     out.push_back(v[i]);
   }
-  return out;
 }
 
 class Parser {
  public:
-  Parser(std::string_view text, int firstLine) : text_(text), lineNo_(firstLine - 1) {}
-  VParseResult Run();
+  void Run(std::string_view text, int firstLine, VObjectSink& sink);
 
  private:
   std::size_t LineEnd(std::size_t from) const;
@@ -229,20 +254,26 @@ class Parser {
       f.badLine = line;
     }
   }
-  void HandleLine(const std::string& logical, int line);
-  void Close(const std::string& name, int line);
-  void Pop(int line);
-  bool DecodeValue(Frame& f, const VProperty& prop, std::string_view raw, std::string& out, int line);
+  void HandleLine(std::string_view logical, int line);
+  void Close(std::string_view name, int line);
+  void Pop();
+  bool DecodeValue(Frame& f, std::string_view raw, std::string_view& value, int line);
 
   std::string_view text_;
   std::size_t pos_ = 0;
   std::size_t peekedAt_ = static_cast<std::size_t>(-1);  // the line looked at ahead, and its end
   std::size_t peekedEnd_ = 0;
-  int lineNo_;
+  int lineNo_ = 0;
+  VObjectSink* sink_ = nullptr;
   std::vector<Frame> stack_;
   int overflowDepth_ = 0;  // BEGINs past the nesting bound, skipped with their ENDs
   Converters converters_;
-  VParseResult result_;
+  // Refilled for every property, so that reading allocates little once warmed up.
+  VProperty prop_;
+  std::string decoded_;
+  std::string qpBytes_;
+  std::string objName_;
+  std::string logical_;
 };
 
 std::size_t Parser::LineEnd(std::size_t from) const {
@@ -273,33 +304,48 @@ bool Parser::PeekPhysical(std::string_view& line) {
   return true;
 }
 
-VParseResult Parser::Run() {
-  std::string logical;
+void Parser::Run(std::string_view text, int firstLine, VObjectSink& sink) {
+  text_ = text;
+  pos_ = 0;
+  peekedAt_ = static_cast<std::size_t>(-1);
+  peekedEnd_ = 0;
+  lineNo_ = firstLine - 1;
+  sink_ = &sink;
+  stack_.clear();
+  overflowDepth_ = 0;
   std::string_view line;
   while (NextPhysical(line)) {
     int startLine = lineNo_;
     bool oversize = line.size() > kMaxPropertyBytes;
-    logical.assign(oversize ? std::string_view{} : line);
+    // Most properties are one line, read where they stand; a folded one is joined in logical_.
+    bool joined = false;
+    auto current = [&]() -> std::string_view { return oversize ? std::string_view{} : joined ? std::string_view(logical_) : line; };
     auto grow = [&](std::string_view more) {
-      if (oversize || logical.size() + more.size() > kMaxPropertyBytes) {
+      if (!joined && !oversize) {
+        logical_.assign(line);
+        joined = true;
+      }
+      if (oversize || logical_.size() + more.size() > kMaxPropertyBytes) {
         oversize = true;
-        logical.clear();
+        logical_.clear();
       } else {
-        logical.append(more);
+        logical_.append(more);
       }
     };
     bool qp = false;
     for (;;) {
       std::string_view next;
       if (!PeekPhysical(next)) break;
-      if (!qp) qp = HeadHasQuotedPrintable(logical);
+      const std::string_view cur = current();
       const bool isEnd = StartsNoCase(next, "END:") || StartsNoCase(next, "BEGIN:");
       // A soft break of quoted-printable text: the value goes on in the next line, whether or
       // not the writer also indented it.
-      if (qp && !logical.empty() && logical.back() == '=' && logical.find(':') != std::string::npos && !isEnd) {
+      if (!cur.empty() && cur.back() == '=' && !isEnd && (qp || (qp = HeadHasQuotedPrintable(cur))) &&
+          cur.find(':') != std::string_view::npos) {
         NextPhysical(next);
-        logical.pop_back();
         if (!next.empty() && (next[0] == ' ' || next[0] == '\t')) next.remove_prefix(1);
+        grow({});
+        if (!oversize) logical_.pop_back();
         grow(next);
         continue;
       }
@@ -309,7 +355,7 @@ VParseResult Parser::Run() {
         continue;
       }
       // A line break right after the colon: the value stands on the next line.
-      if (!logical.empty() && logical.back() == ':' && !next.empty() && !LooksLikeProperty(next) && !isEnd) {
+      if (!cur.empty() && cur.back() == ':' && !next.empty() && !LooksLikeProperty(next) && !isEnd) {
         NextPhysical(next);
         grow(next);
         continue;
@@ -320,56 +366,54 @@ VParseResult Parser::Run() {
       if (!stack_.empty()) Fail(stack_.back(), startLine, "a property longer than 1 MiB");
       continue;
     }
-    HandleLine(logical, startLine);
+    HandleLine(current(), startLine);
   }
   while (!stack_.empty()) {
-    Fail(stack_.back(), stack_.back().object.line, "BEGIN without END");
-    Pop(lineNo_);
+    Fail(stack_.back(), stack_.back().line, "BEGIN without END");
+    Pop();
   }
-  return std::move(result_);
 }
 
-void Parser::Pop(int line) {
-  (void)line;
+void Parser::Pop() {
   Frame f = std::move(stack_.back());
   stack_.pop_back();
-  const std::string& name = f.object.name;
-  bool dropsAlone = stack_.empty() || name == "VEVENT" || name == "VTODO";
+  const int depth = static_cast<int>(stack_.size()) + 1;
   if (!f.badReason.empty()) {
-    if (dropsAlone) {
-      result_.issues.push_back({f.badLine, name, f.badReason});
-    } else {
-      Fail(stack_.back(), f.badLine, f.badReason);
-    }
+    const bool dropsAlone = stack_.empty() || f.name == "VEVENT" || f.name == "VTODO";
+    if (dropsAlone) sink_->Issue({f.badLine, f.name, f.badReason});
+    else Fail(stack_.back(), f.badLine, f.badReason);
+    sink_->EndObject(false, depth);
     return;
   }
-  if (stack_.empty()) result_.objects.push_back(std::move(f.object));
-  else stack_.back().object.children.push_back(std::move(f.object));
+  sink_->EndObject(true, depth);
 }
 
-void Parser::Close(const std::string& name, int line) {
+void Parser::Close(std::string_view name, int line) {
+  (void)line;
   if (overflowDepth_ > 0) {
     --overflowDepth_;
     return;
   }
-  auto it = std::find_if(stack_.rbegin(), stack_.rend(), [&](const Frame& f) { return f.object.name == name; });
+  auto it = std::find_if(stack_.rbegin(), stack_.rend(), [&](const Frame& f) { return f.name == name; });
   if (it == stack_.rend()) return;  // a stray END
   std::size_t keep = stack_.size() - 1 - static_cast<std::size_t>(it - stack_.rbegin());
   while (stack_.size() > keep + 1) {
-    Fail(stack_.back(), stack_.back().object.line, "BEGIN without END");
-    Pop(line);
+    Fail(stack_.back(), stack_.back().line, "BEGIN without END");
+    Pop();
   }
-  Pop(line);
+  Pop();
 }
 
-void Parser::HandleLine(const std::string& logical, int line) {
-  std::string_view s = logical;
+void Parser::HandleLine(std::string_view s, int line) {
   // Find the colon that ends the name and parameters (not one inside a quoted parameter).
-  std::size_t colon = std::string_view::npos;
-  bool quoted = false;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '"') quoted = !quoted;
-    else if (s[i] == ':' && !quoted) { colon = i; break; }
+  std::size_t colon = s.find(':');
+  if (colon != std::string_view::npos && s.substr(0, colon).find('"') != std::string_view::npos) {
+    colon = std::string_view::npos;
+    bool quoted = false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == '"') quoted = !quoted;
+      else if (s[i] == ':' && !quoted) { colon = i; break; }
+    }
   }
   if (colon == std::string_view::npos) return;  // not a property: ignored
   std::string_view head = s.substr(0, colon);
@@ -379,42 +423,46 @@ void Parser::HandleLine(const std::string& logical, int line) {
   while (!fullName.empty() && (fullName.back() == ' ' || fullName.back() == '\t')) fullName.remove_suffix(1);
   while (!fullName.empty() && (fullName.front() == ' ' || fullName.front() == '\t')) fullName.remove_prefix(1);
 
-  VProperty prop;
+  std::string_view group;
   std::size_t dot = fullName.rfind('.');
   if (dot != std::string_view::npos) {
-    prop.group = std::string(fullName.substr(0, dot));
+    group = fullName.substr(0, dot);
     fullName = fullName.substr(dot + 1);
   }
   if (fullName.empty() || !std::all_of(fullName.begin(), fullName.end(), IsNameChar)) return;
-  prop.name = UpperCopy(fullName);
-  prop.line = line;
 
-  if (prop.name == "BEGIN") {
-    std::string objName = UpperCopy(raw);
-    while (!objName.empty() && (objName.back() == ' ' || objName.back() == '\t')) objName.pop_back();
+  if (EqualNoCase(fullName, "BEGIN") || EqualNoCase(fullName, "END")) {
+    objName_.assign(raw);
+    for (char& c : objName_) c = Upper(c);
+    while (!objName_.empty() && (objName_.back() == ' ' || objName_.back() == '\t')) objName_.pop_back();
+    if (EqualNoCase(fullName, "END")) {
+      Close(objName_, line);
+      return;
+    }
     if (overflowDepth_ > 0 || static_cast<int>(stack_.size()) >= kMaxNesting) {
       ++overflowDepth_;
       if (!stack_.empty()) Fail(stack_.back(), line, "objects nested deeper than 8");
       return;
     }
     Frame f;
-    f.object.properties.reserve(7);  // a card's usual count, kept under the allocator's large sizes
-    f.object.name = std::move(objName);
-    f.object.line = line;
+    f.name = objName_;
+    f.line = line;
     f.legacy = stack_.empty() ? false : stack_.back().legacy;
     stack_.push_back(std::move(f));
-    return;
-  }
-  if (prop.name == "END") {
-    std::string objName = UpperCopy(raw);
-    while (!objName.empty() && (objName.back() == ' ' || objName.back() == '\t')) objName.pop_back();
-    Close(objName, line);
+    sink_->BeginObject(objName_, line, static_cast<int>(stack_.size()));
     return;
   }
   if (stack_.empty() || overflowDepth_ > 0) return;
   Frame& f = stack_.back();
   if (!f.badReason.empty()) return;  // already dropped: its other properties do not matter
 
+  VProperty& prop = prop_;
+  prop.group.assign(group);
+  prop.name.assign(fullName);
+  for (char& c : prop.name) c = Upper(c);
+  prop.line = line;
+  prop.hasValue = false;
+  std::size_t params = 0;
   // Parameters.
   if (semi != std::string_view::npos) {
     std::string_view rest = head.substr(semi + 1);
@@ -427,7 +475,7 @@ void Parser::HandleLine(const std::string& logical, int line) {
       start = i + 1;
       if (p.empty()) continue;
       std::size_t eq = p.find('=');
-      std::string pname = eq == std::string_view::npos ? std::string("TYPE") : UpperCopy(p.substr(0, eq));
+      std::string_view pname = eq == std::string_view::npos ? std::string_view("TYPE") : p.substr(0, eq);
       std::string_view pval = eq == std::string_view::npos ? p : p.substr(eq + 1);
       // A list: TYPE=WORK,VOICE (commas inside quotes stay).
       std::size_t vs = 0;
@@ -438,41 +486,51 @@ void Parser::HandleLine(const std::string& logical, int line) {
         std::string_view one = pval.substr(vs, k - vs);
         vs = k + 1;
         if (one.size() >= 2 && one.front() == '"' && one.back() == '"') one = one.substr(1, one.size() - 2);
-        if (prop.params.size() >= kMaxParameters) {
+        if (params >= kMaxParameters) {
+          prop.params.resize(params);
           Fail(f, line, "a property with more than 100 parameters");
           return;
         }
-        prop.params.push_back({pname, DecodeCaret(one)});
+        VParam& param = Refill(prop.params, params);
+        param.name.assign(pname);
+        for (char& c : param.name) c = Upper(c);
+        DecodeCaret(one, param.value);
       }
     }
   }
+  prop.params.resize(params);
 
-  std::string decoded;
   std::string_view enc = prop.Param("ENCODING");
   bool base64 = EqualNoCase(enc, "BASE64") || EqualNoCase(enc, "B") || prop.HasType("BASE64");
   if (base64) {  // inline pictures and sounds are not kept
-    f.object.properties.push_back(std::move(prop));
+    prop.parts.clear();
+    sink_->Property(prop, static_cast<int>(stack_.size()));
     return;
   }
-  if (!DecodeValue(f, prop, raw, decoded, line)) return;
+  std::string_view value;
+  if (!DecodeValue(f, raw, value, line)) return;
   if (prop.name == "VERSION") {
-    std::string v = UpperCopy(decoded);
-    f.legacy = v.rfind("2.", 0) == 0 || v.rfind("1.", 0) == 0;
+    f.legacy = (value.size() >= 2 && value[1] == '.' && (value[0] == '2' || value[0] == '1'));
   }
-  SplitAndUnescape(std::move(decoded), IsCompound(prop.name), f.legacy, prop.parts);
-  for (std::string& part : prop.parts) NormaliseLineEnds(part);
+  prop.parts.resize(SplitAndUnescape(value, IsCompound(prop.name), f.legacy, prop.parts));
+  // A value read as it stood holds no line break (lines were joined); decoded bytes may.
+  if (value.data() != raw.data())
+    for (std::string& part : prop.parts) NormaliseLineEnds(part);
   prop.hasValue = true;
-  f.object.properties.push_back(std::move(prop));
+  sink_->Property(prop, static_cast<int>(stack_.size()));
 }
 
-bool Parser::DecodeValue(Frame& f, const VProperty& prop, std::string_view raw, std::string& out, int line) {
+// The value's text in UTF-8: `raw` itself when it needs no decoding, else decoded_.
+bool Parser::DecodeValue(Frame& f, std::string_view raw, std::string_view& value, int line) {
+  const VProperty& prop = prop_;
+  std::string& out = decoded_;
+  value = out;
   std::string_view enc = prop.Param("ENCODING");
-  std::string qpBytes;
   std::string_view bytes = raw;
   if (EqualNoCase(enc, "QUOTED-PRINTABLE") || EqualNoCase(enc, "QP") || prop.HasType("QUOTED-PRINTABLE")) {
-    qpBytes.reserve(raw.size());
+    qpBytes_.clear();
     for (std::size_t i = 0; i < raw.size(); ++i) {
-      if (raw[i] != '=') { qpBytes.push_back(raw[i]); continue; }
+      if (raw[i] != '=') { qpBytes_.push_back(raw[i]); continue; }
       if (i + 1 == raw.size()) break;  // a soft break that ends the value
       int hi = i + 2 < raw.size() ? HexValue(raw[i + 1]) : -1;
       int lo = i + 2 < raw.size() ? HexValue(raw[i + 2]) : -1;
@@ -480,30 +538,34 @@ bool Parser::DecodeValue(Frame& f, const VProperty& prop, std::string_view raw, 
         Fail(f, line, "a bad quoted-printable sequence");
         return false;
       }
-      qpBytes.push_back(static_cast<char>(hi * 16 + lo));
+      qpBytes_.push_back(static_cast<char>(hi * 16 + lo));
       i += 2;
     }
-    bytes = qpBytes;
+    bytes = qpBytes_;
   }
   std::string_view charset = prop.Param("CHARSET");
   if (!charset.empty() && !EqualNoCase(charset, "UTF-8") && !EqualNoCase(charset, "US-ASCII")) {
     if (EqualNoCase(charset, "WINDOWS-1252") || EqualNoCase(charset, "CP1252")) {
       out = FromWindows1252(bytes);
+      value = out;
       return true;
     }
     if (!converters_.ToUtf8(charset, bytes, out)) {
       Fail(f, line, "text that is not in its charset " + std::string(charset.substr(0, 40)));
       return false;
     }
+    value = out;
     return true;
   }
   if (IsValidUtf8(bytes)) {
-    out.assign(bytes);
+    value = bytes;  // raw or qpBytes_, both alive until the property is handed on
+    return true;
   } else if (sys::ActiveCodePage() == CP_SHIFT_JIS && converters_.ToUtf8("SHIFT_JIS", bytes, out)) {
     // the Japanese edition reads undeclared text in its own page
   } else {
     out = FromWindows1252(bytes);
   }
+  value = out;
   return true;
 }
 
@@ -585,9 +647,56 @@ std::string NormalizeVObjectInput(std::string_view raw) {
   return out;
 }
 
+namespace {
+
+// The tree on top of the stream: each object is kept once it ends kept.
+class TreeBuilder final : public VObjectSink {
+ public:
+  void BeginObject(std::string_view name, int line, int) override {
+    VObject o;
+    o.name.assign(name);
+    o.line = line;
+    o.properties.reserve(7);  // a card's usual count
+    open_.push_back(std::move(o));
+  }
+  void Property(const VProperty& prop, int) override { open_.back().properties.push_back(prop); }
+  void EndObject(bool kept, int) override {
+    VObject o = std::move(open_.back());
+    open_.pop_back();
+    if (!kept) return;
+    if (open_.empty()) result.objects.push_back(std::move(o));
+    else open_.back().children.push_back(std::move(o));
+  }
+  void Issue(VIssue issue) override { result.issues.push_back(std::move(issue)); }
+
+  VParseResult result;
+
+ private:
+  std::vector<VObject> open_;
+};
+
+}  // namespace
+
+struct VObjectStream::Impl {
+  Parser parser;
+};
+
+VObjectStream::VObjectStream() : impl_(std::make_unique<Impl>()) {}
+VObjectStream::~VObjectStream() = default;
+
+void VObjectStream::Read(std::string_view text, VObjectSink& sink, int firstLine) {
+  impl_->parser.Run(text, firstLine, sink);
+}
+
+void StreamVObjects(std::string_view text, VObjectSink& sink, int firstLine) {
+  VObjectStream stream;
+  stream.Read(text, sink, firstLine);
+}
+
 VParseResult ParseVObjects(std::string_view text, int firstLine) {
-  Parser parser(text, firstLine);
-  return parser.Run();
+  TreeBuilder tree;
+  StreamVObjects(text, tree, firstLine);
+  return std::move(tree.result);
 }
 
 }  // namespace vobj

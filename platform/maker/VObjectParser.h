@@ -1,10 +1,12 @@
-// Our vObject parser: vCard 2.1/3.0/4.0 and vCalendar 1.0 / iCalendar 2.0 text into a tree of
-// named objects holding named properties with their parameters and decoded values. One pass
-// over the text; every length, count and depth is bounded, and a damaged object is dropped with
-// its line and reason while the rest of the text is still read.
+// Our vObject parser: vCard 2.1/3.0/4.0 and vCalendar 1.0 / iCalendar 2.0 text read in one pass
+// as a stream of objects and their properties (parameters and decoded values), handed to a sink
+// as they are met; ParseVObjects builds a tree of them on top. Every length, count and depth is
+// bounded, and a damaged object is dropped with its line and reason while the rest of the text
+// is still read.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,6 +53,37 @@ struct VParseResult {
   std::vector<VObject> objects;  // top-level objects in order
   std::vector<VIssue> issues;    // dropped objects, in order
 };
+
+// Receives the objects of a text as the parser meets them. Depth 1 is a top-level object. An
+// object found damaged (itself or through a child that cannot be dropped alone) still ends with
+// EndObject, kept false, after the sink has seen its properties: a sink holds what it makes of
+// an object until the object ends kept. The property passed is reused for the next one.
+class VObjectSink {
+ public:
+  virtual ~VObjectSink() = default;
+  virtual void BeginObject(std::string_view name, int line, int depth) = 0;
+  virtual void Property(const VProperty& prop, int depth) = 0;
+  virtual void EndObject(bool kept, int depth) = 0;
+  virtual void Issue(VIssue issue) = 0;
+};
+
+// A reader that keeps its buffers from one text to the next (a reader of many blocks).
+class VObjectStream {
+ public:
+  VObjectStream();
+  ~VObjectStream();
+  VObjectStream(const VObjectStream&) = delete;
+  VObjectStream& operator=(const VObjectStream&) = delete;
+  // Reads one block of text (normalised) into `sink`; `firstLine` as for ParseVObjects.
+  void Read(std::string_view text, VObjectSink& sink, int firstLine = 1);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Reads one block of text (normalised) into `sink`; `firstLine` as for ParseVObjects.
+void StreamVObjects(std::string_view text, VObjectSink& sink, int firstLine = 1);
 
 // Turns the raw bytes of a dropped or fetched file into 8-bit text the parser reads: UTF-16
 // (with or without its byte-order mark) becomes UTF-8, a UTF-8 byte-order mark is dropped, other

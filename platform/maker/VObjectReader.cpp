@@ -31,6 +31,13 @@ constexpr std::string_view kEmailTypes[] = {"AOL",   "APPLELINK", "ATTMAIL",    
 // Label index (into VObjectTexts::emailLabels) of each e-mail type; -1 where the type has a slot.
 constexpr int kEmailLabel[] = {-1, 1, 2, -1, 5, 3, 0, 4, 10, 6, 7, 8, 9};
 
+// The value as one text: its only part as it stands, or the parts joined with ';' in `scratch`.
+std::string_view ValueOf(const VProperty& prop, std::string& scratch) {
+  if (prop.parts.size() == 1) return prop.parts[0];
+  scratch = prop.Value();
+  return scratch;
+}
+
 const std::string_view kAddressParts[] = {"BOX", "EXT ADD", "STREET", "L", "R", "PC", "C"};
 
 }  // namespace
@@ -110,36 +117,104 @@ bool VObjectReader::PushVObjectRow() {
   return true;
 }
 
+// Routes the stream of one block into rows: the first top-level object that ends kept is the
+// one read. A vCard's properties fill the current row (the caller pushes it); each event or to-do
+// of a calendar becomes a row when it ends kept, and a calendar that is dropped takes back the
+// rows its events made.
+class VObjectReader::RowSink final : public VObjectSink {
+ public:
+  explicit RowSink(VObjectReader& reader) : r_(reader) {}
+
+  void BeginObject(std::string_view name, int line, int depth) override {
+    const Kind kind = KindOf(name);
+    if (depth <= kMaxNesting) kinds_[depth - 1] = kind;
+    if (kept > 0) return;
+    if (depth == 1) {
+      top_ = kind;
+      rowsMark_ = r_.rows_.size();
+      if (kind == Kind::Card) {
+        r_.current_.line = line;
+        r_.current_.slot.reserve(14);  // a full card's names, phones, address and mail
+      } else if (kind == Kind::Event) {
+        StartEvent(name, line);
+      }
+    } else if (depth == 2 && top_ == Kind::Calendar && kind == Kind::Event) {
+      StartEvent(name, line);
+    }
+  }
+
+  void Property(const VProperty& prop, int depth) override {
+    if (kept > 0) return;
+    const bool routed = depth == 1 ? top_ != Kind::Other : depth == 2 && top_ == Kind::Calendar && kinds_[1] == Kind::Event;
+    if (routed) r_.RouteProperty(prop, top_ != Kind::Card);
+  }
+
+  void EndObject(bool ok, int depth) override {
+    if (kept > 0) {
+      if (depth == 1 && ok) ++kept;
+      return;
+    }
+    if (depth == 2 && top_ == Kind::Calendar && kinds_[1] == Kind::Event) {
+      if (ok) r_.PushVObjectRow();
+      else r_.ClearCurrentRow();
+      return;
+    }
+    if (depth != 1) return;
+    if (ok) {
+      ++kept;
+      if (top_ == Kind::Event) r_.PushVObjectRow();
+      return;
+    }
+    r_.rows_.erase(r_.rows_.begin() + static_cast<std::ptrdiff_t>(rowsMark_), r_.rows_.end());
+    r_.ClearCurrentRow();
+  }
+
+  void Issue(VIssue issue) override { r_.issues_.push_back(std::move(issue)); }
+
+  int kept = 0;  // top-level objects that ended kept
+
+ private:
+  enum class Kind { Card, Event, Calendar, Other };
+  static Kind KindOf(std::string_view name) {
+    if (name == "VCARD") return Kind::Card;
+    if (name == "VEVENT" || name == "VTODO") return Kind::Event;
+    if (name == "VCALENDAR") return Kind::Calendar;
+    return Kind::Other;
+  }
+  void StartEvent(std::string_view name, int line) {
+    r_.ClearCurrentRow();
+    r_.rowPending_ = false;
+    r_.current_.kind = name == "VEVENT" ? kRowEvent : kRowTodo;
+    r_.current_.slot.reserve(6);  // start, end, subject, note, rule and one more
+    r_.current_.line = line;
+  }
+
+  VObjectReader& r_;
+  Kind top_ = Kind::Other;
+  std::array<Kind, kMaxNesting> kinds_{};
+  std::size_t rowsMark_ = 0;
+};
+
 int VObjectReader::ParseVObjectText(std::string_view block, int firstLine) {
-  VParseResult parsed = ParseVObjects(block, firstLine);
-  for (VIssue& issue : parsed.issues) issues_.push_back(std::move(issue));
-  if (parsed.objects.empty()) return 0;
-  ReadVObject(parsed.objects.front());
-  return static_cast<int>(parsed.objects.size());
+  RowSink sink(*this);
+  stream_->Read(block, sink, firstLine);
+  return sink.kept;
 }
 
+namespace {
+
+void Replay(const VObject& object, VObjectSink& sink, int depth) {
+  sink.BeginObject(object.name, object.line, depth);
+  for (const VProperty& p : object.properties) sink.Property(p, depth);
+  for (const VObject& child : object.children) Replay(child, sink, depth + 1);
+  sink.EndObject(true, depth);
+}
+
+}  // namespace
+
 void VObjectReader::ReadVObject(const VObject& object) {
-  const std::string& name = object.name;
-  if (name == "VCARD") {
-    current_.line = object.line;
-    current_.slot.reserve(14);  // a full card's names, phones, address and mail
-    for (const VProperty& p : object.properties) RouteProperty(p, false);
-    return;
-  }
-  if (name == "VEVENT" || name == "VTODO") {
-    ClearCurrentRow();
-    rowPending_ = false;
-    current_.kind = name == "VEVENT" ? kRowEvent : kRowTodo;
-    current_.slot.reserve(6);  // start, end, subject, note, rule and one more
-    current_.line = object.line;
-    for (const VProperty& p : object.properties) RouteProperty(p, true);
-    PushVObjectRow();
-    return;
-  }
-  if (name == "VCALENDAR") {
-    for (const VProperty& p : object.properties) RouteProperty(p, true);
-    for (const VObject& child : object.children) ReadVObject(child);
-  }
+  RowSink sink(*this);
+  Replay(object, sink, 1);
 }
 
 void VObjectReader::SetText(int slot, std::string_view text) {
@@ -182,8 +257,9 @@ void VObjectReader::RouteEventProperty(const VProperty& prop) {
   const std::string& n = prop.name;
   for (const auto& [name, slot] : kTimes)
     if (n == name) return SetTime(slot, prop);
+  std::string scratch;
   for (const auto& [name, slot] : kTexts)
-    if (n == name) return SetText(slot, prop.Value());
+    if (n == name) return SetText(slot, ValueOf(prop, scratch));
   if (n == "ATTACH") {
     SetText(9, prop.Value());
     current_.slot[9].flags = ParamFlags(prop);
@@ -193,9 +269,10 @@ void VObjectReader::RouteEventProperty(const VProperty& prop) {
 void VObjectReader::RouteCardProperty(const VProperty& prop) {
   const std::string& n = prop.name;
   const std::vector<std::string>& parts = prop.parts;
-  if (n == "FN") return SetText(kSlotFullName, prop.Value());
-  if (n == "TITLE") return SetText(kSlotTitle, prop.Value());
-  if (n == "GEO") return SetText(kSlotGeo, prop.Value());
+  std::string scratch;
+  if (n == "FN") return SetText(kSlotFullName, ValueOf(prop, scratch));
+  if (n == "TITLE") return SetText(kSlotTitle, ValueOf(prop, scratch));
+  if (n == "GEO") return SetText(kSlotGeo, ValueOf(prop, scratch));
   if (n == "N") {
     if (parts.size() > 0) SetText(kSlotFamilyName, parts[0]);
     if (parts.size() > 1) SetText(kSlotGivenName, parts[1]);
@@ -212,12 +289,11 @@ void VObjectReader::RouteCardProperty(const VProperty& prop) {
     const bool home = (addressFlags_ & kParamHome) != 0;
     for (std::size_t i = 0; i < parts.size() && i < std::size(kAddressParts); ++i) {
       if (parts[i].empty()) continue;
-      std::string value = ToActivePage(parts[i]);
       const std::string_view part = kAddressParts[i];
       if (part == "BOX") {
         SetText(home ? 7 : 13, parts[i]);
       } else if (part == "STREET" || part == "EXT ADD") {
-        AppendToSlot(current_.slot[home ? 8 : 14], value, nullptr, part == "EXT ADD", texts_.terminator);
+        AppendToSlot(current_.slot[home ? 8 : 14], ToActivePage(parts[i]), nullptr, part == "EXT ADD", texts_.terminator);
       } else {
         const int slot = (part == "L" ? 9 : part == "R" ? 10 : part == "PC" ? 11 : 12) + (home ? 0 : 6);
         SetText(slot, parts[i]);
@@ -246,7 +322,7 @@ void VObjectReader::RouteCardProperty(const VProperty& prop) {
     return;
   }
   if (n == "EMAIL") {
-    std::string value = ToActivePage(prop.Value());
+    std::string value = ToActivePage(ValueOf(prop, scratch));
     if (value.empty()) return;
     int type = -1;
     for (const VParam& p : prop.params)

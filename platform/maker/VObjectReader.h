@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +89,8 @@ class VObjectSlots {
     return filled_.insert(it, {static_cast<std::uint8_t>(k), VObjectSlot{}})->second;
   }
   std::size_t size() const { return kVObjectSlots; }
+  // Every slot that was written, by slot number, for readers that look at many.
+  const std::vector<std::pair<std::uint8_t, VObjectSlot>>& Filled() const { return filled_; }
   // Room for the slots an object usually fills, so that a row is one allocation.
   void reserve(std::size_t n) { filled_.reserve(n); }
 
@@ -124,10 +127,11 @@ class VObjectReader {
  public:
   VObjectReader(std::string cardFilePath, int cardFieldCount, bool withMap, VObjectTexts texts = {});
 
-  // Parses one block and routes its first object into the current row (a vCard) or into one row
-  // per event and to-do (a vCalendar). Dropped objects go to issues(). Returns the number of
-  // top-level objects read.
+  // Reads one block as a stream and routes its first object into the current row (a vCard) or
+  // into one row per event and to-do (a vCalendar) while it is read; no tree is built. Dropped
+  // objects go to issues() and leave no row. Returns the number of top-level objects read.
   int ParseVObjectText(std::string_view block, int firstLine = 1);
+  // The same routing for an object already parsed into a tree.
   void ReadVObject(const VObject& object);
   // Moves the current row to the end of the rows (the current row starts empty again); false
   // when memory runs out.
@@ -145,6 +149,7 @@ class VObjectReader {
   const VObjectTexts& texts() const { return texts_; }
 
  private:
+  class RowSink;
   void RouteProperty(const VProperty& prop, bool inEvent);
   void RouteCardProperty(const VProperty& prop);
   void RouteEventProperty(const VProperty& prop);
@@ -160,6 +165,7 @@ class VObjectReader {
   bool rowPending_ = true;
   VObjectTexts texts_;
   std::vector<VIssue> issues_;
+  std::shared_ptr<VObjectStream> stream_ = std::make_shared<VObjectStream>();  // its buffers serve every block
 };
 
 // The parameter bits of a property (TYPE values, bare types, PREF=n).
