@@ -2,6 +2,7 @@
 
 #include "notes/NoteFolderEdits.h"
 #include "notes/NotesStrings.h"
+#include "notes/ui/FloatingNotepad.h"
 #include "notes/ui/JotterPage.h"
 #include "notes/ui/NoteSearchDialog.h"
 #include "notes/ui/NotepadCommands.h"
@@ -124,6 +125,7 @@ void ShowFolderChanges(bool currentChanged) {
   RebuildFolderTabs();
   RepaintNoteList();
   RepaintPageHeader(v.pageWindow);
+  RefreshNotepadWindow();
 }
 
 }  // namespace
