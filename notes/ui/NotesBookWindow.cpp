@@ -4,6 +4,7 @@
 #include "notes/ui/NoteEditorProcs.h"
 #include "notes/ui/NoteFolderDialogs.h"
 #include "notes/ui/NoteLookFor.h"
+#include "notes/ui/NoteSearchDialog.h"
 #include "notes/ui/NotePageCommands.h"
 #include "notes/ui/NotepadCommands.h"
 #include "notes/ui/NotesFileCommands.h"
@@ -323,6 +324,12 @@ LRESULT CALLBACK NotesBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NOTIFY:
       return NotesToolbarNotify(lp);
     case WM_COMMAND:
+      // A subject chosen in the look-for box's list: its note is shown.
+      if (LOWORD(wp) == kLookForEditId && (HIWORD(wp) == CBN_SELCHANGE || HIWORD(wp) == CBN_DBLCLK)) {
+        const LRESULT chosen = SendMessageA(reinterpret_cast<HWND>(lp), CB_GETCURSEL, 0, 0);
+        if (chosen >= 0) ShowSearchHit(static_cast<int>(chosen), true);
+        return 0;
+      }
       // The toolbar's buttons: the main window's commands, or the notes' own without one.
       if (reinterpret_cast<HWND>(lp) == NotesToolbar()) {
         if (v.commandTarget) PostMessageA(v.commandTarget, WM_COMMAND, LOWORD(wp), 0);
