@@ -28,6 +28,7 @@
 #include "frame/MenuEnabling.h"
 #include "frame/NotesViewHost.h"
 #include "notes/ui/FloatingNotepad.h"
+#include "notes/ui/NoteFontsDialog.h"
 #include "notes/ui/NoteLookFor.h"
 #include "notes/ui/NotesToolbar.h"
 #include "frame/NotesToolsHost.h"
@@ -169,6 +170,9 @@ NeighbourServices Placeholders()
             return card::FontCommand(Frame().mainWindow, static_cast<UINT>(arg), subject && GetFocus() == subject);
         }
         if (service == "ChooseSetupFonts") return card::ChooseSetupFonts(reinterpret_cast<HWND>(arg));
+        if (service == "ShowNoteFontsDialog") return notes::ShowNoteFontsDialog(reinterpret_cast<HWND>(arg));
+        if (service == "RunRegisteredProgram") return StartRegisteredProgram(reinterpret_cast<const char*>(arg));
+        if (service == "NewNoteFromTemplate") return RunNewNoteFromTemplate(static_cast<int>(arg));
         if (service == "EnvelopeLayoutElementCount") return labels::EnvelopeLayoutElementCount();
         if (service == "CopyCardAddress") return labels::CopyCardAddress();
         if (service == "EditCardEnvelopeLayout") return labels::EditCardEnvelopeLayout(reinterpret_cast<HWND>(arg));
@@ -725,9 +729,9 @@ HWND FloatingNotepadWindow()
     if (HWND standIn = Neighbours().windowOf("FloatingNotepad", nullptr)) return standIn;
     return notes::FloatingNotepadWindow();
 }
-int ShowNoteFontsDialog(HWND mainWindow) { return Service("ShowNoteFontsDialog", ArgOf(mainWindow), 0); }
-int RunRegisteredProgram(const char* text) { return Service("RunRegisteredProgram", reinterpret_cast<LPARAM>(text), StartRegisteredProgram(text)); }
-int NewNoteFromTemplate(int ask) { return Service("NewNoteFromTemplate", ask, RunNewNoteFromTemplate(ask)); }
+int ShowNoteFontsDialog(HWND mainWindow) { return Service("ShowNoteFontsDialog", ArgOf(mainWindow), 1); }
+int RunRegisteredProgram(const char* text) { return Service("RunRegisteredProgram", reinterpret_cast<LPARAM>(text), 0); }
+int NewNoteFromTemplate(int ask) { return Service("NewNoteFromTemplate", ask, 0); }
 
 int CheckCalendarFile(HWND owner)
 {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <random>
 
+#include <unistd.h>
+
 namespace notes {
 
 namespace {
@@ -100,7 +102,16 @@ std::string EncodeIndex(const std::vector<NoteIndexEntry>& entries) {
 }
 
 std::uint64_t NewNoteIdentity() {
-  static std::mt19937_64 generator{std::random_device{}()};
+  // Seeded again in every process: a process forked from one that had made identities would
+  // otherwise make the same ones, and recovery, which matches notes by identity, would take
+  // one note for another.
+  static std::mt19937_64 generator;
+  static pid_t seededFor = -1;
+  if (const pid_t self = ::getpid(); self != seededFor) {
+    std::random_device device;
+    generator.seed((static_cast<std::uint64_t>(device()) << 32) ^ device() ^ static_cast<std::uint64_t>(self));
+    seededFor = self;
+  }
   std::uint64_t id = 0;
   while (id == 0) id = generator();
   return id;

@@ -140,12 +140,18 @@ int ApplyFolderChanges(NotesBook& book, const WorkingFolderList& list, bool sort
     kept.push_back(byId[i]);
   }
 
-  // The notes of deleted folders leave the index, highest position first.
-  for (const NoteFolderEntry& f : kept) {
+  // The notes of deleted folders leave the index, highest position first. A folder whose notes
+  // cannot all be deleted stays, with the notes left in it: a note never outlives its folder.
+  for (NoteFolderEntry& f : kept) {
     if (!Deleted(f)) continue;
     for (int p = static_cast<int>(set.entries.size()) - 1; p >= 0; --p) {
       if (set.entries[static_cast<std::size_t>(p)].folderId != f.id) continue;
-      if (!DeleteNoteRecord(set, static_cast<std::size_t>(p))) break;
+      if (!DeleteNoteRecord(set, static_cast<std::size_t>(p))) {
+        f.flags &= static_cast<std::uint8_t>(~kFolderDeleted);
+        for (NoteFolderEntry& w : working)
+          if (w.id == f.id) w = f;
+        break;
+      }
       if (noteRemoved) noteRemoved(p);
     }
   }

@@ -2,6 +2,7 @@
 
 #include "notes/NoteFolderEdits.h"
 #include "notes/NotesStrings.h"
+#include "notes/ui/FloatingNotepad.h"
 #include "notes/ui/JotterPage.h"
 #include "notes/ui/NoteSearchDialog.h"
 #include "notes/ui/NotepadCommands.h"
@@ -124,6 +125,7 @@ void ShowFolderChanges(bool currentChanged) {
   RebuildFolderTabs();
   RepaintNoteList();
   RepaintPageHeader(v.pageWindow);
+  RefreshNotepadWindow();
 }
 
 }  // namespace
@@ -341,6 +343,43 @@ INT_PTR CALLBACK ReorderFolderDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) 
 }
 
 int NotesCommandOption() { return g_commandOption; }
+
+int DropCurrentNoteOnFolder(int folder, bool copy) {
+  NotesView& v = TheNotes();
+  NotesBook& b = v.book;
+  if (b.set.readOnly || folder < 0 || folder >= static_cast<int>(b.set.folders.size()) || folder == b.currentFolder) {
+    MessageBeep(0);
+    return 0;
+  }
+  if (!CommitCurrentPage()) return 0;
+  RecountNotes(b);
+  if (b.blankPagePending || b.currentNote < b.rangeStart || b.currentNote >= b.rangeEnd) return 0;
+  bool done = false;
+  if (copy) {
+    // The copy takes its place in the target folder's order, with a record of its own.
+    NoteIndexEntry entry = b.set.entries[static_cast<std::size_t>(b.currentNote)];
+    const NoteFolderEntry& target = b.set.folders[static_cast<std::size_t>(folder)];
+    entry.folderId = target.id;
+    std::vector<NoteIndexEntry> placed = b.set.entries;
+    const int at = InsertNoteEntry(placed, entry, target.flags, CachedSubjectReader(), CachedSubjectOf(entry));
+    done = CopyNoteRecord(b.set, static_cast<std::size_t>(b.currentNote), static_cast<std::size_t>(at), target.id, NotesNow());
+    if (done && at <= b.currentNote) ++b.currentNote;
+  } else {
+    done = FileCurrentNote(b, folder, CachedSubjectReader(), NotesNow());
+  }
+  if (!done) {
+    ShowNotesMessage(kMsgWriteFailed, {}, MB_ICONERROR | MB_OK);
+    return 0;
+  }
+  ForgetNoteSearch();
+  RecountFolders(b.set);
+  RecountNotes(b);
+  b.currentNote = std::clamp(b.currentNote, b.rangeStart, std::max(b.rangeStart, b.rangeEnd));
+  b.blankPagePending = b.rangeStart == b.rangeEnd;
+  ShowFolderChanges(true);
+  CheckEmptyFolderPage();
+  return 1;
+}
 
 int FolderEditCommand(UINT command, int tabRow) {
   NotesView& v = TheNotes();

@@ -23,6 +23,9 @@ int GoToFolderCommand(int flag);
 int ShowFolderByPosition(int row, bool repaint);
 // Reorder folders (4124). 1 when a new order was applied.
 int ReorderFoldersCommand();
+// The current note dragged onto the tab of folder `folder`: moved there, or copied with `copy`
+// (Ctrl held). 1 when done.
+int DropCurrentNoteOnFolder(int folder, bool copy);
 // The scope the move dialog chose (350-353), read by the move that follows it.
 int NotesCommandOption();
 

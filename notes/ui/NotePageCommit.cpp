@@ -1,5 +1,7 @@
 #include "notes/ui/NotePageCommit.h"
 
+#include "notes/NoteSearch.h"
+
 #include "notes/NotesSave.h"
 #include "notes/ui/NoteEditorStreams.h"
 #include "platform/win/RichEdit.h"
@@ -33,6 +35,12 @@ bool Modified(HWND editor) { return IsWindow(editor) && SendMessageA(editor, EM_
 
 std::string ReadNoteSubject(const NotesSet& set, const NoteIndexEntry& entry, HWND scratch) {
   if (entry.offset == kNoRecord || !IsWindow(scratch)) return {};
+  // A one-line subject reads through the text-only scan, which gives the editor's own text
+  // without laying out a document; anything with a break goes through the editor as shown.
+  std::string subjectStream, bodyStream;
+  if (!ReadNoteStreams(set, entry, subjectStream, bodyStream)) return {};
+  const QString plain = NoteStreamText(subjectStream);
+  if (!plain.contains(u'\n') && !plain.contains(u'\r')) return Cut(plain.toStdString(), kSubjectBytes);
   if (!ReadNoteRecord(set, entry, scratch, nullptr)) return {};
   std::string text = Cut(EditorText(scratch), kSubjectBytes);
   SetWindowTextA(scratch, "");

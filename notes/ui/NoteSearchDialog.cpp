@@ -1,4 +1,5 @@
 #include "notes/ui/NoteSearchDialog.h"
+#include "notes/ui/FloatingNotepad.h"
 
 #include "notes/NotesStrings.h"
 #include "notes/ui/JotterPage.h"
@@ -264,6 +265,17 @@ std::vector<int> ChosenSearchFolders(HWND dialog) {
 }
 
 // Makes hit `n` the current note and selects its first occurrence.
+namespace {
+
+// The floating Notepad lists the new hits: drawn again when it shows, else opened.
+void ShowNotepadWithHits() {
+  HWND pad = FloatingNotepadWindow();
+  if (pad && IsWindowVisible(pad)) RefreshNotepadWindow();
+  else if (!pad) ToggleNotepad();
+}
+
+}  // namespace
+
 void ShowSearchHit(int n, bool forward) {
   NotesView& v = TheNotes();
   NotesBook& b = v.book;
@@ -284,6 +296,7 @@ void ShowSearchHit(int n, bool forward) {
   RepaintPageHeader(v.pageWindow);
   RepaintNoteList();
   s.hits.listPosition = n;
+  RefreshNotepadWindow();
   FindHitInPage(forward, true);
 }
 
@@ -384,9 +397,13 @@ int RunNoteSearch(bool show) {
   s.hits.cursor = s.hits.listPosition = 0;
   if (s.hits.hits.empty()) {
     ShowNotesMessage(kMsgNoHits, {}, MB_ICONWARNING | MB_OK);
+    if (FloatingNotepadWindow()) ToggleNotepad();
     return -1;
   }
-  if (show) FindHitInPage(true, true);
+  if (show) {
+    ShowNotepadWithHits();
+    FindHitInPage(true, true);
+  }
   return 1;
 }
 
@@ -428,6 +445,7 @@ int FindNextHit(bool forward) {
 
 void ShowSearchHits() {
   NoteSearchSession& s = TheNoteSearch();
+  ShowNotepadWithHits();
   s.hits.cursor = s.hits.listPosition = 0;
   if (!s.hits.hits.empty()) ShowSearchHit(0, true);
 }

@@ -4,6 +4,7 @@
 #include "notes/ui/NoteEditorProcs.h"
 #include "notes/ui/NoteFolderDialogs.h"
 #include "notes/ui/NoteLookFor.h"
+#include "notes/ui/NoteSearchDialog.h"
 #include "notes/ui/NotePageCommands.h"
 #include "notes/ui/NotepadCommands.h"
 #include "notes/ui/NotesFileCommands.h"
@@ -12,6 +13,7 @@
 #include "platform/win/Controls.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace notes {
 
@@ -24,6 +26,14 @@ constexpr int kMargin = 6;
 constexpr int kTabHeight = 22;
 constexpr int kMarkWidth = 14;
 constexpr int kMinListWidth = 120;
+
+// A press on a row of the list, and whether it became a drag.
+struct ListDrag {
+  bool pressed = false;
+  bool dragging = false;
+  POINT start{};
+};
+ListDrag g_listDrag;
 
 HFONT ListFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
@@ -142,6 +152,30 @@ LRESULT CALLBACK NoteListWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       SelectNoteRow(row);
+      // The row may be dragged onto a folder tab.
+      g_listDrag = ListDrag{true, false, POINT{x, y}};
+      SetCapture(hwnd);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (g_listDrag.pressed && !g_listDrag.dragging) {
+        const int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
+        g_listDrag.dragging = std::abs(x - g_listDrag.start.x) > 4 || std::abs(y - g_listDrag.start.y) > 4;
+      }
+      return 0;
+    case WM_LBUTTONUP: {
+      const ListDrag drag = g_listDrag;
+      g_listDrag = {};
+      if (!drag.pressed) return 0;
+      ReleaseCapture();
+      if (!drag.dragging || !v.tabs) return 0;
+      POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      MapWindowPoints(hwnd, v.tabs, &p, 1);
+      RECT tabs{};
+      GetClientRect(v.tabs, &tabs);
+      if (!PtInRect(&tabs, p)) return 0;
+      const int folder = FolderTabAt(p);
+      if (folder >= 0) DropCurrentNoteOnFolder(folder, (wp & MK_CONTROL) != 0);
       return 0;
     }
     case WM_MOUSEWHEEL:
@@ -290,6 +324,12 @@ LRESULT CALLBACK NotesBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NOTIFY:
       return NotesToolbarNotify(lp);
     case WM_COMMAND:
+      // A subject chosen in the look-for box's list: its note is shown.
+      if (LOWORD(wp) == kLookForEditId && (HIWORD(wp) == CBN_SELCHANGE || HIWORD(wp) == CBN_DBLCLK)) {
+        const LRESULT chosen = SendMessageA(reinterpret_cast<HWND>(lp), CB_GETCURSEL, 0, 0);
+        if (chosen >= 0) ShowSearchHit(static_cast<int>(chosen), true);
+        return 0;
+      }
       // The toolbar's buttons: the main window's commands, or the notes' own without one.
       if (reinterpret_cast<HWND>(lp) == NotesToolbar()) {
         if (v.commandTarget) PostMessageA(v.commandTarget, WM_COMMAND, LOWORD(wp), 0);

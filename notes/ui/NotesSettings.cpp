@@ -42,6 +42,11 @@ void ReadNoteFontSettings(std::string& subjectFace, int& subjectSize, std::strin
   bodySize = std::clamp(IntlReadIntSetting(Texts(), kSection, RID_STRING(2443), 10), 6, 72);
 }
 
+void WriteNoteFontSettings(bool subject, const std::string& face, int size) {
+  IntlWriteStringSetting(Texts(), kSection, subject ? RID_STRING(2440) : RID_STRING(2442), face.c_str());
+  IntlWriteIntSetting(Texts(), kSection, subject ? RID_STRING(2441) : RID_STRING(2443), size);
+}
+
 std::string GetRememberedNotesFile() {
   const std::string remembered = ReadText(RID_STRING(2341));
   if (!remembered.empty() && sys::FileExists(MakeNotesFileName(remembered, kExtFolderList)))

@@ -11,6 +11,8 @@ int ReadSubjectHeightSetting();
 // Writes the height only when it differs from the stored one.
 void WriteSubjectHeightSetting(int height);
 void ReadNoteFontSettings(std::string& subjectFace, int& subjectSize, std::string& bodyFace, int& bodySize);
+// The subject editor's (or the body editor's) face and size.
+void WriteNoteFontSettings(bool subject, const std::string& face, int size);
 
 // The set to open at start: the remembered one when its folder list exists, else the default
 // notes file of the data folder when it exists, else empty (the untitled set).

@@ -271,8 +271,9 @@ HWND CreateNotesToolbar(HWND book) {
 }
 
 HWND NotesToolbar() {
+  // Only while it is the toolbar of the notes book that runs (a handle can be reused).
   HWND t = State().toolbar;
-  return t && IsWindow(t) ? t : nullptr;
+  return t && IsWindow(t) && TheNotes().bookWindow && GetParent(t) == TheNotes().bookWindow ? t : nullptr;
 }
 
 UINT NotesToolbarCommand(int image) { return image >= 0 && image < kNotesToolbarButtons ? kCommands[image] : 0; }

@@ -100,6 +100,20 @@ TEST_F(NotesFolderEdits, DeletingTheCurrentFolderShowsTheLastAndDropsItsNotesAnd
   EXPECT_EQ(again.entries.size(), 2u);
 }
 
+TEST_F(NotesFolderEdits, AFolderWhoseNotesCannotBeDeletedStaysWithThem) {
+  NotesBook book = MakeBook();
+  WorkingFolderList list = MakeWorkingFolderList(book.set);
+  ASSERT_TRUE(DeleteWorkingFolder(list, 2));  // Home
+  // The working records cannot be written: a folder stands where the file was.
+  const std::string working = File(kExtWorkingRecords);
+  std::filesystem::remove(working);
+  std::filesystem::create_directory(working);
+  ApplyFolderChanges(book, list, false, nullptr);
+  EXPECT_EQ(Names(book), (std::vector<std::string>{"General#0", "Work#1", "Home#2"}));
+  EXPECT_EQ(book.set.entries.size(), 4u);
+  EXPECT_EQ(book.set.folders[2].noteCount, 1);
+}
+
 TEST_F(NotesFolderEdits, TheLastListedFolderCannotBeDeleted) {
   NotesBook book = MakeBook();
   WorkingFolderList list = MakeWorkingFolderList(book.set);

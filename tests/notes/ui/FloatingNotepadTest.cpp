@@ -4,6 +4,7 @@
 #include "notes/ui/FloatingNotepad.h"
 #include "notes/ui/NoteLookFor.h"
 #include "notes/ui/NoteSearchDialog.h"
+#include "platform/win/Controls.h"
 
 namespace {
 
@@ -56,6 +57,17 @@ TEST_F(NotesFloatingNotepad, LookingForASubjectShowsTheFirstAndTheNotepadListsTh
   LookFor("apple");
   EXPECT_EQ(TheNoteSearch().hits.hits.size(), 2u);
   EXPECT_EQ(EditorPlainText(Subject()), "apple pie");
+  // The box lists the subjects found; choosing one shows its note.
+  HWND box = NoteLookForEdit();
+  ASSERT_EQ(SendMessageA(box, CB_GETCOUNT, 0, 0), 2);
+  char listed[32] = {};
+  SendMessageA(box, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(listed));
+  EXPECT_STREQ(listed, "apple tart");
+  SendMessageA(box, CB_SETCURSEL, 1, 0);
+  SendMessageA(GetParent(box), WM_COMMAND, MAKEWPARAM(kLookForEditId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
+  EXPECT_EQ(EditorPlainText(Subject()), "apple tart");
+  SendMessageA(box, CB_SETCURSEL, 0, 0);
+  SendMessageA(GetParent(box), WM_COMMAND, MAKEWPARAM(kLookForEditId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
   ASSERT_EQ(NotepadCommand(4123, 0), 1);
   HWND pad = FloatingNotepadWindow();
   ASSERT_NE(pad, nullptr);

@@ -107,6 +107,41 @@ TEST_F(NotesFolderDialogs, GoToFolderShowsTheChosenFolderAndMoveTakesEveryNote) 
   EXPECT_EQ(Subjects(), (std::vector<std::string>{"a", "b"}));
 }
 
+TEST_F(NotesFolderDialogs, ARowDraggedOntoAFolderTabMovesTheNoteAndWithCtrlCopiesIt) {
+  AddNote("alpha", "a");
+  AddNote("beta", "b");
+  B().set.folders.push_back(MakeFolderEntry("Work", 0, 0, kDefaultFolderFlags, 1));
+  RebuildFolderTabs();
+  hv::test::PumpUntilIdle();
+  auto drag = [&](int row, WPARAM keys) {
+    const int h = NoteListRowHeight();
+    SendMessageA(V().list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, row * h + h / 2));
+    SendMessageA(V().list, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, row * h + h / 2 + 20));
+    const RECT tab = FolderTabRect(1);
+    POINT p{tab.left + 5, tab.top + 8};
+    MapWindowPoints(V().tabs, V().list, &p, 1);
+    SendMessageA(V().list, WM_LBUTTONUP, keys, MAKELPARAM(p.x, p.y));
+    hv::test::PumpUntilIdle();
+  };
+  drag(0, MK_CONTROL);  // alpha copied
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"alpha", "beta"}));
+  EXPECT_EQ(B().set.folders[1].noteCount, 1);
+  drag(1, 0);  // beta moved; the view follows it
+  EXPECT_EQ(B().set.folders[0].noteCount, 1);
+  EXPECT_EQ(B().set.folders[1].noteCount, 2);
+  ASSERT_EQ(NotepadCommand(4107, 1), 1);
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"alpha", "beta"}));
+  // The copy has a record and an identity of its own.
+  ASSERT_EQ(NotepadCommand(4107, 0), 1);
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"alpha"}));
+  const NoteIndexEntry& original = B().set.entries[static_cast<std::size_t>(B().rangeStart)];
+  const NoteIndexEntry& copy = B().set.entries[1];
+  ASSERT_EQ(copy.folderId, 1);
+  EXPECT_EQ(CachedSubjectOf(copy), "alpha");
+  EXPECT_NE(original.identity, copy.identity);
+  EXPECT_NE(original.offset, copy.offset);
+}
+
 TEST_F(NotesFolderDialogs, ReorderMovesTheSelectedFolderAndBeepsAtTheTop) {
   B().set.folders.push_back(MakeFolderEntry("Work", 0, 0, kDefaultFolderFlags, 1));
   const int beeps = hv::test::BeepCount();

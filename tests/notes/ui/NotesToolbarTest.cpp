@@ -3,6 +3,8 @@
 
 #include "notes/NotesStrings.h"
 #include "notes/ui/NoteFontBox.h"
+#include "notes/ui/NoteFontsDialog.h"
+#include "notes/ui/NotesSettings.h"
 #include "notes/ui/NoteStatisticsDialog.h"
 #include "notes/ui/NotesToolbar.h"
 #include "platform/win/CommCtrl.h"
@@ -184,6 +186,34 @@ TEST_F(NotesToolbarTest, TheFontBoxWritesTheChosenFontToTheSelection) {
   ASSERT_EQ(NotepadCommand(4142, 0), 1);
   EXPECT_EQ(SelectionFormat(Body()).yHeight, 280);
   SetFontBoxRunner(nullptr);
+}
+
+TEST_F(NotesToolbarTest, TheNoteFontsBoxSetsTheBodysFontAndKeepsIt) {
+  EXPECT_EQ(NoteFontSizeOf("100"), 10);
+  EXPECT_EQ(NoteFontSizeOf("5"), 10);
+  EXPECT_EQ(NoteFontSizeOf("abc"), 10);
+  EXPECT_EQ(NoteFontSizeOf("14"), 14);
+  ASSERT_TRUE(EnsureFontLists());
+  const std::string face = FontFaces().back().name;
+  QTimer::singleShot(20, [&] {
+    HWND box = GetActiveWindow();
+    const LRESULT at = SendDlgItemMessageA(box, 477, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                           reinterpret_cast<LPARAM>(face.c_str()));
+    SendDlgItemMessageA(box, 477, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    SetDlgItemTextA(box, 478, "100");  // out of range: 10
+    SendMessageA(box, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(ShowNoteFontsDialog(main_), 1);
+  CHARFORMATA cf{};
+  cf.cbSize = sizeof cf;
+  SendMessageA(Body(), EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf));
+  EXPECT_STREQ(cf.szFaceName, face.c_str());
+  EXPECT_EQ(cf.yHeight, 200);
+  std::string subjectFace, bodyFace;
+  int subjectSize = 0, bodySize = 0;
+  ReadNoteFontSettings(subjectFace, subjectSize, bodyFace, bodySize);
+  EXPECT_EQ(bodyFace, face);
+  EXPECT_EQ(bodySize, 10);
 }
 
 TEST_F(NotesToolbarTest, TheStatisticsBoxCountsTheBody) {
