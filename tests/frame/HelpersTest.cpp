@@ -239,6 +239,7 @@ namespace {
 
 TEST_F(FrameTest, SetUpCountsAsCompletedOnlyOnceItsSettingSaysSo)
 {
+    WriteSetting(35, 4514, "0");  // a first run
     ASSERT_EQ(Start(), frame::StartResult::Running);
     EXPECT_EQ(frame::IsSetupCompleted(), 0);
     EXPECT_EQ(frame::RunSetupWizard(nullptr), 0);
