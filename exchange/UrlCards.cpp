@@ -1,5 +1,6 @@
 #include "exchange/UrlCards.h"
 
+#include "cardfile/CardFieldOrder.h"
 #include "cardfile/CardIndex.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardfileState.h"
@@ -91,6 +92,8 @@ int FindCardForUrl(const card::OpenCardfileState& st, std::string_view url) {
 
 int UrlIntoCardfile(card::OpenCardfileState& st, std::string_view url) {
   if (url.empty()) return 0;
+  // The card being edited is stored before another card becomes current.
+  if (!card::CommitCurrentCard()) return 0;
   const int found = FindCardForUrl(st, url);
   if (found >= 0) {
     st.currentCard = found;

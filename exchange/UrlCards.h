@@ -20,9 +20,10 @@ std::string UrlCardText(std::string_view fieldNames, int fieldCount, std::string
 // line, else the URL as a whole token of a card's text (both without case); -1 for none.
 int FindCardForUrl(const card::OpenCardfileState& st, std::string_view url);
 
-// Makes the URL's card current, adding it when no card has it (kept whole, never cut). 1 when
-// the URL's card is current; 0 when nothing could be done (empty URL, read-only or full card
-// file, a write that failed: the card file is as it was).
+// Stores the card being edited, then makes the URL's card current, adding it when no card has
+// it (kept whole, never cut). 1 when the URL's card is current; 0 when nothing could be done
+// (empty URL, the edited card not stored, a read-only or full card file, a write that failed:
+// the card file is as it was).
 int UrlIntoCardfile(card::OpenCardfileState& st, std::string_view url);
 
 }  // namespace exch

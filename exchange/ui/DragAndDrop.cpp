@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <cstring>
 
+#include "cardfile/CardFieldOrder.h"
 #include "cardfile/CardfileState.h"
 #include "exchange/ImportServices.h"
 #include "exchange/UrlCards.h"
@@ -173,7 +174,10 @@ int ActOnDrop(HWND target, DropRole role, const DroppedData& dropped) {
       return 1;
     }
     case kDropVCardText:
-    case kDropVCardUrl: return ImportVCardText(card::OpenCardfile(), dropped.text, true);
+    case kDropVCardUrl:
+      // The card being edited is stored before the imported cards take the screen.
+      if (!card::CommitCurrentCard()) return 0;
+      return ImportVCardText(card::OpenCardfile(), dropped.text, true);
     case kDropVCalendarText:
     case kDropVCalendarUrl: ImportVCalendarText(dropped.text); return 1;
     default: return 0;
