@@ -84,4 +84,20 @@ std::string ExtractUrlFromText(std::string_view text, std::size_t selStart, std:
   return std::string(text.substr(start, end - start));
 }
 
+std::string UrlToDrag(std::string_view text, UrlRange range) {
+  if (range.start > text.size()) return {};
+  std::string url(text.substr(range.start, std::min(range.end, text.size()) - range.start));
+  bool hasScheme = false;
+  for (unsigned id = 3501; id <= 3509 && !hasScheme; ++id) {
+    const std::string scheme = ExchangeString(id);
+    hasScheme = !scheme.empty() && FindNoCaseFrom(url, scheme, 0) == 0;
+  }
+  if (!hasScheme) url.insert(0, "http://");
+  // Scheme and host are the same in any case; the path is not.
+  const std::size_t hostStart = url.find("://") == std::string::npos ? 0 : url.find("://") + 3;
+  const std::size_t pathStart = std::min(url.find('/', hostStart), url.size());
+  std::transform(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(pathStart), url.begin(), Lower);
+  return url;
+}
+
 }  // namespace exch

@@ -26,6 +26,10 @@ struct UrlRange {
 // At most `limit` address ranges of the text; a mail address gives none.
 std::vector<UrlRange> FindUrlsInText(std::string_view text, std::size_t limit);
 
+// The URL a drag out of card text carries for a range: its scheme and host in lower case, its
+// path as written, "http://" in front when it starts with no scheme.
+std::string UrlToDrag(std::string_view text, UrlRange range);
+
 // The address to open: a non-empty selection as it stands, else the word around the first
 // prefix of the text; "" when the text holds none.
 std::string ExtractUrlFromText(std::string_view text, std::size_t selStart, std::size_t selEnd);

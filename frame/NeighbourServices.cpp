@@ -779,7 +779,9 @@ void RefreshForNewEntry(int kind, LONG) { Service("RefreshForNewEntry", kind, 0)
 
 int ShowCalendarPreferences(HWND mainWindow) { return Service("ShowCalendarPreferences", ArgOf(mainWindow), 0); }
 
-int OpenUrlInBrowser(const char* url) { return Service("OpenUrlInBrowser", reinterpret_cast<LPARAM>(url), 0); }
+// The browser is the desktop's: the address given, or the one at the caret, handed on as every
+// link of the program is (only addresses that are safe to open).
+int OpenUrlInBrowser(const char* url) { return OpenUrlInText(url); }
 int SetBrowserUrlEcho(int on) { return Service("SetBrowserUrlEcho", on, 0); }
 
 void ShowHomeCityTime() { ZnCommand721(); }

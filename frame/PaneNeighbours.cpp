@@ -5,6 +5,8 @@
 
 #include "cardfile/CardUndo.h"
 #include "cardfile/CardfileState.h"
+#include "exchange/ui/DragAndDrop.h"
+
 #include "frame/FrameState.h"
 #include "frame/NeighbourServices.h"
 #include "frame/Views.h"
@@ -83,8 +85,8 @@ void DrawButtonFace(HDC dc, const RECT& r) {
   DeleteObject(dark);
 }
 
-// Other programs' drags do not reach this desktop's windows yet: no target is made.
-void* RegisterDropTarget(HWND) { return nullptr; }
-void RevokeDropTarget(HWND, void*) {}
+// The calendar takes dropped calendars and vCards (the registry keeps the target alive).
+void* RegisterDropTarget(HWND window) { return exch::RegisterDropTarget(window, exch::DropRole::Calendar).get(); }
+void RevokeDropTarget(HWND window, void*) { exch::RevokeDropTarget(window); }
 
 }  // namespace frame

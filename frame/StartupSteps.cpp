@@ -14,8 +14,4 @@ int RunSetupWizard(HWND)
     return 0;  // no wizard yet: set-up stays open for it
 }
 
-void LaunchSyncTool() {}
-void SaveShowLogSetting() {}
-void ShutdownSyncTool() {}
-
 }  // namespace frame

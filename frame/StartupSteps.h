@@ -15,7 +15,8 @@ int IsSetupCompleted();
 // before its end (it is not built yet).
 int RunSetupWizard(HWND owner);
 // The start-up password is in frame/StartupPassword.h.
-// The device synchronisation launcher, started last and stopped at the end.
+// The device synchronisation launcher (frame/SyncLauncher.h), started last and stopped at the
+// end; the synchronisation view's log setting, saved at the end while its library is loaded.
 void LaunchSyncTool();
 void SaveShowLogSetting();
 void ShutdownSyncTool();

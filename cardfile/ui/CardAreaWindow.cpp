@@ -10,6 +10,7 @@
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/ui/CardBookParts.h"
 #include "cardfile/ui/CardClipboard.h"
+#include "exchange/ui/CardUrlDrag.h"
 #include "platform/win/Controls.h"
 
 namespace card {
@@ -259,6 +260,21 @@ LRESULT CALLBACK CardWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       RedrawCurrentCard();
       return r;
     }
+    // A press inside an address of the text drags the address out.
+    case WM_LBUTTONDOWN: {
+      const LRESULT r = CallDefault(hwnd, msg, wp, lp);
+      exch::DragUrlFromCard(hwnd);
+      return r;
+    }
+    case WM_MOUSEMOVE:
+      if (exch::HoldDraggedUrlSelection(hwnd)) return 0;
+      break;
+    case WM_SETCURSOR:
+      if (exch::SetUrlDragCursor(hwnd)) return TRUE;
+      break;
+    case WM_LBUTTONUP:
+      exch::EndUrlDrag(hwnd, lp);
+      break;
   }
   return CallDefault(hwnd, msg, wp, lp);
 }

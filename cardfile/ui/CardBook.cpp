@@ -9,6 +9,7 @@
 #include "cardfile/CardLineRules.h"
 #include "cardfile/CardLookup.h"
 #include "cardfile/CardSliderGeometry.h"
+#include "exchange/ui/DragAndDrop.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
 #include "platform/sys/ResourceIds.h"
@@ -129,6 +130,9 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       b.lookupDefault = reinterpret_cast<WNDPROC>(
           SetWindowLongPtrA(b.lookup, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&QuickIndexWndProc)));
       SetCommitCurrentCard([] { return CommitCardOnScreen(); });
+      // Links dropped on the card text are appended to it; on the list they become URL cards.
+      exch::RegisterDropTarget(b.body, exch::DropRole::CardBody);
+      exch::RegisterDropTarget(b.index, exch::DropRole::CardList);
       b.toolbarShown = CardToolbarSettingShown();
       b.toolbar = CreateCardToolbar(hwnd);  // without it the book goes on without a toolbar
       return 0;
@@ -201,6 +205,8 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_DESTROY:
+      exch::RevokeDropTarget(b.body);
+      exch::RevokeDropTarget(b.index);
       if (b.toolbar) WriteCardToolbarSetting(b.toolbarShown);
       SetCommitCurrentCard(nullptr);
       b = CardBookWindows{};

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "platform/win/DragDropImpl.h"
 #include "platform/win/KeyText.h"
 #include "platform/win/WindowImpl.h"
 
@@ -209,6 +210,24 @@ void WindowWidget::mouseMoveEvent(QMouseEvent* e) {
 void WindowWidget::wheelEvent(QWheelEvent* e) {
   if (ReplayingNativeInput()) return e->ignore();
   PostWheel(hwnd_, e);
+}
+
+// Drags over the window go to the drop target of the window or its nearest registered ancestor.
+void WindowWidget::dragEnterEvent(QDragEnterEvent* e) {
+  HandlerScope scope;
+  HandleWidgetDrag(hwnd_, this, e);
+}
+void WindowWidget::dragMoveEvent(QDragMoveEvent* e) {
+  HandlerScope scope;
+  HandleWidgetDrag(hwnd_, this, e);
+}
+void WindowWidget::dragLeaveEvent(QDragLeaveEvent* e) {
+  HandlerScope scope;
+  HandleWidgetDrag(hwnd_, this, e);
+}
+void WindowWidget::dropEvent(QDropEvent* e) {
+  HandlerScope scope;
+  HandleWidgetDrag(hwnd_, this, e);
 }
 
 void WindowWidget::focusInEvent(QFocusEvent*) {

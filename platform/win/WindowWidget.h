@@ -34,6 +34,10 @@ class WindowWidget : public QWidget {
   void focusInEvent(QFocusEvent* e) override;
   void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dragLeaveEvent(QDragLeaveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
   bool focusNextPrevChild(bool) override { return false; }  // Tab is a key like any other
 
  private:

@@ -62,6 +62,7 @@ class CalendarStartUp : public ::testing::Test {
     HMODULE resources = LoadLibraryA("uitext.dll");
     ASSERT_NE(resources, nullptr);
     IntlWriteStringSetting(resources, 35, 1339, data_.c_str());
+    IntlWriteStringSetting(resources, 35, 4514, "1");  // set-up completed: no first-run wizard
     FreeLibrary(resources);
   }
   void TearDown() override {

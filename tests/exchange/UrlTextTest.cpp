@@ -33,3 +33,16 @@ TEST(ExchangeUrlText, TheAddressToOpenIsTheSelectionOrTheWordAroundTheFirstPrefi
 }
 
 }  // namespace
+
+TEST(ExchangeUrlText, ADraggedUrlKeepsItsPathsCaseAndGainsASchemeWhenItHasNone) {
+  struct Case {
+    const char* text;
+    exch::UrlRange range;
+    const char* url;
+  } cases[] = {
+      {"see Example.COM/Docs/ReadMe here", {4, 27}, "http://example.com/Docs/ReadMe"},
+      {"HTTP://WWW.Host.org/A/B", {0, 23}, "http://www.host.org/A/B"},
+      {"www.Host.org", {0, 12}, "http://www.host.org"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(exch::UrlToDrag(c.text, c.range), c.url) << c.text;
+}

@@ -96,6 +96,9 @@ void FrameTest::SetUp()
     sys::DeleteFilePath(sys::SettingsFilePath());
     sys::ReloadSettingsForTest();
     WriteSetting(35, 1339, DataFolder());
+    // Set-up was completed, as for a returning user, so that the first-run wizard (modal) shows
+    // only in the tests of the first run, which write 0 here.
+    WriteSetting(35, 4514, "1");
 }
 
 void FrameTest::WriteSetting(unsigned section, unsigned key, const std::string& value)

@@ -1,6 +1,7 @@
 // Message boxes, links opened from text, the status bar and the tab strip.
 #include "FrameTestFixture.h"
 #include "frame/DataFolder.h"
+#include "frame/DesktopOpener.h"
 #include "frame/FrameState.h"
 #include "frame/Help.h"
 #include "platform/sys/File.h"
@@ -94,6 +95,27 @@ TEST_F(FrameTest, TheAddressToOpenIsTheFocusedEditsSelection)
     EXPECT_EQ(frame::FindUrlInText(out), "http://www.example.com");
     EXPECT_EQ(frame::ExtractUrlAtCaret(out, 4), 3);  // cut to the room
     EXPECT_STREQ(out, "www");
+    DestroyWindow(edit);
+}
+
+TEST_F(FrameTest, TheOpenInBrowserCommandOpensTheAddressAtTheCaret)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    std::vector<std::string> opened;
+    frame::SetUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    HWND edit = CreateWindowExA(0, "Edit", "see www.example.com/Docs today", WS_CHILD | WS_VISIBLE, 10, 10, 300, 24,
+                                frame::Frame().mainWindow, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(edit);
+    SetFocus(edit);
+    Command(22221);
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://www.example.com/Docs"}));
+    SetWindowTextA(edit, "no address");
+    Command(22221);
+    EXPECT_EQ(opened.size(), 1u);
+    frame::SetUrlOpener(nullptr);
     DestroyWindow(edit);
 }
 
@@ -217,6 +239,7 @@ namespace {
 
 TEST_F(FrameTest, SetUpCountsAsCompletedOnlyOnceItsSettingSaysSo)
 {
+    WriteSetting(35, 4514, "0");  // a first run
     ASSERT_EQ(Start(), frame::StartResult::Running);
     EXPECT_EQ(frame::IsSetupCompleted(), 0);
     EXPECT_EQ(frame::RunSetupWizard(nullptr), 0);

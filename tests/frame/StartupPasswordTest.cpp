@@ -103,6 +103,7 @@ TEST_F(StartupPasswordTest, RightPasswordAfterWrongOnesStarts)
 
 TEST_F(StartupPasswordTest, FirstRunAsksNothing)
 {
+    WriteSetting(35, 4514, "0");
     WriteSetting(1500, 1562, "1");  // the lock is on, but set-up was never completed
     StoreOlderForm("097");
     bool asked = false;

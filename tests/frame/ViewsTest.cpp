@@ -156,7 +156,7 @@ TEST_F(FrameTest, EveryCommandReachesItsOwner)
         {302, 2507, {"ShowCalendarPreferences main"}},
         {302, 4102, {"303:4102", "DoEditClipboardCommand 4102"}},  // the notepad's, then the clipboard
         {306, 12345, {}},           // read only: nothing taken
-        {302, 22221, {"OpenUrlInBrowser"}},
+        {302, 22221, {}},  // the browser link is real (HelpersTest): no address at the caret here
         {302, 22223, {"SetBrowserUrlEcho 1"}},
         // Toolbars: the book's in its view, the calendar's in the day views.
         {303, 4147, {"303:4147", "ToggleBookToolbar notes"}},

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -35,8 +36,11 @@
 #include <algorithm>
 #include "cardfile/ui/CardfileDialogs.h"
 #include "cardfile/ui/CardfileTabs.h"
+#include "exchange/ui/CardUrlDrag.h"
+#include "exchange/ui/DragAndDrop.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/Controls.h"
+#include "platform/win/Ole.h"
 #include "platform/win/TestSupport.h"
 #include "platform/win/Windows.h"
 
@@ -1024,4 +1028,43 @@ TEST_F(CardBookTest, AnImportIntoAReadOnlyCardfileSaysSoInAnErrorBoxAndAddsNothi
   EXPECT_EQ(hv::test::MessageBoxCalls()[0].text, outcome.message);
   EXPECT_NE(hv::test::MessageBoxCalls()[0].type & MB_ICONHAND, 0u);
   OpenCardfile().readOnly = false;
+}
+
+TEST_F(CardBookTest, ALinkInTheCardTextDragsOutAndALinkDroppedOnTheListBecomesACard) {
+  SelectCard(1);  // Brown
+  hv::test::PumpUntilIdle();
+  HWND body = CardBookBodyEdit();
+  auto middle = [](HWND w) {
+    RECT r;
+    GetWindowRect(w, &r);
+    return DropPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  // The card is being edited: the link typed into it is kept when the dropped link's card comes.
+  SetWindowTextA(body, "Brown\r\nHTTP://127.0.0.1:9/Brown/Home\r\n");
+  SendMessageA(body, EM_SETMODIFY, TRUE, 0);
+  std::string dragged;
+  DWORD backOnCard = 99;
+  hv::SetDragLoopForTesting([&](const QMimeData& data, DWORD ok) {
+    dragged = data.data("text/plain").toStdString();
+    hv::test::SavePng(hv::test::GrabWindow(book_), "card_url_drag.png");
+    backOnCard = hv::DeliverDrop(&data, middle(body), MK_LBUTTON, ok);
+    return backOnCard;
+  });
+  Caret(12);
+  EXPECT_EQ(exch::DragUrlFromCard(body), 1);
+  hv::SetDragLoopForTesting(nullptr);
+  EXPECT_EQ(dragged, "http://127.0.0.1:9/Brown/Home");
+  EXPECT_EQ(backOnCard, DROPEFFECT_NONE) << "the card does not take its own link back";
+
+  QMimeData link;
+  link.setData("text/uri-list", "http://127.0.0.1:9/Notes\r\n");
+  EXPECT_EQ(hv::DeliverDrop(&link, middle(CardBookIndexList()), 0, DROPEFFECT_COPY | DROPEFFECT_LINK), DROPEFFECT_LINK);
+  RefreshCardBook();
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Adams", "Brown", "Clark", "http://127.0.0.1:9/Notes", "Smith"}));
+  EXPECT_EQ(std::string(OpenCardfile().index[OpenCardfile().currentCard].line), "http://127.0.0.1:9/Notes");
+  hv::test::SavePng(hv::test::GrabWindow(book_), "url_card_dropped.png");
+  SelectCard(1);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(Body(), "Brown\r\nHTTP://127.0.0.1:9/Brown/Home\r\n") << "the edited card was stored first";
 }
