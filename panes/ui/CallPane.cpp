@@ -12,6 +12,7 @@
 #include "calendar/rules/PlannerIni.h"
 #include "panes/CallOrdering.h"
 #include "panes/OpenEntryMoves.h"
+#include "panes/rules/ScheduleSettings.h"
 #include "panes/ui/EntryDialogs.h"
 #include "panes/ui/DayPaneMoves.h"
 #include "panes/ui/DayPaneRowCommands.h"
@@ -369,6 +370,15 @@ bool ReloadSorted(HWND pane, TimeValue date) {
 
 DayPaneRows RowsOf(HWND pane) { return DayPaneRows{pane, &g_calls.day, store::kCallsKind}; }
 
+// The flags word new calls get: hexadecimal text in the calls section of the calendar's settings.
+void LoadDefaultCallFlags() {
+  char text[128] = {0};
+  if (!CalendarPath().empty())
+    cal::IniReadStringById(cal::PlannerIniPath(CalendarPath()), 13855, 13952, text, sizeof text, 13079);
+  const std::uint32_t flags = text[0] ? ParseDefaultFlagsText(text) : 0;
+  g_calls.defaultFlags = flags == 0 ? ::kTextSafeUnset : flags;
+}
+
 LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   if (id == kCallEditorId) {
@@ -385,7 +395,7 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
         DeleteDayPaneSelection(RowsOf(pane));
       return 0;
     case kCmdOpenCalendar:
-      return ReloadDayPaneForCalendar(pane, reinterpret_cast<const char*>(lParam), [] {},
+      return ReloadDayPaneForCalendar(pane, reinterpret_cast<const char*>(lParam), [] { LoadDefaultCallFlags(); },
                                       [pane] { SortDayCalls(pane); });
     case kCmdCarryForward:
       return CarryOpenEntriesIntoToday(pane, store::kCallsKind, 2048, static_cast<TimeValue>(lParam),
@@ -403,6 +413,7 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
 int OnCreate(HWND pane) {
   g_calls = CallPaneModule{};
   g_calls.pane = pane;
+  LoadDefaultCallFlags();
   if (!AllocPaneState(pane) || !PaneInitColumns(pane, 4) || !PaneCreateScrollBar(pane, kCallScrollBarId) ||
       !PaneCreateEditor(pane, kCallEditorId, CalendarRowFont(false)))
     return -1;
