@@ -21,6 +21,7 @@
 #include "panes/ui/ListRowPainting.h"
 #include "platform/maker/KTime.h"
 #include "platform/maker/ZnTime.h"
+#include "platform/sys/ResourceIds.h"
 #include "store/SlotRecordText.h"
 #include "store/StoreHooks.h"
 #include "store/StoreKinds.h"
@@ -28,6 +29,7 @@
 #include "store/ui/EditorTransfer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -150,6 +152,21 @@ int ShowCallInEditor(HWND pane, int row) {
   }
   store::CallRecordTextToEditor(pane, g_calls.current);
   return 1;
+}
+
+// The default flags the call dialog changed go back to the settings file with the calendar's
+// other settings, as hexadecimal text.
+void KeepDefaultCallFlags() {
+  char text[24] = {0};
+  std::snprintf(text, sizeof text, "%#lX", static_cast<unsigned long>(g_calls.defaultFlags));
+  std::vector<cal::KeptSetting>& kept = Cal().file.kept;
+  const UINT section = RID_STRING(13855), key = RID_STRING(13952);
+  for (cal::KeptSetting& k : kept)
+    if (k.section == section && k.key == key) {
+      k.text = text;
+      return;
+    }
+  kept.push_back(cal::KeptSetting{section, key, text});
 }
 
 // A call typed into an empty row gets an identifier and the default flags (its date kept).
@@ -278,7 +295,10 @@ int OnKeyDown(HWND pane, WPARAM key, LPARAM data) {
       if ((ctrl && alt) || data == 0) {
         g_calls.notInDialog = 0;
         store::EditorTextToCallRecord(pane, g_calls.current);
-        if (RunCallEntryDialog(pane, g_calls.current, Cal().currentDate, g_calls.defaultFlags) == 1) {
+        const std::uint32_t defaults = g_calls.defaultFlags;
+        const int answer = RunCallEntryDialog(pane, g_calls.current, Cal().currentDate, g_calls.defaultFlags);
+        if (g_calls.defaultFlags != defaults) KeepDefaultCallFlags();
+        if (answer == 1) {
           SetModified(pane, true);
           SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
           SortDayCalls(pane);

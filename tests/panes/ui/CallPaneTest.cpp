@@ -5,10 +5,13 @@
 #include "calendar/CalendarState.h"
 #include "calendar/CalendarMessages.h"
 #include "calendar/ListPaneState.h"
+#include "calendar/rules/CalendarSettings.h"
 #include "calendar/rules/PlannerIni.h"
 #include "panes/CallOrdering.h"
+#include "panes/rules/ScheduleSettings.h"
 #include "panes/ui/CallPane.h"
 #include "platform/win/TestSupport.h"
+#include "tests/panes/ui/DialogTestSupport.h"
 #include "store/SlotRecordText.h"
 #include "store/StoreIo.h"
 #include "store/StoreKinds.h"
@@ -193,6 +196,28 @@ TEST_F(CallPaneWindow, NewCallsTakeTheDefaultFlagsReadAtCreationAndAgainOnReopen
   store::ReadSlotRecord(call, 1, CallPaneDay(), kAll);
   EXPECT_EQ(call.text1, "Second call");
   EXPECT_EQ(call.words[5], 0x2u);
+}
+
+TEST_F(CallPaneWindow, DefaultFlagsSetInTheCallDialogAreSavedWithTheCalendarSettings) {
+  ASSERT_TRUE(MakeCalendar());
+  HWND editor = reinterpret_cast<HWND>(PaneGetValue(Calls(), kSelEditor));
+  hv::test::TypeText(editor, "Ring Dora");
+  hv::test::PumpUntilIdle();
+  caltest::WithDialog(
+      [&](HWND dialog) {
+        dialogtest::Tick(dialog, 1001, true);  // the mark
+        hv::test::ScriptMessageBox(IDYES);  // "make these the default?"
+        dialogtest::Press(dialog, 1007);
+        dialogtest::Press(dialog, IDCANCEL);
+      },
+      [&] { SendMessageA(Calls(), WM_KEYDOWN, VK_RETURN, 0); });  // the dialog of the current call
+  const std::string ini = cal::PlannerIniPath(base_);
+  ASSERT_TRUE(cal::SaveCalendarSettings(ini, Cal().file));
+  char text[64] = {0};
+  cal::IniReadStringById(ini, 13855, 13952, text, sizeof text, -1);
+  const std::uint32_t saved = ParseDefaultFlagsText(text);
+  EXPECT_NE(saved & panes::kCallMarkFlag, 0u) << text;
+  EXPECT_EQ(saved & store::kCallDoneFlag, 0u);
 }
 
 }  // namespace
