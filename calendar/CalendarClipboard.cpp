@@ -16,6 +16,7 @@
 #include "panes/CallOrdering.h"
 #include "panes/PaneCalendarExport.h"
 #include "panes/PaneTextExport.h"
+#include "panes/PickLists.h"
 #include "platform/maker/ZnTime.h"
 #include "platform/sys/Memory.h"
 #include "platform/sys/ResourceIds.h"
@@ -260,8 +261,12 @@ int RenderPaneClipboardText(std::string& out, const cal::PaneClipRecord& record)
   out = cal::CalendarText(kHeadings[kind - store::kScheduleKind], 1000) + "\r\n";
   const panes::ExportWords words = panes::LoadExportWords();
   switch (kind) {
-    case store::kCallsKind:
-      return panes::CopyCallsAsText(out, first, record.firstRow, record.count, {}, {}, words);
+    case store::kCallsKind: {
+      std::vector<std::string> labels;
+      std::string noLabel;
+      panes::CallLabelTexts(labels, noLabel);
+      return panes::CopyCallsAsText(out, first, record.firstRow, record.count, labels, noLabel, words);
+    }
     case store::kDayListKind: return panes::CopyDayListAsText(out, first, record.firstRow, record.count, words);
     case store::kToDoKind:
       return panes::CopyToDoListAsText(out, first, second, record.firstRow, record.count, words);

@@ -42,13 +42,7 @@ int LoadHolidayDates(const std::string& basePath, int year, std::vector<print::H
   return r == 2 ? 1 : r;
 }
 
-// Every entry in index order, deleted ones too: a call keeps the index of its label.
-void CallLabels(std::vector<std::string>& labels, std::string& noLabel) {
-  labels.clear();
-  if (const panes::PickList* list = panes::PickListByKind(panes::kCallLabelList))
-    for (const panes::PickListEntry& e : list->entries) labels.emplace_back(e.Text());
-  noLabel = panes::EmptyChoiceText();
-}
+void CallLabels(std::vector<std::string>& labels, std::string& noLabel) { panes::CallLabelTexts(labels, noLabel); }
 
 print::planner::PlannerDay ReadOpenCalendarDay(TimeValue day, unsigned parts) {
   const std::string base = store::OpenCalendarBasePath();

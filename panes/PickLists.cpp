@@ -75,6 +75,13 @@ PickLists& CurrentPickLists() {
 void SetEmptyChoiceText(std::string_view text) { EmptyChoice() = std::string(text.substr(0, kEmptyChoiceChars)); }
 const std::string& EmptyChoiceText() { return EmptyChoice(); }
 
+void CallLabelTexts(std::vector<std::string>& labels, std::string& noLabel, PickLists& lists) {
+  labels.clear();
+  if (const PickList* list = PickListByKind(kCallLabelList, lists))
+    for (const PickListEntry& e : list->entries) labels.emplace_back(e.Text());
+  noLabel = EmptyChoiceText();
+}
+
 PickList* PickListByKind(int kind, PickLists& lists) {
   const int slot = ListSlot(kind);
   return slot < 0 ? nullptr : &lists.lists[static_cast<std::size_t>(slot)];

@@ -47,6 +47,9 @@ const std::string& EmptyChoiceText();
 
 // The list of a kind, or null for any other kind.
 PickList* PickListByKind(int kind, PickLists& lists = CurrentPickLists());
+// The call labels in index order, deleted ones too (a call keeps the index of its label), and the
+// text that stands for no label.
+void CallLabelTexts(std::vector<std::string>& labels, std::string& noLabel, PickLists& lists = CurrentPickLists());
 // 3 found (index, deleted flag out), 2 not found, -1 bad kind. Case-sensitive, deleted included.
 int FindPickListText(std::string_view text, int* index, bool* deleted, int kind,
                      PickLists& lists = CurrentPickLists());

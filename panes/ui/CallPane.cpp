@@ -13,6 +13,7 @@
 #include "calendar/rules/PlannerIni.h"
 #include "panes/CallOrdering.h"
 #include "panes/OpenEntryMoves.h"
+#include "panes/rules/ScheduleSettings.h"
 #include "panes/ui/EntryDialogs.h"
 #include "panes/ui/DayPaneMoves.h"
 #include "panes/ui/DayPaneRowCommands.h"
@@ -21,6 +22,7 @@
 #include "panes/ui/ListRowPainting.h"
 #include "platform/maker/KTime.h"
 #include "platform/maker/ZnTime.h"
+#include "platform/sys/ResourceIds.h"
 #include "store/SlotRecordText.h"
 #include "store/StoreHooks.h"
 #include "store/StoreKinds.h"
@@ -28,6 +30,7 @@
 #include "store/ui/EditorTransfer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -150,6 +153,21 @@ int ShowCallInEditor(HWND pane, int row) {
   }
   store::CallRecordTextToEditor(pane, g_calls.current);
   return 1;
+}
+
+// The default flags the call dialog changed go back to the settings file with the calendar's
+// other settings, as hexadecimal text.
+void KeepDefaultCallFlags() {
+  char text[24] = {0};
+  std::snprintf(text, sizeof text, "%#lX", static_cast<unsigned long>(g_calls.defaultFlags));
+  std::vector<cal::KeptSetting>& kept = Cal().file.kept;
+  const UINT section = RID_STRING(13855), key = RID_STRING(13952);
+  for (cal::KeptSetting& k : kept)
+    if (k.section == section && k.key == key) {
+      k.text = text;
+      return;
+    }
+  kept.push_back(cal::KeptSetting{section, key, text});
 }
 
 // A call typed into an empty row gets an identifier and the default flags (its date kept).
@@ -278,7 +296,10 @@ int OnKeyDown(HWND pane, WPARAM key, LPARAM data) {
       if ((ctrl && alt) || data == 0) {
         g_calls.notInDialog = 0;
         store::EditorTextToCallRecord(pane, g_calls.current);
-        if (RunCallEntryDialog(pane, g_calls.current, Cal().currentDate, g_calls.defaultFlags) == 1) {
+        const std::uint32_t defaults = g_calls.defaultFlags;
+        const int answer = RunCallEntryDialog(pane, g_calls.current, Cal().currentDate, g_calls.defaultFlags);
+        if (g_calls.defaultFlags != defaults) KeepDefaultCallFlags();
+        if (answer == 1) {
           SetModified(pane, true);
           SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
           SortDayCalls(pane);
@@ -370,6 +391,15 @@ bool ReloadSorted(HWND pane, TimeValue date) {
 
 DayPaneRows RowsOf(HWND pane) { return DayPaneRows{pane, &g_calls.day, store::kCallsKind}; }
 
+// The flags word new calls get: hexadecimal text in the calls section of the calendar's settings.
+void LoadDefaultCallFlags() {
+  char text[128] = {0};
+  if (!CalendarPath().empty())
+    cal::IniReadStringById(cal::PlannerIniPath(CalendarPath()), 13855, 13952, text, sizeof text, 13079);
+  const std::uint32_t flags = text[0] ? ParseDefaultFlagsText(text) : 0;
+  g_calls.defaultFlags = flags == 0 ? ::kTextSafeUnset : flags;
+}
+
 LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   if (id == kCallEditorId) {
@@ -389,7 +419,7 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
         DeleteDayPaneSelection(RowsOf(pane));
       return 0;
     case kCmdOpenCalendar:
-      return ReloadDayPaneForCalendar(pane, reinterpret_cast<const char*>(lParam), [] {},
+      return ReloadDayPaneForCalendar(pane, reinterpret_cast<const char*>(lParam), [] { LoadDefaultCallFlags(); },
                                       [pane] { SortDayCalls(pane); });
     case kCmdCarryForward:
       return CarryOpenEntriesIntoToday(pane, store::kCallsKind, 2048, static_cast<TimeValue>(lParam),
@@ -407,6 +437,7 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
 int OnCreate(HWND pane) {
   g_calls = CallPaneModule{};
   g_calls.pane = pane;
+  LoadDefaultCallFlags();
   if (!AllocPaneState(pane) || !PaneInitColumns(pane, 4) || !PaneCreateScrollBar(pane, kCallScrollBarId) ||
       !PaneCreateEditor(pane, kCallEditorId, CalendarRowFont(false)))
     return -1;

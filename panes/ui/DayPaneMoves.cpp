@@ -72,11 +72,16 @@ int CarryOpenEntriesIntoToday(HWND pane, int kind, DWORD option, TimeValue from,
 int ReloadDayPaneForCalendar(HWND pane, const char* path, const std::function<void()>& reset,
                              const std::function<void()>& order) {
   if (!path || strcasecmp(path, CalendarPath().c_str()) != 0) return 0;
+  // What was typed into the current row stays: it is committed before the pane starts again.
+  SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(static_cast<short>(LOWORD(PaneGetValue(pane, kSelCurrent)))), 0);
   reset();
   PaneSetValue(pane, MAKELONG(0, 2), kSelCurrent);
   PaneScrollTo(pane, 0);
   PanePlaceEditor(pane, 0);
   if (HWND editor = reinterpret_cast<HWND>(PaneGetValue(pane, kSelEditor))) SetWindowTextA(editor, "");
+  // The editor holds the first row again, so that the reload's commit of that row writes back
+  // what it holds rather than an empty row.
+  SendMessageA(pane, CalMsgEditRow, 0, 0);
   if (!TestPlannerOption(0x40))
     SendMessageA(pane, WM_COMMAND, kCmdCarryForward, cal::ReadCarryForwardDate(CalendarPath(), true, CalLayout().carryDays));
   if (!SendMessageA(pane, CalMsgSaveReload, 0, Cal().currentDate)) return 0;

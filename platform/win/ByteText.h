@@ -12,6 +12,9 @@
 namespace hv {
 
 inline constexpr char16_t kByteCharBase = 0xE000;
+// The face of the schedule's mark font (made at build time, loaded while the schedule pane is
+// open): glyphs for U+E082-U+E089, the entry marks. Edit controls fall back to it.
+inline constexpr char kMarkFontFamily[] = "Halvern Marks";
 
 QString BytesToQt(std::string_view bytes);
 // The bytes one character takes (1 for a byte character U+E080-U+E0FF).

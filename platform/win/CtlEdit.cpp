@@ -59,6 +59,16 @@ class Edit : public Control {
  public:
   using Control::Control;
 
+  // Marks typed or shown in an editor (the schedule's entry heads) come from the mark font; only
+  // editors take that fallback, so other text keeps its plain font look-up.
+  void ApplyFont(const QFont& f) override {
+    QFont font = f;
+    QStringList families = font.families();
+    families.append(QString::fromLatin1(kMarkFontFamily));
+    font.setFamilies(families);
+    Control::ApplyFont(font);
+  }
+
   void Create(const CREATESTRUCTA& cs) override {
     DWORD s = static_cast<DWORD>(cs.style);
     multi_ = (s & ES_MULTILINE) != 0;

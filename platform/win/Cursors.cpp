@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QStyle>
 #include <map>
+#include <tuple>
 
 #include "platform/sys/ResourceLoaders.h"
 #include "platform/win/GdiImpl.h"
@@ -21,6 +22,13 @@ struct CursorObject : HandleObject {
 
 std::map<std::pair<bool, UINT>, HICON>& SharedHandles() {
   static std::map<std::pair<bool, UINT>, HICON> handles;
+  return handles;
+}
+
+// Cursors and icons loaded from a resource library are shared like the system's: one handle per
+// library, kind and id, so that loading one again neither makes a new handle nor compares unequal.
+std::map<std::tuple<HINSTANCE, bool, UINT>, HICON>& LibraryHandles() {
+  static std::map<std::tuple<HINSTANCE, bool, UINT>, HICON> handles;
   return handles;
 }
 
@@ -75,12 +83,18 @@ HICON LoadShared(HINSTANCE inst, LPCSTR name, bool cursor) {
     shared[key] = h;
     return h;
   }
+  auto& loaded = LibraryHandles();
+  const auto libraryKey = std::make_tuple(inst, cursor, id);
+  if (auto it = loaded.find(libraryKey); it != loaded.end() && FindHandle<CursorObject>(it->second, HandleKind::Cursor))
+    return it->second;
   auto res = sys::LoadImageResource(inst, cursor ? sys::ResourceKind::Cursor : sys::ResourceKind::Icon, id);
   if (!res) return nullptr;
   QImage img;
   if (!img.loadFromData(res->png.data(), static_cast<int>(res->png.size()), "PNG")) return nullptr;
   QCursor qc(QPixmap::fromImage(img), res->hotX, res->hotY);
-  return AddCursor(qc, img, true);
+  HICON h = AddCursor(qc, img, true);
+  loaded[libraryKey] = h;
+  return h;
 }
 
 }  // namespace

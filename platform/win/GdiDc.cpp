@@ -177,8 +177,94 @@ QBrush MakeBrush(Dc* dc, const GdiBrush* b) {
   }
 }
 
+namespace {
+
+QTransform DeviceTransform(const DcState& s) {
+  if (s.mapMode == MM_TEXT) return QTransform::fromTranslate(s.viewportOrg.x() - s.windowOrg.x(), s.viewportOrg.y() - s.windowOrg.y());
+  return LogicalToDevice(s);
+}
+
+// Opening a painter on an image costs far more than most drawing calls, and a paint draws
+// hundreds of times on one window's backing image: the painter stays open on the last backing
+// image drawn on, with the clip and origin of the DC that drew last, until that DC goes, the
+// image is replaced or another image is drawn on. Each call saves and restores its state.
+bool g_backingGone = false;  // set at exit: DCs still in the handle table then find no painter
+
+struct BackingPainter {
+  const QImage* image = nullptr;
+  const Dc* dc = nullptr;  // whose clip and origin the painter holds
+  std::optional<QRegion> clip;
+  QTransform transform;
+  std::unique_ptr<QPainter> painter;
+};
+
+struct BackingHolder {
+  BackingPainter kept;
+  ~BackingHolder() {
+    if (kept.painter) kept.painter->end();
+    g_backingGone = true;
+  }
+};
+
+BackingPainter& Backing() {
+  static BackingHolder holder;
+  return holder.kept;
+}
+
+void CloseBacking() {
+  BackingPainter& k = Backing();
+  if (k.painter) k.painter->end();
+  k = BackingPainter{};
+}
+
+QPainter* BackingPainterFor(Dc* dc, QImage* image) {
+  BackingPainter& k = Backing();
+  if (k.painter && k.image != image) CloseBacking();
+  if (!k.painter) {
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(image)) return nullptr;
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setRenderHint(QPainter::TextAntialiasing, true);
+    k.painter = std::move(painter);
+    k.image = image;
+    k.dc = nullptr;
+  }
+  std::optional<QRegion> clip = EffectiveClip(dc);
+  QTransform transform = DeviceTransform(dc->s);
+  if (k.dc != dc || k.clip != clip || k.transform != transform) {
+    // The clip is in device coordinates: it is set under no transform, then the DC's goes on.
+    k.painter->resetTransform();
+    if (clip) k.painter->setClipRegion(*clip);
+    else k.painter->setClipping(false);
+    k.painter->setTransform(transform);
+    k.dc = dc;
+    k.clip = std::move(clip);
+    k.transform = transform;
+  }
+  return k.painter.get();
+}
+
+}  // namespace
+
+void CloseBackingPainter(const QImage* image) {
+  if (!g_backingGone && Backing().image == image) CloseBacking();
+}
+
+Dc::~Dc() {
+  if (!g_backingGone && Backing().dc == this) CloseBacking();
+}
+
 DcPainter::DcPainter(Dc* dc) : dc_(dc) {
   if (!dc) return;
+  if (dc->kind == Dc::Kind::Window) {
+    QImage* img = TargetImage(dc);
+    if (!img || img->isNull()) return;
+    painter_ = BackingPainterFor(dc, img);
+    if (!painter_) return;
+    painter_->save();
+    kept_ = true;
+    return;
+  }
   if (dc->kind == Dc::Kind::Device) {
     if (!dc->devicePainter || !dc->devicePainter->isActive()) return;
     painter_ = dc->devicePainter.get();
@@ -203,7 +289,8 @@ DcPainter::~DcPainter() {
   if (!painter_) return;
   if (own_) own_->end();
   else painter_->restore();
-  TargetChanged(dc_);
+  // A paint's drawing shows when the paint ends (EndPaint).
+  if (!(kept_ && dc_->paint)) TargetChanged(dc_);
 }
 
 }  // namespace hv

@@ -8,27 +8,10 @@
 #include "platform/win/GdiImpl.h"
 
 namespace hv {
-QString ToQtText(LPCSTR text, int len);
-QString ExpandTabs(Dc* d, const QString& s, int origin, int count, const INT* stops, int* width);
-}
-
-using namespace hv;
-
-namespace {
-
-struct Line {
-  QString text;
-  int underline = -1;  // index of the mnemonic character
-};
 
 // Shaping a line is the dear part of drawing text, and lists draw the same short texts on
 // every repaint (the card index, the letter slider): on windows and memory bitmaps, widths and
 // laid-out lines are kept per font and text. Printers lay out for their own resolution.
-struct ShapedLine {
-  int width = 0;
-  QStaticText text;
-};
-
 using ShapedCache = QHash<QFont, QHash<QString, ShapedLine>>;
 ShapedCache& TheShapedCache() {
   static ShapedCache cache;
@@ -41,7 +24,7 @@ ShapedCache& TheShapedCache() {
   return cache;
 }
 
-const ShapedLine& Shaped(const QFont& font, const QFontMetrics& fm, const QString& s) {
+const ShapedLine& ShapedText(const QFont& font, const QFontMetrics& fm, const QString& s) {
   ShapedCache& cache = TheShapedCache();
   static qsizetype kept = 0;
   QHash<QString, ShapedLine>& lines = cache[font];
@@ -49,7 +32,7 @@ const ShapedLine& Shaped(const QFont& font, const QFontMetrics& fm, const QStrin
   if (kept >= 4096) {  // bounded: a new page of texts starts again
     cache.clear();
     kept = 0;
-    return Shaped(font, fm, s);
+    return ShapedText(font, fm, s);
   }
   ++kept;
   ShapedLine line;
@@ -60,6 +43,19 @@ const ShapedLine& Shaped(const QFont& font, const QFontMetrics& fm, const QStrin
   line.text.prepare(QTransform(), font);
   return *lines.insert(s, line);
 }
+
+QString ToQtText(LPCSTR text, int len);
+QString ExpandTabs(Dc* d, const QString& s, int origin, int count, const INT* stops, int* width);
+}
+
+using namespace hv;
+
+namespace {
+
+struct Line {
+  QString text;
+  int underline = -1;  // index of the mnemonic character
+};
 
 // '&' marks the next character as the mnemonic; "&&" is one '&'.
 Line StripPrefix(const QString& s, bool noPrefix) {
@@ -163,7 +159,7 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rc, UINT format) {
   int widest = 0;
   for (auto& r : raw) {
     Line l = StripPrefix(r, format & DT_NOPREFIX);
-    int measured = cacheable ? Shaped(font, fm, l.text).width : -1;
+    int measured = cacheable ? ShapedText(font, fm, l.text).width : -1;
     if ((format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) && !(measured >= 0 && measured <= width)) {
       l.text = Elide(fm, l.text, width, format, &measured);
     }
@@ -201,7 +197,7 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rc, UINT format) {
     if (d->s.bkMode == OPAQUE) p.fillRect(QRect(x, y, w, lineHeight), ToColor(d, d->s.bkColor));
     p.setPen(ToColor(d, d->s.textColor));
     if (cacheable && p.transform().type() <= QTransform::TxTranslate) {
-      p.drawStaticText(QPoint(x, y), Shaped(font, fm, l.text).text);
+      p.drawStaticText(QPoint(x, y), ShapedText(font, fm, l.text).text);
     } else {
       p.drawText(QPoint(x, y + fm.ascent()), l.text);
     }

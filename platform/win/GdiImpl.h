@@ -3,11 +3,13 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QRegion>
+#include <QStaticText>
 #include <QTransform>
 #include <memory>
 #include <optional>
@@ -101,7 +103,9 @@ struct Dc : HandleObject {
   bool metafile = false;
   DcState s;
   std::vector<DcState> saved;
+  ~Dc() override;
 };
+
 
 Dc* FindDc(HDC dc);
 // The image a DC draws on, or null (information contexts, dead windows).
@@ -126,6 +130,15 @@ HDC CreatePrinterContext(LPCSTR device, const DEVMODEA* mode, bool info);
 int PrinterDeviceCaps(Dc* dc, int index);
 void AbandonPrintJob(Dc* dc);
 
+// Shaping a line is the dear part of drawing text, and windows draw the same short texts on every
+// repaint: on windows and memory bitmaps, widths and laid-out lines are kept per font and text
+// (GdiDrawText.cpp). Printers lay out for their own resolution and never use them.
+struct ShapedLine {
+  int width = 0;
+  QStaticText text;
+};
+const ShapedLine& ShapedText(const QFont& font, const QFontMetrics& fm, const QString& s);
+
 // A painter opened on a DC's target with its clip and origin applied, closed when it goes.
 class DcPainter {
  public:
@@ -140,6 +153,7 @@ class DcPainter {
   Dc* dc_;
   QPainter* painter_ = nullptr;
   std::unique_ptr<QPainter> own_;
+  bool kept_ = false;  // the backing image's painter: its state is saved and restored
 };
 
 }  // namespace hv

@@ -28,7 +28,14 @@ int DrawRun(Dc* d, QPainter& p, int x, int y, const QString& s, const QRect* opa
   QFontMetrics fm(font);
   int width = 0;
   std::vector<int> advances;
-  if (dx && charBytes) {
+  const int escapement = d->s.font ? d->s.font->lf.lfEscapement : 0;
+  // A plain run on a window or a bitmap is laid out once per font and text.
+  const bool plain = !(dx && charBytes) && !d->s.charExtra && !escapement;
+  const ShapedLine* shaped =
+      plain && (d->kind == Dc::Kind::Window || d->kind == Dc::Kind::Memory) ? &ShapedText(font, fm, s) : nullptr;
+  if (shaped) {
+    width = shaped->width;
+  } else if (dx && charBytes) {
     size_t at = 0;
     for (int bytes : *charBytes) {
       int a = 0;
@@ -52,7 +59,6 @@ int DrawRun(Dc* d, QPainter& p, int x, int y, const QString& s, const QRect* opa
   }
   p.setFont(font);
   p.setPen(ToColor(d, d->s.textColor));
-  int escapement = d->s.font ? d->s.font->lf.lfEscapement : 0;
   if (escapement) {
     p.save();
     p.translate(x, y);
@@ -67,6 +73,8 @@ int DrawRun(Dc* d, QPainter& p, int x, int y, const QString& s, const QRect* opa
       pos += advances.empty() ? fm.horizontalAdvance(c) + d->s.charExtra : advances[static_cast<size_t>(i)];
       ++i;
     }
+  } else if (shaped) {
+    p.drawStaticText(QPoint(left, top), shaped->text);
   } else {
     p.drawText(QPoint(left, baseline), s);
   }

@@ -39,8 +39,11 @@ std::shared_ptr<HandleObject> HandleTable::Remove(const void* h) {
 }
 
 HandleTable& Handles() {
-  static HandleTable table;
-  return table;
+  // Never destroyed, like the application object: at exit the objects behind live handles (fonts
+  // whose engines Qt's own statics have already let go, painters, printer jobs) must not be torn
+  // down after the toolkit they belong to.
+  static HandleTable* table = new HandleTable;
+  return *table;
 }
 
 }  // namespace hv

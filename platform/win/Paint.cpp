@@ -187,6 +187,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
                       : QRect(QPoint(0, 0), ClientSize(w));
   if (clip) area &= QRect(QPoint(clip->left, clip->top), QPoint(clip->right - 1, clip->bottom - 1));
   QImage before = EnsureBacking(w).copy();
+  CloseBackingPainter(&w->backing);
   {
     QPainter p(&w->backing);
     p.setClipRect(area);

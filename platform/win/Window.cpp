@@ -179,6 +179,7 @@ QImage& EnsureBacking(Window* w) {
       p.fillRect(r, Qt::white);
     p.drawImage(0, 0, w->backing);
   }
+  CloseBackingPainter(&w->backing);
   w->backing = std::move(next);
   return w->backing;
 }
@@ -256,6 +257,7 @@ void DestroyTree(const std::shared_ptr<Window>& w) {
     w->widget->hide();
     Graveyard().push_back(QPointer<QWidget>(w->widget.data()));
   }
+  CloseBackingPainter(&w->backing);
   Handles().Remove(h);
 }
 

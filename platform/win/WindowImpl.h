@@ -85,6 +85,9 @@ void CreateWindowBars(HWND hwnd);
 QSize ClientSize(const Window* w);
 QPoint ClientOriginOnScreen(const Window* w);
 void ResizeBacking(Window* w);
+// A window's backing image keeps one painter open across drawing calls (GdiDc.cpp). Whatever
+// replaces, frees or paints that image by other means closes it first.
+void CloseBackingPainter(const QImage* image);
 // The window's backing image at its client size, made now if it was put off.
 QImage& EnsureBacking(Window* w);
 void FillBackground(Window* w, const QRegion& region, HDC dc);

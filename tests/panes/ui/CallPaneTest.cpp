@@ -3,10 +3,15 @@
 #include "tests/calendar/CalendarTestSupport.h"
 
 #include "calendar/CalendarState.h"
+#include "calendar/CalendarMessages.h"
 #include "calendar/ListPaneState.h"
+#include "calendar/rules/CalendarSettings.h"
+#include "calendar/rules/PlannerIni.h"
 #include "panes/CallOrdering.h"
+#include "panes/rules/ScheduleSettings.h"
 #include "panes/ui/CallPane.h"
 #include "platform/win/TestSupport.h"
+#include "tests/panes/ui/DialogTestSupport.h"
 #include "store/SlotRecordText.h"
 #include "store/StoreIo.h"
 #include "store/StoreKinds.h"
@@ -161,6 +166,58 @@ TEST_F(CallPaneWindow, ASaveThatFailsKeepsTheLoadedDayAndAnswersZero) {
   store::ReadSlotRecord(call, 0, CallPaneDay(), kAll);
   EXPECT_EQ(call.text1, "Unsaved call");
   EXPECT_TRUE(PaneIsModified(Calls()));
+}
+
+TEST_F(CallPaneWindow, NewCallsTakeTheDefaultFlagsReadAtCreationAndAgainOnReopen) {
+  const std::string ini = cal::PlannerIniPath(base_);
+  ASSERT_TRUE(cal::IniWriteStringById(ini, 13855, 13952, "0X5"));
+  ASSERT_TRUE(MakeCalendar());
+  HWND editor = reinterpret_cast<HWND>(PaneGetValue(Calls(), kSelEditor));
+  hv::test::TypeText(editor, "First call");
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(SendMessageA(Calls(), CalMsgCommitRow, 0, 0), 1);
+  store::CallSlotRecord call;
+  store::ReadSlotRecord(call, 0, CallPaneDay(), kAll);
+  EXPECT_EQ(call.words[5], 0x5u);
+
+  // The settings change while the calendar is open; opening it again reads them again.
+  ASSERT_TRUE(cal::IniWriteStringById(ini, 13855, 13952, "0X2"));
+  const std::string path = CalendarPath();
+  EXPECT_EQ(SendMessageA(Calls(), WM_COMMAND, kCmdOpenCalendar, reinterpret_cast<LPARAM>(path.c_str())), 1);
+  hv::test::PumpUntilIdle();
+  hv::test::Click(Calls(), QPoint(60, Row(1)));
+  hv::test::PumpUntilIdle();
+  hv::test::TypeText(editor, "Second call");
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(SendMessageA(Calls(), CalMsgCommitRow, 1, 0), 1);
+  store::ReadSlotRecord(call, 0, CallPaneDay(), kAll);
+  EXPECT_EQ(call.text1, "First call");
+  EXPECT_EQ(call.words[5], 0x5u) << "a stored call keeps its flags";
+  store::ReadSlotRecord(call, 1, CallPaneDay(), kAll);
+  EXPECT_EQ(call.text1, "Second call");
+  EXPECT_EQ(call.words[5], 0x2u);
+}
+
+TEST_F(CallPaneWindow, DefaultFlagsSetInTheCallDialogAreSavedWithTheCalendarSettings) {
+  ASSERT_TRUE(MakeCalendar());
+  HWND editor = reinterpret_cast<HWND>(PaneGetValue(Calls(), kSelEditor));
+  hv::test::TypeText(editor, "Ring Dora");
+  hv::test::PumpUntilIdle();
+  caltest::WithDialog(
+      [&](HWND dialog) {
+        dialogtest::Tick(dialog, 1001, true);  // the mark
+        hv::test::ScriptMessageBox(IDYES);  // "make these the default?"
+        dialogtest::Press(dialog, 1007);
+        dialogtest::Press(dialog, IDCANCEL);
+      },
+      [&] { SendMessageA(Calls(), WM_KEYDOWN, VK_RETURN, 0); });  // the dialog of the current call
+  const std::string ini = cal::PlannerIniPath(base_);
+  ASSERT_TRUE(cal::SaveCalendarSettings(ini, Cal().file));
+  char text[64] = {0};
+  cal::IniReadStringById(ini, 13855, 13952, text, sizeof text, -1);
+  const std::uint32_t saved = ParseDefaultFlagsText(text);
+  EXPECT_NE(saved & panes::kCallMarkFlag, 0u) << text;
+  EXPECT_EQ(saved & store::kCallDoneFlag, 0u);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "calendar/PaneSelection.h"
 #include "frame/FrameState.h"
 #include "frame/ViewIds.h"
+#include "panes/PickLists.h"
 #include "panes/ui/CallPane.h"
 #include "panes/ui/DayListPane.h"
 #include "panes/ui/EntryDialogs.h"
@@ -124,6 +125,30 @@ TEST_F(PanesRowClipboard, RowsCutInTheCallsPanePasteIntoTheToDoPaneAndBothUndo) 
   EXPECT_EQ(CallText(0), "Ann");
   EXPECT_EQ(CallText(2), "Cy");
   EXPECT_EQ(SendMessageA(calls, WM_UNDO, 0x7000, 0), 0) << "undone once";
+}
+
+TEST_F(PanesRowClipboard, CopiedCallsCarryTheirWholeLabelInTheTextForm) {
+  store::DayBlocks day;
+  store::ClearDayRecord(day, store::kCallsKind);
+  store::CallSlotRecord call;
+  store::InitCallRecord(call);
+  call.text1 = "Ann";
+  call.words[5] = 1;  // the first label after the empty choice
+  ASSERT_EQ(store::WriteSlotRecord(call, 0, day, kAll), 1);
+  call.text1 = "Bob";
+  call.words[5] = 0;  // the empty choice: no label
+  ASSERT_EQ(store::WriteSlotRecord(call, 1, day, kAll), 1);
+  ASSERT_EQ(store::WriteDayRecord(base_, now_, day, true, store::kCallsKind), 1);
+  ASSERT_TRUE(MakeCalendar());
+  ASSERT_EQ(panes::AddPickListEntry("Call back soon", panes::kCallLabelList), 2);
+  int index = -1;
+  bool deleted = false;
+  ASSERT_EQ(panes::FindPickListText("Call back soon", &index, &deleted, panes::kCallLabelList), 3);
+  ASSERT_EQ(index, 1);
+  Select(Pane(store::kCallsKind), 0, 2);
+  EXPECT_EQ(Command(kCmdCopyRows), 1);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(),
+            QString("Calls\r\nAnn\t\t...\t...\tCall back soon\r\nBob\t\t...\t...\t\r\n"));
 }
 
 TEST_F(PanesRowClipboard, ThreeRowsPastedOntoFiveReplaceThemAndFiveOntoThreeAskForRoom) {

@@ -3,6 +3,7 @@
 // import while an entry is being typed, a save that fails, and pictures of the pane.
 #include "tests/calendar/CalendarTestSupport.h"
 
+#include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarStart.h"
 #include "calendar/CalendarState.h"
 #include "calendar/CalendarViews.h"
@@ -35,6 +36,7 @@
 #include "calendar/CalendarClipboard.h"
 #include "frame/FrameState.h"
 #include "frame/ViewIds.h"
+#include "platform/sys/ResourceIds.h"
 #include "panes/ui/CallPane.h"
 
 #include <cerrno>
@@ -126,6 +128,68 @@ TEST_F(SchedulePaneWindow, TheFirstCharacterTypedAtNineThirtyMakesANineThirtyToT
   EXPECT_EQ(EndHourOf(e[0].time) * 100 + EndMinuteOf(e[0].time), 1000);
   EXPECT_TRUE(e[0].flags & kScheduleHasText);
   EXPECT_TRUE(PaneIsModified(Schedule()));
+}
+
+// The locked mark 0x87 is a filled square in the mark font; an empty box (what a face without
+// the glyph shows) leaves its inside white.
+TEST_F(SchedulePaneWindow, TheEditorDrawsTheHeadMarksFromTheMarkFont) {
+  ASSERT_TRUE(MakeCalendar());
+  ASSERT_TRUE(Schedule());
+  ScrollToTop();
+  TypeAt(38, "L");
+  HWND editor = EditorOf();
+  auto darkInside = [&](const char* text) {
+    SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    hv::test::PumpUntilIdle();
+    const QImage image = hv::test::GrabWindow(editor);
+    // The mark's ink: its bounding box, then how much of that box is dark.
+    QRect ink;
+    const int width = std::min(image.width(), CalendarRowHeight() * 2);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < width; ++x)
+        if (image.pixelColor(x, y).lightness() < 100) ink |= QRect(x, y, 1, 1);
+    if (ink.width() < 4 || ink.height() < 4) return 0.0;
+    const QRect inside = ink.adjusted(ink.width() / 4, ink.height() / 4, -ink.width() / 4, -ink.height() / 4);
+    return CountPixels(image, inside, [](QColor c) { return c.lightness() < 100; }) /
+           static_cast<double>(inside.width() * inside.height());
+  };
+  EXPECT_GT(darkInside("\x87\x89"), 0.8) << "the locked mark is a filled square";
+  EXPECT_LT(darkInside("\x88\x89"), 0.2) << "the open mark is a hollow one";
+}
+
+// In the calendar window the pane's neighbours draw the lines above and below it; shown in a
+// companion container (any other parent) the pane draws its own top and bottom edges.
+TEST_F(SchedulePaneWindow, InAContainerThePaneDrawsItsOwnTopAndBottomEdges) {
+  ASSERT_TRUE(MakeCalendar());
+  ASSERT_TRUE(Schedule());
+  ASSERT_TRUE(CalendarFacePen());
+  LOGPEN face{};
+  ASSERT_EQ(GetObjectA(CalendarFacePen(), sizeof face, &face), static_cast<int>(sizeof face));
+  const QColor faceColour(GetRValue(face.lopnColor), GetGValue(face.lopnColor), GetBValue(face.lopnColor));
+  // Along the pane's own client area, left of its scroll bar.
+  auto rowIs = [](const QImage& image, int y, QColor colour) {
+    const int right = image.width() - GetSystemMetrics(SM_CXVSCROLL);
+    int n = 0;
+    for (int x = 1; x < right; ++x) n += image.pixelColor(x, y) == colour ? 1 : 0;
+    return n == right - 1;
+  };
+  const QImage inCalendar = Picture();
+  ASSERT_FALSE(inCalendar.isNull());
+  EXPECT_FALSE(rowIs(inCalendar, 0, Qt::black)) << "the title band, no edge of its own";
+
+  HWND container = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 500, nullptr, nullptr,
+                                   nullptr, nullptr);
+  ASSERT_TRUE(container);
+  SetParent(Schedule(), container);
+  MoveWindow(Schedule(), 0, 0, 380, 400, TRUE);
+  hv::test::PumpUntilIdle();
+  const QImage inContainer = Picture();
+  ASSERT_EQ(inContainer.height(), 400);
+  EXPECT_TRUE(rowIs(inContainer, 0, Qt::black));
+  EXPECT_TRUE(rowIs(inContainer, inContainer.height() - 1, faceColour));
+  EXPECT_EQ(inContainer.pixelColor(0, 200), QColor(Qt::black)) << "the left edge as in the calendar";
+  SetParent(Schedule(), calendar_);
+  DestroyWindow(container);
 }
 
 TEST_F(SchedulePaneWindow, DraggingTheEndOfANineOClockBlockOntoTheTenThirtyLineEndsItAtEleven) {
@@ -762,9 +826,14 @@ TEST_F(SchedulePaneWindow, AnEntryDraggedByItsHeadOntoAnotherLineMovesThere) {
   hv::test::Click(Schedule(), TextPoint(RowOfSlot(36)));
   hv::test::PumpUntilIdle();
   ASSERT_GT(ProtectedPrefixLength(EditorOf()), 0);
+  SetCursor(nullptr);
   SendMessageA(EditorOf(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 4));
   EXPECT_EQ(Editor().rowDragState, 0x100);
   EXPECT_EQ(CurrentPaneSelection().pane, Schedule());
+  // The row drag shows the drag cursor of the resource library.
+  HCURSOR drag = LoadCursorA(frame::Frame().resources, MAKEINTRESOURCEA(RID_CURSOR(3005)));
+  ASSERT_NE(drag, nullptr);
+  EXPECT_EQ(GetCursor(), drag);
   // Released over the line of 12:00, outside the editor: the pane completes the drop.
   POINT at{200, RowsTop() + RowOfSlot(48) * CalendarRowHeight() + CalendarRowHeight() / 2};
   MapClientPoint(Schedule(), EditorOf(), &at);

@@ -107,6 +107,42 @@ TEST_F(GdiTest, PaintGetsUpdateRegionEraseAndClip) {
   EXPECT_EQ(shown.pixel(15, 15), qRgb(255, 0, 0));
 }
 
+// A paint draws many times through one DC whose mapping changes between calls: the clip stays
+// the update region in pixels whatever the mapping, and each call draws under its own mapping.
+TEST_F(GdiTest, ThePaintsClipStaysInPixelsWhileTheMappingChangesBetweenCalls) {
+  g_paint = [&](HWND, HDC dc, const PAINTSTRUCT&) {
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT left{0, 0, 100, 40};
+    FillRect(dc, &left, red);  // no mapping: in pixels
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 10, 10, nullptr);
+    SetViewportExtEx(dc, 1, 1, nullptr);  // ten logical units a pixel
+    SetWindowOrgEx(dc, -1000, 0, nullptr);
+    RECT right{0, 0, 400, 400};  // pixels 100-139 across, 0-39 down
+    FillRect(dc, &right, red);
+    SetWindowOrgEx(dc, 0, -500, nullptr);
+    RECT low{0, 0, 100, 100};  // pixels 0-9 across, 50-59 down
+    FillRect(dc, &low, red);
+    DeleteObject(red);
+  };
+  HWND h = MakePaintWindow(200, 100);
+  hv::test::PumpUntilIdle();
+  HDC dc = GetDC(h);
+  RECT all{0, 0, 200, 100};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(h, dc);
+  RECT part{0, 0, 120, 100};
+  InvalidateRect(h, &part, FALSE);
+  UpdateWindow(h);
+  const QImage img = hv::test::GrabClient(h);
+  EXPECT_EQ(img.pixel(50, 20), qRgb(255, 0, 0));
+  EXPECT_EQ(img.pixel(50, 50), qRgb(255, 255, 255));
+  EXPECT_EQ(img.pixel(110, 20), qRgb(255, 0, 0)) << "the mapped fill inside the update region";
+  EXPECT_EQ(img.pixel(5, 55), qRgb(255, 0, 0)) << "a fill after the origin moved again";
+  EXPECT_EQ(img.pixel(130, 20), qRgb(255, 255, 255)) << "the mapped fill is clipped at the region's edge";
+  EXPECT_EQ(img.pixel(110, 60), qRgb(255, 255, 255)) << "the mapped fill ends at its own bottom";
+}
+
 TEST_F(GdiTest, XorLinesThroughGetDcShowAndUndrawExactly) {
   g_paint = [](HWND, HDC dc, const PAINTSTRUCT&) {
     RECT r{20, 20, 140, 90};
