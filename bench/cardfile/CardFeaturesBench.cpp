@@ -2,10 +2,12 @@
 // every card, deleting 10,000 cards and undoing it. Everything lives in a temporary folder.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 
+#include "cardfile/CardAppend.h"
 #include "cardfile/CardDelete.h"
 #include "cardfile/CardFileFormat.h"
 #include "cardfile/CardQuery.h"
@@ -154,5 +156,48 @@ void BM_UndoDeleteCards10000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UndoDeleteCards10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 15,000 cards appended to 15,000 with one field of their own added to the cardfile (every
+// existing card rewritten), then sorted, duplicates kept.
+void BM_AppendCards15000Into15000(benchmark::State& state) {
+  Folder folder;
+  const std::string people = PeopleCsv(30000);
+  const std::size_t half = [&] {
+    std::size_t at = 0;
+    for (int line = 0; line <= 15000; ++line) at = people.find("\r\n", at) + 2;
+    return at;
+  }();
+  const std::string header = people.substr(0, people.find("\r\n") + 2);
+  const std::string theirs = "Nickname," + header + people.substr(half);
+  std::string incoming;
+  // The incoming cards carry a field the open cardfile lacks: a nickname before the others.
+  for (std::size_t at = 0, line = 0; at < theirs.size(); ++line) {
+    const std::size_t end = theirs.find("\r\n", at) + 2;
+    incoming += (line == 0 ? "" : "Nick,") + theirs.substr(at, end - at);
+    at = end;
+  }
+  if (!WriteImportedCardfile(PlanTextImport(incoming, {}, false), folder.dir + "/theirs.hcf")) std::abort();
+  if (!WriteImportedCardfile(PlanTextImport(people.substr(0, half), {}, false), folder.dir + "/mine.hcf"))
+    std::abort();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::remove(WorkingFilePath(folder.dir + "/mine.hcf").c_str());  // no recovery offer
+    OpenCardfileState st;
+    InitCardFileState(st);
+    if (!CardFileOpen(st, folder.dir + "/mine.hcf", false)) std::abort();
+    AppendSource source;
+    if (!ReadAppendSource(st, folder.dir + "/theirs.hcf", source)) std::abort();
+    std::string names;
+    ReadFieldNames(st, names);
+    std::vector<int> map;
+    for (int t = 0; t < st.fieldCount; ++t) map.push_back(t + 1);
+    AppendFieldPlan plan;
+    if (PlanAppendFields(names, st.fieldCount, source.names, source.fieldCount, map, plan) != AppendPlanResult::Ok)
+      std::abort();
+    state.ResumeTiming();
+    if (AppendCardsFrom(st, source, plan, kKeepBoth) != 15000) state.SkipWithError("append failed");
+  }
+}
+BENCHMARK(BM_AppendCards15000Into15000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -7,7 +7,11 @@
 
 #include "cardfile/CardCommit.h"
 #include "cardfile/CardFieldOrder.h"
+#include "cardfile/CardFeatureStrings.h"
 #include "cardfile/CardFileFormat.h"
+#include "cardfile/CardIndex.h"
+#include "cardfile/CardText.h"
+#include "cardfile/CardTextExport.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardfileOpening.h"
@@ -29,22 +33,43 @@ namespace {
 
 HWND g_owner = nullptr;
 
-// Only card files are offered: the card features add the text formats later.
+// Save As offers the card file and, besides it, the two text forms of the export; a text type
+// chosen in the box gives the name its extension, and the extension decides what is written.
 std::string AskCardfileName(bool save, const std::string& current) {
   char file[1024] = {};
   if (!current.empty()) current.copy(file, sizeof file - 1);
-  static const char filter[] = "Cardfiles (*.hcf)\0*.hcf\0";
+  static const char openFilter[] = "Cardfiles (*.hcf)\0*.hcf\0";
+  static const char saveFilter[] =
+      "Cardfiles (*.hcf)\0*.hcf\0Comma-separated text (*.csv)\0*.csv\0Tab-separated text (*.txt)\0*.txt\0";
   OPENFILENAMEA o{};
   o.lStructSize = sizeof o;
   o.hwndOwner = g_owner;
-  o.lpstrFilter = filter;
+  o.lpstrFilter = save ? saveFilter : openFilter;
   o.nFilterIndex = 1;
   o.lpstrFile = file;
   o.nMaxFile = sizeof file;
   o.lpstrDefExt = "hcf";
   o.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
   const BOOL ok = save ? GetSaveFileNameA(&o) : GetOpenFileNameA(&o);
-  return ok ? std::string(file) : std::string();
+  if (!ok) return {};
+  std::string name(file);
+  const char* wanted = o.nFilterIndex == 2 ? ".csv" : o.nFilterIndex == 3 ? ".txt" : nullptr;
+  if (save && wanted) {
+    const std::string ext = ExtensionOfPath(name);  // with its dot
+    if (strcasecmp(ext.c_str(), wanted) != 0) {
+      if (strcasecmp(ext.c_str(), ".hcf") == 0) name.resize(name.size() - ext.size());
+      name += wanted;
+    }
+  }
+  return name;
+}
+
+// The text form a Save As name asks for: ',' for .csv, '\t' for .txt, 0 for a card file.
+char TextTypeOf(const std::string& name) {
+  const std::string ext = ExtensionOfPath(name);
+  if (strcasecmp(ext.c_str(), ".csv") == 0) return ',';
+  if (strcasecmp(ext.c_str(), ".txt") == 0) return '\t';
+  return 0;
 }
 
 bool IsEditWindow(HWND w) {
@@ -79,6 +104,18 @@ int SaveAs(OpenCardfileState& st) {
                                ? AskUnusedSaveName([&st] { return TheCardfileUi().askSaveName(st); })
                                : std::string();
   if (name.empty()) return 0;
+  if (const char separator = TextTypeOf(name)) {
+    // The cards written as text; the cardfile keeps its name and its unsaved state.
+    TextExportOptions options;
+    options.separator = separator;
+    const TextExportResult r = ExportCardsAsText(st, AllCardNumbers(st), options, name);
+    if (r.ok) return 1;
+    if (r.badCard >= 0 && r.badCard < st.CardCount())
+      ShowMessageFromTable(kMsgExportNotSjis, std::string(IndexLineOf(st.index[r.badCard])));
+    else
+      ShowMessageFromTable(kMsgWriteFailed);
+    return 0;
+  }
   if (st.readOnly && IsCurrentCardfilePath(st, name)) {
     ShowMessageFromTable(kMsgReadOnlyCardfile, name);
     return 0;
