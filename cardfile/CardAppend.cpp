@@ -200,7 +200,8 @@ int AppendCardsFrom(OpenCardfileState& target, const AppendSource& source, const
       if (++done % 20 == 0) ReportProgress(0, done * 50 / total);
     }
   }
-  OpenCardfileState identities = target;  // fresh identities unique among the target's cards
+  const std::vector<CardIdentity> identities = NewCardIdentities(target, source.st.CardCount());
+  std::size_t next = 0;
   for (const CardIndexEntry& in : source.st.index) {
     if (!ReadCardRecordFrom(source.st, incoming, in, body)) {
       ShowMessageFromTable(kMsgCardFileDamaged, source.path);
@@ -212,12 +213,11 @@ int AppendCardsFrom(OpenCardfileState& target, const AppendSource& source, const
       ShowMessageFromTable(kMsgAppendedCardTooLong, std::string(IndexLineOf(in)));
       return -1;
     }
-    const CardIdentity id = NewCardIdentity(identities);
+    const CardIdentity id = identities[next++];
     e.stamp = id.stamp;
     e.serial = id.serial;
     e.flags = static_cast<std::uint8_t>(kEntryAppended | (in.flags & kEntryMarked));
     RebuildIndexLine(e, body.text, primary, fallback);
-    identities.index.push_back(e);
     bodies.emplace(Key(e), body);
     index.push_back(e);
     if (++done % 20 == 0) ReportProgress(0, done * 50 / total);

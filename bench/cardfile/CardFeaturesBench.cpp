@@ -161,24 +161,12 @@ BENCHMARK(BM_UndoDeleteCards10000)->Unit(benchmark::kMillisecond)->Iterations(3)
 // existing card rewritten), then sorted, duplicates kept.
 void BM_AppendCards15000Into15000(benchmark::State& state) {
   Folder folder;
-  const std::string people = PeopleCsv(30000);
-  const std::size_t half = [&] {
-    std::size_t at = 0;
-    for (int line = 0; line <= 15000; ++line) at = people.find("\r\n", at) + 2;
-    return at;
-  }();
-  const std::string header = people.substr(0, people.find("\r\n") + 2);
-  const std::string theirs = "Nickname," + header + people.substr(half);
-  std::string incoming;
-  // The incoming cards carry a field the open cardfile lacks: a nickname before the others.
-  for (std::size_t at = 0, line = 0; at < theirs.size(); ++line) {
-    const std::size_t end = theirs.find("\r\n", at) + 2;
-    incoming += (line == 0 ? "" : "Nick,") + theirs.substr(at, end - at);
-    at = end;
-  }
-  if (!WriteImportedCardfile(PlanTextImport(incoming, {}, false), folder.dir + "/theirs.hcf")) std::abort();
-  if (!WriteImportedCardfile(PlanTextImport(people.substr(0, half), {}, false), folder.dir + "/mine.hcf"))
-    std::abort();
+  const std::string mine = PeopleCsv(15000);
+  // The incoming cards name their first field otherwise: it becomes a field of its own.
+  std::string theirs = mine;
+  theirs.replace(0, 4, "Surname");
+  if (!WriteImportedCardfile(PlanTextImport(theirs, {}, false), folder.dir + "/theirs.hcf")) std::abort();
+  if (!WriteImportedCardfile(PlanTextImport(mine, {}, false), folder.dir + "/mine.hcf")) std::abort();
   for (auto _ : state) {
     state.PauseTiming();
     std::remove(WorkingFilePath(folder.dir + "/mine.hcf").c_str());  // no recovery offer
@@ -189,13 +177,17 @@ void BM_AppendCards15000Into15000(benchmark::State& state) {
     if (!ReadAppendSource(st, folder.dir + "/theirs.hcf", source)) std::abort();
     std::string names;
     ReadFieldNames(st, names);
-    std::vector<int> map;
-    for (int t = 0; t < st.fieldCount; ++t) map.push_back(t + 1);
+    std::vector<int> map{-1};
+    for (int t = 1; t < st.fieldCount; ++t) map.push_back(t);
     AppendFieldPlan plan;
     if (PlanAppendFields(names, st.fieldCount, source.names, source.fieldCount, map, plan) != AppendPlanResult::Ok)
       std::abort();
     state.ResumeTiming();
-    if (AppendCardsFrom(st, source, plan, kKeepBoth) != 15000) state.SkipWithError("append failed");
+    const int appended = AppendCardsFrom(st, source, plan, kKeepBoth);
+    if (appended != 15000) {
+      state.SkipWithError(("append failed: " + std::to_string(appended)).c_str());
+      break;
+    }
   }
 }
 BENCHMARK(BM_AppendCards15000Into15000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <set>
 
 #include "cardfile/CardAppend.h"
 #include "cardfile/CardFileFormat.h"
@@ -219,4 +220,19 @@ TEST_F(CardAppendTest, AKilledAppendLeavesTheCardfileWhollyBeforeOrAfter) {
     }
   }
   std::cout << before << " kills before the append's batch, " << after << " after\n";
+}
+
+// Past the last serial of a second the identities borrow the next second; when the clock then
+// reaches that second, the identities already dealt must not be dealt again.
+TEST_F(CardAppendTest, FreshIdentitiesNeverRepeatWhenTheClockCatchesUp) {
+  OpenCardfileState st;
+  InitCardFileState(st);
+  std::set<std::pair<std::int32_t, std::int16_t>> seen;
+  for (const CardIdentity& id : NewCardIdentities(st, 5000))
+    EXPECT_TRUE(seen.insert({id.stamp, id.serial}).second) << id.stamp << "/" << id.serial;
+  now_ += 1;  // the borrowed second comes
+  for (int i = 0; i < 3000; ++i) {
+    const CardIdentity id = NewCardIdentity(st);
+    ASSERT_TRUE(seen.insert({id.stamp, id.serial}).second) << "dealt twice: " << id.stamp << "/" << id.serial;
+  }
 }
