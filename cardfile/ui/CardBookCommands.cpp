@@ -33,6 +33,35 @@ namespace {
 
 HWND g_owner = nullptr;
 
+unsigned g_fileBoxHelp = 0;
+
+// The extension of the file box's type (1 card file, 2 comma-, 3 tab-separated text).
+const char* ExtensionOfType(DWORD type) { return type == 2 ? ".csv" : type == 3 ? ".txt" : ".hcf"; }
+
+// The name typed so far takes the extension of the chosen type.
+void FileDialogTypeChanged(HWND dlg, DWORD type) {
+  char name[1024] = {};
+  GetDlgItemTextA(dlg, edt1, name, sizeof name);
+  std::string text(name);
+  if (text.empty() || text.find_first_of("*?") != std::string::npos) return;
+  const std::string ext = ExtensionOfPath(text);
+  if (!ext.empty()) text.resize(text.size() - ext.size());
+  text += ExtensionOfType(type);
+  SetDlgItemTextA(dlg, edt1, text.c_str());
+}
+
+// The hook of the card file boxes: Help shows the running box's help, a new type renames.
+UINT_PTR CardFileDialogHook(HWND dlg, UINT msg, WPARAM, LPARAM lp) {
+  if (msg != WM_NOTIFY || !lp) return 0;
+  const auto* n = reinterpret_cast<const OFNOTIFYA*>(lp);
+  if (n->hdr.code == CDN_HELP) {
+    ShowCardHelp(g_fileBoxHelp);
+    return 1;
+  }
+  if (n->hdr.code == CDN_TYPECHANGE && n->lpOFN) FileDialogTypeChanged(dlg, n->lpOFN->nFilterIndex);
+  return 0;
+}
+
 // Save As offers the card file and, besides it, the two text forms of the export; a text type
 // chosen in the box gives the name its extension, and the extension decides what is written.
 std::string AskCardfileName(bool save, const std::string& current) {
@@ -49,7 +78,10 @@ std::string AskCardfileName(bool save, const std::string& current) {
   o.lpstrFile = file;
   o.nMaxFile = sizeof file;
   o.lpstrDefExt = "hcf";
-  o.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
+  o.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_SHOWHELP | OFN_ENABLEHOOK | OFN_EXPLORER |
+            (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
+  o.lpfnHook = &CardFileDialogHook;
+  g_fileBoxHelp = save ? 105 : 102;
   const BOOL ok = save ? GetSaveFileNameA(&o) : GetOpenFileNameA(&o);
   if (!ok) return {};
   std::string name(file);
