@@ -160,6 +160,10 @@ void WorkingFileScanner::Apply(const ScannedRecord& r) {
     case kMarkCard + kMarkSuperseded:
       pending_.push_back({r.pos, kMarkCard, r.entry});
       break;
+    case kMarkDeletedCard + kMarkSuperseded:
+      // A removal that belongs to a batch: it takes effect with the batch's commit.
+      pending_.push_back({r.pos, kMarkDeletedCard, r.entry});
+      break;
     case kMarkLayout:
       scan_.layout = r.layout;
       break;
@@ -177,7 +181,7 @@ void WorkingFileScanner::CommitBatch(std::uint32_t start) {
     if (p.marker == kMarkFieldNames)
       scan_.locator = FieldNamesLocator{static_cast<std::uint32_t>(p.pos), kBlockInWorkingFile};
     else
-      last_[Key(IdentityOf(p.entry))] = Last{false, order_++, p.entry};
+      last_[Key(IdentityOf(p.entry))] = Last{p.marker == kMarkDeletedCard, order_++, p.entry};
   }
   pending_.clear();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "cardfile/CardIo.h"
 #include "cardfile/CardServices.h"
@@ -27,8 +28,10 @@ std::int32_t g_freshStamp = 0;
 std::int32_t g_freshNext = kFreshSerialBase;
 
 CardIdentity FreshIdentity() {
+  // A stamp is never taken again in the run: past the last serial of a second the next second is
+  // borrowed, and the clock catching up must not start that borrowed second over.
   const std::int32_t now = CurrentTimeValue();
-  if (now != g_freshStamp) {
+  if (now > g_freshStamp) {
     g_freshStamp = now;
     g_freshNext = kFreshSerialBase;
   }
@@ -88,6 +91,23 @@ CardIdentity NewCardIdentity(const OpenCardfileState& st) {
     });
     if (!taken) return id;
   }
+}
+
+std::vector<CardIdentity> NewCardIdentities(const OpenCardfileState& st, int n) {
+  std::unordered_set<std::int64_t> taken;
+  taken.reserve(st.index.size());
+  const auto key = [](const CardIdentity& id) {
+    return (static_cast<std::int64_t>(id.stamp) << 16) | static_cast<std::uint16_t>(id.serial);
+  };
+  for (const CardIndexEntry& e : st.index)
+    if (!(e.flags & kEntryPlaceholder)) taken.insert(key(IdentityOf(e)));
+  std::vector<CardIdentity> out;
+  out.reserve(static_cast<std::size_t>(std::max(n, 0)));
+  while (static_cast<int>(out.size()) < n) {
+    const CardIdentity id = FreshIdentity();
+    if (taken.insert(key(id)).second) out.push_back(id);
+  }
+  return out;
 }
 
 void AssignCardSerials(std::vector<CardIndexEntry>& index) {

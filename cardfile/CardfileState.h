@@ -63,6 +63,8 @@ inline constexpr std::int16_t kFreshSerialBase = 30000;
 // A stamp and serial for a card made now: unique in the run, and not carried by any card of
 // the index.
 CardIdentity NewCardIdentity(const OpenCardfileState& st);
+// n of them at once (for many new cards: the index is looked through once).
+std::vector<CardIdentity> NewCardIdentities(const OpenCardfileState& st, int n);
 // Starts dealing fresh identities anew (a new run).
 void ResetCardIdentities();
 // Deals the serials out again in index order, as reading the cardfile's file would.

@@ -457,6 +457,24 @@ int WriteCardRecord(OpenCardfileState& st, CardIndexEntry& entry, const CardBody
   return 1;
 }
 
+int AppendCardTombstone(DiskFile& working, const CardIndexEntry& entry, bool pending) {
+  CardIndexEntry copy = entry;
+  std::uint64_t end = working.Size();
+  copy.offset = static_cast<std::uint32_t>(end);
+  copy.flags = kEntryDeleted;
+  copy.textLength = copy.noteLength = 0;
+  copy.itemCount = 0;
+  char record[kCardRecordHead];
+  record[0] = static_cast<char>(pending ? kMarkDeletedCard + kMarkSuperseded : kMarkDeletedCard);
+  std::memcpy(record + 1, &copy, sizeof copy);
+  if (!working.WriteAt(end, record, sizeof record)) {
+    working.Truncate(end);
+    ShowMessageFromTable(kMsgWriteFailed);
+    return 0;
+  }
+  return 1;
+}
+
 int WriteCardTombstone(OpenCardfileState& st, const CardIndexEntry& entry) {
   if (entry.flags & kEntryPlaceholder) return 1;
   DiskFile working(st.workingPath, DiskFile::Mode::ReadWrite);

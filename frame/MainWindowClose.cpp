@@ -81,6 +81,7 @@ int MainWindowClose(HWND window, int reason)
     if (f.cardBook && !n.saveCardfileSetList()) return 0;
     SaveApplicationSetup(nullptr);
     SaveBarFlags();
+    StoreCardBookLayout();
     SaveWindowLayout();  // a layout that cannot be written costs the layout only
     SaveMinimizedState(minimized);
     if (const int listValue = CardBookListValue(); listValue >= 0)

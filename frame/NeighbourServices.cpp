@@ -1,4 +1,5 @@
 #include "frame/NeighbourServices.h"
+#include "frame/WindowLayout.h"
 
 #include <algorithm>
 #include <cstring>
@@ -329,8 +330,21 @@ HWND CreateCardBookWindow(HWND mainWindow)
         return nullptr;
     }
     card::LoadBookFonts();
+    LoadCardBookLayout();
     ShowWindow(book, SW_SHOW);
     return page;
+}
+// The card book's divider and split as the window layout kept them, and back for saving.
+void LoadCardBookLayout()
+{
+    card::SetCardBookIndexPercent(LayoutBlock().cardIndexShare);
+    card::SetCardBookSplitPercent(LayoutBlock().cardPageShare);
+}
+void StoreCardBookLayout()
+{
+    if (!Frame().cardBook) return;
+    if (const int index = card::CardBookIndexPercent()) LayoutBlock().cardIndexShare = index;
+    if (const int split = card::CardBookSplitPercent()) LayoutBlock().cardPageShare = split;
 }
 HWND CreateWorldClockHost(HWND mainWindow)
 {

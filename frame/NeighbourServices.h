@@ -103,6 +103,10 @@ BOOL RegisterBookClasses(HINSTANCE instance);
 BOOL RegisterDdeServerClass(HINSTANCE instance);
 int CalendarCreateWindows(HINSTANCE instance, LPCSTR name);
 HWND CreateCardBookWindow(HWND mainWindow);
+// The card book's divider and split from the window layout when the book is made, and back into
+// it before the layout is saved.
+void LoadCardBookLayout();
+void StoreCardBookLayout();
 HWND CreateNoteBookWindow(HWND mainWindow);
 HWND CreateWorldClockHost(HWND mainWindow);
 int LoadControlLibrary();

@@ -56,8 +56,6 @@ const std::vector<PendingCommand>& PendingCommandTable()
         {713, W::Always, kNotepad},
         {4167, W::Always, "sending by mail is not built yet"},
         {4186, W::Always, "the registered program is not looked up yet"},
-        {413, W::Always, kCardBook},
-        {414, W::Always, kCardBook},
         {701, W::Always, "the launch bar is not built yet"},
         {703, W::Always, "the books' toolbars are not built yet"},
         {321, W::Always, "the launch bar is not built yet"},

@@ -2,10 +2,12 @@
 // every card, deleting 10,000 cards and undoing it. Everything lives in a temporary folder.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 
+#include "cardfile/CardAppend.h"
 #include "cardfile/CardDelete.h"
 #include "cardfile/CardFileFormat.h"
 #include "cardfile/CardQuery.h"
@@ -154,5 +156,40 @@ void BM_UndoDeleteCards10000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UndoDeleteCards10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 15,000 cards appended to 15,000 with one field of their own added to the cardfile (every
+// existing card rewritten), then sorted, duplicates kept.
+void BM_AppendCards15000Into15000(benchmark::State& state) {
+  Folder folder;
+  const std::string mine = PeopleCsv(15000);
+  // The incoming cards name their first field otherwise: it becomes a field of its own.
+  std::string theirs = mine;
+  theirs.replace(0, 4, "Surname");
+  if (!WriteImportedCardfile(PlanTextImport(theirs, {}, false), folder.dir + "/theirs.hcf")) std::abort();
+  if (!WriteImportedCardfile(PlanTextImport(mine, {}, false), folder.dir + "/mine.hcf")) std::abort();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::remove(WorkingFilePath(folder.dir + "/mine.hcf").c_str());  // no recovery offer
+    OpenCardfileState st;
+    InitCardFileState(st);
+    if (!CardFileOpen(st, folder.dir + "/mine.hcf", false)) std::abort();
+    AppendSource source;
+    if (!ReadAppendSource(st, folder.dir + "/theirs.hcf", source)) std::abort();
+    std::string names;
+    ReadFieldNames(st, names);
+    std::vector<int> map{-1};
+    for (int t = 1; t < st.fieldCount; ++t) map.push_back(t);
+    AppendFieldPlan plan;
+    if (PlanAppendFields(names, st.fieldCount, source.names, source.fieldCount, map, plan) != AppendPlanResult::Ok)
+      std::abort();
+    state.ResumeTiming();
+    const int appended = AppendCardsFrom(st, source, plan, kKeepBoth);
+    if (appended != 15000) {
+      state.SkipWithError(("append failed: " + std::to_string(appended)).c_str());
+      break;
+    }
+  }
+}
+BENCHMARK(BM_AppendCards15000Into15000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -311,6 +311,12 @@ void SetCardBookFullPage(bool on) {
 
 int CardBookSplitPercent() { return BookWindows().splitPercent; }
 void SetCardBookSplitPercent(int percent) { BookWindows().splitPercent = std::clamp(percent, 0, 100); }
+int CardBookIndexPercent() { return BookWindows().indexPercent; }
+void SetCardBookIndexPercent(int percent) {
+  CardBookWindows& b = BookWindows();
+  b.indexPercent = percent > 0 && percent < 100 ? percent : 0;
+  if (b.book) LayOutBook(b.book);
+}
 
 BOOL RegisterCardBookClasses(HINSTANCE instance) {
   return MakeBookGdiObjects() && RegisterBookListClass(instance) && Register(instance, kStrBookClass, CardBookWndProc, COLOR_BTNFACE) &&
@@ -407,6 +413,14 @@ void RedrawCurrentCard() {
     InvalidateRect(area, nullptr, TRUE);
     UpdateWindow(area);
   }
+}
+
+void ShowCardBodyText(const std::string& text) {
+  if (HWND body = BookWindows().body) {
+    SetWindowTextA(body, text.c_str());
+    SendMessageA(body, EM_SETMODIFY, FALSE, 0);
+  }
+  RedrawCurrentCard();
 }
 
 bool BookNavigateKey(int key) {

@@ -36,6 +36,9 @@ bool GoToCard(int n);
 void RefreshCardBook();
 // The label column drawn again after the body's lines changed.
 void RedrawCurrentCard();
+// Puts a text into the card body edit as the card's unchanged text (its modified flag cleared)
+// and draws the card again.
+void ShowCardBodyText(const std::string& text);
 
 // Tab and Shift+Tab among the card view's panes: the quick-index edit and the card body (no
 // companion pane or Notepad window takes part here). 1.
@@ -56,6 +59,10 @@ void SetCardBookFullPage(bool on);
 // The share of the card's column the card keeps over a companion pane, in percent (0: default).
 int CardBookSplitPercent();
 void SetCardBookSplitPercent(int percent);
+// The index list's share of the book's width in percent (0: the default two fifths), as the
+// divider left it; kept by the frame's window layout between runs.
+int CardBookIndexPercent();
+void SetCardBookIndexPercent(int percent);
 // The pens and brushes of the card book's windows, deleted when the main window goes.
 void DeleteCardBookGdiObjects();
 // The letters of the index and slider, set once at start-up.

@@ -7,7 +7,11 @@
 
 #include "cardfile/CardCommit.h"
 #include "cardfile/CardFieldOrder.h"
+#include "cardfile/CardFeatureStrings.h"
 #include "cardfile/CardFileFormat.h"
+#include "cardfile/CardIndex.h"
+#include "cardfile/CardText.h"
+#include "cardfile/CardTextExport.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardfileOpening.h"
@@ -29,22 +33,75 @@ namespace {
 
 HWND g_owner = nullptr;
 
-// Only card files are offered: the card features add the text formats later.
+unsigned g_fileBoxHelp = 0;
+
+// The extension of the file box's type (1 card file, 2 comma-, 3 tab-separated text).
+const char* ExtensionOfType(DWORD type) { return type == 2 ? ".csv" : type == 3 ? ".txt" : ".hcf"; }
+
+// The name typed so far takes the extension of the chosen type.
+void FileDialogTypeChanged(HWND dlg, DWORD type) {
+  char name[1024] = {};
+  GetDlgItemTextA(dlg, edt1, name, sizeof name);
+  std::string text(name);
+  if (text.empty() || text.find_first_of("*?") != std::string::npos) return;
+  const std::string ext = ExtensionOfPath(text);
+  if (!ext.empty()) text.resize(text.size() - ext.size());
+  text += ExtensionOfType(type);
+  SetDlgItemTextA(dlg, edt1, text.c_str());
+}
+
+// The hook of the card file boxes: Help shows the running box's help, a new type renames.
+UINT_PTR CardFileDialogHook(HWND dlg, UINT msg, WPARAM, LPARAM lp) {
+  if (msg != WM_NOTIFY || !lp) return 0;
+  const auto* n = reinterpret_cast<const OFNOTIFYA*>(lp);
+  if (n->hdr.code == CDN_HELP) {
+    ShowCardHelp(g_fileBoxHelp);
+    return 1;
+  }
+  if (n->hdr.code == CDN_TYPECHANGE && n->lpOFN) FileDialogTypeChanged(dlg, n->lpOFN->nFilterIndex);
+  return 0;
+}
+
+// Save As offers the card file and, besides it, the two text forms of the export; a text type
+// chosen in the box gives the name its extension, and the extension decides what is written.
 std::string AskCardfileName(bool save, const std::string& current) {
   char file[1024] = {};
   if (!current.empty()) current.copy(file, sizeof file - 1);
-  static const char filter[] = "Cardfiles (*.hcf)\0*.hcf\0";
+  static const char openFilter[] = "Cardfiles (*.hcf)\0*.hcf\0";
+  static const char saveFilter[] =
+      "Cardfiles (*.hcf)\0*.hcf\0Comma-separated text (*.csv)\0*.csv\0Tab-separated text (*.txt)\0*.txt\0";
   OPENFILENAMEA o{};
   o.lStructSize = sizeof o;
   o.hwndOwner = g_owner;
-  o.lpstrFilter = filter;
+  o.lpstrFilter = save ? saveFilter : openFilter;
   o.nFilterIndex = 1;
   o.lpstrFile = file;
   o.nMaxFile = sizeof file;
   o.lpstrDefExt = "hcf";
-  o.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
+  o.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_SHOWHELP | OFN_ENABLEHOOK | OFN_EXPLORER |
+            (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
+  o.lpfnHook = &CardFileDialogHook;
+  g_fileBoxHelp = save ? 105 : 102;
   const BOOL ok = save ? GetSaveFileNameA(&o) : GetOpenFileNameA(&o);
-  return ok ? std::string(file) : std::string();
+  if (!ok) return {};
+  std::string name(file);
+  const char* wanted = o.nFilterIndex == 2 ? ".csv" : o.nFilterIndex == 3 ? ".txt" : nullptr;
+  if (save && wanted) {
+    const std::string ext = ExtensionOfPath(name);  // with its dot
+    if (strcasecmp(ext.c_str(), wanted) != 0) {
+      if (strcasecmp(ext.c_str(), ".hcf") == 0) name.resize(name.size() - ext.size());
+      name += wanted;
+    }
+  }
+  return name;
+}
+
+// The text form a Save As name asks for: ',' for .csv, '\t' for .txt, 0 for a card file.
+char TextTypeOf(const std::string& name) {
+  const std::string ext = ExtensionOfPath(name);
+  if (strcasecmp(ext.c_str(), ".csv") == 0) return ',';
+  if (strcasecmp(ext.c_str(), ".txt") == 0) return '\t';
+  return 0;
 }
 
 bool IsEditWindow(HWND w) {
@@ -79,6 +136,18 @@ int SaveAs(OpenCardfileState& st) {
                                ? AskUnusedSaveName([&st] { return TheCardfileUi().askSaveName(st); })
                                : std::string();
   if (name.empty()) return 0;
+  if (const char separator = TextTypeOf(name)) {
+    // The cards written as text; the cardfile keeps its name and its unsaved state.
+    TextExportOptions options;
+    options.separator = separator;
+    const TextExportResult r = ExportCardsAsText(st, AllCardNumbers(st), options, name);
+    if (r.ok) return 1;
+    if (r.badCard >= 0 && r.badCard < st.CardCount())
+      ShowMessageFromTable(kMsgExportNotSjis, std::string(IndexLineOf(st.index[r.badCard])));
+    else
+      ShowMessageFromTable(kMsgWriteFailed);
+    return 0;
+  }
   if (st.readOnly && IsCurrentCardfilePath(st, name)) {
     ShowMessageFromTable(kMsgReadOnlyCardfile, name);
     return 0;

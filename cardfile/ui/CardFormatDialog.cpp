@@ -1,5 +1,9 @@
 #include "cardfile/ui/CardFormatDialog.h"
 
+#include "cardfile/CardIndex.h"
+#include "cardfile/CardTemplates.h"
+#include "cardfile/ui/CardTemplateDialogs.h"
+
 #include <memory>
 #include <string>
 
@@ -203,6 +207,23 @@ INT_PTR CALLBACK fnCardFormat(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
 
 int RunCardFormatDialog(HWND owner) {
   if (!CommitCardOnScreen()) return 0;
+  {
+    // A cardfile without fields may take them from a template (offered while there are any).
+    OpenCardfileState& st = OpenCardfile();
+    if (st.fieldCount == 0 && !st.readOnly && !TemplateNames(ReadTemplatesText()).empty()) {
+      std::string names;
+      const int chosen = RunSelectStyleDialog(owner, names);
+      if (chosen < 0) return 0;
+      if (chosen > 0) {
+        if (!WriteFieldNames(st, names)) return 0;
+        st.fieldCount = CountTextLines(names);
+        st.SetIndexDefinition(BuildIndexDefinition(names, kIndexDefinitionBytes));
+        st.modified = true;
+        RefreshCardBook();
+        return 1;
+      }
+    }
+  }
   const INT_PTR result = DialogBoxParamA(CardResources(), MAKEINTRESOURCEA(RID_DIALOG(26)), owner, fnCardFormat, 0);
   std::unique_ptr<FieldDefinitionEdit> edit = std::move(g_edit);
   if (result != 1 || !edit) return 1;

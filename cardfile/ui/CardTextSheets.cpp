@@ -3,6 +3,11 @@
 // separated text.
 #include "cardfile/ui/CardTextSheets.h"
 
+#include "cardfile/ui/CardAppendDialogs.h"
+#include "cardfile/ui/CardEntryFormDialog.h"
+#include "cardfile/ui/CardfileOrderDialogs.h"
+#include "cardfile/ui/CardTemplateDialogs.h"
+
 #include <cstdio>
 
 #include "cardfile/CardFeatureStrings.h"
@@ -327,6 +332,11 @@ void SetCardSheetShownForTest(std::function<void(HWND)> shown) { g_shownForTest 
 
 int CardFeatureCommand(HWND owner, UINT command, LPARAM) {
   switch (command) {
+    case 100: return AppendCardfileCommand(owner), 1;
+    case 403: return AddCardsWithForm(owner), 1;
+    case 152: return ReorderCardfilesCommand(owner), 1;
+    case 413: return TemplateSetupCommand(owner), 1;
+    case 414: return RunDeleteMatchFieldDialog(owner), 1;
     case 112: return RunCardImportSheet(owner), 1;
     case 113: return RunCardExportSheet(owner), 1;
     case 506: return QueryIntoNewCardfile(owner), 1;

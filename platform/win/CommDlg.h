@@ -2,6 +2,7 @@
 // program code relies on, the folder picker, the font dialog and the colour choice.
 #pragma once
 
+#include "platform/win/Controls.h"
 #include "platform/win/Dialogs.h"
 
 using LPOFNHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
@@ -43,6 +44,17 @@ enum : DWORD {
   OFN_NOREADONLYRETURN = 0x00008000, OFN_NOTESTFILECREATE = 0x00010000, OFN_NONETWORKBUTTON = 0x00020000,
   OFN_NOLONGNAMES = 0x00040000, OFN_EXPLORER = 0x00080000, OFN_NODEREFERENCELINKS = 0x00100000,
   OFN_LONGNAMES = 0x00200000,
+};
+
+// Notices the file dialog sends its hook as WM_NOTIFY (lParam an OFNOTIFYA): Help pressed, and
+// another file type chosen (the record's nFilterIndex already names it).
+inline constexpr UINT CDN_FIRST = static_cast<UINT>(-601);
+inline constexpr UINT CDN_HELP = CDN_FIRST - 4;
+inline constexpr UINT CDN_TYPECHANGE = CDN_FIRST - 6;
+struct OFNOTIFYA {
+  NMHDR hdr;
+  OPENFILENAMEA* lpOFN;
+  LPSTR pszFile;
 };
 
 // Control ids of the standard dialogs' templates.

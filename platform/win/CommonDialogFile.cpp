@@ -111,6 +111,17 @@ void ChangeFolder(HWND dlg, FileDialog* fd, const QString& to) {
   FillLists(dlg, fd);
 }
 
+// A WM_NOTIFY notice to the hook (CDN_HELP, CDN_TYPECHANGE).
+UINT_PTR NotifyHook(HWND dlg, FileDialog* fd, UINT code) {
+  OFNOTIFYA n{};
+  n.hdr.hwndFrom = dlg;
+  n.hdr.idFrom = 0;
+  n.hdr.code = code;
+  n.lpOFN = fd->ofn;
+  n.pszFile = fd->ofn ? fd->ofn->lpstrFile : nullptr;
+  return CallHook(dlg, fd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+}
+
 void Notify(HWND dlg, FileDialog* fd, int ctl) {
   HWND c = GetDlgItem(dlg, ctl);
   bool combo = ctl == cmb1 || ctl == cmb2;
@@ -257,6 +268,7 @@ INT_PTR CALLBACK FileDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       if (code == BN_CLICKED) EndDialog(dlg, IDCANCEL);
       return TRUE;
     case pshHelp:
+      if (code == BN_CLICKED && NotifyHook(dlg, fd, CDN_HELP)) return TRUE;  // the hook showed the help
       if (code == BN_CLICKED && IsWindow(fd->ofn->hwndOwner)) {
         SendMessageA(fd->ofn->hwndOwner, fd->msgHelp, reinterpret_cast<WPARAM>(dlg), reinterpret_cast<LPARAM>(fd->ofn));
       }
@@ -290,6 +302,9 @@ INT_PTR CALLBACK FileDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         fd->customPatterns.clear();
         FillLists(dlg, fd);
         Notify(dlg, fd, cmb1);
+        const LRESULT type = SendDlgItemMessageA(dlg, cmb1, CB_GETCURSEL, 0, 0);
+        if (type >= 0 && fd->ofn) fd->ofn->nFilterIndex = static_cast<DWORD>(type + 1);
+        NotifyHook(dlg, fd, CDN_TYPECHANGE);
       }
       return TRUE;
     case cmb2:

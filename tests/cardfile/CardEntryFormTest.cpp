@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <random>
 
 #include "cardfile/CardEntryForm.h"
 #include "cardfile/CardFileFormat.h"
+#include "cardfile/CardIndex.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardTextImport.h"
 #include "cardfile/WorkingFile.h"
@@ -88,4 +96,56 @@ TEST_F(CardEntryFormTest, ThePlaceholderIsReplacedAndTheThirtyThousandthCardIsTh
   EXPECT_EQ(NewCardFromForm(st, {{"Name", "Too many"}}), 0);
   EXPECT_EQ(LastMessage(), 496u);
   EXPECT_EQ(st.CardCount(), kMaxCards);
+}
+
+// A child process adds 60 cards through the form, one OK after another, and is killed at a
+// random moment: the next start recovers a whole prefix of them, each with its name and text,
+// and never a nameless or torn card.
+TEST_F(CardEntryFormTest, AKilledRunOfTheFormKeepsEveryCardItStoredWhole) {
+  const std::string csv = "Name,Country:Norway\r\nBaker,Oslo\r\n";
+  auto add = [](OpenCardfileState& st, int n) {
+    std::string names;
+    ReadFieldNames(st, names);
+    for (int i = 0; i < n; ++i) {
+      auto rows = LoadFormFieldRows(names, 2);
+      rows[0].value = "Person " + std::to_string(100 + i);
+      if (!NewCardFromForm(st, rows)) return false;
+    }
+    return true;
+  };
+  OpenCardfileState st = Open(csv);
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_TRUE(add(st, 60));
+  const int durationUs = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count());
+  std::mt19937 rng(403);
+  int whole = 0;
+  for (int run = 0; run < 150; ++run) {
+    std::remove(WorkingFilePath(Path("f.hcf")).c_str());
+    st = Open(csv);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) ::_exit(add(st, 60) ? 0 : 3);
+    ::usleep(static_cast<useconds_t>(rng() % static_cast<unsigned>(std::max(200, durationUs * 3 / 2))));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "the form failed in run " << run;
+    OpenCardfileState again;
+    InitCardFileState(again);
+    ASSERT_EQ(CardFileOpen(again, Path("f.hcf"), false), 1) << "run " << run;
+    const int added = again.CardCount() - 1;
+    ASSERT_GE(added, 0);
+    ASSERT_LE(added, 60);
+    if (added == 60) ++whole;
+    for (int i = 0; i < added; ++i) {
+      // Sorted after Baker: Person 100, Person 101, ... in order; a prefix of the run.
+      const CardIndexEntry& e = again.index[static_cast<std::size_t>(1 + i)];
+      EXPECT_EQ(std::string(IndexLineOf(e)), "Person " + std::to_string(100 + i) + ", Norway") << "run " << run;
+      CardBody body;
+      ASSERT_EQ(ReadCardRecord(again, e, body), 1) << "run " << run;
+      EXPECT_EQ(body.text.rfind("Person " + std::to_string(100 + i) + "\r\nNorway\r\n", 0), 0u) << "run " << run;
+    }
+  }
+  std::cout << whole << " of 150 runs stored all 60 cards before the kill\n";
 }

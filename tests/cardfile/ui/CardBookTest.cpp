@@ -1068,3 +1068,25 @@ TEST_F(CardBookTest, ALinkInTheCardTextDragsOutAndALinkDroppedOnTheListBecomesAC
   hv::test::PumpUntilIdle();
   EXPECT_EQ(Body(), "Brown\r\nHTTP://127.0.0.1:9/Brown/Home\r\n") << "the edited card was stored first";
 }
+
+// The frame puts a text into the card as its unchanged text; the divider's share kept by the
+// window layout comes back when the book is laid out, and nonsense shares give the default.
+TEST_F(CardBookTest, ACardTextShownByTheFrameIsUnchangedAndTheKeptDividerComesBack) {
+  ShowCardBodyText("Young\r\n555 0101\r\n");
+  char text[64] = {};
+  GetWindowTextA(CardBookBodyEdit(), text, sizeof text);
+  EXPECT_STREQ(text, "Young\r\n555 0101\r\n");
+  EXPECT_EQ(SendMessageA(CardBookBodyEdit(), EM_GETMODIFY, 0, 0), 0);
+  RECT book{}, index{};
+  GetClientRect(book_, &book);
+  SetCardBookIndexPercent(25);
+  GetWindowRect(CardBookIndexList(), &index);
+  const int narrow = index.right - index.left;
+  SetCardBookIndexPercent(60);
+  GetWindowRect(CardBookIndexList(), &index);
+  const int wide = index.right - index.left;
+  EXPECT_EQ(CardBookIndexPercent(), 60);
+  EXPECT_GT(wide, narrow * 2) << narrow << " then " << wide << " of " << book.right;
+  SetCardBookIndexPercent(140);
+  EXPECT_EQ(CardBookIndexPercent(), 0) << "a share past the width is the default two fifths";
+}

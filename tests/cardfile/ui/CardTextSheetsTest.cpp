@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cardfile/CardFileFormat.h"
+#include "cardfile/CardfileOpening.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/CardfileState.h"
@@ -16,7 +17,15 @@
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/CardQuery.h"
 #include "cardfile/ui/CardBookCommands.h"
+#include "cardfile/ui/CardAppendDialogs.h"
 #include "cardfile/ui/CardDeleteDialog.h"
+#include "cardfile/ui/CardEntryFormDialog.h"
+#include "cardfile/ui/CardfileOrderDialogs.h"
+#include "cardfile/ui/CardTemplateDialogs.h"
+#include "cardfile/CardTemplates.h"
+#include "cardfile/CardFieldPairs.h"
+#include "cardfile/CardIndex.h"
+#include "cardfile/CardTextImport.h"
 #include "cardfile/ui/CardMatchFieldDialog.h"
 #include "cardfile/ui/CardExtractDialogs.h"
 #include "cardfile/ui/CardFindDialog.h"
@@ -493,4 +502,310 @@ TEST_F(CardTextSheetsTest, TheQuerysFindMovesToMatchingCardsAndFindNextGoesOn) {
   EXPECT_EQ(OpenCardfile().findState, 2);
   EXPECT_EQ(FindNextCard(false), 1);
   EXPECT_EQ(OpenCardfile().currentCard, 0);  // Adams
+}
+
+namespace {
+
+// Types into a row of the entry form as the user would: the text, then the row's change notice.
+void TypeRow(HWND dlg, int row, const char* text) {
+  SetFocus(GetDlgItem(dlg, row));
+  SetDlgItemTextA(dlg, row, text);
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(row, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, row)));
+}
+
+std::string DlgText(HWND dlg, int id) {
+  char text[300] = {};
+  GetDlgItemTextA(dlg, id, text, sizeof text);
+  return text;
+}
+
+void Key(HWND dlg, int row, WPARAM key) { SendMessageA(GetDlgItem(dlg, row), WM_KEYDOWN, key, 0); }
+
+}  // namespace
+
+// Twelve fields: ten rows and a scroll bar; Down on the tenth row scrolls by one, Down on the
+// row of field 12 wraps to field 1; each OK stores a card and shows the defaults again.
+TEST_F(CardTextSheetsTest, TheEntryFormScrollsWrapsAndStoresOneCardPerOk) {
+  std::string names = "Name\r\nCountry:Norway\r\n";
+  for (int i = 3; i <= 12; ++i) names += "F" + std::to_string(i) + "\r\n";
+  ASSERT_EQ(NewCardBook(OpenCardfile(), names), 1);
+  RefreshCardBook();
+  bool shown = false;
+  SetEntryFormShownForTest([&](HWND dlg) {
+    shown = true;
+    hv::test::PumpUntilIdle();
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, 121)));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, 120)));
+    EXPECT_EQ(DlgText(dlg, 101), "Name");
+    EXPECT_EQ(DlgText(dlg, 102), "Country");
+    EXPECT_EQ(DlgText(dlg, 112), "Norway");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDOK))) << "the default value is something to add";
+    TypeRow(dlg, 111, "Zed Young");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+    SetFocus(GetDlgItem(dlg, 120));
+    Key(dlg, 120, VK_DOWN);  // the tenth row: one further
+    EXPECT_EQ(DlgText(dlg, 101), "Country");
+    EXPECT_EQ(DlgText(dlg, 120), "");
+    EXPECT_EQ(GetScrollPos(GetDlgItem(dlg, 121), SB_CTL), 10);
+    EXPECT_EQ(DlgText(dlg, 110), "F11");
+    Key(dlg, 120, VK_DOWN);
+    EXPECT_EQ(DlgText(dlg, 110), "F12") << "the row of field 12";
+    Key(dlg, 120, VK_DOWN);  // field 12: back to field 1
+    EXPECT_EQ(DlgText(dlg, 101), "Name");
+    EXPECT_EQ(DlgText(dlg, 111), "Zed Young");
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 111));
+    hv::test::SavePng(hv::test::GrabWindow(dlg), "entry_form.png");
+    SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(DlgText(dlg, 111), "") << "the form is empty for the next card";
+    EXPECT_EQ(DlgText(dlg, 112), "Norway");
+    TypeRow(dlg, 111, "Amy Adams");
+    TypeRow(dlg, 112, "Iceland");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+    PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  ASSERT_EQ(AddCardsWithForm(host_), 1);
+  SetEntryFormShownForTest(nullptr);
+  EXPECT_TRUE(shown);
+  const OpenCardfileState& st = OpenCardfile();
+  ASSERT_EQ(st.CardCount(), 2);
+  EXPECT_STREQ(st.index[0].line, "Amy Adams, Iceland");
+  EXPECT_STREQ(st.index[1].line, "Zed Young, Norway");
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(st, st.index[1], body), 1);
+  EXPECT_EQ(body.text.rfind("Zed Young\r\nNorway\r\n", 0), 0u) << body.text;
+  ASSERT_EQ(ReadCardRecord(st, st.index[0], body), 1);
+  EXPECT_EQ(body.text.rfind("Amy Adams\r\nIceland\r\n", 0), 0u) << body.text;
+}
+
+// Four fields hide the other rows and the scroll bar; Up on the first row goes to the fourth; a
+// value of blanks is nothing to add (OK beeps); the 100th card closes the form.
+TEST_F(CardTextSheetsTest, TheEntryFormOfFourFieldsWrapsUpAndClosesAtTheHundredthCard) {
+  ASSERT_EQ(NewCardBook(OpenCardfile(), "Name\r\nPhone\r\nCity\r\nMail\r\n"), 1);
+  RefreshCardBook();
+  bool closedByItself = false;
+  SetEntryFormShownForTest([&](HWND dlg) {
+    hv::test::PumpUntilIdle();
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, 121)));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, 114)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, 115)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, 120)));
+    SetFocus(GetDlgItem(dlg, 111));
+    Key(dlg, 111, VK_UP);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 114));
+    TypeRow(dlg, 111, "   ");
+    SetFocus(GetDlgItem(dlg, 112));  // the row is stored: empty, nothing pending
+    EXPECT_EQ(DlgText(dlg, 111), "");
+    SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(OpenCardfile().CardCount(), 1) << "nothing was added";
+    for (int i = 0; i < 100 && IsWindow(dlg); ++i) {
+      TypeRow(dlg, 111, ("Card " + std::to_string(1000 + i)).c_str());
+      SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+      hv::test::PumpUntilIdle();
+    }
+    closedByItself = LastMessage() == RID_STRING(24151);
+  });
+  ASSERT_EQ(AddCardsWithForm(host_), 1);
+  SetEntryFormShownForTest(nullptr);
+  EXPECT_TRUE(closedByItself);
+  EXPECT_EQ(OpenCardfile().CardCount(), 100);
+}
+
+// Append: a saved cardfile whose fields are the open one's in another order shows the field
+// matching; the duplicates question keeps the existing card; the cards land sorted.
+TEST_F(CardTextSheetsTest, AppendPairsTheFieldsAsksAboutDuplicatesAndSortsTheCards) {
+  ASSERT_EQ(WriteImportedCardfile(PlanTextImport("Name,Phone\r\nBrown,1\r\nDavis,2\r\n", {}, false),
+                                  dir_ + "/mine.hcf"), 1);
+  ASSERT_EQ(WriteImportedCardfile(PlanTextImport("Phone,Name\r\n3,Adams\r\n9,Brown\r\n", {}, false),
+                                  dir_ + "/theirs.hcf"), 1);
+  ASSERT_EQ(OpenCardfileInSet(TheCardfileSet(), OpenCardfile(), dir_ + "/mine.hcf", true), 1);
+  // Cards named by their name alone, so that the two Browns are duplicates.
+  OpenCardfile().SetIndexDefinition("Name");
+  for (auto& e : OpenCardfile().index) {
+    CardBody body;
+    ASSERT_EQ(ReadCardRecord(OpenCardfile(), e, body), 1);
+    RebuildCardIndexLine(OpenCardfile(), e, body.text);
+  }
+  RefreshCardBook();
+  SetAppendFileBoxForTest([&] { return dir_ + "/theirs.hcf"; });
+  bool asked = false, matched = false;
+  SetAppendDialogShownForTest([&](HWND dlg) {
+    asked = true;
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 473), BST_CHECKED);
+    CheckRadioButton(dlg, 473, 475, 474);
+    hv::test::PumpUntilIdle();
+    hv::test::SavePng(hv::test::GrabWindow(dlg), "append_duplicates.png");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  SetMatchFieldDialogShownForTest([&](HWND dlg) {
+    matched = true;
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 461, LB_GETCOUNT, 0, 0), 2) << "both fields pair by name";
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(CardFeatureCommand(host_, 100, 0), 1);
+  SetAppendDialogShownForTest(nullptr);
+  SetMatchFieldDialogShownForTest(nullptr);
+  SetAppendFileBoxForTest(nullptr);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(matched);
+  const OpenCardfileState& st = OpenCardfile();
+  ASSERT_EQ(st.CardCount(), 3);
+  EXPECT_STREQ(st.index[0].line, "Adams");
+  EXPECT_STREQ(st.index[1].line, "Brown");
+  EXPECT_STREQ(st.index[2].line, "Davis");
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(st, st.index[1], body), 1);
+  EXPECT_EQ(body.text.rfind("Brown\r\n1\r\n", 0), 0u) << "the existing Brown stays: " << body.text;
+  ASSERT_EQ(ReadCardRecord(st, st.index[0], body), 1);
+  EXPECT_EQ(body.text.rfind("Adams\r\n3\r\n", 0), 0u) << body.text;
+  EXPECT_EQ(st.fieldCount, 2);
+}
+
+// Command 414 lists the remembered pairs; Delete takes the selected one out and OK stores the rest.
+TEST_F(CardTextSheetsTest, TheRememberedPairsDialogDeletesTheSelectedPair) {
+  ASSERT_TRUE(SaveFieldPairs({{"Tel", "Phone"}, {"Town", "City"}, {"Mail", "Email"}}));
+  SetAppendDialogShownForTest([&](HWND dlg) {
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 12, LB_GETCOUNT, 0, 0), 3);
+    SendDlgItemMessageA(dlg, 12, LB_SETCURSEL, 1, 0);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(310, BN_CLICKED), 0);
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 12, LB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 12, LB_GETCURSEL, 0, 0), 1) << "the selection stays at the row";
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(RunDeleteMatchFieldDialog(host_), 1);
+  SetAppendDialogShownForTest(nullptr);
+  std::vector<FieldPair> pairs;
+  ASSERT_TRUE(LoadFieldPairs(pairs));
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(pairs[0].first, "Tel");
+  EXPECT_EQ(pairs[1].first, "Mail");
+}
+
+// Save As to a text type writes the export; the cardfile keeps its own name and stays unsaved.
+TEST_F(CardTextSheetsTest, SaveAsATextTypeWritesTheCardsAsTextAndKeepsTheCardfilesName) {
+  ASSERT_EQ(WriteImportedCardfile(PlanTextImport("Name,Phone\r\nBrown,1\r\n\"Davis, Ann\",2\r\n", {}, false),
+                                  dir_ + "/mine.hcf"), 1);
+  ASSERT_EQ(OpenCardfileInSet(TheCardfileSet(), OpenCardfile(), dir_ + "/mine.hcf", true), 1);
+  OpenCardfile().modified = true;
+  CardfileUi& ui = TheCardfileUi();
+  const auto saved = ui.askSaveName;
+  for (const char* name : {"/out.csv", "/out.txt"}) {
+    ui.askSaveName = [&](const OpenCardfileState&) { return dir_ + name; };
+    EXPECT_EQ(CardBookCommand(host_, 105, 0), 1);
+    EXPECT_EQ(OpenCardfile().path, dir_ + "/mine.hcf");
+    EXPECT_TRUE(OpenCardfile().modified);
+  }
+  ui.askSaveName = saved;
+  const std::string csv = ReadAll(dir_ + "/out.csv"), tsv = ReadAll(dir_ + "/out.txt");
+  EXPECT_EQ(csv.rfind("Name,Phone", 0), 0u) << csv;
+  EXPECT_NE(csv.find("\r\nBrown,1"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\"Davis, Ann\",2"), std::string::npos) << csv;
+  EXPECT_EQ(tsv.rfind("Name\tPhone", 0), 0u) << tsv;
+  EXPECT_NE(tsv.find("Davis, Ann\t2"), std::string::npos) << tsv;
+}
+
+// Command 152: Up moves the open cardfile's tab to the front (a beep at the end); the open
+// cardfile stays current at its new place and the others keep their order.
+TEST_F(CardTextSheetsTest, ReorderingTheTabsKeepsTheOpenCardfileCurrent) {
+  CardfileSet& set = TheCardfileSet();
+  for (const char* name : {"/a.hcf", "/b.hcf", "/c.hcf"}) {
+    ASSERT_EQ(WriteImportedCardfile(PlanTextImport("Name\r\nX\r\n", {}, false), dir_ + name), 1);
+    ASSERT_EQ(OpenCardfileInSet(set, OpenCardfile(), dir_ + name, true), 1);
+  }
+  ASSERT_EQ(set.records.size(), 3u);
+  std::vector<std::string> before;
+  for (const auto& r : set.records) before.push_back(r.path);
+  ASSERT_EQ(set.records[set.current].path, dir_ + "/c.hcf");
+  SetOrderDialogShownForTest([&](HWND dlg) {
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(463, BN_CLICKED), 0);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(463, BN_CLICKED), 0);
+    hv::test::ClearMessageBoxes();
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(463, BN_CLICKED), 0);  // already first: a beep only
+    hv::test::PumpUntilIdle();
+    hv::test::SavePng(hv::test::GrabWindow(dlg), "reorder_cardfiles.png");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(CardFeatureCommand(host_, 152, 0), 1);
+  SetOrderDialogShownForTest(nullptr);
+  ASSERT_EQ(set.records.size(), 3u);
+  EXPECT_EQ(set.records[0].path, dir_ + "/c.hcf");
+  EXPECT_EQ(set.records[1].path, before[0]);
+  EXPECT_EQ(set.records[2].path, before[1]);
+  EXPECT_EQ(set.current, 0);
+  EXPECT_EQ(OpenCardfile().path, dir_ + "/c.hcf");
+}
+
+// The phone-field dialog lists the fields with the recorded phone field selected; OK records
+// the chosen field in the header, Cancel changes nothing.
+TEST_F(CardTextSheetsTest, ThePhoneFieldDialogRecordsTheChosenField) {
+  ASSERT_EQ(NewCardBook(OpenCardfile(), "Name\r\nTel:+47\r\nCity\r\n"), 1);
+  OpenCardfile().modified = false;
+  SetOrderDialogShownForTest([&](HWND dlg) {
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 12, LB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 12, LB_GETCURSEL, 0, 0), 0);
+    char text[64] = {};
+    SendDlgItemMessageA(dlg, 12, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "Tel");
+    SendDlgItemMessageA(dlg, 12, LB_SETCURSEL, 1, 0);
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(ChoosePhoneField(host_), 1);
+  EXPECT_NE(OpenCardfile().header.flags & kHeaderPhoneField, 0);
+  EXPECT_EQ(OpenCardfile().header.phoneField, 1);
+  EXPECT_TRUE(OpenCardfile().modified);
+  SetOrderDialogShownForTest([&](HWND dlg) {
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 12, LB_GETCURSEL, 0, 0), 1) << "the recorded field is selected";
+    SendDlgItemMessageA(dlg, 12, LB_SETCURSEL, 2, 0);
+    PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(ChoosePhoneField(host_), -1);
+  SetOrderDialogShownForTest(nullptr);
+  EXPECT_EQ(OpenCardfile().header.phoneField, 1);
+}
+
+// Command 413 sets up a template with its fields; a cardfile without fields then takes them from
+// the template chosen in the format command's offer.
+TEST_F(CardTextSheetsTest, ATemplateSetUpByCommand413GivesANewCardfileItsFields) {
+  std::vector<int> shownIds;
+  SetTemplateDialogShownForTest([&](HWND dlg, int id) {
+    shownIds.push_back(id);
+    hv::test::PumpUntilIdle();
+    if (id == 1050) {
+      SetDlgItemTextA(dlg, 11, "People");
+      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(11, EN_CHANGE), 0);
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, 308)));
+      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(308, BN_CLICKED), 0);  // runs dialog 1049
+      EXPECT_EQ(SendDlgItemMessageA(dlg, 12, LB_GETCOUNT, 0, 0), 1);
+      hv::test::SavePng(hv::test::GrabWindow(dlg), "template_setup.png");
+      PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(38, BN_CLICKED), 0);
+    } else if (id == 1049) {
+      for (const char* field : {"Name", "Phone", "City"}) {
+        SetDlgItemTextA(dlg, 11, field);
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(11, CBN_EDITCHANGE), 0);
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(308, BN_CLICKED), 0);
+      }
+      SetDlgItemTextA(dlg, 11, "phone");
+      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(11, CBN_EDITCHANGE), 0);
+      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 308))) << "a listed name is not added twice";
+      EXPECT_EQ(SendDlgItemMessageA(dlg, 12, LB_GETCOUNT, 0, 0), 3);
+      PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(38, BN_CLICKED), 0);
+    } else if (id == 1046) {
+      EXPECT_EQ(SendDlgItemMessageA(dlg, 13, CB_GETCOUNT, 0, 0), 2);
+      SendDlgItemMessageA(dlg, 13, CB_SETCURSEL, 1, 0);
+      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(13, CBN_SELCHANGE), 0);
+      EXPECT_EQ(SendDlgItemMessageA(dlg, 12, LB_GETCOUNT, 0, 0), 3);
+      PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+    }
+  });
+  EXPECT_EQ(CardFeatureCommand(host_, 413, 0), 1);
+  EXPECT_EQ(TemplateFields(ReadTemplatesText(), "People"), (std::vector<std::string>{"Name", "Phone", "City"}));
+  ASSERT_EQ(NewCardBook(OpenCardfile(), ""), 1);
+  ASSERT_EQ(OpenCardfile().fieldCount, 0);
+  EXPECT_EQ(RunCardFormatDialog(host_), 1);
+  SetTemplateDialogShownForTest(nullptr);
+  EXPECT_EQ(shownIds, (std::vector<int>{1050, 1049, 1046}));
+  std::string names;
+  ASSERT_EQ(ReadFieldNames(OpenCardfile(), names), 1);
+  EXPECT_EQ(names, "Name\r\nPhone\r\nCity\r\n");
+  EXPECT_EQ(OpenCardfile().fieldCount, 3);
+  EXPECT_EQ(OpenCardfile().IndexDefinition().rfind("Name", 0), 0u);
 }

@@ -177,3 +177,48 @@ TEST_F(FileDialogTest, SaveAsksBeforeReplacingAndAddsTheDefaultExtension) {
   EXPECT_FALSE(GetOpenFileNameA(&t));
   EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
 }
+
+namespace {
+
+struct NoticeRun {
+  std::vector<UINT> codes;
+  DWORD typeAtChange = 0;
+};
+NoticeRun* g_notices = nullptr;
+
+UINT_PTR CALLBACK NoticeHook(HWND dlg, UINT msg, WPARAM, LPARAM lp) {
+  if (msg == WM_INITDIALOG) {
+    PostMessageA(dlg, WM_APP, 0, 0);
+    return TRUE;
+  }
+  if (msg == WM_NOTIFY) {
+    const auto* n = reinterpret_cast<const OFNOTIFYA*>(lp);
+    g_notices->codes.push_back(n->hdr.code);
+    if (n->hdr.code == CDN_TYPECHANGE) g_notices->typeAtChange = n->lpOFN->nFilterIndex;
+    return n->hdr.code == CDN_HELP ? 1 : 0;
+  }
+  if (msg == WM_APP) {
+    // Another type chosen, then Help, then the box cancelled.
+    SendDlgItemMessageA(dlg, cmb1, CB_SETCURSEL, 1, 0);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, cmb1)));
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(pshHelp, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, pshHelp)));
+    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return TRUE;
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(FileDialogTest, TheHookHearsOfAnotherTypeAndOfHelp) {
+  NoticeRun notices;
+  g_notices = &notices;
+  OPENFILENAMEA o = Ofn(OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_EXPLORER);
+  o.lpfnHook = NoticeHook;
+  EXPECT_FALSE(GetSaveFileNameA(&o));
+  g_notices = nullptr;
+  EXPECT_EQ(notices.codes, (std::vector<UINT>{CDN_TYPECHANGE, CDN_HELP}));
+  EXPECT_EQ(notices.typeAtChange, 2u) << "the record names the chosen type when the hook hears of it";
+  EXPECT_EQ(CDN_HELP, static_cast<UINT>(-605));
+  EXPECT_EQ(CDN_TYPECHANGE, static_cast<UINT>(-607));
+}
