@@ -37,6 +37,7 @@
 #include "frame/WorldClockHost.h"
 #include "glance/GlancePreferences.h"
 #include "glance/GlanceServices.h"
+#include "glance/YearPrinting.h"
 #include "glance/YearServices.h"
 #include "labels/ui/LabelServices.h"
 #include "platform/maker/ClockFile.h"
@@ -375,6 +376,14 @@ int OverviewCommand(int view, UINT command, LPARAM lp)
     case 14504: case 14505: case 14506: case 14507:  // the glance page layouts
         if (view == 307 || view == 308) {
             glance::PrintGlanceLayout(Frame().mainWindow, static_cast<int>(command));
+            return 1;
+        }
+        return Neighbours().viewCommand(view, command, lp);
+    case 2024: case 2025: case 2026:  // the year view's three print styles
+        if (view == 309 && !Neighbours().viewCommand(view, command, lp)) {
+            glance::RunYearStylePrint(Frame().mainWindow, command == 2024   ? glance::StyleIndex::YearGrid
+                                                          : command == 2025 ? glance::StyleIndex::YearCalendars
+                                                                            : glance::StyleIndex::YearSummary);
             return 1;
         }
         return Neighbours().viewCommand(view, command, lp);

@@ -36,7 +36,6 @@ const std::vector<PendingCommand>& PendingCommandTable()
         {2529, W::Always, "the calendar takes no imported entries yet"},
         {2530, W::Always, "the calendar takes no imported entries yet"},
         {2531, W::Always, "the calendar takes no imported entries yet"},
-        {2024, W::Always, "the calendar prints nothing yet"},
         {2507, W::Always, "the calendar has no preferences to set yet"},
         // Edit menus: the card book's and the notepad's reach no card or page; the calendar's
         // reach the focused edit control when there is one.
