@@ -130,8 +130,43 @@ TEST_F(PrintCalendarPages, DayPagesPutEntriesOnTheirLinesAndCallsAndItemsInTheir
   EXPECT_NEAR(first.top(), 9.04 * 72, 3);
 }
 
+TEST_F(PrintCalendarPages, DayViewPagesFoldEarlyAndLateEntriesOntoTheGridAndAlternateSides) {
+  WriteTimed(day_, 5, 0, 5, 30, "Early swim");
+  WriteTimed(Day(2027, 3, 4), 22, 30, 23, 0, "Late call");
+  CalendarViewPrintSettings s;
+  ArialFonts(s);
+  s.firstDay = day_;
+  s.lastDay = Day(2027, 3, 4);
+  PrintDayViewPages(nullptr, nullptr, s);  // flag clear: the first page on the second side
+  auto doc = Pdf();
+  ASSERT_EQ(doc->pageCount(), 2);
+  const QRectF early = TextRect(*doc, 0, "Early swim"), late = TextRect(*doc, 1, "Late call");
+  ASSERT_FALSE(early.isEmpty()) << "05:00 folds onto the 06:00 line";
+  ASSERT_FALSE(late.isEmpty());
+  EXPECT_GE(early.top(), 84.96 - 0.5);
+  EXPECT_LT(early.top(), 84.96 + 9);
+  EXPECT_GE(late.top(), 84.96 + 63 * 9 - 0.5) << "22:30 on the 21:45 line";
+  EXPECT_LT(late.top(), 84.96 + 64 * 9);
+  // Second side (1.10 inch) first, then the first side (0.70 inch); entries are ruled at both sides.
+  EXPECT_NEAR(early.left(), 1.10 * 72, 1.5);
+  EXPECT_NEAR(late.left(), 0.70 * 72, 1.5);
+}
+
 TEST_F(PrintCalendarPages, DayListCodesPrintLetterAndDigitOrThePriorityTextsFirstByte) {
-  WriteItem(day_, "Pay the rent", 0);
+  store::DayBlocks blocks;
+  store::ClearDayRecord(blocks, store::kDayListKind);
+  const struct { const char* text; std::uint32_t priority; } items[] = {
+      {"Pay the rent", (2u << 28) | (3u << 25)},  // B3
+      {"Call the bank", (1u << 28) | (7u << 25)},  // A with digit 7: the first byte of "Priority A"
+  };
+  for (int i = 0; i < 2; ++i) {
+    store::CalItem item;
+    store::InitCalItem(item);
+    item.text1 = items[i].text;
+    store::SetItemPriority(item, 1, items[i].priority);
+    ASSERT_EQ(store::PutCalItem(item, i, blocks, 7, false), 1);
+  }
+  ASSERT_EQ(store::WriteDayRecord(calendar_.base(), day_, blocks, true, store::kDayListKind), 1);
   PrintCommandSettings s;
   ArialFonts(s);
   s.firstDay = s.lastDay = day_;
@@ -142,6 +177,19 @@ TEST_F(PrintCalendarPages, DayListCodesPrintLetterAndDigitOrThePriorityTextsFirs
   ASSERT_FALSE(item.isEmpty());
   EXPECT_NEAR(item.left(), 0.40 * 72, 1.5);
   EXPECT_NEAR(item.top(), 3.29 * 72, 3);
+  // Codes in the column from 0.20 to 0.40 inch, each on its item's row.
+  const QRectF b3 = TextRect(*doc, 0, "B3");
+  ASSERT_FALSE(b3.isEmpty());
+  EXPECT_GE(b3.left(), 0.20 * 72 - 0.5);
+  EXPECT_LE(b3.right(), 0.40 * 72 + 0.5);
+  EXPECT_NEAR(b3.center().y(), item.center().y(), 2);
+  const QRectF bank = TextRect(*doc, 0, "Call the bank");
+  const QString all = doc->getAllText(0).text();
+  EXPECT_FALSE(all.contains("A7"));
+  const QRectF p = doc->getSelectionAtIndex(0, static_cast<int>(all.lastIndexOf("P", all.indexOf("Call the bank"))), 1)
+                       .boundingRectangle();
+  EXPECT_NEAR(p.center().y(), bank.center().y(), 2);
+  EXPECT_LE(p.right(), 0.40 * 72 + 0.5);
 }
 
 TEST_F(PrintCalendarPages, EveryLayoutOfBothCommandsPrintsItsPagesWithTheDaysEntries) {
