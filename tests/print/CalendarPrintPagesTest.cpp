@@ -2,6 +2,7 @@
 // page counts, sizes and known texts at their places for every layout of the view print command
 // (2027) and the calendar print command (2029); the settings' stored form; the dialogs offscreen.
 #include <QPdfDocument>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -61,18 +62,27 @@ class PrintCalendarPages : public PlannerTest {
     frame::ForgetDataFolder();
     PlannerTest::TearDown();
   }
-  void WriteTimed(TimeValue day, int h0, int m0, int h1, int m1, const std::string& text) {
+  struct Timed {
+    int h0, m0, h1, m1;
+    std::string text;
+  };
+  // The day's timed entries (replacing the stored day).
+  void WriteTimedDay(TimeValue day, const std::vector<Timed>& entries) {
     OneDayEventIO io;
     io.SetBasePath(calendar_.base());
     ASSERT_EQ(io.OpenStoreFiles(), 1);
     OneDayEvent stored(day + 12 * 3600);
     const TimeValue midnight = day - 1;
-    ASSERT_EQ(stored.AddEvent(std::make_unique<SlotEvent>(midnight + h0 * 3600 + m0 * 60, midnight + h1 * 3600 + m1 * 60,
-                                                          text, "")
-                                  .release()),
-              1);
+    for (const Timed& t : entries)
+      ASSERT_EQ(stored.AddEvent(std::make_unique<SlotEvent>(midnight + t.h0 * 3600 + t.m0 * 60,
+                                                            midnight + t.h1 * 3600 + t.m1 * 60, t.text, "")
+                                    .release()),
+                1);
     ASSERT_EQ(io.SaveStoredDay(&stored), 1);
     io.CloseStoreFiles();
+  }
+  void WriteTimed(TimeValue day, int h0, int m0, int h1, int m1, const std::string& text) {
+    WriteTimedDay(day, {{h0, m0, h1, m1, text}});
   }
   void WriteCalls(TimeValue day, int count, const std::string& stem) {
     store::DayBlocks blocks;
@@ -150,6 +160,31 @@ TEST_F(PrintCalendarPages, DayViewPagesFoldEarlyAndLateEntriesOntoTheGridAndAlte
   // Second side (1.10 inch) first, then the first side (0.70 inch); entries are ruled at both sides.
   EXPECT_NEAR(early.left(), 1.10 * 72, 1.5);
   EXPECT_NEAR(late.left(), 0.70 * 72, 1.5);
+}
+
+TEST_F(PrintCalendarPages, OverlappingEntriesShareTheLineInHalvesOrThirds) {
+  WriteTimedDay(day_, {{9, 0, 10, 0, "Alpha"}, {9, 30, 11, 0, "Beta"}});
+  WriteTimedDay(Day(2027, 3, 4), {{9, 0, 10, 0, "One"}, {9, 0, 10, 0, "Two"}, {9, 0, 10, 0, "Three"}});
+  PrintCommandSettings s;
+  ArialFonts(s);
+  s.firstDay = day_;
+  s.lastDay = Day(2027, 3, 4);
+  PrintCommandDayPages(nullptr, nullptr, s);
+  auto doc = Pdf();
+  ASSERT_EQ(doc->pageCount(), 2);
+  const double left = 312.48, width = 3.5 * 72;
+  const QRectF alpha = TextRect(*doc, 0, "Alpha"), beta = TextRect(*doc, 0, "Beta");
+  ASSERT_FALSE(alpha.isEmpty());
+  ASSERT_FALSE(beta.isEmpty());
+  EXPECT_NEAR(alpha.left(), left, 1.5);
+  EXPECT_NEAR(beta.left(), left + width / 2, 1.5);
+  const QRectF one = TextRect(*doc, 1, "One"), two = TextRect(*doc, 1, "Two"), three = TextRect(*doc, 1, "Three");
+  ASSERT_FALSE(three.isEmpty());
+  std::vector<double> lefts{one.left(), two.left(), three.left()};
+  std::sort(lefts.begin(), lefts.end());
+  EXPECT_NEAR(lefts[0], left, 1.5);
+  EXPECT_NEAR(lefts[1], left + width / 3, 1.5);
+  EXPECT_NEAR(lefts[2], left + 2 * width / 3, 1.5);
 }
 
 TEST_F(PrintCalendarPages, DayListCodesPrintLetterAndDigitOrThePriorityTextsFirstByte) {
