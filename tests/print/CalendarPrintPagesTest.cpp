@@ -187,6 +187,28 @@ TEST_F(PrintCalendarPages, OverlappingEntriesShareTheLineInHalvesOrThirds) {
   EXPECT_NEAR(lefts[2], left + 2 * width / 3, 1.5);
 }
 
+int g_repaints = 0;
+
+TEST_F(PrintCalendarPages, TheSchedulePaneIsRepaintedAfterEveryRunOfDayPages) {
+  SetScheduleRepaintHook([] { ++g_repaints; });
+  g_repaints = 0;
+  PrintCommandSettings command;
+  ArialFonts(command);
+  command.firstDay = command.lastDay = day_;
+  PrintCommandDayPages(nullptr, nullptr, command);
+  CalendarViewPrintSettings view;
+  ArialFonts(view);
+  view.firstDay = view.lastDay = day_;
+  PrintDayViewPages(nullptr, nullptr, view);
+  RegisterCalendarPrintPreviewWriters();
+  JobState().request = &command;
+  JobState().jobKind = kDayCommandJob;
+  PreviewImage(PreviewCalendarPrintPage, 1);
+  JobState().request = nullptr;
+  EXPECT_EQ(g_repaints, 3);
+  InstallCalendarPrintSources();
+}
+
 TEST_F(PrintCalendarPages, DayListCodesPrintLetterAndDigitOrThePriorityTextsFirstByte) {
   store::DayBlocks blocks;
   store::ClearDayRecord(blocks, store::kDayListKind);
