@@ -11,6 +11,7 @@
 #include "frame/DataFolder.h"
 #include "panes/ItemPaneSettings.h"
 #include "panes/PickLists.h"
+#include "print/views/ViewPrintPages.h"
 #include "print/feeds/CalendarDaySources.h"
 #include "print/planner/PlannerDayFeed.h"
 #include "store/StoreFile.h"
@@ -66,4 +67,12 @@ void InstallCalendarPrintSources() {
   s.holidayOccurrences = LoadHolidayDates;
   s.callLabels = CallLabels;
   print::planner::SetPlannerDaySource(ReadOpenCalendarDay);
+  // After the day pages the schedule pane shows its own day again.
+  print::SetScheduleRepaintHook([] {
+    HWND pane = Cal().panes[0];
+    if (pane && IsWindow(pane)) {
+      InvalidateRect(pane, nullptr, TRUE);
+      UpdateWindow(pane);
+    }
+  });
 }

@@ -43,6 +43,7 @@
 #include "frame/WorldClockHost.h"
 #include "glance/GlancePreferences.h"
 #include "glance/GlanceServices.h"
+#include "glance/YearPrinting.h"
 #include "glance/YearServices.h"
 #include "labels/ui/LabelServices.h"
 #include "platform/maker/ClockFile.h"
@@ -174,6 +175,10 @@ NeighbourServices Placeholders()
         if (service == "ShowNoteFontsDialog") return notes::ShowNoteFontsDialog(reinterpret_cast<HWND>(arg));
         if (service == "RunRegisteredProgram") return StartRegisteredProgram(reinterpret_cast<const char*>(arg));
         if (service == "NewNoteFromTemplate") return RunNewNoteFromTemplate(static_cast<int>(arg));
+        // The calendar's print commands run their modal dialogs from here too.
+        if (service == "PrintCalendarView") return print::PrintCalendarView(Frame().mainWindow);
+        if (service == "RunCalendarPrint") return print::RunCalendarPrint(Frame().mainWindow);
+        if (service == "RunBinderPrint") return print::RunBinderPrint(Frame().mainWindow);
         if (service == "EnvelopeLayoutElementCount") return labels::EnvelopeLayoutElementCount();
         if (service == "CopyCardAddress") return labels::CopyCardAddress();
         if (service == "EditCardEnvelopeLayout") return labels::EditCardEnvelopeLayout(reinterpret_cast<HWND>(arg));
@@ -391,6 +396,7 @@ int TranslateDayViewCommand(HWND, UINT command, LPARAM lp)
 // The overviews' own commands wait for the overviews; the calendar's file and entry commands
 // reach the calendar window from them too.
 namespace {
+int Service(const char* name, LPARAM arg, int answer);
 int OverviewCommand(int view, UINT command, LPARAM lp)
 {
     switch (command) {
@@ -400,10 +406,18 @@ int OverviewCommand(int view, UINT command, LPARAM lp)
             return 1;
         }
         return Neighbours().viewCommand(view, command, lp);
+    case 2024: case 2025: case 2026:  // the year view's three print styles
+        if (view == 309) {
+            if (Neighbours().viewCommand(view, command, lp)) return 1;  // a stand-in took it
+            glance::RunYearStylePrint(Frame().mainWindow, command == 2024   ? glance::StyleIndex::YearGrid
+                                                          : command == 2025 ? glance::StyleIndex::YearCalendars
+                                                                            : glance::StyleIndex::YearSummary);
+            return 1;
+        }
+        return Neighbours().viewCommand(view, command, lp);
     case 2028: case 2029:  // ring-binder spreads, the calendar print command
         if (view == 307 || view == 308) {
-            if (command == 2028) print::RunBinderPrint(Frame().mainWindow);
-            else print::RunCalendarPrint(Frame().mainWindow);
+            Service(command == 2028 ? "RunBinderPrint" : "RunCalendarPrint", 0, 0);
             return 1;
         }
         return Neighbours().viewCommand(view, command, lp);
@@ -432,7 +446,7 @@ int WorldClockCommand(HWND, UINT command, LPARAM)
     }
     return 1;
 }
-int PrintCalendarView(HWND window) { return print::PrintCalendarView(window); }
+int PrintCalendarView(HWND) { return Service("PrintCalendarView", 0, 0); }
 int CardfileViewCommand(UINT command, LPARAM lp)
 {
     if (Neighbours().viewCommand(302, command, lp)) return 1;  // a stand-in took it

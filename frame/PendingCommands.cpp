@@ -34,7 +34,6 @@ const std::vector<PendingCommand>& PendingCommandTable()
         {2529, W::Always, "the calendar takes no imported entries yet"},
         {2530, W::Always, "the calendar takes no imported entries yet"},
         {2531, W::Always, "the calendar takes no imported entries yet"},
-        {2024, W::Always, "the calendar prints nothing yet"},
         {2507, W::Always, "the calendar has no preferences to set yet"},
         // Edit menus: the card book's reach no card. The calendar's Undo, Cut, Copy and Paste
         // follow the calendar's own rules (rows, pane editors, the focused edit).

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "glance/rules/GlancePrintStyle.h"
 #include "platform/maker/TimeTypes.h"
 #include "platform/win/Windows.h"
 
@@ -36,6 +37,8 @@ int SaveGlanceWith(const char* calendarPath);
 // Writes the print styles and view settings in use into the calendar at basePath: 1, 0 failed.
 int SaveCurrentPrintStyles(const std::string& basePath);
 HWND GlanceWindow();
+// One of the seven print styles in use (the year view's three included).
+GlcPrintStyle& GlancePrintStyleOf(StyleIndex index);
 // The glance font dialog over the week's or the month's fonts; nonzero for OK.
 int ChooseGlanceWindowFonts(HWND owner, bool week);
 // Prints a glance layout (14504-14507): its style edited in the print style dialog (which

@@ -591,6 +591,7 @@ TimeValue GlanceShownDate() { return LocalMidnightOf(G().start); }
 int GlanceShownKind() { return G().kind; }
 void SetGlanceOpenDay(std::function<void(TimeValue)> open) { OpenDay() = std::move(open); }
 TimeValue GlanceMenuDay() { return G().menuDay; }
+GlcPrintStyle& GlancePrintStyleOf(StyleIndex index) { return G().styles[static_cast<std::size_t>(index)]; }
 
 }  // namespace glance
 

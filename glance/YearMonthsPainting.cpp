@@ -33,7 +33,7 @@ void Line(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour) {
 }
 
 void Number(HDC dc, const MonthBlocksGeometry& g, int month, int day, COLORREF colour) {
-  char text[4];
+  char text[12];
   std::snprintf(text, sizeof text, "%2d", day);
   RECT r = Rect(DayCell(g, month, day));
   SetTextColor(dc, colour);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/FrameState.h"
+#include "frame/SetupFlags.h"
 #include "glance/GlanceServices.h"
 #include "glance/YearServices.h"
 #include "glance/rules/GlanceDates.h"
@@ -115,5 +116,24 @@ void BM_MoveYearAndPaintGrid480(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MoveYearAndPaintGrid480)->Unit(benchmark::kMillisecond);
+
+// The month-blocks style (months across) over the same year.
+void BM_MoveYearAndPaintBlocks480(benchmark::State& state) {
+  Year();
+  const DWORD flags = frame::ApplicationSetupFlags();
+  frame::SetApplicationSetupFlags((flags & ~DWORD{0x300}) | 0x100);
+  glance::LayoutYearGlanceWindow();
+  HWND view = glance::YearGlanceWindow();
+  int year = 0;
+  for (auto _ : state) {
+    glance::SetYearGlanceDate(Noon({126 + year, 5, 1}));
+    year = (year + 1) % 3;
+    InvalidateRect(view, nullptr, FALSE);
+    UpdateWindow(view);
+  }
+  frame::SetApplicationSetupFlags(flags);
+  glance::LayoutYearGlanceWindow();
+}
+BENCHMARK(BM_MoveYearAndPaintBlocks480)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -348,7 +348,7 @@ TEST_F(FrameTest, PanesCommitInOrderUntilOneRefuses)
         return n == "Calls" ? calls : n == "Schedule" ? schedule : n == "DayList" ? dayList : nullptr;
     };
     Command(2027);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"ClearPendingEditMark"}));  // then the print command runs
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"ClearPendingEditMark", "PrintCalendarView"}));  // then the print command
     // Command 6049 commits the schedule's edited row, then runs the time library's command.
     frame::Neighbours().serviceCall = [](const char* service, LPARAM arg, int answer) {
         const std::string name = service;

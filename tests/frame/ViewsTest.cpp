@@ -104,7 +104,7 @@ TEST_F(FrameTest, EveryCommandReachesItsOwner)
         {308, 2200, {"308:2200"}},
         {309, 2210, {"ShowCalendarPreferences main"}},  // the year view's preferences
         {300, 2106, {"300:2106"}},
-        {300, 2027, {"ClearPendingEditMark"}},  // print in a day view: panes committed, then the print command
+        {300, 2027, {"ClearPendingEditMark", "PrintCalendarView"}},  // print in a day view: panes committed, then the print command
         {302, 404, {"302:404"}},    // delete cards
         {302, 901, {"302:102"}},    // File > Open translated for the cards
         {307, 901, {"307:2002"}},   // ... and for the calendar

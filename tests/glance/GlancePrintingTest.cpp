@@ -9,6 +9,8 @@
 #include "glance/GlancePrinting.h"
 #include "glance/GlanceServices.h"
 #include "glance/PrintStyleDialog.h"
+#include "glance/YearPrinting.h"
+#include "print/feeds/CalendarDaySources.h"
 #include "glance/rules/GlancePrintStyle.h"
 #include "platform/sys/ResourceLoaders.h"
 #include "glance/rules/GlanceDates.h"
@@ -270,6 +272,76 @@ TEST_F(GlancePrinting, SmallCalendarsInTheHeadShowTheMonthsAroundThePage) {
     EXPECT_LT(left.left(), 612 / 2) << "the earlier month at the left";
     EXPECT_GT(right.left(), 612 / 2) << "the later month at the right";
   }
+}
+
+TEST_F(GlancePrinting, TheYearStylesPrintAPageAYearWithTheirMonthsAndPeriods) {
+  print::DaySources().loadDatedPeriods = [](const std::string&, std::vector<print::DatedPeriod>& out) {
+    out = {{Noon(1998, 12, 20), Noon(1999, 1, 5), 0, 5, "Winter break"}};
+    return 1;
+  };
+  const std::string ini = cal::PlannerIniPath(calendar_.base());
+  struct Case {
+    glance::StyleIndex index;
+    const char* known;
+  };
+  for (const Case& c : {Case{glance::StyleIndex::YearGrid, "Winter break"}, Case{glance::StyleIndex::YearCalendars, "February"},
+                        Case{glance::StyleIndex::YearSummary, "Winter break"}}) {
+    glance::GlcPrintStyle style;
+    glance::LoadPrintStyle(ini, c.index, style, false);
+    style.firstDate = Noon(1998, 12, 1);
+    style.lastDate = Noon(1999, 1, 31);
+    style.footer = "Year footer";
+    const glance::GlcPrintStyle before = style;
+    EXPECT_EQ(glance::PrintYearStyle(nullptr, nullptr, style), 2) << static_cast<int>(c.index);
+    EXPECT_EQ(style.fonts[0].height, before.fonts[0].height) << "back in points";
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(QString::fromStdString(hv::TestPrinterLogRef().lastFile)), QPdfDocument::Error::None);
+    ASSERT_EQ(doc.pageCount(), 2) << static_cast<int>(c.index);
+    EXPECT_NEAR(doc.pagePointSize(0).width(), 612, 2);
+    const QString first = doc.getAllText(0).text(), second = doc.getAllText(1).text();
+    EXPECT_TRUE(first.contains("1998")) << static_cast<int>(c.index);
+    EXPECT_TRUE(second.contains("1999"));
+    EXPECT_TRUE(first.contains("Year footer"));
+    EXPECT_TRUE((first + second).contains(c.known)) << static_cast<int>(c.index);
+  }
+  print::ResetDaySources();
+}
+
+TEST_F(GlancePrinting, ASummaryTooLongForOnePageLearnsItsPageCountOnTheLastPage) {
+  std::vector<print::DatedPeriod> many;
+  for (int i = 0; i < 150; ++i)
+    many.push_back({Noon(2027, 1 + i % 12, 1 + i % 27), Noon(2027, 1 + i % 12, 2 + i % 27), 0,
+                    static_cast<std::uint8_t>(i % 16), "Period number " + std::to_string(i)});
+  print::DaySources().loadDatedPeriods = [many](const std::string&, std::vector<print::DatedPeriod>& out) {
+    out = many;
+    return 1;
+  };
+  glance::GlcPrintStyle style;
+  glance::LoadPrintStyle(cal::PlannerIniPath(calendar_.base()), glance::StyleIndex::YearSummary, style, false);
+  style.firstDate = style.lastDate = Noon(2027, 6, 1);
+  ASSERT_EQ(glance::PrintYearStyle(nullptr, nullptr, style), 1);
+  QPdfDocument doc;
+  ASSERT_EQ(doc.load(QString::fromStdString(hv::TestPrinterLogRef().lastFile)), QPdfDocument::Error::None);
+  const int pages = doc.pageCount();
+  ASSERT_GE(pages, 2);
+  EXPECT_TRUE(doc.getAllText(pages - 1).text().contains("Period number 149"));
+  hv::test::SavePng(doc.render(0, QSize(850, 1100)), "preview_year_summary.png");
+  // The preview: an unknown count until the last page is shown.
+  glance::RegisterYearPreviewWriters();
+  print::JobState().request = &style;
+  print::JobState().jobKind = glance::kYearSummaryJob;
+  HDC ref = print::GetPrinterInfoDC();
+  for (int shown = 1; shown <= pages; ++shown) {
+    HDC meta = CreateMetaFileA(nullptr);
+    print::JobState().pageShown = shown;
+    print::JobState().pageCount = print::kUnknownPageCount;
+    glance::PrintYearStyle(meta, ref, style);
+    DeleteMetaFile(CloseMetaFile(meta));
+    EXPECT_EQ(print::JobState().pageCount, shown == pages ? pages : print::kUnknownPageCount) << shown;
+  }
+  DeleteDC(ref);
+  print::JobState().request = nullptr;
+  print::ResetDaySources();
 }
 
 }  // namespace

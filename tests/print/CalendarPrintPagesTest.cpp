@@ -2,6 +2,7 @@
 // page counts, sizes and known texts at their places for every layout of the view print command
 // (2027) and the calendar print command (2029); the settings' stored form; the dialogs offscreen.
 #include <QPdfDocument>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -61,18 +62,27 @@ class PrintCalendarPages : public PlannerTest {
     frame::ForgetDataFolder();
     PlannerTest::TearDown();
   }
-  void WriteTimed(TimeValue day, int h0, int m0, int h1, int m1, const std::string& text) {
+  struct Timed {
+    int h0, m0, h1, m1;
+    std::string text;
+  };
+  // The day's timed entries (replacing the stored day).
+  void WriteTimedDay(TimeValue day, const std::vector<Timed>& entries) {
     OneDayEventIO io;
     io.SetBasePath(calendar_.base());
     ASSERT_EQ(io.OpenStoreFiles(), 1);
     OneDayEvent stored(day + 12 * 3600);
     const TimeValue midnight = day - 1;
-    ASSERT_EQ(stored.AddEvent(std::make_unique<SlotEvent>(midnight + h0 * 3600 + m0 * 60, midnight + h1 * 3600 + m1 * 60,
-                                                          text, "")
-                                  .release()),
-              1);
+    for (const Timed& t : entries)
+      ASSERT_EQ(stored.AddEvent(std::make_unique<SlotEvent>(midnight + t.h0 * 3600 + t.m0 * 60,
+                                                            midnight + t.h1 * 3600 + t.m1 * 60, t.text, "")
+                                    .release()),
+                1);
     ASSERT_EQ(io.SaveStoredDay(&stored), 1);
     io.CloseStoreFiles();
+  }
+  void WriteTimed(TimeValue day, int h0, int m0, int h1, int m1, const std::string& text) {
+    WriteTimedDay(day, {{h0, m0, h1, m1, text}});
   }
   void WriteCalls(TimeValue day, int count, const std::string& stem) {
     store::DayBlocks blocks;
@@ -130,8 +140,90 @@ TEST_F(PrintCalendarPages, DayPagesPutEntriesOnTheirLinesAndCallsAndItemsInTheir
   EXPECT_NEAR(first.top(), 9.04 * 72, 3);
 }
 
+TEST_F(PrintCalendarPages, DayViewPagesFoldEarlyAndLateEntriesOntoTheGridAndAlternateSides) {
+  WriteTimed(day_, 5, 0, 5, 30, "Early swim");
+  WriteTimed(Day(2027, 3, 4), 22, 30, 23, 0, "Late call");
+  CalendarViewPrintSettings s;
+  ArialFonts(s);
+  s.firstDay = day_;
+  s.lastDay = Day(2027, 3, 4);
+  PrintDayViewPages(nullptr, nullptr, s);  // flag clear: the first page on the second side
+  auto doc = Pdf();
+  ASSERT_EQ(doc->pageCount(), 2);
+  const QRectF early = TextRect(*doc, 0, "Early swim"), late = TextRect(*doc, 1, "Late call");
+  ASSERT_FALSE(early.isEmpty()) << "05:00 folds onto the 06:00 line";
+  ASSERT_FALSE(late.isEmpty());
+  EXPECT_GE(early.top(), 84.96 - 0.5);
+  EXPECT_LT(early.top(), 84.96 + 9);
+  EXPECT_GE(late.top(), 84.96 + 63 * 9 - 0.5) << "22:30 on the 21:45 line";
+  EXPECT_LT(late.top(), 84.96 + 64 * 9);
+  // Second side (1.10 inch) first, then the first side (0.70 inch); entries are ruled at both sides.
+  EXPECT_NEAR(early.left(), 1.10 * 72, 1.5);
+  EXPECT_NEAR(late.left(), 0.70 * 72, 1.5);
+}
+
+TEST_F(PrintCalendarPages, OverlappingEntriesShareTheLineInHalvesOrThirds) {
+  WriteTimedDay(day_, {{9, 0, 10, 0, "Alpha"}, {9, 30, 11, 0, "Beta"}});
+  WriteTimedDay(Day(2027, 3, 4), {{9, 0, 10, 0, "One"}, {9, 0, 10, 0, "Two"}, {9, 0, 10, 0, "Three"}});
+  PrintCommandSettings s;
+  ArialFonts(s);
+  s.firstDay = day_;
+  s.lastDay = Day(2027, 3, 4);
+  PrintCommandDayPages(nullptr, nullptr, s);
+  auto doc = Pdf();
+  ASSERT_EQ(doc->pageCount(), 2);
+  const double left = 312.48, width = 3.5 * 72;
+  const QRectF alpha = TextRect(*doc, 0, "Alpha"), beta = TextRect(*doc, 0, "Beta");
+  ASSERT_FALSE(alpha.isEmpty());
+  ASSERT_FALSE(beta.isEmpty());
+  EXPECT_NEAR(alpha.left(), left, 1.5);
+  EXPECT_NEAR(beta.left(), left + width / 2, 1.5);
+  const QRectF one = TextRect(*doc, 1, "One"), two = TextRect(*doc, 1, "Two"), three = TextRect(*doc, 1, "Three");
+  ASSERT_FALSE(three.isEmpty());
+  std::vector<double> lefts{one.left(), two.left(), three.left()};
+  std::sort(lefts.begin(), lefts.end());
+  EXPECT_NEAR(lefts[0], left, 1.5);
+  EXPECT_NEAR(lefts[1], left + width / 3, 1.5);
+  EXPECT_NEAR(lefts[2], left + 2 * width / 3, 1.5);
+}
+
+int g_repaints = 0;
+
+TEST_F(PrintCalendarPages, TheSchedulePaneIsRepaintedAfterEveryRunOfDayPages) {
+  SetScheduleRepaintHook([] { ++g_repaints; });
+  g_repaints = 0;
+  PrintCommandSettings command;
+  ArialFonts(command);
+  command.firstDay = command.lastDay = day_;
+  PrintCommandDayPages(nullptr, nullptr, command);
+  CalendarViewPrintSettings view;
+  ArialFonts(view);
+  view.firstDay = view.lastDay = day_;
+  PrintDayViewPages(nullptr, nullptr, view);
+  RegisterCalendarPrintPreviewWriters();
+  JobState().request = &command;
+  JobState().jobKind = kDayCommandJob;
+  PreviewImage(PreviewCalendarPrintPage, 1);
+  JobState().request = nullptr;
+  EXPECT_EQ(g_repaints, 3);
+  InstallCalendarPrintSources();
+}
+
 TEST_F(PrintCalendarPages, DayListCodesPrintLetterAndDigitOrThePriorityTextsFirstByte) {
-  WriteItem(day_, "Pay the rent", 0);
+  store::DayBlocks blocks;
+  store::ClearDayRecord(blocks, store::kDayListKind);
+  const struct { const char* text; std::uint32_t priority; } items[] = {
+      {"Pay the rent", (2u << 28) | (3u << 25)},  // B3
+      {"Call the bank", (1u << 28) | (7u << 25)},  // A with digit 7: the first byte of "Priority A"
+  };
+  for (int i = 0; i < 2; ++i) {
+    store::CalItem item;
+    store::InitCalItem(item);
+    item.text1 = items[i].text;
+    store::SetItemPriority(item, 1, items[i].priority);
+    ASSERT_EQ(store::PutCalItem(item, i, blocks, 7, false), 1);
+  }
+  ASSERT_EQ(store::WriteDayRecord(calendar_.base(), day_, blocks, true, store::kDayListKind), 1);
   PrintCommandSettings s;
   ArialFonts(s);
   s.firstDay = s.lastDay = day_;
@@ -142,6 +234,19 @@ TEST_F(PrintCalendarPages, DayListCodesPrintLetterAndDigitOrThePriorityTextsFirs
   ASSERT_FALSE(item.isEmpty());
   EXPECT_NEAR(item.left(), 0.40 * 72, 1.5);
   EXPECT_NEAR(item.top(), 3.29 * 72, 3);
+  // Codes in the column from 0.20 to 0.40 inch, each on its item's row.
+  const QRectF b3 = TextRect(*doc, 0, "B3");
+  ASSERT_FALSE(b3.isEmpty());
+  EXPECT_GE(b3.left(), 0.20 * 72 - 0.5);
+  EXPECT_LE(b3.right(), 0.40 * 72 + 0.5);
+  EXPECT_NEAR(b3.center().y(), item.center().y(), 2);
+  const QRectF bank = TextRect(*doc, 0, "Call the bank");
+  const QString all = doc->getAllText(0).text();
+  EXPECT_FALSE(all.contains("A7"));
+  const QRectF p = doc->getSelectionAtIndex(0, static_cast<int>(all.lastIndexOf("P", all.indexOf("Call the bank"))), 1)
+                       .boundingRectangle();
+  EXPECT_NEAR(p.center().y(), bank.center().y(), 2);
+  EXPECT_LE(p.right(), 0.40 * 72 + 0.5);
 }
 
 TEST_F(PrintCalendarPages, EveryLayoutOfBothCommandsPrintsItsPagesWithTheDaysEntries) {
