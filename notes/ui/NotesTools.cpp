@@ -7,6 +7,7 @@
 #include "notes/NotesToolStrings.h"
 #include "notes/OldNotesFormat.h"
 #include "notes/ui/JotterPage.h"
+#include "notes/ui/NoteCardMerge.h"
 #include "notes/ui/NoteEditorStreams.h"
 #include "notes/ui/NotePageCommands.h"
 #include "notes/ui/NoteSearchDialog.h"
@@ -356,7 +357,7 @@ void CenterDialog(HWND dialog) {
 
 bool IsNotesToolCommand(UINT command) {
   switch (command) {
-    case 4002: case 4109: case 4121: case 4127: case 4163: case 4164: case 4174: case 4175: case 4185:
+    case 4002: case 4109: case 4114: case 4115: case 4121: case 4127: case 4163: case 4164: case 4174: case 4175: case 4185:
       return true;
     default:
       return false;
@@ -367,6 +368,8 @@ int NotesToolCommand(UINT command) {
   switch (command) {
     case 4002: return MergeNotesCommand();
     case 4109: return DeleteNotesCommand();
+    case 4114: return ShowInsertFieldDialog();
+    case 4115: MergeCardsIntoNote(65537); return 1;
     case 4121: return ExportNotesCommand();
     case 4127: return ImportTextFileCommand();
     case 4163: return SendNoteMail(true) | 1;

@@ -10,13 +10,26 @@
 #include "platform/win/Windows.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace notes {
 
+// The open cardfile as the card-field merge sees it.
+struct MergeCardAccess {
+  MergeCardSource source;                         // count, current card, marks, list selection
+  std::vector<std::string> fieldNames;
+  std::function<MergeValues(int card)> values;    // a card's fields
+  std::function<std::string(int card)> indexLine;
+  std::function<std::string(int card)> text;      // a card's text, lines ended by CR LF
+  std::function<bool(int card, const std::string& entry)> logInNote;
+};
+
 // What the tools ask of the rest of the program; the frame fills them, tests replace them.
 struct NotesToolHooks {
+  // The open cardfile (nothing when there is none).
+  std::function<std::optional<MergeCardAccess>()> cards;
   // The e-mail addresses of the cards to send to (the card book's selection or current card).
   std::function<std::vector<std::string>()> cardRecipients;
   // The current card's field values for placeholders.
