@@ -7,6 +7,11 @@
 #include "cardfile/ui/CardListSelection.h"
 #include "frame/DataFolder.h"
 #include "frame/DesktopOpener.h"
+#include "frame/FrameState.h"
+#include "print/PrintJob.h"
+#include "print/PrintServices.h"
+#include "print/Preview.h"
+#include "print/notes/NotePrinting.h"
 #include "notes/NoteMail.h"
 #include "notes/NotesToolStrings.h"
 #include "notes/ui/NotesBookWindow.h"
@@ -114,6 +119,34 @@ std::optional<notes::MergeCardAccess> MergeCards() {
   return a;
 }
 
+print::NotePrintRequest PrintRequestOf(const notes::NotePrintChoice& c) {
+  print::NotePrintRequest r = print::CurrentNoteRequest();  // the stored margins
+  r.folders = c.folders;
+  r.copies = c.copies;
+  r.header = c.header;
+  r.scope = c.scope;
+  r.newPagePerNote = c.newPagePerNote;
+  r.pageNumbers = c.pageNumbers;
+  return r;
+}
+
+void PrintNotes(const notes::NotePrintChoice& c) {
+  const print::NotePrintRequest r = PrintRequestOf(c);
+  print::PrintNotePages(nullptr, nullptr, &r);
+}
+
+void PreviewNotes(HWND owner, const notes::NotePrintChoice& c) {
+  print::NotePrintRequest r = PrintRequestOf(c);
+  print::PrintJobState& job = print::JobState();
+  job.jobKind = print::kNotesJob;
+  job.request = &r;
+  job.pageShown = 1;
+  job.twoPages = 0;
+  job.pageCount = print::kUnknownPageCount;
+  print::RunPrintPreview(owner ? owner : Frame().mainWindow);
+  job.request = nullptr;
+}
+
 }  // namespace
 
 int EmailFieldLine(std::string_view fieldNames, int fieldCount, std::string_view name) {
@@ -133,6 +166,8 @@ void InstallNotesTools() {
   h.cardRecipients = CardRecipients;
   h.currentCardValues = CurrentCardValues;
   h.cards = MergeCards;
+  h.printNotes = PrintNotes;
+  h.previewNotes = PreviewNotes;
 }
 
 int StartRegisteredProgram(const char* file) { return notes::StartMessengerCommand(file); }

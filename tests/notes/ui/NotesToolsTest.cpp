@@ -310,6 +310,49 @@ TEST_F(NotesTools, CopyASubsetMakesAnUntitledNotebookOfTheChosenNotes) {
   EXPECT_EQ(Subjects(), std::vector<std::string>{"b"});
 }
 
+TEST_F(NotesTools, ThePrintBoxAsksForACopyAtLeastAndHandsTheChoiceToPrinting) {
+  AddNote("p", "print me");
+  NotePrintChoice choice;
+  HWND box = Box(RID_DIALOG(4507), PrintNoteDlgProc, reinterpret_cast<LPARAM>(&choice));
+  EXPECT_FALSE(Enabled(box, 354)) << "no search: no found notes";
+  EXPECT_EQ(GetDlgItemInt(box, 405, nullptr, FALSE), 1u);
+  Click(box, 351);
+  EXPECT_FALSE(Enabled(box, IDOK)) << "the marked notes of no folder";
+  Click(box, 350);
+  EXPECT_TRUE(Enabled(box, IDOK));
+  SetDlgItemTextA(box, 405, "0");
+  CheckDlgButton(box, 480, BST_CHECKED);
+  hv::test::SavePng(hv::test::GrabWindow(box), "print_notes.png");
+  std::vector<NotePrintChoice> previews;
+  std::vector<HWND> owners;
+  TheNotesToolHooks().previewNotes = [&](HWND owner, const NotePrintChoice& c) {
+    owners.push_back(owner);
+    previews.push_back(c);
+  };
+  Click(box, 362);
+  ASSERT_EQ(previews.size(), 1u);
+  EXPECT_EQ(owners[0], box) << "the preview belongs to the dialog";
+  Click(box, IDOK);
+  EXPECT_EQ(choice.copies, 1) << "at least one copy";
+  EXPECT_TRUE(choice.pageNumbers);
+  EXPECT_EQ(choice.scope, 0);
+  DestroyWindow(box);
+
+  std::vector<NotePrintChoice> printed;
+  TheNotesToolHooks().printNotes = [&](const NotePrintChoice& c) { printed.push_back(c); };
+  TheNotesToolHooks().dialog = [&](int id, LPARAM param) -> INT_PTR {
+    EXPECT_EQ(id, 4507);
+    reinterpret_cast<NotePrintChoice*>(param)->scope = 1;
+    return 1;
+  };
+  ASSERT_EQ(NotepadCommand(4005, 0), 1);
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0].scope, 1);
+  ASSERT_EQ(NotepadCommand(4007, 0), 1);
+  ASSERT_EQ(previews.size(), 2u);
+  EXPECT_FALSE(previews[1].header) << "the preview command shows the current note without a header";
+}
+
 TEST_F(NotesTools, ADialogIsCentredOnTheFullScreen) {
   HWND box = Box(RID_DIALOG(4509), DeleteNoteDlgProc, 0);
   RECT r{};
