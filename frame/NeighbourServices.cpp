@@ -691,7 +691,7 @@ HWND BookToolbar(HWND book)
 }
 HWND NotesLookUpEdit() { return Neighbours().windowOf("NotesLookUpEdit", nullptr); }
 HWND FloatingNotepadWindow() { return Neighbours().windowOf("FloatingNotepad", nullptr); }
-int ShowNoteFontsDialog(HWND mainWindow) { return Service("ShowNoteFontsDialog", ArgOf(mainWindow), 0); }
+int ShowNoteFontsDialog(HWND mainWindow) { return Service("ShowNoteFontsDialog", ArgOf(mainWindow), RunNoteFontsDialog(mainWindow)); }
 int RunRegisteredProgram(const char* text) { return Service("RunRegisteredProgram", reinterpret_cast<LPARAM>(text), StartRegisteredProgram(text)); }
 int NewNoteFromTemplate(int ask) { return Service("NewNoteFromTemplate", ask, RunNewNoteFromTemplate(ask)); }
 

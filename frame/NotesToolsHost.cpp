@@ -15,6 +15,7 @@
 #include "notes/NoteMail.h"
 #include "notes/NotesToolStrings.h"
 #include "notes/ui/NotesBookWindow.h"
+#include "notes/ui/NoteFontsDialog.h"
 #include "notes/ui/NotesTools.h"
 #include "platform/sys/CodePage.h"
 
@@ -171,6 +172,8 @@ void InstallNotesTools() {
 }
 
 int StartRegisteredProgram(const char* file) { return notes::StartMessengerCommand(file); }
+
+int RunNoteFontsDialog(HWND owner) { return notes::NoteBookWindow() ? notes::ShowNoteFontsDialog(owner) : 0; }
 
 int RunNewNoteFromTemplate(int reuse) { return notes::NoteBookWindow() ? notes::NewNoteFromTemplate(reuse) : 0; }
 

@@ -3,6 +3,8 @@
 // fields; and the frame's two commands that reach those tools.
 #pragma once
 
+#include "platform/win/Windows.h"
+
 #include <string>
 #include <string_view>
 
@@ -16,5 +18,7 @@ int EmailFieldLine(std::string_view fieldNames, int fieldCount, std::string_view
 int StartRegisteredProgram(const char* file);
 // Commands 917 and 919 while the notes book exists (0 otherwise).
 int RunNewNoteFromTemplate(int reuse);
+// Command 713 while the notes book exists (0 otherwise).
+int RunNoteFontsDialog(HWND owner);
 
 }  // namespace frame

@@ -10,6 +10,7 @@
 #include "notes/NotesToolStrings.h"
 #include "notes/OldNotesFormat.h"
 #include "notes/ui/NoteSearchDialog.h"
+#include "notes/ui/NoteFontsDialog.h"
 #include "notes/ui/NotesTools.h"
 #include "platform/maker/IntlSettings.h"
 #include "platform/sys/File.h"
@@ -351,6 +352,26 @@ TEST_F(NotesTools, ThePrintBoxAsksForACopyAtLeastAndHandsTheChoiceToPrinting) {
   ASSERT_EQ(NotepadCommand(4007, 0), 1);
   ASSERT_EQ(previews.size(), 2u);
   EXPECT_FALSE(previews[1].header) << "the preview command shows the current note without a header";
+}
+
+TEST_F(NotesTools, TheFontsBoxStoresTenForAHundredAndAppliesTwelve) {
+  HWND box = Box(RID_DIALOG(4931), NoteFontsDlgProc, 0);
+  ASSERT_GT(SendDlgItemMessageA(box, 475, CB_GETCOUNT, 0, 0), 0) << "the faces are listed";
+  SendDlgItemMessageA(box, 475, CB_SETCURSEL, 0, 0);
+  SendDlgItemMessageA(box, 477, CB_SETCURSEL, 0, 0);
+  SetDlgItemTextA(box, 476, "100");
+  SetDlgItemTextA(box, 478, "12");
+  Click(box, IDOK);
+  EXPECT_EQ(V().subjectSize, 10);
+  EXPECT_EQ(V().bodySize, 12);
+  HINSTANCE texts = LoadLibraryA("uitext.dll");
+  EXPECT_EQ(IntlReadIntSetting(texts, RID_STRING(2285), RID_STRING(2441), 0), 10);
+  EXPECT_EQ(IntlReadIntSetting(texts, RID_STRING(2285), RID_STRING(2443), 0), 12);
+  CHARFORMATA cf{};
+  cf.cbSize = sizeof cf;
+  SendMessageA(Body(), EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf));
+  EXPECT_EQ(cf.yHeight, 240);
+  DestroyWindow(box);
 }
 
 TEST_F(NotesTools, ADialogIsCentredOnTheFullScreen) {
