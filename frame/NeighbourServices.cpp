@@ -169,6 +169,10 @@ NeighbourServices Placeholders()
         if (service == "EnvelopeLayoutElementCount") return labels::EnvelopeLayoutElementCount();
         if (service == "CopyCardAddress") return labels::CopyCardAddress();
         if (service == "EditCardEnvelopeLayout") return labels::EditCardEnvelopeLayout(reinterpret_cast<HWND>(arg));
+        // The notebook's template chooser and fonts box, and the messaging program.
+        if (service == "NewNoteFromTemplate") return RunNewNoteFromTemplate(static_cast<int>(arg));
+        if (service == "ShowNoteFontsDialog") return RunNoteFontsDialog(reinterpret_cast<HWND>(arg));
+        if (service == "RunRegisteredProgram") return StartRegisteredProgram(reinterpret_cast<const char*>(arg));
         return answer;
     };
     s.windowOf = [](const char*, HWND) -> HWND { return nullptr; };
@@ -691,9 +695,9 @@ HWND BookToolbar(HWND book)
 }
 HWND NotesLookUpEdit() { return Neighbours().windowOf("NotesLookUpEdit", nullptr); }
 HWND FloatingNotepadWindow() { return Neighbours().windowOf("FloatingNotepad", nullptr); }
-int ShowNoteFontsDialog(HWND mainWindow) { return Service("ShowNoteFontsDialog", ArgOf(mainWindow), RunNoteFontsDialog(mainWindow)); }
-int RunRegisteredProgram(const char* text) { return Service("RunRegisteredProgram", reinterpret_cast<LPARAM>(text), StartRegisteredProgram(text)); }
-int NewNoteFromTemplate(int ask) { return Service("NewNoteFromTemplate", ask, RunNewNoteFromTemplate(ask)); }
+int ShowNoteFontsDialog(HWND mainWindow) { return Service("ShowNoteFontsDialog", ArgOf(mainWindow), 0); }
+int RunRegisteredProgram(const char* text) { return Service("RunRegisteredProgram", reinterpret_cast<LPARAM>(text), 0); }
+int NewNoteFromTemplate(int ask) { return Service("NewNoteFromTemplate", ask, 0); }
 
 int CheckCalendarFile(HWND owner)
 {
