@@ -1,14 +1,21 @@
 #include "frame/NotesToolsHost.h"
 
 #include "cardfile/CardIndex.h"
+#include "cardfile/CardNoteEntries.h"
 #include "cardfile/CardfileState.h"
 #include "cardfile/WorkingFile.h"
 #include "cardfile/ui/CardListSelection.h"
 #include "frame/DataFolder.h"
 #include "frame/DesktopOpener.h"
+#include "frame/FrameState.h"
+#include "print/PrintJob.h"
+#include "print/PrintServices.h"
+#include "print/Preview.h"
+#include "print/notes/NotePrinting.h"
 #include "notes/NoteMail.h"
 #include "notes/NotesToolStrings.h"
 #include "notes/ui/NotesBookWindow.h"
+#include "notes/ui/NoteFontsDialog.h"
 #include "notes/ui/NotesTools.h"
 #include "platform/sys/CodePage.h"
 
@@ -74,6 +81,73 @@ notes::MergeValues CurrentCardValues() {
   return values;
 }
 
+std::optional<notes::MergeCardAccess> MergeCards() {
+  const card::OpenCardfileState& st = card::OpenCardfile();
+  if (!st.hasCards) return std::nullopt;
+  notes::MergeCardAccess a;
+  a.source.cardCount = st.CardCount();
+  a.source.currentCard = st.currentCard;
+  a.source.isMarked = [](int c) {
+    const card::OpenCardfileState& s = card::OpenCardfile();
+    return c >= 0 && c < s.CardCount() && card::IsCardMarked(&s.index[static_cast<std::size_t>(c)]) != 0;
+  };
+  a.source.selection = card::CardSelection().Rows();
+  std::sort(a.source.selection.begin(), a.source.selection.end());
+  const std::string names = FieldNamesOfOpenCardfile();
+  for (int n = 0; n < st.fieldCount; ++n) {
+    std::string name(card::GetTextLine(names, n));
+    if (auto colon = name.find(':'); colon != std::string::npos) name.resize(colon);
+    a.fieldNames.push_back(Trim(name));
+  }
+  const int fields = st.fieldCount;
+  a.values = [names, fields](int c) {
+    notes::MergeValues values;
+    const std::string text = CardText(c);
+    values.field = [names, text, fields](const QString& name) -> std::optional<QString> {
+      const QByteArray utf8 = name.toUtf8();
+      const int n = card::FindFieldIndex(names, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), fields);
+      if (n < 0) return std::nullopt;
+      return QString::fromUtf8(Trim(card::GetTextLine(text, n).substr(0, 514)));
+    };
+    return values;
+  };
+  a.indexLine = [](int c) {
+    const card::OpenCardfileState& s = card::OpenCardfile();
+    return c >= 0 && c < s.CardCount() ? std::string(card::IndexLineOf(s.index[static_cast<std::size_t>(c)])) : std::string();
+  };
+  a.text = CardText;
+  a.logInNote = [](int c, const std::string& entry) { return card::MergeIntoCardNote(card::OpenCardfile(), entry, c, 0) == 1; };
+  return a;
+}
+
+print::NotePrintRequest PrintRequestOf(const notes::NotePrintChoice& c) {
+  print::NotePrintRequest r = print::CurrentNoteRequest();  // the stored margins
+  r.folders = c.folders;
+  r.copies = c.copies;
+  r.header = c.header;
+  r.scope = c.scope;
+  r.newPagePerNote = c.newPagePerNote;
+  r.pageNumbers = c.pageNumbers;
+  return r;
+}
+
+void PrintNotes(const notes::NotePrintChoice& c) {
+  const print::NotePrintRequest r = PrintRequestOf(c);
+  print::PrintNotePages(nullptr, nullptr, &r);
+}
+
+void PreviewNotes(HWND owner, const notes::NotePrintChoice& c) {
+  print::NotePrintRequest r = PrintRequestOf(c);
+  print::PrintJobState& job = print::JobState();
+  job.jobKind = print::kNotesJob;
+  job.request = &r;
+  job.pageShown = 1;
+  job.twoPages = 0;
+  job.pageCount = print::kUnknownPageCount;
+  print::RunPrintPreview(owner ? owner : Frame().mainWindow);
+  job.request = nullptr;
+}
+
 }  // namespace
 
 int EmailFieldLine(std::string_view fieldNames, int fieldCount, std::string_view name) {
@@ -92,9 +166,13 @@ void InstallNotesTools() {
   notes::NotesToolHooks& h = notes::TheNotesToolHooks();
   h.cardRecipients = CardRecipients;
   h.currentCardValues = CurrentCardValues;
+  h.cards = MergeCards;
+  h.printNotes = PrintNotes;
+  h.previewNotes = PreviewNotes;
 }
 
 int StartRegisteredProgram(const char* file) { return notes::StartMessengerCommand(file); }
+
 
 int RunNewNoteFromTemplate(int reuse) { return notes::NoteBookWindow() ? notes::NewNoteFromTemplate(reuse) : 0; }
 

@@ -3,6 +3,8 @@
 // fields; and the frame's two commands that reach those tools.
 #pragma once
 
+#include "platform/win/Windows.h"
+
 #include <string>
 #include <string_view>
 

@@ -30,7 +30,7 @@ namespace {
 bool NotesRun() { return notes::NoteBookWindow() != nullptr; }
 
 // The commands after which the caption names another set or state.
-bool ChangesCaption(UINT command) { return (command >= 114 && command <= 117) || (command >= 4000 && command <= 4004); }
+bool ChangesCaption(UINT command) { return (command >= 114 && command <= 117) || (command >= 4000 && command <= 4004) || command == 4174; }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "notes/ui/NoteFontsDialog.h"
 
+#include "notes/NoteTemplates.h"
+
 #include "notes/NotesStrings.h"
 #include "notes/ui/NotesSettings.h"
 #include "notes/ui/NotesToolbar.h"
@@ -92,8 +94,8 @@ bool ApplyFont(HWND dialog, bool subject) {
 int NoteFontSizeOf(const char* text) {
   char* end = nullptr;
   const double value = std::strtod(text ? text : "", &end);
-  if (!text || end == text || value < 6 || value > 72) return 10;
-  return static_cast<int>(value);
+  if (!text || end == text || value < 6 || value > 72) return ClampNoteFontSize(0);
+  return ClampNoteFontSize(static_cast<int>(value));
 }
 
 INT_PTR CALLBACK NoteFontsDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {

@@ -7,6 +7,7 @@
 #include "notes/NotesToolStrings.h"
 #include "notes/OldNotesFormat.h"
 #include "notes/ui/JotterPage.h"
+#include "notes/ui/NoteCardMerge.h"
 #include "notes/ui/NoteEditorStreams.h"
 #include "notes/ui/NotePageCommands.h"
 #include "notes/ui/NoteSearchDialog.h"
@@ -324,6 +325,7 @@ void EnableFolderChoice(HWND dialog, bool on, int label) {
 int SelectedFolderCount(HWND dialog) { return static_cast<int>(SendDlgItemMessageA(dialog, 12, LB_GETSELCOUNT, 0, 0)); }
 
 NoteExportRequest* g_export = nullptr;
+NotePrintChoice* g_print = nullptr;
 std::vector<std::string>* g_files = nullptr;
 CopyChoice* g_copy = nullptr;
 std::string* g_template = nullptr;
@@ -339,7 +341,114 @@ void UpdateCopyButtons(HWND dialog) {
   EnableWindow(GetDlgItem(dialog, IDOK), noFolders || SelectedFolderCount(dialog) > 0);
 }
 
+void ReadPrintChoices(HWND dialog, NotePrintChoice& c) {
+  c.scope = Checked(dialog, 352) ? 4 : Checked(dialog, 353) ? 1 : Checked(dialog, 351) ? 2 : Checked(dialog, 354) ? 3 : 0;
+  c.newPagePerNote = Checked(dialog, 364);
+  c.pageNumbers = Checked(dialog, 480);
+  c.header = Checked(dialog, 355);
+  c.folders = ChosenSearchFolders(dialog);
+  c.copies = std::clamp(static_cast<int>(GetDlgItemInt(dialog, 405, nullptr, FALSE)), 1, 255);
+}
+
+int PrintNotesCommand() {
+  NotesView& v = TheNotes();
+  if (!CommitCurrentPage()) return 1;
+  if (v.book.set.entries.empty()) {
+    MessageBeep(0);
+    return 1;
+  }
+  HWND focus = GetFocus();
+  NotePrintChoice choice;
+  if (RunDialog(RID_DIALOG(4507), PrintNoteDlgProc, reinterpret_cast<LPARAM>(&choice)) > 0) {
+    CheckEmptyFolderPage();
+    if (TheNotesToolHooks().printNotes) TheNotesToolHooks().printNotes(choice);
+  }
+  CheckEmptyFolderPage();
+  if (focus) SetFocus(focus);
+  return 1;
+}
+
+int PreviewNotesCommand() {
+  if (!CommitCurrentPage()) return 1;
+  NotePrintChoice choice;
+  choice.header = false;
+  choice.newPagePerNote = false;
+  if (TheNotesToolHooks().previewNotes) TheNotesToolHooks().previewNotes(nullptr, choice);
+  return 1;
+}
+
+int PrintCurrentNoteCommand() {
+  if (!CommitCurrentPage()) return 1;
+  NotePrintChoice choice;
+  choice.copies = 0;  // the printer's own setting
+  choice.header = false;
+  if (TheNotesToolHooks().printNotes) TheNotesToolHooks().printNotes(choice);
+  return 1;
+}
+
 }  // namespace
+
+INT_PTR CALLBACK PrintNoteDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      g_print = reinterpret_cast<NotePrintChoice*>(lp);
+      CheckRadioButton(dialog, 350, 354, 350);
+      EnableWindow(GetDlgItem(dialog, 354), !TheNoteSearch().hits.hits.empty());
+      EnableWindow(GetDlgItem(dialog, 351), AnyNoteMarked(true, true));
+      EnableWindow(GetDlgItem(dialog, 352), TheNotesToolHooks().selectedNoteRows && !TheNotesToolHooks().selectedNoteRows().empty());
+      CheckRadioButton(dialog, 363, 364, 364);
+      FillSearchFolderList(dialog);
+      CheckDlgButton(dialog, 355, BST_UNCHECKED);
+      EnableFolderChoice(dialog, false, 365);
+      SetDlgItemInt(dialog, 405, 1, FALSE);
+      UpdateExportButtons(dialog);
+      CenterDialog(dialog);
+      return 1;
+    }
+    case WM_COMMAND: {
+      const int id = LOWORD(wp);
+      switch (id) {
+        case 350: case 351: case 352: case 353: case 354:
+          CheckRadioButton(dialog, 350, 354, id);
+          EnableFolderChoice(dialog, id == 351 || id == 353, 365);
+          UpdateExportButtons(dialog);
+          return 1;
+        case 363: case 364:
+          CheckRadioButton(dialog, 363, 364, id);
+          return 1;
+        case 12:
+          if (HIWORD(wp) == LBN_SELCHANGE) {
+            const LRESULT n = SendDlgItemMessageA(dialog, 12, LB_GETCOUNT, 0, 0);
+            CheckDlgButton(dialog, 318, n > 0 && SelectedFolderCount(dialog) == n ? BST_CHECKED : BST_UNCHECKED);
+            UpdateExportButtons(dialog);
+          }
+          return 1;
+        case 318: {
+          const bool all = !Checked(dialog, 318);
+          CheckDlgButton(dialog, 318, all ? BST_CHECKED : BST_UNCHECKED);
+          SendDlgItemMessageA(dialog, 12, LB_SETSEL, all, -1);
+          UpdateExportButtons(dialog);
+          return 1;
+        }
+        case 362:
+          if (g_print) {
+            ReadPrintChoices(dialog, *g_print);
+            if (TheNotesToolHooks().previewNotes) TheNotesToolHooks().previewNotes(dialog, *g_print);
+          }
+          return 1;
+        case IDOK:
+          if (g_print) ReadPrintChoices(dialog, *g_print);
+          EndDialog(dialog, 1);
+          return 1;
+        case IDCANCEL: EndDialog(dialog, 0); return 1;
+        case 3333: Help(4005); return 1;
+      }
+      return 0;
+    }
+    case WM_HELP: Help(4005); return 1;
+    default: return 0;
+  }
+}
 
 NotesToolHooks& TheNotesToolHooks() {
   static NotesToolHooks hooks;
@@ -356,7 +465,7 @@ void CenterDialog(HWND dialog) {
 
 bool IsNotesToolCommand(UINT command) {
   switch (command) {
-    case 4002: case 4109: case 4121: case 4127: case 4163: case 4164: case 4174: case 4175: case 4185:
+    case 4002: case 4005: case 4007: case 4008: case 4109: case 4114: case 4115: case 4121: case 4127: case 4163: case 4164: case 4174: case 4175: case 4185:
       return true;
     default:
       return false;
@@ -366,7 +475,12 @@ bool IsNotesToolCommand(UINT command) {
 int NotesToolCommand(UINT command) {
   switch (command) {
     case 4002: return MergeNotesCommand();
+    case 4005: return PrintNotesCommand();
+    case 4007: return PreviewNotesCommand();
+    case 4008: return PrintCurrentNoteCommand();
     case 4109: return DeleteNotesCommand();
+    case 4114: return ShowInsertFieldDialog();
+    case 4115: MergeCardsIntoNote(65537); return 1;
     case 4121: return ExportNotesCommand();
     case 4127: return ImportTextFileCommand();
     case 4163: return SendNoteMail(true) | 1;

@@ -10,13 +10,39 @@
 #include "platform/win/Windows.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace notes {
 
+// The open cardfile as the card-field merge sees it.
+struct MergeCardAccess {
+  MergeCardSource source;                         // count, current card, marks, list selection
+  std::vector<std::string> fieldNames;
+  std::function<MergeValues(int card)> values;    // a card's fields
+  std::function<std::string(int card)> indexLine;
+  std::function<std::string(int card)> text;      // a card's text, lines ended by CR LF
+  std::function<bool(int card, const std::string& entry)> logInNote;
+};
+
+// What a print of notes covers and how it looks.
+struct NotePrintChoice {
+  std::vector<int> folders;  // folder indexes (scopes 1 and 2)
+  int copies = 1;            // 0: the printer's own setting
+  bool header = false;       // subject and date above each note
+  int scope = 0;             // 0 current note, 1 notes of the folders, 2 their marked notes, 3 found, 4 selected rows
+  bool newPagePerNote = true;
+  bool pageNumbers = false;
+};
+
 // What the tools ask of the rest of the program; the frame fills them, tests replace them.
 struct NotesToolHooks {
+  // The print core: print the notes, or show them in the preview (owner: the dialog or null).
+  std::function<void(const NotePrintChoice&)> printNotes;
+  std::function<void(HWND owner, const NotePrintChoice&)> previewNotes;
+  // The open cardfile (nothing when there is none).
+  std::function<std::optional<MergeCardAccess>()> cards;
   // The e-mail addresses of the cards to send to (the card book's selection or current card).
   std::function<std::vector<std::string>()> cardRecipients;
   // The current card's field values for placeholders.
@@ -52,6 +78,7 @@ int NewNoteFromTemplate(int reuse);
 int StartMessengerCommand(const char* file);
 
 // The dialogs (exported for their tests).
+INT_PTR CALLBACK PrintNoteDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);  // lp: NotePrintChoice*
 INT_PTR CALLBACK DeleteNoteDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 INT_PTR CALLBACK NoteExportDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);  // lp: NoteExportRequest*
 INT_PTR CALLBACK ImportTextFileDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);  // lp: std::vector<std::string>*

@@ -10,6 +10,7 @@
 #include "notes/NotesToolStrings.h"
 #include "notes/OldNotesFormat.h"
 #include "notes/ui/NoteSearchDialog.h"
+#include "notes/ui/NoteFontsDialog.h"
 #include "notes/ui/NotesTools.h"
 #include "platform/maker/IntlSettings.h"
 #include "platform/sys/File.h"
@@ -308,6 +309,69 @@ TEST_F(NotesTools, CopyASubsetMakesAnUntitledNotebookOfTheChosenNotes) {
   EXPECT_TRUE(B().set.name.empty());
   EXPECT_TRUE(B().set.modified);
   EXPECT_EQ(Subjects(), std::vector<std::string>{"b"});
+}
+
+TEST_F(NotesTools, ThePrintBoxAsksForACopyAtLeastAndHandsTheChoiceToPrinting) {
+  AddNote("p", "print me");
+  NotePrintChoice choice;
+  HWND box = Box(RID_DIALOG(4507), PrintNoteDlgProc, reinterpret_cast<LPARAM>(&choice));
+  EXPECT_FALSE(Enabled(box, 354)) << "no search: no found notes";
+  EXPECT_EQ(GetDlgItemInt(box, 405, nullptr, FALSE), 1u);
+  Click(box, 351);
+  EXPECT_FALSE(Enabled(box, IDOK)) << "the marked notes of no folder";
+  Click(box, 350);
+  EXPECT_TRUE(Enabled(box, IDOK));
+  SetDlgItemTextA(box, 405, "0");
+  CheckDlgButton(box, 480, BST_CHECKED);
+  hv::test::SavePng(hv::test::GrabWindow(box), "print_notes.png");
+  std::vector<NotePrintChoice> previews;
+  std::vector<HWND> owners;
+  TheNotesToolHooks().previewNotes = [&](HWND owner, const NotePrintChoice& c) {
+    owners.push_back(owner);
+    previews.push_back(c);
+  };
+  Click(box, 362);
+  ASSERT_EQ(previews.size(), 1u);
+  EXPECT_EQ(owners[0], box) << "the preview belongs to the dialog";
+  Click(box, IDOK);
+  EXPECT_EQ(choice.copies, 1) << "at least one copy";
+  EXPECT_TRUE(choice.pageNumbers);
+  EXPECT_EQ(choice.scope, 0);
+  DestroyWindow(box);
+
+  std::vector<NotePrintChoice> printed;
+  TheNotesToolHooks().printNotes = [&](const NotePrintChoice& c) { printed.push_back(c); };
+  TheNotesToolHooks().dialog = [&](int id, LPARAM param) -> INT_PTR {
+    EXPECT_EQ(id, 4507);
+    reinterpret_cast<NotePrintChoice*>(param)->scope = 1;
+    return 1;
+  };
+  ASSERT_EQ(NotepadCommand(4005, 0), 1);
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0].scope, 1);
+  ASSERT_EQ(NotepadCommand(4007, 0), 1);
+  ASSERT_EQ(previews.size(), 2u);
+  EXPECT_FALSE(previews[1].header) << "the preview command shows the current note without a header";
+}
+
+TEST_F(NotesTools, TheFontsBoxStoresTenForAHundredAndAppliesTwelve) {
+  HWND box = Box(RID_DIALOG(4931), NoteFontsDlgProc, 0);
+  ASSERT_GT(SendDlgItemMessageA(box, 475, CB_GETCOUNT, 0, 0), 0) << "the faces are listed";
+  SendDlgItemMessageA(box, 475, CB_SETCURSEL, 0, 0);
+  SendDlgItemMessageA(box, 477, CB_SETCURSEL, 0, 0);
+  SetDlgItemTextA(box, 476, "100");
+  SetDlgItemTextA(box, 478, "12");
+  Click(box, IDOK);
+  EXPECT_EQ(V().subjectSize, 10);
+  EXPECT_EQ(V().bodySize, 12);
+  HINSTANCE texts = LoadLibraryA("uitext.dll");
+  EXPECT_EQ(IntlReadIntSetting(texts, RID_STRING(2285), RID_STRING(2441), 0), 10);
+  EXPECT_EQ(IntlReadIntSetting(texts, RID_STRING(2285), RID_STRING(2443), 0), 12);
+  CHARFORMATA cf{};
+  cf.cbSize = sizeof cf;
+  SendMessageA(Body(), EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf));
+  EXPECT_EQ(cf.yHeight, 240);
+  DestroyWindow(box);
 }
 
 TEST_F(NotesTools, ADialogIsCentredOnTheFullScreen) {

@@ -1,0 +1,25 @@
+// Card fields merged into notes in the notes view: Insert Field, the Merge command with its
+// choices, the Fill Field box for placeholders no card field fills, and the timed run over the
+// cards. The page's template stays in memory for the whole run.
+#pragma once
+
+#include "platform/win/Windows.h"
+
+namespace notes {
+
+// Command 4114: the modeless Insert Field box.
+int ShowInsertFieldDialog();
+// Command 4115 (65537) and card drops: `init` low word preselects printing, high word the cards.
+int MergeCardsIntoNote(LPARAM init);
+// One card of a running timed merge; false when the run has ended.
+bool RunMergeTick();
+// Leaving the notes view closes the boxes and finishes a run.
+int CloseMergeTools();
+// The open Fill Field box (null when none).
+HWND FillFieldDialog();
+
+INT_PTR CALLBACK CardMergeNoteDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+INT_PTR CALLBACK FillFieldDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+INT_PTR CALLBACK InsertFieldDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+
+}  // namespace notes
