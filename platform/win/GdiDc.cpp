@@ -184,6 +184,9 @@ DcPainter::DcPainter(Dc* dc) : dc_(dc) {
     painter_ = dc->devicePainter.get();
     painter_->save();
     painter_->resetTransform();
+    // The device draws at its horizontal resolution; a printer whose vertical one differs has
+    // its rows scaled to it.
+    if (dc->dpiY > 0 && dc->dpiY != dc->dpi) painter_->scale(1.0, static_cast<double>(dc->dpi) / dc->dpiY);
     painter_->translate(dc->deviceOffset);  // device (0, 0) is the printable area's corner
   } else {
     QImage* img = TargetImage(dc);
