@@ -118,6 +118,8 @@ QPen MakePen(Dc* dc);
 QBrush MakeBrush(Dc* dc, const GdiBrush* brush);
 std::shared_ptr<GdiBrush> BrushFromHandle(HBRUSH brush);
 QFont FontFromLogFont(const LOGFONTA& lf);
+// A device context's painter set to draw in its device units.
+void UseDeviceUnits(QPainter& painter, const Dc* dc);
 // The font selected into a DC as it draws there (stretched on a device of unequal resolutions).
 QFont DcFont(Dc* d);
 QPainter::CompositionMode Rop2Mode(int rop2);

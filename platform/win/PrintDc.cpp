@@ -327,9 +327,9 @@ int Escape(HDC dc, int escape, int inSize, LPCSTR in, void* out) {
       DcPainter dp(d);
       if (!dp.ok()) return 1;  // an information context draws nothing
       int level = pr.wStyle == 0 ? 0 : pr.wStyle == 1 ? 255 : 255 - 255 * std::clamp<int>(pr.wPattern, 0, 100) / 100;
+      if (IsTest(t)) ++TestPrinterLogRef().patternRects;
       QPainter& p = dp.p();
-      p.resetTransform();
-      p.translate(d->deviceOffset);  // device units of the printable area, whatever the mapping
+      UseDeviceUnits(p, d);  // device units of the printable area, whatever the mapping
       p.fillRect(QRect(pr.ptPosition.x, pr.ptPosition.y, pr.ptSize.x, pr.ptSize.y), QColor(level, level, level));
       return 1;
     }

@@ -57,6 +57,7 @@ struct TestPrinterSetup {
 // What the test printer saw.
 struct TestPrinterLog {
   int startDocs = 0, endDocs = 0, abortDocs = 0, startPages = 0, endPages = 0;
+  int patternRects = 0;  // DRAWPATTERNRECT escapes drawn
   std::string lastDocName;
   std::string lastFile;  // the file of the last finished job
   DEVMODEA lastMode{};   // the settings of the last context made
