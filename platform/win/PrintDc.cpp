@@ -194,7 +194,7 @@ int PrinterDeviceCaps(Dc* d, int index) {
     case NUMCOLORS: case NUMBRUSHES: case NUMPENS: return -1;
     case ASPECTX: return g.dpiY;  // the relative width and height of a device pixel
     case ASPECTY: return g.dpi;
-    case ASPECTXY: return static_cast<int>(std::lround(std::hypot(g.dpi, g.dpiY)));
+    case ASPECTXY: return g.dpi == g.dpiY ? g.dpi * 1414 / 1000 : static_cast<int>(std::lround(std::hypot(g.dpi, g.dpiY)));
     case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT;
     case COLORRES: return 24;
     default: return 0;
