@@ -43,7 +43,7 @@ bool CollectLabelTexts(const std::vector<std::string>& cardTexts, const std::vec
       LabelIndexEntry entry;
       entry.label = out.Count();
       entry.key = SortKeyOf(fields, keyField);
-      entry.letter = GroupLetterOf(entry.key);
+      entry.letter = GroupLetterOf(entry.key, o.japanese);
       AddLabelIndexEntry(out.index, classification == 3, std::move(entry));
     }
   }

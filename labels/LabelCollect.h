@@ -23,6 +23,7 @@ struct CollectOptions {
   int labelsPerCard = 1;
   bool skipEmptyLines = true;
   bool skipEmptyCards = false;
+  bool japanese = false;     // keys in Shift-JIS
 };
 
 struct CollectedLabels {

@@ -1,8 +1,11 @@
 #include "labels/LabelMerge.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "cardfile/CardText.h"
+#include "frame/shared/TextSjis.h"
+#include "platform/sys/CodePage.h"
 
 namespace labels {
 namespace {
@@ -113,16 +116,40 @@ std::string SortKeyOf(const std::vector<std::string_view>& fields, int field) {
   return std::string(v.substr(0, card::FitCharacters(v, kMaxSortKeyBytes)));
 }
 
-std::string HeadingLetterOf(std::string_view key) {
+namespace {
+
+bool IsHalfWidthKana(unsigned char b) { return b >= 0xA6 && b <= 0xDF; }
+
+// The first Shift-JIS character, a double-byte kana in its half-width form, ASCII upper-cased.
+std::string JapaneseLetterOf(std::string_view key) {
+  std::string letter(key.substr(0, std::max<std::size_t>(sys::CharLength(CP_SHIFT_JIS, key.data(), key.size()), 1)));
+  if (letter.size() == 2) {
+    const std::string half = KanaToHalfWidth(letter, false);
+    if (!half.empty()) letter = half.substr(0, std::max<std::size_t>(sys::CharLength(CP_SHIFT_JIS, half.data(), half.size()), 1));
+  }
+  if (letter.size() == 1 && letter[0] >= 'a' && letter[0] <= 'z') letter[0] = static_cast<char>(letter[0] - 'a' + 'A');
+  return letter;
+}
+
+}  // namespace
+
+std::string HeadingLetterOf(std::string_view key, bool japanese) {
   if (key.empty()) return {};
+  if (japanese) return JapaneseLetterOf(key);
   char32_t cp = 0;
   std::string letter(FirstCharacter(key, cp));
   card::UpperCaseText(letter);
   return letter;
 }
 
-std::string GroupLetterOf(std::string_view key) {
+std::string GroupLetterOf(std::string_view key, bool japanese) {
   if (key.empty()) return " ";
+  if (japanese) {
+    const std::string letter = JapaneseLetterOf(key);
+    const auto b = static_cast<unsigned char>(letter[0]);
+    const bool alphaNumeric = letter.size() == 1 && ((b < 0x80 && std::isalnum(b) != 0) || IsHalfWidthKana(b));
+    return alphaNumeric ? letter : " ";
+  }
   char32_t cp = 0;
   FirstCharacter(key, cp);
   if (!card::IsAlphaNumericChar(cp)) return " ";
@@ -157,7 +184,7 @@ std::vector<LabelGroup> BuildLabelList(const std::vector<LabelIndexEntry>& index
   const int labels = static_cast<int>(index.size());
   if (o.envelopes) {
     for (int k = 0; k < labels; ++k)
-      groups.push_back({o.headingLetters ? HeadingLetterOf(index[k].key) : std::string(), k + 1, k, 1});
+      groups.push_back({o.headingLetters ? HeadingLetterOf(index[k].key, o.japanese) : std::string(), k + 1, k, 1});
     return groups;
   }
   const int room = std::max(o.rows, 1) * std::max(o.columns, 1);
@@ -173,7 +200,7 @@ std::vector<LabelGroup> BuildLabelList(const std::vector<LabelIndexEntry>& index
           break;
         }
     }
-    groups.push_back({o.headingLetters ? HeadingLetterOf(index[first].key) : std::string(),
+    groups.push_back({o.headingLetters ? HeadingLetterOf(index[first].key, o.japanese) : std::string(),
                       static_cast<int>(groups.size()) + 1, first, end - first});
     first = end;
   }

@@ -29,9 +29,10 @@ std::string DropEmptyLines(std::string_view text, const std::vector<bool>& keep)
 // The sort key: the field's text up to its first CR or LF, at most 60 bytes of whole characters.
 std::string SortKeyOf(const std::vector<std::string_view>& fields, int field);
 // The key's first character upper-cased when it is a letter or digit, else a blank.
-std::string GroupLetterOf(std::string_view key);
-// The key's first character upper-cased (empty for an empty key): a group's heading.
-std::string HeadingLetterOf(std::string_view key);
+std::string GroupLetterOf(std::string_view key, bool japanese = false);
+// The key's first character upper-cased (empty for an empty key): a group's heading. In the
+// Japanese edition (Shift-JIS keys) a full-width kana is given in its half-width form.
+std::string HeadingLetterOf(std::string_view key, bool japanese = false);
 
 struct LabelIndexEntry {
   int label = 0;        // row of the label's merged texts
@@ -57,6 +58,7 @@ struct GroupingOptions {
   bool headingLetters = false;
   int blocksPerSheet = 1;
   bool twoSided = false;
+  bool japanese = false;   // keys in Shift-JIS
 };
 // The groups in printing order; a group per letter starts wherever the letter changes.
 std::vector<LabelGroup> BuildLabelList(const std::vector<LabelIndexEntry>& index, const GroupingOptions& o);

@@ -80,7 +80,9 @@ PrinterMetrics MeasurePrinterContext(HDC dc) {
 
 bool PlanLabelRun(const LabelRunSetup& s, LabelScratchFile& scratch, PlannedLabelRun& out) {
   out = PlannedLabelRun{};
-  if (!CollectLabelTexts(s.cardTexts, s.cardLayout, s.classification, s.collect, scratch, out.labels)) return false;
+  CollectOptions collect = s.collect;
+  collect.japanese = s.japanese;
+  if (!CollectLabelTexts(s.cardTexts, s.cardLayout, s.classification, collect, scratch, out.labels)) return false;
   const bool envelopes = s.mode == kLabelModeEnvelopes;
   GroupingOptions& grouping = out.grouping;
   grouping.envelopes = envelopes;
@@ -92,6 +94,7 @@ bool PlanLabelRun(const LabelRunSetup& s, LabelScratchFile& scratch, PlannedLabe
   grouping.headingLetters = s.headingLetters;
   grouping.blocksPerSheet = BlocksPerSheet(s.format.sheetType);
   grouping.twoSided = !envelopes && s.format.twoSided;
+  grouping.japanese = s.japanese;
   if (out.labels.Count() == 0) return true;
   out.groups = BuildLabelList(out.labels.index, grouping);
   out.pages = CountLabelPages(static_cast<int>(out.groups.size()), grouping);

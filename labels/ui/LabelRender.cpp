@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/maker/ui/LayoutLibrary.h"
+#include "platform/win/WinSpool.h"
 
 namespace labels {
 namespace {
@@ -72,16 +73,36 @@ std::size_t NextWrappedLine(HDC dc, HDC measure, const std::string& text, std::s
   return lastFit;
 }
 
+// A printer that answers the pattern escape draws black rules with it, straight in device
+// units. The escape's solid style is black, so a coloured rule is filled with its brush, as in
+// the preview.
+bool DrawnByEscape(HDC dc, const RECT& r, HBRUSH brush) {
+  LOGBRUSH lb{};
+  if (GetObjectA(brush, sizeof lb, &lb) != sizeof lb || lb.lbStyle != BS_SOLID || (lb.lbColor & 0xFFFFFF) != 0) return false;
+  int asked = DRAWPATTERNRECT;
+  if (Escape(dc, QUERYESCSUPPORT, sizeof asked, reinterpret_cast<LPCSTR>(&asked), nullptr) <= 0) return false;
+  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  LPtoDP(dc, corners, 2);
+  DRAWPATRECT pattern{};
+  pattern.ptPosition = corners[0];
+  pattern.ptSize = POINT{corners[1].x - corners[0].x, corners[1].y - corners[0].y};
+  pattern.wStyle = 0;  // solid black
+  pattern.wPattern = 0;
+  return Escape(dc, DRAWPATTERNRECT, sizeof pattern, reinterpret_cast<LPCSTR>(&pattern), nullptr) > 0;
+}
+
+void Rule(HDC dc, const RECT& r, HBRUSH brush) {
+  if (!DrawnByEscape(dc, r, brush)) FillRect(dc, &r, brush);
+}
+
 void HorizontalRule(HDC dc, int x1, int x2, int y, int thickness, HBRUSH brush) {
   if (thickness <= 0) thickness = 1;
-  const RECT r{x1, y - thickness / 2, x2 + 1, y - thickness / 2 + thickness};
-  FillRect(dc, &r, brush);
+  Rule(dc, RECT{x1, y - thickness / 2, x2 + 1, y - thickness / 2 + thickness}, brush);
 }
 
 void VerticalRule(HDC dc, int y1, int y2, int x, int thickness, HBRUSH brush) {
   if (thickness <= 0) thickness = 1;
-  const RECT r{x - thickness / 2, y1, x - thickness / 2 + thickness, y2 + 1};
-  FillRect(dc, &r, brush);
+  Rule(dc, RECT{x - thickness / 2, y1, x - thickness / 2 + thickness, y2 + 1}, brush);
 }
 
 }  // namespace

@@ -247,9 +247,10 @@ bool GetInches(HWND dlg, int id, int* thousandths) {
 void PaperAndMinimum(const SetupState* st, POINT* paper, RECT* minimum) {
   PageGeometry g = GeometryFor(st->printer, &st->mode);
   auto th = [&](int px) { return static_cast<LONG>(std::lround(px * 1000.0 / g.dpi)); };
-  *paper = POINT{th(g.paper.width()), th(g.paper.height())};
-  *minimum = RECT{th(g.printable.left()), th(g.printable.top()), th(g.paper.width() - g.printable.right() - 1),
-                  th(g.paper.height() - g.printable.bottom() - 1)};
+  auto tv = [&](int px) { return static_cast<LONG>(std::lround(px * 1000.0 / g.dpiY)); };
+  *paper = POINT{th(g.paper.width()), tv(g.paper.height())};
+  *minimum = RECT{th(g.printable.left()), tv(g.printable.top()), th(g.paper.width() - g.printable.right() - 1),
+                  tv(g.paper.height() - g.printable.bottom() - 1)};
 }
 
 INT_PTR CALLBACK PageSetupProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {

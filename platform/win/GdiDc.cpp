@@ -254,6 +254,14 @@ Dc::~Dc() {
   if (!g_backingGone && Backing().dc == this) CloseBacking();
 }
 
+void UseDeviceUnits(QPainter& painter, const Dc* dc) {
+  painter.resetTransform();
+  // The device draws at its horizontal resolution; a printer whose vertical one differs has its
+  // rows scaled to it.
+  if (dc->dpiY > 0 && dc->dpiY != dc->dpi) painter.scale(1.0, static_cast<double>(dc->dpi) / dc->dpiY);
+  painter.translate(dc->deviceOffset);  // device (0, 0) is the printable area's corner
+}
+
 DcPainter::DcPainter(Dc* dc) : dc_(dc) {
   if (!dc) return;
   if (dc->kind == Dc::Kind::Window) {
@@ -269,8 +277,7 @@ DcPainter::DcPainter(Dc* dc) : dc_(dc) {
     if (!dc->devicePainter || !dc->devicePainter->isActive()) return;
     painter_ = dc->devicePainter.get();
     painter_->save();
-    painter_->resetTransform();
-    painter_->translate(dc->deviceOffset);  // device (0, 0) is the printable area's corner
+    UseDeviceUnits(*painter_, dc);  // device (0, 0) is the printable area's corner
   } else {
     QImage* img = TargetImage(dc);
     if (!img || img->isNull()) return;

@@ -318,6 +318,20 @@ int FillRect(HDC dc, const RECT* rc, HBRUSH brush) {
   QRect r(QPoint(rc->left, rc->top), QPoint(rc->right - 1, rc->bottom - 1));
   if (b->style == BS_HATCHED && d->s.bkMode == OPAQUE) dp.p().fillRect(r, ToColor(d, d->s.bkColor));
   dp.p().fillRect(r, MakeBrush(d, b.get()));
+  if (d->metafile && b->style == BS_SOLID) {
+    // A recorded page is replayed at any scale: a hairline along the middle of a solid fill keeps
+    // a rule at least one pixel thick when it is drawn smaller; larger, the fill covers it.
+    QPen hairline(ToColor(d, b->color), 0);
+    hairline.setCosmetic(true);
+    dp.p().setPen(hairline);
+    if (r.width() >= r.height()) {
+      const int y = r.top() + (r.height() - 1) / 2;
+      dp.p().drawLine(r.left(), y, r.right(), y);
+    } else {
+      const int x = r.left() + (r.width() - 1) / 2;
+      dp.p().drawLine(x, r.top(), x, r.bottom());
+    }
+  }
   return 1;
 }
 

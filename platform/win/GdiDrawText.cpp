@@ -128,7 +128,7 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rc, UINT format) {
   if (!d || !rc || !text) return 0;
   int len = count < 0 ? static_cast<int>(std::strlen(text)) : count;
   QString s = ToQtText(text, len);
-  QFont font = d->s.font ? d->s.font->font : QFont();
+  QFont font = DcFont(d);
   QFontMetrics fm(font);
   int lineHeight = fm.ascent() + fm.descent() + ((format & DT_EXTERNALLEADING) ? std::max(0, fm.leading()) : 0);
   int width = rc->right - rc->left;

@@ -97,6 +97,7 @@ struct Dc : HandleObject {
   std::unique_ptr<QPainter> devicePainter;
   QSize deviceSize;
   int dpi = 96;
+  int dpiY = 0;                         // a device's vertical resolution when it differs (0: dpi)
   QPoint deviceOffset;                  // a printer's printable area within the page
   std::shared_ptr<PrintTarget> print;   // printer contexts and information contexts
   std::shared_ptr<QPaintDevice> owned;  // a metafile's picture while it records
@@ -121,6 +122,10 @@ QPen MakePen(Dc* dc);
 QBrush MakeBrush(Dc* dc, const GdiBrush* brush);
 std::shared_ptr<GdiBrush> BrushFromHandle(HBRUSH brush);
 QFont FontFromLogFont(const LOGFONTA& lf);
+// A device context's painter set to draw in its device units.
+void UseDeviceUnits(QPainter& painter, const Dc* dc);
+// The font selected into a DC as it draws there (stretched on a device of unequal resolutions).
+QFont DcFont(Dc* d);
 QPainter::CompositionMode Rop2Mode(int rop2);
 HDC CreateDcOver(QPaintDevice* device, int dpi);  // for printers and metafiles
 // Registers a DC made here; its drawing state starts at the defaults.

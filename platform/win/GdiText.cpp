@@ -2,15 +2,24 @@
 #include "platform/win/ByteText.h"
 #include <QFontMetrics>
 #include <QTextLayout>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/sys/CodePage.h"
 #include "platform/win/GdiImpl.h"
 
 namespace hv {
+
+QFont DcFont(Dc* d) {
+  QFont font = d->s.font ? d->s.font->font : QFont();
+  // A device whose rows are finer than its columns: glyphs keep their shape on paper.
+  if (d->dpiY > 0 && d->dpiY != d->dpi) font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * d->dpi / d->dpiY)), 1, 4000));
+  return font;
+}
+
 namespace {
 
-QFont DcFont(Dc* d) { return d->s.font ? d->s.font->font : QFont(); }
 
 int Length(LPCSTR text, int count) {
   if (!text) return 0;

@@ -4,6 +4,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -167,6 +168,7 @@ HDC CreatePrinterContext(LPCSTR device, const DEVMODEA* mode, bool info) {
   auto d = std::make_shared<Dc>();
   d->kind = Dc::Kind::Info;
   d->dpi = t->page.dpi;
+  d->dpiY = t->page.dpiY;
   d->deviceSize = t->page.printable.size();
   d->deviceOffset = t->page.printable.topLeft();
   d->print = std::move(t);
@@ -180,8 +182,9 @@ int PrinterDeviceCaps(Dc* d, int index) {
     case HORZRES: return g.printable.width();
     case VERTRES: return g.printable.height();
     case HORZSIZE: return g.printable.width() * 254 / (g.dpi * 10);
-    case VERTSIZE: return g.printable.height() * 254 / (g.dpi * 10);
-    case LOGPIXELSX: case LOGPIXELSY: return g.dpi;
+    case VERTSIZE: return g.printable.height() * 254 / (g.dpiY * 10);
+    case LOGPIXELSX: return g.dpi;
+    case LOGPIXELSY: return g.dpiY;
     case PHYSICALWIDTH: return g.paper.width();
     case PHYSICALHEIGHT: return g.paper.height();
     case PHYSICALOFFSETX: return g.printable.left();
@@ -189,8 +192,9 @@ int PrinterDeviceCaps(Dc* d, int index) {
     case BITSPIXEL: return 24;
     case PLANES: return 1;
     case NUMCOLORS: case NUMBRUSHES: case NUMPENS: return -1;
-    case ASPECTX: case ASPECTY: return g.dpi;
-    case ASPECTXY: return g.dpi * 1414 / 1000;
+    case ASPECTX: return g.dpiY;  // the relative width and height of a device pixel
+    case ASPECTY: return g.dpi;
+    case ASPECTXY: return g.dpi == g.dpiY ? g.dpi * 1414 / 1000 : static_cast<int>(std::lround(std::hypot(g.dpi, g.dpiY)));
     case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT;
     case COLORRES: return 24;
     default: return 0;
@@ -323,9 +327,9 @@ int Escape(HDC dc, int escape, int inSize, LPCSTR in, void* out) {
       DcPainter dp(d);
       if (!dp.ok()) return 1;  // an information context draws nothing
       int level = pr.wStyle == 0 ? 0 : pr.wStyle == 1 ? 255 : 255 - 255 * std::clamp<int>(pr.wPattern, 0, 100) / 100;
+      if (IsTest(t)) ++TestPrinterLogRef().patternRects;
       QPainter& p = dp.p();
-      p.resetTransform();
-      p.translate(d->deviceOffset);  // device units of the printable area, whatever the mapping
+      UseDeviceUnits(p, d);  // device units of the printable area, whatever the mapping
       p.fillRect(QRect(pr.ptPosition.x, pr.ptPosition.y, pr.ptSize.x, pr.ptSize.y), QColor(level, level, level));
       return 1;
     }

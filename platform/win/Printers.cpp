@@ -87,6 +87,7 @@ std::vector<PrinterEntry> Printers() {
     p.port = "TEST:";
     p.kind = PrinterKind::Test;
     p.dpi = t->dpi;
+    p.dpiY = t->dpiY;
     p.paper = t->paper;
     p.landscape = t->landscape;
     p.maxCopies = t->maxCopies;
@@ -162,7 +163,7 @@ DEVMODEA DefaultDevMode(const PrinterEntry& printer) {
   dm.dmCopies = 1;
   dm.dmDefaultSource = printer.bins.empty() ? static_cast<short>(DMBIN_AUTO) : static_cast<short>(printer.bins.front());
   dm.dmPrintQuality = static_cast<short>(printer.dpi);
-  dm.dmYResolution = static_cast<short>(printer.dpi);
+  dm.dmYResolution = static_cast<short>(printer.dpiY > 0 ? printer.dpiY : printer.dpi);
   dm.dmScale = 100;
   dm.dmColor = 1;
   dm.dmDuplex = 1;
@@ -181,9 +182,10 @@ PageGeometry GeometryFor(const PrinterEntry& printer, const DEVMODEA* mode) {
   QSize tenths = PaperTenthsMm(paper);
   PageGeometry g;
   g.dpi = printer.dpi;
-  auto px = [&](int t) { return static_cast<int>((static_cast<long long>(t) * printer.dpi * 10 + 1270) / 2540); };
-  g.paper = QSize(px(tenths.width()), px(tenths.height()));
-  if (landscape) g.paper.transpose();
+  g.dpiY = printer.dpiY > 0 ? printer.dpiY : printer.dpi;
+  auto px = [](int t, int dpi) { return static_cast<int>((static_cast<long long>(t) * dpi * 10 + 1270) / 2540); };
+  if (landscape) tenths.transpose();
+  g.paper = QSize(px(tenths.width(), g.dpi), px(tenths.height(), g.dpiY));
   g.printable = QRect(printer.offsetX, printer.offsetY, g.paper.width() - 2 * printer.offsetX,
                       g.paper.height() - 2 * printer.offsetY);
   return g;

@@ -21,6 +21,7 @@ struct PrinterEntry {
   std::string port;
   PrinterKind kind = PrinterKind::Pdf;
   int dpi = 600;
+  int dpiY = 0;               // the vertical resolution when it differs (0: dpi)
   short paper = DMPAPER_A4;   // default paper
   bool landscape = true;      // can print landscape
   int maxCopies = 1;          // DC_COPIES answer (0 or less for a driver that answers nothing useful)
@@ -30,7 +31,8 @@ struct PrinterEntry {
 
 // Where a page falls in device units for a printer and its settings.
 struct PageGeometry {
-  int dpi = 600;
+  int dpi = 600;    // horizontal
+  int dpiY = 600;   // vertical
   QSize paper;      // physical page
   QRect printable;  // printable area within the page
 };
@@ -38,6 +40,7 @@ struct PageGeometry {
 // Failures and capabilities of the test printer; tests set them.
 struct TestPrinterSetup {
   int dpi = 300;
+  int dpiY = 0;                  // the vertical resolution when it differs (0: dpi)
   short paper = DMPAPER_LETTER;
   bool landscape = true;
   int maxCopies = 99;
@@ -54,6 +57,7 @@ struct TestPrinterSetup {
 // What the test printer saw.
 struct TestPrinterLog {
   int startDocs = 0, endDocs = 0, abortDocs = 0, startPages = 0, endPages = 0;
+  int patternRects = 0;  // DRAWPATTERNRECT escapes drawn
   std::string lastDocName;
   std::string lastFile;  // the file of the last finished job
   DEVMODEA lastMode{};   // the settings of the last context made

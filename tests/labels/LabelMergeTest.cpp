@@ -85,6 +85,47 @@ TEST(LabelsMerge, KeysAndLettersAreWholeCharacters) {
   EXPECT_EQ(SortKeyOf(fields, 7), "");
 }
 
+TEST(LabelsMerge, JapaneseHeadingLettersTakeTheHalfWidthFormOfAKana) {
+  struct Case {
+    const char* key;
+    const char* heading;
+    const char* group;
+  } cases[] = {
+      {"\x83\x4A\x83\x8F", "\xB6", "\xB6"},  // katakana ka: half-width ka
+      {"\x82\xA9\x82\xDD", "\xB6", "\xB6"},  // hiragana ka: the same letter
+      {"\x83\x4B", "\xB6", "\xB6"},          // voiced ga: the kana without its mark
+      {"\xB6\xDC", "\xB6", "\xB6"},          // already half-width
+      {"smith", "S", "S"},
+      {"\x82\x60\x82\x81", "A", "A"},        // full-width letters become ASCII
+      {"\x8E\x52\x93\x63", "\x8E\x52", " "}, // a kanji stays whole and is no group letter
+      {"(x)", "(", " "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HeadingLetterOf(c.key, true), c.heading) << c.key;
+    EXPECT_EQ(GroupLetterOf(c.key, true), c.group) << c.key;
+  }
+  // Katakana and hiragana names of one letter make one group.
+  std::vector<LabelIndexEntry> index;
+  for (const char* key : {"\x83\x4A\x83\x8F", "\x82\xA9\x82\xDD", "\x83\x4C"}) {
+    LabelIndexEntry e;
+    e.label = static_cast<int>(index.size());
+    e.key = key;
+    e.letter = GroupLetterOf(key, true);
+    index.push_back(e);
+  }
+  GroupingOptions o;
+  o.rows = 4;
+  o.columns = 2;
+  o.groupPerLetter = true;
+  o.headingLetters = true;
+  o.japanese = true;
+  const std::vector<LabelGroup> groups = BuildLabelList(index, o);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].letter, "\xB6");
+  EXPECT_EQ(groups[0].count, 2);
+  EXPECT_EQ(groups[1].letter, "\xB7");
+}
+
 std::vector<int> Labels(const std::vector<LabelIndexEntry>& index) {
   std::vector<int> out;
   for (const auto& e : index) out.push_back(e.label);

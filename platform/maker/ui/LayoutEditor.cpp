@@ -861,7 +861,7 @@ int RunLayoutEditDialog(HWND owner, HGLOBAL block, HGLOBAL cardBlock, bool addre
   Editor ed;
   ed.address = addressLayout;
   if (!LoadBlock(ed, block, cardBlock)) return 0;
-  const INT_PTR result = DialogBoxParamA(Texts(), MAKEINTRESOURCEA(RID_DIALOG(kLayoutEditorTemplate)), owner,
+  const INT_PTR result = DialogBoxParamA(Texts(), MAKEINTRESOURCEA(RID_DIALOG(3010)), owner,
                                          EditorProc, reinterpret_cast<LPARAM>(&ed));
   return result == 1 ? 1 : 0;
 }

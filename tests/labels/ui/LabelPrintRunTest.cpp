@@ -7,8 +7,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfDocumentRenderOptions>
 #include <QPdfSelection>
 #include <QTemporaryDir>
+#include <map>
 #include <cstdlib>
 #include <cstring>
 
@@ -278,22 +280,62 @@ TEST_F(LabelsPrintRun, EnvelopesPrintOneAPageWithTheAddressInTheBox) {
   SavePage(doc, 0, "envelope_dl.png");
 }
 
-// How far (mm) the frame line nearest to the point lies from it on the page rendered at
-// `dpi`; a large value when none is within half a millimetre.
-double FrameOffsetMm(const QImage& page, int dpi, double xIn, double yIn, bool verticalLine) {
-  const int half = dpi / 50;
+// A PDF page rendered at `dpi` in pieces made when first needed, so a whole page can be checked
+// at 1,200 dpi without holding it all. Qt's clipped rendering places a piece exactly only across
+// its full extent, so a row is read from a band as wide as the page and a column from a strip as
+// tall as it. The page has no background: it is put on white, so a thin line's edges count.
+class RenderedPage {
+ public:
+  RenderedPage(QPdfDocument& doc, int dpi) : doc_(doc), dpi_(dpi) {
+    const QSizeF pt = doc_.pagePointSize(0);
+    size_ = QSize(static_cast<int>(std::lround(pt.width() / 72 * dpi_)), static_cast<int>(std::lround(pt.height() / 72 * dpi_)));
+  }
+  int Dpi() const { return dpi_; }
+  // Along a row (x exact) or down a column (y exact).
+  int Lightness(int x, int y, bool alongRow) {
+    if (x < 0 || y < 0 || x >= size_.width() || y >= size_.height()) return 255;
+    if (alongRow) return Piece(band_, bandAt_, y / dpi_, QRect(0, y / dpi_ * dpi_, size_.width(), dpi_)).pixelColor(x, y % dpi_).lightness();
+    return Piece(strip_, stripAt_, x / dpi_, QRect(x / dpi_ * dpi_, 0, dpi_, size_.height())).pixelColor(x % dpi_, y).lightness();
+  }
+
+ private:
+  QImage& Piece(QImage& piece, int& at, int n, const QRect& clip) {
+    if (at == n) return piece;
+    QPdfDocumentRenderOptions options;
+    options.setScaledSize(size_);
+    options.setScaledClipRect(clip);
+    piece = QImage(clip.size(), QImage::Format_RGB32);
+    piece.fill(Qt::white);
+    QPainter paint(&piece);
+    paint.drawImage(0, 0, doc_.render(0, clip.size(), options));
+    at = n;
+    return piece;
+  }
+  QPdfDocument& doc_;
+  int dpi_;
+  QSize size_;
+  QImage band_, strip_;
+  int bandAt_ = -1, stripAt_ = -1;
+};
+
+// How far (mm) the middle (darkest pixel) of the frame line nearest to the point lies from it;
+// a large value when none is within half a millimetre.
+double FrameOffsetMm(RenderedPage& page, double xIn, double yIn, bool verticalLine) {
+  const int dpi = page.Dpi(), half = dpi / 50;
   const int cx = static_cast<int>(std::lround(xIn * dpi)), cy = static_cast<int>(std::lround(yIn * dpi));
   double best = 1e9;
+  int darkest = 200;
   for (int i = -half; i <= half; ++i) {
-    const int x = verticalLine ? cx + i : cx, y = verticalLine ? cy : cy + i;
-    if (x < 0 || y < 0 || x >= page.width() || y >= page.height()) continue;
-    const QColor c = page.pixelColor(x, y);
-    if (c.alpha() > 100 && c.lightness() < 160) best = std::min(best, std::abs(i) * 25.4 / dpi);
+    const int lightness = verticalLine ? page.Lightness(cx + i, cy, true) : page.Lightness(cx, cy + i, false);
+    if (lightness < darkest || (lightness == darkest && std::abs(i) * 25.4 / dpi < best)) {
+      darkest = lightness;
+      best = std::abs(i) * 25.4 / dpi;
+    }
   }
   return best;
 }
 
-TEST_F(LabelsPrintRun, TheTestSheetFramesEveryBlockAndLabelWithinATenthOfAMillimetre) {
+TEST_F(LabelsPrintRun, TheTestSheetFramesEveryBlockAndLabelWithinATenthOfAMillimetreAt1200Dpi) {
   LabelFormatRecord f = DefaultLabelFormat("four");
   f.sheetType = 4;
   f.sheetTop = f.sheetBottom = f.sheetLeft = f.sheetRight = 0.25;
@@ -302,30 +344,90 @@ TEST_F(LabelsPrintRun, TheTestSheetFramesEveryBlockAndLabelWithinATenthOfAMillim
   f.rowGap = f.columnGap = 0.125;
   f.rows1 = 2;
   f.columns1 = 1;
-  ASSERT_EQ(PrintTestSheet(f, false), 1);
+  // The PDF printer's resolution, a printer whose rows are twice as fine as its columns, and one
+  // without the pattern escape (the frames are then filled).
+  struct Printer {
+    int dpiX, dpiY;
+    bool escape;
+  };
+  for (const Printer& printer : {Printer{600, 600, true}, Printer{300, 600, true}, Printer{600, 600, false}}) {
+    const int dpiX = printer.dpiX, dpiY = printer.dpiY;
+    hv::TestPrinterSetup setup;
+    setup.paper = DMPAPER_LETTER;
+    setup.dpi = dpiX;
+    setup.dpiY = dpiY;
+    setup.patternEscape = printer.escape;
+    hv::TestPrinterLogRef() = hv::TestPrinterLog{};
+    setup.offset = 0;
+    setup.folder = out_.path().toStdString();
+    hv::SetTestPrinter(setup);
+    for (const QString& old : Pdfs()) QFile::remove(PdfPath(old));
+    ASSERT_EQ(PrintTestSheet(f, false), 1);
+    ASSERT_EQ(Pdfs().size(), 1);
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(PdfPath(Pdfs()[0])), QPdfDocument::Error::None);
+    if (dpiX == dpiY && printer.escape) SavePage(doc, 0, "test_sheet_type4.png");
+    EXPECT_EQ(hv::TestPrinterLogRef().patternRects > 0, printer.escape) << "the frames' rules go through the escape";
+    RenderedPage page(doc, 1200);
+    const double blockW = (8.5 - 0.5 - 0.25) / 2, blockH = (11 - 0.5 - 0.25) / 2;
+    const double labelW = (blockW - 0.5 - 0.125) / 2, labelH = (blockH - 0.5 - 2 * 0.125) / 3;
+    for (int j = 0; j < 4; ++j) {
+      const double bx = 0.25 + (j % 2) * (blockW + 0.25), by = 0.25 + (j / 2) * (blockH + 0.25);
+      EXPECT_LE(FrameOffsetMm(page, bx, by + blockH / 2, true), 0.1) << "block " << j << " " << dpiX << " " << printer.escape;
+      EXPECT_LE(FrameOffsetMm(page, bx + blockW / 2, by, false), 0.1) << "block " << j << " " << dpiX << " " << printer.escape;
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c) {
+          const double lx = bx + 0.25 + c * (labelW + 0.125), ly = by + 0.25 + r * (labelH + 0.125);
+          EXPECT_LE(FrameOffsetMm(page, lx, ly + labelH / 2, true), 0.1) << j << r << c << " " << dpiX << " " << printer.escape;
+          EXPECT_LE(FrameOffsetMm(page, lx + labelW, ly + labelH / 2, true), 0.1) << j << r << c << " " << dpiX << " " << printer.escape;
+          EXPECT_LE(FrameOffsetMm(page, lx + labelW / 2, ly, false), 0.1) << j << r << c << " " << dpiX << " " << printer.escape;
+          EXPECT_LE(FrameOffsetMm(page, lx + labelW / 2, ly + labelH, false), 0.1) << j << r << c << " " << dpiX << " " << printer.escape;
+        }
+    }
+  }
+}
+
+TEST_F(LabelsPrintRun, OnAPrinterOf300By600DpiEachNameStaysInsideItsLabel) {
+  hv::TestPrinterSetup setup;
+  setup.paper = DMPAPER_LETTER;
+  setup.dpi = 300;
+  setup.dpiY = 600;
+  setup.offset = 0;
+  setup.folder = out_.path().toStdString();
+  hv::SetTestPrinter(setup);
+  HDC info = CreateICA("test", hv::kTestPrinterName, nullptr, nullptr);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(GetDeviceCaps(info, LOGPIXELSX), 300);
+  EXPECT_EQ(GetDeviceCaps(info, LOGPIXELSY), 600);
+  EXPECT_EQ(GetDeviceCaps(info, PHYSICALWIDTH), 2550);
+  EXPECT_EQ(GetDeviceCaps(info, PHYSICALHEIGHT), 6600);
+  DeleteDC(info);
+  LabelRunSetup s;
+  s.format = Sheet(3, 10, 0.5, 0.1875, 0.125);
+  s.cardLayout = AddressLayout(2.625, 1);
+  s.collect.fieldCount = 2;
+  for (int i = 1; i <= 30; ++i) s.cardTexts.push_back("Nadia Card" + std::to_string(100 + i) + "\r\n" + std::to_string(i) + " Mill Lane\r\n");
+  const LabelRunResult r = PrintLabelsOrEnvelopes(main_, s, scratch_);
+  EXPECT_EQ(r.labels, 30);
   ASSERT_EQ(Pdfs().size(), 1);
   QPdfDocument doc;
   ASSERT_EQ(doc.load(PdfPath(Pdfs()[0])), QPdfDocument::Error::None);
-  SavePage(doc, 0, "test_sheet_type4.png");
-  // Rendered whole at 600 dpi (a whole Letter page at 1,200 dpi takes half a gigabyte).
-  constexpr int kDpi = 600;
-  const QImage page = doc.render(0, QSize(static_cast<int>(8.5 * kDpi), 11 * kDpi));
-  const auto FrameOffsetMm = [&](QPdfDocument&, double x, double y, bool v) { return ::FrameOffsetMm(page, kDpi, x, y, v); };
-  const double blockW = (8.5 - 0.5 - 0.25) / 2, blockH = (11 - 0.5 - 0.25) / 2;
-  const double labelW = (blockW - 0.5 - 0.125) / 2, labelH = (blockH - 0.5 - 2 * 0.125) / 3;
-  for (int j = 0; j < 4; ++j) {
-    const double bx = 0.25 + (j % 2) * (blockW + 0.25), by = 0.25 + (j / 2) * (blockH + 0.25);
-    EXPECT_LE(FrameOffsetMm(doc, bx, by + blockH / 2, true), 0.1) << "block " << j;
-    EXPECT_LE(FrameOffsetMm(doc, bx + blockW / 2, by, false), 0.1) << "block " << j;
-    for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 2; ++c) {
-        const double lx = bx + 0.25 + c * (labelW + 0.125), ly = by + 0.25 + r * (labelH + 0.125);
-        EXPECT_LE(FrameOffsetMm(doc, lx, ly + labelH / 2, true), 0.1) << j << r << c;
-        EXPECT_LE(FrameOffsetMm(doc, lx + labelW, ly + labelH / 2, true), 0.1) << j << r << c;
-        EXPECT_LE(FrameOffsetMm(doc, lx + labelW / 2, ly, false), 0.1) << j << r << c;
-        EXPECT_LE(FrameOffsetMm(doc, lx + labelW / 2, ly + labelH, false), 0.1) << j << r << c;
-      }
+  EXPECT_NEAR(doc.pagePointSize(0).width(), 612, 1);
+  EXPECT_NEAR(doc.pagePointSize(0).height(), 792, 1);
+  for (int k = 0; k < 30; ++k) {
+    const QRectF box = FindText(doc, 0, QString("Card%1").arg(100 + k + 1));
+    ASSERT_FALSE(box.isEmpty()) << k;
+    const double left = 0.1875 + (k % 3) * 2.75, top = 0.5 + k / 3;
+    EXPECT_GE(box.left(), left) << k;
+    EXPECT_LE(box.right(), left + 2.625) << k;
+    EXPECT_GE(box.top(), top) << k;
+    EXPECT_LE(box.bottom(), top + 1) << k;
+    // Glyphs keep their shape: a name about as wide as on an even printer (8 points, 10 letters).
+    EXPECT_GT(box.width(), 0.25) << k;
+    EXPECT_LT(box.width(), 1.2) << k;
+    EXPECT_LT(box.height(), 0.25) << k;
   }
+  SavePage(doc, 0, "labels_letter_3x10_300x600.png");
 }
 
 TEST_F(LabelsPrintRun, VerticalFontsPrintTheirTextInColumnsInTheJapaneseEdition) {

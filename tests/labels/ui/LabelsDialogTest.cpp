@@ -915,4 +915,38 @@ TEST_F(LabelsDialog, TheEnvelopeCommandStoresTheAddressLayoutUnlessTheCardFileIs
   EXPECT_EQ(ClipboardText(main_), "Moss");
 }
 
+TEST_F(LabelsDialog, ALayoutMadeInTheEditorPrintsEachCardsNameOnItsLabel) {
+  AddPeople();
+  RunDialog(107, {[&](HWND d) {
+              OnDialogs({[](HWND e) {
+                // A field list over the whole label holding the name field.
+                SendMessageA(e, WM_COMMAND, MAKEWPARAM(maker::kEditorFirstTool + kKindFieldList - 1, BN_CLICKED), 0);
+                HWND canvas = GetDlgItem(e, maker::kEditorCanvas);
+                const maker::EditorCanvasMapping m = maker::LayoutCanvasMapping(canvas);
+                SendMessageA(canvas, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(m.originX + 3, m.originY + 3));
+                SendMessageA(canvas, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(m.originX + 400, m.originY + 400));
+                SendMessageA(canvas, WM_LBUTTONUP, 0, MAKELPARAM(m.originX + 400, m.originY + 400));
+                SendDlgItemMessageA(e, maker::kEditorFieldList, CB_SETCURSEL, 0, 0);
+                SendMessageA(e, WM_COMMAND, MAKEWPARAM(maker::kEditorInsertField, BN_CLICKED), 0);
+                SetDlgItemTextA(e, maker::kEditorName, "Names");
+                SendMessageA(e, WM_COMMAND, IDOK, 0);
+              }});
+              labels_test::LastScriptedDialog() = d;
+              Press(d, kLayoutButton);
+              Press(d, kCurrentRadio + 2);  // all cards
+              Press(d, IDOK);
+            }});
+  PrintLabelsOrEnvelopes();
+  ASSERT_EQ(Pdfs().size(), 1);
+  QPdfDocument pdf;
+  ASSERT_EQ(pdf.load(out_.path() + "/" + Pdfs().front()), QPdfDocument::Error::None);
+  QString text;  // a group per letter: a sheet each
+  for (int page = 0; page < pdf.pageCount(); ++page) text += pdf.getAllText(page).text() + "\n";
+  for (const char* name : {"Adams", "Moss", "Young"}) EXPECT_TRUE(text.contains(name)) << name << " in " << text.toStdString();
+  EXPECT_FALSE(text.contains("Street")) << "only the name field was placed";
+  const CardLayouts layouts = StoredLayouts();
+  ASSERT_EQ(layouts.count, 1);
+  EXPECT_EQ(layouts.entries[0].Name(), "Names");
+}
+
 }  // namespace

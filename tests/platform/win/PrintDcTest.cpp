@@ -307,6 +307,38 @@ TEST_F(PrintDcTest, MetafilesReplayUnderTheTargetsMappingAtTwoScales) {
   EXPECT_TRUE(DeleteMetaFile(mf));
 }
 
+TEST_F(PrintDcTest, ARecordedRuleNeverGetsThinnerThanAPixelWhenPlayedSmaller) {
+  HDC meta = CreateMetaFileA(nullptr);
+  ASSERT_TRUE(meta);
+  const RECT vertical{100, 100, 101, 900}, horizontal{200, 500, 900, 502};
+  FillRect(meta, &vertical, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  FillRect(meta, &horizontal, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  HMETAFILE mf = CloseMetaFile(meta);
+  ASSERT_TRUE(mf);
+  HDC screen = GetDC(nullptr);
+  HDC played = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, 100, 100);
+  HGDIOBJ old = SelectObject(played, bmp);
+  PatBlt(played, 0, 0, 100, 100, WHITENESS);
+  SetMapMode(played, MM_ANISOTROPIC);  // a tenth of the size
+  SetWindowExtEx(played, 1000, 1000, nullptr);
+  SetViewportExtEx(played, 100, 100, nullptr);
+  EXPECT_TRUE(PlayMetaFile(played, mf));
+  const QImage img = hv::test::BitmapImage(bmp);
+  int column = 0, row = 0;
+  for (int y = 15; y < 85; ++y)
+    for (int x = 8; x <= 12; ++x) column += qGray(img.pixel(x, y)) < 128;
+  for (int x = 25; x < 85; ++x)
+    for (int y = 48; y <= 52; ++y) row += qGray(img.pixel(x, y)) < 128;
+  EXPECT_GE(column, 70) << "the one-unit rule is a pixel wide at a tenth";
+  EXPECT_GE(row, 60) << "the two-unit rule is a pixel high at a tenth";
+  SelectObject(played, old);
+  DeleteObject(bmp);
+  DeleteDC(played);
+  ReleaseDC(nullptr, screen);
+  EXPECT_TRUE(DeleteMetaFile(mf));
+}
+
 // The child of the kill test: writes three-page jobs into the folder until it is killed.
 TEST_F(PrintDcTest, ChildWritesPdfJobsUntilKilled) {
   QByteArray folder = qgetenv("HALVERN_PDF_KILL_FOLDER");
