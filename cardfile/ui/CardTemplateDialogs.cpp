@@ -36,7 +36,7 @@ void AnnounceShown(HWND dlg, int id) {
 
 std::string ItemText(HWND dlg, int id, int row, bool combo = false) {
   char text[300] = {};
-  SendDlgItemMessageA(dlg, id, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(row),
+  SendDlgItemMessageA(dlg, id, combo ? static_cast<UINT>(CB_GETLBTEXT) : static_cast<UINT>(LB_GETTEXT), static_cast<WPARAM>(row),
                       reinterpret_cast<LPARAM>(text));
   return text;
 }
