@@ -48,6 +48,7 @@
 #include "labels/ui/LabelServices.h"
 #include "platform/maker/ClockFile.h"
 #include "platform/maker/KTime.h"
+#include "platform/maker/TimeLibrary.h"
 #include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarServices.h"
 #include "calendar/CalendarStart.h"
@@ -501,7 +502,14 @@ int ReadClockList()
         }
     return 0;
 }
-std::string LocalClockName() { return LocalClock(); }
+// With no clock marked local the calendar keeps the time library's local city, or the system's
+// zone when no city of the database lies in it: the notice names what is used.
+std::string LocalClockName()
+{
+    if (!LocalClock().empty()) return LocalClock();
+    const std::string city = zn::LocalCityClock().ShownName();
+    return city.empty() ? zn::ReadSystemZone().name : city;
+}
 void FillToolTipText(LPARAM request)
 {
     const int view = CurrentViewId();

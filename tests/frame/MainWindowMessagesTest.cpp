@@ -32,12 +32,14 @@ TEST_F(FrameTest, ACommonDialogsHelpButtonShowsTheTopicsTheProgramHas)
 namespace frametest {
 namespace {
 
-TEST_F(FrameTest, WithoutAWorldClockListTheCalendarWillNameNoLocalCity)
+// Without a clock marked local the notice still names what the calendar uses: the system's zone
+// (the tests run in UTC, where the city database has no city).
+TEST_F(FrameTest, WithoutAWorldClockListTheCalendarNamesTheSystemsZone)
 {
     std::filesystem::remove(DataFolder() + "/clocks.dat");
     ASSERT_EQ(Start(), frame::StartResult::Running);
     EXPECT_TRUE(frame::Frame().localCityNotice);
-    EXPECT_EQ(frame::LocalClockName(), "");
+    EXPECT_EQ(frame::LocalClockName(), "UTC");
 }
 
 TEST_F(FrameTest, AWorldClockListWithItsLocalClockNamesTheLocalCity)

@@ -34,7 +34,7 @@ TEST_F(FrameTest, LocalCityNoticeNamesTheLocalClockAndOffersItsHelp)
         SendMessageA(box, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(frame::ShowLocalCityNotice(frame::Frame().mainWindow), IDOK);
-    EXPECT_EQ(shown, frame::LoadText(RID_STRING(50014)) + ".");  // no clock list: no clock named
+    EXPECT_EQ(shown, frame::LoadText(RID_STRING(50014)) + "UTC.");  // no clock list: the system's zone
     EXPECT_EQ(opened, std::vector<std::string>{frame::HelpTopicUrl(2510)});
     EXPECT_TRUE(openDuringHelp);
     // The first modal dialog loaded the date-picker library, which the end of the run frees.

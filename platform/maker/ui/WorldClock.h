@@ -49,6 +49,9 @@ struct ClockReading {
 
 // The readings of the view's clocks at `now` (free slots give an unused reading); the view's
 // selected slot (-1: none). For tests and the frame's boxes.
+// The local city as a clock: the time library's local city, else the first city of the system's
+// zone (unused when neither names one).
+Clock LocalCityClock();
 ClockReading ReadClock(const Clock& clock, TimeValue now);
 const ClockList& ShownClocks();
 int SelectedClock();

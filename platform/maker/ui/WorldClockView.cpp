@@ -54,26 +54,6 @@ bool AnyCity() {
   return std::any_of(AllCities().begin(), AllCities().end(), [](const CityRecord& c) { return !CityDeleted(c.data()); });
 }
 
-// The local city as the first clock: the time library's local city, else the first city of the
-// system's zone.
-Clock LocalCityClock() {
-  Clock clock;
-  BYTE record[kCityRecordSize] = {};
-  if (ZnGetLocalCity(record)) {
-    clock.city = CityName(record);
-    clock.region = CityRegion(record);
-  } else {
-    const std::string zone = ReadSystemZone().name;
-    for (const CityRecord& c : AllCities())
-      if (!CityDeleted(c.data()) && !zone.empty() && CityZoneName(c.data()) == zone) {
-        clock.city = CityName(c.data());
-        clock.region = CityRegion(c.data());
-        break;
-      }
-  }
-  clock.home = clock.Used();
-  return clock;
-}
 
 void LoadList() {
   ViewState& v = V();
@@ -306,6 +286,27 @@ int ChooseHomeCity() {
 }
 
 }  // namespace
+
+// The local city as the first clock: the time library's local city, else the first city of the
+// system's zone.
+Clock LocalCityClock() {
+  Clock clock;
+  BYTE record[kCityRecordSize] = {};
+  if (ZnGetLocalCity(record)) {
+    clock.city = CityName(record);
+    clock.region = CityRegion(record);
+  } else {
+    const std::string zone = ReadSystemZone().name;
+    for (const CityRecord& c : AllCities())
+      if (!CityDeleted(c.data()) && !zone.empty() && CityZoneName(c.data()) == zone) {
+        clock.city = CityName(c.data());
+        clock.region = CityRegion(c.data());
+        break;
+      }
+  }
+  clock.home = clock.Used();
+  return clock;
+}
 
 ClockReading ReadClock(const Clock& clock, TimeValue now) {
   ClockReading r;
