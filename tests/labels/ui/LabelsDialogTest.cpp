@@ -379,6 +379,28 @@ TEST_F(LabelsDialog, PreviewShowsThePagesOfTheRun) {
   EXPECT_EQ(pageCount, 3) << "Adams, Moss and Young each start a group of their letter";
 }
 
+TEST_F(LabelsDialog, TheEnvelopePreviewShowsAPageACard) {
+  AddPeople();
+  AddAddressLayout();
+  int pageCount = 0, kind = 0;
+  QImage preview;
+  RunDialog(108, {[&](HWND d) {
+                    Press(d, kCurrentRadio + 2);
+                    OnDialogs({[&](HWND p) {
+                      pageCount = print::JobState().pageCount;
+                      kind = print::JobState().jobKind;
+                      preview = hv::test::GrabWindow(p);
+                      SendMessageA(p, WM_COMMAND, IDCANCEL, 0);
+                    }});
+                    labels_test::LastScriptedDialog() = d;
+                    Press(d, kPreviewButton);
+                    Press(d, IDCANCEL);
+                  }});
+  hv::test::SavePng(preview, "preview_envelope.png");
+  EXPECT_EQ(kind, kEnvelopePreviewJob);
+  EXPECT_EQ(pageCount, 3) << "one envelope a card";
+}
+
 }  // namespace
 
 namespace {
