@@ -813,7 +813,13 @@ int NewEventSheet(LONG date)
 int NewDayListItemForDate(int, HWND, LONG date) { return Service("NewDayListItemForDate", date, 0); }
 void RefreshForNewEntry(int kind, LONG) { Service("RefreshForNewEntry", kind, 0); }
 
-int ShowCalendarPreferences(HWND mainWindow) { return Service("ShowCalendarPreferences", ArgOf(mainWindow), 0); }
+int ShowCalendarPreferences(HWND mainWindow)
+{
+    // A stand-in of the tests answers first; without one the calendar's dialog runs.
+    const int standIn = Service("ShowCalendarPreferences", ArgOf(mainWindow), -1);
+    if (standIn >= 0) return standIn;
+    return HasCalendar() ? ::RunCalendarPreferences(mainWindow) : 0;
+}
 
 // The browser is the desktop's: the address given, or the one at the caret, handed on as every
 // link of the program is (only addresses that are safe to open).

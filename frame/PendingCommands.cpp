@@ -8,9 +8,6 @@ namespace {
 
 bool g_lifted = false;
 
-constexpr const char* kCardBook = "the card book is not built yet";
-constexpr const char* kNotepad = "the notepad's pages are not built yet";
-constexpr const char* kWorldClock = "the world-clock library shows no clocks yet";
 constexpr const char* kCalendar = "the calendar's panes and sheets are not built yet";
 
 bool Holds(const PendingCommand& p)
@@ -34,29 +31,14 @@ const std::vector<PendingCommand>& PendingCommandTable()
         {2529, W::Always, "the calendar takes no imported entries yet"},
         {2530, W::Always, "the calendar takes no imported entries yet"},
         {2531, W::Always, "the calendar takes no imported entries yet"},
-        {2507, W::Always, "the calendar has no preferences to set yet"},
-        // Edit menus: the card book's reach no card. The calendar's Undo, Cut, Copy and Paste
-        // follow the calendar's own rules (rows, pane editors, the focused edit).
-        {211, W::Always, kCardBook},
+        // The calendar's new entries. Its Undo, Cut, Copy and Paste follow the calendar's own
+        // rules (rows, pane editors, the focused edit).
         {1020, W::Always, kCalendar},
         {1021, W::Always, kCalendar},
         {1022, W::Always, kCalendar},
         {1023, W::Always, kCalendar},
-        // The world clock's own menu and the world-time commands of the time library.
-        {6050, W::Always, kWorldClock},
-        {6052, W::Always, kWorldClock},
-        {6053, W::Always, kWorldClock},
-        {6054, W::Always, kWorldClock},
-        {6055, W::Always, kWorldClock},
-        {6056, W::Always, kWorldClock},
-        {721, W::Always, kWorldClock},
-        {743, W::Always, kWorldClock},
-        // Tools, Format and View.
-        {713, W::Always, kNotepad},
-        {4167, W::Always, "sending by mail is not built yet"},
-        {4186, W::Always, "the registered program is not looked up yet"},
+        // Tools and View.
         {701, W::Always, "the launch bar is not built yet"},
-        {703, W::Always, "the books' toolbars are not built yet"},
         {321, W::Always, "the launch bar is not built yet"},
         // The synchronisation view: its button, Alt+5 and the View menu.
         {304, W::WithoutSyncHost, "no synchronisation library is installed"},
