@@ -97,6 +97,7 @@ void BM_WriteYearOfDayPagesToPdf366(benchmark::State& state) {
     HDC dc = CreateDCA("pdf", hv::kPdfPrinterName, nullptr, nullptr);
     DOCINFOA di{sizeof(DOCINFOA), "Bench year", nullptr, nullptr, 0};
     StartDocA(dc, &di);
+    SetBkMode(dc, TRANSPARENT);  // as the writers print, and as Qt draws below: no fill behind texts
     print::JobState().drawPage = 1;
     for (const DayText& day : Year()) {
       StartPage(dc);

@@ -44,6 +44,18 @@ const ShapedLine& ShapedText(const QFont& font, const QFontMetrics& fm, const QS
   return *lines.insert(s, line);
 }
 
+int FitBound(const QFontMetrics& fm, const QString& s, int room) {
+  // Whole characters side by side, plus an average character for any kerning that widens: a
+  // line under this bound fits without being shaped for its width.
+  int bound = fm.averageCharWidth();
+  for (QChar c : s) {
+    if (c.isSurrogate() || c.unicode() >= 0x0300) return -1;  // combining marks, scripts that shape
+    bound += fm.horizontalAdvance(c);
+    if (bound > room) return -1;
+  }
+  return bound;
+}
+
 QString ToQtText(LPCSTR text, int len);
 QString ExpandTabs(Dc* d, const QString& s, int origin, int count, const INT* stops, int* width);
 }
@@ -157,9 +169,15 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rc, UINT format) {
   std::vector<Line> lines;
   std::vector<int> widths;  // each line measured once
   int widest = 0;
+  // On printers a line's width matters only to align it, fill behind it, elide it or report it;
+  // otherwise a line surely inside the box draws without being measured (shaping is the dear part).
+  const bool widthUnused = !cacheable && !(format & (DT_CENTER | DT_RIGHT | DT_CALCRECT | DT_END_ELLIPSIS |
+                                                     DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) &&
+                           d->s.bkMode != OPAQUE;
   for (auto& r : raw) {
     Line l = StripPrefix(r, format & DT_NOPREFIX);
     int measured = cacheable ? ShapedText(font, fm, l.text).width : -1;
+    if (widthUnused && l.underline < 0) measured = FitBound(fm, l.text, width);
     if ((format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) && !(measured >= 0 && measured <= width)) {
       l.text = Elide(fm, l.text, width, format, &measured);
     }

@@ -32,7 +32,7 @@ int Extent(Dc* d, const QFontMetrics& fm, const QString& s) {
 
 // Draws one run of text with the DC's alignment, colours and background mode; returns its width.
 int DrawRun(Dc* d, QPainter& p, int x, int y, const QString& s, const QRect* opaqueRect, const INT* dx,
-            const std::vector<int>* charBytes) {
+            const std::vector<int>* charBytes, bool widthNeeded = true) {
   QFont font = DcFont(d);
   QFontMetrics fm(font);
   int width = 0;
@@ -52,6 +52,8 @@ int DrawRun(Dc* d, QPainter& p, int x, int y, const QString& s, const QRect* opa
       advances.push_back(a);
       width += a;
     }
+  } else if (!widthNeeded) {
+    width = 0;  // left-aligned and transparent: the run draws without being measured
   } else {
     width = Extent(d, fm, s);
   }
@@ -175,7 +177,11 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rc, LPCSTR text
   if (rc && (options & ETO_CLIPPED)) p.setClipRect(r, Qt::IntersectClip);
   if (s.isEmpty()) return TRUE;
   std::vector<int> bytes = CharByteCounts(text, len);
-  int width = DrawRun(d, p, x, y, s, (rc && (options & ETO_OPAQUE)) ? &r : nullptr, dx, dx ? &bytes : nullptr);
+  // The width places the run and moves the current position; a left-aligned transparent run
+  // that keeps the position needs none.
+  const bool widthNeeded = updateCp || (d->s.textAlign & (TA_CENTER | TA_RIGHT)) || d->s.bkMode == OPAQUE;
+  int width = DrawRun(d, p, x, y, s, (rc && (options & ETO_OPAQUE)) ? &r : nullptr, dx, dx ? &bytes : nullptr,
+                      widthNeeded);
   if (updateCp) {
     UINT align = d->s.textAlign;
     if ((align & TA_CENTER) != TA_CENTER) d->s.current.rx() += (align & TA_RIGHT) ? -width : width;

@@ -339,6 +339,49 @@ TEST_F(PrintDcTest, ARecordedRuleNeverGetsThinnerThanAPixelWhenPlayedSmaller) {
   EXPECT_TRUE(DeleteMetaFile(mf));
 }
 
+// Printers draw a left-aligned transparent line without measuring it when it surely fits; it
+// must look as the measured (opaque, white on white) line does, inside the box or cut at its edge.
+TEST_F(PrintDcTest, UnmeasuredPrinterTextDrawsAsMeasuredTextInsideOrCutAtTheBox) {
+  HDC screen = GetDC(nullptr);
+  LOGFONTA lf{};
+  lf.lfHeight = -20;
+  HFONT font = CreateFontIndirectA(&lf);
+  auto render = [&](int bkMode, const char* text) {
+    HDC meta = CreateMetaFileA(nullptr);
+    SelectObject(meta, font);
+    SetBkMode(meta, bkMode);
+    RECT box{10, 10, 150, 40};
+    DrawTextA(meta, text, -1, &box, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    HMETAFILE mf = CloseMetaFile(meta);
+    HDC played = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 300, 50);
+    HGDIOBJ old = SelectObject(played, bmp);
+    PatBlt(played, 0, 0, 300, 50, WHITENESS);
+    PlayMetaFile(played, mf);
+    QImage img = hv::test::BitmapImage(bmp);
+    SelectObject(played, old);
+    DeleteObject(bmp);
+    DeleteDC(played);
+    DeleteMetaFile(mf);
+    return img;
+  };
+  for (const char* text : {"Short", "A line far too long to stay inside its narrow box"}) {
+    const QImage unmeasured = render(TRANSPARENT, text), measured = render(OPAQUE, text);
+    EXPECT_EQ(unmeasured, measured) << text;
+    int inked = 0, outside = 0;
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 300; ++x) {
+        if (qGray(unmeasured.pixel(x, y)) >= 128) continue;
+        ++inked;
+        if (x >= 150 || x < 10) ++outside;
+      }
+    EXPECT_GT(inked, 20) << text;
+    EXPECT_EQ(outside, 0) << text;
+  }
+  DeleteObject(font);
+  ReleaseDC(nullptr, screen);
+}
+
 // The child of the kill test: writes three-page jobs into the folder until it is killed.
 TEST_F(PrintDcTest, ChildWritesPdfJobsUntilKilled) {
   QByteArray folder = qgetenv("HALVERN_PDF_KILL_FOLDER");
