@@ -400,18 +400,23 @@ void PaintPaneHeader(HDC dc, UINT titleId, HWND pane) {
   GetClientRect(pane, &rc);
   const int band = CalendarRowHeight() + 5;
   RECT r{rc.left, rc.top, rc.right, rc.top + band};
-  HBRUSH brush = CreateSolidBrush(RGB(140, 189, 214));
+  // Made once (the font again when the row height changes), not on every paint.
+  static HBRUSH brush = CreateSolidBrush(RGB(140, 189, 214));
+  static HFONT font = nullptr;
+  static int fontRowHeight = 0;
+  if (!font || fontRowHeight != CalendarRowHeight()) {
+    if (font) DeleteObject(font);
+    fontRowHeight = CalendarRowHeight();
+    font = CreateFontA(-(fontRowHeight - 5), 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Sans Serif");
+  }
   FillRect(dc, &r, brush);
-  DeleteObject(brush);
   const std::string title = cal::CalendarText(titleId);
   const COLORREF oldColour = SetTextColor(dc, RGB(255, 255, 255));
   const int oldMode = SetBkMode(dc, TRANSPARENT);
-  HFONT font = CreateFontA(-(CalendarRowHeight() - 5), 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Sans Serif");
   HGDIOBJ oldFont = SelectObject(dc, font);
   RECT text{r.left + 4, r.top, r.right - GetSystemMetrics(SM_CXVSCROLL) - 4 * CalendarRowHeight(), r.bottom};
   DrawTextA(dc, title.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   SelectObject(dc, oldFont);
-  DeleteObject(font);
   SetBkMode(dc, oldMode);
   SetTextColor(dc, oldColour);
 }

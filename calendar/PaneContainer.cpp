@@ -608,7 +608,7 @@ int DropCardTextOnPane(HWND pane, int x, int y, const std::string& text) {
   if (row != LOWORD(PaneGetValue(pane, kSelCurrent))) {
     SendMessageA(pane, CalMsgCommitRow, LOWORD(PaneGetValue(pane, kSelCurrent)), 0);
     SetWindowTextA(editor, "");
-    PaneSetValue(pane, row, kSelCurrent);
+    PanePlaceEditor(pane, MAKELONG(row, 2));  // the text column of the row
     SendMessageA(pane, CalMsgEditRow, static_cast<WPARAM>(row), 0);
   }
   SendMessageA(editor, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));

@@ -61,4 +61,19 @@ int WriteToDoYear(const std::string& basePath, int yearKey, const ToDoYearLists&
   return 1;
 }
 
+int WriteChangedToDoLists(const std::string& basePath, int yearKey, const ToDoYearLists& lists, ToDoYearLists& stored) {
+  for (int k = 0; k < kToDoLists; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    if (lists[i] == stored[i]) continue;
+    const int r = store::WriteDayRecord(basePath, store::ToDoKey(yearKey, k), lists[i], true, store::kToDoKind);
+    if (r != 1) return r;
+    stored[i] = lists[i];
+  }
+  return 1;
+}
+
+int ToDoListPairOf(int first) { return std::clamp(first / 96, 0, kToDoLists - 2); }
+
+bool ToDoRowsInPair(int pair, int first, int visible) { return pair * 96 <= first && first + visible <= (pair + 2) * 96; }
+
 }  // namespace panes

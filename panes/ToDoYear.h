@@ -31,5 +31,13 @@ int ReadToDoYear(const std::string& basePath, int yearKey, ToDoYearLists& lists)
 int SortToDoYear(ToDoYearLists& lists, const ItemSortSettings& settings, TimeValue now);
 // Writes the lists of that year through the journal: 1, or the first failing write's answer.
 int WriteToDoYear(const std::string& basePath, int yearKey, const ToDoYearLists& lists);
+// Writes only the lists that differ from `stored` (what the store held when they were read or
+// last written), which then follows each list written: 1, or the first failing write's answer.
+// Lists the user never touched are left as the store has them.
+int WriteChangedToDoLists(const std::string& basePath, int yearKey, const ToDoYearLists& lists, ToDoYearLists& stored);
+// The pair of lists that holds the first of `visible` rows from `first` (0-3), and whether rows
+// `first` to `first` + `visible` lie in the pair from `pair`.
+int ToDoListPairOf(int first);
+bool ToDoRowsInPair(int pair, int first, int visible);
 
 }  // namespace panes

@@ -2,6 +2,7 @@
 // written through the journal, on a store in a temporary folder.
 #include <benchmark/benchmark.h>
 
+#include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarState.h"
 #include "calendar/ListPaneState.h"
 #include "panes/ToDoYear.h"
@@ -78,25 +79,61 @@ void BM_LoadToDoYear480(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadToDoYear480)->Unit(benchmark::kMillisecond);
 
+// The pane as the day view shows it: a window of 20 rows over the year's 480. Each run reads the
+// lists and paints the pane, which draws only the rows in view.
+struct BenchPane {
+  explicit BenchPane(int visibleRows) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    hv::test::Init();
+    ResetCalendarState();
+    CreateCalendarGdiObjects(nullptr);
+    height = CalendarRowHeight() + 5 + visibleRows * CalendarRowHeight();
+    parent = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 420, height, nullptr, nullptr,
+                             nullptr, nullptr);
+    Cal().window = parent;  // laid out as in the day view, under its title band
+    pane = CreateToDoPane(parent, nullptr);
+    MoveWindow(pane, 0, 0, 420, height, TRUE);
+    hv::test::PumpUntilIdle();
+  }
+  ~BenchPane() {
+    Cal().window = nullptr;
+    DestroyWindow(pane);
+    DestroyWindow(parent);
+  }
+  int height = 0;
+  HWND parent = nullptr, pane = nullptr;
+};
+
 void BM_LoadAndPaintToDoRows480(benchmark::State& state) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   BenchCalendar cal;
-  hv::test::Init();
-  ResetCalendarState();
-  // A pane tall enough to show all 480 rows at once.
-  const int height = 482 * CalendarRowHeight();
-  HWND parent = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 420, height, nullptr, nullptr,
-                                nullptr, nullptr);
-  HWND pane = CreateToDoPane(parent, nullptr);
-  MoveWindow(pane, 0, 0, 420, height, TRUE);
-  hv::test::PumpUntilIdle();
+  BenchPane bench(20);
   for (auto _ : state) {
     panes::ReadToDoYear(cal.base, kYear, ToDoPaneLists());
-    RedrawWindow(pane, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RedrawWindow(bench.pane, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   }
-  DestroyWindow(pane);
-  DestroyWindow(parent);
 }
 BENCHMARK(BM_LoadAndPaintToDoRows480)->Unit(benchmark::kMillisecond);
+
+// Scrolling a line through the year: the rows move and the pane paints again.
+void BM_ScrollToDoPaneLine480(benchmark::State& state) {
+  BenchCalendar cal;
+  BenchPane bench(20);
+  int first = 0;
+  for (auto _ : state) {
+    first = (first + 1) % 400;
+    PaneScrollTo(bench.pane, first);
+    UpdateWindow(bench.pane);
+  }
+}
+BENCHMARK(BM_ScrollToDoPaneLine480)->Unit(benchmark::kMillisecond);
+
+// The worst case for the painting alone: a pane tall enough to show all 480 rows at once.
+void BM_PaintToDoPaneAllRowsShown480(benchmark::State& state) {
+  BenchCalendar cal;
+  BenchPane bench(480);
+  panes::ReadToDoYear(cal.base, kYear, ToDoPaneLists());
+  for (auto _ : state) RedrawWindow(bench.pane, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+BENCHMARK(BM_PaintToDoPaneAllRowsShown480)->Unit(benchmark::kMillisecond);
 
 }  // namespace

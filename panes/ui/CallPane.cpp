@@ -1,4 +1,5 @@
 #include "panes/ui/CallPane.h"
+#include "panes/ui/CardDrops.h"
 
 #include "frame/PaneNeighbours.h"
 #include "calendar/CalendarDrawing.h"
@@ -400,6 +401,18 @@ void LoadDefaultCallFlags() {
   g_calls.defaultFlags = flags == 0 ? ::kTextSafeUnset : flags;
 }
 
+// A card dropped on a row: the call there takes the default flags when it has none.
+int DropCardOnCalls(HWND pane, LPARAM point) {
+  const int row = DropCardTextAt(pane, GetParent(pane), point, CardDropText());
+  if (row < 0) return 0;
+  if (g_calls.current.words[5] == 0 || g_calls.current.words[5] == ::kTextSafeUnset)
+    g_calls.current.words[5] = g_calls.defaultFlags;
+  if (HWND editor = EditorOf(pane)) SendMessageA(editor, WM_SETFONT, reinterpret_cast<WPARAM>(CalendarRowFont(false)), TRUE);
+  InvalidatePaneRows(pane, row, row + 1);
+  SetFocus(pane);
+  return 0;
+}
+
 LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   if (id == kCallEditorId) {
@@ -410,6 +423,7 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdSavePaneDay: return SavePaneDay(pane, g_calls.day, lParam, store::kCallsKind);
     case kCmdDropChanges: return RevertPaneStore(pane, store::kCallsKind);
     case kCmdQueryModified: return PaneIsModified(pane);
+    case kCmdDropCardText: return DropCardOnCalls(pane, lParam);
     case kCmdDeleteRows:
       DeleteDayPaneSelection(RowsOf(pane));
       frame::RecordPaneUndo(2108);

@@ -1,4 +1,5 @@
 #include "panes/ui/DayListPane.h"
+#include "panes/ui/CardDrops.h"
 
 #include "frame/PaneNeighbours.h"
 #include "calendar/CalendarDrawing.h"
@@ -187,6 +188,7 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdSavePaneDay: return SavePaneDay(pane, g_list.day, lParam, store::kDayListKind);
     case kCmdDropChanges: return RevertPaneStore(pane, store::kDayListKind);
     case kCmdQueryModified: return PaneIsModified(pane);
+    case kCmdDropCardText: return DropCardOnItemPane(pane, g_list, GetParent(pane), lParam, CardDropText()), 0;
     case kCmdCarryForward:
       return CarryOpenEntriesIntoToday(pane, store::kDayListKind, 0x1000, static_cast<TimeValue>(lParam),
                                        [pane](TimeValue d) { return ReloadOrdered(pane, d); });

@@ -112,9 +112,9 @@ void PaintItemPane(HWND pane, ItemPaneRows& rows) {
   HDC dc = BeginPaint(pane, &ps);
   FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_WINDOW));
   FillPaneBottomBand(dc, pane);
-  PaintPaneHeader(dc, cal::PaneTitleId(rows.StoreKind()), pane);
   ListPaneState s{};
   ReadPaneState(pane, s);
+  if (s.rowsTop == 0 || ps.rcPaint.top < s.rowsTop) PaintPaneHeader(dc, cal::PaneTitleId(rows.StoreKind()), pane);
   const cal::PaneGrid grid = PaneGridOf(pane);
   if (grid.columns.size() >= 4) {
     const TimeValue now = cal::CalendarNow();

@@ -1,4 +1,5 @@
 #include "panes/ui/ToDoPane.h"
+#include "panes/ui/CardDrops.h"
 
 #include "frame/PaneNeighbours.h"
 #include "panes/ToDoYear.h"
@@ -48,8 +49,14 @@ int ReloadEditorRow(HWND pane);
 
 struct ToDoModule : ItemPaneRows {
   HWND pane = nullptr;
+  // The whole year stays in memory (a few dozen kilobytes), so no row is ever shown or changed
+  // through a list that does not hold it. `stored` is what the store held when the lists were
+  // read or last written: a save writes only the lists that differ from it.
   panes::ToDoYearLists lists;
+  panes::ToDoYearLists stored;
   int loadedYear = -1;  // the year the lists were read for: they are written under it only
+  // The pair of lists the view lies in: leaving it saves the edits and reads the lists again.
+  int pair = 0;
   panes::ItemSortSettings sort;
   store::DayBlocks& BlocksOfRow(int row) override {
     return lists[static_cast<std::size_t>(panes::ToDoRowPlaceOf(row).list)];
@@ -82,7 +89,7 @@ int ReloadEditorRow(HWND pane) {
 
 int WriteLoadedDay(HWND pane) {
   if (!PaneIsModified(pane) || g_todo.loadedYear < 0) return 1;
-  const int r = panes::WriteToDoYear(CalendarPath(), g_todo.loadedYear, g_todo.lists);
+  const int r = panes::WriteChangedToDoLists(CalendarPath(), g_todo.loadedYear, g_todo.lists, g_todo.stored);
   if (r == 1) {
     SetModified(pane, false);
     SetPlannerOption(2, 1);
@@ -100,12 +107,22 @@ int ReadShownDay(HWND pane, TimeValue date) {
     return 0;
   }
   g_todo.loadedYear = year;
+  g_todo.stored = g_todo.lists;
   return 1;
 }
 
-// Lists that could not be written stay loaded with their changes, and the answer is 0.
-int SaveAndReload(HWND pane) {
+// 1426. From the scroll bar (first visible row << 16 | visible rows): nothing while the rows lie
+// in the pair of lists of the view, else the edits are saved and the lists read again. From
+// anyone else: always saved and read again. Lists that could not be written stay loaded with
+// their changes, and the answer is 0.
+int SaveAndReload(HWND pane, WPARAM sender, LPARAM rows) {
+  int first = static_cast<int>(PaneGetValue(pane, kSelFirstVisible));
+  if (sender == kToDoScrollBarId) {
+    first = HIWORD(rows);
+    if (panes::ToDoRowsInPair(g_todo.pair, first, LOWORD(rows))) return 0;
+  }
   if (!SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0) || !WriteLoadedDay(pane)) return 0;
+  g_todo.pair = panes::ToDoListPairOf(first);
   if (!ReadShownDay(pane, Cal().currentDate)) return 0;
   SendMessageA(pane, CalMsgEditRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
   InvalidateRect(pane, nullptr, FALSE);
@@ -120,7 +137,7 @@ int GoToToDoRow(HWND pane, TimeValue position) {
   const int year = f->tm_year, list = std::clamp(f->tm_mon, 0, panes::kToDoLists - 1);
   const int slot = std::clamp(f->tm_hour * 4 + f->tm_min / 15, 0, 95);
   SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
-  if (year != g_todo.loadedYear) {
+  if (year != g_todo.loadedYear || std::min(list, panes::kToDoLists - 2) != g_todo.pair) {
     if (!WriteLoadedDay(pane)) return 0;
     const int r = panes::ReadToDoYear(CalendarPath(), year, g_todo.lists);
     if (r < 0) {
@@ -128,6 +145,8 @@ int GoToToDoRow(HWND pane, TimeValue position) {
       return 0;
     }
     g_todo.loadedYear = year;
+    g_todo.stored = g_todo.lists;
+    g_todo.pair = std::min(list, panes::kToDoLists - 2);
   }
   const int row = list * 96 + slot;
   ListPaneState s{};
@@ -272,6 +291,12 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdSavePaneDay: return SaveToDoLists(pane, lParam);
     case kCmdDropChanges: return RevertPaneStore(pane, store::kToDoKind);
     case kCmdQueryModified: return PaneIsModified(pane);
+    case kCmdDropCardText: {
+      // The point comes in the calendar window's coordinates when the pane sits in one of its
+      // own children, else in the parent's.
+      HWND parent = GetParent(pane), from = GetParent(parent) == Cal().window ? Cal().window : parent;
+      return DropCardOnItemPane(pane, g_todo, from, lParam, CardDropText()), 0;
+    }
     case kCmdOpenCalendar: return ReloadToDoForCalendar(pane, reinterpret_cast<const char*>(lParam));
     case kCmdCarryForward: return MoveDueToDos(pane, static_cast<TimeValue>(lParam)), 0;
     case kCmdCarryToDosIntoYear: return CarryToDos(pane, static_cast<TimeValue>(lParam)), 0;
@@ -332,7 +357,15 @@ LRESULT CALLBACK MastWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lPar
       return ItemPaneKeyDown(pane, g_todo, wParam, lParam);
     case WM_UNDO: return UndoToDoRows(RowsOf(pane), static_cast<DWORD>(wParam));
     case WM_COMMAND: return OnCommand(pane, wParam, lParam);
-    case CalMsgSaveReload: return SaveAndReload(pane);
+    case CalMsgSaveReload: return SaveAndReload(pane, wParam, lParam);
+    case WM_VSCROLL: {
+      // The scroll bar moves the view without the keyboard's check of the pair of lists.
+      ScrollListPane(pane, wParam);
+      ListPaneState s{};
+      if (ReadPaneState(pane, s))
+        SendMessageA(pane, CalMsgSaveReload, kToDoScrollBarId, MAKELONG(s.visibleRows, s.firstVisible));
+      return 0;
+    }
     case CalMsgGoToDay: return GoToToDoRow(pane, static_cast<TimeValue>(lParam));
     default: break;
   }

@@ -27,6 +27,36 @@ TEST(PanesToDoYear, RoomBelowARowIsCutAtTheYearsEnd) {
   EXPECT_EQ(ToDoRowsRoom(480, 1), 0);
 }
 
+TEST(PanesToDoYear, TheViewLiesInAPairOfListsUntilItsRowsLeaveIt) {
+  const struct {
+    int pair, first, visible;
+    bool inside;
+    int pairOfFirst;
+  } cases[] = {{0, 100, 20, true, 1}, {0, 172, 20, true, 1}, {0, 173, 20, false, 1}, {0, 190, 20, false, 1},
+               {1, 90, 20, false, 0}, {1, 96, 20, true, 1},   {3, 400, 20, true, 3},   {0, 400, 20, false, 3},
+               {3, 460, 20, true, 3}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToDoRowsInPair(c.pair, c.first, c.visible), c.inside) << c.pair << " " << c.first;
+    EXPECT_EQ(ToDoListPairOf(c.first), c.pairOfFirst) << c.first;
+  }
+}
+
+TEST(PanesToDoYear, OnlyTheListsThatChangedAreWritten) {
+  planner_test::TempCalendar cal;
+  const int year = 104;
+  ToDoYearLists lists;
+  for (auto& list : lists) list = EmptyDay(store::kToDoKind);
+  ToDoYearLists stored = lists;
+  PutItem(lists[1], 5, Item("changed", Noon(2004, 3, 3)));
+  ASSERT_EQ(WriteChangedToDoLists(cal.base(), year, lists, stored), 1);
+  for (int k = 0; k < kToDoLists; ++k) {
+    std::int32_t length = 0;
+    store::GetPendingDayEntry(cal.base(), store::ToDoKey(year, k), length, store::kToDoKind);
+    EXPECT_EQ(length > 0, k == 1) << "list " << k;
+  }
+  EXPECT_EQ(stored[1], lists[1]) << "what the store now holds";
+}
+
 TEST(PanesToDoYear, DatedToDosOfFiveListsSortIntoTheFirstRowsWithAJournalRecordPerList) {
   planner_test::TempCalendar cal;
   const int year = 104;

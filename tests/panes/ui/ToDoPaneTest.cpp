@@ -99,6 +99,50 @@ TEST_F(ToDoPaneWindow, GoingToMonthTwoAtTenFortyFiveShowsRow235AtVisibleRowTen) 
   EXPECT_EQ(CurrentPaneSelection().pane, ToDo());
 }
 
+// The pane holds the whole year, so scrolling never shows a row through the wrong list; what a
+// user sees of the pairs of lists is the saving: leaving the pair the view lies in saves the
+// edits (and reads the lists again), scrolling inside it writes nothing.
+TEST_F(ToDoPaneWindow, ScrollingFromRow90To190SavesTheEditsAndReadsTheListsAgain) {
+  WriteList(2010, 2, 0, "In list two");
+  ASSERT_TRUE(MakeCalendar());
+  ShowWindow(ToDo(), SW_SHOW);
+  const int rowsTop = static_cast<int>(PaneGetValue(ToDo(), kSelRowsTop));
+  MoveWindow(ToDo(), 0, 0, 420, rowsTop + 20 * CalendarRowHeight(), TRUE);
+  hv::test::PumpUntilIdle();
+  SetPlannerOption(2, 0);
+  SendMessageA(ToDo(), WM_VSCROLL, MAKELONG(SB_THUMBPOSITION, 90), 0);
+  ASSERT_EQ(PaneGetValue(ToDo(), kSelFirstVisible), 90);
+  PanePlaceEditor(ToDo(), MAKELONG(0, 2));
+  SendMessageA(ToDo(), CalMsgEditRow, 0, 0);
+  hv::test::TypeText(reinterpret_cast<HWND>(PaneGetValue(ToDo(), kSelEditor)), "Typed at ninety");
+  hv::test::PumpUntilIdle();
+  // Rows 100-119 lie in lists 0 and 1: nothing is written.
+  EXPECT_EQ(SendMessageA(ToDo(), CalMsgSaveReload, kToDoScrollBarId, MAKELONG(20, 100)), 0);
+  EXPECT_EQ(Text(2010, 0, 90), "");
+  // Meanwhile the store's list 2 changed (the pane never touched that list).
+  store::DayBlocks two;
+  store::ReadDayRecord(base_, store::ToDoKey(110, 2), two, store::kToDoKind, true, true);
+  store::CalItem item;
+  store::InitCalItem(item);
+  item.text1 = "Written meanwhile";
+  ASSERT_EQ(store::PutCalItem(item, 1, two, kAll, true), 1);
+  ASSERT_EQ(store::WriteDayRecord(base_, store::ToDoKey(110, 2), two, true, store::kToDoKind), 1);
+
+  SendMessageA(ToDo(), WM_VSCROLL, MAKELONG(SB_THUMBPOSITION, 190), 0);
+  EXPECT_EQ(PaneGetValue(ToDo(), kSelFirstVisible), 190);
+  EXPECT_EQ(Text(2010, 0, 90), "Typed at ninety") << "saved on leaving lists 0 and 1";
+  EXPECT_EQ(SendMessageA(ToDo(), WM_COMMAND, kCmdQueryModified, 0), 0);
+  EXPECT_NE(TestPlannerOption(2), 0u) << "the calendar is marked changed";
+  store::GetCalItem(item, 0, ToDoPaneLists()[2], kAll);
+  EXPECT_EQ(item.text1, "In list two");  // row 192
+  store::GetCalItem(item, 1, ToDoPaneLists()[2], kAll);
+  EXPECT_EQ(item.text1, "Written meanwhile") << "list 2 read again, and the save left it as the store had it";
+  EXPECT_EQ(Text(2010, 2, 1), "Written meanwhile");
+  // Rows 400-419 go past the last pair, lists 3 and 4; the key path sends the same check.
+  EXPECT_EQ(SendMessageA(ToDo(), CalMsgSaveReload, kToDoScrollBarId, MAKELONG(20, 400)), 1);
+  EXPECT_EQ(SendMessageA(ToDo(), CalMsgSaveReload, kToDoScrollBarId, MAKELONG(20, 300)), 0);
+}
+
 TEST_F(ToDoPaneWindow, ChoosingAColumnWithSortByColumnSortsTheWholeYearThroughTheJournal) {
   // Three dated to-dos in list 0, two in list 4: sorted by the first date into rows 0-4.
   auto dated = [&](int list, int slot, const std::string& text, int day) {
