@@ -128,6 +128,8 @@ print::NotePrintRequest PrintRequestOf(const notes::NotePrintChoice& c) {
   r.scope = c.scope;
   r.newPagePerNote = c.newPagePerNote;
   r.pageNumbers = c.pageNumbers;
+  if (c.margins)
+    for (std::size_t i = 0; i < 4; ++i) r.margins[i] = static_cast<std::uint16_t>(std::clamp((*c.margins)[i], 0, 65535));
   return r;
 }
 

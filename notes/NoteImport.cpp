@@ -10,6 +10,8 @@
 
 #include <QTextDocument>
 
+#include <map>
+
 namespace notes {
 
 namespace {
@@ -88,6 +90,7 @@ ImportReport ImportTextFiles(NotesBook& book, const std::vector<std::string>& fi
   const NoteFolderEntry folder = set.folders[static_cast<std::size_t>(folderIndex)];
   std::int32_t created = now;
   std::uint64_t lastIdentity = 0;
+  std::map<std::uint64_t, std::string> newSubjects;  // the imported notes' subjects: their paths
   for (const std::string& file : files) {
     const std::string path = sys::IsAbsolutePath(file) ? file : sys::JoinPath(sys::CurrentFolder(), file);
     std::string bytes;
@@ -117,7 +120,8 @@ ImportReport ImportTextFiles(NotesBook& book, const std::vector<std::string>& fi
     }
     NoteIndexEntry written = set.entries.back();
     set.entries.pop_back();
-    InsertNoteEntry(set.entries, written, folder.flags, subjectOf, path);
+    AppendToFolderRun(set.entries, written);
+    newSubjects[written.identity] = path;
     lastIdentity = written.identity;
     ++created;
     ++report.added;
@@ -126,6 +130,10 @@ ImportReport ImportTextFiles(NotesBook& book, const std::vector<std::string>& fi
   RecountFolders(set);
   book.currentFolder = folderIndex;
   RecountNotes(book);
+  SortFolderNotes(book, folder.flags, [&](const NoteIndexEntry& e) {
+    auto it = newSubjects.find(e.identity);
+    return it != newSubjects.end() ? it->second : subjectOf(e);
+  });
   book.currentNote = book.rangeStart;
   for (int i = book.rangeStart; i < book.rangeEnd; ++i)
     if (set.entries[static_cast<std::size_t>(i)].identity == lastIdentity) book.currentNote = i;

@@ -219,6 +219,36 @@ int RunNoteDeletion(NotesBook& book, DeletionScope scope, const std::vector<int>
   return DeleteNotes(book, positions);
 }
 
+void SortFolderNotes(NotesBook& book, std::uint8_t folderFlags, const SubjectOf& subjectOf) {
+  auto& entries = book.set.entries;
+  if (book.rangeEnd - book.rangeStart < 2) return;
+  const bool bySubject = (folderFlags & kFolderBySubject) != 0;
+  struct Key {
+    std::string subject;
+    NoteIndexEntry entry;
+  };
+  std::vector<Key> keys;
+  keys.reserve(static_cast<std::size_t>(book.rangeEnd - book.rangeStart));
+  for (int i = book.rangeStart; i < book.rangeEnd; ++i) {
+    const NoteIndexEntry& e = entries[static_cast<std::size_t>(i)];
+    keys.push_back({bySubject ? SubjectFor(e, subjectOf) : std::string(), e});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    const int c = bySubject ? CompareSubjects(a.subject, b.subject)
+                            : (a.entry.created < b.entry.created ? -1 : a.entry.created > b.entry.created ? 1 : 0);
+    return (folderFlags & kFolderAscending) ? c < 0 : c > 0;
+  });
+  for (std::size_t k = 0; k < keys.size(); ++k) entries[static_cast<std::size_t>(book.rangeStart) + k] = keys[k].entry;
+}
+
+int AppendToFolderRun(std::vector<NoteIndexEntry>& entries, const NoteIndexEntry& entry) {
+  std::size_t at = 0;
+  while (at < entries.size() && entries[at].folderId != entry.folderId) ++at;
+  while (at < entries.size() && entries[at].folderId == entry.folderId) ++at;
+  entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), entry);
+  return static_cast<int>(at);
+}
+
 bool SortNotes(NotesBook& book, int flags, const SubjectOf& subjectOf) {
   auto& set = book.set;
   if (set.readOnly) return false;
@@ -236,21 +266,7 @@ bool SortNotes(NotesBook& book, int flags, const SubjectOf& subjectOf) {
     book.currentFolder = f;
     RecountNotes(book);
     if (book.rangeEnd - book.rangeStart < 2) continue;
-    struct Key {
-      std::string subject;
-      NoteIndexEntry entry;
-    };
-    std::vector<Key> keys;
-    for (int i = book.rangeStart; i < book.rangeEnd; ++i) {
-      const NoteIndexEntry& e = set.entries[static_cast<std::size_t>(i)];
-      keys.push_back({(order & kSortBySubject) ? SubjectFor(e, subjectOf) : std::string(), e});
-    }
-    std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-      int c = (order & kSortBySubject) ? CompareSubjects(a.subject, b.subject)
-                                       : (a.entry.created < b.entry.created ? -1 : a.entry.created > b.entry.created ? 1 : 0);
-      return (order & kSortAscending) ? c < 0 : c > 0;
-    });
-    for (std::size_t k = 0; k < keys.size(); ++k) set.entries[static_cast<std::size_t>(book.rangeStart) + k] = keys[k].entry;
+    SortFolderNotes(book, order, subjectOf);
     auto& folderFlags = set.folders[static_cast<std::size_t>(f)].flags;
     folderFlags = static_cast<std::uint8_t>((folderFlags & ~(kFolderBySubject | kFolderAscending)) | order);
     sorted = true;

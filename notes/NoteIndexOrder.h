@@ -40,6 +40,14 @@ bool NoteGoesBefore(const NoteIndexEntry& existing, const std::string& existingS
 int InsertNoteEntry(std::vector<NoteIndexEntry>& entries, const NoteIndexEntry& entry, std::uint8_t folderFlags,
                     const SubjectOf& subjectOf, const std::string& subject);
 
+// Puts `entry` at the end of its folder's run (a folder without notes: at the end of the index);
+// returns its position. `SortFolderNotes` then gives the run its order.
+int AppendToFolderRun(std::vector<NoteIndexEntry>& entries, const NoteIndexEntry& entry);
+
+// Orders the current folder's run (rangeStart..rangeEnd) by `folderFlags` (subject or creation
+// time, ascending or descending); notes that compare equal keep their places.
+void SortFolderNotes(NotesBook& book, std::uint8_t folderFlags, const SubjectOf& subjectOf);
+
 // Range of the current folder's run.
 void RecountNotes(NotesBook& book);
 

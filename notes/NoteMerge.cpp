@@ -50,12 +50,41 @@ int NewFolderId(const std::vector<NoteFolderEntry>& folders) {
   return ids.back() + 1;
 }
 
+bool ShiftFoldersDown(std::vector<NoteFolderEntry>& entries, int from, int n, int k) {
+  if (from < 0 || n < 0 || k < 0 || from - k < 0 || from + n > static_cast<int>(entries.size())) return false;
+  for (int i = 0; i < n; ++i)
+    entries[static_cast<std::size_t>(from - k + i)] = entries[static_cast<std::size_t>(from + i)];
+  return true;
+}
+
+bool ShiftFoldersUp(std::vector<NoteFolderEntry>& entries, int from, int n, int k) {
+  if (from < 0 || n < 0 || k < 0 || from + n + k > static_cast<int>(entries.size())) return false;
+  for (int i = n - 1; i >= 0; --i)
+    entries[static_cast<std::size_t>(from + k + i)] = entries[static_cast<std::size_t>(from + i)];
+  return true;
+}
+
 std::uint32_t InsertFolderById(std::vector<NoteFolderEntry>& entries, NoteFolderEntry entry) {
   entry.id = static_cast<std::int16_t>(NewFolderId(entries));
-  std::size_t at = 0;
-  while (at < entries.size() && entries[at].id < entry.id) ++at;
-  entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), entry);
+  int at = 0;
+  const int count = static_cast<int>(entries.size());
+  while (at < count && entries[static_cast<std::size_t>(at)].id < entry.id) ++at;
+  entries.emplace_back();
+  ShiftFoldersUp(entries, at, count - at, 1);
+  entries[static_cast<std::size_t>(at)] = entry;
   return static_cast<std::uint32_t>(at) << 16 | static_cast<std::uint16_t>(entry.id);
+}
+
+int DropDeletedFolders(std::vector<NoteFolderEntry>& entries) {
+  int count = static_cast<int>(entries.size()), dropped = 0;
+  for (int i = count - 1; i >= 0; --i) {
+    if (!(entries[static_cast<std::size_t>(i)].flags & kFolderDeleted)) continue;
+    ShiftFoldersDown(entries, i + 1, count - i - 1, 1);
+    --count;
+    ++dropped;
+  }
+  entries.resize(static_cast<std::size_t>(count));
+  return dropped;
 }
 
 MergeNotesResult MergeNotesFile(NotesBook& book, const std::string& otherName, std::int32_t now,
@@ -112,9 +141,8 @@ MergeNotesResult MergeNotesFile(NotesBook& book, const std::string& otherName, s
   const int currentId = set.folders.empty() ? 0 : set.folders[static_cast<std::size_t>(std::max(book.currentFolder, 0))].id;
   // Folders first: the working folder list names every new folder before any of its notes is
   // written, so that recovery after a crash keeps the notes already copied.
-  std::vector<NoteFolderEntry> folders;
-  for (const NoteFolderEntry& f : set.folders)
-    if (!(f.flags & kFolderDeleted)) folders.push_back(f);
+  std::vector<NoteFolderEntry> folders = set.folders;
+  DropDeletedFolders(folders);
   std::map<int, int> targetOf;  // other folder id -> open folder id
   for (const NoteFolderEntry& f : other.folders) {
     if (f.flags & kFolderDeleted) continue;
@@ -148,6 +176,7 @@ MergeNotesResult MergeNotesFile(NotesBook& book, const std::string& otherName, s
     auto it = newSubjects.find(e.identity);
     return it != newSubjects.end() ? it->second : subjectOf(e);
   };
+  std::set<int> touched;  // ids of the folders that took notes
   for (CopiedNote& c : copies) {
     auto target = targetOf.find(c.entry.folderId);
     if (target == targetOf.end()) continue;  // a folder marked deleted in the other set
@@ -165,12 +194,22 @@ MergeNotesResult MergeNotesFile(NotesBook& book, const std::string& otherName, s
     NoteIndexEntry written = set.entries.back();
     set.entries.pop_back();
     written.modified = c.entry.modified;
-    const int fi = FindFolderById(set, written.folderId);
-    const std::uint8_t flags = fi >= 0 ? set.folders[static_cast<std::size_t>(fi)].flags : std::uint8_t{kDefaultFolderFlags};
-    const std::string subject = NoteStreamText(c.subject).toStdString();
-    newSubjects[written.identity] = subject;
-    InsertNoteEntry(set.entries, written, flags, subjects, subject);
+    newSubjects[written.identity] = NoteStreamText(c.subject).toStdString();
+    AppendToFolderRun(set.entries, written);
+    touched.insert(written.folderId);
     ++result.notesMerged;
+  }
+  // Each folder that took notes gets its order back once, by its own flags.
+  for (int id : touched) {
+    const int fi = FindFolderById(set, id);
+    if (fi < 0) continue;
+    NotesBook run;
+    run.set.entries.swap(set.entries);
+    run.set.folders = set.folders;
+    run.currentFolder = fi;
+    RecountNotes(run);
+    SortFolderNotes(run, set.folders[static_cast<std::size_t>(fi)].flags, subjects);
+    set.entries.swap(run.set.entries);
   }
   RecountFolders(set);
   set.modified = set.modified || result.notesMerged > 0 || result.foldersAdded > 0;

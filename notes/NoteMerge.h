@@ -14,6 +14,13 @@ namespace notes {
 
 // A folder id not in use: the first gap in the ids, else one above the highest.
 int NewFolderId(const std::vector<NoteFolderEntry>& folders);
+// Moves the `n` entries from `from` on `k` places down, over the entries before them. False
+// (nothing moved) when the block would leave the list.
+bool ShiftFoldersDown(std::vector<NoteFolderEntry>& entries, int from, int n, int k);
+// Moves the `n` entries from `from` on `k` places up, the last first, over the entries after them.
+bool ShiftFoldersUp(std::vector<NoteFolderEntry>& entries, int from, int n, int k);
+// Takes the folders marked deleted out of the list; answers how many went.
+int DropDeletedFolders(std::vector<NoteFolderEntry>& entries);
 // `entries` sorted by id: gives `entry` a new id, inserts it where that id keeps the order, and
 // answers (position << 16) | id.
 std::uint32_t InsertFolderById(std::vector<NoteFolderEntry>& entries, NoteFolderEntry entry);

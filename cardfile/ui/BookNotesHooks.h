@@ -20,6 +20,9 @@ struct BookNotesHooks {
   std::function<std::string(int note)> noteFolderName;
   // Shows the note of row `row` chosen in `list` (flag 1: from a click or Enter).
   std::function<int(HWND list, int row, int flag)> selectNoteListRow;
+  // Cards dragged from a list and released at `screen`: on the note page they merge into the
+  // current note (`selection`: the list's selected cards, else the current card). 1 when taken.
+  std::function<int(POINT screen, bool selection)> dropCardsOnNotePage;
 };
 
 BookNotesHooks& NotesHooks();

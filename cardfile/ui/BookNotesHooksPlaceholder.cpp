@@ -13,6 +13,7 @@ BookNotesHooks Placeholders() {
   h.noteSubject = [](int) { return std::string(); };
   h.noteFolderName = [](int) { return std::string(); };
   h.selectNoteListRow = [](HWND, int, int) { return 0; };
+  h.dropCardsOnNotePage = [](POINT, bool) { return 0; };
   return h;
 }
 

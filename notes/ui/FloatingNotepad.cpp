@@ -1,4 +1,5 @@
 #include "notes/ui/FloatingNotepad.h"
+#include "notes/ui/NoteCardMerge.h"
 
 #include "cardfile/ui/BookListPane.h"
 #include "cardfile/ui/BookNotesHooks.h"
@@ -186,6 +187,7 @@ bool Register() {
 
 void InstallNoteHitHooks() {
   card::BookNotesHooks& h = card::NotesHooks();
+  h.dropCardsOnNotePage = DropCardsOnNotePage;
   auto running = [] { return TheNotes().bookWindow != nullptr; };
   auto hits = [running] { return running() ? &TheNoteSearch().hits.hits : nullptr; };
   auto entry = [running](int note) -> const NoteIndexEntry* {

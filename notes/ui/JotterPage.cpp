@@ -9,6 +9,7 @@
 #include "notes/ui/NotepadCommands.h"
 #include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NotesSettings.h"
+#include "notes/ui/NotesTools.h"
 #include "notes/ui/NotesView.h"
 #include "platform/maker/IntlFormat.h"
 #include "platform/sys/ResourceIds.h"
@@ -475,6 +476,7 @@ LRESULT CALLBACK JotterPageWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (h && h->code == EN_REQUESTRESIZE && h->idFrom == kSubjectEditId)
         SubjectResizeRequest(reinterpret_cast<const REQRESIZE*>(lp));
       if (h && h->code == EN_SELCHANGE && h->idFrom == kBodyEditId) SyncRulerWithEditor();
+      if (h && h->code == EN_DROPFILES) return DropFilesOnPage(reinterpret_cast<const ENDROPFILES*>(lp));
       return 0;
     }
     case WM_COMMAND:

@@ -40,6 +40,7 @@ struct MergeRun {
   HWND fill = nullptr, insert = nullptr;
   HWND working = nullptr;
   bool stop = false, busy = false;
+  NotePrintChoice print;  // how each merged note prints (option 1)
 };
 
 MergeRun& Run() {
@@ -189,6 +190,13 @@ int MergeCurrentCard() {
   return 1;
 }
 
+// A merged page that is to be printed goes to the printer as it stands, once it is stored.
+void PrintMergedPage() {
+  MergeRun& run = Run();
+  if (!(run.options & kOptPrint) || !CommitCurrentPage()) return;
+  if (TheNotesToolHooks().printNotes) TheNotesToolHooks().printNotes(run.print);
+}
+
 int MergeNextCard() {
   MergeRun& run = Run();
   if ((run.options & kOptKeep) && CommitCurrentPage()) NewNotePage();
@@ -206,6 +214,7 @@ bool ContinueWithCards() {
       return false;
     }
     if (MergeNextCard() != -1) return true;  // the Fill Field box carries this card
+    PrintMergedPage();
     if (run.options & kOptLog) LogInCardNote(run.card);
   }
 }
@@ -224,6 +233,7 @@ int FindNextOpen(HWND editor, int start) {
       return -1;
     }
     CommitCurrentPage();
+    PrintMergedPage();
     if (run.options & kOptLog) LogInCardNote(run.card);
     PostMessageA(run.fill, WM_COMMAND, kGoOnWithNextCard, 0);
     return -1;
@@ -331,6 +341,7 @@ bool RunMergeTick() {
   if (!run.stop && NextCard(false) >= 0) {
     run.busy = true;
     const int r = MergeNextCard();
+    if (r == -1) PrintMergedPage();
     if (r == -1 && (run.options & kOptLog)) LogInCardNote(run.card);
     run.busy = false;
     if (r != -1) return false;  // the Fill Field box carries the run from here
@@ -382,7 +393,7 @@ int MergeCardsIntoNote(LPARAM init) {
   if (chosen <= 0) return 1;
   run.options = static_cast<int>(chosen & 0xFFFF);
   run.folderRow = static_cast<int>((chosen >> 16) & 0x7FFF);
-  run.options &= ~kOptPrint;  // printing each merged note comes with the note print dialogs
+  run.print = NotePrintChoice{};
   run.active = true;
   // Only kept notes go to the chosen folder: a merge that keeps nothing stays on its page.
   if (run.options & kOptKeep) {
@@ -396,7 +407,16 @@ int MergeCardsIntoNote(LPARAM init) {
     FinishMerge();
     return 1;
   }
+  // Cancelling how the notes print drops the printing; a run that keeps nothing ends there.
+  if ((run.options & kOptPrint) && !RunPrintNoteMergeDialog(run.print)) {
+    run.options &= ~kOptPrint;
+    if (!(run.options & kOptKeep)) {
+      FinishMerge();
+      return 1;
+    }
+  }
   if (MergeCurrentCard() != -1) return 1;  // the Fill Field box carries the run
+  PrintMergedPage();
   if (run.options & kOptLog) LogInCardNote(run.card);
   if (TheNotesToolHooks().dialog) TheNotesToolHooks().dialog(4525, 0);
   else DialogBoxParamA(Texts(), MAKEINTRESOURCEA(RID_DIALOG(4525)), Owner(), MergeProgressDlgProc, 0);
@@ -409,6 +429,16 @@ int ShowInsertFieldDialog() {
   if (TheNotes().book.set.readOnly || run.insert) return 1;
   run.insert = CreateDialogParamA(Texts(), MAKEINTRESOURCEA(RID_DIALOG(4506)), Owner(), InsertFieldDlgProc, 0);
   if (run.insert) ShowWindow(run.insert, SW_SHOW);
+  return 1;
+}
+
+int DropCardsOnNotePage(POINT screen, bool selection) {
+  NotesView& v = TheNotes();
+  if (!v.pageWindow || !IsWindowVisible(v.pageWindow)) return 0;
+  RECT page{};
+  GetWindowRect(v.pageWindow, &page);
+  if (!PtInRect(&page, screen)) return 0;
+  MergeCardsIntoNote(selection ? 0x30001 : 0x10001);
   return 1;
 }
 

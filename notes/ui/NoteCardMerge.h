@@ -11,6 +11,10 @@ namespace notes {
 int ShowInsertFieldDialog();
 // Command 4115 (65537) and card drops: `init` low word preselects printing, high word the cards.
 int MergeCardsIntoNote(LPARAM init);
+// Cards dragged from a list and released at `screen` (screen coordinates): on the note page they
+// merge into the current note, with printing preselected and the list's selection (`selection`)
+// or the current card. 0 when the point is not on the page.
+int DropCardsOnNotePage(POINT screen, bool selection);
 // One card of a running timed merge; false when the run has ended.
 bool RunMergeTick();
 // Leaving the notes view closes the boxes and finishes a run.

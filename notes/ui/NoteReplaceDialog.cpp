@@ -3,6 +3,7 @@
 
 #include "notes/NotesStrings.h"
 #include "notes/ui/JotterPage.h"
+#include "notes/ui/NoteCardMerge.h"
 #include "notes/ui/NoteEditorStreams.h"
 #include "notes/ui/NoteSearchDialog.h"
 #include "notes/ui/NotepadCommands.h"
@@ -425,8 +426,9 @@ int RunMessageFilter(MSG* msg) {
 }
 
 void CloseNoteTools() {
-  CloseSearchReplaceDialog();
+  CloseMergeTools();
   CloseNotepadWindow(true);
+  CloseSearchReplaceDialog();
   if (IsWindow(TheNoteSearch().dialog)) SendMessageA(TheNoteSearch().dialog, WM_COMMAND, IDCANCEL, 0);
 }
 

@@ -1,5 +1,6 @@
 #include "notes/ui/NotesBookWindow.h"
 
+#include "notes/ui/FloatingNotepad.h"
 #include "notes/ui/JotterPage.h"
 #include "notes/ui/NoteEditorProcs.h"
 #include "notes/ui/NoteFolderDialogs.h"
@@ -376,6 +377,7 @@ HWND CreateNoteBookWindow(HINSTANCE instance, HWND parent) {
       !RegisterOne(instance, kTabsClass, FolderTabsWndProc, COLOR_BTNFACE))
     return nullptr;
   TheNotes().instance = instance;
+  InstallNoteHitHooks();  // the card book's lists reach the notes through them
   RECT rc{};
   GetClientRect(parent, &rc);
   HWND book = CreateWindowExA(0, kBookClass, "", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, rc.right, rc.bottom,

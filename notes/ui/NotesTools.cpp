@@ -9,12 +9,14 @@
 #include "notes/ui/JotterPage.h"
 #include "notes/ui/NoteCardMerge.h"
 #include "notes/ui/NoteEditorStreams.h"
+#include "notes/ui/NoteFolderDialogs.h"
 #include "notes/ui/NotePageCommands.h"
 #include "notes/ui/NoteSearchDialog.h"
 #include "notes/ui/NotepadCommands.h"
 #include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NotesFileCommands.h"
 #include "notes/ui/NotesSettings.h"
+#include "notes/ui/NotesPrintServices.h"
 #include "notes/ui/NotesView.h"
 #include "platform/maker/IntlSettings.h"
 #include "platform/maker/KTime.h"
@@ -26,6 +28,7 @@
 #include "platform/win/Controls.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/RichEdit.h"
+#include "platform/win/ShellApi.h"
 #include "platform/rtf/RtfWriter.h"
 
 #include <QDate>
@@ -190,12 +193,21 @@ int CopyNotesCommand() {
   return 1;
 }
 
+// The folder imported files go to: 1 when the notebook has one folder, else the person's choice
+// of folder (0 on Cancel).
+int ChooseImportFolder() {
+  int tabs = 0;
+  for (const NoteFolderEntry& f : TheNotes().book.set.folders) tabs += (f.flags & kFolderDeleted) ? 0 : 1;
+  if (tabs <= 1) return 1;
+  return GoToFolderCommand(0);
+}
+
 int ImportTextFileCommand() {
   NotesView& v = TheNotes();
   if (v.book.set.readOnly || !CommitCurrentPage()) return 1;
   std::vector<std::string> files;
   if (RunDialog(RID_DIALOG(4511), ImportTextFileDlgProc, reinterpret_cast<LPARAM>(&files)) <= 0 || files.empty()) return 1;
-  ImportFiles(files);
+  if (ChooseImportFolder()) ImportFiles(files);
   return 1;
 }
 
@@ -326,6 +338,7 @@ int SelectedFolderCount(HWND dialog) { return static_cast<int>(SendDlgItemMessag
 
 NoteExportRequest* g_export = nullptr;
 NotePrintChoice* g_print = nullptr;
+NotePrintChoice* g_mergePrint = nullptr;
 std::vector<std::string>* g_files = nullptr;
 CopyChoice* g_copy = nullptr;
 std::string* g_template = nullptr;
@@ -450,6 +463,93 @@ INT_PTR CALLBACK PrintNoteDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
+namespace {
+
+constexpr UINT kNoteMarginSection = 29010;
+constexpr UINT kNoteMarginKeys[4] = {20023, 20024, 20025, 20026};
+constexpr int kMarginControls[4] = {356, 357, 358, 359};
+
+// The merge print box's choices: one note per page, scope the current note, one copy.
+void FillMergePrintChoice(HWND dialog, NotePrintChoice& c) {
+  c = NotePrintChoice{};
+  c.scope = 0;
+  c.newPagePerNote = true;
+  c.header = Checked(dialog, 355);
+  c.copies = 1;
+  std::array<int, 4> margins{};
+  for (int i = 0; i < 4; ++i) {
+    double inches = 0;
+    SendDlgItemMessageA(dialog, kMarginControls[i], DCM_GETVALUE, 0, reinterpret_cast<LPARAM>(&inches));
+    margins[static_cast<std::size_t>(i)] = std::clamp(static_cast<int>(inches * 100 + 0.5), 0, 65535);
+  }
+  c.margins = margins;
+}
+
+}  // namespace
+
+std::array<int, 4> ReadNoteMargins() {
+  std::array<int, 4> m{};
+  for (int i = 0; i < 4; ++i) {
+    const int v = IntlReadIntSetting(Texts(), kNoteMarginSection, kNoteMarginKeys[i], 100);
+    m[static_cast<std::size_t>(i)] = v >= 0 && v <= 65535 ? v : 100;
+  }
+  return m;
+}
+
+INT_PTR CALLBACK PrintNoteMergeDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      g_mergePrint = reinterpret_cast<NotePrintChoice*>(lp);
+      CheckDlgButton(dialog, 355, BST_CHECKED);
+      // The printable page bounds the margins; without a printer a letter page does.
+      double width = 8.5, height = 11.0;
+      if (HDC printer = GetPrinterInfoDC()) {
+        const int dx = GetDeviceCaps(printer, LOGPIXELSX), dy = GetDeviceCaps(printer, LOGPIXELSY);
+        if (dx > 0 && dy > 0) {
+          width = static_cast<double>(GetDeviceCaps(printer, HORZRES)) / dx;
+          height = static_cast<double>(GetDeviceCaps(printer, VERTRES)) / dy;
+        }
+      }
+      const std::array<int, 4> margins = ReadNoteMargins();
+      for (int i = 0; i < 4; ++i) {
+        const int id = kMarginControls[i];
+        double low = 0, high = i < 2 ? width : height;
+        double value = std::min(high, margins[static_cast<std::size_t>(i)] / 100.0);
+        SendDlgItemMessageA(dialog, id, DCM_SETDECIMALS, 0, 2);
+        SendDlgItemMessageA(dialog, id, DCM_SETMIN, 0, reinterpret_cast<LPARAM>(&low));
+        SendDlgItemMessageA(dialog, id, DCM_SETMAX, 0, reinterpret_cast<LPARAM>(&high));
+        SendDlgItemMessageA(dialog, id, DCM_SETVALUE, 0, reinterpret_cast<LPARAM>(&value));
+      }
+      CenterDialog(dialog);
+      return 1;
+    }
+    case WM_COMMAND:
+      switch (LOWORD(wp)) {
+        case IDOK:
+          if (g_mergePrint) FillMergePrintChoice(dialog, *g_mergePrint);
+          EndDialog(dialog, 1);
+          return 1;
+        case 362:
+          if (g_mergePrint) {
+            FillMergePrintChoice(dialog, *g_mergePrint);
+            if (TheNotesToolHooks().previewNotes) TheNotesToolHooks().previewNotes(dialog, *g_mergePrint);
+          }
+          return 1;
+        case IDCANCEL: EndDialog(dialog, 0); return 1;
+        case 3333: Help(4005); return 1;
+      }
+      return 0;
+    case WM_HELP: Help(4005); return 1;
+    case WM_DESTROY: g_mergePrint = nullptr; return 0;
+    default: return 0;
+  }
+}
+
+bool RunPrintNoteMergeDialog(NotePrintChoice& choice) {
+  LoadLibraryA("pickfloa");  // the margin fields
+  return RunDialog(RID_DIALOG(4515), PrintNoteMergeDlgProc, reinterpret_cast<LPARAM>(&choice)) > 0;
+}
+
 NotesToolHooks& TheNotesToolHooks() {
   static NotesToolHooks hooks;
   return hooks;
@@ -492,9 +592,37 @@ int NotesToolCommand(UINT command) {
   }
 }
 
-int ImportTextFileByOpen(const std::string& name, bool) {
+int ImportDroppedFiles(const std::vector<std::string>& paths) {
+  std::vector<std::string> files;
+  for (const std::string& p : paths)
+    if (HasExtension(p, kExtPlainText) || HasExtension(p, kExtRichText)) files.push_back(p);
+  if (files.empty() || TheNotes().book.set.readOnly) {
+    MessageBeep(0);
+    return 0;
+  }
+  if (!CommitCurrentPage() || !ChooseImportFolder()) return 0;
+  ImportFiles(files);
+  return 1;
+}
+
+int DropFilesOnPage(const ENDROPFILES* drop) {
+  if (!drop || !drop->hDrop) return 0;
+  HDROP handle = static_cast<HDROP>(drop->hDrop);
+  std::vector<std::string> paths;
+  const UINT count = DragQueryFileA(handle, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    std::string path(DragQueryFileA(handle, i, nullptr, 0), '\0');
+    DragQueryFileA(handle, i, path.data(), static_cast<UINT>(path.size() + 1));
+    paths.push_back(path);
+  }
+  ImportDroppedFiles(paths);
+  return 0;  // the files became notes; nothing goes into the editor
+}
+
+int ImportTextFileByOpen(const std::string& name, bool ask) {
   if (!HasExtension(name, kExtPlainText) && !HasExtension(name, kExtRichText)) return -1;
   if (TheNotes().book.set.readOnly) return 0;
+  if (ask && !ChooseImportFolder()) return 0;
   ImportFiles({name});
   return 1;
 }

@@ -7,8 +7,10 @@
 #include "notes/MergeFields.h"
 #include "notes/NoteExport.h"
 #include "notes/NoteMerge.h"
+#include "platform/win/RichEdit.h"
 #include "platform/win/Windows.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,6 +36,8 @@ struct NotePrintChoice {
   int scope = 0;             // 0 current note, 1 notes of the folders, 2 their marked notes, 3 found, 4 selected rows
   bool newPagePerNote = true;
   bool pageNumbers = false;
+  // Left, right, top and bottom margins in hundredths of an inch; none: the stored margins.
+  std::optional<std::array<int, 4>> margins;
 };
 
 // What the tools ask of the rest of the program; the frame fills them, tests replace them.
@@ -58,6 +62,11 @@ struct NotesToolHooks {
 };
 NotesToolHooks& TheNotesToolHooks();
 
+// How each note of a card merge prints (box 4515): false on Cancel.
+bool RunPrintNoteMergeDialog(NotePrintChoice& choice);
+// The stored note margins (hundredths of an inch; 100 each when unset).
+std::array<int, 4> ReadNoteMargins();
+
 // Centres a dialog on the screen without repainting it.
 void CenterDialog(HWND dialog);
 
@@ -68,6 +77,11 @@ int NotesToolCommand(UINT command);
 // Open: a text file becomes a note (-1 when the name is no text file); an older notebook is
 // converted and shown (0 when it is not one, else 1).
 int ImportTextFileByOpen(const std::string& name, bool ask);
+// Files dropped on the page: the text and rich-text files among them become notes of the folder
+// chosen (as Import makes them); 1 when imported. Other files are left alone (a beep when none fits).
+int ImportDroppedFiles(const std::vector<std::string>& paths);
+// EN_DROPFILES from a page editor: imports, and answers 0 so that nothing goes into the editor.
+int DropFilesOnPage(const ENDROPFILES* drop);
 int OpenOldNotesByName(const std::string& name);
 // Save As with the older extension: 0 when the name has another, 1 written, -1 failed.
 int SaveNotesInOldFormatByName(const std::string& name);
@@ -79,6 +93,7 @@ int StartMessengerCommand(const char* file);
 
 // The dialogs (exported for their tests).
 INT_PTR CALLBACK PrintNoteDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);  // lp: NotePrintChoice*
+INT_PTR CALLBACK PrintNoteMergeDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);  // lp: NotePrintChoice*
 INT_PTR CALLBACK DeleteNoteDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 INT_PTR CALLBACK NoteExportDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);  // lp: NoteExportRequest*
 INT_PTR CALLBACK ImportTextFileDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);  // lp: std::vector<std::string>*

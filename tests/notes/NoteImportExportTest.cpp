@@ -135,6 +135,22 @@ TEST_F(NotesImport, ThreeFilesMakeThreeNotesOneSecondApartAndTheLastIsCurrent) {
   EXPECT_EQ(ImportTextFiles(book, files, 8000, Subjects(book.set)).added, 0) << "a read-only notebook imports nothing";
 }
 
+TEST_F(NotesImport, ImportedNotesTakeTheFolderOrderAndTheLastImportedStaysCurrent) {
+  NotesBook book = Book();
+  book.set.folders[1].flags = kFolderBySubject;  // by subject, descending
+  const std::string existing = dir_ + "/m.txt";
+  std::vector<std::string> files = {dir_ + "/z.txt", dir_ + "/a.txt"};
+  for (const std::string& f : files) Spit(f, "text");
+  Spit(existing, "already there");
+  ASSERT_EQ(ImportTextFiles(book, {existing}, 6000, Subjects(book.set)).added, 1);
+  ASSERT_EQ(ImportTextFiles(book, files, 7000, Subjects(book.set)).added, 2);
+  ASSERT_EQ(book.set.entries.size(), 3u);
+  std::vector<std::string> subjects;
+  for (std::size_t i = 0; i < 3; ++i) subjects.push_back(Plain(SubjectOf(book.set, i)));
+  EXPECT_EQ(subjects, (std::vector<std::string>{files[0], existing, files[1]}));
+  EXPECT_EQ(book.currentNote, 2) << "the last file imported";
+}
+
 class NotesExport : public NotesTest {
  protected:
   static std::string S(const char* t) { return PlainTextToNoteStream(QString::fromUtf8(t)); }

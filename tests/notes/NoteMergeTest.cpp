@@ -87,6 +87,38 @@ TEST_F(NotesMerge, NewFolderIdsFillTheFirstGap) {
   EXPECT_EQ(sorted[3].id, 5);
 }
 
+TEST_F(NotesMerge, FolderBlocksShiftDownOverTheEntriesBeforeAndUpLastFirst) {
+  auto names = [](const std::vector<NoteFolderEntry>& list) {
+    std::string out;
+    for (const NoteFolderEntry& f : list) out += f.name;
+    return out;
+  };
+  auto make = [] {
+    std::vector<NoteFolderEntry> list;
+    for (const char* n : {"a", "b", "c", "d", "e"}) list.push_back(MakeFolderEntry(n, 0, 0, 0, 0));
+    return list;
+  };
+  struct Case {
+    bool down;
+    int from, n, k;
+    bool ok;
+    const char* after;
+  } cases[] = {{true, 2, 3, 2, true, "cdede"}, {true, 1, 2, 1, true, "bccde"}, {false, 0, 3, 2, true, "ababc"},
+               {false, 1, 2, 1, true, "abbce"}, {true, 1, 2, 2, false, "abcde"}, {false, 3, 2, 1, false, "abcde"},
+               {true, 3, 0, 3, true, "abcde"}};
+  for (const Case& c : cases) {
+    auto list = make();
+    const bool ok = c.down ? ShiftFoldersDown(list, c.from, c.n, c.k) : ShiftFoldersUp(list, c.from, c.n, c.k);
+    EXPECT_EQ(ok, c.ok) << c.down << c.from << c.n << c.k;
+    EXPECT_EQ(names(list), c.after) << c.down << c.from << c.n << c.k;
+  }
+  auto list = make();
+  list[1].flags = kFolderDeleted;
+  list[4].flags = kFolderDeleted;
+  EXPECT_EQ(DropDeletedFolders(list), 2);
+  EXPECT_EQ(names(list), "acd");
+}
+
 TEST_F(NotesMerge, FoldersMatchByNameInAnyCaseAndNewOnesArriveWithFreshIds) {
   NotesBook book = OpenBook();
   const std::string other = OtherSet();

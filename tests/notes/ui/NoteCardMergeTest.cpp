@@ -3,11 +3,14 @@
 // placeholders.
 #include "tests/notes/ui/NotesViewTestSupport.h"
 
+#include "cardfile/ui/BookNotesHooks.h"
 #include "notes/NotesToolStrings.h"
 #include "notes/ui/NoteCardMerge.h"
+#include "notes/ui/NoteReplaceDialog.h"
 #include "notes/ui/NotesTools.h"
 #include "platform/sys/Modules.h"
 #include "platform/sys/ResourceIds.h"
+#include "platform/maker/ui/DateControls.h"
 #include "platform/win/Dialogs.h"
 
 #include <map>
@@ -118,6 +121,19 @@ TEST_F(NotesCardMerge, FillAllAnswersEveryLaterCardWithoutStopping) {
   EXPECT_NE(std::find(subjects.begin(), subjects.end(), "For Bob"), subjects.end());
 }
 
+TEST_F(NotesCardMerge, LeavingTheNotesViewClosesTheBoxesAndRestoresTheTemplate) {
+  AddNote("For {Name}", "Hi {Nick}");
+  Choose(4);  // every card, the template not kept
+  ASSERT_EQ(NotepadCommand(4115, 0), 1);
+  ASSERT_NE(FillFieldDialog(), nullptr);
+  ASSERT_EQ(NotepadCommand(4114, 0), 1);
+  CloseNoteTools();
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(FillFieldDialog(), nullptr);
+  const std::vector<std::string> bodies = Bodies();
+  EXPECT_NE(std::find(bodies.begin(), bodies.end(), "Hi {Nick}"), bodies.end()) << "the template came back";
+}
+
 TEST_F(NotesCardMerge, NoMarkedCardEndsAtOnceAndTheTemplateStays) {
   AddNote("T", "Dear {Name}");
   Choose(16);  // the marked cards, nothing kept
@@ -154,6 +170,95 @@ TEST_F(NotesCardMerge, TheMergeBoxPreselectsFromItsInitValue) {
   SendMessageA(box, WM_COMMAND, 400, 0);
   hv::test::SavePng(hv::test::GrabWindow(box), "card_merge.png");
   DestroyWindow(box);
+}
+
+TEST_F(NotesCardMerge, EachMergedNotePrintsAsItStandsAndCancellingThePrintBoxEndsARunThatKeepsNothing) {
+  AddNote("For {Name}", "Hi {Name}");
+  std::vector<std::string> printed;
+  std::vector<NotePrintChoice> choices;
+  TheNotesToolHooks().printNotes = [&](const NotePrintChoice& c) {
+    printed.push_back(EditorPlainText(Body()));
+    choices.push_back(c);
+  };
+  bool printBoxOk = true;
+  TheNotesToolHooks().dialog = [&](int id, LPARAM param) -> INT_PTR {
+    if (id == 4515) {
+      if (!printBoxOk) return 0;
+      auto* c = reinterpret_cast<NotePrintChoice*>(param);
+      c->header = true;
+      c->margins = std::array<int, 4>{50, 60, 70, 80};
+      return 1;
+    }
+    if (id == 4525) {
+      while (RunMergeTick()) {
+      }
+      return 1;
+    }
+    return 1 | 4 | 64;  // print, all cards, log
+  };
+  ASSERT_EQ(NotepadCommand(4115, 0), 1);
+  EXPECT_EQ(printed, (std::vector<std::string>{"Hi Ann", "Hi Bob"}));
+  ASSERT_EQ(choices.size(), 2u);
+  EXPECT_EQ(choices[0].scope, 0);
+  EXPECT_TRUE(choices[0].header);
+  EXPECT_EQ(choices[0].margins, (std::array<int, 4>{50, 60, 70, 80}));
+  EXPECT_EQ(logged_.size(), 2u);
+
+  printed.clear();
+  logged_.clear();
+  printBoxOk = false;
+  ASSERT_EQ(NotepadCommand(4115, 0), 1);
+  EXPECT_TRUE(printed.empty());
+  EXPECT_TRUE(logged_.empty()) << "the run ended before its first card";
+  EXPECT_EQ(EditorPlainText(Body()), "Hi {Name}");
+}
+
+TEST_F(NotesCardMerge, ThePrintBoxStartsWithTheHeaderAndStoredMarginsAndReadsThemBack) {
+  static HINSTANCE texts = LoadLibraryA("uitext.dll");
+  LoadLibraryA("pickfloa");
+  NotePrintChoice choice;
+  HWND box = CreateDialogParamA(texts, MAKEINTRESOURCEA(RID_DIALOG(4515)), main_, PrintNoteMergeDlgProc,
+                                reinterpret_cast<LPARAM>(&choice));
+  ASSERT_NE(box, nullptr);
+  ShowWindow(box, SW_SHOW);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(IsDlgButtonChecked(box, 355), BST_CHECKED);
+  double left = -1;
+  SendDlgItemMessageA(box, 356, DCM_GETVALUE, 0, reinterpret_cast<LPARAM>(&left));
+  EXPECT_DOUBLE_EQ(left, ReadNoteMargins()[0] / 100.0);
+  double wide = 99;  // beyond any page: held at the page's width
+  SendDlgItemMessageA(box, 357, DCM_SETVALUE, 0, reinterpret_cast<LPARAM>(&wide));
+  double half = 0.5;
+  SendDlgItemMessageA(box, 358, DCM_SETVALUE, 0, reinterpret_cast<LPARAM>(&half));
+  CheckDlgButton(box, 355, BST_UNCHECKED);
+  hv::test::SavePng(hv::test::GrabWindow(box), "merge_print.png");
+  SendMessageA(box, WM_COMMAND, IDOK, 0);
+  EXPECT_FALSE(choice.header);
+  EXPECT_EQ(choice.scope, 0);
+  EXPECT_TRUE(choice.newPagePerNote);
+  EXPECT_EQ(choice.copies, 1);
+  ASSERT_TRUE(choice.margins.has_value());
+  EXPECT_EQ((*choice.margins)[2], 50);
+  EXPECT_LE((*choice.margins)[1], 1100) << "no margin past the page";
+}
+
+TEST_F(NotesCardMerge, CardsDroppedOnThePageStartAMergeWithPrintingAndTheSelectionPreselected) {
+  AddNote("For {Name}", "Hi {Name}");
+  std::vector<LPARAM> inits;
+  TheNotesToolHooks().dialog = [&](int id, LPARAM init) -> INT_PTR {
+    if (id == 4514) inits.push_back(init);
+    return 0;  // cancelled: the drop only opens the merge box
+  };
+  hv::test::PumpUntilIdle();
+  RECT page{};
+  GetWindowRect(V().pageWindow, &page);
+  const POINT inside{(page.left + page.right) / 2, (page.top + page.bottom) / 2};
+  const POINT outside{page.left - 5, page.top - 5};
+  EXPECT_EQ(card::NotesHooks().dropCardsOnNotePage(inside, true), 1);
+  EXPECT_EQ(card::NotesHooks().dropCardsOnNotePage(inside, false), 1);
+  EXPECT_EQ(card::NotesHooks().dropCardsOnNotePage(outside, true), 0);
+  EXPECT_EQ(inits, (std::vector<LPARAM>{0x30001, 0x10001}));
+  EXPECT_EQ(EditorPlainText(Body()), "Hi {Name}");
 }
 
 }  // namespace

@@ -17,8 +17,14 @@
 #include "platform/sys/LastError.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/win/Dialogs.h"
+#include "platform/win/FontEnum.h"
+#include "platform/win/ShellApi.h"
 
+#include <QTimer>
+
+#include <cctype>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -101,6 +107,61 @@ TEST_F(NotesTools, TheImportBoxListsFilesAndThreeFilesBecomeThreeNotesOneSecondA
   EXPECT_EQ(times, (std::vector<std::int32_t>{0, 1, 2}));
   EXPECT_EQ(CachedSubjectOf(B().set.entries[static_cast<std::size_t>(B().currentNote)]), files[2]) << "the last one imported is current";
   EXPECT_EQ(EditorPlainText(Body()), "rich text");
+}
+
+TEST_F(NotesTools, ImportsGoToTheFolderChosenAndCancelImportsNothing) {
+  AddNote("home note", "x");
+  B().set.folders.push_back(MakeFolderEntry("Work", 0, 0, kDefaultFolderFlags, 1));
+  const std::string file = dir_ + "/plan.txt";
+  Write(file, "plan");
+  TheNotesToolHooks().dialog = [&](int, LPARAM param) -> INT_PTR {
+    *reinterpret_cast<std::vector<std::string>*>(param) = {file};
+    return 1;
+  };
+  auto onFolderBox = [](int row) {
+    QTimer::singleShot(20, [row] {
+      HWND box = GetActiveWindow();
+      if (row >= 0) SendDlgItemMessageA(box, 12, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+      SendMessageA(box, WM_COMMAND, MAKEWPARAM(row >= 0 ? IDOK : IDCANCEL, BN_CLICKED), 0);
+    });
+  };
+  onFolderBox(-1);
+  ASSERT_EQ(NotepadCommand(4127, 0), 1);
+  EXPECT_EQ(B().set.entries.size(), 1u) << "Cancel in the folder choice imports nothing";
+  onFolderBox(1);
+  ASSERT_EQ(NotepadCommand(4127, 0), 1);
+  ASSERT_EQ(B().set.entries.size(), 2u);
+  EXPECT_EQ(B().currentFolder, 1);
+  EXPECT_EQ(B().set.folders[1].noteCount, 1);
+  EXPECT_EQ(B().set.folders[0].noteCount, 1);
+  EXPECT_EQ(CachedSubjectOf(B().set.entries[static_cast<std::size_t>(B().currentNote)]), file);
+}
+
+TEST_F(NotesTools, TextFilesDroppedOnThePageBecomeNotesAndNothingGoesIntoTheEditor) {
+  AddNote("open note", "body");
+  const std::string text = dir_ + "/dropped.txt", picture = dir_ + "/photo.png";
+  Write(text, "from a drop");
+  Write(picture, "PNG");
+  auto drop = [&](std::vector<std::string> paths) {
+    ENDROPFILES df{};
+    df.nmhdr.hwndFrom = Body();
+    df.nmhdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(Body()));
+    df.nmhdr.code = EN_DROPFILES;
+    df.hDrop = hv::MakeDropHandle(paths);
+    const LRESULT r = SendMessageA(GetParent(Body()), WM_NOTIFY, df.nmhdr.idFrom, reinterpret_cast<LPARAM>(&df));
+    DragFinish(static_cast<HDROP>(df.hDrop));
+    return r;
+  };
+  EXPECT_EQ(drop({picture}), 0);
+  EXPECT_EQ(B().set.entries.size(), 1u) << "a file that is no text makes no note";
+  EXPECT_EQ(drop({picture, text}), 0) << "the editor never takes the dropped files";
+  ASSERT_EQ(B().set.entries.size(), 2u);
+  EXPECT_EQ(CachedSubjectOf(B().set.entries[static_cast<std::size_t>(B().currentNote)]), text);
+  EXPECT_EQ(EditorPlainText(Body()), "from a drop");
+  B().set.readOnly = true;
+  EXPECT_EQ(drop({text}), 0);
+  EXPECT_EQ(B().set.entries.size(), 2u) << "a read-only notebook takes no drop";
+  B().set.readOnly = false;
 }
 
 TEST_F(NotesTools, TheExportBoxOffersOnlyWhatExistsAndWritesTheChosenNotes) {
@@ -357,6 +418,22 @@ TEST_F(NotesTools, ThePrintBoxAsksForACopyAtLeastAndHandsTheChoiceToPrinting) {
 TEST_F(NotesTools, TheFontsBoxStoresTenForAHundredAndAppliesTwelve) {
   HWND box = Box(RID_DIALOG(4931), NoteFontsDlgProc, 0);
   ASSERT_GT(SendDlgItemMessageA(box, 475, CB_GETCOUNT, 0, 0), 0) << "the faces are listed";
+  // The faces are those the font enumeration gives, one row each.
+  std::set<std::string> enumerated;
+  HDC screen = GetDC(nullptr);
+  EnumFontFamiliesA(screen, nullptr, [](const LOGFONTA* f, const TEXTMETRICA*, DWORD, LPARAM data) {
+    std::string name = f->lfFaceName;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    reinterpret_cast<std::set<std::string>*>(data)->insert(name);
+    return 1;
+  }, reinterpret_cast<LPARAM>(&enumerated));
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(SendDlgItemMessageA(box, 475, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(enumerated.size()));
+  char first[LF_FACESIZE] = {};
+  SendDlgItemMessageA(box, 475, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
+  std::string folded = first;
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(enumerated.count(folded), 1u);
   SendDlgItemMessageA(box, 475, CB_SETCURSEL, 0, 0);
   SendDlgItemMessageA(box, 477, CB_SETCURSEL, 0, 0);
   SetDlgItemTextA(box, 476, "100");
