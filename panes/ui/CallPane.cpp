@@ -1,9 +1,11 @@
+#include "panes/ui/CardTextDrops.h"
 #include "panes/ui/CallPane.h"
 
 #include "frame/PaneNeighbours.h"
 #include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarMessages.h"
 #include "calendar/CalendarState.h"
+#include "calendar/PaneContainer.h"
 #include "calendar/ListPaneState.h"
 #include "calendar/PaneHost.h"
 #include "calendar/PaneSelection.h"
@@ -410,6 +412,7 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdSavePaneDay: return SavePaneDay(pane, g_calls.day, lParam, store::kCallsKind);
     case kCmdDropChanges: return RevertPaneStore(pane, store::kCallsKind);
     case kCmdQueryModified: return PaneIsModified(pane);
+    case kContainerDropCard: return panes_ui::DropDraggedCardOnListPane(pane, nullptr, lParam), 0;
     case kCmdDeleteRows:
       DeleteDayPaneSelection(RowsOf(pane));
       frame::RecordPaneUndo(2108);

@@ -1,3 +1,4 @@
+#include "panes/ui/CardTextDrops.h"
 #include "panes/ui/DayListPane.h"
 
 #include "frame/PaneNeighbours.h"
@@ -187,6 +188,7 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdSavePaneDay: return SavePaneDay(pane, g_list.day, lParam, store::kDayListKind);
     case kCmdDropChanges: return RevertPaneStore(pane, store::kDayListKind);
     case kCmdQueryModified: return PaneIsModified(pane);
+    case kContainerDropCard: return panes_ui::DropDraggedCardOnListPane(pane, nullptr, lParam), 0;
     case kCmdCarryForward:
       return CarryOpenEntriesIntoToday(pane, store::kDayListKind, 0x1000, static_cast<TimeValue>(lParam),
                                        [pane](TimeValue d) { return ReloadOrdered(pane, d); });

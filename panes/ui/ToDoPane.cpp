@@ -1,3 +1,4 @@
+#include "panes/ui/CardTextDrops.h"
 #include "panes/ui/ToDoPane.h"
 
 #include "frame/PaneNeighbours.h"
@@ -8,6 +9,7 @@
 #include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarMessages.h"
 #include "calendar/CalendarState.h"
+#include "calendar/PaneContainer.h"
 #include "calendar/ListPaneState.h"
 #include "calendar/PaneHost.h"
 #include "calendar/PaneSelection.h"
@@ -272,6 +274,12 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdSavePaneDay: return SaveToDoLists(pane, lParam);
     case kCmdDropChanges: return RevertPaneStore(pane, store::kToDoKind);
     case kCmdQueryModified: return PaneIsModified(pane);
+    case kContainerDropCard: {
+      // Inside a container in the calendar window the point comes in the calendar's coordinates.
+      HWND parent = GetParent(pane);
+      HWND from = parent && Cal().window && GetParent(parent) == Cal().window ? Cal().window : parent;
+      return panes_ui::DropDraggedCardOnListPane(pane, from, lParam), 0;
+    }
     case kCmdOpenCalendar: return ReloadToDoForCalendar(pane, reinterpret_cast<const char*>(lParam));
     case kCmdCarryForward: return MoveDueToDos(pane, static_cast<TimeValue>(lParam)), 0;
     case kCmdCarryToDosIntoYear: return CarryToDos(pane, static_cast<TimeValue>(lParam)), 0;
