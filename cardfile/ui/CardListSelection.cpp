@@ -208,6 +208,14 @@ int PrepareDragText(int flags) {
   return 1;
 }
 
+// Both books are windows of the card book's class.
+static bool IsBookWindow(HWND window) {
+  HWND cardBook = CardBookWindow();
+  if (!window || !cardBook) return false;
+  char a[128] = {}, b[128] = {};
+  return GetClassNameA(window, a, sizeof a) > 0 && GetClassNameA(cardBook, b, sizeof b) > 0 && std::string(a) == b;
+}
+
 HWND BookPaneWindow(HWND book) {
   if (!book) return nullptr;
   const std::string containerClass = CardString(kStrPaneContainerClass);
@@ -253,6 +261,10 @@ void CardNamePaneMouseUp(HWND pane, POINT p, WPARAM keys) {
   }
   HWND host = container ? GetParent(container) : nullptr;
   if (!host || host == CardBookWindow()) return;
+  if (IsBookWindow(host)) {
+    MessageBeep(0);  // the notebook: cards merged into a note are not taken by a drop here
+    return;
+  }
   if (flags & kDragSelection) {
     MessageBeep(0);
     return;

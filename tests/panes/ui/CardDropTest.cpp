@@ -23,6 +23,8 @@
 #include "panes/ui/ScheduleModule.h"
 #include "panes/ui/SchedulePane.h"
 #include "platform/win/TestSupport.h"
+#include "store/CalItem.h"
+#include "store/SlotRecordText.h"
 #include "store/StoreKinds.h"
 
 namespace {
@@ -78,8 +80,17 @@ TEST_F(PanesCardDrop, ACardDroppedOnTheDayListAndTheCallsGoesIntoTheRowUnderTheP
     EXPECT_EQ(static_cast<short>(LOWORD(PaneGetValue(pane, kSelCurrent))), 3) << kind;
     EXPECT_TRUE(GetFocus() == pane || GetParent(GetFocus()) == pane) << kind;
   }
-  // Below the last row nothing happens.
+  // Committed, the day list holds the card's name as an item.
   HWND list = Pane(store::kDayListKind);
+  ASSERT_EQ(SendMessageA(list, CalMsgCommitRow, LOWORD(PaneGetValue(list, kSelCurrent)), 0), 1);
+  bool stored = false;
+  for (int slot = 0; slot < 96 && !stored; ++slot) {
+    store::CalItem item;
+    store::GetCalItem(item, slot, DayListPaneDay(), store::kRecordWords | store::kRecordText1 | store::kRecordText2);
+    stored = item.text1 == "Adams";
+  }
+  EXPECT_TRUE(stored);
+  // Below the last row nothing happens.
   RECT rc{};
   GetClientRect(list, &rc);
   const std::string before = EditorText(list);
