@@ -3,6 +3,7 @@
 // reminders and the runners of the calendar's dialogs.
 #include "platform/sys/ResourceIds.h"
 #include "calendar/CalendarCommands.h"
+#include "calendar/PaneContainer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -535,6 +536,15 @@ int RunCalendarCommand(HWND calendar, UINT command, LPARAM lParam) {
       frame::RecordPaneUndo(2104);
       return 1;
     case kCmdGoToToday: GoToToday(calendar); return 1;
+    case kContainerDropCard: {
+      // A card from a card-name pane: the calendar pane under the point takes its text.
+      const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      HWND under = ChildWindowFromPoint(calendar, p);
+      for (int kind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind, store::kToDoKind})
+        if (HWND pane = CalendarPaneOf(kind); pane && pane == under && IsWindowVisible(pane))
+          SendMessageA(pane, WM_COMMAND, kContainerDropCard, lParam);
+      return 1;
+    }
     case kCmdUndo: UndoPaneAction(calendar); return 1;
     case kCmdSearch: RunSearchDialog(calendar); return 1;
     case kCmdInsertBlankRows:

@@ -33,13 +33,24 @@ int SliderLetterCentre(const SliderGeometry& g, int k);
 // A drag pointer's y: limited to the letter area less 3 pixels and moved to its letter's centre.
 int SnapSliderPointer(const SliderGeometry& g, int y);
 
-// Whether an index line is filed under a letter of the Latin row ('#' for everything that
-// does not start with a letter).
+// Whether an index line is filed under a letter of the row ('#' for everything that does not
+// start with a letter). In the Japanese edition the edition's card order decides: the Latin
+// letters take what sorts between them, each kana row head what sorts within its row, and '?'
+// what sorts after the last kana.
 bool IndexLineUnderLetter(char letter, std::string_view line);
 
 // The letter row "#A..Z" and which of its letters have a card under them.
 std::string LatinIndexLetters();
+// The Japanese edition's kana row: the ten half-width katakana that head the rows of the
+// syllabary (Shift-JIS bytes), then '?'.
+std::string KanaIndexLetters();
 std::vector<bool> LetterPresence(std::string_view letters, const std::vector<std::string_view>& lines);
+// The slider's letters for these index lines: the Latin row outside the Japanese edition; in it
+// the Latin and kana rows, less the kana row when no card lies under it, or the kana row alone
+// when every card lies under it.
+std::string SliderLettersFor(const std::vector<std::string_view>& lines);
+// How a letter is drawn in the Japanese edition: its full-width form (Shift-JIS).
+std::string WideSliderLetter(char letter);
 
 struct SliderScroll {
   int firstShown = 0;

@@ -2,10 +2,12 @@
 
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardText.h"
+#include "cardfile/CardTextCodec.h"
 #include "cardfile/WorkingFile.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/File.h"
 #include "platform/sys/ResourceIds.h"
+#include "frame/shared/TextEdition.h"
 
 namespace card {
 namespace {
@@ -45,13 +47,23 @@ std::vector<Section> Sections(std::string_view text, std::size_t limit = std::st
   return out;
 }
 
+// The file in the active code page: UTF-8 with or without a byte-order mark, or (in the Japanese
+// edition) Shift-JIS when it is not UTF-8. Bytes that do not decode stay as they are, so that a
+// later save of the templates file keeps them.
 std::string ReadDataText(unsigned id) {
   std::string text;
   if (!sys::ReadWholeFile(DataFolderFilePath(id), text, kMaxTextFileBytes)) return {};
-  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
   const std::size_t nul = text.find('\0');
   if (nul != std::string::npos) text.resize(nul);
-  return text;
+  const TextEncoding encoding = DetectTextEncoding(text, ::IsJapaneseEdition() != FALSE);
+  if (encoding == TextEncoding::Windows1252) return text;
+  std::string utf8, active;
+  if (DecodeTextBytes(text, encoding, utf8)) {
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    return text;
+  }
+  if (!Utf8ToActivePage(utf8, active)) return text;
+  return active;
 }
 
 }  // namespace

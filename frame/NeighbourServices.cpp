@@ -14,6 +14,7 @@
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/ui/CardBookCommands.h"
 #include "cardfile/ui/CardMessageBoxes.h"
+#include "cardfile/ui/CardFrameDrops.h"
 #include "cardfile/ui/CardfileTabs.h"
 #include "cardfile/ui/CardBookFonts.h"
 #include "cardfile/ui/CardTextSheets.h"
@@ -323,6 +324,26 @@ int CalendarCreateWindows(HINSTANCE instance, LPCSTR name)
     return f.calendarWindow && f.glanceWindow && f.yearWindow;
 }
 
+// Cards dragged onto the frame's icons: the icons lie in the current view's window.
+static void InstallCardFrameDrops()
+{
+    card::FrameDropHooks& hooks = card::TheFrameDropHooks();
+    hooks.hitTest = [](HWND from, POINT p) {
+        HWND view = CurrentViewWindow();
+        if (!view) return 0;
+        MapWindowPoints(from, view, &p, 1);
+        return PointOnPluginIcon(p.x, p.y) ? 1 : PointOnDropTarget(p.x, p.y) ? 2 : 0;
+    };
+    hooks.highlight = [](bool lit) {
+        HWND view = CurrentViewWindow();
+        if (!view) return;
+        HDC dc = GetDC(view);
+        if (lit) HighlightDropTarget(dc);
+        else ClearDropTargetHighlight(dc);
+        ReleaseDC(view, dc);
+    };
+}
+
 // The card view: the card book inside the page that draws the organiser frame and view tabs.
 HWND CreateCardBookWindow(HWND mainWindow)
 {
@@ -337,6 +358,7 @@ HWND CreateCardBookWindow(HWND mainWindow)
     }
     card::LoadBookFonts();
     LoadCardBookLayout();
+    InstallCardFrameDrops();
     ShowWindow(book, SW_SHOW);
     return page;
 }

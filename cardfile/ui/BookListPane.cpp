@@ -226,6 +226,7 @@ void Click(HWND pane, int y, WPARAM keys) {
   InvalidateRow(pane, item);
   SetFocus(pane);
   if (KindOf(pane) == kListSearchHits) NotesHooks().selectNoteListRow(pane, item, 1);
+  if (KindOf(pane) == kListCardNames) BeginCardNameDrag(pane, item, item - FirstOf(pane));
 }
 
 void FlipMark(HWND pane, int y) {
@@ -391,6 +392,12 @@ LRESULT CALLBACK CBookListWndProc(HWND pane, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_LBUTTONDOWN:
       Click(pane, static_cast<short>(HIWORD(lp)), wp);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (KindOf(pane) == kListCardNames) CardNamePaneMouseMove(pane, {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});
+      return 0;
+    case WM_LBUTTONUP:
+      if (KindOf(pane) == kListCardNames) CardNamePaneMouseUp(pane, {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))}, wp);
       return 0;
     case WM_LBUTTONDBLCLK:
       if (KindOf(pane) == kListCardNames) PostToMain(pane, kCmdCardView);

@@ -1,4 +1,5 @@
 #include "cardfile/ui/CardBook.h"
+#include "frame/shared/TextEdition.h"
 
 #include <algorithm>
 
@@ -264,7 +265,9 @@ void DeleteCardBookGdiObjects() {
   g_gdi = BookGdiObjects{};
 }
 
-void InitIndexLetters() { g_indexLetters = LatinIndexLetters(); }
+void InitIndexLetters() {
+  g_indexLetters = LatinIndexLetters() + (IsJapaneseEdition() ? KanaIndexLetters() : std::string());
+}
 
 const std::string& IndexLetters() {
   if (g_indexLetters.empty()) InitIndexLetters();

@@ -10,7 +10,10 @@
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/ui/CardBookParts.h"
 #include "cardfile/ui/CardMoveDelete.h"
+#include "cardfile/ui/CardFrameDrops.h"
 #include "cardfile/ui/CardfileTabs.h"
+#include "cardfile/CardStrings.h"
+#include "cardfile/ui/BookListPane.h"
 #include "platform/sys/ResourceIds.h"
 
 namespace card {
@@ -18,10 +21,13 @@ namespace card {
 namespace {
 
 constexpr unsigned kMsgRemoveCard = RID_STRING(18);
+constexpr unsigned kStrPaneContainerClass = RID_STRING(13518);
+constexpr std::size_t kDragTextSize = 260;
 constexpr int kOwnDropMargin = 10;
 
 ListSelection g_selection;
 ListDragState g_drag;
+std::string g_dragText;
 
 int RowOffsetAt(POINT p) { return std::max(0, static_cast<int>(p.y)) / IndexRowHeight(); }
 
@@ -105,13 +111,30 @@ bool DropOnOwnList(HWND list, POINT p) {
   return true;
 }
 
-// A drag released outside the list: on a cardfile tab the cards move there.
+// A drag released outside the list: on the companion pane the current card's index line goes
+// to the calendar pane under the point; on a cardfile tab the cards move there.
 void DropListItems(HWND list, POINT p) {
   const int flags = g_drag.flags;
+  PrepareDragText(flags);
   EndDrag();
   HWND book = CardBookWindow();
   POINT inBook = p;
   MapWindowPoints(list, book, &inBook, 1);
+  if (HWND container = book ? BookPaneWindow(book) : nullptr; container && IsWindowVisible(container)) {
+    RECT area{};
+    GetWindowRect(container, &area);
+    MapWindowPoints(nullptr, book, reinterpret_cast<POINT*>(&area), 2);
+    if (PtInRect(&area, inBook) && !(flags & kDragSelection)) {
+      POINT inContainer = p;
+      MapWindowPoints(list, container, &inContainer, 1);
+      SendMessageA(container, WM_COMMAND, kPaneDropCardCommand, MAKELPARAM(inContainer.x, inContainer.y));
+      return;
+    }
+  }
+  if (const int target = HitTestFrameDropIcons(list, p)) {
+    DropOnFrameIcon(list, target, flags);
+    return;
+  }
   const int tab = book ? CardfileTabAt(book, inBook) : -1;
   if (tab >= 0 && tab != TheCardfileSet().current) {
     MoveCardsToCardfileTab(tab, (flags & kDragSelection) != 0);
@@ -172,7 +195,83 @@ void IndexListMouseMove(HWND list, POINT p) {
   if (!(g_drag.flags & kDragActive)) return;
   if (!PtInRect(&g_drag.band, p)) g_drag.flags |= kDragLeftBand;
   SetCursor(LoadCursorA(nullptr, (g_drag.flags & kDragLeftBand) ? IDC_SIZEALL : IDC_ARROW));
-  (void)list;
+  TrackFrameDropIcon(list, p);
+}
+
+const std::string& DraggedCardText() { return g_dragText; }
+
+int PrepareDragText(int flags) {
+  const OpenCardfileState& st = OpenCardfile();
+  if (!(flags & kDragCurrentCard) || st.currentCard < 0 || st.currentCard >= st.CardCount()) return 1;
+  const std::string_view line = IndexLineOf(st.index[static_cast<std::size_t>(st.currentCard)]);
+  g_dragText.assign(line.substr(0, std::min(line.size(), kDragTextSize - 1)));
+  return 1;
+}
+
+// Both books are windows of the card book's class.
+static bool IsBookWindow(HWND window) {
+  HWND cardBook = CardBookWindow();
+  if (!window || !cardBook) return false;
+  char a[128] = {}, b[128] = {};
+  return GetClassNameA(window, a, sizeof a) > 0 && GetClassNameA(cardBook, b, sizeof b) > 0 && std::string(a) == b;
+}
+
+HWND BookPaneWindow(HWND book) {
+  if (!book) return nullptr;
+  const std::string containerClass = CardString(kStrPaneContainerClass);
+  char name[256] = {};
+  for (HWND child = GetWindow(book, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (GetClassNameA(child, name, sizeof name) > 0 && containerClass == name) return child;
+  return nullptr;
+}
+
+// The card-name pane drags only the current card; its release goes to the calendar pane under
+// the point when the pane sits in a calendar window's container.
+void BeginCardNameDrag(HWND pane, int row, int offset) {
+  const int h = BookListRowHeight(pane);
+  BeginListDrag(pane, row, 0, kDragCurrentCard);
+  if (g_drag.flags & kDragActive) {
+    g_drag.band.top = offset * h;
+    g_drag.band.bottom = (offset + 1) * h;
+  }
+}
+
+void CardNamePaneMouseMove(HWND pane, POINT p) { IndexListMouseMove(pane, p); }
+
+void CardNamePaneMouseUp(HWND pane, POINT p, WPARAM keys) {
+  (void)keys;
+  if (!(g_drag.flags & kDragActive)) return;
+  ReleaseCapture();
+  const int flags = g_drag.flags;
+  PrepareDragText(flags);
+  EndDrag();
+  HWND container = GetParent(pane);
+  RECT inside{};
+  GetClientRect(container, &inside);
+  POINT inParent = p;
+  MapWindowPoints(pane, container, &inParent, 1);
+  if (PtInRect(&inside, inParent)) {
+    if (flags & kDragLeftBand) MessageBeep(0);
+    return;
+  }
+  if (const int target = HitTestFrameDropIcons(pane, p)) {
+    DropOnFrameIcon(pane, target, flags);
+    InvalidateRect(pane, nullptr, TRUE);
+    return;
+  }
+  HWND host = container ? GetParent(container) : nullptr;
+  if (!host || host == CardBookWindow()) return;
+  if (IsBookWindow(host)) {
+    MessageBeep(0);  // the notebook: cards merged into a note are not taken by a drop here
+    return;
+  }
+  if (flags & kDragSelection) {
+    MessageBeep(0);
+    return;
+  }
+  POINT inHost = p;
+  MapWindowPoints(pane, host, &inHost, 1);
+  SendMessageA(host, WM_COMMAND, kPaneDropCardCommand, MAKELPARAM(inHost.x, inHost.y));
 }
 
 int RemoveSelectedCards() {

@@ -5,6 +5,8 @@
 // current and clears the selection.
 #pragma once
 
+#include <string>
+
 #include "cardfile/ListSelection.h"
 #include "platform/win/Windows.h"
 
@@ -15,6 +17,8 @@ inline constexpr int kDragActive = 1;
 inline constexpr int kDragCurrentCard = 2;
 inline constexpr int kDragLeftBand = 8;
 inline constexpr int kDragSelection = 16;
+// The command a pane container or the calendar window takes with a dropped card's point.
+inline constexpr int kPaneDropCardCommand = 9999;
 
 struct ListDragState {
   int flags = 0;
@@ -37,5 +41,17 @@ void IndexListMouseMove(HWND list, POINT p);
 // Removes the chosen cards, asking for each (message 18: Yes, No, Yes to All, Cancel; Cancel
 // keeps the rest but removes those confirmed). Returns the number removed.
 int RemoveSelectedCards();
+
+// The dragged card's index line, kept for the calendar panes that take a dropped card (at most
+// 259 bytes; empty until a card drag has been dropped).
+const std::string& DraggedCardText();
+// Fills the drag text for a drag of the current card (kind 2); 1.
+int PrepareDragText(int flags);
+// The companion pane container in a book's lower right area, or null.
+HWND BookPaneWindow(HWND book);
+// The card-name pane's drag: press starts a drag of the current card, release ends it.
+void BeginCardNameDrag(HWND pane, int row, int offset);
+void CardNamePaneMouseUp(HWND pane, POINT p, WPARAM keys);
+void CardNamePaneMouseMove(HWND pane, POINT p);
 
 }  // namespace card

@@ -8,6 +8,7 @@
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardText.h"
+#include "cardfile/ui/CardAppendDialogs.h"
 #include "cardfile/ui/CardBook.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/win/Controls.h"
@@ -18,7 +19,8 @@ namespace card {
 namespace {
 
 inline constexpr UINT kShownMessage = WM_APP + 1047;
-inline constexpr int kSourceList = 12, kTargetList = 312, kPairList = 461, kPair = 460, kUnpair = 310, kRemember = 469;
+inline constexpr int kSourceList = 12, kTargetList = 312, kPairList = 461, kPair = 460, kUnpair = 310, kRemember = 469,
+                     kDeletePairs = 38;
 
 std::function<void(HWND)> g_shownForTest;
 FieldMatchRequest* g_request = nullptr;
@@ -36,6 +38,12 @@ int Selected(HWND dlg, int list) { return static_cast<int>(SendDlgItemMessageA(d
 void Add(HWND dlg, int list, const std::string& text, bool select = false) {
   const auto at = SendDlgItemMessageA(dlg, list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   if (select) SendDlgItemMessageA(dlg, list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+}
+
+// The remembered pairs can be edited from here while the file holds any.
+void UpdateDeletePairsButton(HWND dlg) {
+  std::vector<FieldPair> remembered;
+  EnableWindow(GetDlgItem(dlg, kDeletePairs), LoadFieldPairs(remembered) && !remembered.empty());
 }
 
 void UpdateButtons(HWND dlg) {
@@ -114,6 +122,7 @@ INT_PTR CALLBACK MatchFieldDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
     case WM_INITDIALOG:
       if (g_request) Fill(dlg, *g_request);
       UpdateButtons(dlg);
+      UpdateDeletePairsButton(dlg);
       if (g_shownForTest) PostMessageA(dlg, kShownMessage, 0, 0);
       return TRUE;
     case kShownMessage:
@@ -127,6 +136,11 @@ INT_PTR CALLBACK MatchFieldDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
       }
       if ((id == kSourceList || id == kTargetList || id == kPairList) && HIWORD(wp) == LBN_SELCHANGE) {
         UpdateButtons(dlg);
+        return TRUE;
+      }
+      if (id == kDeletePairs) {
+        RunDeleteMatchFieldDialog(dlg);
+        UpdateDeletePairsButton(dlg);
         return TRUE;
       }
       if (id == IDOK) {

@@ -6,6 +6,7 @@
 #include "cardfile/CardSliderGeometry.h"
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/ui/CardBookParts.h"
+#include "frame/shared/TextEdition.h"
 
 namespace card {
 
@@ -22,13 +23,15 @@ SliderView ViewOf(HWND hwnd) {
   SliderView v;
   RECT rc;
   GetClientRect(hwnd, &rc);
-  v.letters = IndexLetters();
-  v.g = ComputeSliderGeometry({rc.left, rc.top, rc.right, rc.bottom}, static_cast<int>(v.letters.size()));
   const OpenCardfileState& st = OpenCardfile();
   std::vector<std::string_view> lines;
   lines.reserve(st.index.size());
   if (st.hasCards)
-    for (const auto& e : st.index) lines.emplace_back(e.line, e.line[0] ? 1 : 0);  // filed by the first byte
+    for (const auto& e : st.index) lines.emplace_back(IndexLineOf(e));
+  const bool wide = IsJapaneseEdition() != FALSE;
+  v.letters = wide ? SliderLettersFor(lines) : IndexLetters();
+  v.g = ComputeSliderGeometry({rc.left, rc.top, rc.right, rc.bottom}, static_cast<int>(v.letters.size()),
+                              wide ? kSliderLetterHeightWide : kSliderLetterHeight);
   v.present = LetterPresence(v.letters, lines);
   const int j = st.hasCards ? LetterOfLine(v.letters, IndexLineOf(st.index[std::clamp(st.currentCard, 0, st.CardCount() - 1)])) : -1;
   int& first = BookWindows().firstSliderLetter;
@@ -61,8 +64,11 @@ void Paint(HWND hwnd) {
     const int y = v.g.letters.top + k * v.g.letterHeight;
     SetTextColor(dc, GetSysColor(v.present[static_cast<std::size_t>(i)] ? COLOR_BTNTEXT : COLOR_BTNSHADOW));
     RECT cell{ax + 1, y, ax + 12, y + v.g.letterHeight};
-    char letter[2] = {v.letters[static_cast<std::size_t>(i)], 0};
-    DrawTextA(dc, letter, 1, &cell, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    const char letter = v.letters[static_cast<std::size_t>(i)];
+    // The Japanese edition draws every letter in its full-width form.
+    const std::string shown = IsJapaneseEdition() ? WideSliderLetter(letter) : std::string(1, letter);
+    DrawTextA(dc, shown.c_str(), static_cast<int>(shown.size()), &cell,
+              DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP);
   }
   if (v.scroll.thumb >= 0 && v.scroll.thumb < v.g.shown) {
     const int y = SliderLetterCentre(v.g, v.scroll.thumb);

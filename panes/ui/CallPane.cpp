@@ -5,6 +5,7 @@
 #include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarMessages.h"
 #include "calendar/CalendarState.h"
+#include "calendar/PaneContainer.h"
 #include "calendar/ListPaneState.h"
 #include "calendar/PaneHost.h"
 #include "calendar/PaneSelection.h"

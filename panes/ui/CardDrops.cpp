@@ -5,6 +5,7 @@
 #include "calendar/ListPaneState.h"
 #include "calendar/PaneContainer.h"
 #include "calendar/rules/CalendarText.h"
+#include "cardfile/ui/CardListSelection.h"
 #include "panes/ui/ItemPane.h"
 #include "panes/ui/ListPaneWindow.h"
 #include "store/StoreKinds.h"
@@ -23,7 +24,7 @@ std::function<std::string()>& Source() {
 
 void SetCardDropTextSource(std::function<std::string()> source) { Source() = std::move(source); }
 
-std::string CardDropText() { return Source() ? Source()() : std::string(); }
+std::string CardDropText() { return Source() ? Source()() : card::DraggedCardText(); }
 
 int DropCardTextAt(HWND pane, HWND from, LPARAM point, const std::string& text) {
   if (!pane || text.empty()) return -1;

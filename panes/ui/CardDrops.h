@@ -1,6 +1,6 @@
 // A card dropped from the card book onto the calls, day-list or to-do pane (command 9999): the
-// card's text goes into the row under the drop point. The text comes from the card book's drag,
-// read through one source that the card book sets.
+// card's text goes into the row under the drop point. The text is the card book's drag text
+// unless a test sets its own source.
 #pragma once
 
 #include "platform/win/Windows.h"
@@ -10,7 +10,7 @@
 
 inline constexpr UINT kCmdDropCardText = 9999;
 
-// The dragged card's text; without a source it is empty and a drop does nothing.
+// The dragged card's text (empty when no card is dragged: a drop then does nothing).
 void SetCardDropTextSource(std::function<std::string()> source);
 std::string CardDropText();
 

@@ -179,6 +179,26 @@ void FinishRowDrag(HWND pane, int x, int y) {
 
 }  // namespace
 
+void DropCardTextOnSchedule(HWND pane, int x, int y, const std::string& text) {
+  RECT rc{};
+  GetClientRect(pane, &rc);
+  if (!PtInRect(&rc, POINT{x, y})) return;
+  const DWORD hit = PaneRowFromPoint(pane, x, y);
+  if (hit == 0xFFFFFFFFu || LOWORD(hit) == 0xFFFF || RowSlot(pane, LOWORD(hit)) < 0) return;
+  ScheduleModule& m = Sched();
+  ScheduleBlock block;
+  const int under = HitTestScheduleBlock(pane, x, y, &block);
+  if (under < 0 || under != m.layout.currentBlock) SelectScheduleBlock(pane, LOWORD(hit), x, y);
+  HWND editor = ScheduleEditor(pane);
+  if (!editor) return;
+  const std::string dropped = text.substr(0, std::min<std::size_t>(text.size(), 297));
+  // Into an empty editor the text starts a new entry of the line's slot (the editor's change
+  // notice builds it); into an entry being edited it goes in at the caret.
+  if (GetWindowTextLengthA(editor) == 0) Editor().pastedIntoEmpty = 1;
+  SendMessageA(editor, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(dropped.c_str()));
+  Editor().pastedIntoEmpty = 0;
+}
+
 int OpenScheduleEntrySheet(HWND pane, int slot, int entry) {
   CalendarEventRecord record;
   if (EditEventWithSheet(pane, record, slot, entry) != 1) return 0;

@@ -128,6 +128,9 @@ void ScheduleDoubleClick(HWND pane, int x, int y);
 void ScheduleRightButtonDown(HWND pane, int x, int y);
 void ScheduleKeyDown(HWND pane, WPARAM key, LPARAM data);
 void ScheduleEditorChanged(HWND pane);
+// A card's text dropped at a client point: on an empty line it starts a new entry of the line's
+// slot, on the entry being edited it goes in at the caret.
+void DropCardTextOnSchedule(HWND pane, int x, int y, const std::string& text);
 // Opens the entry at (slot, entry) in the event sheet and stores a confirmed sheet; entry -1
 // opens a new entry of the slot.
 int OpenScheduleEntrySheet(HWND pane, int slot, int entry);

@@ -1,6 +1,7 @@
 // The schedule pane's window: creation and release, the calendar's private messages (save and
 // reload, commit, editor to row, go to day), undo through the slot engine, and the refreshes
 // after the engine changed the day.
+#include "panes/ui/CardTextDrops.h"
 #include "panes/ui/SchedulePane.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarMessages.h"
 #include "calendar/CalendarState.h"
+#include "calendar/PaneContainer.h"
 #include "calendar/ListPaneState.h"
 #include "calendar/PaneHost.h"
 #include "calendar/PaneSelection.h"
@@ -348,6 +350,7 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdSavePaneDay: return SavePaneDay(pane, Sched().day, lParam, store::kScheduleKind);
     case kCmdDropChanges: return RevertPaneStore(pane, store::kScheduleKind);
     case kCmdQueryModified: return PaneIsModified(pane);
+    case kContainerDropCard: return panes_ui::DropDraggedCardOnSchedule(pane, lParam), 0;
     case kCmdAcceptDrop: return TranslateScheduleDrop(pane, lParam);
     case kCmdCutRows: CutScheduleRows(pane); break;
     case kCmdCopyRows: CopyScheduleRows(pane); break;

@@ -2,6 +2,7 @@
 
 #include "cardfile/BookLayoutRules.h"
 #include "cardfile/CardSliderGeometry.h"
+#include "frame/shared/TextEdition.h"
 
 using namespace card;
 
@@ -105,4 +106,42 @@ TEST(CardfileSlider, TheShownRangeFollowsTheThumbOnlyAsFarAsNeeded) {
   SliderScroll q = PlaceSliderThumb(22, 27, 10, 0);
   EXPECT_EQ(q.firstShown, 17);
   EXPECT_EQ(q.thumb, 5);
+}
+
+// The Japanese edition's slider: kana row heads take the lines of their row of the syllabary
+// (hiragana, full- and half-width katakana alike), '?' takes what sorts after the last kana,
+// and the slider shows only the rows that have cards.
+TEST(CardfileSlider, TheJapaneseEditionFilesKanaUnderTheirRowHeads) {
+  struct Edition {
+    Edition() { SetJapaneseEdition(TRUE); }
+    ~Edition() { SetJapaneseEdition(FALSE); }
+  } edition;
+  const std::string kana = KanaIndexLetters();
+  ASSERT_EQ(kana.size(), 11u);
+  const char a = kana[0], ka = kana[1], ma = kana[6], wa = kana[9];
+  struct Case {
+    const char* line;
+    char letter;
+  } cases[] = {
+      {"\xB1\xB2", a},                  // half-width a-i
+      {"\x82\xA9\x82\xC8", ka},         // hiragana ka-na
+      {"\x83\x7D\x83\x43", ma},         // full-width katakana ma-i
+      {"\xDC", wa},                     // half-width wa
+      {"\x8A\xBF\x8E\x9A", '?'},        // kanji sort after the last kana
+      {"123", '#'},
+      {"Smith", 'S'},
+  };
+  const std::string letters = LatinIndexLetters() + kana;
+  for (const Case& c : cases) {
+    const int j = LetterOfLine(letters, c.line);
+    ASSERT_GE(j, 0) << c.line;
+    EXPECT_EQ(letters[static_cast<std::size_t>(j)], c.letter) << c.line;
+  }
+  EXPECT_FALSE(IndexLineUnderLetter(ka, "\xB1\xB2"));
+  EXPECT_EQ(SliderLettersFor({"Smith", "Adams"}), LatinIndexLetters()) << "no kana card: no kana row";
+  EXPECT_EQ(SliderLettersFor({"\xB1\xB2", "\xDC"}), kana) << "only kana cards: the kana row alone";
+  EXPECT_EQ(SliderLettersFor({"Smith", "\xB1\xB2"}), letters);
+  EXPECT_EQ(WideSliderLetter('A'), "\x82\x60");
+  EXPECT_EQ(WideSliderLetter(a), "\x82\xA0") << "a kana row head is drawn as its hiragana";
+  EXPECT_EQ(WideSliderLetter('?'), "\x81\x48");
 }

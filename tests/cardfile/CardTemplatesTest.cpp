@@ -4,6 +4,8 @@
 
 #include "cardfile/CardTemplates.h"
 #include "cardfile/WorkingFile.h"
+#include "frame/shared/TextEdition.h"
+#include "platform/sys/CodePage.h"
 #include "tests/cardfile/CardTestSupport.h"
 
 using namespace card;
@@ -91,4 +93,35 @@ TEST_F(CardTemplatesTest, DamagedTextsGiveListsNeverACrash) {
     const std::string stored = StoreTemplateFields(text, "Z", {"q"});
     EXPECT_NE(stored.find("[Z]q\t"), std::string::npos);
   }
+}
+
+// In the Japanese edition the text files may be Shift-JIS (as the edition's own tools write them)
+// or UTF-8: both read into the active code page. Outside it a file that is not UTF-8 keeps its
+// bytes.
+TEST_F(CardTemplatesTest, TheJapaneseEditionReadsShiftJisAndUtf8FilesIntoItsCodePage) {
+  const std::string tokyoSjis = "\x93\x8C\x8B\x9E";   // the city's name in Shift-JIS
+  const std::string tokyoUtf8 = "\xE6\x9D\xB1\xE4\xBA\xAC";
+  const std::string citySjis = "\x93\x73\x8E\x73";    // the field's name
+  struct Restore {
+    ~Restore() {
+      sys::SetActiveCodePage(CP_UTF8);
+      SetJapaneseEdition(FALSE);
+    }
+  } restore;
+  ASSERT_TRUE(sys::SetActiveCodePage(CP_SHIFT_JIS));
+  SetJapaneseEdition(TRUE);
+  WriteBytes(Path("fieldchoices.txt"), "[" + citySjis + "]" + tokyoSjis + "\tOsaka\r\n");
+  EXPECT_EQ(FieldChoicesFor(ReadFieldChoicesText(), citySjis), (Items{tokyoSjis, "Osaka"}));
+  WriteBytes(Path("cardtemplates.txt"), "\xEF\xBB\xBF[" + tokyoUtf8 + "]Name\t" + tokyoUtf8 + "\r\n");
+  const std::string templates = ReadTemplatesText();
+  EXPECT_EQ(TemplateNames(templates), Items{tokyoSjis});
+  EXPECT_EQ(TemplateFields(templates, tokyoSjis), (Items{"Name", tokyoSjis}));
+  WriteBytes(Path("fieldnames.txt"), tokyoUtf8 + "\tName\r\n");
+  EXPECT_EQ(SuggestedFieldNames(ReadSuggestedFieldNamesText()), (Items{tokyoSjis, "Name"}));
+
+  sys::SetActiveCodePage(CP_UTF8);
+  SetJapaneseEdition(FALSE);
+  EXPECT_EQ(FieldChoicesFor(ReadFieldChoicesText(), citySjis), (Items{tokyoSjis, "Osaka"}))
+      << "outside the edition the bytes stay as they are";
+  EXPECT_EQ(TemplateNames(ReadTemplatesText()), Items{tokyoUtf8});
 }

@@ -23,6 +23,8 @@
 #include "cardfile/CardIndex.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardfileSet.h"
+#include "cardfile/CardFieldPairs.h"
+#include "cardfile/ui/CardAppendDialogs.h"
 #include "cardfile/ui/CardDuplicateDialog.h"
 #include "cardfile/ui/CardFindDialog.h"
 #include "cardfile/ui/CardBookParts.h"
@@ -35,6 +37,7 @@
 #include "exchange/ImportServices.h"
 #include <algorithm>
 #include "cardfile/ui/CardfileDialogs.h"
+#include "cardfile/ui/CardFrameDrops.h"
 #include "cardfile/ui/CardfileTabs.h"
 #include "exchange/ui/CardUrlDrag.h"
 #include "exchange/ui/DragAndDrop.h"
@@ -1089,4 +1092,183 @@ TEST_F(CardBookTest, ACardTextShownByTheFrameIsUnchangedAndTheKeptDividerComesBa
   EXPECT_GT(wide, narrow * 2) << narrow << " then " << wide << " of " << book.right;
   SetCardBookIndexPercent(140);
   EXPECT_EQ(CardBookIndexPercent(), 0) << "a share past the width is the default two fifths";
+}
+
+namespace {
+
+std::vector<std::pair<UINT, LPARAM>> g_containerCommands;
+LRESULT CALLBACK FakeContainerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND) g_containerCommands.emplace_back(LOWORD(w), l);
+  return DefWindowProcA(h, m, w, l);
+}
+
+HWND MakeFakeContainer(HWND parent, int x, int y, int w, int h) {
+  static bool registered = false;
+  const std::string name = CardString(RID_STRING(13518));
+  if (!registered) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = FakeContainerProc;
+    wc.lpszClassName = name.c_str();
+    registered = RegisterClassA(&wc) != 0;
+  }
+  return CreateWindowExA(0, name.c_str(), "", WS_CHILD | WS_VISIBLE, x, y, w, h, parent, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+// A card dragged from the index list onto the companion pane area: the container gets command
+// 9999 with the point in its own coordinates and the drag text holds the card's index line; a
+// dragged selection gives it nothing.
+TEST_F(CardBookTest, ACardDraggedOntoTheCompanionPaneAreaHandsTheContainerItsPointAndIndexLine) {
+  RECT bookRc{};
+  GetClientRect(book_, &bookRc);
+  HWND container = MakeFakeContainer(book_, bookRc.right - 300, bookRc.bottom - 150, 280, 140);
+  ASSERT_NE(container, nullptr);
+  EXPECT_EQ(BookPaneWindow(book_), container);
+  g_containerCommands.clear();
+  HWND list = CardBookIndexList();
+  const int h = IndexRowHeight();
+  SelectCard(0);
+  IndexListMouseDown(list, POINT{40, h + h / 2}, MK_LBUTTON);  // Brown's row (Adams, Brown, ...)
+  ASSERT_EQ(CardListDrag().flags & kDragCurrentCard, kDragCurrentCard);
+  POINT target{60, 70};
+  MapWindowPoints(container, list, &target, 1);
+  IndexListMouseMove(list, target);
+  IndexListMouseUp(list, target, 0);
+  ASSERT_EQ(g_containerCommands.size(), 1u);
+  EXPECT_EQ(g_containerCommands[0].first, static_cast<UINT>(kPaneDropCardCommand));
+  EXPECT_EQ(LOWORD(g_containerCommands[0].second), 60);
+  EXPECT_EQ(HIWORD(g_containerCommands[0].second), 70);
+  EXPECT_EQ(DraggedCardText(), "Brown");
+  EXPECT_EQ(CardListDrag().flags, 0);
+
+  // The selection dragged there: not a card for a calendar pane.
+  ClickRow(2, Qt::ControlModifier);
+  ClickRow(3, Qt::ControlModifier);
+  IndexListMouseDown(list, POINT{40, 2 * h + h / 2}, MK_LBUTTON | MK_CONTROL);
+  IndexListMouseMove(list, target);
+  IndexListMouseUp(list, target, 0);
+  EXPECT_EQ(g_containerCommands.size(), 1u);
+  ClearListSelection();
+  DestroyWindow(container);
+}
+
+// The card-name pane inside a container of another host (the calendar window): a card dragged
+// out of it goes to that host as command 9999 with the point in the host's coordinates.
+TEST_F(CardBookTest, ACardDraggedOutOfTheCardNamePaneGoesToTheContainersHost) {
+  RegisterBookListClass(nullptr);
+  HWND calendar = CreateWindowExA(0, "HvCardBookTestHost", "Calendar", WS_OVERLAPPEDWINDOW, 0, 0, 700, 400, nullptr,
+                                  nullptr, nullptr, nullptr);
+  ShowWindow(calendar, SW_SHOW);
+  HWND container = MakeFakeContainer(calendar, 400, 0, 300, 400);
+  HWND pane = CreateWindowExA(0, CardString(RID_STRING(2104)).c_str(), "", WS_CHILD | WS_VISIBLE | 0x1, 0, 20, 300, 380,
+                              container, nullptr, nullptr, nullptr);
+  ASSERT_NE(pane, nullptr);
+  hv::test::PumpUntilIdle();
+  g_hostCommands.clear();
+  const int h = BookListRowHeight(pane);
+  SendMessageA(pane, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 2 * h + h / 2));  // Clark
+  ASSERT_EQ(std::string(OpenCardfile().index[OpenCardfile().currentCard].line), "Clark");
+  ASSERT_EQ(CardListDrag().flags & kDragCurrentCard, kDragCurrentCard);
+  POINT inCalendar{120, 90};
+  POINT inPane = inCalendar;
+  MapWindowPoints(calendar, pane, &inPane, 1);
+  SendMessageA(pane, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(inPane.x, inPane.y));
+  SendMessageA(pane, WM_LBUTTONUP, 0, MAKELPARAM(inPane.x, inPane.y));
+  EXPECT_EQ(DraggedCardText(), "Clark");
+  ASSERT_EQ(std::count(g_hostCommands.begin(), g_hostCommands.end(), static_cast<UINT>(kPaneDropCardCommand)), 1);
+  EXPECT_EQ(CardListDrag().flags, 0);
+  // Released inside its own container: only a beep, no drop.
+  g_hostCommands.clear();
+  SendMessageA(pane, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, h / 2));
+  SendMessageA(pane, WM_LBUTTONUP, 0, MAKELPARAM(30, 5 * h));
+  EXPECT_EQ(std::count(g_hostCommands.begin(), g_hostCommands.end(), static_cast<UINT>(kPaneDropCardCommand)), 0);
+  DestroyWindow(calendar);
+}
+
+// The field-matching dialog's Delete Pairs button (38) is there while pairs are remembered and
+// opens the remembered-pairs dialog; once every pair is deleted there it is greyed.
+TEST_F(CardBookTest, TheMatchingDialogsDeletePairsButtonEditsTheRememberedPairs) {
+  const auto importNeedingTheDialog = [] {
+    exch::ImportOutcome outcome;
+    exch::ImportVCardText(OpenCardfile(), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Young;Amy\r\nTEL:555 0303\r\nEND:VCARD\r\n",
+                          true, &outcome);
+    hv::test::PumpUntilIdle();
+  };
+  std::vector<bool> enabled;
+  SetMatchFieldDialogShownForTest([&](HWND dlg) {
+    enabled.push_back(IsWindowEnabled(GetDlgItem(dlg, 38)) != FALSE);
+    if (enabled.back()) {
+      SetAppendDialogShownForTest([](HWND pairs) {
+        while (IsWindowEnabled(GetDlgItem(pairs, 310))) SendMessageA(pairs, WM_COMMAND, MAKEWPARAM(310, BN_CLICKED), 0);
+        PostMessageA(pairs, WM_COMMAND, IDOK, 0);
+      });
+      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(38, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 38)));
+      SetAppendDialogShownForTest(nullptr);
+      enabled.push_back(IsWindowEnabled(GetDlgItem(dlg, 38)) != FALSE);
+    }
+    PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  importNeedingTheDialog();  // nothing remembered yet
+  ASSERT_TRUE(SaveFieldPairs({{"Town", "City"}, {"Mail", "Email"}}));
+  importNeedingTheDialog();
+  SetMatchFieldDialogShownForTest(nullptr);
+  EXPECT_EQ(enabled, (std::vector<bool>{false, true, false}));
+  std::vector<FieldPair> left;
+  ASSERT_TRUE(LoadFieldPairs(left));
+  EXPECT_TRUE(left.empty());
+}
+
+// Cards dragged onto the frame's icons: the drop icon deletes the current card after its
+// question (No keeps it), or the chosen cards each after theirs; the plug-in icon only stores
+// the current card. While the drag is over the drop icon it is lit.
+TEST_F(CardBookTest, CardsDroppedOnTheFramesDropIconAreDeletedAfterTheirQuestions) {
+  RECT icon{600, 380, 640, 420}, plugIn{600, 330, 640, 370};  // in the card book's coordinates
+  std::vector<bool> lit;
+  TheFrameDropHooks().hitTest = [&](HWND from, POINT p) {
+    MapWindowPoints(from, book_, &p, 1);
+    return PtInRect(&plugIn, p) ? 1 : PtInRect(&icon, p) ? 2 : 0;
+  };
+  TheFrameDropHooks().highlight = [&](bool on) { lit.push_back(on); };
+  std::vector<int> answers;
+  std::vector<std::string> asked;
+  auto answer = [&](unsigned id, const std::string& insert) {
+    EXPECT_EQ(id, 18u);
+    asked.push_back(insert);
+    const int a = answers.empty() ? kAnswerNo : answers.front();
+    if (!answers.empty()) answers.erase(answers.begin());
+    return a;
+  };
+  Services().askQuestion = answer;
+  Services().showMessage = answer;
+  HWND list = CardBookIndexList();
+  const int h = IndexRowHeight();
+  const auto dragRowTo = [&](int row, const RECT& target, WPARAM keys) {
+    POINT at{(target.left + target.right) / 2, (target.top + target.bottom) / 2};
+    MapWindowPoints(book_, list, &at, 1);
+    IndexListMouseDown(list, POINT{40, row * h + h / 2}, MK_LBUTTON | keys);
+    IndexListMouseMove(list, at);
+    IndexListMouseUp(list, at, 0);
+    hv::test::PumpUntilIdle();
+  };
+  dragRowTo(1, icon, 0);  // Brown, declined
+  EXPECT_EQ(asked, std::vector<std::string>{"Brown"});
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Adams", "Brown", "Clark", "Smith"}));
+  ASSERT_FALSE(lit.empty());
+  EXPECT_TRUE(std::find(lit.begin(), lit.end(), true) != lit.end()) << "lit while over the icon";
+  EXPECT_FALSE(lit.back()) << "plain again after the drop";
+  answers = {kAnswerYes};
+  dragRowTo(1, icon, 0);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Adams", "Clark", "Smith"}));
+  dragRowTo(0, plugIn, 0);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Adams", "Clark", "Smith"})) << "the plug-in icon deletes nothing";
+  // The chosen cards: each asked, Yes to both.
+  asked.clear();
+  answers = {kAnswerYes, kAnswerYes};
+  ClickRow(1, Qt::ControlModifier);
+  ClickRow(2, Qt::ControlModifier);
+  dragRowTo(1, icon, 0);  // a plain press on a chosen card drags the chosen cards
+  EXPECT_EQ(asked, (std::vector<std::string>{"Clark", "Smith"}));
+  EXPECT_EQ(Lines(), std::vector<std::string>{"Adams"});
+  TheFrameDropHooks() = FrameDropHooks{};
 }
