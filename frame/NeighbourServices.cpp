@@ -25,6 +25,7 @@
 #include "exchange/server/CardServerBus.h"
 #include "exchange/server/CardServerDde.h"
 #include "frame/DataFolder.h"
+#include "frame/LaunchBarSetup.h"
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
 #include "frame/MenuEnabling.h"
@@ -174,6 +175,7 @@ NeighbourServices Placeholders()
             return card::FontCommand(Frame().mainWindow, static_cast<UINT>(arg), subject && GetFocus() == subject);
         }
         if (service == "ChooseSetupFonts") return card::ChooseSetupFonts(reinterpret_cast<HWND>(arg));
+        if (service == "RunLaunchBarSetup") return RunLaunchBarSetupBox();
         if (service == "ShowNoteFontsDialog") return notes::ShowNoteFontsDialog(reinterpret_cast<HWND>(arg));
         if (service == "RunRegisteredProgram") return StartRegisteredProgram(reinterpret_cast<const char*>(arg));
         if (service == "NewNoteFromTemplate") return RunNewNoteFromTemplate(static_cast<int>(arg));

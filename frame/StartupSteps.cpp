@@ -8,10 +8,4 @@ namespace frame {
 
 int IsSetupCompleted() { return IntlReadIntSetting(Frame().resources, RID_STRING(35), RID_STRING(4514), 0); }
 
-int RunSetupWizard(HWND)
-{
-    if (IsSetupCompleted()) return 1;
-    return 0;  // no wizard yet: set-up stays open for it
-}
-
 }  // namespace frame

@@ -1,8 +1,8 @@
-// Steps of start-up and shut-down whose own windows come later: the first-run wizard and the synchronisation launcher. Until then each does the
-// least that keeps the start honest (nothing shown, nothing started); the order of the steps is
-// already the program's.
+// Steps of start-up and shut-down: whether set-up was completed, the first-run wizard
+// (frame/SetupWizard.h), the start-up password and the synchronisation launcher.
 #pragma once
 
+#include "frame/SetupWizard.h"
 #include "frame/SplashBox.h"
 #include "frame/StartupPassword.h"
 #include "platform/win/Windows.h"
@@ -11,9 +11,6 @@ namespace frame {
 
 // Whether the first-run set-up was completed (the "Main" setting 4514; 0 when missing).
 int IsSetupCompleted();
-// The first-run wizard: 1 at once when set-up was completed; otherwise 0, as a wizard closed
-// before its end (it is not built yet).
-int RunSetupWizard(HWND owner);
 // The start-up password is in frame/StartupPassword.h.
 // The device synchronisation launcher (frame/SyncLauncher.h), started last and stopped at the
 // end; the synchronisation view's log setting, saved at the end while its library is loaded.

@@ -6,6 +6,7 @@
 #include "FrameTestFixture.h"
 #include "frame/DataFolder.h"
 #include "frame/FrameState.h"
+#include "frame/SetupWizard.h"
 #include "platform/maker/TimeLibrary.h"
 #include "platform/sys/File.h"
 #include "platform/sys/Settings.h"
@@ -65,6 +66,8 @@ class FirstStart : public FrameTest {
       sys::ReloadSettingsForTest();
       sys::DeleteFilePath(DataFolder() + "cityinfo.dat");
       zn::ConfigureTimeLibrary(zn::TimeLibraryConfig{});
+      // A fresh profile runs the first-run wizard after the data folder: closed unfinished here.
+      frame::SetSetupWizardRunner([](HWND) { return 0; });
   }
 };
 

@@ -16,6 +16,7 @@
 #include "frame/MessageBoxes.h"
 #include "frame/NeighbourServices.h"
 #include "frame/PendingCommands.h"
+#include "frame/SetupWizard.h"
 #include "frame/SingleInstance.h"
 #include "platform/maker/IntlLibrary.h"
 #include "platform/maker/IntlSettings.h"
@@ -135,6 +136,7 @@ void FrameTest::TearDown()
 {
     Stop();
     frame::LiftPendingCommands(false);
+    frame::SetSetupWizardRunner(nullptr);
     sys::SetClockOverride(std::nullopt);
     frame::ResetFrameState();
     frame::ResetNeighbourServices();

@@ -239,8 +239,14 @@ namespace {
 
 TEST_F(FrameTest, SetUpCountsAsCompletedOnlyOnceItsSettingSaysSo)
 {
+    int wizards = 0;
+    frame::SetSetupWizardRunner([&wizards](HWND) {
+        ++wizards;
+        return 0;  // closed before its end
+    });
     WriteSetting(35, 4514, "0");  // a first run
     ASSERT_EQ(Start(), frame::StartResult::Running);
+    EXPECT_EQ(wizards, 1);
     EXPECT_EQ(frame::IsSetupCompleted(), 0);
     EXPECT_EQ(frame::RunSetupWizard(nullptr), 0);
     Stop();
@@ -248,6 +254,8 @@ TEST_F(FrameTest, SetUpCountsAsCompletedOnlyOnceItsSettingSaysSo)
     ASSERT_EQ(Start(), frame::StartResult::Running);
     EXPECT_EQ(frame::IsSetupCompleted(), 1);
     EXPECT_EQ(frame::RunSetupWizard(nullptr), 1);
+    EXPECT_EQ(wizards, 2);  // not asked again once completed
+    frame::SetSetupWizardRunner(nullptr);
 }
 
 }  // namespace

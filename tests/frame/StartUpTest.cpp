@@ -14,6 +14,7 @@
 #include "platform/sys/CodePage.h"
 #include "frame/DataFolder.h"
 #include "frame/FrameState.h"
+#include "frame/SetupWizard.h"
 #include "frame/SingleInstance.h"
 #include "frame/Views.h"
 #include "frame/shared/TextMessages.h"
@@ -227,8 +228,14 @@ TEST_F(FrameTest, FirstStartProposesTheDefaultDataFolderAndKeepsTheChoice)
     sys::DeleteFilePath(sys::SettingsFilePath());
     sys::ReloadSettingsForTest();
     g_cancel = false;
+    bool wizard = false;
+    frame::SetSetupWizardRunner([&wizard](HWND) {  // a fresh profile: the wizard follows the folder
+        wizard = true;
+        return 0;
+    });
     SetTimer(nullptr, 0, 20, AnswerDataFolderDialog);
     ASSERT_EQ(Start(), frame::StartResult::Running);
+    EXPECT_TRUE(wizard);
     EXPECT_EQ(g_chosenFolder, DataFolder());
     EXPECT_EQ(frame::GetDataFolder(), TempRoot() + "/chosen/Halvern/");
     EXPECT_TRUE(sys::FolderExists(TempRoot() + "/chosen/Halvern"));

@@ -9,6 +9,7 @@
 
 #include "FrameTestFixture.h"
 #include "frame/FrameState.h"
+#include "frame/SetupWizard.h"
 #include "frame/StartupPassword.h"
 #include "platform/maker/IntlSettings.h"
 #include "platform/sys/Modules.h"
@@ -106,6 +107,11 @@ TEST_F(StartupPasswordTest, FirstRunAsksNothing)
     WriteSetting(35, 4514, "0");
     WriteSetting(1500, 1562, "1");  // the lock is on, but set-up was never completed
     StoreOlderForm("097");
+    bool wizard = false;
+    frame::SetSetupWizardRunner([&wizard](HWND) {
+        wizard = true;
+        return 0;
+    });
     bool asked = false;
     QTimer::singleShot(200, [&asked] {
         if (HWND d = GetActiveWindow(); d && GetDlgItem(d, 1001)) {
@@ -114,6 +120,8 @@ TEST_F(StartupPasswordTest, FirstRunAsksNothing)
         }
     });
     Start();
+    frame::SetSetupWizardRunner(nullptr);
+    EXPECT_TRUE(wizard);
     EXPECT_FALSE(asked);
 }
 

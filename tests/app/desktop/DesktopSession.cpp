@@ -218,7 +218,9 @@ AppHome::AppHome(bool alwaysMaximized) : root_(MakeTempFolder("home")) {
   chmod((root_ + "/run").c_str(), 0700);
   std::ofstream settings(root_ + "/config/Corvane/settings.ini");
   settings << "[Software\\Corvane\\Halvern Desktop\\Version 1\\Main]\n"
-           << "\"DATA\"=\"" << root_ << "/data/\"\n\n"
+           << "\"DATA\"=\"" << root_ << "/data/\"\n"
+           // Set-up was completed in an earlier run: no first-run wizard stands before the window.
+           << "\"SetupCompleted\"=\"1\"\n\n"
            << "[Software\\Corvane\\Halvern Desktop\\Version 1\\Setup]\n"
            << "\"AlwaysMaximized\"=\"" << (alwaysMaximized ? 1 : 0) << "\"\n";
   // A world clock list with a home clock, so the first calendar paint opens no information box.
