@@ -38,8 +38,7 @@ const std::vector<PendingCommand>& PendingCommandTable()
         {1022, W::Always, kCalendar},
         {1023, W::Always, kCalendar},
         // Tools and View.
-        {701, W::Always, "the launch bar is not built yet"},
-        {321, W::Always, "the launch bar is not built yet"},
+        {321, W::Always, "the toolbar of this item has no window"},
         // The synchronisation view: its button, Alt+5 and the View menu.
         {304, W::WithoutSyncHost, "no synchronisation library is installed"},
     };
