@@ -89,7 +89,7 @@ VCardCardText BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<
   VCardCardText out;
   out.text.reserve(256);
   // The row's texts by slot, looked up once.
-  std::array<const std::string*, vobj::kVObjectSlots> texts{};
+  std::array<const std::string_view*, vobj::kVObjectSlots> texts{};
   for (const auto& [k, slot] : row.slot.Filled())
     if (k < vobj::kVObjectSlots && slot.HasText()) texts[k] = &*slot.text;
   std::array<bool, vobj::kVObjectSlots> used{};

@@ -63,6 +63,13 @@ class VObjectSink {
   virtual ~VObjectSink() = default;
   virtual void BeginObject(std::string_view name, int line, int depth) = 0;
   virtual void Property(const VProperty& prop, int depth) = 0;
+  // False for a property (its upper-case name) the sink would pass over: its value is then only
+  // checked, neither decoded nor split, and it is not handed on.
+  virtual bool WantsProperty(std::string_view name, int depth) const {
+    (void)name;
+    (void)depth;
+    return true;
+  }
   virtual void EndObject(bool kept, int depth) = 0;
   virtual void Issue(VIssue issue) = 0;
 };
