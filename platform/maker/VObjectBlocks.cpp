@@ -1,6 +1,8 @@
 #include "platform/maker/VObjectBlocks.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace vobj {
@@ -95,18 +97,45 @@ bool NextBlock(VBlockCursor& c, VBlock& block, std::string_view begin, std::stri
 
 }  // namespace
 
+namespace {
+
+// 0x80 in each byte of `w` that equals the byte repeated in `pattern`, 0 elsewhere.
+inline std::uint64_t BytesEqual(std::uint64_t w, std::uint64_t pattern) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const std::uint64_t x = w ^ pattern;
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+}  // namespace
+
 int VBlockCursor::LineAt(std::size_t offset) {
   if (offset < countedTo) return line;  // callers only go forward
   if (offset > text.size()) offset = text.size();
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const char* p = text.data();
   const std::size_t size = text.size();
-  // Every LF ends a line, and so does a CR that no LF follows: one branch-free count.
+  // Every LF ends a line, and so does a CR that no LF follows: counted eight bytes at a time.
   std::size_t i = countedTo;
-  const std::size_t stop = std::min(offset, size > 0 ? size - 1 : 0);
-  int n = 0;
-  for (; i < stop; ++i) n += (p[i] == '\n') | ((p[i] == '\r') & (p[i + 1] != '\n'));
-  for (; i < offset; ++i) n += p[i] == '\n' || p[i] == '\r';  // the text's last byte
-  line += n;
+  long n = 0;
+  bool lastWasCr = false;
+  for (; i + 8 <= offset; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    const std::uint64_t lf = BytesEqual(w, 0x0A0A0A0A0A0A0A0Aull);
+    const std::uint64_t cr = BytesEqual(w, 0x0D0D0D0D0D0D0D0Dull);
+    if (!(lf | cr)) {
+      lastWasCr = false;
+      continue;
+    }
+    n += std::popcount(lf) + std::popcount(cr) - std::popcount((lf >> 8) & cr);
+    if (lastWasCr && (lf & 0x80)) --n;  // a CR LF across two words
+    lastWasCr = (cr >> 63) != 0;
+  }
+  if (lastWasCr && i < size && p[i] == '\n') --n;  // its LF is counted below or by a later call
+  for (; i < offset; ++i) {
+    if (p[i] == '\n') ++n;
+    else if (p[i] == '\r' && (i + 1 >= size || p[i + 1] != '\n')) ++n;
+  }
+  line += static_cast<int>(n);
   countedTo = offset;
   return line;
 }

@@ -177,44 +177,43 @@ T& Refill(std::vector<T>& v, std::size_t& used) {
   return v[used++];
 }
 
-bool IsCompound(std::string_view name) { return name == "N" || name == "ADR" || name == "ORG"; }
+bool IsCompound(std::string_view name) { return NameIs(name, "N") || NameIs(name, "ADR") || NameIs(name, "ORG"); }
 
 // Splits at unescaped ';' (compound) and resolves the escapes of the value's version into
 // `parts`, reusing its strings; gives the number of parts.
 std::size_t SplitAndUnescape(std::string_view value, bool compound, bool legacy, std::vector<std::string>& parts) {
   std::size_t used = 0;
-  const bool plain = value.find('\\') == std::string_view::npos && (!compound || value.find(';') == std::string_view::npos);
-  if (plain) {
+  // Values are short: one walk over the bytes finds whether there is anything to resolve.
+  bool special = false;
+  for (char c : value) special |= (c == '\\') | (compound & (c == ';'));
+  if (!special) {
     Refill(parts, used).assign(value);
     return used;
   }
   std::string* part = &Refill(parts, used);
   part->clear();
-  const std::string_view specials = compound ? std::string_view("\\;") : std::string_view("\\");
+  std::size_t run = 0;  // start of the plain run not yet copied
   for (std::size_t i = 0; i < value.size(); ++i) {
-    // Plain runs are copied whole.
-    const std::size_t next = std::min(value.find_first_of(specials, i), value.size());
-    if (next > i) {
-      part->append(value.substr(i, next - i));
-      i = next;
-      if (i == value.size()) break;
-    }
-    char c = value[i];
+    const char c = value[i];
+    if (c != '\\' && !(c == ';' && compound)) continue;
+    part->append(value.data() + run, i - run);
+    run = i + 1;
     if (c == '\\' && i + 1 < value.size()) {
-      char n = value[i + 1];
-      if (n == ';') { part->push_back(';'); ++i; continue; }
+      const char n = value[i + 1];
+      if (n == ';') { part->push_back(';'); ++i; run = i + 1; continue; }
       if (!legacy) {
-        if (n == 'n' || n == 'N') { *part += "\r\n"; ++i; continue; }
-        if (n == ',' || n == '\\' || n == ':') { part->push_back(n); ++i; continue; }
+        if (n == 'n' || n == 'N') { *part += "\r\n"; ++i; run = i + 1; continue; }
+        if (n == ',' || n == '\\' || n == ':') { part->push_back(n); ++i; run = i + 1; continue; }
       }
     }
-    if (c == ';' && compound) {
+    if (c == ';') {
       part = &Refill(parts, used);
       part->clear();
       continue;
     }
     part->push_back(c);
   }
+  part->append(value.data() + run, value.size() - run);
   return used;
 }
 
@@ -517,12 +516,12 @@ void Parser::HandleLine(std::string_view s, int line) {
         for (char& c : param.name) c = Upper(c);
         DecodeCaret(one, param.value);
         const int at = static_cast<int>(params - 1);
-        if (param.name == "TYPE") {
+        if (NameIs(param.name, "TYPE")) {
           typeQp = typeQp || EqualNoCase(param.value, "QUOTED-PRINTABLE");
           typeBase64 = typeBase64 || EqualNoCase(param.value, "BASE64");
-        } else if (encodingAt < 0 && param.name == "ENCODING") {
+        } else if (encodingAt < 0 && NameIs(param.name, "ENCODING")) {
           encodingAt = at;
-        } else if (charsetAt < 0 && param.name == "CHARSET") {
+        } else if (charsetAt < 0 && NameIs(param.name, "CHARSET")) {
           charsetAt = at;
         }
       }
@@ -533,7 +532,7 @@ void Parser::HandleLine(std::string_view s, int line) {
   const std::string_view enc = encodingAt >= 0 ? std::string_view(prop.params[encodingAt].value) : std::string_view();
   const std::string_view charset = charsetAt >= 0 ? std::string_view(prop.params[charsetAt].value) : std::string_view();
   const int depth = static_cast<int>(stack_.size());
-  const bool wanted = prop.name == "VERSION" || sink_->WantsProperty(prop.name, depth);
+  const bool wanted = NameIs(prop.name, "VERSION") || sink_->WantsProperty(prop.name, depth);
   bool base64 = EqualNoCase(enc, "BASE64") || EqualNoCase(enc, "B") || typeBase64;
   if (base64) {  // inline pictures and sounds are not kept
     prop.parts.clear();
@@ -555,7 +554,7 @@ void Parser::HandleLine(std::string_view s, int line) {
   }
   std::string_view value;
   if (!DecodeValue(f, raw, qp, charset, value, line)) return;
-  if (prop.name == "VERSION") {
+  if (NameIs(prop.name, "VERSION")) {
     f.legacy = (value.size() >= 2 && value[1] == '.' && (value[0] == '2' || value[0] == '1'));
   }
   prop.parts.resize(SplitAndUnescape(value, IsCompound(prop.name), f.legacy, prop.parts));

@@ -14,6 +14,15 @@
 
 namespace vobj {
 
+// `name == literal`, compared with the literal's length known (no library call for short names).
+template <std::size_t N>
+inline bool NameIs(std::string_view name, const char (&literal)[N]) {
+  if (name.size() != N - 1) return false;
+  for (std::size_t i = 0; i + 1 < N; ++i)
+    if (name[i] != literal[i]) return false;
+  return true;
+}
+
 inline constexpr std::size_t kMaxPropertyBytes = 1024 * 1024;  // one unfolded property
 inline constexpr int kMaxNesting = 8;                          // BEGIN inside BEGIN
 inline constexpr std::size_t kMaxParameters = 100;             // per property

@@ -38,7 +38,13 @@ std::string_view ValueOf(const VProperty& prop, std::string& scratch) {
   return scratch;
 }
 
-const std::string_view kAddressParts[] = {"BOX", "EXT ADD", "STREET", "L", "R", "PC", "C"};
+// A name among `names`, the first letter and the length looked at before the text.
+template <std::size_t N>
+bool AmongNames(std::string_view name, const std::string_view (&names)[N]) {
+  for (std::string_view k : names)
+    if (k.size() == name.size() && !name.empty() && k[0] == name[0] && k == name) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -58,7 +64,7 @@ std::uint32_t ParamFlags(const VProperty& prop) {
       if (EqualNoCase(t, name)) flags |= bit;
   };
   for (const VParam& p : prop.params) {
-    if (p.name == "TYPE") {
+    if (NameIs(p.name, "TYPE")) {
       std::string_view v = p.value;  // a quoted list "work,voice" stays one value until here
       std::size_t start = 0;
       for (std::size_t i = 0; i <= v.size(); ++i) {
@@ -66,7 +72,7 @@ std::uint32_t ParamFlags(const VProperty& prop) {
         addType(v.substr(start, i - start));
         start = i + 1;
       }
-    } else if (p.name == "PREF") {
+    } else if (NameIs(p.name, "PREF")) {
       flags |= kParamPref;
     } else {
       addType(p.name);  // WORK=1 and the like from old writers
@@ -217,8 +223,7 @@ class VObjectReader::RowSink final : public VObjectSink {
                                                   "DUE",      "DESCRIPTION", "SUMMARY",  "CATEGORIES", "PRIORITY",
                                                   "LOCATION", "CLASS",       "XRULE",    "RNUM",       "RDATE",
                                                   "RRULE",    "ATTACH"};
-    if (top_ == Kind::Card) return std::find(std::begin(kCard), std::end(kCard), name) != std::end(kCard);
-    return std::find(std::begin(kEvent), std::end(kEvent), name) != std::end(kEvent);
+    return top_ == Kind::Card ? AmongNames(name, kCard) : AmongNames(name, kEvent);
   }
 
   void EndObject(bool ok, int depth) override {
@@ -326,10 +331,10 @@ void VObjectReader::RouteEventProperty(const VProperty& prop) {
       {"CLASS", 15},      {"XRULE", 20},  {"RNUM", 21},      {"RDATE", 22},    {"RRULE", 23}};
   const std::string& n = prop.name;
   for (const auto& [name, slot] : kTimes)
-    if (n == name) return SetTime(slot, prop);
+    if (name.size() == n.size() && name[0] == n[0] && n == name) return SetTime(slot, prop);
   for (const auto& [name, slot] : kTexts)
-    if (n == name) return SetText(slot, ValueOf(prop, scratch_));
-  if (n == "ATTACH") {
+    if (name.size() == n.size() && name[0] == n[0] && n == name) return SetText(slot, ValueOf(prop, scratch_));
+  if (NameIs(n, "ATTACH")) {
     SetText(9, ValueOf(prop, scratch_));
     current_.slot[9].flags = ParamFlags(prop);
   }
@@ -338,38 +343,38 @@ void VObjectReader::RouteEventProperty(const VProperty& prop) {
 void VObjectReader::RouteCardProperty(const VProperty& prop) {
   const std::string& n = prop.name;
   const std::vector<std::string>& parts = prop.parts;
-  if (n == "FN") return SetText(kSlotFullName, ValueOf(prop, scratch_));
-  if (n == "TITLE") return SetText(kSlotTitle, ValueOf(prop, scratch_));
-  if (n == "GEO") return SetText(kSlotGeo, ValueOf(prop, scratch_));
-  if (n == "N") {
+  if (NameIs(n, "FN")) return SetText(kSlotFullName, ValueOf(prop, scratch_));
+  if (NameIs(n, "TITLE")) return SetText(kSlotTitle, ValueOf(prop, scratch_));
+  if (NameIs(n, "GEO")) return SetText(kSlotGeo, ValueOf(prop, scratch_));
+  if (NameIs(n, "N")) {
     if (parts.size() > 0) SetText(kSlotFamilyName, parts[0]);
     if (parts.size() > 1) SetText(kSlotGivenName, parts[1]);
     return;
   }
-  if (n == "ORG") {
+  if (NameIs(n, "ORG")) {
     if (parts.size() > 0) SetText(kSlotOrganisation, parts[0]);
     for (std::size_t i = 1; i < parts.size(); ++i)
       if (!parts[i].empty()) AppendToSlot(kSlotUnit, Active(parts[i], scratch2_), nullptr, false);
     return;
   }
-  if (n == "ADR") {
+  if (NameIs(n, "ADR")) {
     addressFlags_ = ParamFlags(prop);
     const bool home = (addressFlags_ & kParamHome) != 0;
-    for (std::size_t i = 0; i < parts.size() && i < std::size(kAddressParts); ++i) {
+    // Parts in order: post office box, extended address, street, locality, region, postcode,
+    // country.
+    for (std::size_t i = 0; i < parts.size() && i < 7; ++i) {
       if (parts[i].empty()) continue;
-      const std::string_view part = kAddressParts[i];
-      if (part == "BOX") {
+      if (i == 0) {
         SetText(home ? 7 : 13, parts[i]);
-      } else if (part == "STREET" || part == "EXT ADD") {
-        AppendToSlot(home ? 8 : 14, Active(parts[i], scratch2_), nullptr, part == "EXT ADD");
+      } else if (i == 1 || i == 2) {
+        AppendToSlot(home ? 8 : 14, Active(parts[i], scratch2_), nullptr, i == 1);
       } else {
-        const int slot = (part == "L" ? 9 : part == "R" ? 10 : part == "PC" ? 11 : 12) + (home ? 0 : 6);
-        SetText(slot, parts[i]);
+        SetText(static_cast<int>(i) + 6 + (home ? 0 : 6), parts[i]);
       }
     }
     return;
   }
-  if (n == "TEL") {
+  if (NameIs(n, "TEL")) {
     std::string_view value = ValueOf(prop, scratch_);
     if (value.size() > 4 && EqualNoCase(value.substr(0, 4), "tel:")) value.remove_prefix(4);
     if (value.empty()) return;
@@ -392,12 +397,12 @@ void VObjectReader::RouteCardProperty(const VProperty& prop) {
     if (flags & kParamMsg) put(kSlotMessagePhone, false);
     return;
   }
-  if (n == "EMAIL") {
+  if (NameIs(n, "EMAIL")) {
     const std::string_view value = Active(ValueOf(prop, scratch_), scratch2_);
     if (value.empty()) return;
     int type = -1;
     for (const VParam& p : prop.params)
-      if (p.name == "TYPE" && type < 0) type = EmailTypeIndex(p.value);
+      if (type < 0 && NameIs(p.name, "TYPE")) type = EmailTypeIndex(p.value);
     if (type < 0) type = 0;
     auto more = [&](int label) { AppendToSlot(kSlotMoreEmail, value, &texts_.emailLabels[label], false); };
     if (type == 0 || type == 3) {
