@@ -12,7 +12,7 @@ void Flatten(std::optional<std::string>& text) {
   if (text) std::replace(text->begin(), text->end(), '\t', ' ');
 }
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
+std::string FirstLine(std::string_view text) { return std::string(text.substr(0, text.find_first_of("\r\n"))); }
 
 }  // namespace
 

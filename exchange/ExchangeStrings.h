@@ -11,6 +11,12 @@ enum ExchangeStringId : unsigned {
   kStrTerminator = 1328,
   kMsgRuleMalformed = 4643,
   kMsgRuleUnsupported = 4644,
+  kStrFileTypeName = 6000,      // the card file type's description
+  kStrFileTypeKey = 6001,
+  kStrProgramFile = 6002,       // the program's file in the install folder
+  kStrFileTypesRoot = 6003,
+  kStrOpenCommandKey = 6004,
+  kStrOpenExchangeKey = 6005,
   kStrPreferred = 6206,
   kStrFirstEmailLabel = 6207,   // 6207-6217: Internet, AppleLink ... MSN
   kStrFirstSlotLabel = 6225,    // 6224 + slot, slots 1-33

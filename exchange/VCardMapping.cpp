@@ -24,12 +24,6 @@ void AppendOneLine(std::string& out, std::string_view value) {
   }
 }
 
-std::string OneLine(std::string_view value) {
-  std::string out;
-  AppendOneLine(out, value);
-  return out;
-}
-
 bool EqualOnShorter(std::string_view a, std::string_view b) {
   std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i)
@@ -89,7 +83,7 @@ VCardCardText BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<
   VCardCardText out;
   out.text.reserve(256);
   // The row's texts by slot, looked up once.
-  std::array<const std::string*, vobj::kVObjectSlots> texts{};
+  std::array<const std::string_view*, vobj::kVObjectSlots> texts{};
   for (const auto& [k, slot] : row.slot.Filled())
     if (k < vobj::kVObjectSlots && slot.HasText()) texts[k] = &*slot.text;
   std::array<bool, vobj::kVObjectSlots> used{};
@@ -133,8 +127,8 @@ VCardCardText BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<
     }
     overflow.push_back(labelled(slot));
   }
-  for (const std::string& line : overflow) out.note += line + terminator;
-  out.note = CutAtCharacter(out.note, kMaxImportedNote);
+  for (const std::string& line : overflow) out.note.append(line).append(terminator);
+  if (out.note.size() > kMaxImportedNote) out.note = CutAtCharacter(out.note, kMaxImportedNote);
   return out;
 }
 
@@ -145,12 +139,13 @@ std::string VCardIndexLine(const vobj::VObjectRow& row, const std::vector<int>& 
     if (field < 0 || field >= static_cast<int>(fieldMap.size())) continue;
     int slot = fieldMap[field];
     if (slot < 1 || slot >= vobj::kVObjectSlots || !row.slot[slot].HasText()) continue;
-    std::string value = OneLine(*row.slot[slot].text);
-    if (value.empty()) continue;
+    const std::size_t before = joined.size();
     if (!joined.empty()) joined += ", ";
-    joined += value;
+    const std::size_t start = joined.size();
+    AppendOneLine(joined, *row.slot[slot].text);
+    if (joined.size() == start) joined.resize(before);  // an empty value adds no separator
   }
-  if (joined.empty() && row.slot[vobj::kSlotFullName].HasText()) joined = OneLine(*row.slot[vobj::kSlotFullName].text);
+  if (joined.empty() && row.slot[vobj::kSlotFullName].HasText()) AppendOneLine(joined, *row.slot[vobj::kSlotFullName].text);
   if (joined.empty()) {
     std::size_t start = cardText.find_first_not_of("\r\n");
     if (start != std::string_view::npos) {
@@ -158,7 +153,8 @@ std::string VCardIndexLine(const vobj::VObjectRow& row, const std::vector<int>& 
       joined = std::string(rest.substr(0, rest.find_first_of("\r\n")));
     }
   }
-  return CutAtCharacter(joined, 47);
+  if (joined.size() > 47) joined = CutAtCharacter(joined, 47);
+  return joined;
 }
 
 }  // namespace exch

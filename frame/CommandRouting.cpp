@@ -327,7 +327,6 @@ const AppCommandEntry kAppCommands[] = {
     {kCmdWorldClockBox, kCmdWorldClockBox, Always<OpenWorldClockBox>},
     {kCmdWalkClipboardFormats, kCmdWalkClipboardFormats, Always<[] { WalkClipboardFormats(); }>},
     {kCmdOpenUrlInBrowser, kCmdOpenUrlInBrowser, Always<[] { OpenUrlInBrowser(nullptr); }>},
-    {kCmdEchoBrowserUrl, kCmdEchoBrowserUrl, Always<[] { SetBrowserUrlEcho(1); }>},
 };
 
 }  // namespace
@@ -358,6 +357,7 @@ void RouteCommand(HWND window, WPARAM wParam, LPARAM lParam)
     UINT command = LOWORD(wParam);
     if (HIWORD(wParam) == 1) lParam = LOWORD(lParam);  // from an accelerator
     if (HIWORD(wParam) == 1 && IsCommandPending(command)) return;
+    if (IsCommandLeftOut(command)) return;  // built for no view
     if (HelpForCommand(command)) return;               // help mode: the command's help instead
     if (SwitchCardfileByMenuId(command)) return;
     const int v = CurrentViewId();

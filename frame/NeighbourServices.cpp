@@ -24,6 +24,7 @@
 #include "exchange/dde/CardServerBook.h"
 #include "exchange/server/CardServerBus.h"
 #include "exchange/server/CardServerDde.h"
+#include "exchange/ui/OleStartup.h"
 #include "frame/DataFolder.h"
 #include "frame/LaunchBarSetup.h"
 #include "frame/FrameState.h"
@@ -410,8 +411,8 @@ int ReopenCurrentCardfile()
     return ok;
 }
 
-void InitOle() {}
-void ShutdownOle() {}
+void InitOle() { exch::InitOle(GetInstallDir()); }
+void ShutdownOle() { exch::ShutdownOle(); }
 void ShutdownBrowserDde() {}
 
 int TranslateDayViewCommand(HWND, UINT command, LPARAM lp)
@@ -848,7 +849,6 @@ int ShowCalendarPreferences(HWND mainWindow)
 // The browser is the desktop's: the address given, or the one at the caret, handed on as every
 // link of the program is (only addresses that are safe to open).
 int OpenUrlInBrowser(const char* url) { return OpenUrlInText(url); }
-int SetBrowserUrlEcho(int on) { return Service("SetBrowserUrlEcho", on, 0); }
 
 void ShowHomeCityTime() { ZnCommand721(); }
 void ShowTimeZones() { ZnCommand743(); }

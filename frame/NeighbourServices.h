@@ -240,7 +240,6 @@ void RefreshForNewEntry(int kind, LONG date);
 int ShowCalendarPreferences(HWND mainWindow);
 // Data exchange: the browser link.
 int OpenUrlInBrowser(const char* url);
-int SetBrowserUrlEcho(int on);
 // The time library's world-clock boxes of the main menu: the home city's time, the time zones,
 // and the world clock's own box (opened only while the calendar's schedule exists).
 void ShowHomeCityTime();

@@ -45,8 +45,21 @@ const std::vector<PendingCommand>& PendingCommandTable()
     return table;
 }
 
+// Commands this system leaves out for good: greyed wherever a menu holds them, whether or not the
+// pending table is lifted. 22223 would register for the browser's page changes, which no
+// browser here tells another program.
+constexpr UINT kLeftOutCommands[] = {22223};
+
+bool IsCommandLeftOut(UINT command)
+{
+    for (UINT c : kLeftOutCommands)
+        if (c == command) return true;
+    return false;
+}
+
 bool IsCommandPending(UINT command)
 {
+    if (IsCommandLeftOut(command)) return true;
     if (g_lifted) return false;
     for (const PendingCommand& p : PendingCommandTable())
         if (p.command == command) return Holds(p);
@@ -55,7 +68,9 @@ bool IsCommandPending(UINT command)
 
 void GreyPendingCommands(HMENU menu)
 {
-    if (!menu || g_lifted) return;
+    if (!menu) return;
+    for (UINT c : kLeftOutCommands) EnableMenuItem(menu, c, MF_BYCOMMAND | MF_DISABLED | MF_GRAYED);
+    if (g_lifted) return;
     // An entry that holds only in some states gives its item back when it no longer holds: the
     // menu may have been greyed by it in an earlier state.
     for (const PendingCommand& p : PendingCommandTable()) {

@@ -24,8 +24,10 @@ struct PendingCommand {
 
 const std::vector<PendingCommand>& PendingCommandTable();
 
-// True while the command's subsystem is a placeholder in the present state.
+// True while the command's subsystem is a placeholder in the present state, and always for a
+// command this system leaves out.
 bool IsCommandPending(UINT command);
+bool IsCommandLeftOut(UINT command);
 // Greys every pending command of the menu and of its pop-ups; an entry that does not hold in
 // the present state leaves its item enabled.
 void GreyPendingCommands(HMENU menu);

@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QProcess>
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <fstream>
 #include <vector>
 
@@ -124,6 +126,58 @@ void BM_RequestCardsPipelinedOverBus30000(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_RequestCardsPipelinedOverBus30000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The client as it runs in practice, apart from the server (its own process there, its own
+// thread here): 1,000 requests, 100 in flight, while the server's thread only serves the bus
+// and its window messages. The figure is the server's rate without the client's own marshalling
+// sharing its thread.
+void BM_RequestCardsFromSeparateClient30000(benchmark::State& state) {
+  Server& s = TheServer();
+  static quint32 conversation = 0;
+  std::atomic<bool> failed{false};
+  int n = 0;
+  auto serveWhile = [](auto work) {
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+      work();
+      done = true;
+      QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);  // wakes the server
+    });
+    while (!done) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      hv::test::PumpUntilIdle();
+    }
+    client.join();
+  };
+  auto call = [&](QDBusConnection& peer, const QString& method, const QList<QVariant>& args) {
+    QDBusMessage m = QDBusMessage::createMethodCall(exch::kCardServerService, exch::kCardServerPath,
+                                                    exch::kCardServerInterface, method);
+    m.setArguments(args);
+    return peer.asyncCall(m, 20000);
+  };
+  for (auto _ : state) {
+    serveWhile([&] {
+      QDBusConnection peer = QDBusConnection::connectToBus(s.address, "bench-client-thread");
+      if (!conversation) {
+        QDBusPendingCall c = call(peer, "Initiate", {QString(), QString("Cardfile")});
+        c.waitForFinished();
+        conversation = c.reply().arguments().value(0).toUInt();
+      }
+      for (int batch = 0; batch < 10; ++batch) {
+        std::vector<QDBusPendingCall> calls;
+        for (int i = 0; i < 100; ++i)
+          calls.push_back(call(peer, "Request", {conversation, QString("CardByNumber %1").arg(1 + (n++ * 7919) % 5000)}));
+        for (QDBusPendingCall& c : calls) {
+          c.waitForFinished();
+          if (c.isError()) failed = true;
+        }
+      }
+    });
+    if (failed) state.SkipWithError("request refused");
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_RequestCardsFromSeparateClient30000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_NotifyWatchLink30000(benchmark::State& state) {
   Server& s = TheServer();

@@ -1,6 +1,8 @@
 #include "platform/maker/VObjectBlocks.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace vobj {
@@ -29,34 +31,79 @@ std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size
   return std::string_view::npos;
 }
 
+// Case-insensitive: does `needle` (lower case, holding one colon at `colon`) stand in `text`
+// with its colon at `at`?
+bool MatchesAt(std::string_view text, std::string_view needle, std::size_t colon, std::size_t at) {
+  if (at < colon || at - colon + needle.size() > text.size()) return false;
+  const std::size_t i = at - colon;
+  for (std::size_t k = 0; k < needle.size(); ++k)
+    if (Lower(text[i + k]) != needle[k]) return false;
+  return true;
+}
+
+// The first `begin` or `end` starting at or after `from`, in one walk over the colons; `isEnd`
+// tells which. npos when neither follows.
+std::size_t FindBeginOrEnd(std::string_view text, std::string_view begin, std::string_view end, std::size_t from,
+                           bool& isEnd) {
+  const std::size_t bc = begin.find(':'), ec = end.find(':');
+  std::size_t at = from + std::min(bc, ec);
+  while (at < text.size()) {
+    const void* hit = std::memchr(text.data() + at, ':', text.size() - at);
+    if (!hit) return std::string_view::npos;
+    at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+    if (at >= from + ec && MatchesAt(text, end, ec, at)) {
+      isEnd = true;
+      return at - ec;
+    }
+    if (at >= from + bc && MatchesAt(text, begin, bc, at)) {
+      isEnd = false;
+      return at - bc;
+    }
+    ++at;
+  }
+  return std::string_view::npos;
+}
+
 bool NextBlock(VBlockCursor& c, VBlock& block, std::string_view begin, std::string_view end) {
-  block = VBlock{};
+  block.text = {};
+  block.firstLine = 1;
+  block.unclosedBegins.clear();
   std::size_t b = FindNoCase(c.text, begin, c.pos, c.text.size());
   if (b == std::string_view::npos) {
     c.pos = c.text.size();
     return false;
   }
+  // The first end after the begin closes it; a begin met before it means the earlier begin
+  // never ended (or wraps this one).
   for (;;) {
-    std::size_t e = FindNoCase(c.text, end, b + begin.size(), c.text.size());
-    if (e == std::string_view::npos) {
-      // No end for this begin, nor for any after it.
-      for (std::size_t x = b; x != std::string_view::npos; x = FindNoCase(c.text, begin, x + begin.size(), c.text.size()))
-        block.unclosedBegins.push_back(c.LineAt(x));
+    bool isEnd = false;
+    const std::size_t x = FindBeginOrEnd(c.text, begin, end, b + begin.size(), isEnd);
+    if (x == std::string_view::npos) {
+      block.unclosedBegins.push_back(c.LineAt(b));
       c.pos = c.text.size();
       return false;
     }
-    // A later begin before that end: the earlier one never ended (or wraps this one).
-    std::size_t inner = FindNoCase(c.text, begin, b + begin.size(), e);
-    while (inner != std::string_view::npos) {
+    if (!isEnd) {
       block.unclosedBegins.push_back(c.LineAt(b));
-      b = inner;
-      inner = FindNoCase(c.text, begin, b + begin.size(), e);
+      b = x;
+      continue;
     }
     block.firstLine = c.LineAt(b);
-    block.text = c.text.substr(b, e + end.size() - b);
-    c.pos = e + end.size();
+    block.text = c.text.substr(b, x + end.size() - b);
+    c.pos = x + end.size();
     return true;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// 0x80 in each byte of `w` that equals the byte repeated in `pattern`, 0 elsewhere.
+inline std::uint64_t BytesEqual(std::uint64_t w, std::uint64_t pattern) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const std::uint64_t x = w ^ pattern;
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
 }
 
 }  // namespace
@@ -65,10 +112,30 @@ int VBlockCursor::LineAt(std::size_t offset) {
   if (offset < countedTo) return line;  // callers only go forward
   if (offset > text.size()) offset = text.size();
   const char* p = text.data();
-  // Every LF ends a line, and so does a CR that no LF follows.
-  line += static_cast<int>(std::count(p + countedTo, p + offset, '\n'));
-  for (const char* cr = p + countedTo; (cr = static_cast<const char*>(std::memchr(cr, '\r', p + offset - cr))) != nullptr; ++cr)
-    if (cr + 1 >= p + text.size() || cr[1] != '\n') ++line;
+  const std::size_t size = text.size();
+  // Every LF ends a line, and so does a CR that no LF follows: counted eight bytes at a time.
+  std::size_t i = countedTo;
+  long n = 0;
+  bool lastWasCr = false;
+  for (; i + 8 <= offset; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    const std::uint64_t lf = BytesEqual(w, 0x0A0A0A0A0A0A0A0Aull);
+    const std::uint64_t cr = BytesEqual(w, 0x0D0D0D0D0D0D0D0Dull);
+    if (!(lf | cr)) {
+      lastWasCr = false;
+      continue;
+    }
+    n += std::popcount(lf) + std::popcount(cr) - std::popcount((lf >> 8) & cr);
+    if (lastWasCr && (lf & 0x80)) --n;  // a CR LF across two words
+    lastWasCr = (cr >> 63) != 0;
+  }
+  if (lastWasCr && i < size && p[i] == '\n') --n;  // its LF is counted below or by a later call
+  for (; i < offset; ++i) {
+    if (p[i] == '\n') ++n;
+    else if (p[i] == '\r' && (i + 1 >= size || p[i + 1] != '\n')) ++n;
+  }
+  line += static_cast<int>(n);
   countedTo = offset;
   return line;
 }

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -39,8 +40,23 @@ int HexValue(char c) {
   return -1;
 }
 
-bool IsNameChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+constexpr auto kNameChars = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+  return t;
+}();
+
+inline bool IsNameChar(char c) { return kNameChars[static_cast<unsigned char>(c)]; }
+
+// The same walk over quoted-printable text as the decoding, without writing: false at the
+// first bad sequence.
+bool IsValidQuotedPrintable(std::string_view raw) {
+  for (std::size_t i = raw.find('='); i != std::string_view::npos; i = raw.find('=', i + 3)) {
+    if (i + 1 == raw.size()) break;
+    if (i + 2 >= raw.size() || HexValue(raw[i + 1]) < 0 || HexValue(raw[i + 2]) < 0) return false;
+  }
+  return true;
 }
 
 // True when the name and parameters (before the first colon) name quoted-printable.
@@ -161,44 +177,43 @@ T& Refill(std::vector<T>& v, std::size_t& used) {
   return v[used++];
 }
 
-bool IsCompound(std::string_view name) { return name == "N" || name == "ADR" || name == "ORG"; }
+bool IsCompound(std::string_view name) { return NameIs(name, "N") || NameIs(name, "ADR") || NameIs(name, "ORG"); }
 
 // Splits at unescaped ';' (compound) and resolves the escapes of the value's version into
 // `parts`, reusing its strings; gives the number of parts.
 std::size_t SplitAndUnescape(std::string_view value, bool compound, bool legacy, std::vector<std::string>& parts) {
   std::size_t used = 0;
-  const bool plain = value.find('\\') == std::string_view::npos && (!compound || value.find(';') == std::string_view::npos);
-  if (plain) {
+  // Values are short: one walk over the bytes finds whether there is anything to resolve.
+  bool special = false;
+  for (char c : value) special |= (c == '\\') | (compound & (c == ';'));
+  if (!special) {
     Refill(parts, used).assign(value);
     return used;
   }
   std::string* part = &Refill(parts, used);
   part->clear();
-  const std::string_view specials = compound ? std::string_view("\\;") : std::string_view("\\");
+  std::size_t run = 0;  // start of the plain run not yet copied
   for (std::size_t i = 0; i < value.size(); ++i) {
-    // Plain runs are copied whole.
-    const std::size_t next = std::min(value.find_first_of(specials, i), value.size());
-    if (next > i) {
-      part->append(value.substr(i, next - i));
-      i = next;
-      if (i == value.size()) break;
-    }
-    char c = value[i];
+    const char c = value[i];
+    if (c != '\\' && !(c == ';' && compound)) continue;
+    part->append(value.data() + run, i - run);
+    run = i + 1;
     if (c == '\\' && i + 1 < value.size()) {
-      char n = value[i + 1];
-      if (n == ';') { part->push_back(';'); ++i; continue; }
+      const char n = value[i + 1];
+      if (n == ';') { part->push_back(';'); ++i; run = i + 1; continue; }
       if (!legacy) {
-        if (n == 'n' || n == 'N') { *part += "\r\n"; ++i; continue; }
-        if (n == ',' || n == '\\' || n == ':') { part->push_back(n); ++i; continue; }
+        if (n == 'n' || n == 'N') { *part += "\r\n"; ++i; run = i + 1; continue; }
+        if (n == ',' || n == '\\' || n == ':') { part->push_back(n); ++i; run = i + 1; continue; }
       }
     }
-    if (c == ';' && compound) {
+    if (c == ';') {
       part = &Refill(parts, used);
       part->clear();
       continue;
     }
     part->push_back(c);
   }
+  part->append(value.data() + run, value.size() - run);
   return used;
 }
 
@@ -257,7 +272,8 @@ class Parser {
   void HandleLine(std::string_view logical, int line);
   void Close(std::string_view name, int line);
   void Pop();
-  bool DecodeValue(Frame& f, std::string_view raw, std::string_view& value, int line);
+  bool DecodeValue(Frame& f, std::string_view raw, bool qp, std::string_view charset, std::string_view& value,
+                   int line);
 
   std::string_view text_;
   std::size_t pos_ = 0;
@@ -429,7 +445,7 @@ void Parser::HandleLine(std::string_view s, int line) {
     group = fullName.substr(0, dot);
     fullName = fullName.substr(dot + 1);
   }
-  if (fullName.empty() || !std::all_of(fullName.begin(), fullName.end(), IsNameChar)) return;
+  if (fullName.empty() || !std::all_of(fullName.begin(), fullName.end(), [](char c) { return IsNameChar(c); })) return;
 
   if (EqualNoCase(fullName, "BEGIN") || EqualNoCase(fullName, "END")) {
     objName_.assign(raw);
@@ -463,6 +479,10 @@ void Parser::HandleLine(std::string_view s, int line) {
   prop.line = line;
   prop.hasValue = false;
   std::size_t params = 0;
+  // ENCODING and CHARSET (the first of each) and the bare types that name an encoding, noted
+  // as the parameters are read.
+  int encodingAt = -1, charsetAt = -1;
+  bool typeQp = false, typeBase64 = false;
   // Parameters.
   if (semi != std::string_view::npos) {
     std::string_view rest = head.substr(semi + 1);
@@ -495,21 +515,46 @@ void Parser::HandleLine(std::string_view s, int line) {
         param.name.assign(pname);
         for (char& c : param.name) c = Upper(c);
         DecodeCaret(one, param.value);
+        const int at = static_cast<int>(params - 1);
+        if (NameIs(param.name, "TYPE")) {
+          typeQp = typeQp || EqualNoCase(param.value, "QUOTED-PRINTABLE");
+          typeBase64 = typeBase64 || EqualNoCase(param.value, "BASE64");
+        } else if (encodingAt < 0 && NameIs(param.name, "ENCODING")) {
+          encodingAt = at;
+        } else if (charsetAt < 0 && NameIs(param.name, "CHARSET")) {
+          charsetAt = at;
+        }
       }
     }
   }
   prop.params.resize(params);
 
-  std::string_view enc = prop.Param("ENCODING");
-  bool base64 = EqualNoCase(enc, "BASE64") || EqualNoCase(enc, "B") || prop.HasType("BASE64");
+  const std::string_view enc = encodingAt >= 0 ? std::string_view(prop.params[encodingAt].value) : std::string_view();
+  const std::string_view charset = charsetAt >= 0 ? std::string_view(prop.params[charsetAt].value) : std::string_view();
+  const int depth = static_cast<int>(stack_.size());
+  const bool wanted = NameIs(prop.name, "VERSION") || sink_->WantsProperty(prop.name, depth);
+  bool base64 = EqualNoCase(enc, "BASE64") || EqualNoCase(enc, "B") || typeBase64;
   if (base64) {  // inline pictures and sounds are not kept
     prop.parts.clear();
-    sink_->Property(prop, static_cast<int>(stack_.size()));
+    if (wanted) sink_->Property(prop, depth);
+    return;
+  }
+  const bool qp = EqualNoCase(enc, "QUOTED-PRINTABLE") || EqualNoCase(enc, "QP") || typeQp;
+  if (!wanted) {
+    // Passed over, but a value its object cannot be read with still drops the object.
+    const bool plainCharset = charset.empty() || EqualNoCase(charset, "UTF-8") || EqualNoCase(charset, "US-ASCII") ||
+                              EqualNoCase(charset, "WINDOWS-1252") || EqualNoCase(charset, "CP1252");
+    if (!plainCharset) {
+      std::string_view unused;
+      DecodeValue(f, raw, qp, charset, unused, line);
+    } else if (qp && !IsValidQuotedPrintable(raw)) {
+      Fail(f, line, "a bad quoted-printable sequence");
+    }
     return;
   }
   std::string_view value;
-  if (!DecodeValue(f, raw, value, line)) return;
-  if (prop.name == "VERSION") {
+  if (!DecodeValue(f, raw, qp, charset, value, line)) return;
+  if (NameIs(prop.name, "VERSION")) {
     f.legacy = (value.size() >= 2 && value[1] == '.' && (value[0] == '2' || value[0] == '1'));
   }
   prop.parts.resize(SplitAndUnescape(value, IsCompound(prop.name), f.legacy, prop.parts));
@@ -517,17 +562,16 @@ void Parser::HandleLine(std::string_view s, int line) {
   if (value.data() != raw.data())
     for (std::string& part : prop.parts) NormaliseLineEnds(part);
   prop.hasValue = true;
-  sink_->Property(prop, static_cast<int>(stack_.size()));
+  sink_->Property(prop, depth);
 }
 
 // The value's text in UTF-8: `raw` itself when it needs no decoding, else decoded_.
-bool Parser::DecodeValue(Frame& f, std::string_view raw, std::string_view& value, int line) {
-  const VProperty& prop = prop_;
+bool Parser::DecodeValue(Frame& f, std::string_view raw, bool qp, std::string_view charset, std::string_view& value,
+                         int line) {
   std::string& out = decoded_;
   value = out;
-  std::string_view enc = prop.Param("ENCODING");
   std::string_view bytes = raw;
-  if (EqualNoCase(enc, "QUOTED-PRINTABLE") || EqualNoCase(enc, "QP") || prop.HasType("QUOTED-PRINTABLE")) {
+  if (qp) {
     qpBytes_.clear();
     for (std::size_t i = 0; i < raw.size(); ++i) {
       if (raw[i] != '=') { qpBytes_.push_back(raw[i]); continue; }
@@ -543,7 +587,6 @@ bool Parser::DecodeValue(Frame& f, std::string_view raw, std::string_view& value
     }
     bytes = qpBytes_;
   }
-  std::string_view charset = prop.Param("CHARSET");
   if (!charset.empty() && !EqualNoCase(charset, "UTF-8") && !EqualNoCase(charset, "US-ASCII")) {
     if (EqualNoCase(charset, "WINDOWS-1252") || EqualNoCase(charset, "CP1252")) {
       out = FromWindows1252(bytes);

@@ -14,6 +14,15 @@
 
 namespace vobj {
 
+// `name == literal`, compared with the literal's length known (no library call for short names).
+template <std::size_t N>
+inline bool NameIs(std::string_view name, const char (&literal)[N]) {
+  if (name.size() != N - 1) return false;
+  for (std::size_t i = 0; i + 1 < N; ++i)
+    if (name[i] != literal[i]) return false;
+  return true;
+}
+
 inline constexpr std::size_t kMaxPropertyBytes = 1024 * 1024;  // one unfolded property
 inline constexpr int kMaxNesting = 8;                          // BEGIN inside BEGIN
 inline constexpr std::size_t kMaxParameters = 100;             // per property
@@ -63,6 +72,13 @@ class VObjectSink {
   virtual ~VObjectSink() = default;
   virtual void BeginObject(std::string_view name, int line, int depth) = 0;
   virtual void Property(const VProperty& prop, int depth) = 0;
+  // False for a property (its upper-case name) the sink would pass over: its value is then only
+  // checked, neither decoded nor split, and it is not handed on.
+  virtual bool WantsProperty(std::string_view name, int depth) const {
+    (void)name;
+    (void)depth;
+    return true;
+  }
   virtual void EndObject(bool kept, int depth) = 0;
   virtual void Issue(VIssue issue) = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/maker/VObjectReader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -18,12 +20,6 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Values are read as UTF-8 and kept in the active code page.
-std::string ToActivePage(std::string_view utf8) {
-  if (sys::ActiveCodePage() == CP_UTF8) return std::string(utf8);
-  return sys::ConvertText(CP_UTF8, CP_ACP, utf8);
-}
-
 constexpr std::string_view kEmailTypes[] = {"AOL",   "APPLELINK", "ATTMAIL",    "CIS",     "EWORLD",
                                             "IBMMail", "INTERNET", "MCIMAIL",   "MSN",     "POWERSHARE",
                                             "PRODIGY", "TLX",      "X400"};
@@ -34,11 +30,21 @@ constexpr int kEmailLabel[] = {-1, 1, 2, -1, 5, 3, 0, 4, 10, 6, 7, 8, 9};
 // The value as one text: its only part as it stands, or the parts joined with ';' in `scratch`.
 std::string_view ValueOf(const VProperty& prop, std::string& scratch) {
   if (prop.parts.size() == 1) return prop.parts[0];
-  scratch = prop.Value();
+  scratch.clear();
+  for (std::size_t i = 0; i < prop.parts.size(); ++i) {
+    if (i) scratch.push_back(';');
+    scratch += prop.parts[i];
+  }
   return scratch;
 }
 
-const std::string_view kAddressParts[] = {"BOX", "EXT ADD", "STREET", "L", "R", "PC", "C"};
+// A name among `names`, the first letter and the length looked at before the text.
+template <std::size_t N>
+bool AmongNames(std::string_view name, const std::string_view (&names)[N]) {
+  for (std::string_view k : names)
+    if (k.size() == name.size() && !name.empty() && k[0] == name[0] && k == name) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -58,7 +64,7 @@ std::uint32_t ParamFlags(const VProperty& prop) {
       if (EqualNoCase(t, name)) flags |= bit;
   };
   for (const VParam& p : prop.params) {
-    if (p.name == "TYPE") {
+    if (NameIs(p.name, "TYPE")) {
       std::string_view v = p.value;  // a quoted list "work,voice" stays one value until here
       std::size_t start = 0;
       for (std::size_t i = 0; i <= v.size(); ++i) {
@@ -66,7 +72,7 @@ std::uint32_t ParamFlags(const VProperty& prop) {
         addType(v.substr(start, i - start));
         start = i + 1;
       }
-    } else if (p.name == "PREF") {
+    } else if (NameIs(p.name, "PREF")) {
       flags |= kParamPref;
     } else {
       addType(p.name);  // WORK=1 and the like from old writers
@@ -75,23 +81,67 @@ std::uint32_t ParamFlags(const VProperty& prop) {
   return flags;
 }
 
-void AppendToSlot(VObjectSlot& slot, std::string_view value, const std::string* label, bool inFront,
-                  const std::string& terminator) {
-  if (!slot.text || slot.text->empty() || slot.IsTime()) {
+std::string_view VTextStore::Keep(std::string_view text) {
+  if (text.empty()) return std::string_view("", 0);
+  constexpr std::size_t kBlock = 256 * 1024;
+  if (capacity_ - used_ < text.size()) {
+    // A text larger than a block gets one of its own; the current block stays open.
+    const std::size_t size = std::max(kBlock, text.size());
+    auto block = std::make_unique<char[]>(size);
+    if (size > kBlock) {
+      std::memcpy(block.get(), text.data(), text.size());
+      std::string_view kept(block.get(), text.size());
+      blocks_.insert(blocks_.end() - (blocks_.empty() ? 0 : 1), std::move(block));
+      return kept;
+    }
+    blocks_.push_back(std::move(block));
+    used_ = 0;
+    capacity_ = size;
+  }
+  char* at = blocks_.back().get() + used_;
+  std::memcpy(at, text.data(), text.size());
+  used_ += text.size();
+  return std::string_view(at, text.size());
+}
+
+void VTextStore::Clear() {
+  blocks_.clear();
+  used_ = capacity_ = 0;
+}
+
+std::string_view VObjectReader::Active(std::string_view utf8, std::string& scratch) {
+  if (sys::ActiveCodePage() == CP_UTF8) return utf8;
+  scratch = sys::ConvertText(CP_UTF8, CP_ACP, utf8);
+  return scratch;
+}
+
+VObjectSlot& VObjectReader::PutText(int slot, std::string_view value) {
+  std::string& text = building_[static_cast<std::size_t>(slot)];
+  text.assign(value);
+  VObjectSlot& s = current_.slot[slot];
+  s.text = std::string_view(text);
+  return s;
+}
+
+void VObjectReader::AppendToSlot(int slot, std::string_view value, const std::string* label, bool inFront) {
+  VObjectSlot& s = current_.slot[slot];
+  std::string& t = building_[static_cast<std::size_t>(slot)];
+  const std::string& terminator = texts_.terminator;
+  if (!s.text || s.text->empty() || s.IsTime()) {
     // A labelled value keeps its label even as the slot's first.
-    slot.text = label ? *label + std::string(value) + terminator : std::string(value);
-    slot.flags &= ~kSlotTimeValue;
-    return;
+    t.clear();
+    if (label) t.append(*label).append(value).append(terminator);
+    else t.assign(value);
+    s.flags &= ~kSlotTimeValue;
+  } else if (inFront) {
+    t.insert(0, " ").insert(0, value);
+  } else {
+    t += ' ';
+    if (label) t += *label;
+    t += value;
+    if (label) t += terminator;
   }
-  std::string& t = *slot.text;
-  if (inFront) {
-    t = std::string(value) + " " + t;
-    return;
-  }
-  t += ' ';
-  if (label) t += *label;
-  t += value;
-  if (label) t += terminator;
+  s.text = std::string_view(t);
 }
 
 VObjectReader::VObjectReader(std::string cardFilePath, int cardFieldCount, bool withMap, VObjectTexts texts)
@@ -101,15 +151,29 @@ VObjectReader::VObjectReader(std::string cardFilePath, int cardFieldCount, bool 
 }
 
 void VObjectReader::ClearCurrentRow() {
-  current_ = VObjectRow{};
+  current_.slot.clear();  // its room serves the next row
+  current_.kind = kRowCard;
+  current_.line = 0;
+  current_.badReason.clear();
   addressFlags_ = 0;
 }
 
-void VObjectReader::ClearVObjectRows() { rows_.clear(); }
+void VObjectReader::ClearVObjectRows() {
+  rows_.clear();
+  store_.Clear();
+}
 
 bool VObjectReader::PushVObjectRow() {
   try {
-    rows_.push_back(std::move(current_));
+    // The row takes a copy of just its slots, its texts moved into the store.
+    VObjectRow row;
+    row.slot = current_.slot;
+    for (auto& [k, s] : row.slot.Filled())
+      if (s.text) s.text = store_.Keep(*s.text);
+    row.kind = current_.kind;
+    row.line = current_.line;
+    row.badReason = current_.badReason;
+    rows_.push_back(std::move(row));
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -147,6 +211,19 @@ class VObjectReader::RowSink final : public VObjectSink {
     if (kept > 0) return;
     const bool routed = depth == 1 ? top_ != Kind::Other : depth == 2 && top_ == Kind::Calendar && kinds_[1] == Kind::Event;
     if (routed) r_.RouteProperty(prop, top_ != Kind::Card);
+  }
+
+  bool WantsProperty(std::string_view name, int depth) const override {
+    if (kept > 0) return false;
+    const bool routed = depth == 1 ? top_ != Kind::Other : depth == 2 && top_ == Kind::Calendar && kinds_[1] == Kind::Event;
+    if (!routed) return false;
+    // The names RouteCardProperty and RouteEventProperty read.
+    static constexpr std::string_view kCard[] = {"FN", "TITLE", "GEO", "N", "ORG", "ADR", "TEL", "EMAIL"};
+    static constexpr std::string_view kEvent[] = {"DTSTART",  "DTEND",       "DCREATED", "COMPLETED",  "LAST-MODIFIED",
+                                                  "DUE",      "DESCRIPTION", "SUMMARY",  "CATEGORIES", "PRIORITY",
+                                                  "LOCATION", "CLASS",       "XRULE",    "RNUM",       "RDATE",
+                                                  "RRULE",    "ATTACH"};
+    return top_ == Kind::Card ? AmongNames(name, kCard) : AmongNames(name, kEvent);
   }
 
   void EndObject(bool ok, int depth) override {
@@ -219,14 +296,12 @@ void VObjectReader::ReadVObject(const VObject& object) {
 
 void VObjectReader::SetText(int slot, std::string_view text) {
   if (text.empty()) return;
-  VObjectSlot& s = current_.slot[slot];
-  s.text = ToActivePage(text);
-  s.flags = 0;
+  PutText(slot, Active(text, scratch2_)).flags = 0;
 }
 
 void VObjectReader::SetTime(int slot, const VProperty& prop) {
   TimeValue t = 0;
-  std::string text = prop.Value();
+  const std::string text(ValueOf(prop, scratch_));
   std::string_view tzid = prop.Param("TZID");
   if (tzid.size() >= 2 && tzid.front() == '"' && tzid.back() == '"') tzid = tzid.substr(1, tzid.size() - 2);
   VDateResult r = ParseVDateInZone(text, tzid, &t);
@@ -256,12 +331,11 @@ void VObjectReader::RouteEventProperty(const VProperty& prop) {
       {"CLASS", 15},      {"XRULE", 20},  {"RNUM", 21},      {"RDATE", 22},    {"RRULE", 23}};
   const std::string& n = prop.name;
   for (const auto& [name, slot] : kTimes)
-    if (n == name) return SetTime(slot, prop);
-  std::string scratch;
+    if (name.size() == n.size() && name[0] == n[0] && n == name) return SetTime(slot, prop);
   for (const auto& [name, slot] : kTexts)
-    if (n == name) return SetText(slot, ValueOf(prop, scratch));
-  if (n == "ATTACH") {
-    SetText(9, prop.Value());
+    if (name.size() == n.size() && name[0] == n[0] && n == name) return SetText(slot, ValueOf(prop, scratch_));
+  if (NameIs(n, "ATTACH")) {
+    SetText(9, ValueOf(prop, scratch_));
     current_.slot[9].flags = ParamFlags(prop);
   }
 }
@@ -269,50 +343,52 @@ void VObjectReader::RouteEventProperty(const VProperty& prop) {
 void VObjectReader::RouteCardProperty(const VProperty& prop) {
   const std::string& n = prop.name;
   const std::vector<std::string>& parts = prop.parts;
-  std::string scratch;
-  if (n == "FN") return SetText(kSlotFullName, ValueOf(prop, scratch));
-  if (n == "TITLE") return SetText(kSlotTitle, ValueOf(prop, scratch));
-  if (n == "GEO") return SetText(kSlotGeo, ValueOf(prop, scratch));
-  if (n == "N") {
+  if (NameIs(n, "FN")) return SetText(kSlotFullName, ValueOf(prop, scratch_));
+  if (NameIs(n, "TITLE")) return SetText(kSlotTitle, ValueOf(prop, scratch_));
+  if (NameIs(n, "GEO")) return SetText(kSlotGeo, ValueOf(prop, scratch_));
+  if (NameIs(n, "N")) {
     if (parts.size() > 0) SetText(kSlotFamilyName, parts[0]);
     if (parts.size() > 1) SetText(kSlotGivenName, parts[1]);
     return;
   }
-  if (n == "ORG") {
+  if (NameIs(n, "ORG")) {
     if (parts.size() > 0) SetText(kSlotOrganisation, parts[0]);
     for (std::size_t i = 1; i < parts.size(); ++i)
-      if (!parts[i].empty()) AppendToSlot(current_.slot[kSlotUnit], ToActivePage(parts[i]), nullptr, false, texts_.terminator);
+      if (!parts[i].empty()) AppendToSlot(kSlotUnit, Active(parts[i], scratch2_), nullptr, false);
     return;
   }
-  if (n == "ADR") {
+  if (NameIs(n, "ADR")) {
     addressFlags_ = ParamFlags(prop);
     const bool home = (addressFlags_ & kParamHome) != 0;
-    for (std::size_t i = 0; i < parts.size() && i < std::size(kAddressParts); ++i) {
+    // Parts in order: post office box, extended address, street, locality, region, postcode,
+    // country.
+    for (std::size_t i = 0; i < parts.size() && i < 7; ++i) {
       if (parts[i].empty()) continue;
-      const std::string_view part = kAddressParts[i];
-      if (part == "BOX") {
+      if (i == 0) {
         SetText(home ? 7 : 13, parts[i]);
-      } else if (part == "STREET" || part == "EXT ADD") {
-        AppendToSlot(current_.slot[home ? 8 : 14], ToActivePage(parts[i]), nullptr, part == "EXT ADD", texts_.terminator);
+      } else if (i == 1 || i == 2) {
+        AppendToSlot(home ? 8 : 14, Active(parts[i], scratch2_), nullptr, i == 1);
       } else {
-        const int slot = (part == "L" ? 9 : part == "R" ? 10 : part == "PC" ? 11 : 12) + (home ? 0 : 6);
-        SetText(slot, parts[i]);
+        SetText(static_cast<int>(i) + 6 + (home ? 0 : 6), parts[i]);
       }
     }
     return;
   }
-  if (n == "TEL") {
-    std::string value = prop.Value();
-    if (value.size() > 4 && EqualNoCase(std::string_view(value).substr(0, 4), "tel:")) value.erase(0, 4);
+  if (NameIs(n, "TEL")) {
+    std::string_view value = ValueOf(prop, scratch_);
+    if (value.size() > 4 && EqualNoCase(value.substr(0, 4), "tel:")) value.remove_prefix(4);
     if (value.empty()) return;
     const std::uint32_t flags = ParamFlags(prop);
-    if (flags & kParamPref) value += texts_.preferred;
-    value = ToActivePage(value);
+    if (flags & kParamPref) {
+      if (value.data() != scratch_.data()) scratch_.assign(value);
+      else scratch_.erase(0, scratch_.size() - value.size());
+      scratch_ += texts_.preferred;
+      value = scratch_;
+    }
+    value = Active(value, scratch2_);
     auto put = [&](int slot, bool onlyEmpty) {
-      VObjectSlot& s = current_.slot[slot];
-      if (onlyEmpty && s.HasText()) return;
-      s.text = value;
-      s.flags = flags;
+      if (onlyEmpty && current_.slot[slot].HasText()) return;
+      PutText(slot, value).flags = flags;
     };
     if (flags & kParamHome) put(kSlotHomePhone, true);
     if (flags & kParamWork) put(kSlotWorkPhone, true);
@@ -321,22 +397,22 @@ void VObjectReader::RouteCardProperty(const VProperty& prop) {
     if (flags & kParamMsg) put(kSlotMessagePhone, false);
     return;
   }
-  if (n == "EMAIL") {
-    std::string value = ToActivePage(ValueOf(prop, scratch));
+  if (NameIs(n, "EMAIL")) {
+    const std::string_view value = Active(ValueOf(prop, scratch_), scratch2_);
     if (value.empty()) return;
     int type = -1;
     for (const VParam& p : prop.params)
-      if (p.name == "TYPE" && type < 0) type = EmailTypeIndex(p.value);
+      if (type < 0 && NameIs(p.name, "TYPE")) type = EmailTypeIndex(p.value);
     if (type < 0) type = 0;
-    auto more = [&](int label) { AppendToSlot(current_.slot[kSlotMoreEmail], value, &texts_.emailLabels[label], false, texts_.terminator); };
+    auto more = [&](int label) { AppendToSlot(kSlotMoreEmail, value, &texts_.emailLabels[label], false); };
     if (type == 0 || type == 3) {
       // A second address of the same kind is kept with the further addresses, not written over.
-      VObjectSlot& s = current_.slot[type == 0 ? kSlotEmail : kSlotCompuServe];
-      if (s.HasText()) more(0);
-      else s.text = value;
+      const int slot = type == 0 ? kSlotEmail : kSlotCompuServe;
+      if (current_.slot[slot].HasText()) more(0);
+      else PutText(slot, value);
     } else if (type == 6) {
-      if (!current_.slot[kSlotInternet1].HasText()) current_.slot[kSlotInternet1].text = value;
-      else if (!current_.slot[kSlotInternet2].HasText()) current_.slot[kSlotInternet2].text = value;
+      if (!current_.slot[kSlotInternet1].HasText()) PutText(kSlotInternet1, value);
+      else if (!current_.slot[kSlotInternet2].HasText()) PutText(kSlotInternet2, value);
       else more(0);
     } else {
       more(kEmailLabel[type]);

@@ -65,8 +65,10 @@ enum RowKind : int { kRowCard = 0, kRowEvent = 2, kRowTodo = 3 };
 // Case-insensitive index of an e-mail type: AOL 0 ... X400 12; -1 for none of them.
 int EmailTypeIndex(std::string_view type);
 
+// A slot's text views storage its reader owns: it stays valid while the reader lives and until
+// its rows are cleared (the current row's until it is pushed or cleared).
 struct VObjectSlot {
-  std::optional<std::string> text;
+  std::optional<std::string_view> text;
   TimeValue time = 0;
   std::uint32_t flags = 0;
   bool IsTime() const { return (flags & kSlotTimeValue) != 0; }
@@ -93,6 +95,8 @@ class VObjectSlots {
   const std::vector<std::pair<std::uint8_t, VObjectSlot>>& Filled() const { return filled_; }
   // Room for the slots an object usually fills, so that a row is one allocation.
   void reserve(std::size_t n) { filled_.reserve(n); }
+  void clear() { filled_.clear(); }
+  std::vector<std::pair<std::uint8_t, VObjectSlot>>& Filled() { return filled_; }
 
  private:
   static const VObjectSlot& Empty() {
@@ -118,10 +122,18 @@ struct VObjectTexts {
   std::string terminator = "\r\n";
 };
 
-// Joins a value to a slot: an empty slot takes it; appending gives slot, blank, label, value and
-// (with a label) the terminator; in front gives value, blank, slot.
-void AppendToSlot(VObjectSlot& slot, std::string_view value, const std::string* label, bool inFront,
-                  const std::string& terminator);
+// Texts of pushed rows, kept in large blocks so that a row's texts cost no allocation of their
+// own. Views handed out stay valid until Clear.
+class VTextStore {
+ public:
+  std::string_view Keep(std::string_view text);
+  void Clear();
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t used_ = 0;
+  std::size_t capacity_ = 0;
+};
 
 class VObjectReader {
  public:
@@ -155,6 +167,13 @@ class VObjectReader {
   void RouteEventProperty(const VProperty& prop);
   void SetText(int slot, std::string_view text);
   void SetTime(int slot, const VProperty& prop);
+  // The slot's text becomes `value` (already in the active code page).
+  VObjectSlot& PutText(int slot, std::string_view value);
+  // Joins a value to a slot: an empty slot takes it; appending gives slot, blank, label, value
+  // and (with a label) the terminator; in front gives value, blank, slot.
+  void AppendToSlot(int slot, std::string_view value, const std::string* label, bool inFront);
+  // `utf8` in the active code page: itself, or converted into `scratch`.
+  static std::string_view Active(std::string_view utf8, std::string& scratch);
 
   std::vector<VObjectRow> rows_;
   std::vector<int> fieldMap_;
@@ -165,6 +184,10 @@ class VObjectReader {
   bool rowPending_ = true;
   VObjectTexts texts_;
   std::vector<VIssue> issues_;
+  // The current row's texts (their buffers serve row after row), and the pushed rows' texts.
+  std::array<std::string, kVObjectSlots> building_;
+  VTextStore store_;
+  std::string scratch_, scratch2_;
   std::shared_ptr<VObjectStream> stream_ = std::make_shared<VObjectStream>();  // its buffers serve every block
 };
 

@@ -167,6 +167,19 @@ bool HandleWidgetDrag(HWND window, QWidget* widget, QEvent* event) {
 
 }  // namespace hv
 
+namespace {
+int g_oleStarts = 0;
+}  // namespace
+
+HRESULT OleInitialize(void*) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return E_FAIL;
+  return g_oleStarts++ == 0 ? S_OK : S_FALSE;
+}
+
+void OleUninitialize() {
+  if (g_oleStarts > 0) --g_oleStarts;
+}
+
 HRESULT RegisterDragDrop(HWND window, std::shared_ptr<DropTarget> target) {
   hv::Window* w = hv::FindWindowObj(window);
   if (!w) return DRAGDROP_E_INVALIDHWND;

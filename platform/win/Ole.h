@@ -58,6 +58,12 @@ class DropSource {
   virtual HRESULT GiveFeedback(DWORD effect) = 0;
 };
 
+// Starts drag and drop for the program: S_OK on the first call, S_FALSE when it was already
+// started, E_FAIL when there is no graphical application to carry it. Every call that did not
+// fail is matched by one OleUninitialize.
+HRESULT OleInitialize(void* reserved);
+void OleUninitialize();
+
 HRESULT RegisterDragDrop(HWND window, std::shared_ptr<DropTarget> target);
 HRESULT RevokeDragDrop(HWND window);
 // The target registered for the window itself (not an ancestor's).

@@ -123,6 +123,27 @@ TEST_F(FrameTest, EveryPendingCommandIsGreyedInEveryMenuThatHoldsIt)
         EXPECT_TRUE(frame::IsCommandPending(c)) << c;
 }
 
+TEST_F(FrameTest, TheLeftOutBrowserEchoIsGreyedAndReachesNothingEvenWithTheTableLifted)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    for (const bool lifted : {false, true}) {
+        frame::LiftPendingCommands(lifted);
+        HMENU menu = CreatePopupMenu();
+        AppendMenuA(menu, MF_STRING, 22223, "Echo");
+        AppendMenuA(menu, MF_STRING, 22221, "Open");
+        frame::GreyPendingCommands(menu);
+        EXPECT_TRUE(GetMenuState(menu, 22223, MF_BYCOMMAND) & MF_GRAYED) << lifted;
+        EXPECT_FALSE(GetMenuState(menu, 22221, MF_BYCOMMAND) & MF_GRAYED) << lifted;
+        DestroyMenu(menu);
+        EXPECT_TRUE(frame::IsCommandPending(22223));
+        RecordWhatReachesSubsystems();
+        SendMessageA(frame::Frame().mainWindow, WM_COMMAND, MAKEWPARAM(22223, 1), 0);
+        SendMessageA(frame::Frame().mainWindow, WM_COMMAND, 22223, 0);
+        EXPECT_TRUE(Reached().empty()) << Reached().front();
+    }
+    frame::LiftPendingCommands(false);
+}
+
 TEST_F(FrameTest, TheCalendarsEditItemsServeAFocusedEditControl)
 {
     ASSERT_EQ(Start(), frame::StartResult::Running);

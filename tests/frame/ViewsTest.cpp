@@ -157,7 +157,7 @@ TEST_F(FrameTest, EveryCommandReachesItsOwner)
         {302, 4102, {"303:4102", "DoEditClipboardCommand 4102"}},  // the notepad's, then the clipboard
         {306, 12345, {}},           // read only: nothing taken
         {302, 22221, {}},  // the browser link is real (HelpersTest): no address at the caret here
-        {302, 22223, {"SetBrowserUrlEcho 1"}},
+        {302, 22223, {}},  // left out: no browser tells another program its page
         // Toolbars: the book's in its view, the calendar's in the day views.
         {303, 4147, {"303:4147", "ToggleBookToolbar notes"}},
         {302, 4147, {"ToggleBookToolbar cards"}},

@@ -993,6 +993,8 @@ TEST_F(CardBookTest, AnImportWhoseFieldsDoNotMatchByNameTakesTheDialogsPairing) 
     pair("Last name", "Name");
     pair("Work phone", "Phone");  // not the home phone: only the dialog can say so
     EXPECT_EQ(SendDlgItemMessageA(dlg, 461, LB_GETCOUNT, 0, 0), 2);
+    hv::test::PumpUntilIdle();
+    hv::test::SavePng(hv::test::GrabWindow(dlg), "vcard_match_fields.png");
     PostMessageA(dlg, WM_COMMAND, IDOK, 0);
   });
   exch::ImportOutcome outcome;

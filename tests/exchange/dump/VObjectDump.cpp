@@ -27,7 +27,7 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-std::string Visible(const std::string& s) {
+std::string Visible(std::string_view s) {
   std::string out;
   for (unsigned char c : s) {
     if (c == '\r') out += "\\r";

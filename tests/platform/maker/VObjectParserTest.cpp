@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/maker/VDate.h"
 #include "platform/maker/VObjectBlocks.h"
 #include "platform/maker/VObjectParser.h"
+#include "platform/maker/VObjectReader.h"
 
 namespace {
 
@@ -104,6 +106,50 @@ struct DateCase {
   const char* text;
   vobj::VDateResult result;
 };
+
+TEST(MakerVObjectBlocks, LineNumbersCountEveryLineEndWhereverTheWordsOfTheTextFall) {
+  // Texts of CR, LF and letters long enough for the eight-byte walk, asked at rising offsets
+  // (a CR LF may straddle two words or the offset asked).
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int round = 0; round < 300; ++round) {
+    std::string text(static_cast<std::size_t>(next() % 200), 'x');
+    for (char& c : text) c = "\r\nab"[next() % 4];
+    vobj::VBlockCursor cursor{text};
+    for (std::size_t at = 0; at <= text.size(); at += 1 + next() % 23) {
+      int expected = 1;
+      for (std::size_t i = 0; i < at; ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++expected;
+      ASSERT_EQ(cursor.LineAt(at), expected) << "round " << round << " offset " << at;
+    }
+  }
+}
+
+TEST(MakerVObjectReader, APassedOverPropertyThatCannotBeReadStillDropsItsCard) {
+  // NOTE and X- lines fill no slot, so their values are only checked; a damaged one drops the
+  // card as a damaged routed line would.
+  const struct {
+    const char* line;
+    bool dropped;
+  } cases[] = {
+      {"NOTE;ENCODING=QUOTED-PRINTABLE:fine=20text=", false},
+      {"NOTE;ENCODING=QUOTED-PRINTABLE:bad=ZZ", true},
+      {"X-THING;QUOTED-PRINTABLE:cut=4", true},
+      {"NOTE;CHARSET=NO-SUCH-CHARSET:x", true},
+      {"NOTE;CHARSET=ISO-8859-1:caf\xe9", false},
+      {"PHOTO;ENCODING=BASE64:@@@", false},
+  };
+  for (const auto& c : cases) {
+    vobj::VObjectReader reader({}, 0, false);
+    const std::string text = std::string("BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Ann\r\n") + c.line + "\r\nEND:VCARD\r\n";
+    const int kept = reader.ParseVObjectText(text);
+    EXPECT_EQ(kept, c.dropped ? 0 : 1) << c.line;
+    EXPECT_EQ(reader.issues().size(), c.dropped ? 1u : 0u) << c.line;
+    if (!c.dropped) {
+      EXPECT_EQ(*reader.current().slot[vobj::kSlotFullName].text, "Ann");
+    }
+  }
+}
 
 TEST(MakerVDate, MalformedShortAndOutOfRangeDatesAreRefused) {
   const DateCase cases[] = {
