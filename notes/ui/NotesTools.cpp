@@ -349,6 +349,21 @@ void UpdateExportButtons(HWND dialog) {
   EnableWindow(GetDlgItem(dialog, 362), SelectedFolderCount(dialog) > 0 || !needsFolders);
 }
 
+// The folder list (12) and its "all folders" box (318) of the print and export boxes: each
+// follows the other, and the buttons follow both.
+void AnswerFolderListCommand(HWND dialog, int id, WORD notification) {
+  if (id == 12) {
+    if (notification != LBN_SELCHANGE) return;
+    const LRESULT n = SendDlgItemMessageA(dialog, 12, LB_GETCOUNT, 0, 0);
+    CheckDlgButton(dialog, 318, n > 0 && SelectedFolderCount(dialog) == n ? BST_CHECKED : BST_UNCHECKED);
+  } else {
+    const bool all = !Checked(dialog, 318);
+    CheckDlgButton(dialog, 318, all ? BST_CHECKED : BST_UNCHECKED);
+    SendDlgItemMessageA(dialog, 12, LB_SETSEL, all, -1);
+  }
+  UpdateExportButtons(dialog);
+}
+
 void UpdateCopyButtons(HWND dialog) {
   const bool noFolders = Checked(dialog, 452) || Checked(dialog, 453);
   EnableWindow(GetDlgItem(dialog, IDOK), noFolders || SelectedFolderCount(dialog) > 0);
@@ -429,20 +444,9 @@ INT_PTR CALLBACK PrintNoteDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
         case 363: case 364:
           CheckRadioButton(dialog, 363, 364, id);
           return 1;
-        case 12:
-          if (HIWORD(wp) == LBN_SELCHANGE) {
-            const LRESULT n = SendDlgItemMessageA(dialog, 12, LB_GETCOUNT, 0, 0);
-            CheckDlgButton(dialog, 318, n > 0 && SelectedFolderCount(dialog) == n ? BST_CHECKED : BST_UNCHECKED);
-            UpdateExportButtons(dialog);
-          }
+        case 12: case 318:
+          AnswerFolderListCommand(dialog, id, HIWORD(wp));
           return 1;
-        case 318: {
-          const bool all = !Checked(dialog, 318);
-          CheckDlgButton(dialog, 318, all ? BST_CHECKED : BST_UNCHECKED);
-          SendDlgItemMessageA(dialog, 12, LB_SETSEL, all, -1);
-          UpdateExportButtons(dialog);
-          return 1;
-        }
         case 362:
           if (g_print) {
             ReadPrintChoices(dialog, *g_print);
@@ -718,20 +722,9 @@ INT_PTR CALLBACK NoteExportDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) 
           EnableFolderChoice(dialog, id == 351 || id == 353, 365);
           UpdateExportButtons(dialog);
           return 1;
-        case 12:
-          if (HIWORD(wp) == LBN_SELCHANGE) {
-            const LRESULT n = SendDlgItemMessageA(dialog, 12, LB_GETCOUNT, 0, 0);
-            CheckDlgButton(dialog, 318, n > 0 && SelectedFolderCount(dialog) == n ? BST_CHECKED : BST_UNCHECKED);
-            UpdateExportButtons(dialog);
-          }
+        case 12: case 318:
+          AnswerFolderListCommand(dialog, id, HIWORD(wp));
           return 1;
-        case 318: {
-          const bool all = !Checked(dialog, 318);
-          CheckDlgButton(dialog, 318, all ? BST_CHECKED : BST_UNCHECKED);
-          SendDlgItemMessageA(dialog, 12, LB_SETSEL, all, -1);
-          UpdateExportButtons(dialog);
-          return 1;
-        }
         case IDOK:
           if (g_export) {
             g_export->scope = Checked(dialog, 353)   ? ExportScope::Folders
