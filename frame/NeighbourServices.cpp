@@ -65,6 +65,7 @@
 #include "platform/maker/ui/WorldClock.h"
 #include "panes/ui/CallsDayListToDoPanes.h"
 #include "panes/ui/EntryDialogsStart.h"
+#include "panes/ui/NewDayEntries.h"
 #include "panes/ui/EventSheet.h"
 
 namespace frame {
@@ -184,6 +185,12 @@ NeighbourServices Placeholders()
         if (service == "PrintCalendarView") return print::PrintCalendarView(Frame().mainWindow);
         if (service == "RunCalendarPrint") return print::RunCalendarPrint(Frame().mainWindow);
         if (service == "RunBinderPrint") return print::RunBinderPrint(Frame().mainWindow);
+        // The calendar's preferences and its new calls and day-list items from any view.
+        if (service == "ShowCalendarPreferences") return HasCalendar() ? ::RunCalendarPreferences(Frame().mainWindow) : 0;
+        if (service == "NewCallForDate")
+            return HasCalendar() ? panes_ui::NewCallForDate(Frame().mainWindow, static_cast<LONG>(arg)) : 0;
+        if (service == "NewDayListItemForDate")
+            return HasCalendar() ? panes_ui::NewDayListItemForDate(1, Frame().mainWindow, static_cast<LONG>(arg)) : 0;
         if (service == "EnvelopeLayoutElementCount") return labels::EnvelopeLayoutElementCount();
         if (service == "CopyCardAddress") return labels::CopyCardAddress();
         if (service == "EditCardEnvelopeLayout") return labels::EditCardEnvelopeLayout(reinterpret_cast<HWND>(arg));
@@ -838,13 +845,7 @@ int NewEventSheet(LONG date)
 int NewDayListItemForDate(int, HWND, LONG date) { return Service("NewDayListItemForDate", date, 0); }
 void RefreshForNewEntry(int kind, LONG) { Service("RefreshForNewEntry", kind, 0); }
 
-int ShowCalendarPreferences(HWND mainWindow)
-{
-    // A stand-in of the tests answers first; without one the calendar's dialog runs.
-    const int standIn = Service("ShowCalendarPreferences", ArgOf(mainWindow), -1);
-    if (standIn >= 0) return standIn;
-    return HasCalendar() ? ::RunCalendarPreferences(mainWindow) : 0;
-}
+int ShowCalendarPreferences(HWND mainWindow) { return Service("ShowCalendarPreferences", ArgOf(mainWindow), 0); }
 
 // The browser is the desktop's: the address given, or the one at the caret, handed on as every
 // link of the program is (only addresses that are safe to open).

@@ -8,8 +8,6 @@ namespace {
 
 bool g_lifted = false;
 
-constexpr const char* kCalendar = "the calendar's panes and sheets are not built yet";
-
 bool Holds(const PendingCommand& p)
 {
     switch (p.when) {
@@ -31,12 +29,8 @@ const std::vector<PendingCommand>& PendingCommandTable()
         {2529, W::Always, "the calendar takes no imported entries yet"},
         {2530, W::Always, "the calendar takes no imported entries yet"},
         {2531, W::Always, "the calendar takes no imported entries yet"},
-        // The calendar's new entries. Its Undo, Cut, Copy and Paste follow the calendar's own
-        // rules (rows, pane editors, the focused edit).
-        {1020, W::Always, kCalendar},
-        {1021, W::Always, kCalendar},
-        {1022, W::Always, kCalendar},
-        {1023, W::Always, kCalendar},
+        // (The calendar's Undo, Cut, Copy and Paste follow the calendar's own rules: rows, pane
+        // editors, the focused edit.)
         // Tools and View.
         {321, W::Always, "the toolbar of this item has no window"},
         // The synchronisation view: its button, Alt+5 and the View menu.

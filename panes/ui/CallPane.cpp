@@ -472,6 +472,8 @@ int OnCreate(HWND pane) {
 }  // namespace
 
 store::DayBlocks& CallPaneDay() { return g_calls.day; }
+std::uint32_t& CallPaneDefaultFlags() { return g_calls.defaultFlags; }
+void KeepCallPaneDefaultFlags() { KeepDefaultCallFlags(); }
 store::CallSlotRecord& CurrentCall() { return g_calls.current; }
 
 void ToggleCallDone(HWND pane) {

@@ -23,6 +23,10 @@ void RegisterCallPaneKind();
 
 // The pane's loaded day and the call of the editor's row (tests and the clipboard rendering).
 store::DayBlocks& CallPaneDay();
+// The flag word new calls start with, and keeping it with the calendar's settings after the call
+// dialog changed it.
+std::uint32_t& CallPaneDefaultFlags();
+void KeepCallPaneDefaultFlags();
 store::CallSlotRecord& CurrentCall();
 // Toggles the current call's done mark (the row context menu too).
 void ToggleCallDone(HWND pane);
