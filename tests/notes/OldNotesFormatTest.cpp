@@ -226,10 +226,10 @@ TEST_F(NotesOldFormat, ThousandsOfDamagedOlderSetsGiveMessagesNeverACrash) {
   std::mt19937 rng(26);
   std::string body;
   for (int i = 0; i < 300; ++i) body += "word ";
-  const std::vector<OldNoteSpec> spec = {{0, "a\r" + body, 5}, {3, "b\rsecond", 6, 8}, {0, "c\r" + body + body, 7}};
+  const std::vector<OldNoteLayout> layouts = {{0, "a\r" + body, 5}, {3, "b\rsecond", 6, 8}, {0, "c\r" + body + body, 7}};
   int opened = 0, refused = 0;
   for (int run = 0; run < 2000; ++run) {
-    WriteOldSet(old_, TwoFolders(), spec);
+    WriteOldSet(old_, TwoFolders(), layouts);
     const unsigned exts[] = {kExtOlderFolderList, kExtOlderIndex, kExtOlderTexts};
     const unsigned ext = exts[rng() % 3];
     std::string bytes = Slurp(OldFile(ext));
@@ -283,9 +283,9 @@ void KillRepeatedly(int runs, Work work, Check check) {
 }
 
 TEST_F(NotesOldFormat, AKilledConversionLeavesTheOlderFilesWholeAndConvertsAgain) {
-  std::vector<OldNoteSpec> spec;
-  for (int i = 0; i < 60; ++i) spec.push_back({i % 2 ? 3 : 0, "n" + std::to_string(i) + "\r" + std::string(900, 'q'), 100u + i});
-  WriteOldSet(old_, TwoFolders(), spec);
+  std::vector<OldNoteLayout> layouts;
+  for (int i = 0; i < 60; ++i) layouts.push_back({i % 2 ? 3 : 0, "n" + std::to_string(i) + "\r" + std::string(900, 'q'), 100u + i});
+  WriteOldSet(old_, TwoFolders(), layouts);
   const auto before = OldBytes();
   KillRepeatedly(
       40,

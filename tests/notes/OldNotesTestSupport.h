@@ -15,7 +15,7 @@ inline void SpitBytes(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
-struct OldNoteSpec {
+struct OldNoteLayout {
   int folderId = 0;
   std::string text;  // subject, CR, body as the texts file holds it
   std::uint32_t created = 1000;
@@ -25,10 +25,10 @@ struct OldNoteSpec {
 
 // Writes `<base>.hno`, `.hnx` and `.hnt` for the folders and notes given.
 inline void WriteOldSet(const std::string& folderListName, const std::vector<notes::NoteFolderEntry>& folders,
-                        const std::vector<OldNoteSpec>& notesIn) {
+                        const std::vector<OldNoteLayout>& notesIn) {
   std::string texts, index(2, '\0');
   sys::StoreU16(index.data(), static_cast<std::uint16_t>(notesIn.size()));
-  for (const OldNoteSpec& n : notesIn) {
+  for (const OldNoteLayout& n : notesIn) {
     notes::OldNoteIndexEntry e;
     e.flags = n.flags;
     e.folderId = static_cast<std::int16_t>(n.folderId);
