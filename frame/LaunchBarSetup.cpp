@@ -1,4 +1,5 @@
 #include "frame/LaunchBarSetup.h"
+#include "platform/win/ListBoxText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -45,16 +46,6 @@ std::string ItemText(HWND dialog, int id)
     return text;
 }
 
-std::string ListText(HWND list, LRESULT at)
-{
-    const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(at), 0);
-    if (length < 0) return {};
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
-
 void Enable(HWND dialog, int id, bool on) { EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE); }
 
 HWND Programs(HWND dialog) { return GetDlgItem(dialog, kProgramList); }
@@ -79,7 +70,7 @@ std::vector<LaunchEntry> ListedEntries(HWND dialog)
     HWND list = Programs(dialog);
     for (int i = 0; i < ProgramCount(dialog); ++i) {
         const size_t at = static_cast<size_t>(i);
-        entries.push_back({ListText(list, i), at < g_setup.icons.size() ? g_setup.icons[at] : 0});
+        entries.push_back({hv::ListBoxText(list, i), at < g_setup.icons.size() ? g_setup.icons[at] : 0});
     }
     return entries;
 }
@@ -89,7 +80,7 @@ std::string SelectedFilePath(HWND dialog)
 {
     const LRESULT at = SendDlgItemMessageA(dialog, kFileList, LB_GETCURSEL, 0, 0);
     if (at < 0) return {};
-    const std::string name = ListText(GetDlgItem(dialog, kFileList), at);
+    const std::string name = hv::ListBoxText(GetDlgItem(dialog, kFileList), at);
     return Lower(sys::JoinPath(ItemText(dialog, kFolderText), name));
 }
 
@@ -106,7 +97,7 @@ void ShowNextFile(HWND dialog)
     const LRESULT at = SendMessageA(files, LB_GETCURSEL, 0, 0);
     if (at < 0) {
         const LRESULT program = SendMessageA(Programs(dialog), LB_GETCURSEL, 0, 0);
-        if (program >= 0) SetDlgItemTextA(dialog, kFileName, ListText(Programs(dialog), program).c_str());
+        if (program >= 0) SetDlgItemTextA(dialog, kFileName, hv::ListBoxText(Programs(dialog), program).c_str());
         return;
     }
     if (at + 1 < SendMessageA(files, LB_GETCOUNT, 0, 0)) SendMessageA(files, LB_SETCURSEL, static_cast<WPARAM>(at + 1), 0);
@@ -117,7 +108,7 @@ bool ListHolds(HWND dialog, const std::string& text)
 {
     HWND list = Programs(dialog);
     for (int i = 0; i < ProgramCount(dialog); ++i) {
-        if (strcasecmp(ListText(list, i).c_str(), text.c_str()) == 0) return true;
+        if (strcasecmp(hv::ListBoxText(list, i).c_str(), text.c_str()) == 0) return true;
     }
     return false;
 }
@@ -171,7 +162,7 @@ void RemoveProgram(HWND dialog)
     }
     const int count = ProgramCount(dialog);
     const LRESULT shown = at + 1 < count ? at + 1 : at - 1;
-    SetDlgItemTextA(dialog, kFileName, shown >= 0 ? ListText(list, shown).c_str() : "");
+    SetDlgItemTextA(dialog, kFileName, shown >= 0 ? hv::ListBoxText(list, shown).c_str() : "");
     Enable(dialog, kAdd, false);
     SendMessageA(list, LB_DELETESTRING, static_cast<WPARAM>(at), 0);
     if (static_cast<size_t>(at) < g_setup.icons.size()) g_setup.icons.erase(g_setup.icons.begin() + at);
@@ -185,7 +176,7 @@ void SelectProgram(HWND dialog)
 {
     const LRESULT at = SendMessageA(Programs(dialog), LB_GETCURSEL, 0, 0);
     if (at < 0) return;
-    std::string text = ListText(Programs(dialog), at), program, arguments;
+    std::string text = hv::ListBoxText(Programs(dialog), at), program, arguments;
     bool hasArguments = false;
     const std::string shown = text;
     if (ResolveLaunchCommand(text, program, arguments, hasArguments) != 0) return;
@@ -270,7 +261,7 @@ void OpenSetup(HWND dialog)
         Enable(dialog, kRemove, false);
     } else if (ProgramCount(dialog) > 0) {
         SendMessageA(Programs(dialog), LB_SETCURSEL, 0, 0);
-        SetDlgItemTextA(dialog, kFileName, ListText(Programs(dialog), 0).c_str());
+        SetDlgItemTextA(dialog, kFileName, hv::ListBoxText(Programs(dialog), 0).c_str());
         Enable(dialog, kRemove, true);
         Enable(dialog, kAdd, false);
     }

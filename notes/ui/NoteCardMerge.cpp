@@ -1,4 +1,5 @@
 #include "notes/ui/NoteCardMerge.h"
+#include "platform/win/ListBoxText.h"
 
 #include "notes/MergeFields.h"
 #include "notes/NotesToolStrings.h"
@@ -581,9 +582,7 @@ INT_PTR CALLBACK InsertFieldDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
         case IDOK: {
           const LRESULT sel = SendDlgItemMessageA(dialog, 324, LB_GETCURSEL, 0, 0);
           if (sel == LB_ERR) return 1;
-          std::vector<char> name(static_cast<std::size_t>(SendDlgItemMessageA(dialog, 324, LB_GETTEXTLEN, static_cast<WPARAM>(sel), 0)) + 1);
-          SendDlgItemMessageA(dialog, 324, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(name.data()));
-          const std::string placeholder = "{" + std::string(name.data()) + "}";
+          const std::string placeholder = "{" + hv::ListBoxText(GetDlgItem(dialog, 324), sel) + "}";
           HWND target = v.lastFocusedEditor == v.page.subject ? v.page.subject : v.page.body;
           SendMessageA(target, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(placeholder.c_str()));
           SendMessageA(target, EM_SETMODIFY, TRUE, 0);

@@ -1,4 +1,5 @@
 #include "notes/ui/NotesTools.h"
+#include "platform/win/ListBoxText.h"
 
 #include "notes/NoteImport.h"
 #include "notes/NoteMail.h"
@@ -787,10 +788,7 @@ INT_PTR CALLBACK ImportTextFileDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM 
           std::vector<std::string> files;
           const LRESULT n = SendDlgItemMessageA(dialog, 12, LB_GETCOUNT, 0, 0);
           for (LRESULT i = 0; i < n; ++i) {
-            std::string text(static_cast<std::size_t>(SendDlgItemMessageA(dialog, 12, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)), '\0');
-            std::vector<char> buffer(text.size() + 1);
-            SendDlgItemMessageA(dialog, 12, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer.data()));
-            files.emplace_back(buffer.data());
+            files.push_back(hv::ListBoxText(GetDlgItem(dialog, 12), i));
           }
           if (files.empty()) {
             const std::string typed = Trimmed(ItemText(dialog, 1152));
@@ -944,9 +942,7 @@ INT_PTR CALLBACK NoteTemplateDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp
         case IDOK: {
           const LRESULT sel = SendDlgItemMessageA(dialog, 12, LB_GETCURSEL, 0, 0);
           if (sel == LB_ERR) return 1;
-          std::vector<char> name(static_cast<std::size_t>(SendDlgItemMessageA(dialog, 12, LB_GETTEXTLEN, static_cast<WPARAM>(sel), 0)) + 1);
-          SendDlgItemMessageA(dialog, 12, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(name.data()));
-          if (g_template) *g_template = TemplatePath(folder(), name.data());
+          if (g_template) *g_template = TemplatePath(folder(), hv::ListBoxText(GetDlgItem(dialog, 12), sel));
           WriteSettingText(kStrTemplateAsk, Checked(dialog, 460) ? "1" : "0");
           EndDialog(dialog, 1);
           return 1;
