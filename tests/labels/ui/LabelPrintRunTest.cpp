@@ -175,6 +175,57 @@ TEST_F(LabelsPrintRun, AnA4SheetOf3x8KeepsTheLastRowInItsLabels) {
   SavePage(doc, 0, "labels_a4_3x8.png");
 }
 
+// The real sheets on the PDF printer's resolution and on a printer of 300 × 600 dpi: every
+// card's name inside its own label.
+TEST_F(LabelsPrintRun, EveryRealSheetPrintsEachNameInsideItsOwnLabelOnBothPrinters) {
+  const double mm = 1 / 25.4;
+  struct Sheet_ {
+    const char* name;
+    short paper;
+    int columns, rows;
+    double width, height, topBottom, sides, gap;
+  } sheets[] = {{"Letter 3x10", DMPAPER_LETTER, 3, 10, 2.625, 1, 0.5, 0.1875, 0.125},
+                {"Letter 4x20", DMPAPER_LETTER, 4, 20, 1.75, 0.5, 0.5, 0.28125, 0.3125},
+                {"A4 3x7", DMPAPER_A4, 3, 7, 63.5 * mm, 38.1 * mm, 15.15 * mm, 7.25 * mm, 2.5 * mm},
+                {"A4 3x8", DMPAPER_A4, 3, 8, 63.5 * mm, 33.9 * mm, 12.9 * mm, 7.25 * mm, 2.5 * mm},
+                {"A4 2x7", DMPAPER_A4, 2, 7, 99.1 * mm, 38.1 * mm, 15.15 * mm, 4.65 * mm, 2.5 * mm}};
+  for (const int dpiX : {600, 300})
+    for (const Sheet_& sheet : sheets) {
+      const std::string what = std::string(sheet.name) + " at " + std::to_string(dpiX) + " x 600";
+      hv::TestPrinterSetup setup;
+      setup.paper = sheet.paper;
+      setup.dpi = dpiX;
+      setup.dpiY = 600;
+      setup.offset = 0;
+      setup.folder = out_.path().toStdString();
+      hv::SetTestPrinter(setup);
+      for (const QString& old : Pdfs()) QFile::remove(PdfPath(old));
+      LabelRunSetup s;
+      s.format = Sheet(sheet.columns, sheet.rows, sheet.topBottom, sheet.sides, sheet.gap);
+      s.cardLayout = AddressLayout(sheet.width, sheet.height);
+      s.collect.fieldCount = 2;
+      s.numberGroups = s.headingLetters = false;
+      const int n = sheet.columns * sheet.rows;
+      for (int i = 1; i <= n; ++i) s.cardTexts.push_back("Card" + std::to_string(100 + i) + "\r\nLane\r\n");
+      LabelScratchFile scratch;
+      ASSERT_TRUE(scratch.Open());
+      ASSERT_EQ(PrintLabelsOrEnvelopes(main_, s, scratch).pages, 1) << what;
+      ASSERT_EQ(Pdfs().size(), 1) << what;
+      QPdfDocument doc;
+      ASSERT_EQ(doc.load(PdfPath(Pdfs()[0])), QPdfDocument::Error::None) << what;
+      for (int k = 0; k < n; ++k) {
+        const QRectF box = FindText(doc, 0, QString("Card%1").arg(101 + k));
+        ASSERT_FALSE(box.isEmpty()) << what << " " << k;
+        const double left = sheet.sides + (k % sheet.columns) * (sheet.width + sheet.gap);
+        const double top = sheet.topBottom + (k / sheet.columns) * sheet.height;
+        EXPECT_GE(box.left(), left) << what << " " << k;
+        EXPECT_LE(box.right(), left + sheet.width) << what << " " << k;
+        EXPECT_GE(box.top(), top) << what << " " << k;
+        EXPECT_LE(box.bottom(), top + sheet.height) << what << " " << k;
+      }
+    }
+}
+
 LabelRunSetup ThreeGroupsTwoSided() {
   LabelRunSetup s;
   s.format = Sheet(1, 1, 0.5, 0.5, 0);
@@ -215,6 +266,32 @@ TEST_F(LabelsPrintRun, CancelAtTheTurnOverStartsNoSecondJob) {
   EXPECT_EQ(r.jobs, 1);
   EXPECT_EQ(Pdfs().size(), 1);
   EXPECT_FALSE(print::JobState().running);
+}
+
+// The user's Cancel in the printing box: the job is aborted when the box's message is handled.
+LRESULT CALLBACK CancelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_APP + 5) {
+    print::JobState().aborted = true;
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+TEST_F(LabelsPrintRun, AnAbortOnTheFrontAsksNothingAndStartsNoSecondJob) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = CancelProc;
+  wc.lpszClassName = "HvLabelsTestCancel";
+  RegisterClassA(&wc);
+  HWND canceller = CreateWindowExA(0, "HvLabelsTestCancel", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(canceller, nullptr);
+  PostMessageA(canceller, WM_APP + 5, 0, 0);  // handled while the front prints
+  const LabelRunResult r = PrintLabelsOrEnvelopes(main_, ThreeGroupsTwoSided(), scratch_);
+  DestroyWindow(canceller);
+  EXPECT_FALSE(r.backSideAsked);
+  EXPECT_EQ(r.jobs, 1);
+  for (const auto& call : hv::test::MessageBoxCalls())
+    EXPECT_EQ(call.text.find("Turn the printed sheets over"), std::string::npos) << "no question after an abort";
+  EXPECT_TRUE(Pdfs().isEmpty()) << "an aborted job leaves no PDF";
 }
 
 TEST_F(LabelsPrintRun, NoQualifyingCardShowsTheMessageAndStartsNoJob) {

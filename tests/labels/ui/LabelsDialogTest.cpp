@@ -32,6 +32,7 @@
 #include "cardfile/CardStrings.h"
 #include "tests/labels/ui/DialogScripts.h"
 
+#include "labels/LayoutFiles.h"
 #include "tests/labels/ui/LabelsDialogFixture.h"
 
 namespace {
@@ -811,6 +812,91 @@ TEST_F(LabelsDialog, ALayoutMadeInTheEditorPrintsEachCardsNameOnItsLabel) {
   const CardLayouts layouts = StoredLayouts();
   ASSERT_EQ(layouts.count, 1);
   EXPECT_EQ(layouts.entries[0].Name(), "Names");
+}
+
+}  // namespace
+
+namespace {
+
+// The picture's pixels that are not the item's background.
+int DrawnPixels(HWND dialog) {
+  HWND picture = GetDlgItem(dialog, kPicture);
+  InvalidateRect(picture, nullptr, TRUE);
+  UpdateWindow(picture);
+  const QImage image = hv::test::GrabWindow(picture);
+  const QRgb face = image.pixel(0, 0);
+  int drawn = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) drawn += image.pixel(x, y) != face;
+  return drawn;
+}
+
+TEST_F(LabelsDialog, TooManyRowsShowTheNoRoomTextGreyOkAndZeroSizes) {
+  AddPeople();
+  AddAddressLayout();
+  bool okCrowded = true, okSound = false;
+  std::string sizeCrowded;
+  RunDialog(107, {[&](HWND d) {
+              LabelJob& job = CurrentLabelJob();
+              LabelFormatRecord& f = job.formats.records[0];
+              const LabelFormatRecord sound = f;
+              f.rows1 = 59;  // 60 rows with gaps of 0.2 inch: more than the page
+              f.rowGap = 0.2;
+              Press(d, kFormatList, CBN_SELCHANGE);
+              DrawnPixels(d);
+              Press(d, kFormatList, CBN_SELCHANGE);  // the sizes follow the picture's finding
+              okCrowded = Enabled(d, IDOK);
+              sizeCrowded = Text(d, kLabelSize);
+              f = sound;
+              Press(d, kFormatList, CBN_SELCHANGE);
+              DrawnPixels(d);
+              okSound = Enabled(d, IDOK);
+              Press(d, IDCANCEL);
+            }});
+  EXPECT_FALSE(okCrowded) << "no room: OK is greyed";
+  EXPECT_EQ(sizeCrowded.find_first_of("123456789"), std::string::npos) << sizeCrowded << ": a label of 0 by 0";
+  EXPECT_TRUE(okSound) << "a sheet with room gives OK back";
+}
+
+TEST_F(LabelsDialog, TheSizesStayRightAfterAPreview) {
+  AddPeople();
+  AddAddressLayout();
+  std::string before[3], after[3];
+  RunDialog(107, {[&](HWND d) {
+              Press(d, kCurrentRadio + 2);
+              for (int i = 0; i < 3; ++i) before[i] = Text(d, kPageSize + i);
+              OnDialogs({[](HWND p) { SendMessageA(p, WM_COMMAND, IDCANCEL, 0); }});
+              labels_test::LastScriptedDialog() = d;
+              Press(d, kPreviewButton);
+              hv::test::PumpUntilIdle();
+              for (int i = 0; i < 3; ++i) after[i] = Text(d, kPageSize + i);
+              Press(d, IDCANCEL);
+            }});
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(before[i].empty()) << i;
+    EXPECT_EQ(after[i], before[i]) << "control " << kPageSize + i;
+  }
+}
+
+TEST_F(LabelsDialog, AZoomedEnvelopeDesignWithoutAFieldListDrawsNothingMore) {
+  AddPeople();
+  AddAddressLayout();
+  EnvelopeLayoutFile designs = DefaultEnvelopeLayout("No box", "Sender Street", "PRIORITY", "Sans Serif");
+  designs.count = 1;
+  designs.elements.erase(designs.elements.begin() + 1);  // the addressee box
+  designs.entries[0].count = 3;
+  LayoutFileState state;
+  const LayoutFilePaths paths{card::DataFolderFilePath(8003), card::DataFolderFilePath(8004)};
+  ASSERT_EQ(SaveLayoutFile(paths, EncodeEnvelopeLayoutFile(designs, card::CardString(8105)), state), 1);
+  int whole = 0, zoomed = -1;
+  RunDialog(108, {[&](HWND d) {
+              whole = DrawnPixels(d);
+              Press(d, kLayoutList, CBN_SETFOCUS);  // the card layout's list zooms to the box
+              zoomed = DrawnPixels(d);
+              Press(d, IDCANCEL);
+            }});
+  EXPECT_GT(whole, 100) << "unzoomed, the page and the envelope";
+  EXPECT_EQ(zoomed, 0) << "no box to zoom to: only the background";
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include <QPainter>
 #include <QPdfDocument>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "labels/LayoutFiles.h"
 #include "tests/labels/ui/LabelsDialogFixture.h"
@@ -24,6 +27,7 @@ class LabelsEndToEnd : public labels_test::LabelsDialog {
  protected:
   void TearDown() override {
     ScratchFixture().Close();
+    hv::test::ClearMessageBoxes();
     LabelsDialog::TearDown();
   }
   // The finished PDFs of the folder, named; each is moved aside so the next run's is alone.
@@ -58,23 +62,31 @@ class LabelsEndToEnd : public labels_test::LabelsDialog {
   }
   // Every preview page of the run against its page of the PDF, both at 100 dpi: no ink of one
   // more than a pixel from ink of the other (the preview's frame round an envelope aside).
-  void ExpectPreviewLikePdf(const LabelRunSetup& setup, const QString& pdfPath) {
-    QPdfDocument pdf;
-    ASSERT_EQ(pdf.load(pdfPath), QPdfDocument::Error::None);
+  // `pdfPaths`: the run's PDFs in order (a two-sided run's backs are a second job).
+  void ExpectPreviewLikePdf(const LabelRunSetup& setup, const QStringList& pdfPaths) {
+    std::vector<std::unique_ptr<QPdfDocument>> documents;
+    std::vector<std::pair<QPdfDocument*, int>> pageOf;
+    for (const QString& path : pdfPaths) {
+      documents.push_back(std::make_unique<QPdfDocument>());
+      ASSERT_EQ(documents.back()->load(path), QPdfDocument::Error::None);
+      for (int i = 0; i < documents.back()->pageCount(); ++i) pageOf.emplace_back(documents.back().get(), i);
+    }
     const int pages = BeginLabelPreview(setup, ScratchFile());
-    ASSERT_EQ(pages, pdf.pageCount());
+    ASSERT_EQ(pages, static_cast<int>(pageOf.size()));
     HDC reference = print::CreatePrinterDC(nullptr, setup.landscape ? 1 : 0, 1, 0, 1);
     ASSERT_NE(reference, nullptr);
     const int dpiX = GetDeviceCaps(reference, LOGPIXELSX), dpiY = GetDeviceCaps(reference, LOGPIXELSY);
     constexpr double kDpi = 100;
     for (int page = 1; page <= pages; ++page) {
-      const QSizeF pt = pdf.pagePointSize(page - 1);
+      QPdfDocument& pdf = *pageOf[static_cast<std::size_t>(page - 1)].first;
+      const int inPdf = pageOf[static_cast<std::size_t>(page - 1)].second;
+      const QSizeF pt = pdf.pagePointSize(inPdf);
       const QSize size(static_cast<int>(pt.width() / 72 * kDpi), static_cast<int>(pt.height() / 72 * kDpi));
       QImage printed(size, QImage::Format_RGB32);
       printed.fill(Qt::white);
       {
         QPainter p(&printed);
-        p.drawImage(0, 0, pdf.render(page - 1, size));
+        p.drawImage(0, 0, pdf.render(inPdf, size));
       }
       HDC screen = GetDC(nullptr);
       HDC dc = CreateCompatibleDC(screen);
@@ -111,7 +123,7 @@ class LabelsEndToEnd : public labels_test::LabelsDialog {
       EXPECT_GT(ink, 20) << "page " << page << ": the preview draws it";
       EXPECT_LE(InkNotNear(a, b), ink / 20) << "page " << page << ": preview ink the printed page does not have";
       EXPECT_LE(InkNotNear(b, a), ink / 20) << "page " << page << ": printed ink the preview does not have";
-      if (page == 1)
+      if (page == 1 && pdfPaths.size() == 1)
         hv::test::SavePng(previewed, setup.mode == kLabelModeEnvelopes ? "e2e_preview_envelope.png" : "e2e_preview_labels.png");
     }
     DeleteDC(reference);
@@ -242,7 +254,7 @@ TEST_F(LabelsEndToEnd, ACustomLetterSheetAndAnEditorLayoutPrintAsTheFixtureAndPr
   fixture.format = FixtureSheet("Letter 3 x 10", 3, 10, 0.5, 0.1875, 0.125);
   fixture.cardLayout = {FixtureAddressLayout(2.625, 1)};
   ExpectAlike(printed, PrintFixture(fixture, "fixture"));
-  ExpectPreviewLikePdf(run, printed);
+  ExpectPreviewLikePdf(run, {printed});
 }
 
 TEST_F(LabelsEndToEnd, TheSecondListsA4SheetPrintsAsTheFixtureAndPreviewsAsPrinted) {
@@ -271,7 +283,7 @@ TEST_F(LabelsEndToEnd, TheSecondListsA4SheetPrintsAsTheFixtureAndPreviewsAsPrint
   EditedLayout layout = labels_test::NameAndStreet();
   fixture.cardLayout = layout.elements;
   ExpectAlike(printed, PrintFixture(fixture, "fixture"));
-  ExpectPreviewLikePdf(run, printed);
+  ExpectPreviewLikePdf(run, {printed});
 }
 
 TEST_F(LabelsEndToEnd, ADlEnvelopePrintsAsTheFixtureAndCopyAddressPastesTheAddress) {
@@ -300,7 +312,7 @@ TEST_F(LabelsEndToEnd, ADlEnvelopePrintsAsTheFixtureAndCopyAddressPastesTheAddre
   fixture.designHeight = 110 / 25.4;
   fixture.cardLayout = labels_test::NameAndStreet().elements;
   ExpectAlike(printed, PrintFixture(fixture, "fixture"));
-  ExpectPreviewLikePdf(run, printed);
+  ExpectPreviewLikePdf(run, {printed});
 
   // Copy Address, then Paste into an edit.
   card::OpenCardfileState& st = card::OpenCardfile();
@@ -319,6 +331,38 @@ TEST_F(LabelsEndToEnd, ADlEnvelopePrintsAsTheFixtureAndCopyAddressPastesTheAddre
   GetWindowTextA(edit, pasted, sizeof pasted);
   DestroyWindow(edit);
   EXPECT_EQ(std::string(pasted), "Moss\r\n3 Ash Lane");
+}
+
+TEST_F(LabelsEndToEnd, TheBackPagesOfATwoSidedType5SheetPreviewAsPrinted) {
+  UsePrinter(99, 600);
+  LabelRunSetup s;
+  s.format = FixtureSheet("Two blocks", 2, 3, 0.5, 0.5, 0.25);
+  s.format.sheetType = 5;  // two blocks, one above the other
+  s.format.blockRowGap = 0.5;
+  s.format.blockTop = 0.25;
+  s.format.sheetLeft = 0.75;  // unequal, so the back side's exchange shows
+  s.format.twoSided = 1;
+  s.format.swapLeftRight = 1;
+  s.cardLayout = {FixtureAddressLayout(3, 1)};
+  s.collect.fieldCount = 2;
+  s.numberGroups = false;
+  s.cardTexts = {"Alpha\r\nOne\r\n", "Bravo\r\nTwo\r\n", "Charlie\r\nThree\r\n", "Delta\r\nFour\r\n",
+                 "Echo\r\nFive\r\n", "Foxtrot\r\nSix\r\n"};
+  hv::test::ScriptMessageBox(IDOK);  // turn the sheets over
+  LabelScratchFile& scratch = ScratchFixture();
+  scratch.Close();
+  ASSERT_TRUE(scratch.Open());
+  print::JobState() = print::PrintJobState{};
+  const LabelRunResult r = PrintLabelsOrEnvelopes(main_, s, scratch);
+  ASSERT_EQ(r.jobs, 2);
+  ASSERT_EQ(r.pages, 4) << "six letters: a block each, two a sheet side, front and back";
+  QStringList pdfs = QDir(out_.path()).entryList({"*.pdf"}, QDir::Files, QDir::Time | QDir::Reversed);
+  ASSERT_EQ(pdfs.size(), 2);
+  for (QString& name : pdfs) name = out_.path() + "/" + name;
+  QPdfDocument front;
+  ASSERT_EQ(front.load(pdfs[0]), QPdfDocument::Error::None);
+  if (!front.getAllText(0).text().contains("Alpha")) pdfs.swapItemsAt(0, 1);  // written within a second
+  ExpectPreviewLikePdf(s, pdfs);
 }
 
 }  // namespace
