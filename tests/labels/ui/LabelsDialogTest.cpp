@@ -418,7 +418,7 @@ TEST_F(LabelsDialog, RowsEnableTheRowGapAndOneRowShowsZeroButKeepsIt) {
                     kept = CurrentLabelJob().current.rowGap;
                     Press(c, IDCANCEL);
                   }});
-  hv::test::SavePng(picture, "dlg_custom_sheet.png");
+  hv::test::SavePng(picture, "dlg_custom_sheet_rows.png");
   EXPECT_TRUE(enabledAtThree);
   EXPECT_DOUBLE_EQ(shownAtThree, 0.25);
   EXPECT_FALSE(enabledAtOne);
@@ -670,7 +670,7 @@ TEST_F(LabelsDialog, TheMouseOverABlockMarginFieldDrawsItsArrowAndLeavingErasesI
                     redOff = RedOnRow(hv::test::GrabWindow(c), origin.y + y, origin.x + b.left - 10, origin.x + l.left + 10);
                     Press(c, IDCANCEL);
                   }});
-  hv::test::SavePng(shown, "dlg_custom_sheet_arrow.png");
+  hv::test::SavePng(shown, "dlg_custom_sheet.png");  // an arrow shown
   ASSERT_GT(width, 4) << "the block's left margin shows in the picture";
   EXPECT_GE(redOver, 8 * 3 + 6) << "red arrows at the block's left edge and the label's, pointing in";
   EXPECT_EQ(redOff, 0) << "erased off every field";
