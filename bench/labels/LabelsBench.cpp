@@ -163,7 +163,11 @@ void BM_ChangeCustomSheetMeasure(benchmark::State& state) {
     return;
   }
   ShowWindow(dialog, SW_SHOW);
-  hv::test::PumpUntilIdle();
+  if (hv::test::PumpUntilIdle() > 1000) {
+    state.SkipWithError("the dialog does not settle");
+    DestroyWindow(dialog);
+    return;
+  }
   double margin = 0.1;
   for (auto _ : state) {
     margin = margin > 0.3 ? 0.1 : margin + 0.01;

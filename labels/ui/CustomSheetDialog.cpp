@@ -437,6 +437,11 @@ INT_PTR CALLBACK LbDlg3Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_ACTIVATE:
       g_measuring.active = LOWORD(wParam) != 0;
       return FALSE;
+    case WM_DESTROY:
+      // However the dialog goes, its hook goes with it: a hook left behind would point the next
+      // dialog's hook back at itself.
+      if (g_measuring.dialog == dialog) RemoveMeasureHook();
+      return FALSE;
     case WM_COMMAND: {
       const int id = LOWORD(wParam), code = HIWORD(wParam);
       if (id >= 570 && id <= 581) {

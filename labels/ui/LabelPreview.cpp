@@ -20,12 +20,6 @@ PreviewRun& Run() {
   return run;
 }
 
-const LayoutElement* AddresseeBox(const std::vector<LayoutElement>& design) {
-  for (const auto& e : design)
-    if (e.kind == kKindFieldList) return &e;
-  return nullptr;
-}
-
 LabelDrawContext DrawContext(HDC output, HDC reference) {
   LabelDrawContext c;
   c.dc = output;
@@ -50,8 +44,8 @@ void PreviewLabelPage(HDC output, HDC reference) {
   const SheetGeometry sheet = PrepareLabelSheetGeometry(format, m, back);
   const SizeInches layoutSize = ComputeLabelSize(format, m);
   const std::vector<PrintElement> card = PrepareLayoutElements(reference, s.cardLayout, layoutSize.width,
-                                                               layoutSize.height, sheet.LabelWidth(),
-                                                               sheet.LabelHeight(), false);
+                                                               layoutSize.height, sheet.labelWidth, sheet.labelHeight,
+                                                               false);
   LabelDrawContext c = DrawContext(output, reference);
   c.card = &card;
   const int n = run.plan.grouping.blocksPerSheet;
@@ -80,23 +74,13 @@ void PreviewEnvelopePage(HDC output, HDC reference) {
   const LabelRunSetup& s = *run.setup;
   const int k = print::JobState().pageShown;
   if (k < 1 || k > static_cast<int>(run.plan.groups.size())) return;
-  const PrinterMetrics m = MeasurePrinterContext(reference);
-  const DeviceRect env = PlaceEnvelope(s.designWidth, s.designHeight, s.envelope, m);
-  const std::vector<PrintElement> design =
-      PrepareLayoutElements(reference, s.envelopeDesign, s.designWidth, s.designHeight, env.Width(), env.Height(), true);
-  std::vector<PrintElement> card;
-  if (const LayoutElement* box = AddresseeBox(s.envelopeDesign)) {
-    const RECT& r = design[static_cast<std::size_t>(box - s.envelopeDesign.data())].rect;
-    card = PrepareLayoutElements(reference, s.cardLayout, (box->right - box->left) / double(kLayoutResolution),
-                                 (box->bottom - box->top) / double(kLayoutResolution), r.right - r.left,
-                                 r.bottom - r.top, false);
-  }
+  const PreparedEnvelope prepared = PrepareEnvelopeElements(reference, s.envelopeDesign, s.designWidth, s.designHeight,
+                                                            s.cardLayout, s.envelope, MeasurePrinterContext(reference));
   LabelDrawContext c = DrawContext(output, reference);
-  c.card = &card;
-  const RECT envelope{env.left, env.top, env.right, env.bottom};
-  DrawRectFrame(output, envelope, 2, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  c.card = &prepared.card;
+  DrawRectFrame(output, prepared.envelope, 2, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   const LabelGroup& g = run.plan.groups[static_cast<std::size_t>(k - 1)];
-  DrawEnvelope(c, design, envelope, run.plan.labels.index[static_cast<std::size_t>(g.first)].label);
+  DrawEnvelope(c, prepared.design, prepared.envelope, run.plan.labels.index[static_cast<std::size_t>(g.first)].label);
 }
 
 void RegisterLabelPreviewWriters() {

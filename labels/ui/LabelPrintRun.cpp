@@ -13,33 +13,14 @@ constexpr int kDecorationPoints = 10;
 
 bool Aborted() { return print::JobState().aborted; }
 
-// The first kind-2 element of the design: the addressee box.
-const LayoutElement* AddresseeBox(const std::vector<LayoutElement>& design) {
-  for (const auto& e : design)
-    if (e.kind == kKindFieldList) return &e;
-  return nullptr;
-}
-
 HDC StartJob(const LabelRunSetup& s) {
   return print::StartPrintJob(nullptr, s.landscape ? 1 : 0, s.copies, s.manualFeed ? 1 : 0);
 }
 
 bool PrintEnvelopes(HDC dc, const LabelRunSetup& s, const std::vector<LabelGroup>& groups, LabelDrawContext& c) {
-  const PrinterMetrics m = MeasurePrinterContext(dc);
-  const DeviceRect env = PlaceEnvelope(s.designWidth, s.designHeight, s.envelope, m);
-  const std::vector<PrintElement> design =
-      PrepareLayoutElements(dc, s.envelopeDesign, s.designWidth, s.designHeight, env.Width(), env.Height(), true);
-  std::vector<PrintElement> card;
-  if (const LayoutElement* box = AddresseeBox(s.envelopeDesign)) {
-    // The card layout is drawn at the size of the box as the design scales it.
-    std::size_t i = static_cast<std::size_t>(box - s.envelopeDesign.data());
-    const RECT& r = design[i].rect;
-    card = PrepareLayoutElements(dc, s.cardLayout, (box->right - box->left) / double(kLayoutResolution),
-                                 (box->bottom - box->top) / double(kLayoutResolution), r.right - r.left,
-                                 r.bottom - r.top, false);
-  }
-  c.card = &card;
-  const RECT envelope{env.left, env.top, env.right, env.bottom};
+  const PreparedEnvelope prepared = PrepareEnvelopeElements(dc, s.envelopeDesign, s.designWidth, s.designHeight,
+                                                            s.cardLayout, s.envelope, MeasurePrinterContext(dc));
+  c.card = &prepared.card;
   for (const LabelGroup& g : groups) {
     if (Aborted()) return false;
     int r = StartPage(dc);
@@ -47,7 +28,7 @@ bool PrintEnvelopes(HDC dc, const LabelRunSetup& s, const std::vector<LabelGroup
       print::CheckPrintResult(r);
       return false;
     }
-    DrawEnvelope(c, design, envelope, c.labels->index[static_cast<std::size_t>(g.first)].label);
+    DrawEnvelope(c, prepared.design, prepared.envelope, c.labels->index[static_cast<std::size_t>(g.first)].label);
     r = EndPage(dc);
     if (r <= 0) {
       print::CheckPrintResult(r);
@@ -134,7 +115,7 @@ LabelRunResult PrintLabelsOrEnvelopes(HWND, const LabelRunSetup& s, LabelScratch
     SheetGeometry sheet = PrepareLabelSheetGeometry(format, m);
     const SizeInches layoutSize = ComputeLabelSize(format, m);
     std::vector<PrintElement> card = PrepareLayoutElements(dc, s.cardLayout, layoutSize.width, layoutSize.height,
-                                                           sheet.LabelWidth(), sheet.LabelHeight(), false);
+                                                           sheet.labelWidth, sheet.labelHeight, false);
     c.card = &card;
     const int n = grouping.blocksPerSheet;
     const std::vector<int> slots = BuildSlotSequence(format, result.pages, n);

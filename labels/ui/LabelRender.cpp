@@ -125,21 +125,23 @@ RECT Offset(const RECT& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.
 }  // namespace
 
 std::vector<PrintElement> PrepareLayoutElements(HDC dc, const std::vector<LayoutElement>& elements, double widthIn,
-                                                double heightIn, int width, int height, bool envelope) {
-  const double unitsW = std::max(1.0, std::trunc(kLayoutResolution * widthIn));
-  const double unitsH = std::max(1.0, std::trunc(kLayoutResolution * heightIn));
-  const double h = width / unitsW, v = height / unitsH;
+                                                double heightIn, double width, double height, bool envelope) {
+  // Layout units are 1/96 inch: scaled by the unrounded sizes and rounded once, an edge lies
+  // within half a device unit of where the layout puts it, at any size and resolution.
+  const double h = width / std::max(1.0, kLayoutResolution * widthIn);
+  const double v = height / std::max(1.0, kLayoutResolution * heightIn);
+  const auto at = [](double units) { return static_cast<int>(std::lround(units)); };
   std::vector<PrintElement> out;
   out.reserve(elements.size());
   for (const LayoutElement& e : elements) {
     PrintElement p;
     p.kind = e.kind;
-    p.rect.left = static_cast<int>(e.left * h);
+    p.rect.left = at(e.left * h);
     if (p.rect.left == 0) p.rect.left = 1;
-    p.rect.top = static_cast<int>(e.top * v);
+    p.rect.top = at(e.top * v);
     if (p.rect.top == 0) p.rect.top = 1;
-    p.rect.right = static_cast<int>(e.right * h);
-    p.rect.bottom = static_cast<int>(e.bottom * v);
+    p.rect.right = at(e.right * h);
+    p.rect.bottom = at(e.bottom * v);
     p.colour = e.colour;
     const bool textKind = e.kind == kKindText || e.kind == kKindCentredLine || (!envelope && e.kind == kKindFieldList);
     if (textKind) {
@@ -161,6 +163,24 @@ std::vector<PrintElement> PrepareLayoutElements(HDC dc, const std::vector<Layout
       if (envelope) p.flags = std::max(p.flags, 1);
     }
     out.push_back(std::move(p));
+  }
+  return out;
+}
+
+PreparedEnvelope PrepareEnvelopeElements(HDC dc, const std::vector<LayoutElement>& design, double widthIn,
+                                         double heightIn, const std::vector<LayoutElement>& cardLayout,
+                                         const EnvelopePlacement& placement, const PrinterMetrics& m) {
+  PreparedEnvelope out;
+  const DeviceRect env = PlaceEnvelope(widthIn, heightIn, placement, m);
+  out.envelope = RECT{env.left, env.top, env.right, env.bottom};
+  out.design = PrepareLayoutElements(dc, design, widthIn, heightIn, widthIn * m.dpiX, heightIn * m.dpiY, true);
+  // The first field list is the addressee box: the card layout is drawn at its size.
+  for (std::size_t i = 0; i < design.size(); ++i) {
+    if (design[i].kind != kKindFieldList) continue;
+    const LayoutElement& box = design[i];
+    const double w = (box.right - box.left) / double(kLayoutResolution), h = (box.bottom - box.top) / double(kLayoutResolution);
+    out.card = PrepareLayoutElements(dc, cardLayout, w, h, w * m.dpiX, h * m.dpiY, false);
+    break;
   }
   return out;
 }

@@ -34,9 +34,21 @@ struct PrintElement {
 // Flag of DrawLabelWrappedText: measure only; the rectangle becomes the text's extent.
 inline constexpr int kMeasureOnly = 1024;
 
-// The layout of `widthIn` × `heightIn` inches scaled to `width` × `height` device units.
+// The layout of `widthIn` × `heightIn` inches scaled to `width` × `height` device units (the
+// unrounded size of the label or envelope); each edge is rounded once.
 std::vector<PrintElement> PrepareLayoutElements(HDC dc, const std::vector<LayoutElement>& elements, double widthIn,
-                                                double heightIn, int width, int height, bool envelope);
+                                                double heightIn, double width, double height, bool envelope);
+
+// An envelope run's page: the envelope placed on it, the design's elements and the card
+// layout's, prepared for the addressee box, as printing and the preview both draw them.
+struct PreparedEnvelope {
+  RECT envelope{};
+  std::vector<PrintElement> design;
+  std::vector<PrintElement> card;
+};
+PreparedEnvelope PrepareEnvelopeElements(HDC dc, const std::vector<LayoutElement>& design, double widthIn,
+                                         double heightIn, const std::vector<LayoutElement>& cardLayout,
+                                         const EnvelopePlacement& placement, const PrinterMetrics& m);
 
 struct LabelDrawContext {
   HDC dc = nullptr;

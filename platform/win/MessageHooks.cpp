@@ -16,10 +16,22 @@ std::vector<std::unique_ptr<HHOOK__>>& Hooks() {
   return hooks;
 }
 
+// The hook whose procedure runs now: the chain goes on after it, whatever handle a procedure
+// names (a procedure left installed by a window that is gone may name a newer hook's handle,
+// and the chain would then run round for ever).
+HHOOK& Running() {
+  static HHOOK running = nullptr;
+  return running;
+}
+
 LRESULT CallFrom(std::size_t at, int code, WPARAM wParam, LPARAM lParam) {
   auto& hooks = Hooks();
   if (at >= hooks.size()) return 0;
-  return hooks[at]->proc(code, wParam, lParam);
+  HHOOK outer = Running();
+  Running() = hooks[at].get();
+  const LRESULT r = hooks[at]->proc(code, wParam, lParam);
+  Running() = outer;
+  return r;
 }
 
 }  // namespace
@@ -43,6 +55,7 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
 
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
   auto& hooks = Hooks();
+  if (Running()) hook = Running();
   auto it = std::find_if(hooks.begin(), hooks.end(), [hook](const auto& h) { return h.get() == hook; });
   if (it == hooks.end()) return 0;
   return CallFrom(static_cast<std::size_t>(it - hooks.begin()) + 1, code, wParam, lParam);

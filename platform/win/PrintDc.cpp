@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -33,7 +34,10 @@ QPageLayout LayoutFor(const PrintTarget* t) {
   QSize tenths = PaperTenthsMm((t->mode.dmFields & DM_PAPERSIZE) ? t->mode.dmPaperSize : t->printer.paper);
   QPageSize size(QSizeF(tenths.width() / 10.0, tenths.height() / 10.0), QPageSize::Millimeter, QString(),
                  QPageSize::ExactMatch);
-  bool landscape = t->page.paper.width() > t->page.paper.height();
+  // Compared in inches: on a printer whose rows are finer than its columns the pixel counts
+  // would call a landscape page portrait.
+  const bool landscape = static_cast<double>(t->page.paper.width()) / std::max(t->page.dpi, 1) >
+                         static_cast<double>(t->page.paper.height()) / std::max(t->page.dpiY, 1);
   return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 

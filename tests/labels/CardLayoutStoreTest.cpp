@@ -2,9 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+
+#include "cardfile/CardFileFormat.h"
 #include "cardfile/WorkingFile.h"
+#include "platform/sys/AtomicFile.h"
+#include "platform/sys/File.h"
 #include "labels/LayoutEditing.h"
 #include "tests/labels/LabelsTestSupport.h"
 #include "tests/support/UserFolders.h"
@@ -90,6 +100,77 @@ TEST_F(LabelsCardLayoutStore, ADamagedLayoutPartReadsAsTheDefaultAndIsKeptUntilA
   ASSERT_EQ(LoadCardLayouts(st_, "Default", back, backState), 1);
   EXPECT_FALSE(backState.damaged);
   EXPECT_EQ(back.count, 1);
+}
+
+
+// A process that stores an edited layout and saves the card file is killed at a random moment:
+// the card file opens whole, its layouts sound and either the old ones or the new.
+TEST_F(LabelsCardLayoutStore, AKilledLayoutStoreOrSaveLeavesTheOldLayoutsOrTheNew) {
+  const std::string path = dir_.Path() + "/kill.hcf";
+  {
+    CardLayouts layouts;
+    CardLayoutsState state;
+    ASSERT_EQ(LoadCardLayouts(st_, "Default", layouts, state), 1);
+    ASSERT_TRUE(AddCardLayout(layouts, Layout("Old", 2)));
+    ASSERT_EQ(StoreCardLayouts(st_, layouts, state), 1);
+    ASSERT_EQ(card::CardFileSave(st_, path), 1);
+  }
+  std::string saved;
+  ASSERT_TRUE(sys::ReadWholeFile(path, saved));
+  auto open = [&](card::OpenCardfileState& st) {
+    ASSERT_TRUE(sys::ReplaceFileAtomically(path, saved));
+    sys::DeleteFilePath(card::WorkingFilePath(path));
+    st = card::OpenCardfileState{};
+    card::InitCardFileState(st);
+    ASSERT_EQ(card::CardFileOpen(st, path, false), 1);
+  };
+  auto storeAndSave = [&](card::OpenCardfileState& st) {
+    CardLayouts layouts;
+    CardLayoutsState state;
+    if (LoadCardLayouts(st, "Default", layouts, state) != 1 || !AddCardLayout(layouts, Layout("New", 3))) return 2;
+    if (StoreCardLayouts(st, layouts, state) != 1) return 3;
+    return card::CardFileSave(st, path) == 1 ? 0 : 4;
+  };
+  card::OpenCardfileState st;
+  open(st);
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_EQ(storeAndSave(st), 0);
+  const int durationUs = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count());
+  CardLayouts whole;
+  CardLayoutsState wholeState;
+  ASSERT_EQ(LoadCardLayouts(st, "Default", whole, wholeState), 1);
+  ASSERT_EQ(whole.count, 2);
+  const int newElements = whole.entries[1].count;
+  std::mt19937 rng(2026);
+  int oldOnes = 0, newOnes = 0;
+  for (int run = 0; run < 200; ++run) {
+    open(st);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(storeAndSave(st));
+    ::usleep(static_cast<useconds_t>(rng() % static_cast<unsigned>(std::max(200, durationUs * 3 / 2))));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "the store failed in run " << run;
+    card::OpenCardfileState again;
+    card::InitCardFileState(again);
+    ASSERT_EQ(card::CardFileOpen(again, path, false), 1) << "run " << run;
+    CardLayouts back;
+    CardLayoutsState backState;
+    ASSERT_EQ(LoadCardLayouts(again, "Default", back, backState), 1) << "run " << run;
+    EXPECT_FALSE(backState.damaged) << "run " << run;
+    ASSERT_TRUE(back.count == 1 || back.count == 2) << "run " << run << ": " << +back.count;
+    EXPECT_EQ(back.entries[0].Name(), "Old") << "run " << run;
+    EXPECT_EQ(back.entries[0].count, 2) << "run " << run;
+    if (back.count == 2) {
+      EXPECT_EQ(back.entries[1].Name(), "New") << "run " << run;
+      EXPECT_EQ(back.entries[1].count, newElements) << "run " << run;
+    }
+    (back.count == 2 ? newOnes : oldOnes) += 1;
+  }
+  std::cout << oldOnes << " kills kept the old layouts, " << newOnes << " found the new\n";
 }
 
 }  // namespace

@@ -20,11 +20,16 @@
 #include "platform/win/TestSupport.h"
 #include "labels/ui/LabelTestSheet.h"
 #include "print/PrintJob.h"
+#include "tests/labels/ui/PdfReading.h"
 
 
 namespace {
 
 using namespace labels;
+using labels_test::FindText;
+using labels_test::FrameOffsetMm;
+using labels_test::RenderedPage;
+using labels_test::SavePage;
 
 LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(hwnd, msg, wp, lp); }
 
@@ -117,26 +122,6 @@ LabelFormatRecord Sheet(int columns, int rows, double topBottom, double sides, d
   return f;
 }
 
-// The bounds of `text` on the page, in inches; empty when it is not there.
-QRectF FindText(QPdfDocument& doc, int page, const QString& text) {
-  const QString all = doc.getAllText(page).text();
-  const int at = all.indexOf(text);
-  if (at < 0) return {};
-  const QRectF pt = doc.getSelectionAtIndex(page, at, static_cast<int>(text.size())).boundingRectangle();
-  return {pt.x() / 72.0, pt.y() / 72.0, pt.width() / 72.0, pt.height() / 72.0};
-}
-
-void SavePage(QPdfDocument& doc, int page, const char* name, double dpi = 100) {
-  const QSizeF pt = doc.pagePointSize(page);
-  QImage image = doc.render(page, QSize(static_cast<int>(pt.width() / 72 * dpi), static_cast<int>(pt.height() / 72 * dpi)));
-  QImage flat(image.size(), QImage::Format_RGB32);
-  flat.fill(Qt::white);
-  QPainter p(&flat);
-  p.drawImage(0, 0, image);
-  p.end();
-  hv::test::SavePng(flat, name);
-}
-
 TEST_F(LabelsPrintRun, EachCardsNamePrintsInsideItsOwnLabelOnALetterSheet) {
   LabelRunSetup s;
   s.format = Sheet(3, 10, 0.5, 0.1875, 0.125);
@@ -190,6 +175,57 @@ TEST_F(LabelsPrintRun, AnA4SheetOf3x8KeepsTheLastRowInItsLabels) {
   SavePage(doc, 0, "labels_a4_3x8.png");
 }
 
+// The real sheets on the PDF printer's resolution and on a printer of 300 × 600 dpi: every
+// card's name inside its own label.
+TEST_F(LabelsPrintRun, EveryRealSheetPrintsEachNameInsideItsOwnLabelOnBothPrinters) {
+  const double mm = 1 / 25.4;
+  struct Sheet_ {
+    const char* name;
+    short paper;
+    int columns, rows;
+    double width, height, topBottom, sides, gap;
+  } sheets[] = {{"Letter 3x10", DMPAPER_LETTER, 3, 10, 2.625, 1, 0.5, 0.1875, 0.125},
+                {"Letter 4x20", DMPAPER_LETTER, 4, 20, 1.75, 0.5, 0.5, 0.28125, 0.3125},
+                {"A4 3x7", DMPAPER_A4, 3, 7, 63.5 * mm, 38.1 * mm, 15.15 * mm, 7.25 * mm, 2.5 * mm},
+                {"A4 3x8", DMPAPER_A4, 3, 8, 63.5 * mm, 33.9 * mm, 12.9 * mm, 7.25 * mm, 2.5 * mm},
+                {"A4 2x7", DMPAPER_A4, 2, 7, 99.1 * mm, 38.1 * mm, 15.15 * mm, 4.65 * mm, 2.5 * mm}};
+  for (const int dpiX : {600, 300})
+    for (const Sheet_& sheet : sheets) {
+      const std::string what = std::string(sheet.name) + " at " + std::to_string(dpiX) + " x 600";
+      hv::TestPrinterSetup setup;
+      setup.paper = sheet.paper;
+      setup.dpi = dpiX;
+      setup.dpiY = 600;
+      setup.offset = 0;
+      setup.folder = out_.path().toStdString();
+      hv::SetTestPrinter(setup);
+      for (const QString& old : Pdfs()) QFile::remove(PdfPath(old));
+      LabelRunSetup s;
+      s.format = Sheet(sheet.columns, sheet.rows, sheet.topBottom, sheet.sides, sheet.gap);
+      s.cardLayout = AddressLayout(sheet.width, sheet.height);
+      s.collect.fieldCount = 2;
+      s.numberGroups = s.headingLetters = false;
+      const int n = sheet.columns * sheet.rows;
+      for (int i = 1; i <= n; ++i) s.cardTexts.push_back("Card" + std::to_string(100 + i) + "\r\nLane\r\n");
+      LabelScratchFile scratch;
+      ASSERT_TRUE(scratch.Open());
+      ASSERT_EQ(PrintLabelsOrEnvelopes(main_, s, scratch).pages, 1) << what;
+      ASSERT_EQ(Pdfs().size(), 1) << what;
+      QPdfDocument doc;
+      ASSERT_EQ(doc.load(PdfPath(Pdfs()[0])), QPdfDocument::Error::None) << what;
+      for (int k = 0; k < n; ++k) {
+        const QRectF box = FindText(doc, 0, QString("Card%1").arg(101 + k));
+        ASSERT_FALSE(box.isEmpty()) << what << " " << k;
+        const double left = sheet.sides + (k % sheet.columns) * (sheet.width + sheet.gap);
+        const double top = sheet.topBottom + (k / sheet.columns) * sheet.height;
+        EXPECT_GE(box.left(), left) << what << " " << k;
+        EXPECT_LE(box.right(), left + sheet.width) << what << " " << k;
+        EXPECT_GE(box.top(), top) << what << " " << k;
+        EXPECT_LE(box.bottom(), top + sheet.height) << what << " " << k;
+      }
+    }
+}
+
 LabelRunSetup ThreeGroupsTwoSided() {
   LabelRunSetup s;
   s.format = Sheet(1, 1, 0.5, 0.5, 0);
@@ -230,6 +266,32 @@ TEST_F(LabelsPrintRun, CancelAtTheTurnOverStartsNoSecondJob) {
   EXPECT_EQ(r.jobs, 1);
   EXPECT_EQ(Pdfs().size(), 1);
   EXPECT_FALSE(print::JobState().running);
+}
+
+// The user's Cancel in the printing box: the job is aborted when the box's message is handled.
+LRESULT CALLBACK CancelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_APP + 5) {
+    print::JobState().aborted = true;
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+TEST_F(LabelsPrintRun, AnAbortOnTheFrontAsksNothingAndStartsNoSecondJob) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = CancelProc;
+  wc.lpszClassName = "HvLabelsTestCancel";
+  RegisterClassA(&wc);
+  HWND canceller = CreateWindowExA(0, "HvLabelsTestCancel", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(canceller, nullptr);
+  PostMessageA(canceller, WM_APP + 5, 0, 0);  // handled while the front prints
+  const LabelRunResult r = PrintLabelsOrEnvelopes(main_, ThreeGroupsTwoSided(), scratch_);
+  DestroyWindow(canceller);
+  EXPECT_FALSE(r.backSideAsked);
+  EXPECT_EQ(r.jobs, 1);
+  for (const auto& call : hv::test::MessageBoxCalls())
+    EXPECT_EQ(call.text.find("Turn the printed sheets over"), std::string::npos) << "no question after an abort";
+  EXPECT_TRUE(Pdfs().isEmpty()) << "an aborted job leaves no PDF";
 }
 
 TEST_F(LabelsPrintRun, NoQualifyingCardShowsTheMessageAndStartsNoJob) {
@@ -280,59 +342,132 @@ TEST_F(LabelsPrintRun, EnvelopesPrintOneAPageWithTheAddressInTheBox) {
   SavePage(doc, 0, "envelope_dl.png");
 }
 
-// A PDF page rendered at `dpi` in pieces made when first needed, so a whole page can be checked
-// at 1,200 dpi without holding it all. Qt's clipped rendering places a piece exactly only across
-// its full extent, so a row is read from a band as wide as the page and a column from a strip as
-// tall as it. The page has no background: it is put on white, so a thin line's edges count.
-class RenderedPage {
- public:
-  RenderedPage(QPdfDocument& doc, int dpi) : doc_(doc), dpi_(dpi) {
-    const QSizeF pt = doc_.pagePointSize(0);
-    size_ = QSize(static_cast<int>(std::lround(pt.width() / 72 * dpi_)), static_cast<int>(std::lround(pt.height() / 72 * dpi_)));
-  }
-  int Dpi() const { return dpi_; }
-  // Along a row (x exact) or down a column (y exact).
-  int Lightness(int x, int y, bool alongRow) {
-    if (x < 0 || y < 0 || x >= size_.width() || y >= size_.height()) return 255;
-    if (alongRow) return Piece(band_, bandAt_, y / dpi_, QRect(0, y / dpi_ * dpi_, size_.width(), dpi_)).pixelColor(x, y % dpi_).lightness();
-    return Piece(strip_, stripAt_, x / dpi_, QRect(x / dpi_ * dpi_, 0, dpi_, size_.height())).pixelColor(x % dpi_, y).lightness();
-  }
-
- private:
-  QImage& Piece(QImage& piece, int& at, int n, const QRect& clip) {
-    if (at == n) return piece;
-    QPdfDocumentRenderOptions options;
-    options.setScaledSize(size_);
-    options.setScaledClipRect(clip);
-    piece = QImage(clip.size(), QImage::Format_RGB32);
-    piece.fill(Qt::white);
-    QPainter paint(&piece);
-    paint.drawImage(0, 0, doc_.render(0, clip.size(), options));
-    at = n;
-    return piece;
-  }
-  QPdfDocument& doc_;
-  int dpi_;
-  QSize size_;
-  QImage band_, strip_;
-  int bandAt_ = -1, stripAt_ = -1;
+// Envelope designs on landscape Letter and A4 at each feed position with 0.25-inch offsets, and
+// on their own paper, at the PDF printer's resolution and on a printer of 300 × 600 dpi. The
+// design frames its own edge (one unit inside), its return address and its addressee box, so
+// each shows in the PDF where the design puts it; the texts lie inside their frames.
+struct EnvelopeSize {
+  const char* name;
+  double width, height;  // inches
+  short paper;           // its own paper
 };
 
-// How far (mm) the middle (darkest pixel) of the frame line nearest to the point lies from it;
-// a large value when none is within half a millimetre.
-double FrameOffsetMm(RenderedPage& page, double xIn, double yIn, bool verticalLine) {
-  const int dpi = page.Dpi(), half = dpi / 50;
-  const int cx = static_cast<int>(std::lround(xIn * dpi)), cy = static_cast<int>(std::lround(yIn * dpi));
-  double best = 1e9;
-  int darkest = 200;
-  for (int i = -half; i <= half; ++i) {
-    const int lightness = verticalLine ? page.Lightness(cx + i, cy, true) : page.Lightness(cx, cy + i, false);
-    if (lightness < darkest || (lightness == darkest && std::abs(i) * 25.4 / dpi < best)) {
-      darkest = lightness;
-      best = std::abs(i) * 25.4 / dpi;
-    }
-  }
-  return best;
+struct EnvelopeFrames {
+  int outline[4], ret[4], box[4];  // layout units: left, top, right, bottom
+};
+
+std::vector<LayoutElement> EnvelopeDesign(double width, double height, EnvelopeFrames& f) {
+  const int u = static_cast<int>(width * kLayoutResolution), v = static_cast<int>(height * kLayoutResolution);
+  const int bl = u * 45 / 100, bt = v * 45 / 100;
+  f = EnvelopeFrames{{1, 1, u - 1, v - 1}, {48, 24, 288, 96}, {bl, bt, bl + 240, bt + 120}};
+  auto element = [](std::int32_t kind, const int r[4]) {
+    LayoutElement e;
+    e.kind = kind;
+    e.left = r[0]; e.top = r[1]; e.right = r[2]; e.bottom = r[3];
+    return e;
+  };
+  LayoutElement outline = element(kKindFrame, f.outline), retFrame = element(kKindFrame, f.ret),
+                box = element(kKindFieldList, f.box), boxFrame = element(kKindFrame, f.box);
+  const int inside[4] = {f.ret[0] + 12, f.ret[1] + 12, f.ret[2] - 12, f.ret[3] - 12};
+  LayoutElement ret = element(kKindText, inside);
+  ret.SetText("Return Street");
+  ret.fontSlot = 1;
+  ret.pointSize = 9;
+  ret.SetFace("Sans Serif");
+  for (LayoutElement* frame : {&outline, &retFrame, &boxFrame}) frame->fieldCount = 1;
+  return {outline, ret, retFrame, box, boxFrame};
+}
+
+TEST_F(LabelsPrintRun, EnvelopeDesignsLieWhereTheDesignPutsThemOnEveryPaperFeedAndPrinter) {
+  const EnvelopeSize sizes[] = {{"#10", 9.5, 4.125, DMPAPER_ENV_10},
+                                {"DL", 220 / 25.4, 110 / 25.4, DMPAPER_ENV_DL},
+                                {"C5", 229 / 25.4, 162 / 25.4, DMPAPER_ENV_C5},
+                                {"C6", 162 / 25.4, 114 / 25.4, DMPAPER_ENV_C6}};
+  struct Printer {
+    int dpiX, dpiY;
+  };
+  struct Feed {
+    short paper;  // 0: the envelope's own
+    int position;
+    double offset;
+  };
+  const Feed feeds[] = {{DMPAPER_LETTER, 0, 0.25}, {DMPAPER_LETTER, 1, 0.25}, {DMPAPER_LETTER, 2, 0.25},
+                        {DMPAPER_A4, 0, 0.25},     {DMPAPER_A4, 1, 0.25},     {DMPAPER_A4, 2, 0.25},
+                        {0, 1, 0}};
+  for (const Printer printer : {Printer{600, 600}, Printer{300, 600}})
+    for (const EnvelopeSize& size : sizes)
+      for (const Feed& feed : feeds) {
+        const std::string what = std::string(size.name) + " paper " + std::to_string(feed.paper) + " feed " +
+                                 std::to_string(feed.position) + " at " + std::to_string(printer.dpiX) + "x" +
+                                 std::to_string(printer.dpiY);
+        hv::TestPrinterSetup setup;
+        setup.paper = feed.paper ? feed.paper : size.paper;
+        setup.dpi = printer.dpiX;
+        setup.dpiY = printer.dpiY;
+        setup.offset = 0;
+        setup.folder = out_.path().toStdString();
+        hv::SetTestPrinter(setup);
+        for (const QString& old : Pdfs()) QFile::remove(PdfPath(old));
+        LabelRunSetup s;
+        s.mode = kLabelModeEnvelopes;
+        s.designWidth = size.width;
+        s.designHeight = size.height;
+        EnvelopeFrames f;
+        s.envelopeDesign = EnvelopeDesign(size.width, size.height, f);
+        LayoutElement card = AddressLayout(2.5, 1.25)[0];
+        card.left = card.top = 12;
+        card.right = 240 - 12;
+        card.bottom = 120 - 12;
+        s.cardLayout = {card};
+        s.collect.fieldCount = 2;
+        s.landscape = true;
+        s.envelope = {true, feed.position, feed.offset, feed.offset};
+        s.cardTexts = {"Zoe Envelope\r\n1 Quay\r\n"};
+        LabelScratchFile scratch;
+        ASSERT_TRUE(scratch.Open()) << what;
+        ASSERT_EQ(PrintLabelsOrEnvelopes(main_, s, scratch).pages, 1) << what;
+        ASSERT_EQ(Pdfs().size(), 1) << what;
+        QPdfDocument doc;
+        ASSERT_EQ(doc.load(PdfPath(Pdfs()[0])), QPdfDocument::Error::None) << what;
+        // The paper, not the PDF's page: that is a whole number of points, up to 0.18 mm more or
+        // less than the paper at its right and bottom edges.
+        const QSize tenths = hv::PaperTenthsMm(setup.paper);
+        const QSizeF page(tenths.height() / 254.0, tenths.width() / 254.0);
+        ASSERT_LT(std::abs(doc.pagePointSize(0).width() / 72.0 - page.width()), 0.01) << what;
+        // Where the envelope lies: at the right less the offset, down by none, half or all of
+        // the free height plus the offset (at the bottom, the offset takes its lower edge off
+        // the paper).
+        const double left = page.width() - size.width - feed.offset;
+        const double top = feed.offset + feed.position * (page.height() - size.height) / 2;
+        auto x = [&](int units) { return left + units / double(kLayoutResolution); };
+        auto y = [&](int units) { return top + units / double(kLayoutResolution); };
+        RenderedPage rendered(doc, 1200);
+        const auto onPaper = [&](double inches, double extent) { return inches > 0.01 && inches < extent - 0.01; };
+        for (const int* r : {f.box, f.ret}) {  // a row through each: the outline's sides and the frame's
+          const double row = y((r[1] + r[3]) / 2);
+          EXPECT_LE(FrameOffsetMm(rendered, x(f.outline[0]), row, true), 0.1) << what << " envelope left";
+          EXPECT_LE(FrameOffsetMm(rendered, x(f.outline[2]), row, true), 0.1) << what << " envelope right";
+          EXPECT_LE(FrameOffsetMm(rendered, x(r[0]), row, true), 0.1) << what << (r == f.box ? " box" : " return") << " left";
+          EXPECT_LE(FrameOffsetMm(rendered, x(r[2]), row, true), 0.1) << what << (r == f.box ? " box" : " return") << " right";
+        }
+        for (const int* r : {f.box, f.ret}) {  // a column through each
+          const double column = x((r[0] + r[2]) / 2);
+          EXPECT_LE(FrameOffsetMm(rendered, column, y(f.outline[1]), false), 0.1) << what << " envelope top";
+          if (onPaper(y(f.outline[3]), page.height())) {
+            EXPECT_LE(FrameOffsetMm(rendered, column, y(f.outline[3]), false), 0.1) << what << " envelope bottom";
+          }
+          EXPECT_LE(FrameOffsetMm(rendered, column, y(r[1]), false), 0.1) << what << (r == f.box ? " box" : " return") << " top";
+          EXPECT_LE(FrameOffsetMm(rendered, column, y(r[3]), false), 0.1) << what << (r == f.box ? " box" : " return") << " bottom";
+        }
+        const QRectF name = FindText(doc, 0, "Zoe Envelope"), sender = FindText(doc, 0, "Return Street");
+        ASSERT_FALSE(name.isEmpty()) << what;
+        ASSERT_FALSE(sender.isEmpty()) << what;
+        const QRectF box(x(f.box[0]), y(f.box[1]), (f.box[2] - f.box[0]) / 96.0, (f.box[3] - f.box[1]) / 96.0);
+        const QRectF ret(x(f.ret[0]), y(f.ret[1]), (f.ret[2] - f.ret[0]) / 96.0, (f.ret[3] - f.ret[1]) / 96.0);
+        EXPECT_TRUE(box.contains(name)) << what;
+        EXPECT_TRUE(ret.contains(sender)) << what;
+        if (printer.dpiX == 300 && feed.paper == 0 && std::string(size.name) == "C5") SavePage(doc, 0, "envelope_c5_300x600.png");
+      }
 }
 
 TEST_F(LabelsPrintRun, TheTestSheetFramesEveryBlockAndLabelWithinATenthOfAMillimetreAt1200Dpi) {

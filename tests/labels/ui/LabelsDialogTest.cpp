@@ -32,151 +32,16 @@
 #include "cardfile/CardStrings.h"
 #include "tests/labels/ui/DialogScripts.h"
 
+#include "labels/LayoutFiles.h"
+#include "tests/labels/ui/LabelsDialogFixture.h"
+
 namespace {
 
 using namespace labels;
-
-LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(hwnd, msg, wp, lp); }
-
+using labels_test::AddCard;
+using labels_test::LabelsDialog;
+using labels_test::NameAndStreet;
 using labels_test::OnDialogs;
-
-// Adds a card with `text` to the open card file; its number.
-int AddCard(card::OpenCardfileState& st, const std::string& text) {
-  if (st.hasCards) {
-    card::CardIndexEntry entry{};
-    card::MakePlaceholderEntry(st, entry);
-    st.hasCards = true;  // making a placeholder entry clears it
-    st.index.push_back(entry);
-    st.currentCard = st.CardCount() - 1;
-  }
-  st.currentEntry = st.index[static_cast<std::size_t>(st.currentCard)];
-  card::CardEdits edits;
-  edits.text = text;
-  edits.textModified = true;
-  EXPECT_EQ(card::CommitCurrentCard(st, edits), 1);
-  return st.currentCard;
-}
-
-EditedLayout NameAndStreet() {
-  EditedLayout e;
-  e.name = "Address";
-  e.width = 2.5;
-  e.height = 1;
-  LayoutElement el;
-  el.kind = kKindFieldList;
-  el.SetText(std::string(1, kFieldMarker) + "\r" + std::string(1, kFieldMarker));
-  el.fields[0] = 0;
-  el.fields[1] = 1;
-  el.fieldCount = 2;
-  el.left = 6;
-  el.top = 6;
-  el.right = 234;
-  el.bottom = 90;
-  el.fontSlot = 1;
-  el.pointSize = 8;
-  el.SetFace("Sans Serif");
-  e.elements.push_back(el);
-  e.ordinals.push_back(0);
-  return e;
-}
-
-class LabelsDialog : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(home_.isValid());
-    const std::string base = home_.path().toStdString();
-    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
-      const std::string dir = base + "/" + var;
-      QDir().mkpath(QString::fromStdString(dir));
-      QFile::setPermissions(QString::fromStdString(dir),
-                            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-      setenv(var, dir.c_str(), 1);
-    }
-    hv::test::Init();
-    hv::test::ClearMessageBoxes();
-    hv::HideDesktopPrinters(true);
-    hv::SetPdfPrinterFolder(out_.path().toStdString());
-    UsePrinter(99);
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASSA wc{};
-      wc.lpfnWndProc = MainProc;
-      wc.lpszClassName = "HvLabelsDialogTestMain";
-      RegisterClassA(&wc);
-      registered = true;
-    }
-    main_ = CreateWindowExA(0, "HvLabelsDialogTestMain", "Halvern Desktop", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480,
-                            nullptr, nullptr, nullptr, nullptr);
-    ShowWindow(main_, SW_SHOW);
-    frame::Frame().mainWindow = main_;
-    if (!frame::Frame().resources) frame::Frame().resources = LoadLibraryA("uitext.dll");
-    LoadLibraryA("pickfloa");
-    print::Held() = print::HeldPrinter{};
-    print::JobState() = print::PrintJobState{};
-    QDir().mkpath(home_.path() + "/data");
-    card::SetCardDataFolder(base + "/data/");
-    card::OpenCardfileState& st = card::OpenCardfile();
-    st = card::OpenCardfileState{};
-    card::InitCardFileState(st);
-    ASSERT_EQ(card::NewCardBook(st, "Name\r\nStreet\r\n"), 1);
-    card::CardSelection().Clear();
-    CurrentLabelJob() = LabelJob{};
-    PendingLabelRun() = LabelRunSetup{};
-    ASSERT_EQ(OpenLabelScratchFile(), 1);
-  }
-  void TearDown() override {
-    CloseLabelScratchFile();
-    labels_test::ClearScripts();
-    frame::Frame().mainWindow = nullptr;
-    if (IsWindow(main_)) DestroyWindow(main_);
-    hv::SetTestPrinter(std::nullopt);
-    hv::SetPdfPrinterFolder("");
-    hv::HideDesktopPrinters(false);
-    hv::test::PumpUntilIdle();
-  }
-  void UsePrinter(int maxCopies) {
-    hv::TestPrinterSetup setup;
-    setup.paper = DMPAPER_LETTER;
-    setup.dpi = 300;
-    setup.offset = 0;
-    setup.maxCopies = maxCopies;
-    setup.folder = out_.path().toStdString();
-    hv::SetTestPrinter(setup);
-  }
-  void AddPeople() {
-    card::OpenCardfileState& st = card::OpenCardfile();
-    AddCard(st, "Young\r\n1 Oak Road");
-    AddCard(st, "Adams\r\n2 Elm Street");
-    AddCard(st, "Moss\r\n3 Ash Lane");
-  }
-  void AddAddressLayout() {
-    card::OpenCardfileState& st = card::OpenCardfile();
-    CardLayouts layouts;
-    CardLayoutsState state;
-    ASSERT_EQ(LoadCardLayouts(st, "Default", layouts, state), 1);
-    ASSERT_TRUE(AddCardLayout(layouts, NameAndStreet()));
-    ASSERT_EQ(StoreCardLayouts(st, layouts, state), 1);
-  }
-  INT_PTR RunDialog(int command, std::vector<std::function<void(HWND)>> scripts) {
-    OnDialogs(std::move(scripts));
-    return frame::RunModalDialogParam(frame::Frame().resources, MAKEINTRESOURCEA(RID_DIALOG(3000)), main_,
-                                      LbDlg1Proc, command);
-  }
-  static void Press(HWND dialog, int id, WORD code = BN_CLICKED) {
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-    hv::test::PumpUntilIdle();
-  }
-  static bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
-  static std::string Text(HWND dialog, int id) {
-    char buffer[300] = {};
-    GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
-    return buffer;
-  }
-  QStringList Pdfs() const { return QDir(out_.path()).entryList({"*.pdf"}, QDir::Files); }
-
-  QTemporaryDir home_, out_;
-  HWND main_ = nullptr;
-};
 
 TEST(LabelsRangeTexts, TheRangeIsSettledAsTheDialogShowsIt) {
   struct Case {
@@ -553,7 +418,7 @@ TEST_F(LabelsDialog, RowsEnableTheRowGapAndOneRowShowsZeroButKeepsIt) {
                     kept = CurrentLabelJob().current.rowGap;
                     Press(c, IDCANCEL);
                   }});
-  hv::test::SavePng(picture, "dlg_custom_sheet.png");
+  hv::test::SavePng(picture, "dlg_custom_sheet_rows.png");
   EXPECT_TRUE(enabledAtThree);
   EXPECT_DOUBLE_EQ(shownAtThree, 0.25);
   EXPECT_FALSE(enabledAtOne);
@@ -695,34 +560,12 @@ TEST_F(LabelsDialog, SheetType1OpensTheTwoSidedOptionsWithTheArrangementGreyed) 
 
 #include <QPainter>
 #include <QPdfDocument>
+#include "tests/labels/ui/PdfReading.h"
 
 namespace {
 
-// Dark pixels of an image, as a mask.
-QImage InkMask(const QImage& image) {
-  QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-  QImage mask(rgb.size(), QImage::Format_Grayscale8);
-  for (int y = 0; y < rgb.height(); ++y)
-    for (int x = 0; x < rgb.width(); ++x) mask.setPixel(x, y, qGray(rgb.pixel(x, y)) < 128 ? 255 : 0);
-  return mask;
-}
-
-// Ink in `a` with no ink of `b` within one pixel.
-int InkNotNear(const QImage& a, const QImage& b) {
-  int misses = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      if (qGray(a.pixel(x, y)) == 0) continue;
-      bool near = false;
-      for (int dy = -1; dy <= 1 && !near; ++dy)
-        for (int dx = -1; dx <= 1 && !near; ++dx) {
-          const int xx = x + dx, yy = y + dy;
-          near = xx >= 0 && yy >= 0 && xx < b.width() && yy < b.height() && qGray(b.pixel(xx, yy)) != 0;
-        }
-      misses += near ? 0 : 1;
-    }
-  return misses;
-}
+using labels_test::InkMask;
+using labels_test::InkNotNear;
 
 TEST_F(LabelsDialog, APreviewPageEqualsItsPrintedPageWithinAPixel) {
   AddPeople();
@@ -827,7 +670,7 @@ TEST_F(LabelsDialog, TheMouseOverABlockMarginFieldDrawsItsArrowAndLeavingErasesI
                     redOff = RedOnRow(hv::test::GrabWindow(c), origin.y + y, origin.x + b.left - 10, origin.x + l.left + 10);
                     Press(c, IDCANCEL);
                   }});
-  hv::test::SavePng(shown, "dlg_custom_sheet_arrow.png");
+  hv::test::SavePng(shown, "dlg_custom_sheet.png");  // an arrow shown
   ASSERT_GT(width, 4) << "the block's left margin shows in the picture";
   EXPECT_GE(redOver, 8 * 3 + 6) << "red arrows at the block's left edge and the label's, pointing in";
   EXPECT_EQ(redOff, 0) << "erased off every field";
@@ -969,6 +812,91 @@ TEST_F(LabelsDialog, ALayoutMadeInTheEditorPrintsEachCardsNameOnItsLabel) {
   const CardLayouts layouts = StoredLayouts();
   ASSERT_EQ(layouts.count, 1);
   EXPECT_EQ(layouts.entries[0].Name(), "Names");
+}
+
+}  // namespace
+
+namespace {
+
+// The picture's pixels that are not the item's background.
+int DrawnPixels(HWND dialog) {
+  HWND picture = GetDlgItem(dialog, kPicture);
+  InvalidateRect(picture, nullptr, TRUE);
+  UpdateWindow(picture);
+  const QImage image = hv::test::GrabWindow(picture);
+  const QRgb face = image.pixel(0, 0);
+  int drawn = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) drawn += image.pixel(x, y) != face;
+  return drawn;
+}
+
+TEST_F(LabelsDialog, TooManyRowsShowTheNoRoomTextGreyOkAndZeroSizes) {
+  AddPeople();
+  AddAddressLayout();
+  bool okCrowded = true, okSound = false;
+  std::string sizeCrowded;
+  RunDialog(107, {[&](HWND d) {
+              LabelJob& job = CurrentLabelJob();
+              LabelFormatRecord& f = job.formats.records[0];
+              const LabelFormatRecord sound = f;
+              f.rows1 = 59;  // 60 rows with gaps of 0.2 inch: more than the page
+              f.rowGap = 0.2;
+              Press(d, kFormatList, CBN_SELCHANGE);
+              DrawnPixels(d);
+              Press(d, kFormatList, CBN_SELCHANGE);  // the sizes follow the picture's finding
+              okCrowded = Enabled(d, IDOK);
+              sizeCrowded = Text(d, kLabelSize);
+              f = sound;
+              Press(d, kFormatList, CBN_SELCHANGE);
+              DrawnPixels(d);
+              okSound = Enabled(d, IDOK);
+              Press(d, IDCANCEL);
+            }});
+  EXPECT_FALSE(okCrowded) << "no room: OK is greyed";
+  EXPECT_EQ(sizeCrowded.find_first_of("123456789"), std::string::npos) << sizeCrowded << ": a label of 0 by 0";
+  EXPECT_TRUE(okSound) << "a sheet with room gives OK back";
+}
+
+TEST_F(LabelsDialog, TheSizesStayRightAfterAPreview) {
+  AddPeople();
+  AddAddressLayout();
+  std::string before[3], after[3];
+  RunDialog(107, {[&](HWND d) {
+              Press(d, kCurrentRadio + 2);
+              for (int i = 0; i < 3; ++i) before[i] = Text(d, kPageSize + i);
+              OnDialogs({[](HWND p) { SendMessageA(p, WM_COMMAND, IDCANCEL, 0); }});
+              labels_test::LastScriptedDialog() = d;
+              Press(d, kPreviewButton);
+              hv::test::PumpUntilIdle();
+              for (int i = 0; i < 3; ++i) after[i] = Text(d, kPageSize + i);
+              Press(d, IDCANCEL);
+            }});
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(before[i].empty()) << i;
+    EXPECT_EQ(after[i], before[i]) << "control " << kPageSize + i;
+  }
+}
+
+TEST_F(LabelsDialog, AZoomedEnvelopeDesignWithoutAFieldListDrawsNothingMore) {
+  AddPeople();
+  AddAddressLayout();
+  EnvelopeLayoutFile designs = DefaultEnvelopeLayout("No box", "Sender Street", "PRIORITY", "Sans Serif");
+  designs.count = 1;
+  designs.elements.erase(designs.elements.begin() + 1);  // the addressee box
+  designs.entries[0].count = 3;
+  LayoutFileState state;
+  const LayoutFilePaths paths{card::DataFolderFilePath(8003), card::DataFolderFilePath(8004)};
+  ASSERT_EQ(SaveLayoutFile(paths, EncodeEnvelopeLayoutFile(designs, card::CardString(8105)), state), 1);
+  int whole = 0, zoomed = -1;
+  RunDialog(108, {[&](HWND d) {
+              whole = DrawnPixels(d);
+              Press(d, kLayoutList, CBN_SETFOCUS);  // the card layout's list zooms to the box
+              zoomed = DrawnPixels(d);
+              Press(d, IDCANCEL);
+            }});
+  EXPECT_GT(whole, 100) << "unzoomed, the page and the envelope";
+  EXPECT_EQ(zoomed, 0) << "no box to zoom to: only the background";
 }
 
 }  // namespace

@@ -46,3 +46,35 @@ TEST(WinMessageHooks, GetMessageHooksSeeEachTakenMessageNewestFirstAndOnlyWhenRe
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<char> g_calls;
+HHOOK g_newest = nullptr;
+
+// Both pass the message on naming the newest hook, as a procedure left installed by a window
+// that is gone names the hook its successor made.
+LRESULT OlderHook(int code, WPARAM wp, LPARAM lp) {
+  g_calls.push_back('o');
+  return CallNextHookEx(g_newest, code, wp, lp);
+}
+LRESULT NewerHook(int code, WPARAM wp, LPARAM lp) {
+  g_calls.push_back('n');
+  return CallNextHookEx(g_newest, code, wp, lp);
+}
+
+TEST(WinMessageHooks, TheChainGoesOnAfterTheRunningHookWhateverHandleItNames) {
+  hv::test::Init();
+  hv::test::PumpUntilIdle();
+  HHOOK older = SetWindowsHookExA(WH_GETMESSAGE, OlderHook, nullptr, 0);
+  g_newest = SetWindowsHookExA(WH_GETMESSAGE, NewerHook, nullptr, 0);
+  const UINT kMessage = WM_APP + 78;
+  PostMessageA(nullptr, kMessage, 0, 0);
+  MSG msg{};
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, kMessage, kMessage, PM_REMOVE));
+  EXPECT_EQ(g_calls, (std::vector<char>{'n', 'o'})) << "each hook once, newest first, and the chain ends";
+  EXPECT_TRUE(UnhookWindowsHookEx(g_newest));
+  EXPECT_TRUE(UnhookWindowsHookEx(older));
+}
+
+}  // namespace
