@@ -169,81 +169,61 @@ struct Frame {
   int badLine = 0;
 };
 
-// The k-th element of a vector that is refilled for every property: the strings already there
-// keep their buffers, so a stream of properties allocates only when a value outgrows them.
-template <typename T>
-T& Refill(std::vector<T>& v, std::size_t& used) {
-  if (used == v.size()) v.emplace_back();
-  return v[used++];
-}
-
 bool IsCompound(std::string_view name) { return NameIs(name, "N") || NameIs(name, "ADR") || NameIs(name, "ORG"); }
 
-// Splits at unescaped ';' (compound) and resolves the escapes of the value's version into
-// `parts`, reusing its strings; gives the number of parts.
-std::size_t SplitAndUnescape(std::string_view value, bool compound, bool legacy, std::vector<std::string>& parts) {
-  std::size_t used = 0;
+// Splits at unescaped ';' (compound) and resolves the escapes of the value's version; a decoded
+// value's line ends (CR, LF, CR LF) become CR LF, the card text's own. The parts view `value`
+// itself when there is nothing to resolve, else `buffer`, which is sized here once so that the
+// views stay put.
+void SplitValue(std::string_view value, bool compound, bool legacy, bool lineEnds, std::string& buffer,
+                std::vector<std::string_view>& parts) {
+  parts.clear();
   // Values are short: one walk over the bytes finds whether there is anything to resolve.
   bool special = false;
-  for (char c : value) special |= (c == '\\') | (compound & (c == ';'));
+  for (char c : value) special |= (c == '\\') | (compound & (c == ';')) | (lineEnds & ((c == '\r') | (c == '\n')));
   if (!special) {
-    Refill(parts, used).assign(value);
-    return used;
+    parts.push_back(value);
+    return;
   }
-  std::string* part = &Refill(parts, used);
-  part->clear();
+  buffer.clear();
+  if (buffer.capacity() < value.size() * 2 + 2) buffer.reserve(value.size() * 2 + 2);  // a lone LF grows to CR LF
+  std::size_t partStart = 0;
   std::size_t run = 0;  // start of the plain run not yet copied
   for (std::size_t i = 0; i < value.size(); ++i) {
     const char c = value[i];
-    if (c != '\\' && !(c == ';' && compound)) continue;
-    part->append(value.data() + run, i - run);
+    const bool end = lineEnds && (c == '\r' || c == '\n');
+    if (c != '\\' && !(c == ';' && compound) && !end) continue;
+    buffer.append(value.data() + run, i - run);
     run = i + 1;
+    if (end) {
+      buffer += "\r\n";
+      if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') run = ++i + 1;
+      continue;
+    }
     if (c == '\\' && i + 1 < value.size()) {
       const char n = value[i + 1];
-      if (n == ';') { part->push_back(';'); ++i; run = i + 1; continue; }
+      if (n == ';') { buffer.push_back(';'); run = ++i + 1; continue; }
       if (!legacy) {
-        if (n == 'n' || n == 'N') { *part += "\r\n"; ++i; run = i + 1; continue; }
-        if (n == ',' || n == '\\' || n == ':') { part->push_back(n); ++i; run = i + 1; continue; }
+        if (n == 'n' || n == 'N') { buffer += "\r\n"; run = ++i + 1; continue; }
+        if (n == ',' || n == '\\' || n == ':') { buffer.push_back(n); run = ++i + 1; continue; }
       }
     }
     if (c == ';') {
-      part = &Refill(parts, used);
-      part->clear();
+      parts.emplace_back(buffer.data() + partStart, buffer.size() - partStart);
+      partStart = buffer.size();
       continue;
     }
-    part->push_back(c);
+    buffer.push_back(c);
   }
-  part->append(value.data() + run, value.size() - run);
-  return used;
+  buffer.append(value.data() + run, value.size() - run);
+  parts.emplace_back(buffer.data() + partStart, buffer.size() - partStart);
 }
 
-// Line ends inside values become CR LF, the card text's own.
-void NormaliseLineEnds(std::string& s) {
-  std::size_t i = 0;
-  while (i < s.size() && s[i] != '\r' && s[i] != '\n') ++i;
-  if (i == s.size()) return;
-  std::string out = s.substr(0, i);
-  out.reserve(s.size() + 8);
-  for (; i < s.size(); ++i) {
-    if (s[i] == '\r') {
-      out += "\r\n";
-      if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
-    } else if (s[i] == '\n') {
-      out += "\r\n";
-    } else {
-      out.push_back(s[i]);
-    }
-  }
-  s = std::move(out);
-}
-
-// Caret escapes of parameter values: ^n newline, ^' double quote, ^^ caret.
-void DecodeCaret(std::string_view v, std::string& out) {
-  if (v.find('^') == std::string_view::npos) {
-    out.assign(v);
-    return;
-  }
-  out.clear();
+// Caret escapes of parameter values: ^n newline, ^' double quote, ^^ caret. The value itself
+// when it holds none, else its decoding appended to `out` (never longer than the value).
+std::string_view DecodeCaret(std::string_view v, std::string& out) {
+  if (v.find('^') == std::string_view::npos) return v;
+  const std::size_t at = out.size();
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (v[i] == '^' && i + 1 < v.size()) {
       char n = v[i + 1];
@@ -253,6 +233,17 @@ void DecodeCaret(std::string_view v, std::string& out) {
     }
     out.push_back(v[i]);
   }
+  return std::string_view(out.data() + at, out.size() - at);
+}
+
+// `name` in upper case: itself when it has no small letters, else a copy appended to `out`.
+std::string_view UpperName(std::string_view name, std::string& out) {
+  bool lower = false;
+  for (char c : name) lower |= (c >= 'a' && c <= 'z');
+  if (!lower) return name;
+  const std::size_t at = out.size();
+  for (char c : name) out.push_back(Upper(c));
+  return std::string_view(out.data() + at, name.size());
 }
 
 class Parser {
@@ -285,7 +276,10 @@ class Parser {
   int overflowDepth_ = 0;  // BEGINs past the nesting bound, skipped with their ENDs
   Converters converters_;
   // Refilled for every property, so that reading allocates little once warmed up.
-  VProperty prop_;
+  std::vector<VParamView> params_;
+  std::vector<std::string_view> parts_;
+  std::string names_;  // upper-cased names and decoded parameter values of the property
+  std::string partsText_;
   std::string decoded_;
   std::string qpBytes_;
   std::string objName_;
@@ -472,16 +466,19 @@ void Parser::HandleLine(std::string_view s, int line) {
   Frame& f = stack_.back();
   if (!f.badReason.empty()) return;  // already dropped: its other properties do not matter
 
-  VProperty& prop = prop_;
-  prop.group.assign(group);
-  prop.name.assign(fullName);
-  for (char& c : prop.name) c = Upper(c);
+  // Names and decoded parameter values never outgrow the head they come from: with that room
+  // kept, the views into names_ stay put.
+  names_.clear();
+  if (names_.capacity() < head.size()) names_.reserve(head.size());
+  VPropertyView prop;
+  prop.group = group;
+  prop.name = UpperName(fullName, names_);
   prop.line = line;
-  prop.hasValue = false;
-  std::size_t params = 0;
+  params_.clear();
   // ENCODING and CHARSET (the first of each) and the bare types that name an encoding, noted
   // as the parameters are read.
-  int encodingAt = -1, charsetAt = -1;
+  std::string_view enc, charset;
+  bool haveEnc = false, haveCharset = false;
   bool typeQp = false, typeBase64 = false;
   // Parameters.
   if (semi != std::string_view::npos) {
@@ -495,8 +492,9 @@ void Parser::HandleLine(std::string_view s, int line) {
       start = i + 1;
       if (p.empty()) continue;
       std::size_t eq = p.find('=');
-      std::string_view pname = eq == std::string_view::npos ? std::string_view("TYPE") : p.substr(0, eq);
+      const std::string_view pname = eq == std::string_view::npos ? std::string_view("TYPE") : UpperName(p.substr(0, eq), names_);
       std::string_view pval = eq == std::string_view::npos ? p : p.substr(eq + 1);
+      const bool isType = NameIs(pname, "TYPE");
       // A list: TYPE=WORK,VOICE (commas inside quotes stay).
       std::size_t vs = 0;
       bool vq = false;
@@ -506,36 +504,32 @@ void Parser::HandleLine(std::string_view s, int line) {
         std::string_view one = pval.substr(vs, k - vs);
         vs = k + 1;
         if (one.size() >= 2 && one.front() == '"' && one.back() == '"') one = one.substr(1, one.size() - 2);
-        if (params >= kMaxParameters) {
-          prop.params.resize(params);
+        if (params_.size() >= kMaxParameters) {
           Fail(f, line, "a property with more than 100 parameters");
           return;
         }
-        VParam& param = Refill(prop.params, params);
-        param.name.assign(pname);
-        for (char& c : param.name) c = Upper(c);
-        DecodeCaret(one, param.value);
-        const int at = static_cast<int>(params - 1);
-        if (NameIs(param.name, "TYPE")) {
-          typeQp = typeQp || EqualNoCase(param.value, "QUOTED-PRINTABLE");
-          typeBase64 = typeBase64 || EqualNoCase(param.value, "BASE64");
-        } else if (encodingAt < 0 && NameIs(param.name, "ENCODING")) {
-          encodingAt = at;
-        } else if (charsetAt < 0 && NameIs(param.name, "CHARSET")) {
-          charsetAt = at;
+        const std::string_view value = DecodeCaret(one, names_);
+        params_.push_back({pname, value});
+        if (isType) {
+          typeQp = typeQp || EqualNoCase(value, "QUOTED-PRINTABLE");
+          typeBase64 = typeBase64 || EqualNoCase(value, "BASE64");
+        } else if (!haveEnc && NameIs(pname, "ENCODING")) {
+          enc = value;
+          haveEnc = true;
+        } else if (!haveCharset && NameIs(pname, "CHARSET")) {
+          charset = value;
+          haveCharset = true;
         }
       }
     }
   }
-  prop.params.resize(params);
+  prop.params = params_;
 
-  const std::string_view enc = encodingAt >= 0 ? std::string_view(prop.params[encodingAt].value) : std::string_view();
-  const std::string_view charset = charsetAt >= 0 ? std::string_view(prop.params[charsetAt].value) : std::string_view();
   const int depth = static_cast<int>(stack_.size());
-  const bool wanted = NameIs(prop.name, "VERSION") || sink_->WantsProperty(prop.name, depth);
+  const bool isVersion = NameIs(prop.name, "VERSION");
+  const bool wanted = isVersion || sink_->WantsProperty(prop.name, depth);
   bool base64 = EqualNoCase(enc, "BASE64") || EqualNoCase(enc, "B") || typeBase64;
   if (base64) {  // inline pictures and sounds are not kept
-    prop.parts.clear();
     if (wanted) sink_->Property(prop, depth);
     return;
   }
@@ -554,13 +548,10 @@ void Parser::HandleLine(std::string_view s, int line) {
   }
   std::string_view value;
   if (!DecodeValue(f, raw, qp, charset, value, line)) return;
-  if (NameIs(prop.name, "VERSION")) {
-    f.legacy = (value.size() >= 2 && value[1] == '.' && (value[0] == '2' || value[0] == '1'));
-  }
-  prop.parts.resize(SplitAndUnescape(value, IsCompound(prop.name), f.legacy, prop.parts));
+  if (isVersion) f.legacy = (value.size() >= 2 && value[1] == '.' && (value[0] == '2' || value[0] == '1'));
   // A value read as it stood holds no line break (lines were joined); decoded bytes may.
-  if (value.data() != raw.data())
-    for (std::string& part : prop.parts) NormaliseLineEnds(part);
+  SplitValue(value, IsCompound(prop.name), f.legacy, value.data() != raw.data(), partsText_, parts_);
+  prop.parts = parts_;
   prop.hasValue = true;
   sink_->Property(prop, depth);
 }
@@ -649,6 +640,18 @@ std::string_view VProperty::Param(std::string_view name) const {
   return {};
 }
 
+bool VPropertyView::HasType(std::string_view type) const {
+  for (const VParamView& p : params)
+    if (NameIs(p.name, "TYPE") && EqualNoCase(p.value, type)) return true;
+  return false;
+}
+
+std::string_view VPropertyView::Param(std::string_view name) const {
+  for (const VParamView& p : params)
+    if (p.name == name) return p.value;
+  return {};
+}
+
 std::string VProperty::Value() const {
   std::string out;
   for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -702,7 +705,16 @@ class TreeBuilder final : public VObjectSink {
     o.properties.reserve(7);  // a card's usual count
     open_.push_back(std::move(o));
   }
-  void Property(const VProperty& prop, int) override { open_.back().properties.push_back(prop); }
+  void Property(const VPropertyView& view, int) override {
+    VProperty& prop = open_.back().properties.emplace_back();
+    prop.group.assign(view.group);
+    prop.name.assign(view.name);
+    prop.params.reserve(view.params.size());
+    for (const VParamView& p : view.params) prop.params.push_back({std::string(p.name), std::string(p.value)});
+    prop.parts.assign(view.parts.begin(), view.parts.end());
+    prop.hasValue = view.hasValue;
+    prop.line = view.line;
+  }
   void EndObject(bool kept, int) override {
     VObject o = std::move(open_.back());
     open_.pop_back();

@@ -28,7 +28,7 @@ constexpr std::string_view kEmailTypes[] = {"AOL",   "APPLELINK", "ATTMAIL",    
 constexpr int kEmailLabel[] = {-1, 1, 2, -1, 5, 3, 0, 4, 10, 6, 7, 8, 9};
 
 // The value as one text: its only part as it stands, or the parts joined with ';' in `scratch`.
-std::string_view ValueOf(const VProperty& prop, std::string& scratch) {
+std::string_view ValueOf(const VPropertyView& prop, std::string& scratch) {
   if (prop.parts.size() == 1) return prop.parts[0];
   scratch.clear();
   for (std::size_t i = 0; i < prop.parts.size(); ++i) {
@@ -55,6 +55,15 @@ int EmailTypeIndex(std::string_view type) {
 }
 
 std::uint32_t ParamFlags(const VProperty& prop) {
+  std::vector<VParamView> params;
+  params.reserve(prop.params.size());
+  for (const VParam& p : prop.params) params.push_back({p.name, p.value});
+  VPropertyView view;
+  view.params = params;
+  return ParamFlags(view);
+}
+
+std::uint32_t ParamFlags(const VPropertyView& prop) {
   static const std::pair<std::string_view, std::uint32_t> kNames[] = {
       {"WORK", kParamWork}, {"HOME", kParamHome},     {"FAX", kParamFax},       {"PREF", kParamPref},
       {"CELL", kParamCell}, {"MSG", kParamMsg},       {"POSTAL", kParamPostal}, {"PARCEL", kParamParcel}};
@@ -63,7 +72,7 @@ std::uint32_t ParamFlags(const VProperty& prop) {
     for (const auto& [name, bit] : kNames)
       if (EqualNoCase(t, name)) flags |= bit;
   };
-  for (const VParam& p : prop.params) {
+  for (const VParamView& p : prop.params) {
     if (NameIs(p.name, "TYPE")) {
       std::string_view v = p.value;  // a quoted list "work,voice" stays one value until here
       std::size_t start = 0;
@@ -207,7 +216,7 @@ class VObjectReader::RowSink final : public VObjectSink {
     }
   }
 
-  void Property(const VProperty& prop, int depth) override {
+  void Property(const VPropertyView& prop, int depth) override {
     if (kept > 0) return;
     const bool routed = depth == 1 ? top_ != Kind::Other : depth == 2 && top_ == Kind::Calendar && kinds_[1] == Kind::Event;
     if (routed) r_.RouteProperty(prop, top_ != Kind::Card);
@@ -282,7 +291,22 @@ namespace {
 
 void Replay(const VObject& object, VObjectSink& sink, int depth) {
   sink.BeginObject(object.name, object.line, depth);
-  for (const VProperty& p : object.properties) sink.Property(p, depth);
+  std::vector<VParamView> params;
+  std::vector<std::string_view> parts;
+  for (const VProperty& p : object.properties) {
+    params.clear();
+    parts.clear();
+    for (const VParam& param : p.params) params.push_back({param.name, param.value});
+    for (const std::string& part : p.parts) parts.push_back(part);
+    VPropertyView view;
+    view.group = p.group;
+    view.name = p.name;
+    view.params = params;
+    view.parts = parts;
+    view.hasValue = p.hasValue;
+    view.line = p.line;
+    sink.Property(view, depth);
+  }
   for (const VObject& child : object.children) Replay(child, sink, depth + 1);
   sink.EndObject(true, depth);
 }
@@ -299,7 +323,7 @@ void VObjectReader::SetText(int slot, std::string_view text) {
   PutText(slot, Active(text, scratch2_)).flags = 0;
 }
 
-void VObjectReader::SetTime(int slot, const VProperty& prop) {
+void VObjectReader::SetTime(int slot, const VPropertyView& prop) {
   TimeValue t = 0;
   const std::string text(ValueOf(prop, scratch_));
   std::string_view tzid = prop.Param("TZID");
@@ -308,7 +332,7 @@ void VObjectReader::SetTime(int slot, const VProperty& prop) {
   if (r != VDateResult::kOk) {
     if (current_.badReason.empty())
       current_.badReason = (r == VDateResult::kOutOfRange ? "a date outside 1980-2029: " : "a date that cannot be read: ") +
-                           prop.name + ":" + text.substr(0, 40);
+                           std::string(prop.name) + ":" + text.substr(0, 40);
     return;
   }
   VObjectSlot& s = current_.slot[slot];
@@ -317,19 +341,19 @@ void VObjectReader::SetTime(int slot, const VProperty& prop) {
   s.flags = kSlotTimeValue;
 }
 
-void VObjectReader::RouteProperty(const VProperty& prop, bool inEvent) {
+void VObjectReader::RouteProperty(const VPropertyView& prop, bool inEvent) {
   if (!prop.hasValue) return;
   if (inEvent) RouteEventProperty(prop);
   else RouteCardProperty(prop);
 }
 
-void VObjectReader::RouteEventProperty(const VProperty& prop) {
+void VObjectReader::RouteEventProperty(const VPropertyView& prop) {
   static const std::pair<std::string_view, int> kTimes[] = {
       {"DTSTART", 0}, {"DTEND", 1}, {"DCREATED", 2}, {"COMPLETED", 3}, {"LAST-MODIFIED", 4}, {"DUE", 5}};
   static const std::pair<std::string_view, int> kTexts[] = {
       {"DESCRIPTION", 6}, {"SUMMARY", 7}, {"CATEGORIES", 8}, {"PRIORITY", 10}, {"LOCATION", 13},
       {"CLASS", 15},      {"XRULE", 20},  {"RNUM", 21},      {"RDATE", 22},    {"RRULE", 23}};
-  const std::string& n = prop.name;
+  const std::string_view n = prop.name;
   for (const auto& [name, slot] : kTimes)
     if (name.size() == n.size() && name[0] == n[0] && n == name) return SetTime(slot, prop);
   for (const auto& [name, slot] : kTexts)
@@ -340,9 +364,9 @@ void VObjectReader::RouteEventProperty(const VProperty& prop) {
   }
 }
 
-void VObjectReader::RouteCardProperty(const VProperty& prop) {
-  const std::string& n = prop.name;
-  const std::vector<std::string>& parts = prop.parts;
+void VObjectReader::RouteCardProperty(const VPropertyView& prop) {
+  const std::string_view n = prop.name;
+  const std::span<const std::string_view> parts = prop.parts;
   if (NameIs(n, "FN")) return SetText(kSlotFullName, ValueOf(prop, scratch_));
   if (NameIs(n, "TITLE")) return SetText(kSlotTitle, ValueOf(prop, scratch_));
   if (NameIs(n, "GEO")) return SetText(kSlotGeo, ValueOf(prop, scratch_));
@@ -401,7 +425,7 @@ void VObjectReader::RouteCardProperty(const VProperty& prop) {
     const std::string_view value = Active(ValueOf(prop, scratch_), scratch2_);
     if (value.empty()) return;
     int type = -1;
-    for (const VParam& p : prop.params)
+    for (const VParamView& p : prop.params)
       if (type < 0 && NameIs(p.name, "TYPE")) type = EmailTypeIndex(p.value);
     if (type < 0) type = 0;
     auto more = [&](int label) { AppendToSlot(kSlotMoreEmail, value, &texts_.emailLabels[label], false); };

@@ -162,11 +162,11 @@ class VObjectReader {
 
  private:
   class RowSink;
-  void RouteProperty(const VProperty& prop, bool inEvent);
-  void RouteCardProperty(const VProperty& prop);
-  void RouteEventProperty(const VProperty& prop);
+  void RouteProperty(const VPropertyView& prop, bool inEvent);
+  void RouteCardProperty(const VPropertyView& prop);
+  void RouteEventProperty(const VPropertyView& prop);
   void SetText(int slot, std::string_view text);
-  void SetTime(int slot, const VProperty& prop);
+  void SetTime(int slot, const VPropertyView& prop);
   // The slot's text becomes `value` (already in the active code page).
   VObjectSlot& PutText(int slot, std::string_view value);
   // Joins a value to a slot: an empty slot takes it; appending gives slot, blank, label, value
@@ -193,5 +193,6 @@ class VObjectReader {
 
 // The parameter bits of a property (TYPE values, bare types, PREF=n).
 std::uint32_t ParamFlags(const VProperty& prop);
+std::uint32_t ParamFlags(const VPropertyView& prop);
 
 }  // namespace vobj
