@@ -1,7 +1,8 @@
 #include "platform/maker/VObjectBlocks.h"
 
+#include "platform/maker/VObjectBytes.h"
+
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -97,17 +98,6 @@ bool NextBlock(VBlockCursor& c, VBlock& block, std::string_view begin, std::stri
 
 }  // namespace
 
-namespace {
-
-// 0x80 in each byte of `w` that equals the byte repeated in `pattern`, 0 elsewhere.
-inline std::uint64_t BytesEqual(std::uint64_t w, std::uint64_t pattern) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  const std::uint64_t x = w ^ pattern;
-  return ~(((x & kLow7) + kLow7) | x | kLow7);
-}
-
-}  // namespace
-
 int VBlockCursor::LineAt(std::size_t offset) {
   if (offset < countedTo) return line;  // callers only go forward
   if (offset > text.size()) offset = text.size();
@@ -126,7 +116,7 @@ int VBlockCursor::LineAt(std::size_t offset) {
       lastWasCr = false;
       continue;
     }
-    n += std::popcount(lf) + std::popcount(cr) - std::popcount((lf >> 8) & cr);
+    n += MarkedBytes(lf) + MarkedBytes(cr) - MarkedBytes((lf >> 8) & cr);
     if (lastWasCr && (lf & 0x80)) --n;  // a CR LF across two words
     lastWasCr = (cr >> 63) != 0;
   }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/maker/VObjectBytes.h"
 #include "platform/sys/CodePage.h"
 
 namespace vobj {
@@ -178,9 +179,20 @@ bool IsCompound(std::string_view name) { return NameIs(name, "N") || NameIs(name
 void SplitValue(std::string_view value, bool compound, bool legacy, bool lineEnds, std::string& buffer,
                 std::vector<std::string_view>& parts) {
   parts.clear();
-  // Values are short: one walk over the bytes finds whether there is anything to resolve.
+  // One walk over the value, eight bytes at a time, finds whether there is anything to resolve.
+  const std::uint64_t semi = compound ? Repeated(';') : Repeated('\\');
+  const std::uint64_t cr = lineEnds ? Repeated('\r') : Repeated('\\');
+  const std::uint64_t lf = lineEnds ? Repeated('\n') : Repeated('\\');
+  auto specialIn = [&](std::uint64_t w) {
+    return BytesEqual(w, Repeated('\\')) | BytesEqual(w, semi) | BytesEqual(w, cr) | BytesEqual(w, lf);
+  };
   bool special = false;
-  for (char c : value) special |= (c == '\\') | (compound & (c == ';')) | (lineEnds & ((c == '\r') | (c == '\n')));
+  std::size_t at = 0;
+  for (; !special && at + 8 <= value.size(); at += 8) special = specialIn(LoadWord(value.data() + at)) != 0;
+  for (; !special && at < value.size(); ++at) {
+    const char c = value[at];
+    special = (c == '\\') | (compound & (c == ';')) | (lineEnds & ((c == '\r') | (c == '\n')));
+  }
   if (!special) {
     parts.push_back(value);
     return;
@@ -289,6 +301,11 @@ class Parser {
 std::size_t Parser::LineEnd(std::size_t from) const {
   const char* p = text_.data();
   const std::size_t n = text_.size();
+  for (; from + 8 <= n; from += 8) {
+    const std::uint64_t w = LoadWord(p + from);
+    const std::uint64_t ends = BytesEqual(w, Repeated('\r')) | BytesEqual(w, Repeated('\n'));
+    if (ends) return from + static_cast<std::size_t>(FirstMarked(ends));
+  }
   while (from < n && p[from] != '\r' && p[from] != '\n') ++from;
   return from;
 }
@@ -347,10 +364,10 @@ void Parser::Run(std::string_view text, int firstLine, VObjectSink& sink) {
       std::string_view next;
       if (!PeekPhysical(next)) break;
       const std::string_view cur = current();
-      const bool isEnd = StartsNoCase(next, "END:") || StartsNoCase(next, "BEGIN:");
+      auto isEnd = [&] { return StartsNoCase(next, "END:") || StartsNoCase(next, "BEGIN:"); };
       // A soft break of quoted-printable text: the value goes on in the next line, whether or
       // not the writer also indented it.
-      if (!cur.empty() && cur.back() == '=' && !isEnd && (qp || (qp = HeadHasQuotedPrintable(cur))) &&
+      if (!cur.empty() && cur.back() == '=' && !isEnd() && (qp || (qp = HeadHasQuotedPrintable(cur))) &&
           cur.find(':') != std::string_view::npos) {
         NextPhysical(next);
         if (!next.empty() && (next[0] == ' ' || next[0] == '\t')) next.remove_prefix(1);
@@ -365,7 +382,7 @@ void Parser::Run(std::string_view text, int firstLine, VObjectSink& sink) {
         continue;
       }
       // A line break right after the colon: the value stands on the next line.
-      if (!cur.empty() && cur.back() == ':' && !next.empty() && !LooksLikeProperty(next) && !isEnd) {
+      if (!cur.empty() && cur.back() == ':' && !next.empty() && !LooksLikeProperty(next) && !isEnd()) {
         NextPhysical(next);
         grow(next);
         continue;

@@ -113,9 +113,26 @@ std::string_view VTextStore::Keep(std::string_view text) {
   return std::string_view(at, text.size());
 }
 
+std::span<const VObjectSlots::Entry> VTextStore::Keep(std::span<const VObjectSlots::Entry> slots) {
+  constexpr std::size_t kBlock = 8192;
+  if (slots.empty()) return {};
+  if (slotsCapacity_ - slotsUsed_ < slots.size()) {
+    const std::size_t size = std::max(kBlock, slots.size());
+    slotBlocks_.push_back(std::make_unique<VObjectSlots::Entry[]>(size));
+    slotsUsed_ = 0;
+    slotsCapacity_ = size;
+  }
+  VObjectSlots::Entry* at = slotBlocks_.back().get() + slotsUsed_;
+  std::copy(slots.begin(), slots.end(), at);
+  slotsUsed_ += slots.size();
+  return {at, slots.size()};
+}
+
 void VTextStore::Clear() {
   blocks_.clear();
   used_ = capacity_ = 0;
+  slotBlocks_.clear();
+  slotsUsed_ = slotsCapacity_ = 0;
 }
 
 std::string_view VObjectReader::Active(std::string_view utf8, std::string& scratch) {
@@ -175,10 +192,12 @@ void VObjectReader::ClearVObjectRows() {
 bool VObjectReader::PushVObjectRow() {
   try {
     // The row takes a copy of just its slots, its texts moved into the store.
-    VObjectRow row;
-    row.slot = current_.slot;
-    for (auto& [k, s] : row.slot.Filled())
+    // The current row's slots are its own: their texts move into the store, then the slots.
+    const std::span<VObjectSlots::Entry> slots = current_.slot.SortedForKeeping();
+    for (auto& [k, s] : slots)
       if (s.text) s.text = store_.Keep(*s.text);
+    VObjectRow row;
+    row.slot.View(store_.Keep(std::span<const VObjectSlots::Entry>(slots)));
     row.kind = current_.kind;
     row.line = current_.line;
     row.badReason = current_.badReason;
@@ -411,7 +430,7 @@ void VObjectReader::RouteCardProperty(const VPropertyView& prop) {
     }
     value = Active(value, scratch2_);
     auto put = [&](int slot, bool onlyEmpty) {
-      if (onlyEmpty && current_.slot[slot].HasText()) return;
+      if (onlyEmpty && std::as_const(current_.slot)[slot].HasText()) return;
       PutText(slot, value).flags = flags;
     };
     if (flags & kParamHome) put(kSlotHomePhone, true);
@@ -432,11 +451,11 @@ void VObjectReader::RouteCardProperty(const VPropertyView& prop) {
     if (type == 0 || type == 3) {
       // A second address of the same kind is kept with the further addresses, not written over.
       const int slot = type == 0 ? kSlotEmail : kSlotCompuServe;
-      if (current_.slot[slot].HasText()) more(0);
+      if (std::as_const(current_.slot)[slot].HasText()) more(0);
       else PutText(slot, value);
     } else if (type == 6) {
-      if (!current_.slot[kSlotInternet1].HasText()) PutText(kSlotInternet1, value);
-      else if (!current_.slot[kSlotInternet2].HasText()) PutText(kSlotInternet2, value);
+      if (!std::as_const(current_.slot)[kSlotInternet1].HasText()) PutText(kSlotInternet1, value);
+      else if (!std::as_const(current_.slot)[kSlotInternet2].HasText()) PutText(kSlotInternet2, value);
       else more(0);
     } else {
       more(kEmailLabel[type]);
