@@ -173,62 +173,80 @@ struct Frame {
 bool IsCompound(std::string_view name) { return NameIs(name, "N") || NameIs(name, "ADR") || NameIs(name, "ORG"); }
 
 // Splits at unescaped ';' (compound) and resolves the escapes of the value's version; a decoded
-// value's line ends (CR, LF, CR LF) become CR LF, the card text's own. The parts view `value`
-// itself when there is nothing to resolve, else `buffer`, which is sized here once so that the
+// value's line ends (CR, LF, CR LF) become CR LF, the card text's own. A part with nothing to
+// resolve views `value` itself; the others are written to `buffer`, sized here once so that the
 // views stay put.
 void SplitValue(std::string_view value, bool compound, bool legacy, bool lineEnds, std::string& buffer,
                 std::vector<std::string_view>& parts) {
   parts.clear();
-  // One walk over the value, eight bytes at a time, finds whether there is anything to resolve.
+  // The bytes that need a look, found eight at a time.
   const std::uint64_t semi = compound ? Repeated(';') : Repeated('\\');
   const std::uint64_t cr = lineEnds ? Repeated('\r') : Repeated('\\');
   const std::uint64_t lf = lineEnds ? Repeated('\n') : Repeated('\\');
-  auto specialIn = [&](std::uint64_t w) {
-    return BytesEqual(w, Repeated('\\')) | BytesEqual(w, semi) | BytesEqual(w, cr) | BytesEqual(w, lf);
+  auto nextSpecial = [&](std::size_t at) {
+    for (; at + 8 <= value.size(); at += 8) {
+      const std::uint64_t w = LoadWord(value.data() + at);
+      const std::uint64_t m = BytesEqual(w, Repeated('\\')) | BytesEqual(w, semi) | BytesEqual(w, cr) | BytesEqual(w, lf);
+      if (m) return at + static_cast<std::size_t>(FirstMarked(m));
+    }
+    for (; at < value.size(); ++at) {
+      const char c = value[at];
+      if ((c == '\\') | (compound & (c == ';')) | (lineEnds & ((c == '\r') | (c == '\n')))) return at;
+    }
+    return at;
   };
-  bool special = false;
-  std::size_t at = 0;
-  for (; !special && at + 8 <= value.size(); at += 8) special = specialIn(LoadWord(value.data() + at)) != 0;
-  for (; !special && at < value.size(); ++at) {
-    const char c = value[at];
-    special = (c == '\\') | (compound & (c == ';')) | (lineEnds & ((c == '\r') | (c == '\n')));
-  }
-  if (!special) {
+  std::size_t i = nextSpecial(0);
+  if (i == value.size()) {
     parts.push_back(value);
     return;
   }
   buffer.clear();
   if (buffer.capacity() < value.size() * 2 + 2) buffer.reserve(value.size() * 2 + 2);  // a lone LF grows to CR LF
-  std::size_t partStart = 0;
-  std::size_t run = 0;  // start of the plain run not yet copied
-  for (std::size_t i = 0; i < value.size(); ++i) {
+  std::size_t partStart = 0;  // in value
+  std::size_t run = 0;        // start of the plain run not yet copied (while copying)
+  bool copying = false;       // the part being read is written to the buffer
+  std::size_t copyStart = 0;  // its start in the buffer
+  auto endPart = [&](std::size_t at) {
+    if (copying) {
+      buffer.append(value.data() + run, at - run);
+      parts.emplace_back(buffer.data() + copyStart, buffer.size() - copyStart);
+    } else {
+      parts.push_back(value.substr(partStart, at - partStart));
+    }
+    copying = false;
+    partStart = run = at + 1;
+  };
+  for (; i < value.size(); i = nextSpecial(i)) {
     const char c = value[i];
-    const bool end = lineEnds && (c == '\r' || c == '\n');
-    if (c != '\\' && !(c == ';' && compound) && !end) continue;
+    if (c == ';' && compound) {
+      endPart(i);
+      ++i;
+      continue;
+    }
+    // An escape or a line end: the part is written out from here on.
+    if (!copying) {
+      copying = true;
+      copyStart = buffer.size();
+      run = partStart;
+    }
     buffer.append(value.data() + run, i - run);
     run = i + 1;
-    if (end) {
+    if (c == '\r' || c == '\n') {
       buffer += "\r\n";
       if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') run = ++i + 1;
-      continue;
+    } else if (i + 1 < value.size() &&
+               (value[i + 1] == ';' || (!legacy && (value[i + 1] == 'n' || value[i + 1] == 'N' || value[i + 1] == ',' ||
+                                                    value[i + 1] == '\\' || value[i + 1] == ':')))) {
+      const char n = value[++i];
+      if (n == 'n' || n == 'N') buffer += "\r\n";
+      else buffer.push_back(n);
+      run = i + 1;
+    } else {
+      buffer.push_back(c);  // a backslash that escapes nothing stays
     }
-    if (c == '\\' && i + 1 < value.size()) {
-      const char n = value[i + 1];
-      if (n == ';') { buffer.push_back(';'); run = ++i + 1; continue; }
-      if (!legacy) {
-        if (n == 'n' || n == 'N') { buffer += "\r\n"; run = ++i + 1; continue; }
-        if (n == ',' || n == '\\' || n == ':') { buffer.push_back(n); run = ++i + 1; continue; }
-      }
-    }
-    if (c == ';') {
-      parts.emplace_back(buffer.data() + partStart, buffer.size() - partStart);
-      partStart = buffer.size();
-      continue;
-    }
-    buffer.push_back(c);
+    ++i;
   }
-  buffer.append(value.data() + run, value.size() - run);
-  parts.emplace_back(buffer.data() + partStart, buffer.size() - partStart);
+  endPart(value.size());
 }
 
 // Caret escapes of parameter values: ^n newline, ^' double quote, ^^ caret. The value itself

@@ -64,13 +64,26 @@ std::uint32_t ParamFlags(const VProperty& prop) {
 }
 
 std::uint32_t ParamFlags(const VPropertyView& prop) {
-  static const std::pair<std::string_view, std::uint32_t> kNames[] = {
-      {"WORK", kParamWork}, {"HOME", kParamHome},     {"FAX", kParamFax},       {"PREF", kParamPref},
-      {"CELL", kParamCell}, {"MSG", kParamMsg},       {"POSTAL", kParamPostal}, {"PARCEL", kParamParcel}};
   std::uint32_t flags = 0;
+  // The types by length, so that each is compared with at most four names.
   auto addType = [&](std::string_view t) {
-    for (const auto& [name, bit] : kNames)
-      if (EqualNoCase(t, name)) flags |= bit;
+    switch (t.size()) {
+      case 3:
+        if (EqualNoCase(t, "FAX")) flags |= kParamFax;
+        else if (EqualNoCase(t, "MSG")) flags |= kParamMsg;
+        break;
+      case 4:
+        if (EqualNoCase(t, "WORK")) flags |= kParamWork;
+        else if (EqualNoCase(t, "HOME")) flags |= kParamHome;
+        else if (EqualNoCase(t, "PREF")) flags |= kParamPref;
+        else if (EqualNoCase(t, "CELL")) flags |= kParamCell;
+        break;
+      case 6:
+        if (EqualNoCase(t, "POSTAL")) flags |= kParamPostal;
+        else if (EqualNoCase(t, "PARCEL")) flags |= kParamParcel;
+        break;
+      default: break;
+    }
   };
   for (const VParamView& p : prop.params) {
     if (NameIs(p.name, "TYPE")) {
@@ -142,16 +155,14 @@ std::string_view VObjectReader::Active(std::string_view utf8, std::string& scrat
 }
 
 VObjectSlot& VObjectReader::PutText(int slot, std::string_view value) {
-  std::string& text = building_[static_cast<std::size_t>(slot)];
-  text.assign(value);
   VObjectSlot& s = current_.slot[slot];
-  s.text = std::string_view(text);
+  s.text = store_.Keep(value);
   return s;
 }
 
 void VObjectReader::AppendToSlot(int slot, std::string_view value, const std::string* label, bool inFront) {
   VObjectSlot& s = current_.slot[slot];
-  std::string& t = building_[static_cast<std::size_t>(slot)];
+  std::string& t = joining_;
   const std::string& terminator = texts_.terminator;
   if (!s.text || s.text->empty() || s.IsTime()) {
     // A labelled value keeps its label even as the slot's first.
@@ -160,14 +171,15 @@ void VObjectReader::AppendToSlot(int slot, std::string_view value, const std::st
     else t.assign(value);
     s.flags &= ~kSlotTimeValue;
   } else if (inFront) {
-    t.insert(0, " ").insert(0, value);
+    t.assign(value).append(" ").append(*s.text);
   } else {
+    t.assign(*s.text);
     t += ' ';
     if (label) t += *label;
     t += value;
     if (label) t += terminator;
   }
-  s.text = std::string_view(t);
+  s.text = store_.Keep(t);  // the slot's earlier text stays behind in the store until the rows are cleared
 }
 
 VObjectReader::VObjectReader(std::string cardFilePath, int cardFieldCount, bool withMap, VObjectTexts texts)
@@ -186,6 +198,7 @@ void VObjectReader::ClearCurrentRow() {
 
 void VObjectReader::ClearVObjectRows() {
   rows_.clear();
+  ClearCurrentRow();  // its texts are in the store too
   store_.Clear();
 }
 
@@ -193,9 +206,8 @@ bool VObjectReader::PushVObjectRow() {
   try {
     // The row takes a copy of just its slots, its texts moved into the store.
     // The current row's slots are its own: their texts move into the store, then the slots.
+    // The texts are in the store already; the slots follow them there.
     const std::span<VObjectSlots::Entry> slots = current_.slot.SortedForKeeping();
-    for (auto& [k, s] : slots)
-      if (s.text) s.text = store_.Keep(*s.text);
     VObjectRow row;
     row.slot.View(store_.Keep(std::span<const VObjectSlots::Entry>(slots)));
     row.kind = current_.kind;

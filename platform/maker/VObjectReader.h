@@ -68,7 +68,7 @@ enum RowKind : int { kRowCard = 0, kRowEvent = 2, kRowTodo = 3 };
 int EmailTypeIndex(std::string_view type);
 
 // A slot's text views storage its reader owns: it stays valid while the reader lives and until
-// its rows are cleared (the current row's until it is pushed or cleared).
+// its rows are cleared.
 struct VObjectSlot {
   std::optional<std::string_view> text;
   TimeValue time = 0;
@@ -230,9 +230,10 @@ class VObjectReader {
   bool rowPending_ = true;
   VObjectTexts texts_;
   std::vector<VIssue> issues_;
-  // The current row's texts (their buffers serve row after row), and the pushed rows' texts.
-  std::array<std::string, kVObjectSlots> building_;
+  // Every row's texts, the current row's too (a slot's text is written once as a whole); and
+  // the buffer where a text joined from several values is made.
   VTextStore store_;
+  std::string joining_;
   std::string scratch_, scratch2_;
   std::shared_ptr<VObjectStream> stream_ = std::make_shared<VObjectStream>();  // its buffers serve every block
 };
