@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vobj {
 namespace {
 
@@ -106,6 +110,22 @@ int VBlockCursor::LineAt(std::size_t offset) {
   // Every LF ends a line, and so does a CR that no LF follows: counted eight bytes at a time.
   std::size_t i = countedTo;
   long n = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: each LF, and each CR whose next byte is not an LF, adds a line.
+  // The byte after the sixteen is looked at too, so the last sixteen are left to the loops below.
+  const __m128i lf16 = _mm_set1_epi8('\n'), cr16 = _mm_set1_epi8('\r');
+  while (i + 17 <= offset) {
+    __m128i counts = _mm_setzero_si128();  // per byte, at most 255 rounds
+    for (int round = 0; round < 255 && i + 17 <= offset; ++round, i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+      const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf16), _mm_cmpeq_epi8(v, cr16));
+      counts = _mm_sub_epi8(counts, _mm_or_si128(_mm_cmpeq_epi8(v, lf16), loneCr));
+    }
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    n += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+  }
+#endif
   bool lastWasCr = false;
   for (; i + 8 <= offset; i += 8) {
     std::uint64_t w;

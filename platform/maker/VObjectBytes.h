@@ -1,11 +1,26 @@
-// Byte tests eight bytes at a time for the vObject reader's scans over large texts.
+// Byte tests for the vObject reader: letters without case, and tests eight bytes at a time for
+// its scans over large texts.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace vobj {
+
+inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+inline bool SameLettersNoCase(const char* a, const char* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  return true;
+}
+
+// ASCII letters compared without case; the lengths first, where most comparisons end.
+inline bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && SameLettersNoCase(a.data(), b.data(), a.size());
+}
 
 inline std::uint64_t LoadWord(const char* p) {
   std::uint64_t w;

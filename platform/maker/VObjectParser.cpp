@@ -15,19 +15,10 @@
 namespace vobj {
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
 std::string UpperCopy(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = Upper(c);
+  for (char& c : out) c = UpperAscii(c);
   return out;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  return true;
 }
 
 bool StartsNoCase(std::string_view s, std::string_view prefix) {
@@ -272,7 +263,7 @@ std::string_view UpperName(std::string_view name, std::string& out) {
   for (char c : name) lower |= (c >= 'a' && c <= 'z');
   if (!lower) return name;
   const std::size_t at = out.size();
-  for (char c : name) out.push_back(Upper(c));
+  for (char c : name) out.push_back(UpperAscii(c));
   return std::string_view(out.data() + at, name.size());
 }
 
@@ -478,7 +469,7 @@ void Parser::HandleLine(std::string_view s, int line) {
 
   if (EqualNoCase(fullName, "BEGIN") || EqualNoCase(fullName, "END")) {
     objName_.assign(raw);
-    for (char& c : objName_) c = Upper(c);
+    for (char& c : objName_) c = UpperAscii(c);
     while (!objName_.empty() && (objName_.back() == ' ' || objName_.back() == '\t')) objName_.pop_back();
     if (EqualNoCase(fullName, "END")) {
       Close(objName_, line);

@@ -6,19 +6,11 @@
 #include <utility>
 
 #include "platform/maker/VDate.h"
+#include "platform/maker/VObjectBytes.h"
 #include "platform/sys/CodePage.h"
 
 namespace vobj {
 namespace {
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  return true;
-}
 
 constexpr std::string_view kEmailTypes[] = {"AOL",   "APPLELINK", "ATTMAIL",    "CIS",     "EWORLD",
                                             "IBMMail", "INTERNET", "MCIMAIL",   "MSN",     "POWERSHARE",
@@ -258,12 +250,20 @@ class VObjectReader::RowSink final : public VObjectSink {
     const bool routed = depth == 1 ? top_ != Kind::Other : depth == 2 && top_ == Kind::Calendar && kinds_[1] == Kind::Event;
     if (!routed) return false;
     // The names RouteCardProperty and RouteEventProperty read.
-    static constexpr std::string_view kCard[] = {"FN", "TITLE", "GEO", "N", "ORG", "ADR", "TEL", "EMAIL"};
+    if (top_ == Kind::Card) {
+      switch (name.size()) {
+        case 1: return NameIs(name, "N");
+        case 2: return NameIs(name, "FN");
+        case 3: return NameIs(name, "TEL") || NameIs(name, "ADR") || NameIs(name, "ORG") || NameIs(name, "GEO");
+        case 5: return NameIs(name, "EMAIL") || NameIs(name, "TITLE");
+        default: return false;
+      }
+    }
     static constexpr std::string_view kEvent[] = {"DTSTART",  "DTEND",       "DCREATED", "COMPLETED",  "LAST-MODIFIED",
                                                   "DUE",      "DESCRIPTION", "SUMMARY",  "CATEGORIES", "PRIORITY",
                                                   "LOCATION", "CLASS",       "XRULE",    "RNUM",       "RDATE",
                                                   "RRULE",    "ATTACH"};
-    return top_ == Kind::Card ? AmongNames(name, kCard) : AmongNames(name, kEvent);
+    return AmongNames(name, kEvent);
   }
 
   void EndObject(bool ok, int depth) override {
