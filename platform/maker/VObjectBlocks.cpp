@@ -3,6 +3,7 @@
 #include "platform/maker/VObjectBytes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -46,6 +47,22 @@ bool MatchesAt(std::string_view text, std::string_view needle, std::size_t colon
   return true;
 }
 
+// The first colon at or after `at`, or npos. Colons stand a line apart: a short search each,
+// done sixteen bytes at a time where the processor allows, without a library call.
+std::size_t NextColon(std::string_view text, std::size_t at) {
+#if defined(__SSE2__)
+  const __m128i colon = _mm_set1_epi8(':');
+  for (; at + 16 <= text.size(); at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, colon)));
+    if (mask) return at + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+#endif
+  if (at >= text.size()) return std::string_view::npos;
+  const void* hit = std::memchr(text.data() + at, ':', text.size() - at);
+  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+}
+
 // The first `begin` or `end` starting at or after `from`, in one walk over the colons; `isEnd`
 // tells which. npos when neither follows.
 std::size_t FindBeginOrEnd(std::string_view text, std::string_view begin, std::string_view end, std::size_t from,
@@ -53,9 +70,8 @@ std::size_t FindBeginOrEnd(std::string_view text, std::string_view begin, std::s
   const std::size_t bc = begin.find(':'), ec = end.find(':');
   std::size_t at = from + std::min(bc, ec);
   while (at < text.size()) {
-    const void* hit = std::memchr(text.data() + at, ':', text.size() - at);
-    if (!hit) return std::string_view::npos;
-    at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+    at = NextColon(text, at);
+    if (at == std::string_view::npos) return std::string_view::npos;
     if (at >= from + ec && MatchesAt(text, end, ec, at)) {
       isEnd = true;
       return at - ec;

@@ -441,20 +441,23 @@ void Parser::Close(std::string_view name, int line) {
 }
 
 void Parser::HandleLine(std::string_view s, int line) {
-  // Find the colon that ends the name and parameters (not one inside a quoted parameter).
-  std::size_t colon = s.find(':');
-  if (colon != std::string_view::npos && s.substr(0, colon).find('"') != std::string_view::npos) {
-    colon = std::string_view::npos;
-    bool quoted = false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      if (s[i] == '"') quoted = !quoted;
-      else if (s[i] == ':' && !quoted) { colon = i; break; }
+  // One walk to the colon that ends the name and parameters (not one inside a quoted
+  // parameter), noting the first semicolon on the way.
+  std::size_t colon = std::string_view::npos, semi = std::string_view::npos;
+  bool quoted = false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == ':') {
+      if (quoted) continue;
+      colon = i;
+      break;
     }
+    if (c == '"') quoted = !quoted;
+    else if (c == ';' && semi == std::string_view::npos) semi = i;
   }
   if (colon == std::string_view::npos) return;  // not a property: ignored
   std::string_view head = s.substr(0, colon);
   std::string_view raw = s.substr(colon + 1);
-  std::size_t semi = head.find(';');
   std::string_view fullName = head.substr(0, semi);
   while (!fullName.empty() && (fullName.back() == ' ' || fullName.back() == '\t')) fullName.remove_suffix(1);
   while (!fullName.empty() && (fullName.front() == ' ' || fullName.front() == '\t')) fullName.remove_prefix(1);
@@ -589,9 +592,14 @@ bool Parser::DecodeValue(Frame& f, std::string_view raw, bool qp, std::string_vi
   value = out;
   std::string_view bytes = raw;
   if (qp) {
-    qpBytes_.clear();
+    qpBytes_.resize(raw.size());  // decoding never lengthens
+    char* out = qpBytes_.data();
+    std::size_t n = 0;
     for (std::size_t i = 0; i < raw.size(); ++i) {
-      if (raw[i] != '=') { qpBytes_.push_back(raw[i]); continue; }
+      if (raw[i] != '=') {
+        out[n++] = raw[i];
+        continue;
+      }
       if (i + 1 == raw.size()) break;  // a soft break that ends the value
       int hi = i + 2 < raw.size() ? HexValue(raw[i + 1]) : -1;
       int lo = i + 2 < raw.size() ? HexValue(raw[i + 2]) : -1;
@@ -599,9 +607,10 @@ bool Parser::DecodeValue(Frame& f, std::string_view raw, bool qp, std::string_vi
         Fail(f, line, "a bad quoted-printable sequence");
         return false;
       }
-      qpBytes_.push_back(static_cast<char>(hi * 16 + lo));
+      out[n++] = static_cast<char>(hi * 16 + lo);
       i += 2;
     }
+    qpBytes_.resize(n);
     bytes = qpBytes_;
   }
   if (!charset.empty() && !EqualNoCase(charset, "UTF-8") && !EqualNoCase(charset, "US-ASCII")) {
