@@ -17,6 +17,7 @@
 #include "exchange/VCardMapping.h"
 #include "engine/SlotEngine.h"
 #include "platform/maker/TimeLibrary.h"
+#include "platform/maker/TimeSettings.h"
 #include "store/StoreFile.h"
 #include "platform/maker/VObjectBlocks.h"
 #include "platform/maker/VObjectReader.h"
@@ -149,8 +150,9 @@ void BM_ImportVCalendarIntoStores10000(benchmark::State& state) {
   config.systemZone = "UTC0";
   config.cityFile = dir + "/no-cities.dat";
   zn::ConfigureTimeLibrary(config);
+  std::filesystem::create_directories(zn::DataFolder());  // the repeating-records file's folder
   exch::ResetEventStore();
-  int round = 0;
+  static int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const std::string base = dir + "/Cal" + std::to_string(round++);
