@@ -14,14 +14,17 @@ std::string_view CutAtColon(std::string_view s) { return s.substr(0, s.find(':')
 
 // A field line holds one line: each line break inside a value (CR LF, CR or LF) becomes a blank.
 void AppendOneLine(std::string& out, std::string_view value) {
-  std::size_t i = 0;
-  while (i < value.size()) {
-    const std::size_t stop = std::min(value.find_first_of("\r\n", i), value.size());
-    out.append(value.substr(i, stop - i));
-    if (stop == value.size()) break;
-    out.push_back(' ');
-    i = stop + (value[stop] == '\r' && stop + 1 < value.size() && value[stop + 1] == '\n' ? 2 : 1);
+  const char* p = value.data();
+  const std::size_t n = value.size();
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = p[i];
+    if (c != '\r' && c != '\n') continue;
+    out.append(p + run, i - run).push_back(' ');
+    if (c == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
+    run = i + 1;
   }
+  out.append(p + run, n - run);
 }
 
 bool EqualOnShorter(std::string_view a, std::string_view b) {

@@ -1,8 +1,10 @@
 // The vCard and vCalendar imports on large texts made here: 100,000 vCards (2.1 with
 // quoted-printable and 3.0 mixed) read and mapped to card texts; 30,000 appended to a card
-// file; 10,000 events (480 repeating) read, mapped and handed to the event store.
+// file; 10,000 events (480 repeating) read, mapped and handed to a counting store, and the same
+// written into the calendar's stores.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,6 +15,10 @@
 #include "exchange/EventStoreServices.h"
 #include "exchange/ImportServices.h"
 #include "exchange/VCardMapping.h"
+#include "engine/SlotEngine.h"
+#include "platform/maker/TimeLibrary.h"
+#include "platform/maker/TimeSettings.h"
+#include "store/StoreFile.h"
 #include "platform/maker/VObjectBlocks.h"
 #include "platform/maker/VObjectReader.h"
 
@@ -91,19 +97,33 @@ void BM_AppendVCards30000(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendVCards30000)->Unit(benchmark::kMillisecond);
 
-void BM_ImportVCalendar10000(benchmark::State& state) {
+// 10,000 events, 480 of them repeating (the pattern file's limit), the rest single.
+std::string MakeVCalendar() {
   std::string text = "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n";
   const char* rules[] = {"D1 #10", "W1 MO WE FR #20", "MP1 1+ MO #12", "MD1 1 15 LD #6"};
+  // Four single events a day from 2020 on, two hours apart; the series before eight,
+  // each at its own minute.
+  const std::chrono::sys_days first = std::chrono::year{2020} / 1 / 1;
   for (int i = 0; i < 10000; ++i) {
-    const int day = 1 + i % 28, month = 1 + (i / 28) % 12;
-    char start[32];
-    std::snprintf(start, sizeof start, "2024%02d%02dT%02d0000", month, day, 8 + i % 10);
-    text += "BEGIN:VEVENT\r\nDTSTART:" + std::string(start) + "\r\nDTEND:" + std::string(start) +
+    const bool repeating = i % 21 == 0 && i / 21 < 480;
+    const std::chrono::year_month_day date{first + std::chrono::days{i / 4}};
+    const int hour = repeating ? (i / 21) / 60 : 8 + 2 * (i % 4), minute = repeating ? (i / 21) % 60 : 0;
+    char start[32], end[32];
+    std::snprintf(start, sizeof start, "%04d%02u%02uT%02d%02d00", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), hour, minute);
+    std::snprintf(end, sizeof end, "%.9s%02d%02d00", start, hour, minute + (repeating ? 0 : 45));
+    text += "BEGIN:VEVENT\r\nDTSTART:" + std::string(start) + "\r\nDTEND:" + std::string(end) +
             "\r\nSUMMARY:Event " + std::to_string(i) + "\r\nDESCRIPTION:Some words about it\r\n";
-    if (i % 21 == 0 && i / 21 < 480) text += std::string("RRULE:") + rules[i % 4] + "\r\n";
+    if (repeating) text += std::string("RRULE:") + rules[i % 4] + "\r\n";
     text += "END:VEVENT\r\n";
   }
   text += "END:VCALENDAR\r\n";
+  return text;
+}
+
+// Read, mapped and handed to a store that only counts: the import's own part.
+void BM_ImportVCalendar10000(benchmark::State& state) {
+  const std::string text = MakeVCalendar();
   int stored = 0;
   exch::EventStore().storeCalendarEvent = [&](CalendarEventRecord&, const exch::ImportRepeatRecord*) { return ++stored; };
   for (auto _ : state) {
@@ -115,6 +135,47 @@ void BM_ImportVCalendar10000(benchmark::State& state) {
   exch::ResetEventStore();
 }
 BENCHMARK(BM_ImportVCalendar10000)->Unit(benchmark::kMillisecond);
+
+// The same import with every event and every occurrence written into the calendar's stores, a
+// new calendar each round.
+void BM_ImportVCalendarIntoStores10000(benchmark::State& state) {
+  const std::string text = MakeVCalendar();
+  char tmpl[] = "/tmp/exchcal-XXXXXX";
+  const std::string dir = ::mkdtemp(tmpl);
+  for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
+    std::filesystem::create_directories(dir + "/" + var);
+    ::setenv(var, (dir + "/" + var).c_str(), 1);
+  }
+  zn::TimeLibraryConfig config;
+  config.systemZone = "UTC0";
+  config.cityFile = dir + "/no-cities.dat";
+  zn::ConfigureTimeLibrary(config);
+  std::filesystem::create_directories(zn::DataFolder());  // the repeating-records file's folder
+  exch::ResetEventStore();
+  static int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string base = dir + "/Cal" + std::to_string(round++);
+    store::ClearJournalCheckedFlags();
+    store::SetOpenCalendarBasePath(base);
+    state.ResumeTiming();
+    exch::ImportOutcome outcome;
+    exch::ImportVCalendarText(text, &outcome);
+    if (outcome.imported != 10000) {
+      static std::string why;
+      why = "not every event was stored: " + std::to_string(outcome.imported) + " " +
+            (outcome.skipped.empty() ? std::string() : outcome.skipped.front());
+      state.SkipWithError(why.c_str());
+      break;
+    }
+    state.PauseTiming();
+    SlotEngineDestroy();
+    state.ResumeTiming();
+  }
+  zn::ConfigureTimeLibrary({});
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ImportVCalendarIntoStores10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

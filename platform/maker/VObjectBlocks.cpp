@@ -1,9 +1,15 @@
 #include "platform/maker/VObjectBlocks.h"
 
+#include "platform/maker/VObjectBytes.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vobj {
 namespace {
@@ -41,6 +47,22 @@ bool MatchesAt(std::string_view text, std::string_view needle, std::size_t colon
   return true;
 }
 
+// The first colon at or after `at`, or npos. Colons stand a line apart: a short search each,
+// done sixteen bytes at a time where the processor allows, without a library call.
+std::size_t NextColon(std::string_view text, std::size_t at) {
+#if defined(__SSE2__)
+  const __m128i colon = _mm_set1_epi8(':');
+  for (; at + 16 <= text.size(); at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, colon)));
+    if (mask) return at + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+#endif
+  if (at >= text.size()) return std::string_view::npos;
+  const void* hit = std::memchr(text.data() + at, ':', text.size() - at);
+  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+}
+
 // The first `begin` or `end` starting at or after `from`, in one walk over the colons; `isEnd`
 // tells which. npos when neither follows.
 std::size_t FindBeginOrEnd(std::string_view text, std::string_view begin, std::string_view end, std::size_t from,
@@ -48,9 +70,8 @@ std::size_t FindBeginOrEnd(std::string_view text, std::string_view begin, std::s
   const std::size_t bc = begin.find(':'), ec = end.find(':');
   std::size_t at = from + std::min(bc, ec);
   while (at < text.size()) {
-    const void* hit = std::memchr(text.data() + at, ':', text.size() - at);
-    if (!hit) return std::string_view::npos;
-    at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+    at = NextColon(text, at);
+    if (at == std::string_view::npos) return std::string_view::npos;
     if (at >= from + ec && MatchesAt(text, end, ec, at)) {
       isEnd = true;
       return at - ec;
@@ -97,17 +118,6 @@ bool NextBlock(VBlockCursor& c, VBlock& block, std::string_view begin, std::stri
 
 }  // namespace
 
-namespace {
-
-// 0x80 in each byte of `w` that equals the byte repeated in `pattern`, 0 elsewhere.
-inline std::uint64_t BytesEqual(std::uint64_t w, std::uint64_t pattern) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  const std::uint64_t x = w ^ pattern;
-  return ~(((x & kLow7) + kLow7) | x | kLow7);
-}
-
-}  // namespace
-
 int VBlockCursor::LineAt(std::size_t offset) {
   if (offset < countedTo) return line;  // callers only go forward
   if (offset > text.size()) offset = text.size();
@@ -116,6 +126,22 @@ int VBlockCursor::LineAt(std::size_t offset) {
   // Every LF ends a line, and so does a CR that no LF follows: counted eight bytes at a time.
   std::size_t i = countedTo;
   long n = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: each LF, and each CR whose next byte is not an LF, adds a line.
+  // The byte after the sixteen is looked at too, so the last sixteen are left to the loops below.
+  const __m128i lf16 = _mm_set1_epi8('\n'), cr16 = _mm_set1_epi8('\r');
+  while (i + 17 <= offset) {
+    __m128i counts = _mm_setzero_si128();  // per byte, at most 255 rounds
+    for (int round = 0; round < 255 && i + 17 <= offset; ++round, i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+      const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf16), _mm_cmpeq_epi8(v, cr16));
+      counts = _mm_sub_epi8(counts, _mm_or_si128(_mm_cmpeq_epi8(v, lf16), loneCr));
+    }
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    n += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+  }
+#endif
   bool lastWasCr = false;
   for (; i + 8 <= offset; i += 8) {
     std::uint64_t w;
@@ -126,7 +152,7 @@ int VBlockCursor::LineAt(std::size_t offset) {
       lastWasCr = false;
       continue;
     }
-    n += std::popcount(lf) + std::popcount(cr) - std::popcount((lf >> 8) & cr);
+    n += MarkedBytes(lf) + MarkedBytes(cr) - MarkedBytes((lf >> 8) & cr);
     if (lastWasCr && (lf & 0x80)) --n;  // a CR LF across two words
     lastWasCr = (cr >> 63) != 0;
   }

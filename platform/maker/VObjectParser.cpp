@@ -9,24 +9,16 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/maker/VObjectBytes.h"
 #include "platform/sys/CodePage.h"
 
 namespace vobj {
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
 std::string UpperCopy(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = Upper(c);
+  for (char& c : out) c = UpperAscii(c);
   return out;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  return true;
 }
 
 bool StartsNoCase(std::string_view s, std::string_view prefix) {
@@ -169,81 +161,90 @@ struct Frame {
   int badLine = 0;
 };
 
-// The k-th element of a vector that is refilled for every property: the strings already there
-// keep their buffers, so a stream of properties allocates only when a value outgrows them.
-template <typename T>
-T& Refill(std::vector<T>& v, std::size_t& used) {
-  if (used == v.size()) v.emplace_back();
-  return v[used++];
-}
-
 bool IsCompound(std::string_view name) { return NameIs(name, "N") || NameIs(name, "ADR") || NameIs(name, "ORG"); }
 
-// Splits at unescaped ';' (compound) and resolves the escapes of the value's version into
-// `parts`, reusing its strings; gives the number of parts.
-std::size_t SplitAndUnescape(std::string_view value, bool compound, bool legacy, std::vector<std::string>& parts) {
-  std::size_t used = 0;
-  // Values are short: one walk over the bytes finds whether there is anything to resolve.
-  bool special = false;
-  for (char c : value) special |= (c == '\\') | (compound & (c == ';'));
-  if (!special) {
-    Refill(parts, used).assign(value);
-    return used;
-  }
-  std::string* part = &Refill(parts, used);
-  part->clear();
-  std::size_t run = 0;  // start of the plain run not yet copied
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const char c = value[i];
-    if (c != '\\' && !(c == ';' && compound)) continue;
-    part->append(value.data() + run, i - run);
-    run = i + 1;
-    if (c == '\\' && i + 1 < value.size()) {
-      const char n = value[i + 1];
-      if (n == ';') { part->push_back(';'); ++i; run = i + 1; continue; }
-      if (!legacy) {
-        if (n == 'n' || n == 'N') { *part += "\r\n"; ++i; run = i + 1; continue; }
-        if (n == ',' || n == '\\' || n == ':') { part->push_back(n); ++i; run = i + 1; continue; }
-      }
+// Splits at unescaped ';' (compound) and resolves the escapes of the value's version; a decoded
+// value's line ends (CR, LF, CR LF) become CR LF, the card text's own. A part with nothing to
+// resolve views `value` itself; the others are written to `buffer`, sized here once so that the
+// views stay put.
+void SplitValue(std::string_view value, bool compound, bool legacy, bool lineEnds, std::string& buffer,
+                std::vector<std::string_view>& parts) {
+  parts.clear();
+  // The bytes that need a look, found eight at a time.
+  const std::uint64_t semi = compound ? Repeated(';') : Repeated('\\');
+  const std::uint64_t cr = lineEnds ? Repeated('\r') : Repeated('\\');
+  const std::uint64_t lf = lineEnds ? Repeated('\n') : Repeated('\\');
+  auto nextSpecial = [&](std::size_t at) {
+    for (; at + 8 <= value.size(); at += 8) {
+      const std::uint64_t w = LoadWord(value.data() + at);
+      const std::uint64_t m = BytesEqual(w, Repeated('\\')) | BytesEqual(w, semi) | BytesEqual(w, cr) | BytesEqual(w, lf);
+      if (m) return at + static_cast<std::size_t>(FirstMarked(m));
     }
-    if (c == ';') {
-      part = &Refill(parts, used);
-      part->clear();
-      continue;
+    for (; at < value.size(); ++at) {
+      const char c = value[at];
+      if ((c == '\\') | (compound & (c == ';')) | (lineEnds & ((c == '\r') | (c == '\n')))) return at;
     }
-    part->push_back(c);
-  }
-  part->append(value.data() + run, value.size() - run);
-  return used;
-}
-
-// Line ends inside values become CR LF, the card text's own.
-void NormaliseLineEnds(std::string& s) {
-  std::size_t i = 0;
-  while (i < s.size() && s[i] != '\r' && s[i] != '\n') ++i;
-  if (i == s.size()) return;
-  std::string out = s.substr(0, i);
-  out.reserve(s.size() + 8);
-  for (; i < s.size(); ++i) {
-    if (s[i] == '\r') {
-      out += "\r\n";
-      if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
-    } else if (s[i] == '\n') {
-      out += "\r\n";
-    } else {
-      out.push_back(s[i]);
-    }
-  }
-  s = std::move(out);
-}
-
-// Caret escapes of parameter values: ^n newline, ^' double quote, ^^ caret.
-void DecodeCaret(std::string_view v, std::string& out) {
-  if (v.find('^') == std::string_view::npos) {
-    out.assign(v);
+    return at;
+  };
+  std::size_t i = nextSpecial(0);
+  if (i == value.size()) {
+    parts.push_back(value);
     return;
   }
-  out.clear();
+  buffer.clear();
+  if (buffer.capacity() < value.size() * 2 + 2) buffer.reserve(value.size() * 2 + 2);  // a lone LF grows to CR LF
+  std::size_t partStart = 0;  // in value
+  std::size_t run = 0;        // start of the plain run not yet copied (while copying)
+  bool copying = false;       // the part being read is written to the buffer
+  std::size_t copyStart = 0;  // its start in the buffer
+  auto endPart = [&](std::size_t at) {
+    if (copying) {
+      buffer.append(value.data() + run, at - run);
+      parts.emplace_back(buffer.data() + copyStart, buffer.size() - copyStart);
+    } else {
+      parts.push_back(value.substr(partStart, at - partStart));
+    }
+    copying = false;
+    partStart = run = at + 1;
+  };
+  for (; i < value.size(); i = nextSpecial(i)) {
+    const char c = value[i];
+    if (c == ';' && compound) {
+      endPart(i);
+      ++i;
+      continue;
+    }
+    // An escape or a line end: the part is written out from here on.
+    if (!copying) {
+      copying = true;
+      copyStart = buffer.size();
+      run = partStart;
+    }
+    buffer.append(value.data() + run, i - run);
+    run = i + 1;
+    if (c == '\r' || c == '\n') {
+      buffer += "\r\n";
+      if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') run = ++i + 1;
+    } else if (i + 1 < value.size() &&
+               (value[i + 1] == ';' || (!legacy && (value[i + 1] == 'n' || value[i + 1] == 'N' || value[i + 1] == ',' ||
+                                                    value[i + 1] == '\\' || value[i + 1] == ':')))) {
+      const char n = value[++i];
+      if (n == 'n' || n == 'N') buffer += "\r\n";
+      else buffer.push_back(n);
+      run = i + 1;
+    } else {
+      buffer.push_back(c);  // a backslash that escapes nothing stays
+    }
+    ++i;
+  }
+  endPart(value.size());
+}
+
+// Caret escapes of parameter values: ^n newline, ^' double quote, ^^ caret. The value itself
+// when it holds none, else its decoding appended to `out` (never longer than the value).
+std::string_view DecodeCaret(std::string_view v, std::string& out) {
+  if (v.find('^') == std::string_view::npos) return v;
+  const std::size_t at = out.size();
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (v[i] == '^' && i + 1 < v.size()) {
       char n = v[i + 1];
@@ -253,6 +254,17 @@ void DecodeCaret(std::string_view v, std::string& out) {
     }
     out.push_back(v[i]);
   }
+  return std::string_view(out.data() + at, out.size() - at);
+}
+
+// `name` in upper case: itself when it has no small letters, else a copy appended to `out`.
+std::string_view UpperName(std::string_view name, std::string& out) {
+  bool lower = false;
+  for (char c : name) lower |= (c >= 'a' && c <= 'z');
+  if (!lower) return name;
+  const std::size_t at = out.size();
+  for (char c : name) out.push_back(UpperAscii(c));
+  return std::string_view(out.data() + at, name.size());
 }
 
 class Parser {
@@ -285,7 +297,10 @@ class Parser {
   int overflowDepth_ = 0;  // BEGINs past the nesting bound, skipped with their ENDs
   Converters converters_;
   // Refilled for every property, so that reading allocates little once warmed up.
-  VProperty prop_;
+  std::vector<VParamView> params_;
+  std::vector<std::string_view> parts_;
+  std::string names_;  // upper-cased names and decoded parameter values of the property
+  std::string partsText_;
   std::string decoded_;
   std::string qpBytes_;
   std::string objName_;
@@ -295,6 +310,11 @@ class Parser {
 std::size_t Parser::LineEnd(std::size_t from) const {
   const char* p = text_.data();
   const std::size_t n = text_.size();
+  for (; from + 8 <= n; from += 8) {
+    const std::uint64_t w = LoadWord(p + from);
+    const std::uint64_t ends = BytesEqual(w, Repeated('\r')) | BytesEqual(w, Repeated('\n'));
+    if (ends) return from + static_cast<std::size_t>(FirstMarked(ends));
+  }
   while (from < n && p[from] != '\r' && p[from] != '\n') ++from;
   return from;
 }
@@ -353,10 +373,10 @@ void Parser::Run(std::string_view text, int firstLine, VObjectSink& sink) {
       std::string_view next;
       if (!PeekPhysical(next)) break;
       const std::string_view cur = current();
-      const bool isEnd = StartsNoCase(next, "END:") || StartsNoCase(next, "BEGIN:");
+      auto isEnd = [&] { return StartsNoCase(next, "END:") || StartsNoCase(next, "BEGIN:"); };
       // A soft break of quoted-printable text: the value goes on in the next line, whether or
       // not the writer also indented it.
-      if (!cur.empty() && cur.back() == '=' && !isEnd && (qp || (qp = HeadHasQuotedPrintable(cur))) &&
+      if (!cur.empty() && cur.back() == '=' && !isEnd() && (qp || (qp = HeadHasQuotedPrintable(cur))) &&
           cur.find(':') != std::string_view::npos) {
         NextPhysical(next);
         if (!next.empty() && (next[0] == ' ' || next[0] == '\t')) next.remove_prefix(1);
@@ -371,7 +391,7 @@ void Parser::Run(std::string_view text, int firstLine, VObjectSink& sink) {
         continue;
       }
       // A line break right after the colon: the value stands on the next line.
-      if (!cur.empty() && cur.back() == ':' && !next.empty() && !LooksLikeProperty(next) && !isEnd) {
+      if (!cur.empty() && cur.back() == ':' && !next.empty() && !LooksLikeProperty(next) && !isEnd()) {
         NextPhysical(next);
         grow(next);
         continue;
@@ -421,20 +441,23 @@ void Parser::Close(std::string_view name, int line) {
 }
 
 void Parser::HandleLine(std::string_view s, int line) {
-  // Find the colon that ends the name and parameters (not one inside a quoted parameter).
-  std::size_t colon = s.find(':');
-  if (colon != std::string_view::npos && s.substr(0, colon).find('"') != std::string_view::npos) {
-    colon = std::string_view::npos;
-    bool quoted = false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      if (s[i] == '"') quoted = !quoted;
-      else if (s[i] == ':' && !quoted) { colon = i; break; }
+  // One walk to the colon that ends the name and parameters (not one inside a quoted
+  // parameter), noting the first semicolon on the way.
+  std::size_t colon = std::string_view::npos, semi = std::string_view::npos;
+  bool quoted = false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == ':') {
+      if (quoted) continue;
+      colon = i;
+      break;
     }
+    if (c == '"') quoted = !quoted;
+    else if (c == ';' && semi == std::string_view::npos) semi = i;
   }
   if (colon == std::string_view::npos) return;  // not a property: ignored
   std::string_view head = s.substr(0, colon);
   std::string_view raw = s.substr(colon + 1);
-  std::size_t semi = head.find(';');
   std::string_view fullName = head.substr(0, semi);
   while (!fullName.empty() && (fullName.back() == ' ' || fullName.back() == '\t')) fullName.remove_suffix(1);
   while (!fullName.empty() && (fullName.front() == ' ' || fullName.front() == '\t')) fullName.remove_prefix(1);
@@ -449,7 +472,7 @@ void Parser::HandleLine(std::string_view s, int line) {
 
   if (EqualNoCase(fullName, "BEGIN") || EqualNoCase(fullName, "END")) {
     objName_.assign(raw);
-    for (char& c : objName_) c = Upper(c);
+    for (char& c : objName_) c = UpperAscii(c);
     while (!objName_.empty() && (objName_.back() == ' ' || objName_.back() == '\t')) objName_.pop_back();
     if (EqualNoCase(fullName, "END")) {
       Close(objName_, line);
@@ -472,16 +495,19 @@ void Parser::HandleLine(std::string_view s, int line) {
   Frame& f = stack_.back();
   if (!f.badReason.empty()) return;  // already dropped: its other properties do not matter
 
-  VProperty& prop = prop_;
-  prop.group.assign(group);
-  prop.name.assign(fullName);
-  for (char& c : prop.name) c = Upper(c);
+  // Names and decoded parameter values never outgrow the head they come from: with that room
+  // kept, the views into names_ stay put.
+  names_.clear();
+  if (names_.capacity() < head.size()) names_.reserve(head.size());
+  VPropertyView prop;
+  prop.group = group;
+  prop.name = UpperName(fullName, names_);
   prop.line = line;
-  prop.hasValue = false;
-  std::size_t params = 0;
+  params_.clear();
   // ENCODING and CHARSET (the first of each) and the bare types that name an encoding, noted
   // as the parameters are read.
-  int encodingAt = -1, charsetAt = -1;
+  std::string_view enc, charset;
+  bool haveEnc = false, haveCharset = false;
   bool typeQp = false, typeBase64 = false;
   // Parameters.
   if (semi != std::string_view::npos) {
@@ -495,8 +521,9 @@ void Parser::HandleLine(std::string_view s, int line) {
       start = i + 1;
       if (p.empty()) continue;
       std::size_t eq = p.find('=');
-      std::string_view pname = eq == std::string_view::npos ? std::string_view("TYPE") : p.substr(0, eq);
+      const std::string_view pname = eq == std::string_view::npos ? std::string_view("TYPE") : UpperName(p.substr(0, eq), names_);
       std::string_view pval = eq == std::string_view::npos ? p : p.substr(eq + 1);
+      const bool isType = NameIs(pname, "TYPE");
       // A list: TYPE=WORK,VOICE (commas inside quotes stay).
       std::size_t vs = 0;
       bool vq = false;
@@ -506,36 +533,32 @@ void Parser::HandleLine(std::string_view s, int line) {
         std::string_view one = pval.substr(vs, k - vs);
         vs = k + 1;
         if (one.size() >= 2 && one.front() == '"' && one.back() == '"') one = one.substr(1, one.size() - 2);
-        if (params >= kMaxParameters) {
-          prop.params.resize(params);
+        if (params_.size() >= kMaxParameters) {
           Fail(f, line, "a property with more than 100 parameters");
           return;
         }
-        VParam& param = Refill(prop.params, params);
-        param.name.assign(pname);
-        for (char& c : param.name) c = Upper(c);
-        DecodeCaret(one, param.value);
-        const int at = static_cast<int>(params - 1);
-        if (NameIs(param.name, "TYPE")) {
-          typeQp = typeQp || EqualNoCase(param.value, "QUOTED-PRINTABLE");
-          typeBase64 = typeBase64 || EqualNoCase(param.value, "BASE64");
-        } else if (encodingAt < 0 && NameIs(param.name, "ENCODING")) {
-          encodingAt = at;
-        } else if (charsetAt < 0 && NameIs(param.name, "CHARSET")) {
-          charsetAt = at;
+        const std::string_view value = DecodeCaret(one, names_);
+        params_.push_back({pname, value});
+        if (isType) {
+          typeQp = typeQp || EqualNoCase(value, "QUOTED-PRINTABLE");
+          typeBase64 = typeBase64 || EqualNoCase(value, "BASE64");
+        } else if (!haveEnc && NameIs(pname, "ENCODING")) {
+          enc = value;
+          haveEnc = true;
+        } else if (!haveCharset && NameIs(pname, "CHARSET")) {
+          charset = value;
+          haveCharset = true;
         }
       }
     }
   }
-  prop.params.resize(params);
+  prop.params = params_;
 
-  const std::string_view enc = encodingAt >= 0 ? std::string_view(prop.params[encodingAt].value) : std::string_view();
-  const std::string_view charset = charsetAt >= 0 ? std::string_view(prop.params[charsetAt].value) : std::string_view();
   const int depth = static_cast<int>(stack_.size());
-  const bool wanted = NameIs(prop.name, "VERSION") || sink_->WantsProperty(prop.name, depth);
+  const bool isVersion = NameIs(prop.name, "VERSION");
+  const bool wanted = isVersion || sink_->WantsProperty(prop.name, depth);
   bool base64 = EqualNoCase(enc, "BASE64") || EqualNoCase(enc, "B") || typeBase64;
   if (base64) {  // inline pictures and sounds are not kept
-    prop.parts.clear();
     if (wanted) sink_->Property(prop, depth);
     return;
   }
@@ -554,13 +577,10 @@ void Parser::HandleLine(std::string_view s, int line) {
   }
   std::string_view value;
   if (!DecodeValue(f, raw, qp, charset, value, line)) return;
-  if (NameIs(prop.name, "VERSION")) {
-    f.legacy = (value.size() >= 2 && value[1] == '.' && (value[0] == '2' || value[0] == '1'));
-  }
-  prop.parts.resize(SplitAndUnescape(value, IsCompound(prop.name), f.legacy, prop.parts));
+  if (isVersion) f.legacy = (value.size() >= 2 && value[1] == '.' && (value[0] == '2' || value[0] == '1'));
   // A value read as it stood holds no line break (lines were joined); decoded bytes may.
-  if (value.data() != raw.data())
-    for (std::string& part : prop.parts) NormaliseLineEnds(part);
+  SplitValue(value, IsCompound(prop.name), f.legacy, value.data() != raw.data(), partsText_, parts_);
+  prop.parts = parts_;
   prop.hasValue = true;
   sink_->Property(prop, depth);
 }
@@ -572,9 +592,14 @@ bool Parser::DecodeValue(Frame& f, std::string_view raw, bool qp, std::string_vi
   value = out;
   std::string_view bytes = raw;
   if (qp) {
-    qpBytes_.clear();
+    qpBytes_.resize(raw.size());  // decoding never lengthens
+    char* out = qpBytes_.data();
+    std::size_t n = 0;
     for (std::size_t i = 0; i < raw.size(); ++i) {
-      if (raw[i] != '=') { qpBytes_.push_back(raw[i]); continue; }
+      if (raw[i] != '=') {
+        out[n++] = raw[i];
+        continue;
+      }
       if (i + 1 == raw.size()) break;  // a soft break that ends the value
       int hi = i + 2 < raw.size() ? HexValue(raw[i + 1]) : -1;
       int lo = i + 2 < raw.size() ? HexValue(raw[i + 2]) : -1;
@@ -582,9 +607,10 @@ bool Parser::DecodeValue(Frame& f, std::string_view raw, bool qp, std::string_vi
         Fail(f, line, "a bad quoted-printable sequence");
         return false;
       }
-      qpBytes_.push_back(static_cast<char>(hi * 16 + lo));
+      out[n++] = static_cast<char>(hi * 16 + lo);
       i += 2;
     }
+    qpBytes_.resize(n);
     bytes = qpBytes_;
   }
   if (!charset.empty() && !EqualNoCase(charset, "UTF-8") && !EqualNoCase(charset, "US-ASCII")) {
@@ -649,6 +675,18 @@ std::string_view VProperty::Param(std::string_view name) const {
   return {};
 }
 
+bool VPropertyView::HasType(std::string_view type) const {
+  for (const VParamView& p : params)
+    if (NameIs(p.name, "TYPE") && EqualNoCase(p.value, type)) return true;
+  return false;
+}
+
+std::string_view VPropertyView::Param(std::string_view name) const {
+  for (const VParamView& p : params)
+    if (p.name == name) return p.value;
+  return {};
+}
+
 std::string VProperty::Value() const {
   std::string out;
   for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -702,7 +740,16 @@ class TreeBuilder final : public VObjectSink {
     o.properties.reserve(7);  // a card's usual count
     open_.push_back(std::move(o));
   }
-  void Property(const VProperty& prop, int) override { open_.back().properties.push_back(prop); }
+  void Property(const VPropertyView& view, int) override {
+    VProperty& prop = open_.back().properties.emplace_back();
+    prop.group.assign(view.group);
+    prop.name.assign(view.name);
+    prop.params.reserve(view.params.size());
+    for (const VParamView& p : view.params) prop.params.push_back({std::string(p.name), std::string(p.value)});
+    prop.parts.assign(view.parts.begin(), view.parts.end());
+    prop.hasValue = view.hasValue;
+    prop.line = view.line;
+  }
   void EndObject(bool kept, int) override {
     VObject o = std::move(open_.back());
     open_.pop_back();

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,6 +45,24 @@ struct VProperty {
   std::string Value() const;        // the parts joined with ';'
 };
 
+// A property as the stream hands it to a sink: views into the text read or into the reader's
+// buffers, valid only during the call. Names are upper case, values as for VProperty.
+struct VParamView {
+  std::string_view name;
+  std::string_view value;
+};
+
+struct VPropertyView {
+  std::string_view group;
+  std::string_view name;
+  std::span<const VParamView> params;
+  std::span<const std::string_view> parts;
+  bool hasValue = false;
+  int line = 0;
+  bool HasType(std::string_view type) const;
+  std::string_view Param(std::string_view name) const;
+};
+
 struct VObject {
   std::string name;  // upper case: VCARD, VCALENDAR, VEVENT...
   int line = 0;
@@ -66,12 +85,12 @@ struct VParseResult {
 // Receives the objects of a text as the parser meets them. Depth 1 is a top-level object. An
 // object found damaged (itself or through a child that cannot be dropped alone) still ends with
 // EndObject, kept false, after the sink has seen its properties: a sink holds what it makes of
-// an object until the object ends kept. The property passed is reused for the next one.
+// an object until the object ends kept. The property's views last only for the call.
 class VObjectSink {
  public:
   virtual ~VObjectSink() = default;
   virtual void BeginObject(std::string_view name, int line, int depth) = 0;
-  virtual void Property(const VProperty& prop, int depth) = 0;
+  virtual void Property(const VPropertyView& prop, int depth) = 0;
   // False for a property (its upper-case name) the sink would pass over: its value is then only
   // checked, neither decoded nor split, and it is not handed on.
   virtual bool WantsProperty(std::string_view name, int depth) const {

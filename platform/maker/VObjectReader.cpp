@@ -6,19 +6,11 @@
 #include <utility>
 
 #include "platform/maker/VDate.h"
+#include "platform/maker/VObjectBytes.h"
 #include "platform/sys/CodePage.h"
 
 namespace vobj {
 namespace {
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  return true;
-}
 
 constexpr std::string_view kEmailTypes[] = {"AOL",   "APPLELINK", "ATTMAIL",    "CIS",     "EWORLD",
                                             "IBMMail", "INTERNET", "MCIMAIL",   "MSN",     "POWERSHARE",
@@ -28,7 +20,7 @@ constexpr std::string_view kEmailTypes[] = {"AOL",   "APPLELINK", "ATTMAIL",    
 constexpr int kEmailLabel[] = {-1, 1, 2, -1, 5, 3, 0, 4, 10, 6, 7, 8, 9};
 
 // The value as one text: its only part as it stands, or the parts joined with ';' in `scratch`.
-std::string_view ValueOf(const VProperty& prop, std::string& scratch) {
+std::string_view ValueOf(const VPropertyView& prop, std::string& scratch) {
   if (prop.parts.size() == 1) return prop.parts[0];
   scratch.clear();
   for (std::size_t i = 0; i < prop.parts.size(); ++i) {
@@ -55,15 +47,37 @@ int EmailTypeIndex(std::string_view type) {
 }
 
 std::uint32_t ParamFlags(const VProperty& prop) {
-  static const std::pair<std::string_view, std::uint32_t> kNames[] = {
-      {"WORK", kParamWork}, {"HOME", kParamHome},     {"FAX", kParamFax},       {"PREF", kParamPref},
-      {"CELL", kParamCell}, {"MSG", kParamMsg},       {"POSTAL", kParamPostal}, {"PARCEL", kParamParcel}};
+  std::vector<VParamView> params;
+  params.reserve(prop.params.size());
+  for (const VParam& p : prop.params) params.push_back({p.name, p.value});
+  VPropertyView view;
+  view.params = params;
+  return ParamFlags(view);
+}
+
+std::uint32_t ParamFlags(const VPropertyView& prop) {
   std::uint32_t flags = 0;
+  // The types by length, so that each is compared with at most four names.
   auto addType = [&](std::string_view t) {
-    for (const auto& [name, bit] : kNames)
-      if (EqualNoCase(t, name)) flags |= bit;
+    switch (t.size()) {
+      case 3:
+        if (EqualNoCase(t, "FAX")) flags |= kParamFax;
+        else if (EqualNoCase(t, "MSG")) flags |= kParamMsg;
+        break;
+      case 4:
+        if (EqualNoCase(t, "WORK")) flags |= kParamWork;
+        else if (EqualNoCase(t, "HOME")) flags |= kParamHome;
+        else if (EqualNoCase(t, "PREF")) flags |= kParamPref;
+        else if (EqualNoCase(t, "CELL")) flags |= kParamCell;
+        break;
+      case 6:
+        if (EqualNoCase(t, "POSTAL")) flags |= kParamPostal;
+        else if (EqualNoCase(t, "PARCEL")) flags |= kParamParcel;
+        break;
+      default: break;
+    }
   };
-  for (const VParam& p : prop.params) {
+  for (const VParamView& p : prop.params) {
     if (NameIs(p.name, "TYPE")) {
       std::string_view v = p.value;  // a quoted list "work,voice" stays one value until here
       std::size_t start = 0;
@@ -104,9 +118,26 @@ std::string_view VTextStore::Keep(std::string_view text) {
   return std::string_view(at, text.size());
 }
 
+std::span<const VObjectSlots::Entry> VTextStore::Keep(std::span<const VObjectSlots::Entry> slots) {
+  constexpr std::size_t kBlock = 8192;
+  if (slots.empty()) return {};
+  if (slotsCapacity_ - slotsUsed_ < slots.size()) {
+    const std::size_t size = std::max(kBlock, slots.size());
+    slotBlocks_.push_back(std::make_unique<VObjectSlots::Entry[]>(size));
+    slotsUsed_ = 0;
+    slotsCapacity_ = size;
+  }
+  VObjectSlots::Entry* at = slotBlocks_.back().get() + slotsUsed_;
+  std::copy(slots.begin(), slots.end(), at);
+  slotsUsed_ += slots.size();
+  return {at, slots.size()};
+}
+
 void VTextStore::Clear() {
   blocks_.clear();
   used_ = capacity_ = 0;
+  slotBlocks_.clear();
+  slotsUsed_ = slotsCapacity_ = 0;
 }
 
 std::string_view VObjectReader::Active(std::string_view utf8, std::string& scratch) {
@@ -116,16 +147,14 @@ std::string_view VObjectReader::Active(std::string_view utf8, std::string& scrat
 }
 
 VObjectSlot& VObjectReader::PutText(int slot, std::string_view value) {
-  std::string& text = building_[static_cast<std::size_t>(slot)];
-  text.assign(value);
   VObjectSlot& s = current_.slot[slot];
-  s.text = std::string_view(text);
+  s.text = store_.Keep(value);
   return s;
 }
 
 void VObjectReader::AppendToSlot(int slot, std::string_view value, const std::string* label, bool inFront) {
   VObjectSlot& s = current_.slot[slot];
-  std::string& t = building_[static_cast<std::size_t>(slot)];
+  std::string& t = joining_;
   const std::string& terminator = texts_.terminator;
   if (!s.text || s.text->empty() || s.IsTime()) {
     // A labelled value keeps its label even as the slot's first.
@@ -134,14 +163,15 @@ void VObjectReader::AppendToSlot(int slot, std::string_view value, const std::st
     else t.assign(value);
     s.flags &= ~kSlotTimeValue;
   } else if (inFront) {
-    t.insert(0, " ").insert(0, value);
+    t.assign(value).append(" ").append(*s.text);
   } else {
+    t.assign(*s.text);
     t += ' ';
     if (label) t += *label;
     t += value;
     if (label) t += terminator;
   }
-  s.text = std::string_view(t);
+  s.text = store_.Keep(t);  // the slot's earlier text stays behind in the store until the rows are cleared
 }
 
 VObjectReader::VObjectReader(std::string cardFilePath, int cardFieldCount, bool withMap, VObjectTexts texts)
@@ -160,16 +190,18 @@ void VObjectReader::ClearCurrentRow() {
 
 void VObjectReader::ClearVObjectRows() {
   rows_.clear();
+  ClearCurrentRow();  // its texts are in the store too
   store_.Clear();
 }
 
 bool VObjectReader::PushVObjectRow() {
   try {
     // The row takes a copy of just its slots, its texts moved into the store.
+    // The current row's slots are its own: their texts move into the store, then the slots.
+    // The texts are in the store already; the slots follow them there.
+    const std::span<VObjectSlots::Entry> slots = current_.slot.SortedForKeeping();
     VObjectRow row;
-    row.slot = current_.slot;
-    for (auto& [k, s] : row.slot.Filled())
-      if (s.text) s.text = store_.Keep(*s.text);
+    row.slot.View(store_.Keep(std::span<const VObjectSlots::Entry>(slots)));
     row.kind = current_.kind;
     row.line = current_.line;
     row.badReason = current_.badReason;
@@ -207,7 +239,7 @@ class VObjectReader::RowSink final : public VObjectSink {
     }
   }
 
-  void Property(const VProperty& prop, int depth) override {
+  void Property(const VPropertyView& prop, int depth) override {
     if (kept > 0) return;
     const bool routed = depth == 1 ? top_ != Kind::Other : depth == 2 && top_ == Kind::Calendar && kinds_[1] == Kind::Event;
     if (routed) r_.RouteProperty(prop, top_ != Kind::Card);
@@ -218,12 +250,20 @@ class VObjectReader::RowSink final : public VObjectSink {
     const bool routed = depth == 1 ? top_ != Kind::Other : depth == 2 && top_ == Kind::Calendar && kinds_[1] == Kind::Event;
     if (!routed) return false;
     // The names RouteCardProperty and RouteEventProperty read.
-    static constexpr std::string_view kCard[] = {"FN", "TITLE", "GEO", "N", "ORG", "ADR", "TEL", "EMAIL"};
+    if (top_ == Kind::Card) {
+      switch (name.size()) {
+        case 1: return NameIs(name, "N");
+        case 2: return NameIs(name, "FN");
+        case 3: return NameIs(name, "TEL") || NameIs(name, "ADR") || NameIs(name, "ORG") || NameIs(name, "GEO");
+        case 5: return NameIs(name, "EMAIL") || NameIs(name, "TITLE");
+        default: return false;
+      }
+    }
     static constexpr std::string_view kEvent[] = {"DTSTART",  "DTEND",       "DCREATED", "COMPLETED",  "LAST-MODIFIED",
                                                   "DUE",      "DESCRIPTION", "SUMMARY",  "CATEGORIES", "PRIORITY",
                                                   "LOCATION", "CLASS",       "XRULE",    "RNUM",       "RDATE",
                                                   "RRULE",    "ATTACH"};
-    return top_ == Kind::Card ? AmongNames(name, kCard) : AmongNames(name, kEvent);
+    return AmongNames(name, kEvent);
   }
 
   void EndObject(bool ok, int depth) override {
@@ -282,7 +322,22 @@ namespace {
 
 void Replay(const VObject& object, VObjectSink& sink, int depth) {
   sink.BeginObject(object.name, object.line, depth);
-  for (const VProperty& p : object.properties) sink.Property(p, depth);
+  std::vector<VParamView> params;
+  std::vector<std::string_view> parts;
+  for (const VProperty& p : object.properties) {
+    params.clear();
+    parts.clear();
+    for (const VParam& param : p.params) params.push_back({param.name, param.value});
+    for (const std::string& part : p.parts) parts.push_back(part);
+    VPropertyView view;
+    view.group = p.group;
+    view.name = p.name;
+    view.params = params;
+    view.parts = parts;
+    view.hasValue = p.hasValue;
+    view.line = p.line;
+    sink.Property(view, depth);
+  }
   for (const VObject& child : object.children) Replay(child, sink, depth + 1);
   sink.EndObject(true, depth);
 }
@@ -299,7 +354,7 @@ void VObjectReader::SetText(int slot, std::string_view text) {
   PutText(slot, Active(text, scratch2_)).flags = 0;
 }
 
-void VObjectReader::SetTime(int slot, const VProperty& prop) {
+void VObjectReader::SetTime(int slot, const VPropertyView& prop) {
   TimeValue t = 0;
   const std::string text(ValueOf(prop, scratch_));
   std::string_view tzid = prop.Param("TZID");
@@ -308,7 +363,7 @@ void VObjectReader::SetTime(int slot, const VProperty& prop) {
   if (r != VDateResult::kOk) {
     if (current_.badReason.empty())
       current_.badReason = (r == VDateResult::kOutOfRange ? "a date outside 1980-2029: " : "a date that cannot be read: ") +
-                           prop.name + ":" + text.substr(0, 40);
+                           std::string(prop.name) + ":" + text.substr(0, 40);
     return;
   }
   VObjectSlot& s = current_.slot[slot];
@@ -317,19 +372,19 @@ void VObjectReader::SetTime(int slot, const VProperty& prop) {
   s.flags = kSlotTimeValue;
 }
 
-void VObjectReader::RouteProperty(const VProperty& prop, bool inEvent) {
+void VObjectReader::RouteProperty(const VPropertyView& prop, bool inEvent) {
   if (!prop.hasValue) return;
   if (inEvent) RouteEventProperty(prop);
   else RouteCardProperty(prop);
 }
 
-void VObjectReader::RouteEventProperty(const VProperty& prop) {
+void VObjectReader::RouteEventProperty(const VPropertyView& prop) {
   static const std::pair<std::string_view, int> kTimes[] = {
       {"DTSTART", 0}, {"DTEND", 1}, {"DCREATED", 2}, {"COMPLETED", 3}, {"LAST-MODIFIED", 4}, {"DUE", 5}};
   static const std::pair<std::string_view, int> kTexts[] = {
       {"DESCRIPTION", 6}, {"SUMMARY", 7}, {"CATEGORIES", 8}, {"PRIORITY", 10}, {"LOCATION", 13},
       {"CLASS", 15},      {"XRULE", 20},  {"RNUM", 21},      {"RDATE", 22},    {"RRULE", 23}};
-  const std::string& n = prop.name;
+  const std::string_view n = prop.name;
   for (const auto& [name, slot] : kTimes)
     if (name.size() == n.size() && name[0] == n[0] && n == name) return SetTime(slot, prop);
   for (const auto& [name, slot] : kTexts)
@@ -340,9 +395,9 @@ void VObjectReader::RouteEventProperty(const VProperty& prop) {
   }
 }
 
-void VObjectReader::RouteCardProperty(const VProperty& prop) {
-  const std::string& n = prop.name;
-  const std::vector<std::string>& parts = prop.parts;
+void VObjectReader::RouteCardProperty(const VPropertyView& prop) {
+  const std::string_view n = prop.name;
+  const std::span<const std::string_view> parts = prop.parts;
   if (NameIs(n, "FN")) return SetText(kSlotFullName, ValueOf(prop, scratch_));
   if (NameIs(n, "TITLE")) return SetText(kSlotTitle, ValueOf(prop, scratch_));
   if (NameIs(n, "GEO")) return SetText(kSlotGeo, ValueOf(prop, scratch_));
@@ -387,7 +442,7 @@ void VObjectReader::RouteCardProperty(const VProperty& prop) {
     }
     value = Active(value, scratch2_);
     auto put = [&](int slot, bool onlyEmpty) {
-      if (onlyEmpty && current_.slot[slot].HasText()) return;
+      if (onlyEmpty && std::as_const(current_.slot)[slot].HasText()) return;
       PutText(slot, value).flags = flags;
     };
     if (flags & kParamHome) put(kSlotHomePhone, true);
@@ -401,18 +456,18 @@ void VObjectReader::RouteCardProperty(const VProperty& prop) {
     const std::string_view value = Active(ValueOf(prop, scratch_), scratch2_);
     if (value.empty()) return;
     int type = -1;
-    for (const VParam& p : prop.params)
+    for (const VParamView& p : prop.params)
       if (type < 0 && NameIs(p.name, "TYPE")) type = EmailTypeIndex(p.value);
     if (type < 0) type = 0;
     auto more = [&](int label) { AppendToSlot(kSlotMoreEmail, value, &texts_.emailLabels[label], false); };
     if (type == 0 || type == 3) {
       // A second address of the same kind is kept with the further addresses, not written over.
       const int slot = type == 0 ? kSlotEmail : kSlotCompuServe;
-      if (current_.slot[slot].HasText()) more(0);
+      if (std::as_const(current_.slot)[slot].HasText()) more(0);
       else PutText(slot, value);
     } else if (type == 6) {
-      if (!current_.slot[kSlotInternet1].HasText()) PutText(kSlotInternet1, value);
-      else if (!current_.slot[kSlotInternet2].HasText()) PutText(kSlotInternet2, value);
+      if (!std::as_const(current_.slot)[kSlotInternet1].HasText()) PutText(kSlotInternet1, value);
+      else if (!std::as_const(current_.slot)[kSlotInternet2].HasText()) PutText(kSlotInternet2, value);
       else more(0);
     } else {
       more(kEmailLabel[type]);

@@ -2,10 +2,12 @@
 // a row, one row per card, event or to-do. The vCard and the vCalendar import each own a reader.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,7 +68,7 @@ enum RowKind : int { kRowCard = 0, kRowEvent = 2, kRowTodo = 3 };
 int EmailTypeIndex(std::string_view type);
 
 // A slot's text views storage its reader owns: it stays valid while the reader lives and until
-// its rows are cleared (the current row's until it is pushed or cleared).
+// its rows are cleared.
 struct VObjectSlot {
   std::optional<std::string_view> text;
   TimeValue time = 0;
@@ -76,34 +78,73 @@ struct VObjectSlot {
 };
 
 // The 40 slots of a row, kept sparse (a card or event fills a handful): reading a slot that was
-// never set gives an empty one; writing makes it.
+// never set gives an empty one; writing makes it. The row being read owns its slots; a pushed
+// row views them in its reader's store (valid as its texts are), until it is written to.
 class VObjectSlots {
  public:
+  using Entry = std::pair<std::uint8_t, VObjectSlot>;
   const VObjectSlot& operator[](int k) const {
-    for (const auto& [index, s] : filled_)
+    if (!Has(k)) return Empty();
+    for (const auto& [index, s] : Filled())
       if (index == k) return s;
     return Empty();
   }
   VObjectSlot& operator[](int k) {
-    auto it = filled_.begin();
-    while (it != filled_.end() && it->first < k) ++it;
-    if (it != filled_.end() && it->first == k) return it->second;
-    return filled_.insert(it, {static_cast<std::uint8_t>(k), VObjectSlot{}})->second;
+    Own();
+    if (Has(k))
+      for (auto& [index, s] : filled_)
+        if (index == k) return s;
+    present_ |= Bit(k);
+    sorted_ = filled_.empty() || filled_.back().first < k ? sorted_ : false;
+    return filled_.emplace_back(static_cast<std::uint8_t>(k), VObjectSlot{}).second;
   }
+  bool Has(int k) const { return (present_ & Bit(k)) != 0; }
   std::size_t size() const { return kVObjectSlots; }
-  // Every slot that was written, by slot number, for readers that look at many.
-  const std::vector<std::pair<std::uint8_t, VObjectSlot>>& Filled() const { return filled_; }
+  // Every slot that was written, for readers that look at many (by slot number once viewed).
+  std::span<const Entry> Filled() const {
+    return kept_ ? std::span<const Entry>(kept_, keptCount_) : std::span<const Entry>(filled_);
+  }
+  // The slots of a row being read, to change in place, sorted by slot number.
+  std::span<Entry> SortedForKeeping() {
+    Own();
+    if (!sorted_) std::sort(filled_.begin(), filled_.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    sorted_ = true;
+    return filled_;
+  }
   // Room for the slots an object usually fills, so that a row is one allocation.
   void reserve(std::size_t n) { filled_.reserve(n); }
-  void clear() { filled_.clear(); }
-  std::vector<std::pair<std::uint8_t, VObjectSlot>>& Filled() { return filled_; }
+  void clear() {
+    filled_.clear();
+    kept_ = nullptr;
+    keptCount_ = 0;
+    present_ = 0;
+    sorted_ = true;
+  }
+  // The row views `kept` (its reader's store) instead of slots of its own.
+  void View(std::span<const Entry> kept) {
+    clear();
+    kept_ = kept.data();
+    keptCount_ = kept.size();
+    for (const Entry& e : kept) present_ |= Bit(e.first);
+  }
 
  private:
+  static std::uint64_t Bit(int k) { return k >= 0 && k < 64 ? std::uint64_t{1} << k : 0; }
   static const VObjectSlot& Empty() {
     static const VObjectSlot empty;
     return empty;
   }
-  std::vector<std::pair<std::uint8_t, VObjectSlot>> filled_;  // by slot number
+  void Own() {
+    if (!kept_) return;
+    filled_.assign(kept_, kept_ + keptCount_);
+    kept_ = nullptr;
+    keptCount_ = 0;
+  }
+  std::vector<Entry> filled_;
+  const Entry* kept_ = nullptr;
+  std::uint32_t keptCount_ = 0;
+  bool sorted_ = true;
+  std::uint64_t present_ = 0;  // a bit per slot written
 };
 
 struct VObjectRow {
@@ -127,9 +168,14 @@ struct VObjectTexts {
 class VTextStore {
  public:
   std::string_view Keep(std::string_view text);
+  // A pushed row's slots, kept the same way (their texts already kept).
+  std::span<const VObjectSlots::Entry> Keep(std::span<const VObjectSlots::Entry> slots);
   void Clear();
 
  private:
+  std::vector<std::unique_ptr<VObjectSlots::Entry[]>> slotBlocks_;
+  std::size_t slotsUsed_ = 0;
+  std::size_t slotsCapacity_ = 0;
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;
@@ -162,11 +208,11 @@ class VObjectReader {
 
  private:
   class RowSink;
-  void RouteProperty(const VProperty& prop, bool inEvent);
-  void RouteCardProperty(const VProperty& prop);
-  void RouteEventProperty(const VProperty& prop);
+  void RouteProperty(const VPropertyView& prop, bool inEvent);
+  void RouteCardProperty(const VPropertyView& prop);
+  void RouteEventProperty(const VPropertyView& prop);
   void SetText(int slot, std::string_view text);
-  void SetTime(int slot, const VProperty& prop);
+  void SetTime(int slot, const VPropertyView& prop);
   // The slot's text becomes `value` (already in the active code page).
   VObjectSlot& PutText(int slot, std::string_view value);
   // Joins a value to a slot: an empty slot takes it; appending gives slot, blank, label, value
@@ -184,14 +230,16 @@ class VObjectReader {
   bool rowPending_ = true;
   VObjectTexts texts_;
   std::vector<VIssue> issues_;
-  // The current row's texts (their buffers serve row after row), and the pushed rows' texts.
-  std::array<std::string, kVObjectSlots> building_;
+  // Every row's texts, the current row's too (a slot's text is written once as a whole); and
+  // the buffer where a text joined from several values is made.
   VTextStore store_;
+  std::string joining_;
   std::string scratch_, scratch2_;
   std::shared_ptr<VObjectStream> stream_ = std::make_shared<VObjectStream>();  // its buffers serve every block
 };
 
 // The parameter bits of a property (TYPE values, bare types, PREF=n).
 std::uint32_t ParamFlags(const VProperty& prop);
+std::uint32_t ParamFlags(const VPropertyView& prop);
 
 }  // namespace vobj

@@ -52,6 +52,7 @@ bool TestModeActive() { return g_testMode; }
 
 namespace test {
 void EnableTestMode() { g_testMode = true; }
+void DisableTestMode() { g_testMode = false; }
 void ScriptMessageBox(int answer) { g_answers.push_back(answer); }
 const std::vector<MessageBoxCall>& MessageBoxCalls() { return g_calls; }
 void ClearMessageBoxes() {

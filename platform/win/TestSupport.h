@@ -32,6 +32,8 @@ struct MessageBoxCall {
 // menus answer from their scripts instead of waiting for a person.
 void Init();
 void EnableTestMode();
+// Real message boxes again (until EnableTestMode), for a test that pictures one.
+void DisableTestMode();
 
 // Runs Qt's events and our queue (TranslateMessage, then DispatchMessage) until nothing is left.
 // Returns the number of messages dispatched; a WM_QUIT seen is reported through quitCode.

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <cstdlib>
@@ -968,6 +971,43 @@ TEST_F(CardBookTest, ImportedVCardsAppearInTheBookWithTheLastOneShown) {
   EXPECT_EQ(OpenCardfile().currentCard, 4);
   EXPECT_NE(Body().find("555 0101"), std::string::npos) << Body();
   EXPECT_TRUE(hv::test::MessageBoxCalls().empty());
+}
+
+// A card the reader cannot take is named (number, line, reason) in one report after the import,
+// an error box over the book; the cards around it are imported.
+TEST_F(CardBookTest, AnImportThatSkipsACardNamesItInOneReportBoxOverTheBook) {
+  QString shown;
+  QString caption;
+  bool iconError = false;
+  QTimer watch;
+  watch.setInterval(20);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    watch.stop();
+    shown = box->text();
+    caption = box->windowTitle();
+    iconError = box->icon() == QMessageBox::Critical;
+    hv::test::SavePng(box->grab().toImage(), "import_report.png");
+    box->buttons().front()->click();
+  });
+  watch.start();
+  hv::test::DisableTestMode();  // the real box, to be pictured
+  exch::ImportOutcome outcome;
+  exch::ImportVCardText(OpenCardfile(),
+                        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zed Zorro\r\nEND:VCARD\r\n"
+                        "BEGIN:VCARD\r\nVERSION:2.1\r\nN;ENCODING=QUOTED-PRINTABLE:Bad=ZZname\r\nEND:VCARD\r\n"
+                        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Young Yates\r\nEND:VCARD\r\n",
+                        false, &outcome);
+  hv::test::EnableTestMode();
+  watch.stop();
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(outcome.imported, 2);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Adams", "Brown", "Clark", "Smith", "Young Yates", "Zed Zorro"}));
+  EXPECT_NE(shown.indexOf("Card 2, line 7: a bad quoted-printable sequence"), -1) << shown.toStdString();
+  EXPECT_EQ(shown.count(QLatin1Char('\n')), 1) << "one heading, one skipped card";
+  EXPECT_FALSE(caption.isEmpty());
+  EXPECT_TRUE(iconError);
 }
 
 // The book's fields (Name, Phone) match none of the vCard's field names: the import asks the

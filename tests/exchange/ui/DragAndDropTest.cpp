@@ -195,6 +195,43 @@ TEST_F(ExchangeDragAndDrop, ACalendarDroppedOnTheCalendarIsImportedAndItsDayShow
   EXPECT_EQ(stored, 1);
 }
 
+// Every vCard and calendar type, dropped on each of the three targets: a vCard becomes a card of
+// the open card file and a calendar is imported into the calendar, whichever window took them;
+// plain text changes neither and is not pasted.
+TEST_F(ExchangeDragAndDrop, EveryCardAndCalendarTypeIsTakenOnEveryTarget) {
+  int stored = 0;
+  exch::EventStore().storeCalendarEvent = [&](CalendarEventRecord&, const exch::ImportRepeatRecord*) { return ++stored; };
+  exch::CardBook().runMatchFieldDialog = [](exch::MatchFieldRequest& r) {
+    r.map[0] = 1;  // the family name's label
+    return true;
+  };
+  int cards = 0, events = 0;
+  for (HWND target : {body_, list_, calendar_}) {
+    const char* name = target == body_ ? "body" : target == list_ ? "list" : "calendar";
+    for (const char* type : {"text/vcard", "text/x-vcard", "text/directory"}) {
+      QMimeData vcard;
+      const std::string family = "Family" + std::to_string(++cards);
+      vcard.setData(type, QByteArray::fromStdString("BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + family + ";Given\r\nEND:VCARD\r\n"));
+      EXPECT_NE(Drop(target, vcard), static_cast<DWORD>(DROPEFFECT_NONE)) << type << " on " << name;
+      ASSERT_EQ(card::OpenCardfile().index.size(), static_cast<std::size_t>(cards)) << type << " on " << name;
+      EXPECT_EQ(CardText(card::OpenCardfile().currentCard).substr(0, family.size()), family) << type << " on " << name;
+    }
+    for (const char* type : {"text/calendar", "text/x-vcalendar"}) {
+      QMimeData calendar;
+      calendar.setData(type, "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nDTSTART:20240305T090000\r\n"
+                             "DTEND:20240305T100000\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+      EXPECT_NE(Drop(target, calendar), static_cast<DWORD>(DROPEFFECT_NONE)) << type << " on " << name;
+      EXPECT_EQ(stored, ++events) << type << " on " << name;
+    }
+    QMimeData plain;
+    plain.setData("text/plain", "Dentist at nine");
+    Drop(target, plain);
+    EXPECT_EQ(card::OpenCardfile().index.size(), static_cast<std::size_t>(cards)) << "plain text on " << name;
+    EXPECT_EQ(stored, events) << "plain text on " << name;
+    EXPECT_EQ(Text(body_), "") << "plain text on " << name << " is not pasted into the card";
+  }
+}
+
 TEST_F(ExchangeDragAndDrop, APressInsideALinkDragsItOutAndTheCardDoesNotTakeItBack) {
   SetWindowTextA(body_, "Web: HTTP://127.0.0.1:9/Docs/ReadMe\r\nPhone: 555");
   std::string dragged;

@@ -108,15 +108,17 @@ struct DateCase {
 };
 
 TEST(MakerVObjectBlocks, LineNumbersCountEveryLineEndWhereverTheWordsOfTheTextFall) {
-  // Texts of CR, LF and letters long enough for the eight-byte walk, asked at rising offsets
-  // (a CR LF may straddle two words or the offset asked).
+  // Texts of CR, LF and letters long enough for the eight- and sixteen-byte walks (some past the
+  // 255 rounds a walk counts before it sums), asked at rising offsets (a CR LF may straddle two
+  // words or the offset asked).
   std::uint32_t seed = 12345;
   auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
   for (int round = 0; round < 300; ++round) {
-    std::string text(static_cast<std::size_t>(next() % 200), 'x');
+    const bool large = round % 10 == 0;
+    std::string text(static_cast<std::size_t>(large ? 4000 + next() % 6000 : next() % 200), 'x');
     for (char& c : text) c = "\r\nab"[next() % 4];
     vobj::VBlockCursor cursor{text};
-    for (std::size_t at = 0; at <= text.size(); at += 1 + next() % 23) {
+    for (std::size_t at = 0; at <= text.size(); at += 1 + next() % (large ? 5000 : 23)) {
       int expected = 1;
       for (std::size_t i = 0; i < at; ++i)
         if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++expected;
