@@ -94,6 +94,12 @@ LRESULT EditDialogCode(bool multiLine, DWORD style, LPARAM msg);
 void ApplyParentColors(HWND hwnd, QWidget* w, UINT ctlColorMsg);
 // Dialog units of a dialog's font.
 QSize DialogBaseUnits(HWND dlg);
+// The edit window inside a drop-down combo box: its id, the keys it leaves to the box (true when
+// the box took the key) and what the box adds to the edit's dialog code (an open list keeps
+// Enter and Esc).
+inline constexpr int kComboEditId = 1001;
+bool ComboEditKey(HWND combo, UINT vk);
+LRESULT ComboEditDialogCode(HWND combo, LPARAM msg);
 // The dialog around a control (its nearest dialog ancestor outside child dialog pages).
 HWND DialogOf(HWND hwnd);
 

@@ -1,0 +1,84 @@
+// A word-wrapping multi-line edit counts the lines it shows: a long line wrapped over several
+// rows is several lines for EM_GETLINECOUNT, EM_LINEINDEX, EM_LINEFROMCHAR and EM_LINELENGTH.
+#include <string>
+#include <vector>
+
+#include "DlgSupport.h"
+
+namespace {
+
+struct WrapCase {
+  const char* name;
+  std::string text;
+  int width;      // of the edit, in pixels
+  int minLines;   // at least this many lines shown
+  int maxLines;   // and at most this many
+};
+
+std::vector<std::string> Fields(const std::string& text) {
+  std::vector<std::string> out(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "\r\n") == 0) {
+      out.emplace_back();
+      ++i;
+    } else {
+      out.back() += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(DlgTest, AWrappingEditCountsTheLinesItShows) {
+  const std::string longLine = "one two three four five six seven eight nine ten eleven twelve";
+  const WrapCase cases[] = {
+      {"fields wider than the text", "Ann\r\n555 1234\r\n\r\nRome", 2000, 4, 4},
+      {"one long field wraps", "Ann\r\n" + longLine + "\r\nRome", 80, 6, 60},
+      {"a long first field wraps", longLine + "\r\nx", 80, 4, 60},
+      {"an empty text", "", 80, 1, 1},
+      {"a text ending in a line break", "Ann\r\n", 2000, 2, 2},
+  };
+  HWND owner = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 2100, 400, nullptr, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  created_.push_back(owner);
+  for (const WrapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE, 0, 0, c.width, 300, owner,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    SetWindowTextA(edit, c.text.c_str());
+    hv::test::PumpUntilIdle();
+    const int lines = static_cast<int>(SendMessageA(edit, EM_GETLINECOUNT, 0, 0));
+    EXPECT_GE(lines, c.minLines);
+    EXPECT_LE(lines, c.maxLines);
+    const std::vector<std::string> fields = Fields(c.text);
+    // Every line starts after the one before; each start maps back to its line; the pieces of
+    // each field line, put together, are the field again.
+    std::vector<std::string> joined(fields.size());
+    LRESULT previous = -1;
+    for (int line = 0; line < lines; ++line) {
+      const LRESULT start = SendMessageA(edit, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+      ASSERT_GT(start, previous) << "line " << line;
+      EXPECT_EQ(SendMessageA(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(start), 0), line);
+      const LRESULT length = SendMessageA(edit, EM_LINELENGTH, static_cast<WPARAM>(start), 0);
+      std::size_t field = 0;  // the line breaks before the line's start
+      for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(start); ++i)
+        if (c.text.compare(i, 2, "\r\n") == 0) ++field;
+      ASSERT_LT(field, joined.size());
+      joined[field] += c.text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+      previous = start;
+    }
+    EXPECT_EQ(SendMessageA(edit, EM_LINEINDEX, static_cast<WPARAM>(lines), 0), -1);
+    EXPECT_EQ(joined, fields);
+    if (lines > 1) {
+      // The caret at the start of the second line: that line is the caret's.
+      const LRESULT second = SendMessageA(edit, EM_LINEINDEX, 1, 0);
+      SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(second), second);
+      EXPECT_EQ(SendMessageA(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0), 1);
+      EXPECT_EQ(SendMessageA(edit, EM_LINEINDEX, static_cast<WPARAM>(-1), 0), second);
+    }
+    DestroyWindow(edit);
+  }
+}
