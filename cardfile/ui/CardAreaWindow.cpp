@@ -248,13 +248,20 @@ LRESULT CALLBACK CardWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
       }
       // Backspace was decided as its key went down.
-      if (c == kKeyBackspace) return CallDefault(hwnd, msg, wp, lp);
+      if (c == kKeyBackspace) {
+        const LRESULT rows = SendMessageA(hwnd, EM_GETLINECOUNT, 0, 0);
+        const LRESULT r = CallDefault(hwnd, msg, wp, lp);
+        if (SendMessageA(hwnd, EM_GETLINECOUNT, 0, 0) != rows) RedrawCurrentCard();
+        return r;
+      }
       if (a != b && !CheckKeyOverSelection(text, a, b, st.fieldCount, c)) {
         MessageBeep(0);
         return 0;
       }
+      // A typed character can wrap its field line onto another row: the labels follow the rows.
+      const LRESULT rows = SendMessageA(hwnd, EM_GETLINECOUNT, 0, 0);
       const LRESULT r = CallDefault(hwnd, msg, wp, lp);
-      if (c == kKeyEnter || c == kKeyBackspace) RedrawCurrentCard();
+      if (c == kKeyEnter || c == kKeyBackspace || SendMessageA(hwnd, EM_GETLINECOUNT, 0, 0) != rows) RedrawCurrentCard();
       return r;
     }
     case WM_CUT:

@@ -94,6 +94,15 @@ class Edit : public Control {
       e->setPlainText(FromWinText(cs.lpszName && !IS_INTRESOURCE(cs.lpszName) ? cs.lpszName : ""));
       e->document()->clearUndoRedoStacks();
       QObject::connect(e, &QPlainTextEdit::textChanged, e, [this] { Changed(); });
+      // Every scroll the edit makes by itself (the caret kept in view, the wheel) is reported to
+      // its procedure, so that a subclass drawing beside the lines follows them.
+      QObject::connect(e, &QPlainTextEdit::updateRequest, e, [this](const QRect&, int dy) {
+        if (!dy || quiet_ || reportingScroll_ || !IsWindow(hwnd())) return;
+        reportingScroll_ = true;
+        const int value = plain_->verticalScrollBar()->value();
+        SendMessageA(hwnd(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(value)), 0);
+        reportingScroll_ = false;
+      });
       Attach(e);
     } else {
       auto* e = new QLineEdit;
@@ -430,6 +439,7 @@ class Edit : public Control {
   bool quiet_ = false;
   bool dropping_ = false;
   bool inCombo_ = false;  // the text field of a drop-down combo box
+  bool reportingScroll_ = false;
   int limit_ = 0x7FFFFFFE;
   char passwordChar_ = '*';
 };

@@ -253,6 +253,27 @@ TEST_F(CardBookTest, AWrappedFieldLineIsLabelledOnItsFirstRowOnly) {
   for (int r = 1; r < phoneLine; ++r) EXPECT_FALSE(inked(r)) << "row " << r << " continues the name";
   EXPECT_TRUE(inked(static_cast<int>(phoneLine))) << "Phone beside its own row";
   EXPECT_FALSE(inked(static_cast<int>(phoneLine) + 1)) << "no third field";
+
+  // Typing that wraps a short name onto a second row moves the Phone label down with it.
+  ShowCardBodyText("Adams\r\n555\r\n");
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(SendMessageA(body, EM_LINEFROMCHAR, 7, 0), 1);
+  SetFocus(body);
+  SendMessageA(body, EM_SETSEL, 5, 5);
+  for (LRESULT rows = SendMessageA(body, EM_GETLINECOUNT, 0, 0); SendMessageA(body, EM_GETLINECOUNT, 0, 0) == rows;)
+    SendMessageA(body, WM_CHAR, 'w', 0);
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(SendMessageA(body, EM_LINEFROMCHAR, Body().find("555"), 0), 2);
+  const QImage typed = hv::test::GrabWindow(CardBookArea());
+  auto inkedNow = [&](int r) {
+    const int top = edit.top - area.top + 1 + r * row;
+    for (int y = top + 1; y < top + row - 1; ++y)
+      for (int x = 4; x < edit.left - area.left - 7; ++x)
+        if (typed.pixelColor(x, y) != QColor(Qt::white)) return true;
+    return false;
+  };
+  EXPECT_FALSE(inkedNow(1)) << "the name's second row";
+  EXPECT_TRUE(inkedNow(2)) << "Phone moved down";
 }
 
 // Save As writes the untitled cardfile under the chosen name; Open brings another cardfile into

@@ -82,3 +82,44 @@ TEST_F(DlgTest, AWrappingEditCountsTheLinesItShows) {
     DestroyWindow(edit);
   }
 }
+
+namespace {
+
+WNDPROC g_linesProc = nullptr;
+std::vector<WPARAM> g_scrolls;
+
+LRESULT CALLBACK NoteScrolls(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_VSCROLL) g_scrolls.push_back(wp);
+  return CallWindowProcA(g_linesProc, hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+// A scroll the edit makes by itself, to keep the caret in view, reaches its procedure as
+// WM_VSCROLL; text set by the program does not.
+TEST_F(DlgTest, AMultiLineEditReportsItsOwnScrollsToItsProcedure) {
+  HWND owner = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  created_.push_back(owner);
+  HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE, 0, 0, 200, 60, owner,
+                              nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + "\r\n";
+  g_linesProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(NoteScrolls)));
+  g_scrolls.clear();
+  SetWindowTextA(edit, text.c_str());
+  hv::test::PumpUntilIdle();
+  EXPECT_TRUE(g_scrolls.empty());
+  EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  SendMessageA(edit, EM_SETSEL, text.size(), text.size());
+  SendMessageA(edit, EM_SCROLLCARET, 0, 0);
+  hv::test::PumpUntilIdle();
+  const LRESULT first = SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+  EXPECT_GT(first, 20);
+  ASSERT_FALSE(g_scrolls.empty());
+  EXPECT_EQ(LOWORD(g_scrolls.back()), SB_THUMBPOSITION);
+  EXPECT_EQ(HIWORD(g_scrolls.back()), first);
+  SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_linesProc));
+}
