@@ -82,6 +82,9 @@ LRESULT ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return ctl->Proc(msg, wp, lp);
 }
 
+// The modifiers held with the key message `msg` being handled (as the key was typed, else the
+// keyboard state).
+Qt::KeyboardModifiers CurrentModifiers(UINT msg);
 // True while a routed event is being handed back to a Qt widget.
 bool Replaying();
 // Qt text and colours between the program's text and COLORREF.

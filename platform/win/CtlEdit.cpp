@@ -128,6 +128,14 @@ class Edit : public Control {
       case WM_KEYDOWN: case WM_SYSKEYDOWN:
         // The box's own keys (its list) go to the box; this edit's subclass saw them first.
         if (inCombo_ && ComboEditKey(parent(), static_cast<UINT>(wp))) return 0;
+        if (msg == WM_KEYDOWN) {
+          // The clipboard keys act through WM_CUT, WM_COPY and WM_PASTE sent to the edit itself,
+          // so that a subclass decides what they do (a card keeps its field lines).
+          if (UINT clip = ClipboardMessageFor(static_cast<UINT>(wp))) {
+            SendMessageA(hwnd(), clip, 0, 0);
+            return 0;
+          }
+        }
         return Control::Proc(msg, wp, lp);
       case WM_SETTEXT: {
         DefWindowProcA(hwnd(), msg, wp, lp);
@@ -280,6 +288,23 @@ class Edit : public Control {
 
  private:
   QString QtText() const { return line_ ? line_->text() : plain_->toPlainText(); }
+
+  // Ctrl+X, Shift+Delete: WM_CUT; Ctrl+C, Ctrl+Insert: WM_COPY; Ctrl+V, Shift+Insert: WM_PASTE.
+  static UINT ClipboardMessageFor(UINT vk) {
+    const Qt::KeyboardModifiers mods = CurrentModifiers(WM_KEYDOWN);
+    const bool ctrl = mods & Qt::ControlModifier, shift = mods & Qt::ShiftModifier, alt = mods & Qt::AltModifier;
+    if (alt) return 0;
+    if (ctrl && !shift) {
+      if (vk == 'X') return WM_CUT;
+      if (vk == 'C' || vk == VK_INSERT) return WM_COPY;
+      if (vk == 'V') return WM_PASTE;
+    }
+    if (shift && !ctrl) {
+      if (vk == VK_DELETE) return WM_CUT;
+      if (vk == VK_INSERT) return WM_PASTE;
+    }
+    return 0;
+  }
 
   // The visual lines of a block, laid out for the edit's present width.
   int LinesOf(const QTextBlock& b) const {

@@ -168,6 +168,11 @@ TEST_F(CardBookTest, TypingKeepsTheFieldLines) {
   hv::test::PumpUntilIdle();
   EXPECT_EQ(Body(), "Adams\r\nx1\r\n");
   EXPECT_NE(SendMessageA(CardBookBodyEdit(), EM_GETMODIFY, 0, 0), 0);
+  // Ctrl+X over a field break cuts through the card's own cut: both field lines stay.
+  SendMessageA(CardBookBodyEdit(), EM_SETSEL, 3, 8);
+  hv::test::Key(CardBookBodyEdit(), Qt::Key_X, Qt::ControlModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(Body(), "Ada\r\n1\r\n");
 }
 
 // A card renamed from Brown to Aaron is committed when the user moves on, and goes to its

@@ -123,3 +123,57 @@ TEST_F(DlgTest, AMultiLineEditReportsItsOwnScrollsToItsProcedure) {
   EXPECT_EQ(HIWORD(g_scrolls.back()), first);
   SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_linesProc));
 }
+
+namespace {
+
+std::vector<UINT> g_clipboardMessages;
+WNDPROC g_clipProc = nullptr;
+
+LRESULT CALLBACK NoteClipboard(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_CUT || msg == WM_COPY || msg == WM_PASTE) g_clipboardMessages.push_back(msg);
+  return CallWindowProcA(g_clipProc, hwnd, msg, wp, lp);
+}
+
+std::string TextOf(HWND h) {
+  char buf[256] = {};
+  GetWindowTextA(h, buf, sizeof buf);
+  return buf;
+}
+
+}  // namespace
+
+// The clipboard keys reach the edit's procedure as WM_CUT, WM_COPY and WM_PASTE, which do the
+// work; a subclass sees them first.
+TEST_F(DlgTest, ClipboardKeysGoThroughTheEditsClipboardMessages) {
+  HWND owner = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  created_.push_back(owner);
+  for (DWORD style : {DWORD{0}, DWORD{ES_MULTILINE}}) {
+    SCOPED_TRACE(style ? "multi-line" : "single line");
+    HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | style, 0, 0, 200, 60, owner, nullptr, nullptr,
+                                nullptr);
+    ASSERT_NE(edit, nullptr);
+    g_clipProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(NoteClipboard)));
+    SetWindowTextA(edit, "alpha beta");
+    SetFocus(edit);
+    g_clipboardMessages.clear();
+    SendMessageA(edit, EM_SETSEL, 0, 6);
+    hv::test::Key(edit, Qt::Key_X, Qt::ControlModifier);
+    hv::test::PumpUntilIdle();
+    EXPECT_EQ(TextOf(edit), "beta");
+    SendMessageA(edit, EM_SETSEL, 4, 4);
+    hv::test::Key(edit, Qt::Key_V, Qt::ControlModifier);
+    hv::test::PumpUntilIdle();
+    EXPECT_EQ(TextOf(edit), "betaalpha ");
+    SendMessageA(edit, EM_SETSEL, 0, 4);
+    hv::test::Key(edit, Qt::Key_C, Qt::ControlModifier);
+    hv::test::Key(edit, Qt::Key_Delete, Qt::ShiftModifier);
+    hv::test::Key(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    hv::test::PumpUntilIdle();
+    EXPECT_EQ(TextOf(edit), "betaalpha ");
+    EXPECT_EQ(g_clipboardMessages, (std::vector<UINT>{WM_CUT, WM_PASTE, WM_COPY, WM_CUT, WM_PASTE}));
+    SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_clipProc));
+    DestroyWindow(edit);
+  }
+}
