@@ -27,6 +27,7 @@
 #include "cardfile/ui/CardAppendDialogs.h"
 #include "cardfile/ui/CardDuplicateDialog.h"
 #include "cardfile/ui/CardFindDialog.h"
+#include "cardfile/CardSliderGeometry.h"
 #include "cardfile/ui/CardBookParts.h"
 #include "cardfile/ui/CardListSelection.h"
 #include "cardfile/ui/CardMatchFieldDialog.h"
@@ -137,6 +138,8 @@ class CardBookTest : public ::testing::Test {
   HWND book_ = nullptr;
 };
 
+QColor QColorFromRgb(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
 }  // namespace
 
 TEST_F(CardBookTest, TheBookShowsTheSortedIndexAndTheCurrentCard) {
@@ -220,6 +223,36 @@ TEST_F(CardBookTest, AMarkedCardShowsTheRedMarkInItsCaption) {
   // The mark triangle lies below the caption band at the left edge.
   EXPECT_EQ(area.pixelColor(2, 4 + 1 + 7).rgb() & 0xFFFFFF, 0xFF0000u);
   hv::test::SavePng(hv::test::GrabWindow(book_), "card_book_card_marked.png");
+}
+
+// The slider's thumb, a block on the groove, stands at the current card's letter.
+TEST_F(CardBookTest, TheSliderThumbStandsAtTheCurrentCardsLetter) {
+  HWND slider = CardBookSlider();
+  RECT rc;
+  GetClientRect(slider, &rc);
+  const SliderGeometry g = ComputeSliderGeometry({rc.left, rc.top, rc.right, rc.bottom}, 27);
+  auto solidAt = [&](const QImage& picture, int letter) {
+    const int k = letter - BookWindows().firstSliderLetter;
+    if (k < 0 || k >= g.shown) return false;
+    const int y = SliderLetterCentre(g, k);
+    const QColor ink = QColorFromRgb(GetSysColor(COLOR_BTNTEXT));
+    int inked = 0;  // the groove's tick crosses the block's middle row
+    for (int py = y - 3; py < y + 3; ++py)
+      for (int px = 12; px < 22; ++px) inked += picture.pixelColor(px, py) == ink;
+    return inked >= 45;
+  };
+  constexpr int kA = 1, kS = 19;  // '#' first, then A to Z
+  SelectCard(0);  // Adams
+  hv::test::PumpUntilIdle();
+  QImage picture = hv::test::GrabWindow(slider);
+
+  EXPECT_TRUE(solidAt(picture, kA));
+  EXPECT_FALSE(solidAt(picture, kS));
+  SelectCard(3);  // Smith
+  hv::test::PumpUntilIdle();
+  picture = hv::test::GrabWindow(slider);
+  EXPECT_TRUE(solidAt(picture, kS));
+  EXPECT_FALSE(solidAt(picture, kA));
 }
 
 // A field line wrapped over several rows of the card is named once, on its first row: the next
