@@ -28,6 +28,15 @@ std::string WithCrLfBreaks(std::string_view text) {
 
 }  // namespace
 
+VisualLineKind VisualLineKindAt(std::string_view text, std::size_t lineStart) {
+  lineStart = std::min(lineStart, text.size());
+  VisualLineKind out;
+  for (std::size_t i = 0; i < lineStart; ++i)
+    if (text[i] == '\n') ++out.field;
+  out.kind = lineStart == 0 || text[lineStart - 1] == '\n' ? 1 : 2;
+  return out;
+}
+
 int LineNumberAt(std::string_view text, std::size_t pos) {
   pos = std::min(pos, text.size());
   int lines = 0;

@@ -32,6 +32,16 @@ inline constexpr int kLineFree = 0x80;      // free text: no rule applies
 int LineNumberAt(std::string_view text, std::size_t pos);
 int CountCarriageReturns(std::string_view text);
 
+// A visual line of the card body (a field line wraps over several): the field line it belongs
+// to (the LF bytes before its first character) and its kind, 1 when it begins a field line
+// (the text's start or just after LF), 2 when it continues a wrapped one. The label column
+// names kind-1 lines only.
+struct VisualLineKind {
+  int field = 0;
+  int kind = 1;
+};
+VisualLineKind VisualLineKindAt(std::string_view text, std::size_t lineStart);
+
 // The state of the caret's line for `key` (see the bits above).
 int CaretLineState(std::string_view text, std::size_t caret, int fieldCount, int key);
 // Enter or LF on a field line moves the caret one line down instead of breaking the line.

@@ -64,15 +64,30 @@ void PaintFieldLabels(HDC dc, const RECT& column) {
   HWND edit = BookWindows().body;
   const int row = LineHeight(edit);
   const int first = static_cast<int>(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(0, 0, 128));
   int y = column.top + 1;
-  for (int line = first; line < st.fieldCount; ++line) {
+  // One row per visual line: a wrapped field line shows its label on its first row only; rows
+  // past the text's end name the fields the text does not reach yet.
+  VisualLineKind at{};
+  for (int line = first;; ++line) {
     if (column.bottom < y + row) break;
-    std::string_view name = GetTextLine(names, line);
-    name = name.substr(0, std::min<std::size_t>(name.find(':'), 60));
-    RECT cell{column.left + 3, y, column.right, y + row};
-    DrawTextA(dc, std::string(name).c_str(), -1, &cell, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    const LRESULT start = SendMessageA(edit, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+    if (start >= 0) {
+      at = VisualLineKindAt(text, static_cast<std::size_t>(start));
+    } else {
+      ++at.field;
+      at.kind = 1;
+    }
+    if (at.field >= st.fieldCount) break;
+    if (at.kind == 1) {
+      std::string_view name = GetTextLine(names, at.field);
+      name = name.substr(0, std::min<std::size_t>(name.find(':'), 60));
+      RECT cell{column.left + 3, y, column.right, y + row};
+      DrawTextA(dc, std::string(name).c_str(), -1, &cell, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
     y += row;
   }
 }
@@ -233,13 +248,20 @@ LRESULT CALLBACK CardWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
       }
       // Backspace was decided as its key went down.
-      if (c == kKeyBackspace) return CallDefault(hwnd, msg, wp, lp);
+      if (c == kKeyBackspace) {
+        const LRESULT rows = SendMessageA(hwnd, EM_GETLINECOUNT, 0, 0);
+        const LRESULT r = CallDefault(hwnd, msg, wp, lp);
+        if (SendMessageA(hwnd, EM_GETLINECOUNT, 0, 0) != rows) RedrawCurrentCard();
+        return r;
+      }
       if (a != b && !CheckKeyOverSelection(text, a, b, st.fieldCount, c)) {
         MessageBeep(0);
         return 0;
       }
+      // A typed character can wrap its field line onto another row: the labels follow the rows.
+      const LRESULT rows = SendMessageA(hwnd, EM_GETLINECOUNT, 0, 0);
       const LRESULT r = CallDefault(hwnd, msg, wp, lp);
-      if (c == kKeyEnter || c == kKeyBackspace) RedrawCurrentCard();
+      if (c == kKeyEnter || c == kKeyBackspace || SendMessageA(hwnd, EM_GETLINECOUNT, 0, 0) != rows) RedrawCurrentCard();
       return r;
     }
     case WM_CUT:

@@ -54,7 +54,7 @@ void LayOutBook(HWND book) {
   in.toolbar = b.toolbar && b.toolbarShown && !b.fullPage;
   in.lookupStripHeight = kLookupStripHeight;
   const BookLayout l = ComputeBookLayout(in);
-  for (HWND w : {b.lookup, b.index, b.slider}) ShowWindow(w, b.fullPage ? SW_HIDE : SW_SHOW);
+  for (HWND w : {b.lookupCombo, b.index, b.slider}) ShowWindow(w, b.fullPage ? SW_HIDE : SW_SHOW);
   if (b.toolbar) {
     if (in.toolbar) {
       MoveWindow(b.toolbar, l.columnX, l.toolbarY, l.columnWidth, l.toolbarHeight, TRUE);
@@ -68,7 +68,7 @@ void LayOutBook(HWND book) {
                client.Height() - 2 * kBookMargin, TRUE);
     return;
   }
-  MoveWindow(b.lookup, l.scrollBarX, l.indexY - kLookupStripHeight - 1, l.indexWidth + l.sliderWidth, kLookupStripHeight,
+  MoveWindow(b.lookupCombo, l.scrollBarX, l.indexY - kLookupStripHeight - 1, l.indexWidth + l.sliderWidth, kLookupStripHeight,
              TRUE);
   MoveWindow(b.index, l.indexX, l.indexY, l.indexWidth, l.indexHeight, TRUE);
   MoveWindow(b.slider, l.sliderX, l.indexY - 2, l.sliderWidth, l.indexHeight + 4, TRUE);
@@ -123,13 +123,14 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSliderId)), inst, nullptr);
       b.area = CreateWindowExA(0, CardString(kStrCardAreaClass).c_str(), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, hwnd,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCardAreaId)), inst, nullptr);
-      b.lookup = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 10, 10, hwnd,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLookupEditId)), inst, nullptr);
+      // The look-up box: a drop-down combo whose list holds the cards Enter found.
+      b.lookupCombo = CreateWindowExA(0, "COMBOBOX", "",
+                                      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
+                                      0, 0, 10, 200, hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLookupComboId)),
+                                      inst, nullptr);
+      b.lookup = b.lookupCombo ? SubclassQuickIndexCombo(b.lookupCombo, b.font) : nullptr;
       if (!b.index || !b.slider || !b.area || !b.body || !b.lookup) return -1;
-      SendMessageA(b.lookup, EM_LIMITTEXT, kLookupTextChars, 0);
-      SendMessageA(b.lookup, WM_SETFONT, reinterpret_cast<WPARAM>(b.font), FALSE);
-      b.lookupDefault = reinterpret_cast<WNDPROC>(
-          SetWindowLongPtrA(b.lookup, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&QuickIndexWndProc)));
+      SendMessageA(b.lookupCombo, CB_LIMITTEXT, kLookupComboChars, 0);
       SetCommitCurrentCard([] { return CommitCardOnScreen(); });
       // Links dropped on the card text are appended to it; on the list they become URL cards.
       exch::RegisterDropTarget(b.body, exch::DropRole::CardBody);
@@ -195,6 +196,10 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_COMMAND:
+      if (b.lookupCombo && reinterpret_cast<HWND>(lp) == b.lookupCombo) {
+        if (HIWORD(wp) == CBN_SELCHANGE) SelectLookupHit();
+        return 0;
+      }
       // The toolbar's buttons are the main window's commands; the field-names button is the
       // card view's command 403.
       if (b.toolbar && reinterpret_cast<HWND>(lp) == b.toolbar) {
@@ -346,6 +351,7 @@ HWND CardBookSlider() { return BookWindows().slider; }
 HWND CardBookArea() { return BookWindows().area; }
 HWND CardBookBodyEdit() { return BookWindows().body; }
 HWND CardBookLookupEdit() { return BookWindows().lookup; }
+HWND CardBookLookupCombo() { return BookWindows().lookupCombo; }
 
 void SelectCard(int n) {
   OpenCardfileState& st = OpenCardfile();

@@ -13,7 +13,9 @@ inline constexpr int kIndexListId = 6;
 inline constexpr int kSliderId = 7;
 inline constexpr int kCardAreaId = 8;
 inline constexpr int kCardBodyId = 500;
-inline constexpr int kLookupEditId = 1001;
+inline constexpr int kLookupComboId = 9;
+inline constexpr int kLookupEditId = 1001;  // the edit inside the look-up combo
+inline constexpr int kLookupComboChars = 25;
 
 BOOL RegisterCardBookClasses(HINSTANCE instance);
 // The card book as a child of `parent` (hidden until its view shows it).
@@ -25,6 +27,7 @@ HWND CardBookSlider();
 HWND CardBookArea();
 HWND CardBookBodyEdit();
 HWND CardBookLookupEdit();
+HWND CardBookLookupCombo();
 
 // Makes card n current and shows it in the body edit (its text, modify flag cleared).
 void SelectCard(int n);

@@ -17,6 +17,7 @@
 #include "cardfile/CardfileOpening.h"
 #include "cardfile/WorkingFile.h"
 #include "cardfile/ui/CardBook.h"
+#include "cardfile/ui/CardBookParts.h"
 #include "cardfile/ui/CardDuplicateDialog.h"
 #include "cardfile/ui/CardFindDialog.h"
 #include "cardfile/ui/CardListSelection.h"
@@ -253,6 +254,7 @@ void InstallCardfileFileBoxes(HWND owner) {
 int SwitchCardfileTab(int n) {
   const int switched = SwitchToCardfile(TheCardfileSet(), OpenCardfile(), n);
   if (switched) {
+    ClearLookupHits();  // they were cards of the other cardfile
     ClearListSelection();
     SetListAnchor(OpenCardfile().currentCard);
     RefreshCardBook();
@@ -263,7 +265,10 @@ int SwitchCardfileTab(int n) {
 int CardBookCommand(HWND owner, UINT command, LPARAM lParam) {
   OpenCardfileState& st = OpenCardfile();
   // Commands that change the set or its cards leave no chosen cards behind.
-  if (command == 101 || command == 102 || command == 103 || command == 120) ClearListSelection();
+  if (command == 101 || command == 102 || command == 103 || command == 120) {
+    ClearListSelection();
+    ClearLookupHits();
+  }
   switch (command) {
     case 101:  // New
       if (NewCardfileInSet(TheCardfileSet(), st)) RefreshCardBook();

@@ -1,7 +1,10 @@
 // What the card book's windows share among themselves (not for other subsystems).
 #pragma once
 
+#include <string>
+
 #include "cardfile/CardLookup.h"
+#include "cardfile/CardfileState.h"
 #include "platform/win/Windows.h"
 
 namespace card {
@@ -17,10 +20,10 @@ struct CardBookWindows {
   HFONT boldFont = nullptr;
   int labelWidth = 35;
   int firstSliderLetter = 0;
+  HWND lookupCombo = nullptr;  // the look-up box; `lookup` is the edit inside it
   HWND lookup = nullptr;
   WNDPROC lookupDefault = nullptr;
   LookupHitList lookupHits;
-  int nextLookupHit = 0;
   int indexPercent = 0;      // the index list's share of the width (0: two fifths)
   bool draggingDivider = false;
   int firstCardfileTab = 0;
@@ -50,6 +53,21 @@ LRESULT CALLBACK CardSliderProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK CardContentWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK CardWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK QuickIndexWndProc(HWND, UINT, WPARAM, LPARAM);
+// Gives the look-up combo its font (redrawn), no text limit and item 0, and subclasses the edit
+// inside it (child 1001) with QuickIndexWndProc, keeping the edit's procedure; the edit, or
+// null when the combo has none.
+HWND SubclassQuickIndexCombo(HWND combo, HFONT font);
+// The combo's list selection changed: its hit becomes the current card (false when the card on
+// screen could not be stored).
+bool SelectLookupHit();
+// The look-up hits and the combo's list follow the index: card n left it, or was inserted at n.
+void DropLookupHit(int n);
+void ShiftLookupHits(int n);
+// The hits and the combo's list emptied (a new or reloaded cardfile, a re-sort).
+void ClearLookupHits();
+
+// The index list's caption: "n of m Cards", or "No Cards" for a cardfile without cards.
+std::string IndexCaptionText(const OpenCardfileState& st);
 
 // Row height of the index list and the text height of the book's font.
 int IndexRowHeight();

@@ -47,6 +47,13 @@ std::function<void(HWND)> g_shownForTest;
 int Count() { return static_cast<int>(g_form.rows.size()); }
 int LastSlot() { return Count() < kSlots ? kFirstRow + Count() - 1 : kLastRow; }
 HWND Row(HWND dlg, int slotId) { return GetDlgItem(dlg, slotId); }
+// The edit part of a row (the combo's child 1001), where the keys go and which is subclassed.
+inline constexpr int kRowEditId = 1001;
+HWND RowEdit(HWND dlg, int slotId) {
+  HWND combo = Row(dlg, slotId);
+  HWND edit = combo ? GetDlgItem(combo, kRowEditId) : nullptr;
+  return edit ? edit : combo;
+}
 bool IsRowId(int id) { return id >= kFirstRow && id <= kLastRow; }
 
 std::string RowText(HWND dlg, int slotId) {
@@ -155,7 +162,7 @@ bool ResetEntryForm(HWND dlg) {
 void CloseForm(HWND dlg, bool refresh) {
   for (int k = 0; k < kSlots; ++k)
     if (g_form.previous[k])
-      SetWindowLongPtrA(Row(dlg, kFirstRow + k), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_form.previous[k]));
+      SetWindowLongPtrA(RowEdit(dlg, kFirstRow + k), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_form.previous[k]));
   g_form.refresh = g_form.refresh || refresh;
   g_form.rows.clear();
   EndDialog(dlg, 1);
@@ -210,8 +217,10 @@ void FinishOrAdd(HWND dlg, bool ok) {
 }
 
 LRESULT CALLBACK EntryEditWndProc(HWND row, UINT msg, WPARAM wp, LPARAM lp) {
-  HWND dlg = GetParent(row);
-  const int slotId = GetDlgCtrlID(row);
+  // `row` is the edit part; its combo is the dialog's row control.
+  HWND combo = GetDlgCtrlID(row) == kRowEditId ? GetParent(row) : row;
+  HWND dlg = GetParent(combo);
+  const int slotId = GetDlgCtrlID(combo);
   const WNDPROC previous = IsRowId(slotId) ? g_form.previous[slotId - kFirstRow] : nullptr;
   switch (msg) {
     case WM_GETDLGCODE:
@@ -342,7 +351,7 @@ INT_PTR CALLBACK CardEntryForm(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       }
       for (int k = 0; k < kSlots; ++k)
         g_form.previous[k] = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-            Row(dlg, kFirstRow + k), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EntryEditWndProc)));
+            RowEdit(dlg, kFirstRow + k), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EntryEditWndProc)));
       SetFocus(Row(dlg, kFirstRow));
       EnableWindow(GetDlgItem(dlg, IDOK), AnyRowHasText(dlg));
       if (g_shownForTest) PostMessageA(dlg, kShownMessage, 0, 0);

@@ -23,12 +23,16 @@ int TextHeight(HWND hwnd) {
   return tm.tmHeight;
 }
 
-std::string CaptionText(const OpenCardfileState& st) {
+}  // namespace
+
+std::string IndexCaptionText(const OpenCardfileState& st) {
   if (!st.hasCards) return CardString(kStrNoCards) + " " + CardString(kStrCardsWord);
   char numbers[64];
   std::snprintf(numbers, sizeof numbers, CardString(kStrCardCountFormat).c_str(), st.currentCard + 1, st.CardCount());
   return std::string(numbers) + " " + CardString(kStrCardsWord);
 }
+
+namespace {
 
 void DrawMark(HDC dc, int x, int y) {
   HGDIOBJ oldBrush = SelectObject(dc, BookGdi().red);
@@ -72,7 +76,7 @@ void Paint(HWND hwnd) {
   RECT caption{rc.left, rc.bottom - row, rc.right, rc.bottom};
   FillRect(dc, &caption, GetSysColorBrush(COLOR_BTNFACE));
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-  const std::string text = CaptionText(st);
+  const std::string text = IndexCaptionText(st);
   DrawTextA(dc, text.c_str(), -1, &caption, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   SelectObject(dc, oldFont);
   EndPaint(hwnd, &ps);

@@ -286,6 +286,10 @@ int RemoveSelectedCards() {
     return !several && answer == kAnswerYesToAll ? kAnswerYes : answer;
   };
   const std::vector<int> removed = RemoveCards(st, rows, confirm);
+  // The look-up list loses the removed cards; later card numbers move down.
+  std::vector<int> gone = removed;
+  std::sort(gone.rbegin(), gone.rend());
+  for (int n : gone) DropLookupHit(n);
   g_selection.Clear();
   g_selection.SetAnchor(st.currentCard);
   if (!removed.empty()) ListCardfileForRecovery(st.path);

@@ -16,7 +16,8 @@ namespace notes {
 
 namespace {
 
-HWND g_edit = nullptr;
+HWND g_combo = nullptr;
+HWND g_edit = nullptr;  // the edit inside the combo, where the keys go
 HWND g_label = nullptr;
 WNDPROC g_previous = nullptr;
 
@@ -28,17 +29,21 @@ HWND CreateNoteLookFor(HWND book) {
   const std::string label = NotesString(RID_STRING(2113));
   g_label = CreateWindowExA(0, "STATIC", label.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 0, 0, book, nullptr, nullptr, nullptr);
   // A drop-down box: what is typed is looked for, and its list holds the subjects found.
-  g_edit = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
+  g_combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
                            0, 0, 0, 200, book, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLookForEditId)), nullptr, nullptr);
-  if (!g_edit) return nullptr;
-  SendMessageA(g_edit, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  if (!g_combo) return nullptr;
+  SendMessageA(g_combo, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
   if (g_label) SendMessageA(g_label, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-  SendMessageA(g_edit, CB_LIMITTEXT, kLookForTextLimit, 0);
+  SendMessageA(g_combo, CB_LIMITTEXT, kLookForTextLimit, 0);
+  SendMessageA(g_combo, CB_SETCURSEL, 0, 0);
+  g_edit = GetDlgItem(g_combo, 1001);
+  if (!g_edit) return nullptr;
   g_previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(g_edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(NoteLookForWndProc)));
   return g_edit;
 }
 
 HWND NoteLookForEdit() { return g_edit && IsWindow(g_edit) ? g_edit : nullptr; }
+HWND NoteLookForCombo() { return g_combo && IsWindow(g_combo) ? g_combo : nullptr; }
 HWND NoteLookForLabel() { return g_label && IsWindow(g_label) ? g_label : nullptr; }
 
 int LookForNotes(HWND edit) {
@@ -57,16 +62,17 @@ int LookForNotes(HWND edit) {
   if (RunNoteSearch(false) != 1) return 0;
   ShowSearchHit(0, true);
   // The box's list: the subjects of the first 20 notes found.
-  SendMessageA(edit, CB_RESETCONTENT, 0, 0);
+  HWND combo = GetParent(edit);
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
   const auto& entries = v.book.set.entries;
   for (std::size_t i = 0; i < s.hits.hits.size() && i < kLookForListed; ++i) {
     const int note = s.hits.hits[i];
     if (note < 0 || note >= static_cast<int>(entries.size())) continue;
     std::string subject = CachedSubjectOf(entries[static_cast<std::size_t>(note)]);
     if (subject.size() > 80) subject.resize(80);
-    SendMessageA(edit, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(subject.c_str()));
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(subject.c_str()));
   }
-  SendMessageA(edit, CB_SETCURSEL, 0, 0);
+  SendMessageA(combo, CB_SETCURSEL, 0, 0);
   RefreshNotepadWindow();
   SetFocus(edit);
   return 1;
@@ -79,7 +85,7 @@ LRESULT CALLBACK NoteLookForWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       switch (wp) {
         case VK_TAB: CycleNoteFocus(hwnd); return 0;
         case VK_RETURN: LookForNotes(hwnd); return 0;
-        case VK_ESCAPE: SendMessageA(hwnd, CB_SHOWDROPDOWN, FALSE, 0); return 0;
+        case VK_ESCAPE: SendMessageA(GetParent(hwnd), CB_SHOWDROPDOWN, FALSE, 0); return 0;
         default: break;
       }
       if ((wp == VK_PRIOR || wp == VK_NEXT) && Down(VK_CONTROL) && !Down(VK_SHIFT)) {
@@ -87,7 +93,7 @@ LRESULT CALLBACK NoteLookForWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       if (StepCurrentNote(static_cast<int>(wp))) return 0;
-      if ((wp == VK_UP || wp == VK_DOWN) && SendMessageA(hwnd, CB_GETDROPPEDSTATE, 0, 0)) break;
+      if ((wp == VK_UP || wp == VK_DOWN) && SendMessageA(GetParent(hwnd), CB_GETDROPPEDSTATE, 0, 0)) break;
       if (wp == VK_UP || wp == VK_DOWN || wp == VK_PRIOR || wp == VK_NEXT) {
         // The list's own keys move its current row; the focus stays here.
         if (v.list) SendMessageA(v.list, msg, wp, lp);
@@ -99,7 +105,7 @@ LRESULT CALLBACK NoteLookForWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (wp == '\t' || wp == '\r' || wp == 27) return 0;
       break;
     case WM_DESTROY:
-      if (hwnd == g_edit) g_edit = nullptr;
+      if (hwnd == g_edit) g_edit = g_combo = nullptr;
       break;
     default:
       break;

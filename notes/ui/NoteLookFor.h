@@ -13,9 +13,11 @@ inline constexpr int kLookForEditId = 1001;
 inline constexpr int kLookForTextLimit = 47;
 inline constexpr std::size_t kLookForListed = 20;
 
-// The label and the box as children of the book; the box, or null.
+// The label and the box (a drop-down combo) as children of the book; the edit inside the box,
+// which the keys reach and which is subclassed, or null.
 HWND CreateNoteLookFor(HWND book);
 HWND NoteLookForEdit();
+HWND NoteLookForCombo();
 // The label's width in pixels (the book lays the strip out).
 HWND NoteLookForLabel();
 // Enter in the box: 1 when notes were found.

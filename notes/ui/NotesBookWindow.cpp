@@ -57,7 +57,7 @@ void LayOutBook(HWND book) {
   const int listWidth = fullPage ? 0 : std::max(kMinListWidth, width * 35 / 100);
   ShowWindow(v.list, fullPage ? SW_HIDE : SW_SHOW);
   int listTop = top;
-  if (HWND lookFor = NoteLookForEdit()) {
+  if (HWND lookFor = NoteLookForCombo()) {
     // The look-for strip over the list: its label, then the box.
     constexpr int kStrip = 22, kLabel = 60;
     for (HWND w : {lookFor, NoteLookForLabel()})

@@ -82,6 +82,9 @@ LRESULT ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return ctl->Proc(msg, wp, lp);
 }
 
+// The modifiers held with the key message `msg` being handled (as the key was typed, else the
+// keyboard state).
+Qt::KeyboardModifiers CurrentModifiers(UINT msg);
 // True while a routed event is being handed back to a Qt widget.
 bool Replaying();
 // Qt text and colours between the program's text and COLORREF.
@@ -94,6 +97,12 @@ LRESULT EditDialogCode(bool multiLine, DWORD style, LPARAM msg);
 void ApplyParentColors(HWND hwnd, QWidget* w, UINT ctlColorMsg);
 // Dialog units of a dialog's font.
 QSize DialogBaseUnits(HWND dlg);
+// The edit window inside a drop-down combo box: its id, the keys it leaves to the box (true when
+// the box took the key) and what the box adds to the edit's dialog code (an open list keeps
+// Enter and Esc).
+inline constexpr int kComboEditId = 1001;
+bool ComboEditKey(HWND combo, UINT vk);
+LRESULT ComboEditDialogCode(HWND combo, LPARAM msg);
 // The dialog around a control (its nearest dialog ancestor outside child dialog pages).
 HWND DialogOf(HWND hwnd);
 

@@ -100,6 +100,8 @@ class InputRouter : public QObject {
   QObject* outer_ = nullptr;
 };
 
+}  // namespace
+
 Qt::KeyboardModifiers CurrentModifiers(UINT msg) {
   const MSG& cur = CurrentDispatched();
   unsigned stored = 0;
@@ -110,6 +112,8 @@ Qt::KeyboardModifiers CurrentModifiers(UINT msg) {
   if (GetKeyState(VK_MENU) < 0) m |= Qt::AltModifier;
   return m;
 }
+
+namespace {
 
 // Keys whose meaning arrives as WM_CHAR: they are handed over then, not at the key-down.
 bool IsCharacterKey(UINT vk) {

@@ -1,5 +1,8 @@
 // The combo box class over QComboBox: drop-down and drop-down list (a simple combo box is shown
 // as a drop-down), sorted or not, item data, owner-drawn items and the CBN_ notifications.
+// A drop-down box's text field is an edit window of its own (child id 1001) laid over the
+// QComboBox's field: programs subclass it, send it edit messages and give it the focus; the
+// box forwards its text messages there and turns the edit's notifications into its own.
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
@@ -11,6 +14,7 @@
 
 #include "platform/win/CtlOwnerDraw.h"
 #include "platform/win/GdiImpl.h"
+#include "platform/win/WindowWidget.h"
 
 namespace hv {
 namespace {
@@ -23,6 +27,7 @@ class ComboWidget : public QComboBox {
   void showPopup() override;
   void hidePopup() override;
   bool ownerDraw = false;
+  bool editChild = false;  // the field is covered by the box's edit window
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -43,23 +48,21 @@ class Combo : public Control {
     auto* c = new ComboWidget(this);
     combo_ = c;
     c->ownerDraw = ownerDraw_;
-    c->setEditable((s & 3) != CBS_DROPDOWNLIST);
+    // The text field of a drop-down box is the edit child made at WM_CREATE.
+    c->editChild = (s & 3) != CBS_DROPDOWNLIST;
+    c->setEditable(false);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setMaxVisibleItems(std::max(3, cs.cy / std::max(1, QFontMetrics(c->font()).height() + 2) - 1));
     delegate_ = new ItemDelegate(hwnd(), ODT_COMBOBOX, ownerDraw_, c);
     c->setItemDelegate(delegate_);
-    if (c->lineEdit()) {
-      c->lineEdit()->setFrame(false);
-      QObject::connect(c->lineEdit(), &QLineEdit::textEdited, c, [this] {
-        NotifyCommand(CBN_EDITUPDATE);
-        NotifyCommand(CBN_EDITCHANGE);
-      });
-    }
     QObject::connect(c, &QComboBox::currentIndexChanged, c, [this] {
-      if (!quiet_) NotifyCommand(CBN_SELCHANGE);
+      if (quiet_) return;
+      ShowSelectionInEdit();
+      NotifyCommand(CBN_SELCHANGE);
     });
     QObject::connect(c, &QComboBox::activated, c, [this] { NotifyCommand(CBN_SELENDOK); });
     Attach(c);
+    if (c->editChild) c->setFocusPolicy(Qt::NoFocus);  // the edit takes the focus
     if (ownerDraw_) {
       itemHeight_ = MeasureItem(hwnd(), ODT_COMBOBOX, 0, 0, QFontMetrics(c->font()).height() + 2);
       delegate_->fixedHeight = itemHeight_;
@@ -68,6 +71,49 @@ class Combo : public Control {
   }
 
   UINT ColorMessage() const override { return WM_CTLCOLOREDIT; }
+
+  HWND Edit() const { return edit_ && IsWindow(edit_) ? edit_ : nullptr; }
+
+  // Keys the edit child leaves to its box: F4 and Alt+Up/Down open or close the list, Up and
+  // Down step through it, and Enter or Esc close an open list.
+  bool EditKey(UINT vk) {
+    const bool alt = GetKeyState(VK_MENU) < 0;
+    if ((vk == VK_F4 && !alt) || ((vk == VK_DOWN || vk == VK_UP) && alt)) {
+      if (dropped_) combo_->hidePopup();
+      else combo_->showPopup();
+      return true;
+    }
+    if ((vk == VK_RETURN || vk == VK_ESCAPE) && dropped_) {
+      combo_->hidePopup();
+      if (vk == VK_RETURN) NotifyCommand(CBN_SELENDOK);
+      return true;
+    }
+    if (vk == VK_UP || vk == VK_DOWN) {
+      const int n = combo_->count();
+      if (n == 0) return true;
+      const int cur = combo_->currentIndex();
+      const int next = cur < 0 ? 0 : std::clamp(cur + (vk == VK_DOWN ? 1 : -1), 0, n - 1);
+      if (next != cur) combo_->setCurrentIndex(next);  // shows the item and tells the parent
+      return true;
+    }
+    return false;
+  }
+
+  // The edit's focus notifications are the box's: it has the focus while the edit has it.
+  void EditFocus(bool got) {
+    if (got) {
+      if (!hasFocus_) {
+        hasFocus_ = true;
+        NotifyCommand(CBN_SETFOCUS);
+      }
+      return;
+    }
+    const HWND now = GetFocus();
+    if (now == hwnd() || (now && now == Edit())) return;
+    hasFocus_ = false;
+    if (dropped_) combo_->hidePopup();
+    NotifyCommand(CBN_KILLFOCUS);
+  }
 
   void DroppedDown(bool down) {
     dropped_ = down;
@@ -107,8 +153,33 @@ class Combo : public Control {
         RECT rc;
         GetWindowRect(hwnd(), &rc);
         SetWindowPos(hwnd(), nullptr, 0, 0, rc.right - rc.left, field, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (combo_->editChild) CreateEditChild();
         return 0;
       }
+      case WM_SIZE:
+        PlaceEdit(LOWORD(lp), HIWORD(lp));
+        return Control::Proc(msg, wp, lp);
+      case WM_ENABLE:
+        if (HWND e = Edit()) EnableWindow(e, static_cast<BOOL>(wp));
+        return Control::Proc(msg, wp, lp);
+      case WM_SETFONT:
+        if (HWND e = Edit()) SendMessageA(e, WM_SETFONT, wp, lp);
+        return Control::Proc(msg, wp, lp);
+      case WM_CTLCOLOREDIT: case WM_CTLCOLORSTATIC:
+        // The edit asks its box; the box's parent answers for the box.
+        return SendMessageA(parent(), msg, wp, reinterpret_cast<LPARAM>(hwnd()));
+      case WM_COMMAND:
+        if (HWND e = Edit(); e && reinterpret_cast<HWND>(lp) == e) {
+          switch (HIWORD(wp)) {
+            case EN_CHANGE: if (!quiet_) NotifyCommand(CBN_EDITCHANGE); break;
+            case EN_UPDATE: if (!quiet_) NotifyCommand(CBN_EDITUPDATE); break;
+            case EN_SETFOCUS: EditFocus(true); break;
+            case EN_KILLFOCUS: EditFocus(false); break;
+            default: break;
+          }
+          return 0;
+        }
+        return Control::Proc(msg, wp, lp);
       case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_WANTARROWS |
                ((lp && reinterpret_cast<const MSG*>(lp)->message == WM_KEYDOWN && dropped_ &&
@@ -125,8 +196,7 @@ class Combo : public Control {
         return combo_->count();
       case CB_RESETCONTENT: {
         while (combo_->count()) DeleteItem(combo_->count() - 1);
-        Quiet q(this);
-        if (combo_->lineEdit()) combo_->lineEdit()->clear();
+        SetEditText("");
         return CB_OKAY;
       }
       case CB_GETCOUNT:
@@ -138,10 +208,11 @@ class Combo : public Control {
         INT_PTR i = static_cast<INT_PTR>(wp);
         if (i < 0 || i >= count) {
           combo_->setCurrentIndex(-1);
-          if (combo_->lineEdit()) combo_->lineEdit()->clear();
+          SetEditText("");
           return CB_ERR;
         }
         combo_->setCurrentIndex(static_cast<int>(i));
+        ShowSelectionInEdit();
         return i;
       }
       case CB_GETLBTEXT: {
@@ -170,6 +241,7 @@ class Combo : public Control {
         if (msg == CB_SELECTSTRING && found >= 0) {
           Quiet q(this);
           combo_->setCurrentIndex(found);
+          ShowSelectionInEdit();
         }
         return found;
       }
@@ -188,31 +260,22 @@ class Combo : public Control {
         return CB_OKAY;
       }
       case CB_LIMITTEXT:
-        if (combo_->lineEdit()) combo_->lineEdit()->setMaxLength(wp ? static_cast<int>(std::min<WPARAM>(wp, 32767)) : 32767);
+        if (HWND e = Edit()) SendMessageA(e, EM_LIMITTEXT, wp, 0);
         return TRUE;
       case CB_GETEDITSEL: {
-        QLineEdit* e = combo_->lineEdit();
+        HWND e = Edit();
         if (!e) return CB_ERR;
-        int a = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
-        int b = e->hasSelectedText() ? a + static_cast<int>(e->selectedText().size()) : a;
-        a = static_cast<int>(FromQt(e->text().left(a)).size());
-        b = static_cast<int>(FromQt(e->text().left(b)).size());
-        if (wp) *reinterpret_cast<DWORD*>(wp) = static_cast<DWORD>(a);
-        if (lp) *reinterpret_cast<DWORD*>(lp) = static_cast<DWORD>(b);
+        DWORD a = 0, b = 0;
+        SendMessageA(e, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+        if (wp) *reinterpret_cast<DWORD*>(wp) = a;
+        if (lp) *reinterpret_cast<DWORD*>(lp) = b;
         return MAKELONG(static_cast<WORD>(a), static_cast<WORD>(b));
       }
       case CB_SETEDITSEL: {
-        QLineEdit* e = combo_->lineEdit();
+        HWND e = Edit();
         if (!e) return CB_ERR;
-        int a = static_cast<SHORT>(LOWORD(lp)), b = static_cast<SHORT>(HIWORD(lp));
-        int len = static_cast<int>(e->text().size());
-        if (a < 0) {
-          e->deselect();
-          return TRUE;
-        }
-        a = static_cast<int>(ToQt(FromQt(e->text()).substr(0, static_cast<size_t>(a)).c_str()).size());
-        b = b < 0 ? len : static_cast<int>(ToQt(FromQt(e->text()).substr(0, static_cast<size_t>(b)).c_str()).size());
-        e->setSelection(a, b - a);
+        const int a = static_cast<SHORT>(LOWORD(lp)), b = static_cast<SHORT>(HIWORD(lp));
+        SendMessageA(e, EM_SETSEL, static_cast<WPARAM>(static_cast<INT_PTR>(a)), b);
         return TRUE;
       }
       case CB_SETITEMHEIGHT:
@@ -253,9 +316,8 @@ class Combo : public Control {
       case WM_SETTEXT: {
         DefWindowProcA(hwnd(), msg, wp, lp);
         QString t = ToQt(reinterpret_cast<LPCSTR>(lp));
-        if (combo_->lineEdit()) {
-          Quiet q(this);
-          combo_->lineEdit()->setText(t);
+        if (Edit()) {
+          SetEditText(lp ? reinterpret_cast<LPCSTR>(lp) : "");
           return TRUE;
         }
         int i = combo_->findText(t, Qt::MatchFixedString);
@@ -269,18 +331,41 @@ class Combo : public Control {
       case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(CurrentText().size());
       case WM_SETFOCUS:
+        if (HWND e = Edit()) {
+          // The box hands the focus on to its edit, all of its text selected.
+          SendMessageA(e, EM_SETSEL, 0, -1);
+          SetFocus(e);
+          return 0;
+        }
+        hasFocus_ = true;
         NotifyCommand(CBN_SETFOCUS);
         return 0;
       case WM_KILLFOCUS:
+        if (Edit()) {
+          if (reinterpret_cast<HWND>(wp) != Edit()) EditFocus(false);
+          return 0;
+        }
+        hasFocus_ = false;
         if (dropped_) combo_->hidePopup();
         NotifyCommand(CBN_KILLFOCUS);
         return 0;
       case WM_KEYDOWN:
+        if (Edit()) {
+          if (EditKey(static_cast<UINT>(wp))) return 0;
+          return SendMessageA(Edit(), msg, wp, lp);
+        }
         if (wp == VK_F4 || ((wp == VK_DOWN || wp == VK_UP) && GetKeyState(VK_MENU) < 0)) {
           if (dropped_) combo_->hidePopup();
           else combo_->showPopup();
           return 0;
         }
+        return Control::Proc(msg, wp, lp);
+      case WM_CHAR: case WM_KEYUP:
+        // Keys that reach the box of a drop-down go to its text field.
+        if (HWND e = Edit()) return SendMessageA(e, msg, wp, lp);
+        return Control::Proc(msg, wp, lp);
+      case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
+        if (HWND e = Edit(); e && GetFocus() != e) SetFocus(e);
         return Control::Proc(msg, wp, lp);
       case WM_NCDESTROY:
         while (combo_ && combo_->count()) DeleteItem(combo_->count() - 1);
@@ -298,8 +383,55 @@ class Combo : public Control {
     bool was_;
   };
 
+  void CreateEditChild() {
+    DWORD es = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
+    if (style() & CBS_UPPERCASE) es |= ES_UPPERCASE;
+    if (style() & CBS_LOWERCASE) es |= ES_LOWERCASE;
+    edit_ = CreateWindowExA(0, "Edit", "", es, 0, 0, 0, 0, hwnd(),
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboEditId)), nullptr, nullptr);
+    if (!edit_) return;
+    // Children go below their siblings; the edit lies over the box's own field.
+    if (Window* w = FindWindowObj(edit_); w && w->widget) w->widget->raise();
+    if (font_) SendMessageA(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    RECT rc;
+    GetClientRect(hwnd(), &rc);
+    PlaceEdit(rc.right, rc.bottom);
+  }
+
+  // The edit covers the field of the box as the style draws an editable one.
+  void PlaceEdit(int width, int height) {
+    HWND e = Edit();
+    if (!e) return;
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo_);
+    opt.editable = true;
+    opt.rect = QRect(0, 0, width, height);
+    QRect f = combo_->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo_);
+    MoveWindow(e, f.left(), f.top(), f.width(), f.height(), TRUE);
+  }
+
+  void SetEditText(const char* text) {
+    HWND e = Edit();
+    if (!e) return;
+    Quiet q(this);
+    SetWindowTextA(e, text);
+  }
+
+  // The list's current item shown in the edit, all of it selected.
+  void ShowSelectionInEdit() {
+    HWND e = Edit();
+    if (!e) return;
+    const int cur = combo_->currentIndex();
+    SetEditText(cur >= 0 && strings_ ? FromQt(combo_->itemText(cur)).c_str() : "");
+    if (cur >= 0) SendMessageA(e, EM_SETSEL, 0, -1);
+  }
+
   std::string CurrentText() const {
-    if (combo_->lineEdit()) return FromQt(combo_->lineEdit()->text());
+    if (HWND e = Edit()) {
+      std::string t(static_cast<size_t>(GetWindowTextLengthA(e)) + 1, '\0');
+      t.resize(static_cast<size_t>(GetWindowTextA(e, t.data(), static_cast<int>(t.size()))));
+      return t;
+    }
     int i = combo_->currentIndex();
     return i >= 0 && strings_ ? FromQt(combo_->itemText(i)) : std::string();
   }
@@ -333,14 +465,10 @@ class Combo : public Control {
       at = n;
     }
     Quiet q(this);
-    QString keep = combo_->lineEdit() ? combo_->lineEdit()->text() : QString();
     combo_->insertItem(at, text);
     combo_->setItemData(at, QVariant::fromValue<qulonglong>(data), kItemDataRole);
     // Adding items never selects one, as it would in Qt.
-    if (n == 0) {
-      combo_->setCurrentIndex(-1);
-      if (combo_->lineEdit()) combo_->lineEdit()->setText(keep);
-    }
+    if (n == 0) combo_->setCurrentIndex(-1);
     return at;
   }
 
@@ -374,6 +502,8 @@ class Combo : public Control {
   }
 
   ComboWidget* combo_ = nullptr;
+  HWND edit_ = nullptr;
+  bool hasFocus_ = false;
   ItemDelegate* delegate_ = nullptr;
   bool ownerDraw_ = false;
   bool strings_ = true;
@@ -396,6 +526,17 @@ void ComboWidget::hidePopup() {
 }
 
 void ComboWidget::paintEvent(QPaintEvent* e) {
+  if (editChild && !ownerDraw) {
+    // The frame and button of an editable box; the edit window draws the text.
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.editable = true;
+    opt.currentText.clear();
+    opt.currentIcon = QIcon();
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    return;
+  }
   if (!ownerDraw) {
     QComboBox::paintEvent(e);
     return;
@@ -413,5 +554,14 @@ void ComboWidget::paintEvent(QPaintEvent* e) {
 }  // namespace
 
 LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return ControlProc<Combo>(hwnd, msg, wp, lp); }
+
+bool ComboEditKey(HWND combo, UINT vk) {
+  auto* c = dynamic_cast<Combo*>(FindControl(combo));
+  return c && c->EditKey(vk);
+}
+
+LRESULT ComboEditDialogCode(HWND combo, LPARAM msg) {
+  return IsWindow(combo) ? SendMessageA(combo, WM_GETDLGCODE, 0, msg) & DLGC_WANTMESSAGE : 0;
+}
 
 }  // namespace hv

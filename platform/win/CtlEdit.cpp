@@ -1,7 +1,9 @@
 // The edit class over QLineEdit (single line) and QPlainTextEdit (multi-line). Positions are
 // byte offsets in the program's text, where a multi-line edit's line break is "\r\n".
 #include <QLineEdit>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QTextLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -72,6 +74,11 @@ class Edit : public Control {
   void Create(const CREATESTRUCTA& cs) override {
     DWORD s = static_cast<DWORD>(cs.style);
     multi_ = (s & ES_MULTILINE) != 0;
+    if (!multi_ && cs.hwndParent && reinterpret_cast<INT_PTR>(cs.hMenu) == kComboEditId) {
+      char cls[32] = {};
+      GetClassNameA(cs.hwndParent, cls, sizeof cls);
+      inCombo_ = QString::fromLatin1(cls).compare(QStringLiteral("ComboBox"), Qt::CaseInsensitive) == 0;
+    }
     limit_ = multi_ ? 0x7FFFFFFE : 0x7FFFFFFE;
     Qt::Alignment align = (s & ES_CENTER) ? Qt::AlignHCenter : (s & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
     if (multi_) {
@@ -87,6 +94,15 @@ class Edit : public Control {
       e->setPlainText(FromWinText(cs.lpszName && !IS_INTRESOURCE(cs.lpszName) ? cs.lpszName : ""));
       e->document()->clearUndoRedoStacks();
       QObject::connect(e, &QPlainTextEdit::textChanged, e, [this] { Changed(); });
+      // Every scroll the edit makes by itself (the caret kept in view, the wheel) is reported to
+      // its procedure, so that a subclass drawing beside the lines follows them.
+      QObject::connect(e, &QPlainTextEdit::updateRequest, e, [this](const QRect&, int dy) {
+        if (!dy || quiet_ || reportingScroll_ || !IsWindow(hwnd())) return;
+        reportingScroll_ = true;
+        const int value = plain_->verticalScrollBar()->value();
+        SendMessageA(hwnd(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(value)), 0);
+        reportingScroll_ = false;
+      });
       Attach(e);
     } else {
       auto* e = new QLineEdit;
@@ -108,7 +124,19 @@ class Edit : public Control {
   LRESULT Proc(UINT msg, WPARAM wp, LPARAM lp) override {
     switch (msg) {
       case WM_GETDLGCODE:
-        return EditDialogCode(multi_, style(), lp);
+        return EditDialogCode(multi_, style(), lp) | (inCombo_ ? ComboEditDialogCode(parent(), lp) : 0);
+      case WM_KEYDOWN: case WM_SYSKEYDOWN:
+        // The box's own keys (its list) go to the box; this edit's subclass saw them first.
+        if (inCombo_ && ComboEditKey(parent(), static_cast<UINT>(wp))) return 0;
+        if (msg == WM_KEYDOWN) {
+          // The clipboard keys act through WM_CUT, WM_COPY and WM_PASTE sent to the edit itself,
+          // so that a subclass decides what they do (a card keeps its field lines).
+          if (UINT clip = ClipboardMessageFor(static_cast<UINT>(wp))) {
+            SendMessageA(hwnd(), clip, 0, 0);
+            return 0;
+          }
+        }
+        return Control::Proc(msg, wp, lp);
       case WM_SETTEXT: {
         DefWindowProcA(hwnd(), msg, wp, lp);
         QString t = FromWinText(reinterpret_cast<LPCSTR>(lp));
@@ -183,29 +211,35 @@ class Edit : public Control {
         return 0;
       case EM_GETPASSWORDCHAR:
         return passwordChar_;
+      // Lines are the lines the edit shows: a wrapped field line counts once per visual line.
       case EM_GETLINECOUNT:
-        return plain_ ? plain_->document()->blockCount() : 1;
+        return plain_ ? VisualLineCount() : 1;
       case EM_LINEINDEX: {
         if (!plain_) return (static_cast<INT_PTR>(wp) <= 0) ? 0 : -1;
         int line = static_cast<int>(static_cast<INT_PTR>(wp));
-        if (line < 0) line = plain_->textCursor().blockNumber();
-        QTextBlock b = plain_->document()->findBlockByNumber(line);
-        if (!b.isValid()) return -1;
-        return BytesBefore(plain_->toPlainText(), b.position(), true);
+        if (line < 0) line = VisualLineAt(plain_->textCursor().position());
+        const int q = VisualLineStart(line);
+        return q < 0 ? -1 : BytesBefore(plain_->toPlainText(), q, true);
       }
       case EM_LINEFROMCHAR: {
         if (!plain_) return 0;
         int pos = static_cast<int>(static_cast<INT_PTR>(wp));
-        int q = pos < 0 ? plain_->textCursor().position() : QtPosAt(plain_->toPlainText(), pos, true);
-        return plain_->document()->findBlock(q).blockNumber();
+        int q = pos < 0 ? plain_->textCursor().selectionStart() : QtPosAt(plain_->toPlainText(), pos, true);
+        return VisualLineAt(q);
       }
       case EM_LINELENGTH: {
         QString t = QtText();
         if (!plain_) return BytesBefore(t, static_cast<int>(t.size()), false);
         int pos = static_cast<int>(static_cast<INT_PTR>(wp));
         int q = pos < 0 ? plain_->textCursor().position() : QtPosAt(t, pos, true);
-        QTextBlock b = plain_->document()->findBlock(q);
-        return b.isValid() ? BytesBefore(b.text(), static_cast<int>(b.text().size()), false) : 0;
+        const int line = VisualLineAt(q);
+        const int a = VisualLineStart(line);
+        if (a < 0) return 0;
+        QTextBlock b = plain_->document()->findBlock(a);
+        int end = VisualLineStart(line + 1);
+        const int blockEnd = b.position() + static_cast<int>(b.text().size());
+        if (end < 0 || end > blockEnd) end = blockEnd;
+        return BytesBefore(t.mid(a, end - a), end - a, false);
       }
       case EM_GETLINE: {
         auto* buf = reinterpret_cast<char*>(lp);
@@ -254,6 +288,65 @@ class Edit : public Control {
 
  private:
   QString QtText() const { return line_ ? line_->text() : plain_->toPlainText(); }
+
+  // Ctrl+X, Shift+Delete: WM_CUT; Ctrl+C, Ctrl+Insert: WM_COPY; Ctrl+V, Shift+Insert: WM_PASTE.
+  static UINT ClipboardMessageFor(UINT vk) {
+    const Qt::KeyboardModifiers mods = CurrentModifiers(WM_KEYDOWN);
+    const bool ctrl = mods & Qt::ControlModifier, shift = mods & Qt::ShiftModifier, alt = mods & Qt::AltModifier;
+    if (alt) return 0;
+    if (ctrl && !shift) {
+      if (vk == 'X') return WM_CUT;
+      if (vk == 'C' || vk == VK_INSERT) return WM_COPY;
+      if (vk == 'V') return WM_PASTE;
+    }
+    if (shift && !ctrl) {
+      if (vk == VK_DELETE) return WM_CUT;
+      if (vk == VK_INSERT) return WM_PASTE;
+    }
+    return 0;
+  }
+
+  // The visual lines of a block, laid out for the edit's present width.
+  int LinesOf(const QTextBlock& b) const {
+    if (auto* lay = qobject_cast<QPlainTextDocumentLayout*>(plain_->document()->documentLayout())) lay->ensureBlockLayout(b);
+    const int n = b.layout() ? b.layout()->lineCount() : 0;
+    return std::max(1, n);
+  }
+
+  int VisualLineCount() const {
+    int n = 0;
+    for (QTextBlock b = plain_->document()->begin(); b.isValid(); b = b.next()) n += LinesOf(b);
+    return n;
+  }
+
+  // The visual line holding character q (Qt position).
+  int VisualLineAt(int q) const {
+    const QTextBlock at = plain_->document()->findBlock(std::max(0, q));
+    int line = 0;
+    for (QTextBlock b = plain_->document()->begin(); b.isValid() && b != at; b = b.next()) line += LinesOf(b);
+    if (!at.isValid()) return std::max(0, line - 1);
+    LinesOf(at);
+    if (QTextLayout* lay = at.layout(); lay && lay->lineCount() > 0) {
+      const QTextLine l = lay->lineForTextPosition(q - at.position());
+      if (l.isValid()) return line + l.lineNumber();
+      return line + lay->lineCount() - 1;
+    }
+    return line;
+  }
+
+  // The Qt position of visual line `line`'s first character, -1 past the last line.
+  int VisualLineStart(int line) const {
+    if (line < 0) return -1;
+    for (QTextBlock b = plain_->document()->begin(); b.isValid(); b = b.next()) {
+      const int n = LinesOf(b);
+      if (line < n) {
+        QTextLayout* lay = b.layout();
+        return b.position() + (lay && lay->lineCount() > line ? lay->lineAt(line).textStart() : 0);
+      }
+      line -= n;
+    }
+    return -1;
+  }
 
   std::string WinText() const {
     QString t = QtText();
@@ -370,6 +463,8 @@ class Edit : public Control {
   bool modified_ = false;
   bool quiet_ = false;
   bool dropping_ = false;
+  bool inCombo_ = false;  // the text field of a drop-down combo box
+  bool reportingScroll_ = false;
   int limit_ = 0x7FFFFFFE;
   char passwordChar_ = '*';
 };

@@ -1,6 +1,7 @@
 // The dialog manager's keyboard interface: Tab and arrow navigation, Enter and Esc, mnemonics
 // and F1, for modal dialogs and for modeless ones through IsDialogMessage.
 #include <QString>
+#include <algorithm>
 #include <vector>
 
 #include "platform/win/ControlImpl.h"
@@ -28,6 +29,15 @@ void CollectControls(HWND parent, std::vector<HWND>& out) {
       out.push_back(c);
     }
   }
+}
+
+// The dialog's control that holds `h`: a control's own child windows (a drop-down box's edit)
+// stand for the control in the tab and group order.
+HWND ControlHolding(const std::vector<HWND>& all, HWND h) {
+  for (HWND c = h; c; c = (GetWindowLongA(c, GWL_STYLE) & WS_CHILD) ? GetParent(c) : nullptr) {
+    if (std::find(all.begin(), all.end(), c) != all.end()) return c;
+  }
+  return h;
 }
 
 std::string ClassOf(HWND h) {
@@ -70,7 +80,7 @@ bool HandleMnemonic(HWND dlg, QChar ch) {
   ch = ch.toLower();
   std::vector<HWND> all;
   CollectControls(dlg, all);
-  HWND focus = GetFocus();
+  HWND focus = ControlHolding(all, GetFocus());
   size_t start = 0;
   for (size_t i = 0; i < all.size(); ++i) {
     if (all[i] == focus) start = i + 1;
@@ -118,6 +128,7 @@ HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous) {
     if (Usable(c) && (GetWindowLongA(c, GWL_STYLE) & WS_TABSTOP)) stops.push_back(c);
   }
   if (stops.empty()) return nullptr;
+  ctl = ControlHolding(all, ctl);
   // Start from ctl's place among all controls, so that a control without a tab stop still works.
   ptrdiff_t at = -1;
   for (size_t i = 0; i < all.size(); ++i) {
@@ -136,6 +147,7 @@ HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous) {
 HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous) {
   std::vector<HWND> all;
   CollectControls(dlg, all);
+  ctl = ControlHolding(all, ctl);
   ptrdiff_t at = -1;
   for (size_t i = 0; i < all.size(); ++i) {
     if (all[i] == ctl) at = static_cast<ptrdiff_t>(i);

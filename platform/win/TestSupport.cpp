@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <QCursor>
 
+#include "platform/win/ControlImpl.h"
 #include "platform/win/GdiImpl.h"
 #include "platform/win/MenuImpl.h"
 #include "platform/win/WindowImpl.h"
@@ -26,6 +27,18 @@ DWORD g_manualTick = 0;
 QWidget* InputTarget(HWND hwnd) {
   Window* w = FindWindowObj(hwnd);
   if (!w) return nullptr;
+  return w->nativeWidget ? w->nativeWidget : w->widget.data();
+}
+
+QWidget* KeyTarget(HWND hwnd) {
+  Window* w = FindWindowObj(hwnd);
+  if (!w) return nullptr;
+  // Keys typed at a drop-down combo box go to its edit, as they do for the user.
+  if (HWND edit = GetDlgItem(hwnd, kComboEditId)) {
+    char cls[32] = {};
+    GetClassNameA(hwnd, cls, sizeof cls);
+    if (QString::fromLatin1(cls).compare(QStringLiteral("ComboBox"), Qt::CaseInsensitive) == 0) w = FindWindowObj(edit);
+  }
   return w->nativeWidget ? w->nativeWidget : w->widget.data();
 }
 
@@ -69,7 +82,7 @@ void AdvanceClock(DWORD ms) { g_manualTick += ms; }
 void UseRealClock() { HvSetTestClock(nullptr); }
 
 void Key(HWND hwnd, int qtKey, Qt::KeyboardModifiers mods, const QString& text) {
-  QWidget* target = InputTarget(hwnd);
+  QWidget* target = KeyTarget(hwnd);
   if (!target) return;
   QKeyEvent press(QEvent::KeyPress, qtKey, mods, text);
   QApplication::sendEvent(target, &press);

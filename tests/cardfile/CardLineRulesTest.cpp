@@ -161,3 +161,27 @@ TEST(CardfileLineRules, APastePastTheCardLimitIsRefusedWhole) {
   EXPECT_EQ(PlanCardPaste(std::string(11, 'y'), card, 0, 0).status, PastePlan::Status::Refused);
   EXPECT_EQ(PlanCardPaste(std::string(15, 'y'), card, 0, 5).status, PastePlan::Status::Ready) << "over a selection";
 }
+
+// A visual line of the card body belongs to the field line whose LF comes before it; only the
+// first row of a wrapped field line is named in the label column.
+TEST(CardfileLineRules, VisualLinesKnowTheirFieldAndWhetherTheyBeginIt) {
+  const std::string text = "Adams\r\n12 Oak Road, a long line\r\n\r\nOslo";
+  struct Case {
+    std::size_t start;
+    int field;
+    int kind;
+  } const cases[] = {
+      {0, 0, 1},                    // the text's start
+      {3, 0, 2},                    // "ms": Adams wrapped
+      {7, 1, 1},                    // after the first CR LF
+      {19, 1, 2},                   // inside the road line
+      {text.find("\r\n\r\n") + 2, 2, 1},  // the empty third field
+      {text.find("Oslo"), 3, 1},
+      {text.size() + 5, 3, 2},      // past the end: the end's line
+  };
+  for (const Case& c : cases) {
+    const VisualLineKind at = VisualLineKindAt(text, c.start);
+    EXPECT_EQ(at.field, c.field) << c.start;
+    EXPECT_EQ(at.kind, c.kind) << c.start;
+  }
+}

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <iostream>
 #include <map>
 #include <random>
@@ -18,6 +20,7 @@
 #include "cardfile/CardServices.h"
 #include "cardfile/CardSort.h"
 #include "cardfile/CardStrings.h"
+#include "cardfile/CardfileOpening.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/WorkingFile.h"
 #include "tests/cardfile/CardTestSupport.h"
@@ -120,10 +123,22 @@ bool ApplyOp(OpenCardfileState& st, std::mt19937& rng, int op, bool withSaves, b
 
 }  // namespace
 
+// What one kind of killed-process test drives: the same steps run once in this process to
+// record the state after each, then in children killed at random moments.
+struct KillScript {
+  std::function<void()> reset;                      // the files as they were before the script
+  std::function<bool()> open;                       // in the process that edits
+  std::function<bool(std::mt19937&, int)> apply;    // one step
+  std::function<Snapshot()> take;                   // the editing process's state
+  std::function<Snapshot()> recover;                // what the next start finds
+};
+
 class CrashRecoveryTest : public CardTest {
  protected:
   std::string pristine_;
+  int inSaveWindow_ = 0;
   void RunKills(bool withSaves, bool withBookOps = false);
+  void RunScripts(const std::function<KillScript(int script)>& make, bool expectSaveWindow);
 
   void Reset(const std::string& path) {
     WriteBytes(path, pristine_);
@@ -136,41 +151,47 @@ class CrashRecoveryTest : public CardTest {
     EXPECT_EQ(CardFileOpen(st, path, false), 1);
     return st;
   }
+
+  void MakePristine() {
+    Fixture f;
+    f.fieldNames = "Name\r\nPhone\r\nCity\r\n";
+    for (int i = 0; i < 30; ++i)
+      f.cards.push_back({"Name " + std::to_string(i % 20) + "\r\n" + std::to_string(i) + "\r\nRome\r\n", "", {}, 0,
+                         1600000000 + i / 3, "Name " + std::to_string(i % 20)});
+    std::sort(f.cards.begin(), f.cards.end(), [](const FixtureCard& a, const FixtureCard& b) { return a.line < b.line; });
+    pristine_ = BuildCardFile(f);
+  }
 };
 
-void CrashRecoveryTest::RunKills(bool withSaves, bool withBookOps) {
-  Fixture f;
-  f.fieldNames = "Name\r\nPhone\r\nCity\r\n";
-  for (int i = 0; i < 30; ++i)
-    f.cards.push_back({"Name " + std::to_string(i % 20) + "\r\n" + std::to_string(i) + "\r\nRome\r\n", "", {}, 0,
-                       1600000000 + i / 3, "Name " + std::to_string(i % 20)});
-  std::sort(f.cards.begin(), f.cards.end(), [](const FixtureCard& a, const FixtureCard& b) { return a.line < b.line; });
-  pristine_ = BuildCardFile(f);
-  const std::string path = Path("crash.hcf");
-  int sawBefore = 0, sawAfter = 0, inSaveWindow = 0;
+void CrashRecoveryTest::RunScripts(const std::function<KillScript(int script)>& make, bool expectSaveWindow) {
+  int sawBefore = 0, sawAfter = 0;
+  inSaveWindow_ = 0;
   for (int script = 0; script < kScripts; ++script) {
+    KillScript k = make(script);
     // Replay in this process: the state after every edit.
-    Reset(path);
+    k.reset();
     std::vector<Snapshot> snapshots;
     std::vector<int> durationUs;  // how long each edit took, so that kills fall inside it
     {
       ResetCardIdentities();
-      OpenCardfileState st = OpenFresh(path);
+      ForgetRecoveryList();
+      ASSERT_TRUE(k.open());
       SetAfterCardFileReplaceForTest(HoldAfterReplace);
       std::mt19937 rng(1000 + script);
-      snapshots.push_back(Take(st));
+      snapshots.push_back(k.take());
       for (int op = 0; op < kOps; ++op) {
         const auto begun = std::chrono::steady_clock::now();
-        ASSERT_TRUE(ApplyOp(st, rng, op, withSaves, withBookOps));
+        ASSERT_TRUE(k.apply(rng, op)) << "script " << script << " edit " << op;
         durationUs.push_back(static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(
                                                   std::chrono::steady_clock::now() - begun).count()));
-        snapshots.push_back(Take(st));
+        snapshots.push_back(k.take());
       }
       SetAfterCardFileReplaceForTest(nullptr);
     }
     std::mt19937 killer(script);
     for (int run = 0; run < kKillsPerScript; ++run) {
-      Reset(path);
+      k = make(script);
+      k.reset();
       const int target = static_cast<int>(killer() % kOps);  // the edit during which the kill comes
       // Somewhere in the edit as long as it took in the replay (edits take microseconds, saves
       // with their syncs milliseconds), or a little after.
@@ -184,15 +205,16 @@ void CrashRecoveryTest::RunKills(bool withSaves, bool withBookOps) {
         ::close(toChild[1]);
         ::close(fromChild[0]);
         ResetCardIdentities();
-        OpenCardfileState st;
-        InitCardFileState(st);
-        if (CardFileOpen(st, path, false) != 1) ::_exit(2);
+        ForgetRecoveryList();
+        if (!k.open()) ::_exit(2);
+        char ready = 1;
+        if (::write(fromChild[1], &ready, 1) != 1) ::_exit(6);  // opened: the kills begin with the edits
         SetAfterCardFileReplaceForTest(HoldAfterReplace);
         std::mt19937 rng(1000 + script);
         for (int op = 0; op < kOps; ++op) {
           char go = 0;
           if (::read(toChild[0], &go, 1) != 1) ::_exit(0);
-          if (!ApplyOp(st, rng, op, withSaves, withBookOps)) ::_exit(3);
+          if (!k.apply(rng, op)) ::_exit(3);
           if (::write(fromChild[1], &go, 1) != 1) ::_exit(4);
         }
         char end = 0;
@@ -202,9 +224,10 @@ void CrashRecoveryTest::RunKills(bool withSaves, bool withBookOps) {
       ::close(toChild[0]);
       ::close(fromChild[1]);
       char go = 1;
+      ASSERT_EQ(::read(fromChild[0], &go, 1), 1) << "the child could not open its cardfiles";
       for (int op = 0; op < target; ++op) {
         ASSERT_EQ(::write(toChild[1], &go, 1), 1);
-        ASSERT_EQ(::read(fromChild[0], &go, 1), 1);
+        ASSERT_EQ(::read(fromChild[0], &go, 1), 1) << "the child stopped before edit " << op;
       }
       ASSERT_EQ(::write(toChild[1], &go, 1), 1);  // start edit `target` and kill it somewhere
       if (delayUs) std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
@@ -216,33 +239,59 @@ void CrashRecoveryTest::RunKills(bool withSaves, bool withBookOps) {
       ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own: " << status;
 
       answer_ = kAnswerYes;
-      const std::string aside = WorkingFilePath(path) + ".older";
-      RemoveFile(aside);
-      OpenCardfileState back = OpenFresh(path);
-      if (Exists(aside)) ++inSaveWindow;  // killed between a save's replace and its emptying
-      Snapshot got = Take(back);
+      ForgetRecoveryList();
+      Snapshot got = k.recover();
       if (got == snapshots[target])
         ++sawBefore;
       else if (got == snapshots[target + 1])
         ++sawAfter;
       else {
-        for (int k : {target, target + 1}) {
-          for (const auto& [key, v] : snapshots[k])
-            if (!got.count(key) || got[key] != v) std::cerr << "snap" << k << " " << key << " want " << testing::PrintToString(v) << " got " << (got.count(key) ? testing::PrintToString(got[key]) : "<none>") << "\n";
+        for (int n : {target, target + 1}) {
+          for (const auto& [key, v] : snapshots[n])
+            if (!got.count(key) || got[key] != v) std::cerr << "snap" << n << " " << key << " want " << testing::PrintToString(v) << " got " << (got.count(key) ? testing::PrintToString(got[key]) : "<none>") << "\n";
           for (const auto& [key, v] : got)
-            if (!snapshots[k].count(key)) std::cerr << "snap" << k << " extra " << key << " " << testing::PrintToString(v) << "\n";
+            if (!snapshots[n].count(key)) std::cerr << "snap" << n << " extra " << key << " " << testing::PrintToString(v) << "\n";
         }
         FAIL() << "script " << script << " killed in edit " << target << ": recovered a state that never was";
       }
     }
   }
   EXPECT_EQ(sawBefore + sawAfter, kScripts * kKillsPerScript);
-  if (withSaves) {
-    std::cout << inSaveWindow << " kills came between a save's replace and its emptying\n";
-    EXPECT_GT(inSaveWindow, 0);
+  if (expectSaveWindow) {
+    std::cout << inSaveWindow_ << " kills came between a save's replace and its emptying\n";
+    EXPECT_GT(inSaveWindow_, 0);
   }
   EXPECT_GT(sawBefore, 0);
   EXPECT_GT(sawAfter, 0);
+}
+
+void CrashRecoveryTest::RunKills(bool withSaves, bool withBookOps) {
+  MakePristine();
+  const std::string path = Path("crash.hcf");
+  auto st = std::make_shared<OpenCardfileState>();
+  RunScripts(
+      [&](int) {
+        KillScript k;
+        k.reset = [this, path] { Reset(path); };
+        k.open = [st, path] {
+          *st = OpenCardfileState{};
+          InitCardFileState(*st);
+          return CardFileOpen(*st, path, false) == 1;
+        };
+        k.apply = [st, withSaves, withBookOps](std::mt19937& rng, int op) {
+          return ApplyOp(*st, rng, op, withSaves, withBookOps);
+        };
+        k.take = [st] { return Take(*st); };
+        k.recover = [this, path] {
+          const std::string aside = WorkingFilePath(path) + ".older";
+          RemoveFile(aside);
+          OpenCardfileState back = OpenFresh(path);
+          if (Exists(aside)) ++inSaveWindow_;  // killed between a save's replace and its emptying
+          return Take(back);
+        };
+        return k;
+      },
+      withSaves);
 }
 
 TEST_F(CrashRecoveryTest, AKilledEditorLosesNothingBeforeTheKillAndRevivesNothingDeleted) { RunKills(false); }
@@ -254,6 +303,89 @@ TEST_F(CrashRecoveryTest, AKilledEditorThatSavesNeverLosesNorDoublesASavedCard) 
 // The card book's commits, duplicates and removals among the edits and saves: a kill brings
 // back every committed change, no removed card and no half of a duplicate run.
 TEST_F(CrashRecoveryTest, AKilledCardBookKeepsItsCommitsDuplicatesAndRemovals) { RunKills(true, true); }
+
+// Two cardfiles of the set in the book (the set's list as the last run left it): edits,
+// commits, duplicates and removals on the one shown, tab switches between them, saves of
+// either. A kill anywhere:
+// the next start (the set's list read, unsaved changes recovered) finds each cardfile wholly
+// as before the step or after it, no removed card back, and the list files readable.
+TEST_F(CrashRecoveryTest, AKilledCardBookSwitchingTabsKeepsBothCardfiles) {
+  MakePristine();
+  const std::string a = Path("crash.hcf"), b = Path("other.hcf");
+  struct Book {
+    CardfileSet set;
+    OpenCardfileState st;
+  };
+  auto book = std::make_shared<Book>();
+  auto takeBoth = [a, b](const CardfileSet& set, const OpenCardfileState* current) {
+    Snapshot out;
+    for (int i = 0; i < static_cast<int>(set.records.size()); ++i) {
+      const CardfileSetRecord& r = set.records[static_cast<std::size_t>(i)];
+      const OpenCardfileState* st = i == set.current && current ? current : r.state ? &*r.state : nullptr;
+      if (!st) continue;
+      const std::string tag = PathsEqual(r.path, a) ? "a:" : "b:";
+      for (auto& [key, v] : Take(*st)) out[tag + key] = v;
+    }
+    return out;
+  };
+  RunScripts(
+      [&](int) {
+        KillScript k;
+        k.reset = [this, a, b] {
+          Reset(a);
+          Reset(b);
+          for (unsigned list : {kStrRecoveryListFile, kStrCardfileListFile, kStrOlderListFile, kStrOpenListFile})
+            RemoveFile(DataFolderFilePath(list));
+        };
+        k.open = [book, a, b] {
+          *book = Book{};
+          InitCardFileState(book->st);
+          if (OpenCardfileInSet(book->set, book->st, a, false) != 1 || OpenCardfileInSet(book->set, book->st, b, false) != 1)
+            return false;
+          // The set's list as a closing run writes it (a copy: writing it unloads the records).
+          CardfileSet closing = book->set;
+          return SaveCardfileSetList(closing) == 1;
+        };
+        k.apply = [book](std::mt19937& rng, int op) {
+          CardfileSet& set = book->set;
+          OpenCardfileState& st = book->st;
+          if (rng() % 5 != 0) return ApplyOp(st, rng, op, true, true);
+          const int other = 1 - set.current;
+          if (rng() % 3 != 0) return SwitchToCardfile(set, st, other) == 1;
+          return SaveCardfileInSet(set, st, other, kAnswerYesToAll) != 0;  // the other tab saved
+        };
+        k.take = [book, takeBoth] { return takeBoth(book->set, &book->st); };
+        k.recover = [this, a, b, takeBoth] {
+          CardfileSet set;
+          Snapshot out;
+          // The list of the set is readable and names both cardfiles.
+          if (LoadCardfileSetList(set) != 1 || FindCardfileInSet(set, a) < 0 || FindCardfileInSet(set, b) < 0) {
+            out["list"] = "unreadable";
+            return out;
+          }
+          // So is the list of cardfiles with unsaved changes, once there is one.
+          if (Exists(DataFolderFilePath(kStrRecoveryListFile))) {
+            CardfileSet probe;
+            if (LoadRecoveryList(probe) != 1) out["recovery list"] = "unreadable";
+            ForgetRecoveryList();
+          }
+          OpenCardfileState current;
+          InitCardFileState(current);
+          RecoverUnsavedCardChanges(set, current);
+          for (const std::string& path : {a, b}) {
+            const int n = FindCardfileInSet(set, path);
+            if (!set.records[static_cast<std::size_t>(n)].state) {
+              set.records[static_cast<std::size_t>(n)].state = OpenFresh(path);  // nothing to recover
+            }
+          }
+          Snapshot both = takeBoth(set, nullptr);
+          both.insert(out.begin(), out.end());
+          return both;
+        };
+        return k;
+      },
+      false);
+}
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "cardfile/ui/CardAppendDialogs.h"
 #include "cardfile/ui/CardDuplicateDialog.h"
 #include "cardfile/ui/CardFindDialog.h"
+#include "cardfile/CardSliderGeometry.h"
 #include "cardfile/ui/CardBookParts.h"
 #include "cardfile/ui/CardListSelection.h"
 #include "cardfile/ui/CardMatchFieldDialog.h"
@@ -140,6 +141,8 @@ class CardBookTest : public ::testing::Test {
   HWND book_ = nullptr;
 };
 
+QColor QColorFromRgb(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
 }  // namespace
 
 TEST_F(CardBookTest, TheBookShowsTheSortedIndexAndTheCurrentCard) {
@@ -171,6 +174,11 @@ TEST_F(CardBookTest, TypingKeepsTheFieldLines) {
   hv::test::PumpUntilIdle();
   EXPECT_EQ(Body(), "Adams\r\nx1\r\n");
   EXPECT_NE(SendMessageA(CardBookBodyEdit(), EM_GETMODIFY, 0, 0), 0);
+  // Ctrl+X over a field break cuts through the card's own cut: both field lines stay.
+  SendMessageA(CardBookBodyEdit(), EM_SETSEL, 3, 8);
+  hv::test::Key(CardBookBodyEdit(), Qt::Key_X, Qt::ControlModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(Body(), "Ada\r\n1\r\n");
 }
 
 // A card renamed from Brown to Aaron is committed when the user moves on, and goes to its
@@ -220,6 +228,95 @@ TEST_F(CardBookTest, AMarkedCardShowsTheRedMarkInItsCaption) {
   hv::test::SavePng(hv::test::GrabWindow(book_), "card_book_card_marked.png");
 }
 
+// The slider's thumb, a block on the groove, stands at the current card's letter.
+TEST_F(CardBookTest, TheSliderThumbStandsAtTheCurrentCardsLetter) {
+  HWND slider = CardBookSlider();
+  RECT rc;
+  GetClientRect(slider, &rc);
+  const SliderGeometry g = ComputeSliderGeometry({rc.left, rc.top, rc.right, rc.bottom}, 27);
+  auto solidAt = [&](const QImage& picture, int letter) {
+    const int k = letter - BookWindows().firstSliderLetter;
+    if (k < 0 || k >= g.shown) return false;
+    const int y = SliderLetterCentre(g, k);
+    const QColor ink = QColorFromRgb(GetSysColor(COLOR_BTNTEXT));
+    int inked = 0;  // the groove's tick crosses the block's middle row
+    for (int py = y - 3; py < y + 3; ++py)
+      for (int px = 12; px < 22; ++px) inked += picture.pixelColor(px, py) == ink;
+    return inked >= 45;
+  };
+  constexpr int kA = 1, kS = 19;  // '#' first, then A to Z
+  SelectCard(0);  // Adams
+  hv::test::PumpUntilIdle();
+  QImage picture = hv::test::GrabWindow(slider);
+
+  EXPECT_TRUE(solidAt(picture, kA));
+  EXPECT_FALSE(solidAt(picture, kS));
+  SelectCard(3);  // Smith
+  hv::test::PumpUntilIdle();
+  picture = hv::test::GrabWindow(slider);
+  EXPECT_TRUE(solidAt(picture, kS));
+  EXPECT_FALSE(solidAt(picture, kA));
+}
+
+// A field line wrapped over several rows of the card is named once, on its first row: the next
+// field's label stands beside the row where that field begins.
+TEST_F(CardBookTest, AWrappedFieldLineIsLabelledOnItsFirstRowOnly) {
+  SelectCard(0);
+  std::string name = "Adams";
+  while (name.size() < 400) name += " and company";
+  ShowCardBodyText(name + "\r\n555\r\n");
+  hv::test::PumpUntilIdle();
+  HWND body = CardBookBodyEdit();
+  const LRESULT lines = SendMessageA(body, EM_GETLINECOUNT, 0, 0);
+  ASSERT_GE(lines, 4) << "the name wraps";
+  const LRESULT phoneLine = SendMessageA(body, EM_LINEFROMCHAR, name.size() + 2, 0);
+  ASSERT_GE(phoneLine, 2);
+  RECT area, edit;
+  GetWindowRect(CardBookArea(), &area);
+  GetWindowRect(body, &edit);
+  HDC dc = GetDC(body);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(body, dc);
+  const int row = static_cast<int>(tm.tmHeight);
+  const QImage picture = hv::test::GrabWindow(CardBookArea());
+  // Ink in the label column beside row r.
+  auto inked = [&](int r) {
+    const int top = edit.top - area.top + 1 + r * row;
+    for (int y = top + 1; y < top + row - 1; ++y)
+      for (int x = 4; x < edit.left - area.left - 7; ++x)
+        if (picture.pixelColor(x, y) != QColor(Qt::white)) return true;
+    return false;
+  };
+  EXPECT_TRUE(inked(0)) << "Name";
+  for (int r = 1; r < phoneLine; ++r) EXPECT_FALSE(inked(r)) << "row " << r << " continues the name";
+  EXPECT_TRUE(inked(static_cast<int>(phoneLine))) << "Phone beside its own row";
+  EXPECT_FALSE(inked(static_cast<int>(phoneLine) + 1)) << "no third field";
+
+  // Typing that wraps a short name onto a second row moves the Phone label down with it.
+  ShowCardBodyText("Adams\r\n555\r\n");
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(SendMessageA(body, EM_LINEFROMCHAR, 7, 0), 1);
+  SetFocus(body);
+  SendMessageA(body, EM_SETSEL, 5, 5);
+  for (LRESULT rows = SendMessageA(body, EM_GETLINECOUNT, 0, 0); SendMessageA(body, EM_GETLINECOUNT, 0, 0) == rows;)
+    SendMessageA(body, WM_CHAR, 'w', 0);
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(SendMessageA(body, EM_LINEFROMCHAR, Body().find("555"), 0), 2);
+  const QImage typed = hv::test::GrabWindow(CardBookArea());
+  auto inkedNow = [&](int r) {
+    const int top = edit.top - area.top + 1 + r * row;
+    for (int y = top + 1; y < top + row - 1; ++y)
+      for (int x = 4; x < edit.left - area.left - 7; ++x)
+        if (typed.pixelColor(x, y) != QColor(Qt::white)) return true;
+    return false;
+  };
+  EXPECT_FALSE(inkedNow(1)) << "the name's second row";
+  EXPECT_TRUE(inkedNow(2)) << "Phone moved down";
+}
+
 // Save As writes the untitled cardfile under the chosen name; Open brings another cardfile into
 // the set and shows it; Mark toggles the current card's mark.
 TEST_F(CardBookTest, SaveAsOpenAndMarkCommandsWorkOnTheOpenCardfile) {
@@ -266,7 +363,7 @@ TEST_F(CardBookTest, SaveAsOpenAndMarkCommandsWorkOnTheOpenCardfile) {
 }
 
 // Typing "sm" in the look-up box makes Smith current and leaves the focus in the box; Enter
-// goes through the cards holding the text; Up steps back one card.
+// lists the cards holding the text in the box's drop-down list; Up steps back one card.
 TEST_F(CardBookTest, TheLookUpBoxFindsCardsAsTheUserTypes) {
   SelectCard(0);
   HWND lookup = CardBookLookupEdit();
@@ -279,12 +376,28 @@ TEST_F(CardBookTest, TheLookUpBoxFindsCardsAsTheUserTypes) {
   EXPECT_EQ(Body(), "Smith\r\n4\r\n");
   hv::test::SavePng(hv::test::GrabWindow(book_), "card_book_lookup.png");
 
+  // The box is a drop-down combo; the look-up edit is its child 1001.
+  HWND combo = CardBookLookupCombo();
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(GetDlgItem(combo, 1001), lookup);
+  EXPECT_EQ(GetWindow(combo, GW_CHILD), lookup);
   SetWindowTextA(lookup, "a");
   hv::test::Key(lookup, Qt::Key_Return, Qt::NoModifier, "\r");
   hv::test::PumpUntilIdle();
   EXPECT_EQ(std::string(OpenCardfile().index[OpenCardfile().currentCard].line), "Adams");
-  hv::test::Key(lookup, Qt::Key_Return, Qt::NoModifier, "\r");
+  // Enter listed the cards holding the text in the box's list, the first one chosen.
+  const LRESULT listed = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+  EXPECT_GE(listed, 2);
+  EXPECT_LE(listed, 20);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
+  char item[64] = {};
+  SendMessageA(combo, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(item));
+  EXPECT_STREQ(item, "Clark");
+  // With the list open, Down picks its next card.
+  SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  hv::test::Key(lookup, Qt::Key_Down);
   hv::test::PumpUntilIdle();
+  SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
   EXPECT_EQ(std::string(OpenCardfile().index[OpenCardfile().currentCard].line), "Clark");
   // Find Previous repeats the look-up's search backwards.
   ASSERT_EQ(CardBookCommand(host_, 509, 0), 1);
@@ -580,6 +693,22 @@ TEST_F(CardBookTest, CtrlAndShiftClicksChooseCardsInTheIndex) {
   ClickRow(3, Qt::ShiftModifier);
   EXPECT_EQ(CardSelection().Rows(), (std::vector<int>{2, 3})) << "the same anchor, a new run";
   ClearListSelection();
+}
+
+// The index's caption counts the cards; a click below the last card (outside the filled rows)
+// beeps and goes to the last card.
+TEST_F(CardBookTest, TheCaptionCountsTheCardsAndAClickBelowThemBeeps) {
+  SelectCard(1);
+  EXPECT_EQ(IndexCaptionText(OpenCardfile()), "2 of 4 Cards");
+  OpenCardfileState none = OpenCardfile();
+  none.hasCards = false;
+  EXPECT_EQ(IndexCaptionText(none), "No Cards");
+  const int beeps = hv::test::BeepCount();
+  ClickRow(6);
+  EXPECT_EQ(hv::test::BeepCount() - beeps, 1);
+  EXPECT_EQ(OpenCardfile().currentCard, 3);
+  ClickRow(0);
+  EXPECT_EQ(hv::test::BeepCount() - beeps, 1) << "a click on a card does not beep";
 }
 
 // A press on a chosen card released on it again makes it current and clears the selection.

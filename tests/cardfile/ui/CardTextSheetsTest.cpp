@@ -519,7 +519,10 @@ std::string DlgText(HWND dlg, int id) {
   return text;
 }
 
-void Key(HWND dlg, int row, WPARAM key) { SendMessageA(GetDlgItem(dlg, row), WM_KEYDOWN, key, 0); }
+// A row is a drop-down combo; its edit part (child 1001) has the focus and takes the keys.
+HWND RowEdit(HWND dlg, int row) { return GetDlgItem(GetDlgItem(dlg, row), 1001); }
+
+void Key(HWND dlg, int row, WPARAM key) { SendMessageA(RowEdit(dlg, row), WM_KEYDOWN, key, 0); }
 
 }  // namespace
 
@@ -553,7 +556,7 @@ TEST_F(CardTextSheetsTest, TheEntryFormScrollsWrapsAndStoresOneCardPerOk) {
     Key(dlg, 120, VK_DOWN);  // field 12: back to field 1
     EXPECT_EQ(DlgText(dlg, 101), "Name");
     EXPECT_EQ(DlgText(dlg, 111), "Zed Young");
-    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 111));
+    EXPECT_EQ(GetFocus(), RowEdit(dlg, 111));
     hv::test::SavePng(hv::test::GrabWindow(dlg), "entry_form.png");
     SendMessageA(dlg, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(DlgText(dlg, 111), "") << "the form is empty for the next card";
@@ -591,7 +594,7 @@ TEST_F(CardTextSheetsTest, TheEntryFormOfFourFieldsWrapsUpAndClosesAtTheHundredt
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, 120)));
     SetFocus(GetDlgItem(dlg, 111));
     Key(dlg, 111, VK_UP);
-    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 114));
+    EXPECT_EQ(GetFocus(), RowEdit(dlg, 114));
     TypeRow(dlg, 111, "   ");
     SetFocus(GetDlgItem(dlg, 112));  // the row is stored: empty, nothing pending
     EXPECT_EQ(DlgText(dlg, 111), "");

@@ -57,8 +57,10 @@ TEST_F(NotesFloatingNotepad, LookingForASubjectShowsTheFirstAndTheNotepadListsTh
   LookFor("apple");
   EXPECT_EQ(TheNoteSearch().hits.hits.size(), 2u);
   EXPECT_EQ(EditorPlainText(Subject()), "apple pie");
-  // The box lists the subjects found; choosing one shows its note.
-  HWND box = NoteLookForEdit();
+  // The box lists the subjects found; choosing one shows its note. The look-for edit is the
+  // box's own edit (child 1001).
+  HWND box = NoteLookForCombo();
+  ASSERT_EQ(GetDlgItem(box, 1001), NoteLookForEdit());
   ASSERT_EQ(SendMessageA(box, CB_GETCOUNT, 0, 0), 2);
   char listed[32] = {};
   SendMessageA(box, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(listed));
