@@ -338,6 +338,8 @@ class RichEdit : public Control {
       case EM_GETEVENTMASK:
         return static_cast<LRESULT>(mask_);
       case EM_SETREADONLY:
+        // Unchanged, nothing is redrawn (the notes set it on every page switch).
+        if (edit_->isReadOnly() == (wp != 0) && ((style() & ES_READONLY) != 0) == (wp != 0)) return TRUE;
         edit_->setReadOnly(wp != 0);
         SetWindowLongA(hwnd(), GWL_STYLE, static_cast<LONG>(wp ? (style() | ES_READONLY) : (style() & ~ES_READONLY)));
         return TRUE;
