@@ -15,6 +15,7 @@
 #include "frame/PrinterFlag.h"
 #include "frame/TabStrip.h"
 #include "frame/Views.h"
+#include "print/PrintJob.h"
 #include "cardfile/WorkingFile.h"
 #include "frame/shared/DateHelpers.h"
 #include "platform/maker/IntlLibrary.h"
@@ -211,6 +212,7 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         }
         DeleteBookGdiObjects();
         DeleteCalendarGdiObjects();
+        print::ReleaseSharedPrinterInfoDC();
         DdeTerminateAll();
         DeleteTemporaryFiles();
         PostQuitMessage(0);

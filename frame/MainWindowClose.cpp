@@ -6,6 +6,7 @@
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
 #include "frame/NeighbourServices.h"
+#include "frame/NotesViewHost.h"
 #include "frame/SetupFlags.h"
 #include "frame/WindowLayout.h"
 #include "platform/maker/IntlSettings.h"
@@ -82,6 +83,7 @@ int MainWindowClose(HWND window, int reason)
     SaveApplicationSetup(nullptr);
     SaveBarFlags();
     StoreCardBookLayout();
+    StoreNotepadLayout();
     SaveWindowLayout();  // a layout that cannot be written costs the layout only
     SaveMinimizedState(minimized);
     if (const int listValue = CardBookListValue(); listValue >= 0)

@@ -10,6 +10,7 @@
 #include "frame/CommandIds.h"
 #include "frame/ViewIds.h"
 #include "frame/Views.h"
+#include "frame/WindowLayout.h"
 #include "notes/NotesFileName.h"
 #include "platform/sys/ResourceIds.h"
 #include "notes/ui/FloatingNotepad.h"
@@ -21,7 +22,9 @@
 #include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NotesFileCommands.h"
 #include "notes/ui/NotesView.h"
+#include "print/PrintJob.h"
 #include "print/PrintServices.h"
+#include "notes/ui/NotesPrintServices.h"
 
 namespace frame {
 
@@ -49,6 +52,7 @@ void InstallNotesServices(NeighbourServices& s)
 {
     notes::InstallNoteHitHooks();
     InstallNotesTools();
+    notes::SetPrinterInfoSource([] { return print::SharedPrinterInfoDC(); });
     auto keep = s;  // the answers without a notes book
     s.querySaveNotes = [keep](int answer) { return NotesRun() ? notes::QuerySaveNotesInView(answer) : keep.querySaveNotes(answer); };
     s.noteCount = [keep] { return NotesRun() ? notes::GetNoteCount() : keep.noteCount(); };
@@ -97,6 +101,7 @@ HWND CreateNoteBookWindow(HWND mainWindow)
         DestroyWindow(page);
         return nullptr;
     }
+    LoadNotepadLayout();
     ShowWindow(book, SW_SHOW);
     return page;
 }
@@ -163,6 +168,17 @@ void CheckEmptyFolderPage()
 {
     if (NotesRun()) notes::CheckEmptyFolderPage();
     Neighbours().serviceCall("CheckEmptyFolderPage", 0, 0);
+}
+
+void LoadNotepadLayout()
+{
+    notes::SetNotesBookShares(LayoutBlock().notesIndexShare, LayoutBlock().notesPageShare);
+}
+void StoreNotepadLayout()
+{
+    if (!NotesRun()) return;
+    if (const int index = notes::NotesBookIndexPercent()) LayoutBlock().notesIndexShare = index;
+    if (const int split = notes::NotesBookSplitPercent()) LayoutBlock().notesPageShare = split;
 }
 
 int RunNotesMessageFilter(MSG* msg) { return NotesRun() ? notes::RunMessageFilter(msg) : 0; }

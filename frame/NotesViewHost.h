@@ -15,6 +15,10 @@ void InstallNotesServices(NeighbourServices& s);
 void BuildRecentNotesMenu(HMENU menu);
 // The open note boxes take their keyboard input from the main loop; 1 when one took the message.
 int RunNotesMessageFilter(MSG* msg);
+// The notes book's list share and page share as the window layout kept them (at creation), and
+// back into the layout for saving.
+void LoadNotepadLayout();
+void StoreNotepadLayout();
 // Leaving the notes view closes the note boxes.
 void CloseNotesTools();
 

@@ -63,7 +63,11 @@ void SaveRestorePrinter(int restore);
 
 // Contexts and capabilities.
 HDC CreatePrinterDC(HWND owner, int orientation, int copies, int bin, int informationOnly);
-HDC GetPrinterInfoDC();
+HDC GetPrinterInfoDC();  // a new context; the caller deletes it
+// One information context of the held printer, kept and shared by the callers that only measure
+// (never delete it): made again when the printer or its settings change, freed at exit.
+HDC SharedPrinterInfoDC();
+void ReleaseSharedPrinterInfoDC();
 int GetPrinterCapabilities(HWND owner, int* landscape, int* maximumCopies, int* manualBin);
 char* FormatPrinterCaption(char* buffer);
 

@@ -202,6 +202,48 @@ HDC CreatePrinterDC(HWND owner, int orientation, int copies, int bin, int inform
 
 HDC GetPrinterInfoDC() { return CreatePrinterDC(nullptr, -1, -1, -1, 1); }
 
+namespace {
+struct SharedInfoContext {
+  HDC dc = nullptr;
+  std::string printer;  // the held printer's blocks it was made for (empty: the default printer)
+};
+SharedInfoContext& Shared() {
+  static SharedInfoContext shared;
+  return shared;
+}
+// The held printer's names and settings as bytes: a change of either makes another context.
+std::string HeldPrinterBytes() {
+  const HeldPrinter& h = Held();
+  std::string bytes;
+  if (!h.devModeSize) return bytes;
+  for (const auto& [block, size] : {std::pair{h.devNamesBlock, h.devNamesSize}, std::pair{h.devModeBlock, h.devModeSize}}) {
+    if (!block || size <= 0) continue;
+    if (const char* in = static_cast<const char*>(GlobalLock(block))) {
+      bytes.append(in, std::min<size_t>(static_cast<size_t>(size), GlobalSize(block)));
+      GlobalUnlock(block);
+    }
+    bytes += '\0';
+  }
+  return bytes;
+}
+}  // namespace
+
+HDC SharedPrinterInfoDC() {
+  SharedInfoContext& s = Shared();
+  std::string printer = HeldPrinterBytes();
+  if (s.dc && printer == s.printer) return s.dc;
+  ReleaseSharedPrinterInfoDC();
+  s.dc = GetPrinterInfoDC();
+  s.printer = std::move(printer);
+  return s.dc;
+}
+
+void ReleaseSharedPrinterInfoDC() {
+  SharedInfoContext& s = Shared();
+  if (s.dc) DeleteDC(s.dc);
+  s = SharedInfoContext{};
+}
+
 int GetPrinterCapabilities(HWND, int* landscape, int* maximumCopies, int* manualBin) {
   std::string device, port;
   if (Held().devModeSize) Names(Held().devNamesBlock, nullptr, &device, &port);

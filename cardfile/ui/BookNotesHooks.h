@@ -1,7 +1,7 @@
 // What the books' shared windows ask of the notebook: the notes a search found (their subjects
-// and folders), and showing a note chosen in a list. The notebook plugs its own functions in;
-// until it does, the placeholders answer that there is nothing (no hits, empty texts) and show
-// nothing.
+// and folders), showing a note chosen in a list, and cards dropped on the note page. The notebook
+// plugs its own functions in while its window exists; without one the answers are that there
+// is nothing (no hits, empty texts, no page).
 #pragma once
 
 #include <functional>
@@ -26,7 +26,7 @@ struct BookNotesHooks {
 };
 
 BookNotesHooks& NotesHooks();
-// Puts the placeholders back.
+// The answers without a notebook window (the notebook puts them back when its window goes).
 void ResetNotesHooks();
 
 }  // namespace card

@@ -16,6 +16,7 @@
 #include "platform/sys/ResourceIds.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/WorkingFile.h"
+#include "cardfile/ui/BookKinds.h"
 #include "cardfile/ui/BookListPane.h"
 #include "cardfile/ui/CardBookCommands.h"
 #include "cardfile/ui/CardBookImportServices.h"
@@ -111,6 +112,7 @@ void MoveVerticalDivider(HWND book, int x) {
 }
 
 LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (WNDPROC notebook = NoteBookProcedureOf(hwnd)) return notebook(hwnd, msg, wp, lp);  // the notepad kind
   CardBookWindows& b = BookWindows();
   switch (msg) {
     case WM_CREATE: {

@@ -14,6 +14,7 @@
 #include "cardfile/ui/CardfileTabs.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/ui/BookListPane.h"
+#include "cardfile/ui/BookNotesHooks.h"
 #include "platform/sys/ResourceIds.h"
 
 namespace card {
@@ -208,12 +209,10 @@ int PrepareDragText(int flags) {
   return 1;
 }
 
-// Both books are windows of the card book's class.
+// Both books are windows of the one book class.
 static bool IsBookWindow(HWND window) {
-  HWND cardBook = CardBookWindow();
-  if (!window || !cardBook) return false;
-  char a[128] = {}, b[128] = {};
-  return GetClassNameA(window, a, sizeof a) > 0 && GetClassNameA(cardBook, b, sizeof b) > 0 && std::string(a) == b;
+  char name[128] = {};
+  return window && GetClassNameA(window, name, sizeof name) > 0 && CardString(kStrBookClass) == name;
 }
 
 HWND BookPaneWindow(HWND book) {
@@ -259,10 +258,15 @@ void CardNamePaneMouseUp(HWND pane, POINT p, WPARAM keys) {
     InvalidateRect(pane, nullptr, TRUE);
     return;
   }
+  // In the notebook view cards released on the note page merge into the current note, the
+  // selected cards preselected when there are any.
+  POINT screen = p;
+  ClientToScreen(pane, &screen);
+  if (NotesHooks().dropCardsOnNotePage(screen, !g_selection.Empty())) return;
   HWND host = container ? GetParent(container) : nullptr;
   if (!host || host == CardBookWindow()) return;
   if (IsBookWindow(host)) {
-    MessageBeep(0);  // the notebook: cards merged into a note are not taken by a drop here
+    MessageBeep(0);  // elsewhere in the notebook nothing takes cards
     return;
   }
   if (flags & kDragSelection) {

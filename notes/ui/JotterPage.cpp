@@ -414,7 +414,13 @@ void SelectNoteRow(int row) {
       b.blankPagePending = false;
       ShowCurrentNote();
       RepaintPageHeader(v.pageWindow);
-      RepaintNoteList();
+      // A plain switch within the rows shown: only its two rows change.
+      if (!moved && !wasBlank && before >= b.firstRow && before - b.firstRow < NoteRowsPerPage()) {
+        RepaintNoteListRow(before - b.firstRow);
+        RepaintNoteListRow(target - b.firstRow);
+      } else {
+        RepaintNoteList();
+      }
       b.set.folders[static_cast<std::size_t>(b.currentFolder)].position =
           static_cast<std::int16_t>(b.currentNote - b.rangeStart);
     } else if (moved || wasBlank) {

@@ -189,7 +189,9 @@ void OnFind(HWND dialog) {
   }
   NoteSearchRequest fresh;
   const bool read = ReadCriteria(dialog, fresh);
-  if (read && s.haveRequest && SameCriteria(fresh, s.request)) {
+  // Unchanged criteria walk the hits; with none to walk the search runs again and says so,
+  // rather than closing the box on nothing.
+  if (read && s.haveRequest && SameCriteria(fresh, s.request) && !s.hits.hits.empty()) {
     if (!s.expanded) {
       EnableWindow(dialog, FALSE);
       FindNextHit(true);

@@ -12,6 +12,9 @@
 #include "notes/ui/NotesToolbar.h"
 #include "notes/ui/NotesView.h"
 #include "platform/win/Controls.h"
+#include "cardfile/BookLayoutRules.h"
+#include "cardfile/ui/BookKinds.h"
+#include "cardfile/ui/BookNotesHooks.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,13 +23,12 @@ namespace notes {
 
 namespace {
 
-constexpr const char* kBookClass = "HvNotesBook";
 constexpr const char* kListClass = "HvNotesSubjectList";
 constexpr const char* kTabsClass = "HvNotesFolderTabs";
 constexpr int kMargin = 6;
 constexpr int kTabHeight = 22;
 constexpr int kMarkWidth = 14;
-constexpr int kMinListWidth = 120;
+constexpr int kLookupStrip = 22;
 
 // A press on a row of the list, and whether it became a drag.
 struct ListDrag {
@@ -38,39 +40,83 @@ ListDrag g_listDrag;
 
 HFONT ListFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
+// The book's two stored shares: the list's share of the width (0: two fifths) and the page's
+// share of its column (kept for the window layout; no companion pane sits below the page).
+struct BookShares {
+  int indexPercent = 0;
+  int splitPercent = 0;
+  bool draggingDivider = false;
+};
+BookShares g_shares;
+
 void LayOutBook(HWND book) {
   NotesView& v = TheNotes();
   RECT rc{};
   GetClientRect(book, &rc);
   if (IsRectEmpty(&rc)) return;
-  const int width = rc.right - rc.left;
-  int top = rc.top + kMargin;
+  // The folder tabs run along the bottom; the book's rule lays out the rest.
+  const int bottom = rc.bottom - kTabHeight - kMargin;
+  card::BookLayoutInput in;
+  in.content = card::LayoutRect{rc.left, rc.top, rc.right, bottom + kMargin};
+  in.clientWidth = rc.right - rc.left;
+  in.slider = false;
+  in.scrollBarWidth = 0;  // the list carries its own scroll bar
+  in.indexPercent = g_shares.indexPercent;
+  in.splitPercent = 100;
+  in.toolbar = NotesToolbar() && IsNotesToolbarShown();
+  in.lookupCombo = NoteLookForEdit() != nullptr;
+  in.lookupStripHeight = kLookupStrip;
+  const card::BookLayout l = card::ComputeBookLayout(in);
+  const bool fullPage = IsNotesFullPage();
   if (HWND toolbar = NotesToolbar()) {
     // The toolbar strip runs over the book's top; the page and the list start below it.
-    if (IsNotesToolbarShown()) {
-      MoveWindow(toolbar, rc.left + kMargin, top, std::max(0, width - 2 * kMargin), kNotesToolbarHeight, TRUE);
-      top += kNotesToolbarHeight + 2;
-    }
+    if (in.toolbar) MoveWindow(toolbar, l.columnX, l.toolbarY, l.columnWidth, l.toolbarHeight, TRUE);
   }
-  const int bottom = rc.bottom - kTabHeight - kMargin;
-  const bool fullPage = IsNotesFullPage();
-  const int listWidth = fullPage ? 0 : std::max(kMinListWidth, width * 35 / 100);
   ShowWindow(v.list, fullPage ? SW_HIDE : SW_SHOW);
-  int listTop = top;
+  const int listWidth = l.indexWidth + l.sliderWidth - 2;
   if (HWND lookFor = NoteLookForCombo()) {
     // The look-for strip over the list: its label, then the box.
-    constexpr int kStrip = 22, kLabel = 60;
+    constexpr int kLabel = 60;
     for (HWND w : {lookFor, NoteLookForLabel()})
       if (w) ShowWindow(w, fullPage ? SW_HIDE : SW_SHOW);
-    if (HWND label = NoteLookForLabel()) MoveWindow(label, rc.left + kMargin, top + 4, kLabel, kStrip - 4, TRUE);
-    MoveWindow(lookFor, rc.left + kMargin + kLabel, top, std::max(0, listWidth - kLabel), kStrip, TRUE);
-    listTop += kStrip + 4;
+    const int stripTop = l.indexY - kLookupStrip - 1;
+    if (HWND label = NoteLookForLabel()) MoveWindow(label, l.indexX, stripTop + 4, kLabel, kLookupStrip - 4, TRUE);
+    MoveWindow(lookFor, l.indexX + kLabel, stripTop, std::max(0, listWidth - kLabel), kLookupStrip, TRUE);
   }
-  if (!fullPage) MoveWindow(v.list, rc.left + kMargin, listTop, listWidth, std::max(0, bottom - listTop), TRUE);
-  const int pageLeft = rc.left + kMargin + (fullPage ? 0 : listWidth + kMargin);
-  MoveWindow(v.pageWindow, pageLeft, top, std::max(0, static_cast<int>(rc.right) - kMargin - pageLeft),
-             std::max(0, bottom - top), TRUE);
-  MoveWindow(v.tabs, rc.left + kMargin, bottom, std::max(0, width - 2 * kMargin), kTabHeight, TRUE);
+  if (!fullPage) MoveWindow(v.list, l.indexX, l.indexY, listWidth, std::max(0, bottom - l.indexY), TRUE);
+  const int pageLeft = fullPage ? rc.left + kMargin : l.columnX;
+  MoveWindow(v.pageWindow, pageLeft, l.pageY, std::max(0, static_cast<int>(rc.right) - kMargin - pageLeft),
+             std::max(0, bottom - l.pageY), TRUE);
+  MoveWindow(v.tabs, rc.left + kMargin, bottom, std::max(0, static_cast<int>(rc.right - rc.left) - 2 * kMargin),
+             kTabHeight, TRUE);
+}
+
+RECT ChildRect(HWND parent, HWND child) {
+  RECT rc{};
+  GetWindowRect(child, &rc);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rc), 2);
+  return rc;
+}
+
+// The vertical divider: the gap between the list and the page, over the list's height.
+bool InDividerGapAt(HWND book, POINT p) {
+  const NotesView& v = TheNotes();
+  if (IsNotesFullPage() || !v.list || !v.pageWindow) return false;
+  const RECT list = ChildRect(book, v.list), page = ChildRect(book, v.pageWindow);
+  return p.x >= list.right && p.x < page.left && p.y >= page.top && p.y < list.bottom;
+}
+
+// The divider released at x, clamped as in the card book: the list's share of the width follows.
+void MoveVerticalDivider(HWND book, int x) {
+  const NotesView& v = TheNotes();
+  const RECT list = ChildRect(book, v.list), page = ChildRect(book, v.pageWindow);
+  RECT client{};
+  GetClientRect(book, &client);
+  x = card::ClampVerticalDivider(x, list.left, page.right);
+  g_shares.indexPercent =
+      std::max(1, card::IndexPercentAt(x, list.left, client.right - client.left, false, client.left, card::kBookMargin));
+  LayOutBook(book);
+  InvalidateRect(book, nullptr, TRUE);
 }
 
 void UpdateListScrollBar() {
@@ -331,10 +377,35 @@ LRESULT CALLBACK NotesBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (chosen >= 0) ShowSearchHit(static_cast<int>(chosen), true);
         return 0;
       }
-      // The toolbar's buttons: the main window's commands, or the notes' own without one.
+      // The toolbar's buttons: the main window's commands, or the notes' own without one. The
+      // toolbar's field-names button is the notebook's Insert Field.
       if (reinterpret_cast<HWND>(lp) == NotesToolbar()) {
-        if (v.commandTarget) PostMessageA(v.commandTarget, WM_COMMAND, LOWORD(wp), 0);
-        else NotepadCommand(LOWORD(wp), 0);
+        const UINT command = LOWORD(wp) == 918 ? 4108 : LOWORD(wp);
+        if (v.commandTarget) PostMessageA(v.commandTarget, WM_COMMAND, command, 0);
+        else NotepadCommand(command, 0);
+      }
+      return 0;
+    case WM_SETCURSOR: {
+      POINT p{};
+      GetCursorPos(&p);
+      ScreenToClient(hwnd, &p);
+      if (g_shares.draggingDivider || InDividerGapAt(hwnd, p)) {
+        SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
+        return TRUE;
+      }
+      break;
+    }
+    case WM_LBUTTONDOWN:
+      if (InDividerGapAt(hwnd, POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))})) {
+        g_shares.draggingDivider = true;
+        SetCapture(hwnd);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (g_shares.draggingDivider) {
+        g_shares.draggingDivider = false;
+        ReleaseCapture();
+        MoveVerticalDivider(hwnd, static_cast<short>(LOWORD(lp)));
       }
       return 0;
     case WM_SHOWWINDOW:
@@ -347,7 +418,10 @@ LRESULT CALLBACK NotesBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     }
     case WM_DESTROY:
-      if (v.bookWindow == hwnd) v.bookWindow = v.list = v.tabs = nullptr;
+      if (v.bookWindow == hwnd) {
+        v.bookWindow = v.list = v.tabs = nullptr;
+        card::ResetNotesHooks();  // the card book's lists find no notebook any more
+      }
       break;
     default:
       break;
@@ -372,20 +446,25 @@ bool RegisterOne(HINSTANCE instance, const char* name, WNDPROC proc, int colour)
 
 HWND CreateNoteBookWindow(HINSTANCE instance, HWND parent) {
   if (!LoadRichEditLibrary() || !RegisterNoteClasses(instance) ||
-      !RegisterOne(instance, kBookClass, NotesBookWndProc, COLOR_BTNFACE) ||
       !RegisterOne(instance, kListClass, NoteListWndProc, COLOR_WINDOW) ||
       !RegisterOne(instance, kTabsClass, FolderTabsWndProc, COLOR_BTNFACE))
     return nullptr;
   TheNotes().instance = instance;
   InstallNoteHitHooks();  // the card book's lists reach the notes through them
-  RECT rc{};
-  GetClientRect(parent, &rc);
-  HWND book = CreateWindowExA(0, kBookClass, "", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, rc.right, rc.bottom,
-                              parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(0x4b0)), instance, nullptr);
-  return book;
+  // The notebook is the notepad kind of the books' one window class.
+  card::SetNoteBookProcedure(NotesBookWndProc);
+  return card::CreateNoteBookOfClass(instance, parent);
 }
 
 HWND NoteBookWindow() { return TheNotes().bookWindow; }
+
+int NotesBookIndexPercent() { return g_shares.indexPercent; }
+int NotesBookSplitPercent() { return g_shares.splitPercent; }
+void SetNotesBookShares(int indexPercent, int splitPercent) {
+  g_shares.indexPercent = indexPercent > 0 && indexPercent < 100 ? indexPercent : 0;
+  g_shares.splitPercent = splitPercent > 0 && splitPercent <= 100 ? splitPercent : 0;
+  if (HWND book = NoteBookWindow()) LayOutBook(book);
+}
 
 void RepaintNoteList() {
   NotesView& v = TheNotes();

@@ -8,10 +8,17 @@
 
 namespace notes {
 
-// Registers the book's classes and creates it as a hidden child of `parent`; opens the
-// remembered notes set. Null when a window cannot be made.
+// Registers the book's classes and creates it, as the notepad kind of the books' window class, a
+// hidden child of `parent`; opens the remembered notes set. Null when a window cannot be made.
 HWND CreateNoteBookWindow(HINSTANCE instance, HWND parent);
 HWND NoteBookWindow();
+
+// The book's two stored shares in percent (0: the defaults): the subject list's share of the
+// width, as the divider left it, and the page's share of its column. The window layout keeps
+// them between runs.
+int NotesBookIndexPercent();
+int NotesBookSplitPercent();
+void SetNotesBookShares(int indexPercent, int splitPercent);
 
 // The subject list painted again (all rows), its scroll bar set from the folder's range.
 void RepaintNoteList();

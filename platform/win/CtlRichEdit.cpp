@@ -338,6 +338,8 @@ class RichEdit : public Control {
       case EM_GETEVENTMASK:
         return static_cast<LRESULT>(mask_);
       case EM_SETREADONLY:
+        // Unchanged, nothing is redrawn (the notes set it on every page switch).
+        if (edit_->isReadOnly() == (wp != 0) && ((style() & ES_READONLY) != 0) == (wp != 0)) return TRUE;
         edit_->setReadOnly(wp != 0);
         SetWindowLongA(hwnd(), GWL_STYLE, static_cast<LONG>(wp ? (style() | ES_READONLY) : (style() & ~ES_READONLY)));
         return TRUE;
@@ -444,8 +446,23 @@ class RichEdit : public Control {
     bool was_;
   };
 
+  // While the whole text is replaced the layout waits: with the page size taken away the edits
+  // lay nothing out, and giving it back lays the new text out from the top as the view needs it
+  // (the rest follows in idle time), not the whole text at once.
+  struct LayoutAfterReplace {
+    explicit LayoutAfterReplace(QTextDocument* d) : doc_(d), size_(d->pageSize()) {
+      if (!size_.isNull()) doc_->setPageSize(QSizeF(0, 0));
+    }
+    ~LayoutAfterReplace() {
+      if (!size_.isNull()) doc_->setPageSize(size_);
+    }
+    QTextDocument* doc_;
+    QSizeF size_;
+  };
+
   void SetText(const char* text) {
     Quiet q(this);
+    LayoutAfterReplace later(doc());
     const char* t = text ? text : "";
     if (std::strncmp(t, "{\\rtf", 5) == 0) {
       rtf::ReadRtf(*doc(), QByteArrayView(t, static_cast<qsizetype>(std::strlen(t))));
@@ -457,7 +474,7 @@ class RichEdit : public Control {
     }
     doc()->clearUndoRedoStacks();
     QTextCursor c(doc());
-    edit_->setTextCursor(c);
+    edit_->setTextCursor(c);  // before the layout comes back (see LayoutAfterReplace)
     modified_ = false;
   }
 
@@ -726,8 +743,12 @@ class RichEdit : public Control {
     {
       // Replacing the whole text is the program's doing; a replaced selection is an edit.
       std::optional<Quiet> q;
-      if (!selection) q.emplace(this);
+      std::optional<LayoutAfterReplace> later;
+      if (!selection) q.emplace(this), later.emplace(doc());
       r = rtf::StreamIn(c, format & (SF_TEXT | SF_RTF | SFF_SELECTION), es->dwCookie, es->pfnCallback);
+      // The caret goes to the top while nothing is laid out: where the insertion left it (the
+      // end) would otherwise be measured, and so the whole text laid out, to repaint it.
+      if (!selection) edit_->setTextCursor(QTextCursor(doc()));
     }
     es->dwError = r.error;
     if (!selection) {

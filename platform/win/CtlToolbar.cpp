@@ -59,6 +59,8 @@ void Toolbar::Create(const CREATESTRUCTA&) {
   bar_->setIconSize(QSize(bitmapSize_.width(), bitmapSize_.height()));
   bar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
   Attach(bar_);
+  // A click on a button leaves the focus where it was (the editor a format button acts on).
+  bar_->setFocusPolicy(Qt::NoFocus);
   tipFilter_ = new ToolTipFilter(this);
   tipFilter_->setParent(bar_);
 }
@@ -116,6 +118,7 @@ void Toolbar::Rebuild() {
       QObject::connect(a, &QAction::triggered, bar_, [this, id] { Clicked(id); });
       if (auto* tb = qobject_cast<QToolButton*>(bar_->widgetForAction(a))) {
         tb->installEventFilter(tipFilter_);
+        tb->setFocusPolicy(Qt::NoFocus);
         tb->setAutoRaise(style() & TBSTYLE_FLAT);
       }
     }

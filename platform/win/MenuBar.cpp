@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "platform/win/MenuImpl.h"
+#include "platform/win/MenuOwnerDraw.h"
 #include "platform/win/WindowImpl.h"
 #include "platform/win/WindowWidget.h"
 
@@ -81,6 +82,8 @@ void FillQtMenu(QMenu* qmenu, HMENU menu, HWND owner, bool postCommands) {
       QObject::connect(sub->menuAction(), &QAction::hovered, qmenu, [=] {
         if (IsWindow(owner)) Send(owner, WM_MENUSELECT, MAKEWPARAM(at, static_cast<WORD>(flags)), reinterpret_cast<LPARAM>(menu));
       });
+    } else if (e.type & MF_OWNERDRAW) {
+      AddOwnerDrawnEntry(qmenu, menu, e, owner, postCommands);
     } else {
       QAction* a = qmenu->addAction(MenuText(e));
       a->setData(static_cast<uint>(e.id));
@@ -272,9 +275,11 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND hwnd, TPMPARAMS
     QMenu qm;
     FillQtMenu(&qm, menu, hwnd, false);
     ++g_trackedPopups;
+    TakeOwnerDrawnChoice();
     QAction* a = qm.exec(QPoint(x, y));
     --g_trackedPopups;
     if (a) chosen = a->data().toUInt();
+    if (const UINT drawn = TakeOwnerDrawnChoice()) chosen = drawn;
   }
   if (notify && IsWindow(hwnd)) {
     Send(hwnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);

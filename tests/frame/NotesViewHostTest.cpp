@@ -3,6 +3,8 @@
 #include "FrameTestFixture.h"
 #include "frame/FrameState.h"
 #include "frame/TabStrip.h"
+#include "frame/NotesViewHost.h"
+#include "frame/WindowLayout.h"
 #include "cardfile/ui/BookNotesHooks.h"
 #include "notes/ui/JotterPage.h"
 #include "notes/ui/NoteSearchDialog.h"
@@ -58,6 +60,22 @@ TEST_F(FrameTest, TheNotepadViewShowsTheNotesBookInItsContentArea)
     notes::TheNotes().ask.saveName = [name](const std::string&) { return name; };
     Stop();
     EXPECT_TRUE(std::filesystem::exists(name));
+}
+
+// The notes book takes its list share from the window layout when it is made, and a moved
+// divider goes back into the layout at close.
+TEST_F(FrameTest, TheNotesBookKeepsItsListShareInTheWindowLayout)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    frame::LayoutBlock().notesIndexShare = 30;
+    Command(303);
+    hv::test::PumpUntilIdle();
+    ASSERT_NE(notes::NoteBookWindow(), nullptr);
+    EXPECT_EQ(notes::NotesBookIndexPercent(), 30);
+    notes::SetNotesBookShares(55, 0);
+    frame::StoreNotepadLayout();
+    EXPECT_EQ(frame::LayoutBlock().notesIndexShare, 55);
+    EXPECT_EQ(frame::LayoutBlock().notesPageShare, 99) << "a share never set stays as it was";
 }
 
 TEST_F(FrameTest, SaveAsPutsTheSetIntoTheRecentFilesOfTheFileMenu)

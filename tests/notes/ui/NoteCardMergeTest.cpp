@@ -3,7 +3,14 @@
 // placeholders.
 #include "tests/notes/ui/NotesViewTestSupport.h"
 
+#include "cardfile/CardCommit.h"
+#include "cardfile/CardStrings.h"
+#include "cardfile/CardIndex.h"
+#include "cardfile/CardfileState.h"
+#include "cardfile/WorkingFile.h"
+#include "cardfile/ui/BookListPane.h"
 #include "cardfile/ui/BookNotesHooks.h"
+#include "cardfile/ui/CardListSelection.h"
 #include "notes/NotesToolStrings.h"
 #include "notes/ui/NoteCardMerge.h"
 #include "notes/ui/NoteReplaceDialog.h"
@@ -259,6 +266,57 @@ TEST_F(NotesCardMerge, CardsDroppedOnThePageStartAMergeWithPrintingAndTheSelecti
   EXPECT_EQ(card::NotesHooks().dropCardsOnNotePage(outside, true), 0);
   EXPECT_EQ(inits, (std::vector<LPARAM>{0x30001, 0x10001}));
   EXPECT_EQ(EditorPlainText(Body()), "Hi {Name}");
+}
+
+// A card dragged out of a card-name list and released on the note page starts the merge with
+// printing preselected, the selection preselected when cards are chosen; released beside the
+// page nothing opens.
+TEST_F(NotesCardMerge, CardsDraggedFromTheCardNameListOntoThePageStartTheMerge) {
+  AddNote("For {Name}", "Hi {Name}");
+  card::SetCardDataFolder(dir_ + "/");
+  card::OpenCardfileState& st = card::OpenCardfile();
+  st = card::OpenCardfileState{};
+  ASSERT_EQ(card::NewCardBook(st, "Name\r\nPhone\r\n"), 1);
+  st.SetIndexDefinition("Name");
+  st.currentCard = 0;
+  st.currentEntry = st.index[0];
+  st.currentEntry.flags |= card::kEntryChanged;
+  ASSERT_EQ(card::CommitCurrentCard(st, card::CardEdits{"Adams\r\n555-0100\r\n", true, nullptr}), 1);
+  ASSERT_TRUE(card::RegisterBookListClass(nullptr));
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "NotesDropTestContainer";
+  RegisterClassA(&wc);
+  HWND container = CreateWindowExA(0, "NotesDropTestContainer", "", WS_CHILD | WS_VISIBLE, 0, 0, 150, 90, main_, nullptr,
+                                   nullptr, nullptr);
+  HWND pane = CreateWindowExA(0, card::CardString(RID_STRING(2104)).c_str(), "", WS_CHILD | WS_VISIBLE | card::kListCardNames,
+                              0, 0, 150, 90, container, nullptr, nullptr, nullptr);
+  ASSERT_NE(pane, nullptr);
+  std::vector<LPARAM> inits;
+  TheNotesToolHooks().dialog = [&](int id, LPARAM init) -> INT_PTR {
+    if (id == 4514) inits.push_back(init);
+    return 0;
+  };
+  hv::test::PumpUntilIdle();
+  RECT page{};
+  GetWindowRect(V().pageWindow, &page);
+  auto dragTo = [&](POINT screen, bool chosen) {
+    SendMessageA(pane, WM_LBUTTONDOWN, 0, MAKELPARAM(10, 5));
+    ASSERT_TRUE(card::CardListDrag().flags & card::kDragActive);
+    if (chosen) card::CardSelection().Toggle(0);
+    POINT p = screen;
+    ScreenToClient(pane, &p);
+    SendMessageA(pane, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    SendMessageA(pane, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+  };
+  const POINT onPage{(page.left + page.right) / 2, (page.top + page.bottom) / 2};
+  dragTo(onPage, false);
+  dragTo(onPage, true);
+  dragTo(POINT{page.left - 3, page.bottom + 3}, false);  // beside the page
+  EXPECT_EQ(inits, (std::vector<LPARAM>{0x10001, 0x30001}));
+  card::ClearListSelection();
+  DestroyWindow(container);
+  st = card::OpenCardfileState{};
 }
 
 }  // namespace

@@ -94,6 +94,21 @@ TEST_F(NotesSearchDialog, ACollapsedFindTestsTheCurrentNoteThenWalksItsOccurrenc
   EXPECT_TRUE(IsWindow(Dialog()));
 }
 
+// Found nothing, Find again with the same criteria (expanded, no folder chosen: the current note
+// only) searches again and says so; the box stays open.
+TEST_F(NotesSearchDialog, FindingNothingTwiceSaysSoTwiceAndKeepsTheBoxOpen) {
+  SelectNoteRow(1);  // Beta: no plan in it
+  ASSERT_EQ(OpenNoteSearch(), 1);
+  SetDlgItemTextA(Dialog(), 309, "plan");
+  Click(317);
+  ASSERT_EQ(messages_.size(), 1u);
+  Click(1578);  // expanded, no folder chosen
+  Click(317);
+  EXPECT_EQ(messages_.size(), 2u) << "the empty result is reported again";
+  EXPECT_TRUE(IsWindow(Dialog()));
+  EXPECT_EQ(CurrentSubject(), "Beta");
+}
+
 TEST_F(NotesSearchDialog, HitsFollowANoteTheCommitMoves) {
   ASSERT_EQ(OpenNoteSearch(), 1);
   SetDlgItemTextA(Dialog(), 309, "plan");

@@ -1,5 +1,11 @@
 // The toolbar: buttons from a strip, clicks, checks, customisation and the saved layout.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QtTest/qtestspontaneevent.h>
+
 #include "platform/win/CommCtrl.h"
+#include "platform/win/ControlImpl.h"
 #include "DlgSupport.h"
 
 namespace {
@@ -144,6 +150,46 @@ TEST_F(DlgTest, ToolbarIsCustomisedAndRestoredFromTheSettingsStore) {
   SendMessageA(tb, TB_DELETEBUTTON, 0, 0);
   EXPECT_FALSE(SendMessageA(tb, TB_SAVERESTORE, FALSE, reinterpret_cast<LPARAM>(&sp)));
   EXPECT_EQ(Ids(tb), (std::vector<int>{0, 102, 103}));
+  DeleteObject(strip);
+}
+
+// A press on a toolbar button, as the desktop delivers it, leaves the focus in the edit (the
+// editor a format button acts on); the toolbar never takes it.
+TEST_F(DlgTest, APressOnAToolbarButtonLeavesTheFocusWhereItWas) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "ToolbarFocusParent";
+  RegisterClassA(&wc);
+  HWND parent = CreateWindowExA(0, "ToolbarFocusParent", "Toolbar", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 320, 120,
+                                nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(parent, nullptr);
+  created_.push_back(parent);
+  const TBBUTTON buttons[] = {{0, 100, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, 0}};
+  HBITMAP strip = MakeStrip();
+  HWND tb = CreateToolbarEx(parent, WS_VISIBLE, 50, 4, nullptr, reinterpret_cast<UINT_PTR>(strip), buttons, 1, 0, 0, 16,
+                            15, sizeof(TBBUTTON));
+  HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 50, 200, 24, parent, nullptr,
+                              nullptr, nullptr);
+  ASSERT_TRUE(tb && edit);
+  hv::test::PumpUntilIdle();
+  SetFocus(edit);
+  ASSERT_EQ(GetFocus(), edit);
+  hv::Control* control = hv::FindControl(tb);
+  ASSERT_TRUE(control && control->widget());
+  const auto pressables = control->widget()->findChildren<QToolButton*>();
+  ASSERT_FALSE(pressables.empty());
+  for (QWidget* target : {static_cast<QWidget*>(pressables.front()), control->widget()}) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(target->mapToGlobal(QPoint(3, 3))), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QSpontaneKeyEvent::setSpontaneous(&press);
+    qApp->notify(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), QPointF(target->mapToGlobal(QPoint(3, 3))),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QSpontaneKeyEvent::setSpontaneous(&release);
+    qApp->notify(target, &release);
+    hv::test::PumpUntilIdle();
+    EXPECT_EQ(GetFocus(), edit);
+  }
   DeleteObject(strip);
 }
 

@@ -3,8 +3,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidgetAction>
+#include <vector>
 
 #include "WinTestFixture.h"
+#include "platform/win/Controls.h"
+#include "platform/win/MenuImpl.h"
+#include "platform/win/MenuOwnerDraw.h"
 
 namespace {
 
@@ -238,3 +245,66 @@ TEST_F(MenuTest, APopupOpeningStaysOpenWhenItsOwnerRedrawsTheBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// The owner of an owner-drawn pop-up: 30 by 12 for each entry, drawn red when selected and blue
+// otherwise; it notes the entry and data of each draw.
+std::vector<std::pair<UINT, ULONG_PTR>> g_drawn;
+LRESULT CALLBACK OwnerDrawProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_MEASUREITEM) {
+    auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+    if (m->CtlType != ODT_MENU) return FALSE;
+    m->itemWidth = 30;
+    m->itemHeight = 12;
+    return TRUE;
+  }
+  if (msg == WM_DRAWITEM) {
+    const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+    if (d->CtlType != ODT_MENU) return FALSE;
+    g_drawn.emplace_back(d->itemID, d->itemData);
+    HBRUSH b = CreateSolidBrush((d->itemState & ODS_SELECTED) ? RGB(255, 0, 0) : RGB(0, 0, 255));
+    FillRect(d->hDC, &d->rcItem, b);
+    DeleteObject(b);
+    return TRUE;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+// Owner-drawn entries of a pop-up are measured and drawn by the owner (ODT_MENU, with the
+// entry's data), and a click on one chooses it.
+TEST_F(MenuTest, OwnerDrawnPopupEntriesAreMeasuredDrawnAndChosenThroughTheOwner) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = OwnerDrawProc;
+  wc.lpszClassName = "HvMenuOwnerDraw";
+  RegisterClassA(&wc);
+  HWND owner = CreateWindowExA(0, "HvMenuOwnerDraw", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+  created_.push_back(owner);
+  HMENU popup = CreatePopupMenu();
+  AppendMenuA(popup, MF_OWNERDRAW, 300, reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(7)));
+  AppendMenuA(popup, MF_STRING, 301, "Plain");
+  g_drawn.clear();
+  QMenu qm;
+  hv::FillQtMenu(&qm, popup, owner, false);
+  ASSERT_EQ(qm.actions().size(), 2);
+  auto* drawn = qobject_cast<QWidgetAction*>(qm.actions().front());
+  ASSERT_NE(drawn, nullptr);
+  QWidget* item = drawn->defaultWidget();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->sizeHint(), QSize(30, 12));
+  item->resize(item->sizeHint());
+  const QImage picture = item->grab().toImage();
+  ASSERT_EQ(g_drawn.size(), 1u);
+  EXPECT_EQ(g_drawn.front(), (std::pair<UINT, ULONG_PTR>{300, 7}));
+  EXPECT_EQ(picture.pixelColor(5, 5), QColor(0, 0, 255));
+  hv::TakeOwnerDrawnChoice();
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(item->mapToGlobal(QPoint(5, 5))), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(item, &release);
+  EXPECT_EQ(hv::TakeOwnerDrawnChoice(), 300u);
+  EXPECT_EQ(hv::TakeOwnerDrawnChoice(), 0u);
+  DestroyMenu(popup);
+}

@@ -142,6 +142,31 @@ TEST_F(RichEditInput, ScrollInfoAndScrollMessagesMoveTheView) {
   EXPECT_EQ(Vertical().nPos, 0);
 }
 
+// A whole text put in again (a long one over a long one, the caret at its end) shows from the
+// top with the caret there; the line queries answer for the whole new text at once, though the
+// text is laid out only as far as the view needs at first.
+TEST_F(RichEditInput, ANewWholeTextShowsFromTheTopAndItsLinesAreAllThere) {
+  FillLines(300);
+  const LONG end = static_cast<LONG>(GetWindowTextLengthA(edit_));
+  SendMessageA(edit_, EM_SETSEL, end, end);
+  std::string text;
+  for (int i = 0; i < 250; ++i) text += "row " + std::to_string(i) + "\r\n";
+  SetWindowTextA(edit_, text.c_str());
+  CHARRANGE sel{-1, -1};
+  SendMessageA(edit_, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&sel));
+  EXPECT_EQ(sel.cpMin, 0);
+  EXPECT_EQ(sel.cpMax, 0);
+  EXPECT_EQ(SendMessageA(edit_, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(edit_, EM_GETLINECOUNT, 0, 0), 251);
+  POINTL first{}, last{};
+  SendMessageA(edit_, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&first), 0);
+  SendMessageA(edit_, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&last),
+               SendMessageA(edit_, EM_LINEINDEX, 249, 0));
+  EXPECT_GT(last.y - first.y, 200 * 10);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(Vertical().nPos, 0);
+}
+
 TEST_F(RichEditInput, TheUsersScrollingPassesThroughTheProcedure) {
   FillLines(200);
   Subclass(edit_);

@@ -1,12 +1,13 @@
-// Placeholders until the notebook plugs in its search hits and note rows: no hits, empty texts,
-// nothing shown.
+// The hooks' answers while no notebook window exists: no hits, empty texts, nothing shown and no
+// page to drop on. The notebook plugs its own in when its window is made and takes them out
+// again when the window goes.
 #include "cardfile/ui/BookNotesHooks.h"
 
 namespace card {
 
 namespace {
 
-BookNotesHooks Placeholders() {
+BookNotesHooks WithoutNotebook() {
   BookNotesHooks h;
   h.hitCount = [] { return 0; };
   h.hitNote = [](int) { return -1; };
@@ -20,10 +21,10 @@ BookNotesHooks Placeholders() {
 }  // namespace
 
 BookNotesHooks& NotesHooks() {
-  static BookNotesHooks hooks = Placeholders();
+  static BookNotesHooks hooks = WithoutNotebook();
   return hooks;
 }
 
-void ResetNotesHooks() { NotesHooks() = Placeholders(); }
+void ResetNotesHooks() { NotesHooks() = WithoutNotebook(); }
 
 }  // namespace card
