@@ -14,13 +14,19 @@
 #include "engine/SlotEngine.h"
 #include "frame/DataFolder.h"
 #include "frame/FrameState.h"
+#include "glance/rules/PeriodBanners.h"
 #include "platform/maker/IntlSettings.h"
 #include "platform/sys/Modules.h"
+#include "platform/sys/ResourceLoaders.h"
 #include "platform/sys/Settings.h"
 #include "print/CalendarPrintOptions.h"
+#include "print/DayBoxBanners.h"
+#include "print/PrintJob.h"
+#include "print/feeds/DayBlocks.h"
 #include "print/feeds/CalendarDaySources.h"
 #include "print/Preview.h"
 #include "print/planner/PlannerDialogFields.h"
+#include "print/views/ViewPageGeometry.h"
 #include "print/views/ViewPrintDialogs.h"
 #include "print/views/ViewPrintPages.h"
 #include "store/CalItem.h"
@@ -94,6 +100,23 @@ class PrintCalendarPages : public PlannerTest {
       ASSERT_EQ(store::WriteSlotRecord(call, i, blocks, 7), 1);
     }
     ASSERT_EQ(store::WriteDayRecord(calendar_.base(), day, blocks, true, store::kCallsKind), 1);
+  }
+  void WriteItems(TimeValue day, const std::vector<std::string>& texts) {
+    store::DayBlocks blocks;
+    store::ClearDayRecord(blocks, store::kDayListKind);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      store::CalItem item;
+      store::InitCalItem(item);
+      item.text1 = texts[i];
+      ASSERT_EQ(store::PutCalItem(item, static_cast<int>(i), blocks, 7, false), 1) << i;
+    }
+    ASSERT_EQ(store::WriteDayRecord(calendar_.base(), day, blocks, true, store::kDayListKind), 1);
+  }
+  void Periods(std::vector<DatedPeriod> periods) {
+    DaySources().loadDatedPeriods = [periods](const std::string&, std::vector<DatedPeriod>& out) {
+      out = periods;
+      return 1;
+    };
   }
   void WriteItem(TimeValue day, const std::string& text, std::uint32_t priority) {
     store::DayBlocks blocks;
@@ -430,6 +453,177 @@ TEST_F(PrintCalendarPages, TheViewDialogRefusesABackwardRangeAndStoresLayoutAndR
   EXPECT_EQ(hv::test::MessageBoxCalls().size(), 1u);
   EXPECT_EQ(r.flags, 2 | kViewFirstRadio);
   EXPECT_EQ(r.offsets[4 * 2 + 2], 13);
+}
+
+TEST_F(PrintCalendarPages, DayPagesOfLayoutZeroDropTheThirtyFourthDayListItem) {
+  std::vector<std::string> items;
+  for (int i = 1; i <= 35; ++i) items.push_back("Task " + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  WriteItems(day_, items);
+  PrintCommandSettings s;
+  ArialFonts(s);
+  s.firstDay = s.lastDay = day_;
+  PrintCommandDayPages(nullptr, nullptr, s);
+  auto doc = Pdf();
+  ASSERT_EQ(doc->pageCount(), 1);
+  const QString page = doc->getAllText(0).text();
+  EXPECT_TRUE(page.contains("Task 01"));
+  EXPECT_TRUE(page.contains("Task 33"));
+  EXPECT_FALSE(page.contains("Task 34")) << "33 rows on layout 0";
+  EXPECT_FALSE(page.contains("Task 35"));
+  // The 33rd row is the last sixth of an inch of the list.
+  const QRectF first = TextRect(*doc, 0, "Task 01"), last = TextRect(*doc, 0, "Task 33");
+  EXPECT_NEAR(last.top() - first.top(), 32 * 12, 1);
+}
+
+// Banners on the fixed-metric device: the test printer at 600 dpi measures, a bitmap holds the
+// page. Colour index 5 takes white text on a colour printer; a monochrome one shades the banner
+// grey and keeps the text's colour.
+TEST_F(PrintCalendarPages, BannerColourFiveIsWhiteTextOnColourAndGreyShadeOnMonochrome) {
+  const struct {
+    int numColors;
+    int colour;
+    bool whiteText;
+    bool grey;
+  } cases[] = {{-1, 5, true, false}, {-1, 2, false, false}, {-1, 13, true, false}, {2, 5, false, true}};
+  for (const auto& c : cases) {
+    hv::TestPrinterSetup setup;
+    setup.dpi = 600;
+    setup.offset = 0;
+    setup.numColors = c.numColors;
+    UseTestPrinter(setup);
+    HDC ref = CreateICA("test", hv::kTestPrinterName, nullptr, nullptr);
+    ASSERT_TRUE(ref);
+    HDC screen = GetDC(nullptr);
+    HDC out = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 1300, 400);
+    HGDIOBJ oldBmp = SelectObject(out, bmp);
+    PatBlt(out, 0, 0, 1300, 400, WHITENESS);
+    LOGFONTA lf{};
+    lf.lfHeight = -100;
+    lf.lfWeight = FW_BOLD;
+    std::strcpy(lf.lfFaceName, "Arial");
+    HFONT font = CreateFontIndirectA(&lf);
+    SelectObject(out, font);
+    SelectObject(ref, font);
+    SetBkMode(out, TRANSPARENT);
+    JobState().drawPage = 1;
+    Periods({{day_, day_, 0, static_cast<std::uint8_t>(c.colour), "MMMM"}});
+    std::vector<PageDayBox> boxes{{0, 1200, 0, 380, true}};
+    PrintDayBoxBanners(out, ref, day_, boxes);
+    const int gap = 60, t = 15;
+    EXPECT_GT(boxes[0].top, 30) << "the day's contents start below the banner";
+    const QImage img = hv::test::BitmapImage(bmp);
+    const QRgb fill = img.pixel(gap + t + 4, boxes[0].top - 30 - 6);
+    int white = 0, dark = 0;
+    for (int y = 2; y < boxes[0].top - 30 - 2; ++y)
+      for (int x = gap + t + 2; x < 1200 - gap - 2; ++x) {
+        const QRgb px = img.pixel(x, y);
+        white += px == qRgb(255, 255, 255);
+        dark += qGray(px) < 60;
+      }
+    const std::string what = std::to_string(c.numColors) + "/" + std::to_string(c.colour);
+    if (c.grey) {
+      EXPECT_EQ(qRed(fill), qGreen(fill)) << what;
+      EXPECT_EQ(qGreen(fill), qBlue(fill)) << what;
+      EXPECT_GT(qGray(fill), 180) << what;
+      EXPECT_LT(qGray(fill), 255) << what;
+    } else {
+      EXPECT_EQ(fill & 0xFFFFFF, qRgb(GetRValue(glance::PeriodColour(c.colour)), GetGValue(glance::PeriodColour(c.colour)),
+                                       GetBValue(glance::PeriodColour(c.colour))) & 0xFFFFFF) << what;
+    }
+    if (c.whiteText) {
+      EXPECT_GT(white, 300) << what << ": the name in white";
+    } else {
+      EXPECT_LT(white, 20) << what << ": no white text";
+      EXPECT_GT(dark, 300) << what << ": the name in the text colour";
+    }
+    EXPECT_EQ(GetTextColor(out), RGB(0, 0, 0)) << what << ": the text colour is restored";
+    SelectObject(out, oldBmp);
+    DeleteObject(bmp);
+    DeleteDC(out);
+    ReleaseDC(nullptr, screen);
+    DeleteDC(ref);
+    DeleteObject(font);
+  }
+}
+
+TEST_F(PrintCalendarPages, AWeekSpreadDayWithThreePeriodsShowsTwoBannersAndTheMoreBox) {
+  char more[64] = {};
+  LoadStringA(PrintResources(), 50029, more, sizeof more);
+  ASSERT_NE(more[0], '\0');
+  PrintCommandSettings s;
+  ArialFonts(s);
+  s.flags = kCommandFirstRadio;
+  s.firstDay = s.lastDay = day_;  // a Wednesday: on the left page
+  const struct {
+    int periods;
+    bool moreBox;
+  } cases[] = {{1, false}, {2, false}, {3, true}};
+  for (const auto& c : cases) {
+    std::vector<DatedPeriod> periods;
+    const char* names[] = {"Alpha", "Bravo", "Charlie"};
+    for (int i = 0; i < c.periods; ++i) periods.push_back({day_, day_, 0, static_cast<std::uint8_t>(2 + i), names[i]});
+    Periods(periods);
+    PrintCommandWeekPages(nullptr, nullptr, s);
+    auto doc = Pdf();
+    ASSERT_EQ(doc->pageCount(), 2);
+    const QString left = doc->getAllText(0).text();
+    EXPECT_EQ(left.contains("Alpha"), true) << c.periods;
+    EXPECT_EQ(left.contains("Bravo"), c.periods >= 2) << c.periods;
+    EXPECT_FALSE(left.contains("Charlie")) << c.periods;
+    EXPECT_EQ(left.contains(QString::fromLatin1(more)), c.moreBox) << c.periods;
+    if (c.periods >= 2) {
+      // Side by side on Wednesday's band: 48 % of the row each; beside the more box, the two
+      // share what is left of its frame with a gap (g = 30, shadow 15 units at 600 dpi).
+      const SpreadBox band = WeekSpreadGeometry(600, 600, s).band[2];
+      const int W0 = band.right - 60 - band.left, g = 30;
+      const int W = c.moreBox ? (90 * W0 / 100 - 4 * g - g / 2) / 2 : 48 * W0 / 100;
+      const QRectF a = TextRect(*doc, 0, "Alpha"), b = TextRect(*doc, 0, "Bravo");
+      EXPECT_NEAR(a.center().y(), b.center().y(), 1);
+      // Names start at their banners' left ends.
+      EXPECT_NEAR(a.left(), Pt(band.left), 1) << c.periods;
+      EXPECT_NEAR(b.left(), Pt(band.left + W + 2 * g), 1) << c.periods;
+      if (c.moreBox) {
+        const QRectF m = TextRect(*doc, 0, QString::fromLatin1(more));
+        const int boxLeft = band.left + 90 * W0 / 100;
+        EXPECT_NEAR(m.center().y(), a.center().y(), 1);
+        EXPECT_GE(m.left(), Pt(boxLeft) - 0.5);
+        EXPECT_LE(b.right(), Pt(boxLeft - g) - 0.5) << "the second banner stays clear of the box";
+      }
+    }
+  }
+}
+
+TEST_F(PrintCalendarPages, MonthSpreadsInCountsModeShowAtMostTheThreeCountLines) {
+  WriteTimedDay(day_, {{9, 0, 10, 0, "Dentist"}, {14, 0, 15, 0, "Review"}});
+  WriteCalls(day_, 3, "Ring");
+  WriteItems(day_, {"Stamps", "Bread", "Letter", "Tickets"});
+  WriteItems(Day(2027, 3, 4), {"Only item"});
+  MonthViewPrintOptions() = 0x1000 | 0x4 | 0x8 | 0x10;
+  PrintCommandSettings s;
+  ArialFonts(s);
+  s.flags = kCommandFirstRadio;
+  s.firstDay = s.lastDay = day_;
+  PrintCommandMonthPages(nullptr, nullptr, s);
+  auto doc = Pdf();
+  ASSERT_EQ(doc->pageCount(), 2);
+  const QString left = doc->getAllText(0).text();  // Wednesday 3 and Thursday 4: left and right pages
+  for (const char* entry : {"Dentist", "Review", "Ring1", "Stamps"}) EXPECT_FALSE(left.contains(entry)) << entry;
+  const QString timed = QString::fromStdString("2 " + CountLabel(store::kScheduleKind)),
+                calls = QString::fromStdString("3 " + CountLabel(store::kCallsKind)),
+                items = QString::fromStdString("4 " + CountLabel(store::kDayListKind));
+  ASSERT_TRUE(left.contains(timed)) << left.toStdString();
+  ASSERT_TRUE(left.contains(calls));
+  ASSERT_TRUE(left.contains(items));
+  const QRectF a = TextRect(*doc, 0, timed), b = TextRect(*doc, 0, calls), c = TextRect(*doc, 0, items);
+  EXPECT_LT(a.top(), b.top());
+  EXPECT_LT(b.top(), c.top());
+  EXPECT_NEAR(a.left(), b.left(), 0.5);
+  EXPECT_NEAR(b.left(), c.left(), 0.5);
+  const QString right = doc->getAllText(1).text();
+  EXPECT_TRUE(right.contains(QString::fromStdString("1 " + CountLabel(store::kDayListKind))));
+  EXPECT_FALSE(right.contains(CountLabel(store::kScheduleKind).c_str()));
+  EXPECT_FALSE(right.contains("Only item"));
 }
 
 }  // namespace
