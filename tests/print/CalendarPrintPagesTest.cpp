@@ -48,6 +48,42 @@ void ArialFonts(Record& r) {
   }
 }
 
+// Where a text's ink starts from the corner of the line it is drawn on, in points, and the
+// line's height in device units, for an Arial font of `points` on the 600 dpi reference: a text's
+// box read back from the PDF starts that far right of and below its line's corner.
+struct Ink {
+  double dx = 0, dy = 0;
+  int line = 0, leading = 0;  // the font's height and external leading, device units
+};
+Ink InkOf(const char* text, int points = 8) {
+  LOGFONTA lf{};
+  lf.lfHeight = (600 * points + 36) / -72;
+  std::strcpy(lf.lfFaceName, "Arial");
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, 3000, 400);
+  HGDIOBJ oldBmp = SelectObject(mem, bmp);
+  PatBlt(mem, 0, 0, 3000, 400, WHITENESS);
+  HFONT font = CreateFontIndirectA(&lf);
+  HGDIOBJ oldFont = SelectObject(mem, font);
+  SetBkMode(mem, TRANSPARENT);
+  TextOutA(mem, 100, 100, text, static_cast<int>(std::strlen(text)));
+  TEXTMETRICA tm{};
+  GetTextMetricsA(mem, &tm);
+  const QImage img = hv::test::BitmapImage(bmp);
+  int minX = img.width(), minY = img.height();
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (qGray(img.pixel(x, y)) < 128) minX = std::min(minX, x), minY = std::min(minY, y);
+  SelectObject(mem, oldFont);
+  SelectObject(mem, oldBmp);
+  DeleteObject(font);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return {Pt(minX - 100), Pt(minY - 100), tm.tmHeight, tm.tmExternalLeading};
+}
+
 class PrintCalendarPages : public PlannerTest {
  protected:
   void SetUp() override {
@@ -150,17 +186,17 @@ TEST_F(PrintCalendarPages, DayPagesPutEntriesOnTheirLinesAndCallsAndItemsInTheir
   EXPECT_NEAR(doc->pagePointSize(0).width(), 612, 1);
   const QRectF lunch = TextRect(*doc, 0, "Lunch meeting");
   ASSERT_FALSE(lunch.isEmpty());
-  // The 12:00 line is line 16 of layout 0: y0 + (16 + 4) sixths of an inch (the glyphs start
-  // a little below their line's top).
-  EXPECT_GE(lunch.top(), 59.04 + 20 * 12 - 0.5);
-  EXPECT_LT(lunch.top(), 59.04 + 21 * 12);
-  EXPECT_NEAR(lunch.left(), 312.48, 1.5);
+  // The 12:00 line is line 16 of layout 0: y0 + (16 + 4) sixths of an inch; a text is centred
+  // in its sixth of an inch, its ink a little right of and below the line's corner.
+  const Ink li = InkOf("Lunch meeting"), ci = InkOf("Call1");
+  EXPECT_NEAR(lunch.top(), Pt(492 + 20 * 100 + (100 - li.line) / 2) + li.dy, 1);
+  EXPECT_NEAR(lunch.left(), 312.48 + li.dx, 1);
   const QString page = doc->getAllText(0).text();
   EXPECT_TRUE(page.contains("Call9"));
   EXPECT_FALSE(page.contains("Call10")) << "the tenth call is dropped on layout 0";
   const QRectF first = TextRect(*doc, 0, "Call1");
-  EXPECT_NEAR(first.left(), 0.04 * 72, 1.5);
-  EXPECT_NEAR(first.top(), 9.04 * 72, 3);
+  EXPECT_NEAR(first.left(), 0.04 * 72 + ci.dx, 1);
+  EXPECT_NEAR(first.top(), Pt(904 * 6 + (100 - ci.line) / 2) + ci.dy, 1);  // row 0 from 9.04 inches
 }
 
 TEST_F(PrintCalendarPages, DayViewPagesFoldEarlyAndLateEntriesOntoTheGridAndAlternateSides) {
@@ -176,13 +212,13 @@ TEST_F(PrintCalendarPages, DayViewPagesFoldEarlyAndLateEntriesOntoTheGridAndAlte
   const QRectF early = TextRect(*doc, 0, "Early swim"), late = TextRect(*doc, 1, "Late call");
   ASSERT_FALSE(early.isEmpty()) << "05:00 folds onto the 06:00 line";
   ASSERT_FALSE(late.isEmpty());
-  EXPECT_GE(early.top(), 84.96 - 0.5);
-  EXPECT_LT(early.top(), 84.96 + 9);
-  EXPECT_GE(late.top(), 84.96 + 63 * 9 - 0.5) << "22:30 on the 21:45 line";
-  EXPECT_LT(late.top(), 84.96 + 64 * 9);
+  // Lines 9 points apart from 84.96 points; a text is centred in its font's line height.
+  const Ink ei = InkOf("Early swim"), la = InkOf("Late call");
+  EXPECT_NEAR(early.top(), 84.96 + Pt(ei.leading / 2) + ei.dy, 1);
+  EXPECT_NEAR(late.top(), 84.96 + 63 * 9 + Pt(la.leading / 2) + la.dy, 1) << "22:30 on the 21:45 line";
   // Second side (1.10 inch) first, then the first side (0.70 inch); entries are ruled at both sides.
-  EXPECT_NEAR(early.left(), 1.10 * 72, 1.5);
-  EXPECT_NEAR(late.left(), 0.70 * 72, 1.5);
+  EXPECT_NEAR(early.left(), 1.10 * 72 + ei.dx, 1);
+  EXPECT_NEAR(late.left(), 0.70 * 72 + la.dx, 1);
 }
 
 TEST_F(PrintCalendarPages, OverlappingEntriesShareTheLineInHalvesOrThirds) {
@@ -195,19 +231,22 @@ TEST_F(PrintCalendarPages, OverlappingEntriesShareTheLineInHalvesOrThirds) {
   PrintCommandDayPages(nullptr, nullptr, s);
   auto doc = Pdf();
   ASSERT_EQ(doc->pageCount(), 2);
-  const double left = 312.48, width = 3.5 * 72;
+  const int left = 2604, width = 2100;  // 4.34 inches, 3.5 inches wide
   const QRectF alpha = TextRect(*doc, 0, "Alpha"), beta = TextRect(*doc, 0, "Beta");
   ASSERT_FALSE(alpha.isEmpty());
   ASSERT_FALSE(beta.isEmpty());
-  EXPECT_NEAR(alpha.left(), left, 1.5);
-  EXPECT_NEAR(beta.left(), left + width / 2, 1.5);
-  const QRectF one = TextRect(*doc, 1, "One"), two = TextRect(*doc, 1, "Two"), three = TextRect(*doc, 1, "Three");
-  ASSERT_FALSE(three.isEmpty());
-  std::vector<double> lefts{one.left(), two.left(), three.left()};
+  EXPECT_NEAR(alpha.left(), Pt(left) + InkOf("Alpha").dx, 1);
+  EXPECT_NEAR(beta.left(), Pt(left + width / 2) + InkOf("Beta").dx, 1);
+  std::vector<double> lefts;  // where each text's line starts
+  for (const char* name : {"One", "Two", "Three"}) {
+    const QRectF r = TextRect(*doc, 1, name);
+    ASSERT_FALSE(r.isEmpty()) << name;
+    lefts.push_back(r.left() - InkOf(name).dx);
+  }
   std::sort(lefts.begin(), lefts.end());
-  EXPECT_NEAR(lefts[0], left, 1.5);
-  EXPECT_NEAR(lefts[1], left + width / 3, 1.5);
-  EXPECT_NEAR(lefts[2], left + 2 * width / 3, 1.5);
+  EXPECT_NEAR(lefts[0], Pt(left), 1);
+  EXPECT_NEAR(lefts[1], Pt(left + width / 3), 1);
+  EXPECT_NEAR(lefts[2], Pt(left + 2 * width / 3), 1);
 }
 
 int g_repaints = 0;
@@ -255,20 +294,25 @@ TEST_F(PrintCalendarPages, DayListCodesPrintLetterAndDigitOrThePriorityTextsFirs
   ASSERT_EQ(doc->pageCount(), 1);
   const QRectF item = TextRect(*doc, 0, "Pay the rent");
   ASSERT_FALSE(item.isEmpty());
-  EXPECT_NEAR(item.left(), 0.40 * 72, 1.5);
-  EXPECT_NEAR(item.top(), 3.29 * 72, 3);
+  // Row 0 of the list from 3.29 inches, a sixth of an inch high, the text centred in it.
+  const Ink pi = InkOf("Pay the rent");
+  const int row0 = 329 * 6 + (100 - pi.line) / 2;
+  EXPECT_NEAR(item.left(), 0.40 * 72 + pi.dx, 1);
+  EXPECT_NEAR(item.top(), Pt(row0) + pi.dy, 1);
   // Codes in the column from 0.20 to 0.40 inch, each on its item's row.
   const QRectF b3 = TextRect(*doc, 0, "B3");
   ASSERT_FALSE(b3.isEmpty());
+  EXPECT_NEAR(b3.center().x(), 0.30 * 72, 1) << "centred in the code column";
   EXPECT_GE(b3.left(), 0.20 * 72 - 0.5);
   EXPECT_LE(b3.right(), 0.40 * 72 + 0.5);
-  EXPECT_NEAR(b3.center().y(), item.center().y(), 2);
+  EXPECT_NEAR(b3.top(), Pt(row0) + InkOf("B3").dy, 1);
   const QRectF bank = TextRect(*doc, 0, "Call the bank");
   const QString all = doc->getAllText(0).text();
   EXPECT_FALSE(all.contains("A7"));
   const QRectF p = doc->getSelectionAtIndex(0, static_cast<int>(all.lastIndexOf("P", all.indexOf("Call the bank"))), 1)
                        .boundingRectangle();
-  EXPECT_NEAR(p.center().y(), bank.center().y(), 2);
+  EXPECT_NEAR(p.top(), Pt(row0 + 100) + InkOf("P").dy, 1);
+  EXPECT_NEAR(bank.top(), Pt(row0 + 100) + InkOf("Call the bank").dy, 1);
   EXPECT_LE(p.right(), 0.40 * 72 + 0.5);
 }
 
@@ -624,6 +668,38 @@ TEST_F(PrintCalendarPages, MonthSpreadsInCountsModeShowAtMostTheThreeCountLines)
   EXPECT_TRUE(right.contains(QString::fromStdString("1 " + CountLabel(store::kDayListKind))));
   EXPECT_FALSE(right.contains(CountLabel(store::kScheduleKind).c_str()));
   EXPECT_FALSE(right.contains("Only item"));
+}
+
+// The week spread of layout 0 in the PDF: Monday's box from 36 points across and 90 points
+// down, Sunday's from 691.2 points down; an 8:00 entry sits on each box's first line.
+TEST_F(PrintCalendarPages, WeekSpreadEntriesSitOnTheLinesOfTheMondayAndSundayBoxes) {
+  const TimeValue monday = Day(2027, 3, 1), sunday = Day(2027, 3, 7);
+  WriteTimed(monday, 8, 0, 9, 0, "Standup");
+  WriteTimed(sunday, 8, 0, 9, 0, "Brunch");
+  PrintCommandSettings s;
+  ArialFonts(s);
+  s.firstDay = monday;
+  s.lastDay = sunday;
+  PrintCommandWeekPages(nullptr, nullptr, s);
+  auto doc = Pdf();
+  ASSERT_EQ(doc->pageCount(), 2);
+  const WeekSpreadBoxes g = WeekSpreadGeometry(600, 600, s);
+  ASSERT_NEAR(Pt(g.schedule[0].left), 36, 0.01);
+  ASSERT_NEAR(Pt(g.schedule[6].top), 691.2, 0.01);
+  struct Case {
+    int page, day;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, 0, "Standup"}, Case{1, 6, "Brunch"}}) {
+    const SpreadBox& box = g.schedule[static_cast<std::size_t>(c.day)];
+    const std::vector<int> lines = WeekSpreadLines(box);
+    const Ink ink = InkOf(c.text);
+    const QRectF r = TextRect(*doc, c.page, c.text);
+    ASSERT_FALSE(r.isEmpty()) << c.text;
+    EXPECT_NEAR(r.left(), Pt(box.left) + ink.dx, 1) << c.text;
+    EXPECT_NEAR(r.top(), Pt(lines[0] + (lines[1] - lines[0] - ink.line) / 2) + ink.dy, 1) << c.text;
+    EXPECT_LT(r.bottom(), Pt(box.bottom)) << c.text;
+  }
 }
 
 }  // namespace
