@@ -332,6 +332,22 @@ TEST_F(PrintCalendarPages, EveryLayoutOfBothCommandsPrintsItsPagesWithTheDaysEnt
   for (int l = 0; l < 6; ++l) cases.push_back({1, 0, l, 3});
   for (int l = 0; l < 3; ++l) cases.push_back({1, 1, l, 4});
   for (int l = 0; l < 3; ++l) cases.push_back({1, 2, l, 6});
+  const Ink dentist = InkOf("Dentist");
+  // On a day page the entry sits on a line of the layout's schedule area, at its left edge,
+  // centred in a line of `lineHeight` (0: the font's height and leading).
+  auto onScheduleLine = [&](QPdfDocument& doc, int page, const std::vector<ScheduleArea>& areas, int lineHeight,
+                            const std::string& what) {
+    const QRectF r = TextRect(doc, page, "Dentist");
+    ASSERT_FALSE(r.isEmpty()) << what;
+    double best = 1e9, bestLeft = 1e9;
+    for (const ScheduleArea& a : areas) {
+      const int lh = lineHeight ? lineHeight : dentist.line + dentist.leading;
+      bestLeft = std::min(bestLeft, std::abs(r.left() - (Pt(a.left) + dentist.dx)));
+      for (int line : a.lines) best = std::min(best, std::abs(r.top() - (Pt(line + (lh - dentist.line) / 2) + dentist.dy)));
+    }
+    EXPECT_LE(bestLeft, 1) << what;
+    EXPECT_LE(best, 1) << what;
+  };
   for (const Case& c : cases) {
     // Days: 2-4 March; weeks: Wednesday 3 March to Tuesday 9 March; months: 15 January to 10 March.
     const TimeValue first = c.kind == 0 ? Day(2027, 3, 2) : c.kind == 1 ? day_ : Day(2027, 1, 15);
@@ -345,6 +361,11 @@ TEST_F(PrintCalendarPages, EveryLayoutOfBothCommandsPrintsItsPagesWithTheDaysEnt
       if (c.kind == 0) PrintDayViewPages(nullptr, nullptr, s);
       if (c.kind == 1) PrintWeekViewPages(nullptr, nullptr, s);
       if (c.kind == 2) PrintMonthViewPages(nullptr, nullptr, s);
+      if (c.kind == 0) {
+        auto doc = Pdf();
+        onScheduleLine(*doc, 1, {DayViewGeometry(600, 600, s, false).schedule, DayViewGeometry(600, 600, s, true).schedule}, 0,
+                       "view day layout " + std::to_string(c.layout));
+      }
     } else {
       PrintCommandSettings s;
       ArialFonts(s);
@@ -354,6 +375,18 @@ TEST_F(PrintCalendarPages, EveryLayoutOfBothCommandsPrintsItsPagesWithTheDaysEnt
       if (c.kind == 0) PrintCommandDayPages(nullptr, nullptr, s);
       if (c.kind == 1) PrintCommandWeekPages(nullptr, nullptr, s);
       if (c.kind == 2) PrintCommandMonthPages(nullptr, nullptr, s);
+      if (c.kind == 0) {
+        auto doc = Pdf();
+        const ScheduleArea a = DayPageScheduleGeometry(600, 600, s);
+        onScheduleLine(*doc, 1, {a}, a.lines[1] - a.lines[0], "command day layout " + std::to_string(c.layout));
+      }
+      if (c.kind == 1) {  // Wednesday's box on the first spread's left page
+        auto doc = Pdf();
+        const SpreadBox box = WeekSpreadGeometry(600, 600, s).schedule[2];
+        const std::vector<int> lines = WeekSpreadLines(box);
+        onScheduleLine(*doc, 0, {ScheduleArea{box.left, box.right, box.bottom, lines}}, lines[1] - lines[0],
+                       "command week layout " + std::to_string(c.layout));
+      }
     }
     const std::string what = std::to_string(c.command) + "/" + std::to_string(c.kind) + "/" + std::to_string(c.layout);
     auto doc = Pdf();
