@@ -102,7 +102,6 @@ struct Dc : HandleObject {
   int dpiY = 0;                         // a device's vertical resolution when it differs (0: dpi)
   QPoint deviceOffset;                  // a printer's printable area within the page
   std::shared_ptr<PrintTarget> print;   // printer contexts and information contexts
-  std::shared_ptr<QPaintDevice> owned;
   bool metafile = false;
   DcState s;
   std::vector<DcState> saved;
