@@ -735,4 +735,50 @@ TEST_F(PrintCalendarPages, WeekSpreadEntriesSitOnTheLinesOfTheMondayAndSundayBox
   }
 }
 
+// A day with two holidays and a full day list on a week spread: the "Holidays" title row and the
+// holidays take the bottom lines of the list column; the day list stops above them.
+TEST_F(PrintCalendarPages, WeekSpreadHolidaysTakeTheBottomOfTheListColumnAndTheListStopsAboveThem) {
+  std::vector<std::string> jobs;
+  for (int i = 1; i <= 13; ++i) jobs.push_back("Job " + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  WriteItems(day_, jobs);
+  const TimeValue day = day_;
+  DaySources().holidayOccurrences = [day](const std::string&, int, std::vector<HolidayDate>& dates) {
+    dates = {{day, -1, "Founders Day"}, {day, -1, "Harvest Fest"}};
+    return 1;
+  };
+  PrintCommandSettings s;
+  ArialFonts(s);
+  s.firstDay = s.lastDay = day_;
+  PrintCommandWeekPages(nullptr, nullptr, s);
+  auto doc = Pdf();
+  ASSERT_EQ(doc->pageCount(), 2);
+  char caption[64] = {};
+  LoadStringA(PrintResources(), 50030, caption, sizeof caption);
+  const SpreadBox b = WeekSpreadGeometry(600, 600, s).list[2];  // Wednesday, on the left page
+  const int q = (b.bottom - b.top) / b.lines;
+  // Two holidays take four lines: the title row and the holidays end the column.
+  const QRectF title = TextRect(*doc, 0, caption), first = TextRect(*doc, 0, "Founders Day"),
+               second = TextRect(*doc, 0, "Harvest Fest");
+  ASSERT_FALSE(title.isEmpty());
+  ASSERT_FALSE(first.isEmpty());
+  ASSERT_FALSE(second.isEmpty());
+  const Ink fi = InkOf("Founders Day"), si = InkOf("Harvest Fest"), ti = InkOf(caption);
+  const int titleTop = b.top + q * (b.lines - 4);
+  EXPECT_NEAR(title.top(), Pt(titleTop + (q - ti.line) / 2) + ti.dy, 1);
+  EXPECT_NEAR(first.top(), Pt(titleTop + q + (q - fi.line) / 2) + fi.dy, 1);
+  EXPECT_NEAR(second.top(), Pt(titleTop + 2 * q + (q - si.line) / 2) + si.dy, 1);
+  EXPECT_NEAR(first.left(), Pt(b.left) + fi.dx, 1);
+  // The list fills the lines above the title and no more.
+  const QString page = doc->getAllText(0).text();
+  int shown = 0;
+  for (const std::string& job : jobs) {
+    const QRectF r = TextRect(*doc, 0, QString::fromStdString(job));
+    if (r.isEmpty()) continue;
+    ++shown;
+    EXPECT_LT(r.bottom(), title.top()) << job;
+  }
+  EXPECT_TRUE(page.contains("Job 01"));
+  EXPECT_EQ(shown, b.lines - 4) << page.toStdString();
+}
+
 }  // namespace
