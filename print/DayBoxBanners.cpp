@@ -1,5 +1,6 @@
 #include "print/DayBoxBanners.h"
 
+#include <algorithm>
 #include <string>
 
 #include "frame/FileBackup.h"
@@ -122,8 +123,10 @@ void PrintPeriodBand(HDC output, HDC reference, TimeValue date, const RECT& band
   const int rowTop = band.bottom - h, rowBottom = band.bottom;
   int W = band.right - gx - band.left;
   if (periods.size() > 2) {
-    W = 90 * W / 100;
-    const int boxLeft = band.left + W, rule = X / 60;
+    const int boxLeft = band.left + 90 * W / 100, rule = X / 60;
+    // The two banners share the room left of the box's frame, a gap g before it, as two periods
+    // share the whole row (taken as they stand, the second banner would lie over the box).
+    W = std::max(0, (boxLeft - g - band.left - 3 * g - s) / 2);
     if (JobState().drawPage) {
       PrintVLine(output, rowTop, rowBottom, band.right, rule);
       PrintVLine(output, rowTop, rowBottom, boxLeft - g, rule);

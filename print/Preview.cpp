@@ -73,6 +73,14 @@ void RunWriter(int page, HDC output, HDC reference) {
   it->second.writer(output, reference);
 }
 
+// Replays a recorded page record by record.
+void PlayPreviewPage(HDC dc, HMETAFILE mf) {
+  EnumMetaFile(dc, mf, [](HDC out, HANDLETABLE* table, METARECORD* record, int objects, LPARAM) -> int {
+    PlayMetaFileRecord(out, table, record, static_cast<UINT>(objects));
+    return 1;
+  }, 0);
+}
+
 // Draws page `page` with the writer's point (0, 0) at the current window origin.
 void RenderPage(HDC dc, HDC reference, int page) {
   PreviewState& pv = Preview();
@@ -84,14 +92,14 @@ void RenderPage(HDC dc, HDC reference, int page) {
     return;
   }
   if (page >= 1 && page <= static_cast<int>(pv.pages.size())) {
-    PlayMetaFile(dc, pv.pages[static_cast<size_t>(page - 1)]);
+    PlayPreviewPage(dc, pv.pages[static_cast<size_t>(page - 1)]);
     return;
   }
   HDC meta = CreateMetaFileA(nullptr);
   RunWriter(page, meta, reference);
   HMETAFILE mf = CloseMetaFile(meta);
   if (!mf) return;
-  PlayMetaFile(dc, mf);
+  PlayPreviewPage(dc, mf);
   // Pages are shown in order, so page n is recorded right after page n - 1.
   if (page == static_cast<int>(pv.pages.size()) + 1) {
     pv.pages.push_back(mf);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/win/GdiImpl.h"
+#include "platform/win/MetaRecords.h"
 #include "platform/win/WindowWidget.h"
 
 namespace hv {
@@ -372,6 +373,7 @@ int SaveDC(HDC dc) {
   Dc* d = FindDc(dc);
   if (!d) return 0;
   d->saved.push_back(d->s);
+  if (d->recording) RecordCall(d, META_SAVEDC, {});
   return static_cast<int>(d->saved.size());
 }
 
@@ -383,6 +385,7 @@ BOOL RestoreDC(HDC dc, int saved) {
   if (level < 1 || level > n) return FALSE;
   d->s = d->saved[static_cast<size_t>(level - 1)];
   d->saved.resize(static_cast<size_t>(level - 1));
+  if (d->recording) RecordCall(d, META_RESTOREDC, {saved});
   return TRUE;
 }
 
@@ -420,23 +423,24 @@ int GetDeviceCaps(HDC dc, int index) {
   }
 }
 
-#define HV_DC_SETTER(Setter, Getter, Type, field)   \
-  Type Setter(HDC dc, Type value) {                  \
-    Dc* d = FindDc(dc);                              \
-    if (!d) return 0;                                \
-    Type old = d->s.field;                           \
-    d->s.field = value;                              \
-    return old;                                      \
-  }                                                  \
+#define HV_DC_SETTER(Setter, Getter, Type, field, record)                        \
+  Type Setter(HDC dc, Type value) {                                              \
+    Dc* d = FindDc(dc);                                                          \
+    if (!d) return 0;                                                            \
+    Type old = d->s.field;                                                       \
+    d->s.field = value;                                                          \
+    if (d->recording) RecordCall(d, record, {static_cast<int>(value)});          \
+    return old;                                                                  \
+  }                                                                              \
   Type Getter(HDC dc) {                              \
     Dc* d = FindDc(dc);                              \
     return d ? d->s.field : 0;                       \
   }
 
-HV_DC_SETTER(SetTextColor, GetTextColor, COLORREF, textColor)
-HV_DC_SETTER(SetBkColor, GetBkColor, COLORREF, bkColor)
-HV_DC_SETTER(SetROP2, GetROP2, int, rop2)
-HV_DC_SETTER(SetTextAlign, GetTextAlign, UINT, textAlign)
+HV_DC_SETTER(SetTextColor, GetTextColor, COLORREF, textColor, META_SETTEXTCOLOR)
+HV_DC_SETTER(SetBkColor, GetBkColor, COLORREF, bkColor, META_SETBKCOLOR)
+HV_DC_SETTER(SetROP2, GetROP2, int, rop2, META_SETROP2)
+HV_DC_SETTER(SetTextAlign, GetTextAlign, UINT, textAlign, META_SETTEXTALIGN)
 #undef HV_DC_SETTER
 
 int SetBkMode(HDC dc, int mode) {
@@ -444,6 +448,7 @@ int SetBkMode(HDC dc, int mode) {
   if (!d || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
   int old = d->s.bkMode;
   d->s.bkMode = mode;
+  if (d->recording) RecordCall(d, META_SETBKMODE, {mode});
   return old;
 }
 
@@ -457,6 +462,7 @@ int SetPolyFillMode(HDC dc, int mode) {
   if (!d) return 0;
   int old = d->s.polyFillMode;
   d->s.polyFillMode = mode;
+  if (d->recording) RecordCall(d, META_SETPOLYFILLMODE, {mode});
   return old;
 }
 
@@ -465,6 +471,7 @@ int SetStretchBltMode(HDC dc, int mode) {
   if (!d) return 0;
   int old = d->s.stretchMode;
   d->s.stretchMode = mode;
+  if (d->recording) RecordCall(d, META_SETSTRETCHBLTMODE, {mode});
   return old;
 }
 
@@ -473,6 +480,7 @@ int SetTextCharacterExtra(HDC dc, int extra) {
   if (!d) return static_cast<int>(0x80000000);
   int old = d->s.charExtra;
   d->s.charExtra = extra;
+  if (d->recording) RecordCall(d, META_SETTEXTCHAREXTRA, {extra});
   return old;
 }
 
@@ -481,21 +489,29 @@ BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT old) {
   if (!d) return FALSE;
   if (old) *old = POINT{d->s.brushOrg.x(), d->s.brushOrg.y()};
   d->s.brushOrg = QPoint(x, y);
+  if (d->recording) RecordCall(d, META_SETBRUSHORG, {x, y});
   return TRUE;
 }
 
-static BOOL SetOrigin(HDC dc, QPoint DcState::*field, int x, int y, LPPOINT old, bool offset) {
+static BOOL SetOrigin(HDC dc, QPoint DcState::*field, int x, int y, LPPOINT old, bool offset, WORD record) {
   Dc* d = FindDc(dc);
   if (!d) return FALSE;
   QPoint& p = d->s.*field;
   if (old) *old = POINT{p.x(), p.y()};
   p = offset ? p + QPoint(x, y) : QPoint(x, y);
+  if (d->recording) RecordCall(d, record, {x, y});
   return TRUE;
 }
 
-BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT old) { return SetOrigin(dc, &DcState::viewportOrg, x, y, old, false); }
-BOOL OffsetViewportOrgEx(HDC dc, int x, int y, LPPOINT old) { return SetOrigin(dc, &DcState::viewportOrg, x, y, old, true); }
-BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old) { return SetOrigin(dc, &DcState::windowOrg, x, y, old, false); }
+BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT old) {
+  return SetOrigin(dc, &DcState::viewportOrg, x, y, old, false, META_SETVIEWPORTORG);
+}
+BOOL OffsetViewportOrgEx(HDC dc, int x, int y, LPPOINT old) {
+  return SetOrigin(dc, &DcState::viewportOrg, x, y, old, true, META_OFFSETVIEWPORTORG);
+}
+BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old) {
+  return SetOrigin(dc, &DcState::windowOrg, x, y, old, false, META_SETWINDOWORG);
+}
 
 BOOL GetViewportOrgEx(HDC dc, LPPOINT pt) {
   Dc* d = FindDc(dc);
@@ -517,6 +533,7 @@ int SetMapMode(HDC dc, int mode) {
   int old = d->s.mapMode;
   d->s.mapMode = mode;
   if (mode == MM_TEXT) d->s.windowExt = d->s.viewportExt = QSize(1, 1);
+  if (d->recording) RecordCall(d, META_SETMAPMODE, {mode});
   return old;
 }
 
@@ -525,7 +542,7 @@ int GetMapMode(HDC dc) {
   return d ? d->s.mapMode : 0;
 }
 
-static BOOL SetExtent(HDC dc, QSize DcState::*field, int x, int y, SIZE* old) {
+static BOOL SetExtent(HDC dc, QSize DcState::*field, int x, int y, SIZE* old, WORD record) {
   Dc* d = FindDc(dc);
   if (!d) return FALSE;
   QSize& e = d->s.*field;
@@ -533,11 +550,16 @@ static BOOL SetExtent(HDC dc, QSize DcState::*field, int x, int y, SIZE* old) {
   if (d->s.mapMode == MM_TEXT) return TRUE;  // extents only count in the scalable modes
   if (x == 0 || y == 0) return FALSE;
   e = QSize(x, y);
+  if (d->recording) RecordCall(d, record, {x, y});
   return TRUE;
 }
 
-BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* old) { return SetExtent(dc, &DcState::windowExt, x, y, old); }
-BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE* old) { return SetExtent(dc, &DcState::viewportExt, x, y, old); }
+BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* old) {
+  return SetExtent(dc, &DcState::windowExt, x, y, old, META_SETWINDOWEXT);
+}
+BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE* old) {
+  return SetExtent(dc, &DcState::viewportExt, x, y, old, META_SETVIEWPORTEXT);
+}
 
 BOOL GetWindowExtEx(HDC dc, SIZE* size) {
   Dc* d = FindDc(dc);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/win/GdiImpl.h"
+#include "platform/win/MetaRecords.h"
 
 namespace hv {
 namespace {
@@ -166,6 +167,7 @@ QPointF RadialAngle(QRect r, int x, int y) {
 }
 
 bool ArcShape(HDC dc, int l, int t, int r, int b, int x1, int y1, int x2, int y2, int kind) {
+  if (RecordedCall(dc, kind == 0 ? META_ARC : kind == 1 ? META_PIE : META_CHORD, {l, t, r, b, x1, y1, x2, y2})) return true;
   QRect rect = RectOf(l, t, r, b).adjusted(0, 0, -1, -1);
   double a1 = RadialAngle(rect, x1, y1).x();
   double a2 = RadialAngle(rect, x2, y2).x();
@@ -190,6 +192,7 @@ BOOL MoveToEx(HDC dc, int x, int y, LPPOINT old) {
   if (!d) return FALSE;
   if (old) *old = POINT{d->s.current.x(), d->s.current.y()};
   d->s.current = QPoint(x, y);
+  if (d->recording) RecordCall(d, META_MOVETO, {x, y});
   return TRUE;
 }
 
@@ -203,6 +206,11 @@ BOOL GetCurrentPositionEx(HDC dc, LPPOINT pt) {
 BOOL LineTo(HDC dc, int x, int y) {
   Dc* d = FindDc(dc);
   if (!d) return FALSE;
+  if (d->recording) {
+    RecordCall(d, META_LINETO, {x, y});
+    d->s.current = QPoint(x, y);
+    return TRUE;
+  }
   QPoint from = d->s.current;
   QPoint to(x, y);
   bool ok = Shape(dc, [&](QPainter& p, bool hasPen) {
@@ -233,6 +241,10 @@ BOOL LineTo(HDC dc, int x, int y) {
 
 BOOL Polyline(HDC dc, const POINT* pts, int count) {
   if (!pts || count < 2) return FALSE;
+  if (Dc* d = FindDc(dc); d && d->recording) {
+    MetaRecordWriter(META_POLYLINE).Points(pts, count).Into(d);
+    return TRUE;
+  }
   QPolygon poly;
   for (int i = 0; i < count; ++i) poly << QPoint(pts[i].x, pts[i].y);
   return Shape(dc, [&](QPainter& p, bool hasPen) {
@@ -243,6 +255,11 @@ BOOL Polyline(HDC dc, const POINT* pts, int count) {
 BOOL PolylineTo(HDC dc, const POINT* pts, DWORD count) {
   Dc* d = FindDc(dc);
   if (!d || !pts || count == 0) return FALSE;
+  if (d->recording) {
+    MetaRecordWriter(META_POLYLINETO).Points(pts, static_cast<int>(count)).Into(d);
+    d->s.current = QPoint(pts[count - 1].x, pts[count - 1].y);
+    return TRUE;
+  }
   QPolygon poly;
   poly << d->s.current;
   for (DWORD i = 0; i < count; ++i) poly << QPoint(pts[i].x, pts[i].y);
@@ -256,6 +273,10 @@ BOOL PolylineTo(HDC dc, const POINT* pts, DWORD count) {
 BOOL Polygon(HDC dc, const POINT* pts, int count) {
   Dc* d = FindDc(dc);
   if (!d || !pts || count < 2) return FALSE;
+  if (d->recording) {
+    MetaRecordWriter(META_POLYGON).Points(pts, count).Into(d);
+    return TRUE;
+  }
   QPolygon poly;
   for (int i = 0; i < count; ++i) poly << QPoint(pts[i].x, pts[i].y);
   Qt::FillRule rule = d->s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
@@ -266,6 +287,14 @@ BOOL PolyPolygon(HDC dc, const POINT* pts, const INT* counts, int polys) {
   if (!pts || !counts || polys <= 0) return FALSE;
   Dc* d = FindDc(dc);
   if (!d) return FALSE;
+  if (d->recording) {
+    int total = 0;
+    MetaRecordWriter w(META_POLYPOLYGON);
+    w.Int(polys);
+    for (int i = 0; i < polys; ++i) w.Int(counts[i]), total += std::max(counts[i], 0);
+    w.Points(pts, total).Into(d);
+    return TRUE;
+  }
   QPainterPath path;
   path.setFillRule(d->s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
   int at = 0;
@@ -279,6 +308,7 @@ BOOL PolyPolygon(HDC dc, const POINT* pts, const INT* counts, int polys) {
 }
 
 BOOL Rectangle(HDC dc, int l, int t, int r, int b) {
+  if (RecordedCall(dc, META_RECTANGLE, {l, t, r, b})) return TRUE;
   QRect rect = RectOf(l, t, r, b);
   return Shape(dc, [&](QPainter& p, bool hasPen) {
     // The outline lies inside the rectangle; without a pen the inside is one pixel smaller.
@@ -289,11 +319,13 @@ BOOL Rectangle(HDC dc, int l, int t, int r, int b) {
 }
 
 BOOL RoundRect(HDC dc, int l, int t, int r, int b, int w, int h) {
+  if (RecordedCall(dc, META_ROUNDRECT, {l, t, r, b, w, h})) return TRUE;
   QRectF rect = QRectF(RectOf(l, t, r, b).adjusted(0, 0, -1, -1));
   return Shape(dc, [&](QPainter& p, bool) { p.drawRoundedRect(rect, w / 2.0, h / 2.0); });
 }
 
 BOOL Ellipse(HDC dc, int l, int t, int r, int b) {
+  if (RecordedCall(dc, META_ELLIPSE, {l, t, r, b})) return TRUE;
   QRect rect = RectOf(l, t, r, b).adjusted(0, 0, -1, -1);
   return Shape(dc, [&](QPainter& p, bool) { p.drawEllipse(rect); });
 }
@@ -313,25 +345,15 @@ int FillRect(HDC dc, const RECT* rc, HBRUSH brush) {
   auto b = BrushFromHandle(brush);
   if (!d || !rc || !b) return 0;
   if (rc->right <= rc->left || rc->bottom <= rc->top) return 1;
+  if (d->recording) {
+    RecordCall(d, META_FILLRECT, {RecordObjectSlot(d, b, static_cast<int>(HandleKind::Brush)), rc->left, rc->top, rc->right, rc->bottom});
+    return 1;
+  }
   DcPainter dp(d);
   if (!dp.ok()) return d->kind == Dc::Kind::Info;
   QRect r(QPoint(rc->left, rc->top), QPoint(rc->right - 1, rc->bottom - 1));
   if (b->style == BS_HATCHED && d->s.bkMode == OPAQUE) dp.p().fillRect(r, ToColor(d, d->s.bkColor));
   dp.p().fillRect(r, MakeBrush(d, b.get()));
-  if (d->metafile && b->style == BS_SOLID) {
-    // A recorded page is replayed at any scale: a hairline along the middle of a solid fill keeps
-    // a rule at least one pixel thick when it is drawn smaller; larger, the fill covers it.
-    QPen hairline(ToColor(d, b->color), 0);
-    hairline.setCosmetic(true);
-    dp.p().setPen(hairline);
-    if (r.width() >= r.height()) {
-      const int y = r.top() + (r.height() - 1) / 2;
-      dp.p().drawLine(r.left(), y, r.right(), y);
-    } else {
-      const int x = r.left() + (r.width() - 1) / 2;
-      dp.p().drawLine(x, r.top(), x, r.bottom());
-    }
-  }
   return 1;
 }
 
@@ -400,6 +422,7 @@ BOOL DrawEdge(HDC dc, LPRECT rc, UINT edge, UINT flags) {
 
 BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
   if (rop != PATCOPY && rop != PATINVERT && rop != DSTINVERT && rop != BLACKNESS && rop != WHITENESS) return FALSE;
+  if (RecordedCall(dc, META_PATBLT, {x, y, w, h, static_cast<int>(rop)})) return TRUE;
   return Blt(dc, x, y, w, h, nullptr, 0, 0, w, h, rop);
 }
 
@@ -414,6 +437,10 @@ BOOL StretchBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int sx, int sy, 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF c) {
   Dc* d = FindDc(dc);
   if (!d) return static_cast<COLORREF>(CLR_INVALID);
+  if (d->recording) {
+    RecordCall(d, META_SETPIXEL, {x, y, static_cast<int>(c)});
+    return c & 0xFFFFFF;
+  }
   DcPainter dp(d);
   if (!dp.ok()) return static_cast<COLORREF>(CLR_INVALID);
   dp.p().fillRect(x, y, 1, 1, ToColor(d, c));

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/win/GdiImpl.h"
+#include "platform/win/MetaRecords.h"
 
 namespace hv {
 
@@ -195,6 +196,10 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rc, UINT format) {
   if (format & DT_SINGLELINE) {
     if (format & DT_VCENTER) y = rc->top + (rc->bottom - rc->top - lineHeight) / 2;
     else if (format & DT_BOTTOM) y = rc->bottom - lineHeight;
+  }
+  if (d->recording) {
+    MetaRecordWriter(META_DRAWTEXT).Ints({rc->left, rc->top, rc->right, rc->bottom, static_cast<int>(format)}).Bytes(text, static_cast<size_t>(len)).Into(d);
+    return total;
   }
   DcPainter dp(d);
   if (!dp.ok()) return d->kind == Dc::Kind::Info ? total : 0;

@@ -87,6 +87,7 @@ struct DcState {
 QTransform LogicalToDevice(const DcState& s);
 
 struct PrintTarget;  // a printer behind a DC: its page, settings and running job
+struct MetaRecording;  // a memory metafile's records (MetaRecords.h)
 
 struct Dc : HandleObject {
   enum class Kind { Window, Memory, Info, Device } kind = Kind::Info;
@@ -94,13 +95,13 @@ struct Dc : HandleObject {
   bool paint = false;               // made by BeginPaint
   std::optional<QRegion> baseClip;  // the region being painted
   QPaintDevice* device = nullptr;   // Kind::Device: a painter stays open on it
+  std::shared_ptr<MetaRecording> recording;  // a metafile context: the calls drawn on it
   std::unique_ptr<QPainter> devicePainter;
   QSize deviceSize;
   int dpi = 96;
   int dpiY = 0;                         // a device's vertical resolution when it differs (0: dpi)
   QPoint deviceOffset;                  // a printer's printable area within the page
   std::shared_ptr<PrintTarget> print;   // printer contexts and information contexts
-  std::shared_ptr<QPaintDevice> owned;  // a metafile's picture while it records
   bool metafile = false;
   DcState s;
   std::vector<DcState> saved;

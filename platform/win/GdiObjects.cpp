@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/win/GdiImpl.h"
+#include "platform/win/MetaRecords.h"
 
 namespace hv {
 namespace {
@@ -363,16 +364,19 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
       old = d->s.penHandle;
       d->s.pen = std::static_pointer_cast<GdiPen>(shared);
       d->s.penHandle = obj;
+      if (d->recording) RecordSelect(d, d->s.pen, static_cast<int>(kind));
       return old;
     case HandleKind::Brush:
       old = d->s.brushHandle;
       d->s.brush = std::static_pointer_cast<GdiBrush>(shared);
       d->s.brushHandle = obj;
+      if (d->recording) RecordSelect(d, d->s.brush, static_cast<int>(kind));
       return old;
     case HandleKind::Font:
       old = d->s.fontHandle;
       d->s.font = std::static_pointer_cast<GdiFont>(shared);
       d->s.fontHandle = obj;
+      if (d->recording) RecordSelect(d, d->s.font, static_cast<int>(kind));
       return old;
     case HandleKind::Bitmap:
       if (d->kind != Dc::Kind::Memory) return nullptr;

@@ -1,5 +1,6 @@
 // Regions and clipping.
 #include "platform/win/GdiImpl.h"
+#include "platform/win/MetaRecords.h"
 
 namespace hv {
 namespace {
@@ -146,6 +147,7 @@ int ExtSelectClipRgn(HDC dc, HRGN rgn, int mode) {
   if (!rgn) {
     if (mode != RGN_COPY) return RGN_ERROR;
     d->s.clip.reset();
+    RecordClipRegion(d, nullptr, mode);
     return Complexity(CurrentClip(d));
   }
   GdiRegion* g = Find(rgn);
@@ -160,6 +162,7 @@ int ExtSelectClipRgn(HDC dc, HRGN rgn, int mode) {
     case RGN_DIFF: d->s.clip = cur - r; break;
     default: return RGN_ERROR;
   }
+  RecordClipRegion(d, &r, mode);
   return Complexity(*d->s.clip);
 }
 
@@ -169,6 +172,7 @@ int IntersectClipRect(HDC dc, int l, int t, int r, int b) {
   Dc* d = FindDc(dc);
   if (!d) return RGN_ERROR;
   d->s.clip = CurrentClip(d) & QRegion(MapRect(d, RectOf(l, t, r, b)));
+  if (d->recording) RecordCall(d, META_INTERSECTCLIPRECT, {l, t, r, b});
   return Complexity(*d->s.clip);
 }
 
@@ -176,6 +180,7 @@ int ExcludeClipRect(HDC dc, int l, int t, int r, int b) {
   Dc* d = FindDc(dc);
   if (!d) return RGN_ERROR;
   d->s.clip = CurrentClip(d) - QRegion(MapRect(d, RectOf(l, t, r, b)));
+  if (d->recording) RecordCall(d, META_EXCLUDECLIPRECT, {l, t, r, b});
   return Complexity(*d->s.clip);
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/sys/CodePage.h"
 #include "platform/win/GdiImpl.h"
+#include "platform/win/MetaRecords.h"
 
 namespace hv {
 
@@ -165,6 +166,7 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rc, LPCSTR text
   Dc* d = FindDc(dc);
   if (!d) return FALSE;
   int len = text ? static_cast<int>(count) : 0;
+  if (d->recording) return RecordExtTextOut(d, x, y, options, rc, text, len, dx);
   QString s = ToQtText(text, len);
   bool updateCp = d->s.textAlign & TA_UPDATECP;
   if (updateCp) x = d->s.current.x(), y = d->s.current.y();
@@ -194,9 +196,13 @@ LONG TabbedTextOutA(HDC dc, int x, int y, LPCSTR text, int count, int tabs, cons
   if (!d) return 0;
   int width = 0;
   QString s = ExpandTabs(d, ToQtText(text, Length(text, count)), origin - x, tabs, stops, &width);
-  DcPainter dp(d);
-  if (!dp.ok()) return 0;
-  DrawRun(d, dp.p(), x, y, s, nullptr, nullptr, nullptr);
+  if (d->recording) {
+    RecordTabbedTextOut(d, x, y, text, Length(text, count), tabs, stops, origin);
+  } else {
+    DcPainter dp(d);
+    if (!dp.ok()) return 0;
+    DrawRun(d, dp.p(), x, y, s, nullptr, nullptr, nullptr);
+  }
   QFontMetrics fm(DcFont(d));
   return static_cast<LONG>(MAKELONG(static_cast<WORD>(width), static_cast<WORD>(fm.ascent() + fm.descent())));
 }

@@ -195,7 +195,8 @@ int PrinterDeviceCaps(Dc* d, int index) {
     case PHYSICALOFFSETY: return g.printable.top();
     case BITSPIXEL: return 24;
     case PLANES: return 1;
-    case NUMCOLORS: case NUMBRUSHES: case NUMPENS: return -1;
+    case NUMCOLORS: return IsTest(d->print.get()) ? TestPrinter()->numColors : -1;
+    case NUMBRUSHES: case NUMPENS: return -1;
     case ASPECTX: return g.dpiY;  // the relative width and height of a device pixel
     case ASPECTY: return g.dpi;
     case ASPECTXY: return g.dpi == g.dpiY ? g.dpi * 1414 / 1000 : static_cast<int>(std::lround(std::hypot(g.dpi, g.dpiY)));

@@ -51,6 +51,7 @@ struct TestPrinterSetup {
   int failEndPageAt = 0;         // EndPage of this page (1-based) answers failResult
   int failResult = SP_ERROR;
   bool patternEscape = true;     // answers DRAWPATTERNRECT
+  int numColors = -1;            // NUMCOLORS: -1 a colour printer, 2 a monochrome one
   std::string folder;            // where its PDFs go (the PDF printer's file rules)
 };
 

@@ -332,9 +332,10 @@ TEST_F(PocketPlanner, ScheduleLinesMoveTheSecondOfTwoColumnsToTheThirdRemoveDone
   TEXTMETRICA em{};
   GetTextMetricsA(d.ref, &em);
   const int y0 = tm.tmHeight + tm.tmExternalLeading + em.tmHeight + em.tmExternalLeading;
+  // Rows of the line's text: the rules along its top and bottom (a pixel at any scale) left out.
   auto inkIn = [&](int x1, int x2, int y1, int y2) {
     int n = 0;
-    for (int y = (y1 + 4) / 4; y < y2 / 4; ++y)
+    for (int y = (y1 + 8) / 4; y < (y2 - 4) / 4; ++y)
       for (int x = (x1 + 8) / 4; x < (x2 - 8) / 4; ++x) n += qGray(img.pixel(x, y)) < 128;
     return n;
   };

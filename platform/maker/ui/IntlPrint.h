@@ -8,8 +8,8 @@
 // Bytes of `text` that fit `width` device units on `dc` in its current font, never splitting a
 // multi-byte character; 0 when nothing fits.
 int IntlFitChars(HDC dc, LPCSTR text, int width);
-// Widths of the widest date-range text and year title; 0 outside the Japanese edition, whose
-// pages alone reserve them. The date text's width and the calendar font are the calendar's
-// (IntlCalendarFonts.h).
+// Widths on `dc` in its current font of the widest week range text (IntlFormatDateRange) and of
+// the widest year title (IntlFormatYear); the Japanese edition's pages reserve them. The date
+// text's width and the calendar font are the calendar's (IntlCalendarFonts.h).
 int IntlDateRangeWidth(HDC dc);
 int IntlYearTitleWidth(HDC dc);
