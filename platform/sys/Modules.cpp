@@ -130,6 +130,9 @@ HMODULE LoadLibraryA(LPCSTR name) {
   // Recursive: a loader may itself load the modules it depends on.
   std::lock_guard lock(t.mutex);
   std::string text = name;
+  // A built-in module stands in the install folder: its full path there names it too.
+  if (sys::IsAbsolutePath(text) && sys::SamePath(sys::ParentFolder(text), sys::InstallFolder()))
+    text = sys::FileNamePart(text);
   std::string key = BuiltinKey(text);
   if (auto it = t.builtins.find(key); it != t.builtins.end()) {
     if (HMODULE h = t.FindByKey(key)) {
