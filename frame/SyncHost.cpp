@@ -12,7 +12,9 @@
 #include "frame/SetupFlags.h"
 #include "frame/StatusBar.h"
 #include "frame/TabStrip.h"
+#include "platform/sys/File.h"
 #include "platform/sys/LastError.h"
+#include "platform/sys/ModuleQuery.h"
 #include "platform/sys/Modules.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/ResourceIds.h"
@@ -240,6 +242,16 @@ BOOL RegisterSyncHostClass(HINSTANCE instance)
     wc.hbrBackground = Frame().frameBrush;
     wc.lpszClassName = kSyncHostClass;
     return RegisterClassA(&wc) != 0;
+}
+
+bool IsControlLibraryInstalled()
+{
+    if (sys::IsBuiltinModule(kControlLibraryName)) return true;
+    const std::string folder = sys::InstallFolder();
+    const std::string stem = sys::StemPart(kControlLibraryName);
+    for (const std::string& name : {std::string(kControlLibraryName), stem + ".so", "lib" + stem + ".so"})
+        if (sys::FileExists(sys::JoinPath(folder, name))) return true;
+    return false;
 }
 
 int LoadSyncControlLibrary()

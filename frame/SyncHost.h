@@ -35,6 +35,8 @@ struct SyncProgressReport {
 };
 
 BOOL RegisterSyncHostClass(HINSTANCE instance);
+// Whether the library is there to load (its file in the install folder, or built in).
+bool IsControlLibraryInstalled();
 // Loads the library, makes the host and the library's window: 1 when the view is available.
 int LoadSyncControlLibrary();
 // At exit: the library's DestroyHalvernWindow, then the library is freed.

@@ -1,4 +1,5 @@
 #include "platform/sys/Modules.h"
+#include "platform/sys/ModuleQuery.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -109,6 +110,13 @@ void UnregisterBuiltinModule(const char* name) {
   ModuleTable& t = Table();
   std::lock_guard lock(t.mutex);
   t.builtins.erase(BuiltinKey(name));
+}
+
+bool IsBuiltinModule(const char* name) {
+  if (!name || !*name) return false;
+  ModuleTable& t = Table();
+  std::lock_guard lock(t.mutex);
+  return t.builtins.count(BuiltinKey(name)) != 0;
 }
 
 ModuleImage* GetModuleImage(HMODULE module) {

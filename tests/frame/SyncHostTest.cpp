@@ -13,6 +13,7 @@
 #include "FrameTestFixture.h"
 #include "engine/SlotEngine.h"
 #include "frame/FrameState.h"
+#include "frame/Menus.h"
 #include "frame/NeighbourServices.h"
 #include "frame/StatusBar.h"
 #include "frame/SyncHandOff.h"
@@ -233,6 +234,16 @@ TEST_F(FrameSyncHost, TheLibraryDrawsInItsHostWithTheToolbarAndTheViewIsShown)
     EXPECT_TRUE(IsWindowVisible(frame::SyncToolbar()));
     Stop();
     EXPECT_EQ(g_lib.destroyed, 1) << "the library's window is destroyed once at exit";
+}
+
+TEST_F(FrameSyncHost, AnInstalledLibraryLeavesTheViewItemAvailableBeforeItsFirstUse)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    ASSERT_EQ(frame::Frame().syncHost, nullptr) << "loaded only when the view is first wanted";
+    EXPECT_FALSE(Greyed(Bar(), 304));
+    sys::UnregisterBuiltinModule(frame::kControlLibraryName);
+    frame::UpdateMainMenu();
+    EXPECT_TRUE(Greyed(Bar(), 304)) << "without the library the item is greyed";
 }
 
 TEST_F(FrameSyncHost, ConduitsAndClientsGetTheirItemsButtonsAndMnemonics)

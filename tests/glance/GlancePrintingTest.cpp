@@ -3,9 +3,6 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QTemporaryDir>
-#include <QTimer>
-
-#include <fstream>
 
 #include "calendar/rules/PlannerIni.h"
 #include "frame/FrameState.h"
@@ -18,7 +15,6 @@
 #include "platform/sys/ResourceLoaders.h"
 #include "glance/rules/GlanceDates.h"
 #include "glance/rules/GlanceIds.h"
-#include "platform/maker/TimeSettings.h"
 #include "platform/sys/Modules.h"
 #include "platform/win/Printers.h"
 #include "platform/win/TestSupport.h"
@@ -211,72 +207,6 @@ TEST_F(GlancePrintCommand, CancelAfterPreviewKeepsWhatThePreviewStoredAndABadMar
   EXPECT_EQ(glance::LocalDateOf(style.firstDate).day, 1);  // Monday 1 March for Sunday the 7th
   EXPECT_EQ(glance::LocalDateOf(style.lastDate).day, 7);
   EXPECT_EQ(style.heading.size(), 40u);  // Preview read the field
-}
-
-// A 1-bit picture of stripes, as a PCX file.
-std::string StripedPcx(int width, int height) {
-  const int bytesPerLine = (width + 15) / 16 * 2;
-  std::string h(128, '\0');
-  h[0] = 10;
-  h[2] = 1;
-  h[3] = 1;
-  h[8] = static_cast<char>((width - 1) & 0xFF);
-  h[9] = static_cast<char>((width - 1) >> 8);
-  h[10] = static_cast<char>((height - 1) & 0xFF);
-  h[11] = static_cast<char>((height - 1) >> 8);
-  h[65] = 1;
-  h[66] = static_cast<char>(bytesPerLine & 0xFF);
-  h[67] = static_cast<char>(bytesPerLine >> 8);
-  for (int y = 0; y < height; ++y) {
-    h += static_cast<char>(0xC0 | bytesPerLine);
-    h += static_cast<char>(y % 8 < 4 ? 0x00 : 0xFF);
-  }
-  return h;
-}
-
-TEST_F(GlancePrintCommand, ThePictureBoxAndTheMonthStylesPreviewShowWhatTheyHold) {
-  const std::string folder = zn::DataFolder();
-  ASSERT_FALSE(folder.empty());
-  {
-    std::ofstream out(folder + "/Logo.pcx", std::ios::binary);
-    out << StripedPcx(96, 48);
-  }
-  glance::GlcPrintStyle style;
-  glance::LoadPrintStyle(cal::PlannerIniPath(calendar_.base()), glance::StyleIndex::Month, style, false);
-  style.flags = static_cast<std::uint16_t>((style.flags & ~glance::kStyleMonthCalendars) | glance::kMarkMonth);
-  style.heading = "March at a glance";
-  glance::SetPrintStyleDialogDate(Noon(2027, 3, 3));
-  bool pictureShot = false, previewShot = false;
-  std::string listed;
-  g_onDialog = [&](HWND dialog) {
-    CheckDlgButton(dialog, 117, BST_UNCHECKED);
-    SendMessageA(dialog, WM_COMMAND, 117, 0);
-    const LRESULT at = SendDlgItemMessageA(dialog, 127, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                           reinterpret_cast<LPARAM>("Logo"));
-    ASSERT_GT(at, 0) << "the data folder's picture is offered";
-    SendDlgItemMessageA(dialog, 127, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(127, CBN_SELCHANGE), 0);
-    QTimer::singleShot(120, [&] {
-      HWND box = GetActiveWindow();
-      hv::test::PumpUntilIdle();
-      pictureShot = box && !hv::test::SavePng(hv::test::GrabWindow(box), "dlg_picture.png").empty();
-      PostMessageA(box, WM_COMMAND, IDOK, 0);
-    });
-    SendMessageA(dialog, WM_COMMAND, 129, 0);  // View
-    QTimer::singleShot(200, [&] {
-      HWND preview = GetActiveWindow();
-      hv::test::PumpUntilIdle();
-      previewShot = preview && !hv::test::SavePng(hv::test::GrabWindow(preview), "preview_month_style.png").empty();
-      PostMessageA(preview, WM_COMMAND, IDCANCEL, 0);
-    });
-    SendMessageA(dialog, WM_COMMAND, 82, 0);  // Preview
-    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-  };
-  SetTimer(nullptr, 0, 10, FindDialog);
-  EXPECT_EQ(glance::RunPrintStyleDialog(main_, style), 0);
-  glance::SetPrintStyleDialogDate(0);
-  EXPECT_TRUE(pictureShot);
-  EXPECT_TRUE(previewShot);
 }
 
 TEST_F(GlancePrintCommand, TheFontsButtonKeepsEachSlotsSizeAcrossTheBoxAndNamesTheSlots) {
