@@ -22,6 +22,15 @@
 namespace {
 
 using glance::GlcPrintStyleBlock;
+
+// Every load reads the settings file once per key, so the sanitizer build runs a quarter of the
+// inputs to stay within its time limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kShare = 4;
+#else
+constexpr int kShare = 1;
+#endif
+constexpr int kKillRuns = kShare == 1 ? 300 : 150;
 using glance::GlanceViewSettings;
 
 class GlanceSettingsDamage : public glance_test::GlanceRulesTest {
@@ -109,7 +118,7 @@ TEST_F(GlanceSettingsDamage, ThousandsOfDamagedSettingsFilesLoadWithinBoundsAndA
     ASSERT_NE(good.find("g12 style 6"), std::string::npos) << "the year summary style is in the file";
     std::mt19937 random(4242);
     const std::string damaged = folder_ + "/Damaged.ini";
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 2000 / kShare; ++i) {
         std::string bytes = good;
         switch (i % 4) {
         case 0:  // scattered bytes
@@ -159,7 +168,7 @@ TEST_F(GlanceSettingsDamage, AStyleLoadedFromADamagedFileSavesAndReadsBackTheSam
     std::string good;
     ASSERT_TRUE(sys::ReadWholeFile(Ini(), good));
     std::mt19937 random(77);
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 150 / kShare; ++i) {
         std::string bytes = good;
         for (int k = 0; k < 5; ++k) bytes[random() % bytes.size()] = static_cast<char>(random());
         ASSERT_TRUE(WriteBytes(Ini(), bytes));
@@ -191,7 +200,7 @@ TEST_F(GlanceSettingsDamage, KilledSavesLeaveOneWholeGenerationOfStylesViewsAndF
     ASSERT_TRUE(glance::WriteGlanceFontsFile(Fonts(), FontGeneration(0)));
     std::mt19937 random(9);
     int landed = 0;
-    for (int run = 0; run < 300; ++run) {
+    for (int run = 0; run < kKillRuns; ++run) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -215,7 +224,7 @@ TEST_F(GlanceSettingsDamage, KilledSavesLeaveOneWholeGenerationOfStylesViewsAndF
             ASSERT_EQ(r.points, fonts[0].points) << "run " << run;
         }
     }
-    EXPECT_GT(landed, 100) << "most kills should land while the child saves";
+    EXPECT_GT(landed, kKillRuns / 3) << "most kills should land while the child saves";
 }
 
 }  // namespace
