@@ -8,6 +8,7 @@
 
 #include "frame/FrameState.h"
 #include "frame/Help.h"
+#include "frame/LaunchIcons.h"
 #include "frame/LaunchList.h"
 #include "frame/MessageBoxes.h"
 #include "platform/maker/IntlText.h"
@@ -24,12 +25,15 @@ constexpr int kFileName = 1152, kFileList = 1120, kFolderList = 1121, kFolderTex
 constexpr int kTypeBox = 1136, kDriveBox = 1137;
 constexpr int kProgramList = 1015, kAdd = 308, kRemove = 310, kChangeIcon = 1004, kRearrange = 1023, kHelp = 3333;
 constexpr int kMoveList = 1020, kUp = 1021, kDown = 1022;
+constexpr int kPreview = 1009;
 
 // The set-up's program list and the icon index of each entry, changed together.
 struct LaunchSetup {
     std::vector<int> icons;
     int activeControl = 0;
     int currentIcon = 0;
+    int previewIndex = 0;  // the icon the preview shows; -1 all of them
+    WNDPROC previewProc = nullptr;
 };
 LaunchSetup g_setup;
 
@@ -52,6 +56,35 @@ HWND Programs(HWND dialog) { return GetDlgItem(dialog, kProgramList); }
 int ProgramCount(HWND dialog) { return static_cast<int>(SendMessageA(Programs(dialog), LB_GETCOUNT, 0, 0)); }
 
 void UpdateRearrange(HWND dialog) { Enable(dialog, kRearrange, ProgramCount(dialog) >= 2); }
+
+// The icon preview paints the icons of the file named in the file name box.
+LRESULT CALLBACK PreviewProc(HWND preview, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(preview, &ps);
+        RECT client;
+        GetClientRect(preview, &client);
+        DrawIconPreview(dc, client, ItemText(GetParent(preview), kFileName), g_setup.previewIndex);
+        EndPaint(preview, &ps);
+        return 0;
+    }
+    return g_setup.previewProc ? CallWindowProcA(g_setup.previewProc, preview, message, wParam, lParam)
+                               : DefWindowProcA(preview, message, wParam, lParam);
+}
+
+void ShowPreview(HWND dialog, int index)
+{
+    g_setup.previewIndex = index;
+    InvalidateRect(GetDlgItem(dialog, kPreview), nullptr, TRUE);
+}
+
+void ReleasePreview(HWND dialog)
+{
+    if (g_setup.previewProc)
+        SetWindowLongPtrA(GetDlgItem(dialog, kPreview), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_setup.previewProc));
+    g_setup.previewProc = nullptr;
+}
 
 void FillProgramList(HWND dialog)
 {
@@ -87,6 +120,7 @@ std::string SelectedFilePath(HWND dialog)
 void ShowSelectedFile(HWND dialog)
 {
     SetDlgItemTextA(dialog, kFileName, SelectedFilePath(dialog).c_str());
+    ShowPreview(dialog, -1);
 }
 
 // Moves the file list's selection to its next file and shows it; without a selection the
@@ -181,6 +215,7 @@ void SelectProgram(HWND dialog)
     const std::string shown = text;
     if (ResolveLaunchCommand(text, program, arguments, hasArguments) != 0) return;
     SetDlgItemTextA(dialog, kFileName, shown.c_str());
+    ShowPreview(dialog, static_cast<size_t>(at) < g_setup.icons.size() ? g_setup.icons[static_cast<size_t>(at)] : 0);
     Enable(dialog, IDOK, true);
     Enable(dialog, kRemove, true);
     Enable(dialog, kAdd, false);
@@ -193,6 +228,7 @@ void FocusGained(HWND dialog, int id)
     switch (id) {
     case kFileList:
         g_setup.activeControl = id;
+        Enable(dialog, kChangeIcon, true);
         Enable(dialog, kAdd, true);
         SendMessageA(dialog, DM_SETDEFID, kAdd, 0);
         Enable(dialog, kRemove, false);
@@ -204,10 +240,11 @@ void FocusGained(HWND dialog, int id)
     case kDriveBox:
         g_setup.activeControl = id;
         SendMessageA(dialog, DM_SETDEFID, IDOK, 0);
-        for (int b : {kAdd, kRemove, kRearrange}) Enable(dialog, b, false);
+        for (int b : {kAdd, kRemove, kChangeIcon, kRearrange}) Enable(dialog, b, false);
         break;
     case kProgramList:
         g_setup.activeControl = id;
+        Enable(dialog, kChangeIcon, true);
         Enable(dialog, kRemove, true);
         UpdateRearrange(dialog);
         Enable(dialog, kAdd, false);
@@ -224,8 +261,11 @@ void FileNameChanged(HWND dialog)
 {
     if (GetFocus() != GetDlgItem(dialog, kFileName)) return;
     const std::string program = LaunchProgramPart(Lower(ItemText(dialog, kFileName)));
-    Enable(dialog, kAdd, ProgramFoundOnSearchPath(program));
+    const bool found = ProgramFoundOnSearchPath(program);
+    Enable(dialog, kAdd, found);
+    Enable(dialog, kChangeIcon, found);
     Enable(dialog, kRemove, false);
+    ShowPreview(dialog, std::max(g_setup.currentIcon, 0));
 }
 
 // OK: true when the box ended here; false leaves it to the Open box.
@@ -243,16 +283,47 @@ bool FinishSetup(HWND dialog)
         ShowMessageFromTable(RID_STRING(1106), nullptr, MB_ICONERROR);
         return true;  // the box stays, the list is not lost
     }
+    ReleasePreview(dialog);
     EndDialog(dialog, IDCANCEL);
     return true;
+}
+
+// Change icon: the chosen icon becomes the current one and that of the entry the file name box
+// names.
+void ChangeIcon(HWND dialog)
+{
+    const std::string typed = ItemText(dialog, kFileName);
+    int proposed = 0;
+    LRESULT at = SendMessageA(Programs(dialog), LB_GETCURSEL, 0, 0);
+    if (at < 0) at = SendDlgItemMessageA(dialog, kFileList, LB_GETCURSEL, 0, 0);
+    if (at < 0) at = 0;
+    if (static_cast<size_t>(at) < g_setup.icons.size()) proposed = g_setup.icons[static_cast<size_t>(at)];
+    const int chosen = RunChangeIconBox(dialog, typed, proposed);
+    if (chosen < 0) return;
+    g_setup.currentIcon = chosen;
+    std::string text = typed, program, arguments;
+    bool hasArguments = false;
+    if (ResolveLaunchCommand(text, program, arguments, hasArguments) == 0) {
+        const std::string entry = LaunchEntryText(text, program, arguments, hasArguments, IsProgramFileName(text) != 0);
+        HWND list = Programs(dialog);
+        for (int i = 0; i < ProgramCount(dialog); ++i) {
+            const std::string listed = hv::ListBoxText(list, i);
+            if ((strcasecmp(listed.c_str(), entry.c_str()) == 0 || strcasecmp(listed.c_str(), text.c_str()) == 0) &&
+                static_cast<size_t>(i) < g_setup.icons.size())
+                g_setup.icons[static_cast<size_t>(i)] = chosen;
+        }
+    }
+    ShowPreview(dialog, chosen);
 }
 
 void OpenSetup(HWND dialog)
 {
     g_setup = LaunchSetup{};
+    g_setup.previewProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(GetDlgItem(dialog, kPreview), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviewProc)));
     FillProgramList(dialog);
     SendMessageA(dialog, DM_SETDEFID, kAdd, 0);
-    Enable(dialog, kChangeIcon, false);  // the icon chooser is not offered: entries keep their icon index
+    Enable(dialog, kChangeIcon, false);
     HWND files = GetDlgItem(dialog, kFileList);
     if (SendMessageA(files, LB_GETCOUNT, 0, 0) > 0) {
         SendMessageA(files, LB_SETCURSEL, 0, 0);
@@ -387,6 +458,9 @@ UINT_PTR CALLBACK LaunchDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         case kRemove:
             RemoveProgram(dialog);
             return TRUE;
+        case kChangeIcon:
+            ChangeIcon(dialog);
+            return TRUE;
         case kRearrange:
             RunModalDialogParam(Frame().resources, MAKEINTRESOURCEA(RID_DIALOG(105)), dialog, RearrangeIconFilesProc,
                                 reinterpret_cast<LPARAM>(dialog));
@@ -397,6 +471,7 @@ UINT_PTR CALLBACK LaunchDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         case IDOK:
             return FinishSetup(dialog) ? TRUE : FALSE;
         case IDCANCEL:
+            ReleasePreview(dialog);
             g_setup = LaunchSetup{};  // nothing of the changes is kept
             return FALSE;
         default:

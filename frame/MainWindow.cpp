@@ -1,4 +1,5 @@
 #include "frame/MainWindow.h"
+#include "frame/SyncHandOff.h"
 #include "frame/WorldClockHost.h"
 
 #include "frame/AppPalette.h"
@@ -192,6 +193,7 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         CommonDialogHelp(static_cast<UINT>(wParam));  // a common dialog's help button
         return 0;
     }
+    if (message != 0 && f.syncMessage && message == f.syncMessage) return SyncPermissionStep(wParam);
     switch (message) {
     case WM_CREATE:
         OnSettingChange();

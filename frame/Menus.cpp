@@ -1,4 +1,5 @@
 #include "frame/Menus.h"
+#include "frame/SyncHost.h"
 
 #include "frame/NotesViewHost.h"
 #include "frame/WorldClockHost.h"
@@ -122,6 +123,11 @@ void SetViewMenu(int view)
     SetCompanionMenuText(menu);
     SetViewRadioMarks(menu);
     if (view == kNotepadView) BuildRecentNotesMenu(menu);
+    // The library fills in its conduits and clients.
+    if (view == kSyncView && f.syncHost) {
+        ControlLibraryCallback(0, 0, 0);
+        ControlLibraryCallback(4, 0, 0);
+    }
     GreyPendingCommands(menu);
     DrawMenuBar(f.mainWindow);
 }
@@ -143,6 +149,8 @@ void UpdateMainMenu()
         UpdateNotepadMenu(menu);
     } else if (IsWorldClockView()) {
         UpdateWorldClockMenu(menu);
+    } else if (IsSyncView()) {
+        UpdateSyncMenu(menu);
     }
     SetViewRadioMarks(menu);
     MarkBarItems(menu);

@@ -31,6 +31,8 @@
 #include "frame/MessageBoxes.h"
 #include "frame/MenuEnabling.h"
 #include "frame/NotesViewHost.h"
+#include "frame/SyncHost.h"
+#include "notes/ui/NotesFileCommands.h"
 #include "notes/ui/FloatingNotepad.h"
 #include "notes/ui/NoteFontsDialog.h"
 #include "notes/ui/NoteLookFor.h"
@@ -165,8 +167,7 @@ NeighbourServices Placeholders()
     s.markMonthHolidays = [](int year, int month, int* flags, int count) {
         return MarkMonthHolidays(year, month, flags, count);
     };
-    s.loadControlLibrary = [] { return false; };          // the control library is not installed
-    s.syncInProgress = [] { return false; };
+    s.loadControlLibrary = [] { return LoadSyncControlLibrary() != 0; };  // only when installed
     s.viewCommand = [](int, UINT, LPARAM) { return 0; };  // the view's own commands do nothing
     s.saveCalendar = [] { return HasCalendar() ? ::SaveCalendarFile(Cal().window) : 1; };
     // The book fonts' boxes are modal: they run from here, where a test's own hook stands in.
@@ -181,6 +182,7 @@ NeighbourServices Placeholders()
         if (service == "ShowNoteFontsDialog") return notes::ShowNoteFontsDialog(reinterpret_cast<HWND>(arg));
         if (service == "RunRegisteredProgram") return StartRegisteredProgram(reinterpret_cast<const char*>(arg));
         if (service == "NewNoteFromTemplate") return RunNewNoteFromTemplate(static_cast<int>(arg));
+        if (service == "ReloadNotesFile") return notes::ShowNotesSet(reinterpret_cast<const char*>(arg));
         // The calendar's print commands run their modal dialogs from here too.
         if (service == "PrintCalendarView") return print::PrintCalendarView(Frame().mainWindow);
         if (service == "RunCalendarPrint") return print::RunCalendarPrint(Frame().mainWindow);
@@ -391,14 +393,7 @@ HWND CreateWorldClockHost(HWND mainWindow)
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kWorldClockHostId)), Frame().instance, nullptr);
 }
 
-int LoadControlLibrary()
-{
-    FrameState& f = Frame();
-    if (!Neighbours().loadControlLibrary()) return 0;
-    f.controlLibraryLoaded = true;
-    if (!f.syncHost) f.syncHost = CreateEmptyViewWindow(f.mainWindow, 304);
-    return f.syncHost != nullptr;
-}
+int LoadControlLibrary() { return Neighbours().loadControlLibrary() && Frame().syncHost ? 1 : 0; }
 
 // The card file set's list is read so that the caption and the next save keep the user's set.
 // Unsaved changes of an earlier run are offered back first; then the command line's cardfile,
@@ -465,7 +460,6 @@ int OverviewCommand(int view, UINT command, LPARAM lp)
 int TranslateWeekViewCommand(HWND, UINT command, LPARAM lp) { return OverviewCommand(307, command, lp); }
 int TranslateMonthViewCommand(HWND, UINT command, LPARAM lp) { return OverviewCommand(308, command, lp); }
 int TranslateYearViewCommand(HWND, UINT command, LPARAM lp) { return OverviewCommand(309, command, lp); }
-int ControlLibraryCommand(HWND, UINT command, LPARAM lp) { return Neighbours().viewCommand(304, command, lp); }
 int WorldClockCommand(HWND, UINT command, LPARAM)
 {
     switch (command) {
@@ -491,11 +485,6 @@ int CardfileViewCommand(UINT command, LPARAM lp)
     return 1;
 }
 
-LRESULT HalvernWindowMessage(int code, WPARAM, LPARAM)
-{
-    if (!Frame().controlLibraryLoaded) return 0;
-    return code == 28 && Neighbours().syncInProgress() ? 1 : 0;
-}
 
 // The mode the calendar takes when its view is entered.
 int GetCalendarViewCode()

@@ -73,9 +73,8 @@ struct NeighbourServices {
   // Holidays: sets flags[d] for every day d of the month (years since 1900, month 0-11) that has
   // a visible holiday, d below count; returns how many were marked.
   std::function<int(int year, int month, int* flags, int count)> markMonthHolidays;
-  // Synchronisation control library: loaded or not, and whether a synchronisation runs.
+  // Synchronisation control library: loaded (with its host window) or not.
   std::function<bool()> loadControlLibrary;
-  std::function<bool()> syncInProgress;
   // A command of a subsystem's own: returns 1 when it took it.
   std::function<int(int view, UINT command, LPARAM lParam)> viewCommand;
   // The calendar's save of its file (command 13054 to the calendar window): 0 refused.
@@ -123,7 +122,8 @@ int ControlLibraryCommand(HWND window, UINT command, LPARAM lParam);
 int WorldClockCommand(HWND window, UINT command, LPARAM lParam);
 int PrintCalendarView(HWND window);
 int CardfileViewCommand(UINT command, LPARAM lParam);
-// The synchronisation control library's message entry (28: is a synchronisation running).
+// The synchronisation control library's message entry (28: is a synchronisation running);
+// 0 without the library (frame/SyncHost).
 LRESULT HalvernWindowMessage(int code, WPARAM wParam, LPARAM lParam);
 // The calendar's view mode (0x1000 day, 0x3000 week, 0x4000 month, 0x5000 year) and bold font.
 int GetCalendarViewCode();

@@ -1,6 +1,7 @@
 #include "frame/PendingCommands.h"
 
 #include "frame/FrameState.h"
+#include "frame/SyncHost.h"
 #include "frame/Views.h"
 
 namespace frame {
@@ -13,7 +14,7 @@ bool Holds(const PendingCommand& p)
     switch (p.when) {
     case PendingWhen::Always: return true;
     case PendingWhen::InCalendarViews: return IsAnyCalendarView();
-    case PendingWhen::WithoutSyncHost: return Frame().syncHost == nullptr;
+    case PendingWhen::WithoutSyncHost: return Frame().syncHost == nullptr && !IsControlLibraryInstalled();
     }
     return true;
 }

@@ -1,6 +1,8 @@
 #include "frame/StatusBar.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <utility>
 #include <memory>
 
 #include "frame/FrameState.h"
@@ -154,11 +156,71 @@ void DrawProgress(HWND hwnd, StatusRecord& r, int percent)
     r.lastPercent = percent;
 }
 
+StatusSyncState& Sync()
+{
+    static StatusSyncState state;
+    return state;
+}
+
+// A percentage gauge inside `box`: the done part in the caption colour, the rest in the face
+// colour, the percent centred over both.
+void DrawPercentGauge(HDC dc, const RECT& box, int percent)
+{
+    const int split = box.left + (box.right - box.left) * percent / 100;
+    RECT done{box.left, box.top, split, box.bottom}, rest{split, box.top, box.right, box.bottom};
+    FillRect(dc, &done, GetSysColorBrush(COLOR_ACTIVECAPTION));
+    FillRect(dc, &rest, GetSysColorBrush(COLOR_BTNFACE));
+    char text[16];
+    std::snprintf(text, sizeof text, "%d%%", percent);
+    SetBkMode(dc, TRANSPARENT);
+    // The text is drawn twice, each time clipped to one part, so it reads over both colours.
+    for (const auto& [part, colour] : {std::pair{done, COLOR_CAPTIONTEXT}, std::pair{rest, COLOR_BTNTEXT}}) {
+        if (IsRectEmpty(&part)) continue;
+        SaveDC(dc);
+        IntersectClipRect(dc, part.left, part.top, part.right, part.bottom);
+        SetTextColor(dc, GetSysColor(colour));
+        RECT t = box;
+        DrawTextA(dc, text, -1, &t, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+        RestoreDC(dc, -1);
+    }
+}
+
+void PaintSync(HDC dc, const RECT& c)
+{
+    const StatusSyncState& s = Sync();
+    FillRect(dc, &c, GetSysColorBrush(COLOR_BTNFACE));
+    if (s.overall >= 0 && s.overall <= 100) {
+        RECT box{c.left + 2, c.top + 2, c.left + 102, c.bottom - 2};
+        DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT);
+        InflateRect(&box, -2, -2);
+        DrawPercentGauge(dc, box, s.overall);
+    }
+    if (s.item >= 0 && s.item <= 100) {
+        RECT box{c.left + 104, c.top + 2, c.right - 2, c.bottom - 2};
+        DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT);
+        InflateRect(&box, -2, -2);
+        RECT gauge{box.left, box.top, std::min(box.left + 100, box.right), box.bottom};
+        DrawPercentGauge(dc, gauge, s.item);
+        DrawSolidLine(dc, GetSysColor(COLOR_BTNSHADOW), box.left + 102, box.top, box.left + 102, box.bottom);
+        RECT text{box.left + 106, box.top, box.right, box.bottom};
+        if (text.right > text.left) {
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+            DrawTextA(dc, s.text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+        }
+    }
+}
+
 void Paint(HWND hwnd, HDC dc, StatusRecord& r)
 {
     Layout(hwnd, r);
     RECT c;
     GetClientRect(hwnd, &c);
+    if (Sync().on) {
+        FontInDc font(dc, DrawingFont(r));
+        PaintSync(dc, c);
+        return;
+    }
     FillRect(dc, &c, GetSysColorBrush(COLOR_BTNFACE));
     DrawSolidLine(dc, GetSysColor(COLOR_BTNHIGHLIGHT), c.left, c.top, c.right, c.top);
     DrawPaneText(dc, r, r.mainText);
@@ -167,6 +229,32 @@ void Paint(HWND hwnd, HDC dc, StatusRecord& r)
 }  // namespace
 
 void DiagTrace(int, const char*) {}
+
+void SetStatusBarSyncMode(int flag)
+{
+    StatusSyncState& s = Sync();
+    if (flag && !s.on) s.overall = s.item = -1;  // a new run shows no gauge of the last one
+    s.on = flag != 0;
+    if (HWND bar = Frame().statusBar) {
+        InvalidateRect(bar, nullptr, TRUE);
+        UpdateWindow(bar);
+    }
+}
+
+void SetStatusSyncProgress(int overall, int item, const char* text)
+{
+    StatusSyncState& s = Sync();
+    if (overall >= 0 && overall <= 100) s.overall = overall;
+    if (item >= 0 && item <= 100) s.item = item;
+    if (text) s.text = std::string(text).substr(0, 259);
+    HWND bar = Frame().statusBar;
+    if (bar && IsWindowVisible(bar)) {
+        InvalidateRect(bar, nullptr, TRUE);
+        UpdateWindow(bar);
+    }
+}
+
+StatusSyncState StatusSyncProgress() { return Sync(); }
 
 ATOM RegisterStatusClass(HINSTANCE instance)
 {

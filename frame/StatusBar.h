@@ -1,5 +1,6 @@
 // The status bar along the bottom of the main window: one line of text (menu help, hints,
-// the caption) and a progress gauge with a label while a long card file operation runs.
+// the caption), a progress gauge with a label while a long card file operation runs, and two
+// percentage gauges with a status text while a device synchronisation runs.
 #pragma once
 
 #include <string>
@@ -26,6 +27,18 @@ std::string StatusBarText(HWND bar);
 HFONT StatusBarFont(HWND bar);
 // Where the progress gauge is drawn; empty until the first progress run lays it out.
 RECT StatusGaugeRect(HWND bar);
+// The synchronisation display: on (1) in place of the text and the card file gauge, or off (0);
+// the bar is erased and repainted.
+void SetStatusBarSyncMode(int flag);
+// The synchronisation's gauges: a percent outside 0-100 leaves that gauge as it is (and one never
+// set is not drawn); a null text keeps the text. The bar repaints when it is visible.
+void SetStatusSyncProgress(int overall, int item, const char* text);
+struct StatusSyncState {
+  bool on = false;
+  int overall = -1, item = -1;  // -1: not drawn
+  std::string text;
+};
+StatusSyncState StatusSyncProgress();
 // The empty diagnostic hook other subsystems pass trace texts to.
 void DiagTrace(int value, const char* text);
 

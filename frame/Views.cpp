@@ -1,4 +1,5 @@
 #include "frame/Views.h"
+#include "frame/SyncHost.h"
 
 #include "calendar/PaneContainer.h"
 
@@ -309,6 +310,7 @@ int SwitchView(int oldView, int newView, LONG date)
         break;
     case kSyncView:
         Show(f.syncHost, false);
+        ShowSyncToolbar(false);
         break;
     case kWeekView: case kMonthView:
         if (!date) date = PanesDate();
@@ -339,7 +341,10 @@ int SwitchView(int oldView, int newView, LONG date)
     case kCardListView: case kNotepadView: EnterViewWindow(ViewWindow(newView), area); break;
     case kSyncView:
         EnterViewWindow(f.syncHost, area);
-        if (f.controlLibraryLoaded) ShowNewClientNotice();
+        if (f.controlLibraryLoaded) {
+            EnterSyncView();
+            ShowNewClientNotice();
+        }
         break;
     case kWeekView: ShowWeekView(area, date); break;
     case kMonthView: ShowMonthView(area, date); break;

@@ -21,6 +21,7 @@
 #include "frame/StartupSteps.h"
 #include "frame/StatusBar.h"
 #include "frame/TabStrip.h"
+#include "frame/SyncHost.h"
 #include "frame/Views.h"
 #include "frame/WindowLayout.h"
 #include "frame/shared/TextEdition.h"
@@ -156,7 +157,8 @@ int RegisterAppClasses()
         }
     }
     ok = ok && RegisterStatusClass(f.instance) && RegisterDdeServerClass(f.instance) &&
-         CalendarRegisterClasses(f.instance) && RegisterBookClasses(f.instance) && RegisterEmptyViewClass(f.instance);
+         CalendarRegisterClasses(f.instance) && RegisterBookClasses(f.instance) && RegisterEmptyViewClass(f.instance) &&
+         RegisterSyncHostClass(f.instance);
     if (!ok) {
         ShowMessageFromTable(RID_STRING(49), nullptr, MB_ICONERROR);
         return 0;
@@ -311,6 +313,8 @@ int RunMessageLoop()
     FrameState& f = Frame();
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        // The synchronisation view's library sees every message first.
+        if (f.controlLibraryLoaded && HalvernWindowMessage(34, reinterpret_cast<WPARAM>(&msg), 0)) continue;
         if (ContextMenuKeyFilter(msg)) continue;
         if (!f.mainWindow || !IsWindow(f.mainWindow)) continue;  // once the main window is gone
         if (RunNotesMessageFilter(&msg)) {  // a note box took it; the main window's shortcuts still apply
@@ -333,6 +337,7 @@ int ShutDown(int exitCode)
     FreeDatePickerLibrary();
     ShutdownOle();
     SaveShowLogSetting();
+    UnloadSyncControlLibrary();
     ShutdownSyncTool();
     ReleaseSingleInstance();
     DestroyMainTabStrip();

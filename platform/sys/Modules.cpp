@@ -1,4 +1,5 @@
 #include "platform/sys/Modules.h"
+#include "platform/sys/ModuleQuery.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -111,6 +112,13 @@ void UnregisterBuiltinModule(const char* name) {
   t.builtins.erase(BuiltinKey(name));
 }
 
+bool IsBuiltinModule(const char* name) {
+  if (!name || !*name) return false;
+  ModuleTable& t = Table();
+  std::lock_guard lock(t.mutex);
+  return t.builtins.count(BuiltinKey(name)) != 0;
+}
+
 ModuleImage* GetModuleImage(HMODULE module) {
   ModuleTable& t = Table();
   std::lock_guard lock(t.mutex);
@@ -130,6 +138,9 @@ HMODULE LoadLibraryA(LPCSTR name) {
   // Recursive: a loader may itself load the modules it depends on.
   std::lock_guard lock(t.mutex);
   std::string text = name;
+  // A built-in module stands in the install folder: its full path there names it too.
+  if (sys::IsAbsolutePath(text) && sys::SamePath(sys::ParentFolder(text), sys::InstallFolder()))
+    text = sys::FileNamePart(text);
   std::string key = BuiltinKey(text);
   if (auto it = t.builtins.find(key); it != t.builtins.end()) {
     if (HMODULE h = t.FindByKey(key)) {

@@ -219,7 +219,13 @@ class ListBox : public Control {
         list_->viewport()->update();
         return TRUE;
       }
-      case LB_SETHORIZONTALEXTENT: case LB_SETCOLUMNWIDTH: case LB_SETLOCALE:
+      case LB_SETCOLUMNWIDTH:
+        if (style() & LBS_MULTICOLUMN) {
+          delegate_->columnWidth = static_cast<int>(wp);
+          list_->doItemsLayout();
+        }
+        return 0;
+      case LB_SETHORIZONTALEXTENT: case LB_SETLOCALE:
         return 0;
       case LB_GETHORIZONTALEXTENT:
         return 0;

@@ -33,6 +33,7 @@ QSize ItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
   } else {
     s.setHeight(option.fontMetrics.height() + 2);
   }
+  if (columnWidth > 0) s.setWidth(columnWidth);
   return s;
 }
 

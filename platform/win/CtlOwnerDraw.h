@@ -22,6 +22,7 @@ class ItemDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
   int fixedHeight = 0;            // owner-drawn fixed: from WM_MEASUREITEM; 0 = from the font
+  int columnWidth = 0;            // a multi-column list's column width (LB_SETCOLUMNWIDTH); 0 = natural
   std::vector<int> tabStops;      // pixels; empty: text drawn as it is
   bool expandTabs = false;
   bool hasFocus = false;

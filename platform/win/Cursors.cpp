@@ -104,6 +104,8 @@ QCursor CursorFromHandle(HCURSOR cursor) {
   return c ? c->cursor : QCursor(Qt::ArrowCursor);
 }
 
+HICON IconFromImage(const QImage& image) { return image.isNull() ? nullptr : AddCursor(QCursor(), image, false); }
+
 QImage IconImage(HICON icon) {
   auto* c = FindHandle<CursorObject>(icon, HandleKind::Cursor);
   return c ? c->image : QImage();

@@ -10,5 +10,7 @@ namespace hv {
 
 QCursor CursorFromHandle(HCURSOR cursor);
 QImage IconImage(HICON icon);
+// A new icon (destroyed with DestroyIcon) showing the image.
+HICON IconFromImage(const QImage& image);
 
 }  // namespace hv
