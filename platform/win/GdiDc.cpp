@@ -265,7 +265,8 @@ QTransform DeviceUnitsTransform(const Dc* dc) {
 
 void UseDeviceUnits(QPainter& painter, const Dc* dc) {
   painter.resetTransform();
-  painter.setTransform(DeviceUnitsTransform(dc));
+  if (dc->dpiY > 0 && dc->dpiY != dc->dpi) painter.scale(1.0, static_cast<double>(dc->dpi) / dc->dpiY);
+  painter.translate(dc->deviceOffset);  // device (0, 0) is the printable area's corner
 }
 
 DcPainter::DcPainter(Dc* dc) : dc_(dc) {
