@@ -15,7 +15,9 @@
 #include "engine/OneDayEventIO.h"
 #include "engine/SlotEngine.h"
 #include "platform/maker/ZnTime.h"
+#include "platform/win/GdiImpl.h"
 #include "platform/win/Printers.h"
+#include "print/views/CalendarViewPrintSettings.h"
 #include "print/views/ViewPageGeometry.h"
 #include "print/views/ViewPrintPages.h"
 #include "store/CalItem.h"
@@ -99,8 +101,8 @@ BusyYear& Year() {
   return year;
 }
 
-void BM_PrintCommandDayPagesYearToPdf365(benchmark::State& state) {
-  BusyYear& year = Year();
+// Layout 0 for 2026 in 8-point Arial.
+print::PrintCommandSettings BenchSettings() {
   print::PrintCommandSettings s;
   for (LOGFONTA& f : s.fonts) {
     std::strcpy(f.lfFaceName, "Arial");
@@ -108,6 +110,12 @@ void BM_PrintCommandDayPagesYearToPdf365(benchmark::State& state) {
   }
   s.firstDay = Day(2026, 1, 1);
   s.lastDay = Day(2026, 12, 31);
+  return s;
+}
+
+void BM_PrintCommandDayPagesYearToPdf365(benchmark::State& state) {
+  BusyYear& year = Year();
+  const print::PrintCommandSettings s = BenchSettings();
   for (auto _ : state) {
     print::PrintCommandDayPages(nullptr, nullptr, s);
     state.PauseTiming();
@@ -121,11 +129,13 @@ BENCHMARK(BM_PrintCommandDayPagesYearToPdf365)->Unit(benchmark::kMillisecond)->I
 // calls and 33 items on their rows (600 dpi, Letter, 8-point Arial).
 void BM_PrintCommandDayPagesYearWithQtAlone365(benchmark::State& state) {
   BusyYear& year = Year();
-  print::PrintCommandSettings s;
+  const print::PrintCommandSettings s = BenchSettings();
   const print::ScheduleArea area = print::DayPageScheduleGeometry(600, 600, s);
   const print::DayListColumns list = print::DayPageDayListGeometry(600, 600, s);
-  QFont font("Arial");
-  font.setPixelSize(600 * 8 / 72);
+  // The font the pages print with: the stored face and size scaled and resolved as the printer's.
+  LOGFONTA stored = s.fonts[0];
+  print::ScaleViewPrintFont(stored);
+  const QFont font = hv::FontFromLogFont(stored);
   for (auto _ : state) {
     QPdfWriter pdf(QString::fromStdString(year.pdfs + "/qt.pdf"));
     pdf.setResolution(600);

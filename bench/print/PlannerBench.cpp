@@ -14,6 +14,7 @@
 #include "frame/FrameState.h"
 #include "platform/maker/ZnTime.h"
 #include "platform/sys/Modules.h"
+#include "platform/win/GdiImpl.h"
 #include "platform/win/Printers.h"
 #include "platform/win/TestSupport.h"
 #include "print/PrintJob.h"
@@ -86,8 +87,9 @@ TimeValue Day(int year, int month, int day) {
   return ZnMakeTime(&f);
 }
 
-void BM_WritePocketPlannerYearToPdf365(benchmark::State& state) {
-  Setup();
+// The year 2026 in three panels with the header and continuation pages; Arial in the record's
+// sizes, converted to the 600 dpi printer's units.
+PlannerPageRecord BenchRecord() {
   PlannerPageRecord r{};
   SetDays(r, Day(2026, 1, 1), Day(2026, 12, 31));
   r.words[0] = static_cast<WORD>(0x80 | kSchedulePanel | (kCallsPanel << 4) | (kDayListPanel << 2) | kHeader | kContinue);
@@ -98,6 +100,12 @@ void BM_WritePocketPlannerYearToPdf365(benchmark::State& state) {
     r.fonts[static_cast<std::size_t>(i)].lfHeight = sizes[i];
   }
   ConvertPlannerFontsAt(r, kPocketKind, 0, 600);
+  return r;
+}
+
+void BM_WritePocketPlannerYearToPdf365(benchmark::State& state) {
+  Setup();
+  PlannerPageRecord r = BenchRecord();
   for (auto _ : state) {
     WritePocketPlannerPanelPages(nullptr, nullptr, r);
     state.PauseTiming();
@@ -111,13 +119,11 @@ BENCHMARK(BM_WritePocketPlannerYearToPdf365)->Unit(benchmark::kMillisecond)->Ite
 // text and one rule per schedule line, call and item at the writer's rows (600 dpi, Letter).
 void BM_WritePocketPlannerYearWithQtAlone365(benchmark::State& state) {
   Setup();
-  QFont title("Arial"), entry("Arial"), big("Arial"), small("Arial");
-  title.setPixelSize(600 * 12 / 72);
-  title.setBold(true);
-  entry.setPixelSize(600 * 8 / 72);
-  big.setPixelSize(600 * 24 / 72);
-  big.setBold(true);
-  small.setPixelSize(600 * 8 / 72);
+  // The record's fonts, resolved as the printer resolves them.
+  const PlannerPageRecord r = BenchRecord();
+  auto font = [&](int slot) { return hv::FontFromLogFont(r.fonts[static_cast<std::size_t>(slot)]); };
+  const QFont title = font(kPanelTitleFont), entry = font(kEntryFont), small = font(kMonthCalendarFont);
+  const QFont dayNumber = font(kDayNumberFont), weekday = font(kWeekdayFont), monthYear = font(kMonthYearFont);
   const PlannerDay& day = BusyDay();
   for (auto _ : state) {
     QPdfWriter pdf(Folder().filePath("qt.pdf"));
@@ -128,9 +134,11 @@ void BM_WritePocketPlannerYearWithQtAlone365(benchmark::State& state) {
     const int left = 300, top = 300, width = 4498, panel = width / 3, row = 77;
     for (int d = 0; d < 365; ++d) {
       if (d) pdf.newPage();
-      p.setFont(big);
+      p.setFont(dayNumber);
       p.drawText(left, top + 200, QString::number(d % 31 + 1));
+      p.setFont(weekday);
       p.drawText(left, top + 400, "Wednesday");
+      p.setFont(monthYear);
       p.drawText(left, top + 600, "March 2026");
       p.setFont(small);
       for (int c = 0; c < 3; ++c) {

@@ -14,6 +14,7 @@
 
 #include "frame/FrameState.h"
 #include "platform/sys/Modules.h"
+#include "platform/win/GdiImpl.h"
 #include "platform/win/Printers.h"
 #include "platform/win/TestSupport.h"
 #include "print/PagePrimitives.h"
@@ -82,11 +83,16 @@ void DrawDay(HDC out, HDC ref, const DayText& day, HFONT heading, HFONT body) {
   }
 }
 
-HFONT MakeFont(int points, bool bold) {
+LOGFONTA BenchFont(int points, bool bold) {
   LOGFONTA lf{};
   lf.lfHeight = -(600 * points / 72);
   lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
   std::strcpy(lf.lfFaceName, "Arial");
+  return lf;
+}
+
+HFONT MakeFont(int points, bool bold) {
+  const LOGFONTA lf = BenchFont(points, bold);
   return CreateFontIndirectA(&lf);
 }
 
@@ -117,10 +123,8 @@ BENCHMARK(BM_WriteYearOfDayPagesToPdf366)->Unit(benchmark::kMillisecond)->Iterat
 
 void BM_WriteYearOfDayPagesWithQtAlone366(benchmark::State& state) {
   Setup();
-  QFont heading("Arial"), body("Arial");
-  heading.setPixelSize(600 * 16 / 72);
-  heading.setBold(true);
-  body.setPixelSize(600 * 9 / 72);
+  // The very fonts the pages print with: the face a LOGFONT names resolves as the printer's does.
+  const QFont heading = hv::FontFromLogFont(BenchFont(16, true)), body = hv::FontFromLogFont(BenchFont(9, false));
   for (auto _ : state) {
     QPdfWriter pdf(Folder().filePath("qt.pdf"));
     pdf.setResolution(600);

@@ -53,6 +53,14 @@ int ByteLengthOf(char32_t c) {
 }
 
 QString BytesToQt(std::string_view bytes) {
+  // Plain ASCII, by far the most common, maps byte for byte.
+  bool ascii = true;
+  for (char b : bytes)
+    if (static_cast<unsigned char>(b) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  if (ascii) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
   std::u32string chars;
   chars.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {

@@ -255,10 +255,17 @@ Dc::~Dc() {
   if (!g_backingGone && Backing().dc == this) CloseBacking();
 }
 
-void UseDeviceUnits(QPainter& painter, const Dc* dc) {
-  painter.resetTransform();
+QTransform DeviceUnitsTransform(const Dc* dc) {
+  QTransform t;
   // The device draws at its horizontal resolution; a printer whose vertical one differs has its
   // rows scaled to it.
+  if (dc->dpiY > 0 && dc->dpiY != dc->dpi) t.scale(1.0, static_cast<double>(dc->dpi) / dc->dpiY);
+  t.translate(dc->deviceOffset.x(), dc->deviceOffset.y());  // device (0, 0) is the printable area's corner
+  return t;
+}
+
+void UseDeviceUnits(QPainter& painter, const Dc* dc) {
+  painter.resetTransform();
   if (dc->dpiY > 0 && dc->dpiY != dc->dpi) painter.scale(1.0, static_cast<double>(dc->dpi) / dc->dpiY);
   painter.translate(dc->deviceOffset);  // device (0, 0) is the printable area's corner
 }
@@ -277,6 +284,10 @@ DcPainter::DcPainter(Dc* dc) : dc_(dc) {
   if (dc->kind == Dc::Kind::Device) {
     if (!dc->devicePainter || !dc->devicePainter->isActive()) return;
     painter_ = dc->devicePainter.get();
+    if (dc->print) {
+      OpenOnPrinter();
+      return;
+    }
     painter_->save();
     UseDeviceUnits(*painter_, dc);  // device (0, 0) is the printable area's corner
   } else {
@@ -293,8 +304,44 @@ DcPainter::DcPainter(Dc* dc) : dc_(dc) {
   else painter_->setTransform(LogicalToDevice(dc->s), true);
 }
 
+// A PDF painter writes out its whole state again after every restore, and a page draws
+// hundreds of times: the printer's painter keeps the clip and transform of the last call and
+// is set again only when the DC's differ or a call changed them.
+void DcPainter::OpenOnPrinter() {
+  printer_ = true;
+  QTransform logical = dc_->s.mapMode == MM_TEXT ? QTransform::fromTranslate(dc_->s.viewportOrg.x() - dc_->s.windowOrg.x(),
+                                                                              dc_->s.viewportOrg.y() - dc_->s.windowOrg.y())
+                                                 : LogicalToDevice(dc_->s);
+  std::optional<QRegion> clip = EffectiveClip(dc_);
+  KeptPrinterState& k = dc_->kept;
+  if (k.painter == painter_ && k.logical == logical && k.clip == clip) return;
+  painter_->setTransform(DeviceUnitsTransform(dc_));  // device (0, 0) is the printable area's corner
+  if (clip) painter_->setClipRegion(*clip);
+  else painter_->setClipping(false);
+  painter_->setRenderHint(QPainter::Antialiasing, false);
+  painter_->setRenderHint(QPainter::TextAntialiasing, true);
+  painter_->setTransform(logical, true);
+  k.painter = painter_;
+  k.logical = std::move(logical);
+  k.clip = std::move(clip);
+  k.full = painter_->transform();
+}
+
+void DcPainter::IntersectClip(const QRect& rect) {
+  if (!painter_) return;
+  painter_->setClipRect(rect, Qt::IntersectClip);
+  clipped_ = true;
+}
+
 DcPainter::~DcPainter() {
   if (!painter_) return;
+  if (printer_) {
+    // What a call may have changed goes back, or is set again by the next call.
+    if (painter_->compositionMode() != QPainter::CompositionMode_SourceOver)
+      painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (clipped_ || painter_->transform() != dc_->kept.full) dc_->kept = KeptPrinterState{};
+    return;
+  }
   if (own_) own_->end();
   else painter_->restore();
   // A paint's drawing shows when the paint ends (EndPaint).

@@ -45,18 +45,6 @@ const ShapedLine& ShapedText(const QFont& font, const QFontMetrics& fm, const QS
   return *lines.insert(s, line);
 }
 
-int FitBound(const QFontMetrics& fm, const QString& s, int room) {
-  // Whole characters side by side, plus an average character for any kerning that widens: a
-  // line under this bound fits without being shaped for its width.
-  int bound = fm.averageCharWidth();
-  for (QChar c : s) {
-    if (c.isSurrogate() || c.unicode() >= 0x0300) return -1;  // combining marks, scripts that shape
-    bound += fm.horizontalAdvance(c);
-    if (bound > room) return -1;
-  }
-  return bound;
-}
-
 QString ToQtText(LPCSTR text, int len);
 QString ExpandTabs(Dc* d, const QString& s, int origin, int count, const INT* stops, int* width);
 }
@@ -167,6 +155,7 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rc, UINT format) {
     }
   }
   const bool cacheable = d->kind == Dc::Kind::Window || d->kind == Dc::Kind::Memory;
+  const bool printing = IsPrinting(d);  // a line measured just before keeps its width and shaping
   std::vector<Line> lines;
   std::vector<int> widths;  // each line measured once
   int widest = 0;
@@ -177,8 +166,9 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rc, UINT format) {
                            d->s.bkMode != OPAQUE;
   for (auto& r : raw) {
     Line l = StripPrefix(r, format & DT_NOPREFIX);
-    int measured = cacheable ? ShapedText(font, fm, l.text).width : -1;
-    if (widthUnused && l.underline < 0) measured = FitBound(fm, l.text, width);
+    int measured = cacheable ? ShapedText(font, fm, l.text).width : printing ? MeasuredPrinterLineWidth(font, l.text) : -1;
+    if (widthUnused && l.underline < 0 && measured < 0) measured = FitBound(font, fm, l.text, width);
+    if (printing && measured < 0) measured = MeasurePrinterLine(font, l.text);  // shaped once, drawn from it
     if ((format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) && !(measured >= 0 && measured <= width)) {
       l.text = Elide(fm, l.text, width, format, &measured);
     }
@@ -214,14 +204,14 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rc, UINT format) {
     if (format & DT_CENTER) x = rc->left + (width - w) / 2;
     else if (format & DT_RIGHT) x = rc->right - w;
     if (!(format & DT_NOCLIP) && !clipped && !box.contains(QRect(x, y, std::max(w, 1), std::max(lineHeight, 1)))) {
-      p.setClipRect(box, Qt::IntersectClip);
+      dp.IntersectClip(box);
       clipped = true;
     }
     if (d->s.bkMode == OPAQUE) p.fillRect(QRect(x, y, w, lineHeight), ToColor(d, d->s.bkColor));
     p.setPen(ToColor(d, d->s.textColor));
     if (cacheable && p.transform().type() <= QTransform::TxTranslate) {
       p.drawStaticText(QPoint(x, y), ShapedText(font, fm, l.text).text);
-    } else {
+    } else if (!(printing && DrawMeasuredPrinterLine(p, font, l.text, x, y + fm.ascent()))) {
       p.drawText(QPoint(x, y + fm.ascent()), l.text);
     }
     if (l.underline >= 0 && l.underline < l.text.size()) {

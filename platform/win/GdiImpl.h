@@ -89,6 +89,15 @@ QTransform LogicalToDevice(const DcState& s);
 struct PrintTarget;  // a printer behind a DC: its page, settings and running job
 struct MetaRecording;  // a memory metafile's records (MetaRecords.h)
 
+// What a printer's painter was last set to (DcPainter): calls that change neither clip nor
+// origin leave it as it is, so a page is not filled with state saved and restored per call.
+struct KeptPrinterState {
+  const QPainter* painter = nullptr;  // null: set everything again
+  QTransform logical;                 // the DC's mapping the painter holds
+  std::optional<QRegion> clip;
+  QTransform full;                    // the painter's whole transform after setting them
+};
+
 struct Dc : HandleObject {
   enum class Kind { Window, Memory, Info, Device } kind = Kind::Info;
   HWND hwnd = nullptr;
@@ -102,6 +111,7 @@ struct Dc : HandleObject {
   int dpiY = 0;                         // a device's vertical resolution when it differs (0: dpi)
   QPoint deviceOffset;                  // a printer's printable area within the page
   std::shared_ptr<PrintTarget> print;   // printer contexts and information contexts
+  KeptPrinterState kept;                // printer contexts only; reset with their painter
   bool metafile = false;
   DcState s;
   std::vector<DcState> saved;
@@ -124,6 +134,7 @@ QBrush MakeBrush(Dc* dc, const GdiBrush* brush);
 std::shared_ptr<GdiBrush> BrushFromHandle(HBRUSH brush);
 QFont FontFromLogFont(const LOGFONTA& lf);
 // A device context's painter set to draw in its device units.
+QTransform DeviceUnitsTransform(const Dc* dc);
 void UseDeviceUnits(QPainter& painter, const Dc* dc);
 // The font selected into a DC as it draws there (stretched on a device of unequal resolutions).
 QFont DcFont(Dc* d);
@@ -145,6 +156,23 @@ struct ShapedLine {
 };
 const ShapedLine& ShapedText(const QFont& font, const QFontMetrics& fm, const QString& s);
 
+// Single characters measured once per font (TextMeasureCache.cpp): the values QFontMetrics
+// gives for the character, and for the character those bytes hold in the active code page.
+int CharAdvance(const QFont& font, const QFontMetrics& fm, QChar c);
+// Those advances side by side plus an average character (kerning never widens a line by more):
+// a bound within `room` means the line surely fits; -1 when over it or not simply measurable.
+int FitBound(const QFont& font, const QFontMetrics& fm, const QString& s, int room);
+int CharBytesAdvance(const QFont& font, const QFontMetrics& fm, const char* bytes, int n);
+// On printers a measured line keeps its shaping for the drawing that mostly follows:
+// MeasurePrinterLine gives what QFontMetrics::horizontalAdvance gives, and
+// MeasuredPrinterLineWidth the same again (-1: not measured lately); DrawMeasuredPrinterLine
+// draws such a line as QPainter::drawText draws it, or answers false.
+int MeasurePrinterLine(const QFont& font, const QString& text);
+int MeasuredPrinterLineWidth(const QFont& font, const QString& text);
+bool DrawMeasuredPrinterLine(QPainter& p, const QFont& font, const QString& text, int x, int baseline);
+// A printer's context drawing a job (its measured lines are kept).
+inline bool IsPrinting(const Dc* d) { return d->print && d->kind == Dc::Kind::Device; }
+
 // A painter opened on a DC's target with its clip and origin applied, closed when it goes.
 class DcPainter {
  public:
@@ -154,12 +182,18 @@ class DcPainter {
   DcPainter& operator=(const DcPainter&) = delete;
   bool ok() const { return painter_ != nullptr; }
   QPainter& p() { return *painter_; }
+  // Narrows the clip for this call only.
+  void IntersectClip(const QRect& rect);
 
  private:
+  void OpenOnPrinter();
+
   Dc* dc_;
   QPainter* painter_ = nullptr;
   std::unique_ptr<QPainter> own_;
-  bool kept_ = false;  // the backing image's painter: its state is saved and restored
+  bool kept_ = false;     // the backing image's painter: its state is saved and restored
+  bool printer_ = false;  // a printer's painter: its clip and transform stay for the next call
+  bool clipped_ = false;  // this call narrowed the clip
 };
 
 }  // namespace hv

@@ -53,6 +53,8 @@ int DrawRun(Dc* d, QPainter& p, int x, int y, const QString& s, const QRect* opa
       advances.push_back(a);
       width += a;
     }
+  } else if (const int kept = plain && IsPrinting(d) ? MeasuredPrinterLineWidth(font, s) : -1; kept >= 0) {
+    width = kept;  // measured just before, on this printer
   } else if (!widthNeeded) {
     width = 0;  // left-aligned and transparent: the run draws without being measured
   } else {
@@ -87,7 +89,7 @@ int DrawRun(Dc* d, QPainter& p, int x, int y, const QString& s, const QRect* opa
     }
   } else if (shaped) {
     p.drawStaticText(QPoint(left, top), shaped->text);
-  } else {
+  } else if (!(plain && IsPrinting(d) && DrawMeasuredPrinterLine(p, font, s, left, baseline))) {
     p.drawText(QPoint(left, baseline), s);
   }
   if (escapement) p.restore();
@@ -176,7 +178,7 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rc, LPCSTR text
   QRect r;
   if (rc) r = QRect(QPoint(rc->left, rc->top), QPoint(rc->right - 1, rc->bottom - 1));
   if (rc && (options & ETO_OPAQUE)) p.fillRect(r, ToColor(d, d->s.bkColor));
-  if (rc && (options & ETO_CLIPPED)) p.setClipRect(r, Qt::IntersectClip);
+  if (rc && (options & ETO_CLIPPED)) dp.IntersectClip(r);
   if (s.isEmpty()) return TRUE;
   std::vector<int> bytes = CharByteCounts(text, len);
   // The width places the run and moves the current position; a left-aligned transparent run
@@ -219,8 +221,15 @@ DWORD GetTabbedTextExtentA(HDC dc, LPCSTR text, int count, int tabs, const INT* 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size) {
   Dc* d = FindDc(dc);
   if (!d || !size || count < 0) return FALSE;
-  QFontMetrics fm(DcFont(d));
-  size->cx = Extent(d, fm, ToQtText(text, count));
+  const QFont font = DcFont(d);
+  QFontMetrics fm(font);
+  if (IsPrinting(d)) {
+    // Printed texts are mostly measured just before they are drawn: shaped once for both.
+    const QString s = ToQtText(text, count);
+    size->cx = (s.isEmpty() ? 0 : MeasurePrinterLine(font, s)) + d->s.charExtra * static_cast<int>(s.size());
+  } else {
+    size->cx = Extent(d, fm, ToQtText(text, count));
+  }
   size->cy = fm.ascent() + fm.descent();
   return TRUE;
 }
@@ -232,12 +241,13 @@ BOOL GetTextExtentPointA(HDC dc, LPCSTR text, int count, LPSIZE size) {
 BOOL GetTextExtentExPointA(HDC dc, LPCSTR text, int count, int maxExtent, LPINT fit, LPINT dx, LPSIZE size) {
   Dc* d = FindDc(dc);
   if (!d || count < 0 || (count && !text)) return FALSE;
-  QFontMetrics fm(DcFont(d));
+  const QFont font = DcFont(d);
+  QFontMetrics fm(font);
   std::vector<int> bytes = CharByteCounts(text, count);
   int at = 0, x = 0, fitted = 0;
   bool full = false;
   for (int n : bytes) {
-    x += fm.horizontalAdvance(ToQtText(text + at, n)) + d->s.charExtra;
+    x += CharBytesAdvance(font, fm, text + at, n) + d->s.charExtra;
     for (int i = 0; i < n; ++i) {
       if (dx) dx[at + i] = x;
     }

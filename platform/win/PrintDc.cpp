@@ -45,6 +45,7 @@ QPageLayout LayoutFor(const PrintTarget* t) {
 void ClosePainter(Dc* d) {
   if (d->devicePainter && d->devicePainter->isActive()) d->devicePainter->end();
   d->devicePainter.reset();
+  d->kept = KeptPrinterState{};
   d->device = nullptr;
   d->kind = Dc::Kind::Info;
 }
@@ -66,6 +67,7 @@ int OpenPdfJob(Dc* d, PrintTarget* t) {
   t->pdf->setTitle(QString::fromStdString(t->docName));
   t->pdf->setCreator(QStringLiteral("Halvern Desktop"));
   d->devicePainter = std::make_unique<QPainter>();
+  d->kept = KeptPrinterState{};
   if (!d->devicePainter->begin(t->pdf.get())) {
     d->devicePainter.reset();
     t->pdf.reset();
@@ -85,6 +87,7 @@ int OpenDesktopJob(Dc* d, PrintTarget* t) {
   t->desktop->setDocName(QString::fromStdString(t->docName));
   if ((t->mode.dmFields & DM_COPIES) && t->mode.dmCopies > 1) t->desktop->setCopyCount(t->mode.dmCopies);
   d->devicePainter = std::make_unique<QPainter>();
+  d->kept = KeptPrinterState{};
   if (!t->desktop->isValid() || !d->devicePainter->begin(t->desktop.get())) {
     d->devicePainter.reset();
     t->desktop.reset();
@@ -334,7 +337,9 @@ int Escape(HDC dc, int escape, int inSize, LPCSTR in, void* out) {
       int level = pr.wStyle == 0 ? 0 : pr.wStyle == 1 ? 255 : 255 - 255 * std::clamp<int>(pr.wPattern, 0, 100) / 100;
       if (IsTest(t)) ++TestPrinterLogRef().patternRects;
       QPainter& p = dp.p();
-      UseDeviceUnits(p, d);  // device units of the printable area, whatever the mapping
+      // Device units of the printable area, whatever the mapping (left as they are when the
+      // painter holds them already: setting them again makes a PDF restate its drawing state).
+      if (const QTransform units = DeviceUnitsTransform(d); p.transform() != units) p.setTransform(units);
       p.fillRect(QRect(pr.ptPosition.x, pr.ptPosition.y, pr.ptSize.x, pr.ptSize.y), QColor(level, level, level));
       return 1;
     }
