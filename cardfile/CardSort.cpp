@@ -186,8 +186,12 @@ int RewriteAndSortCards(OpenCardfileState& st, const std::vector<FieldChangeEntr
 std::vector<std::uint32_t> ReorderCardFields(OpenCardfileState& st, const std::vector<int>& order) {
   const int fieldCount = st.fieldCount;
   if (static_cast<int>(order.size()) != fieldCount) return {};
-  for (int v : order)
-    if (v < 0 || v >= fieldCount) return {};
+  // A field named twice would leave another out, and with it that field's text on every card.
+  std::vector<bool> seen(static_cast<std::size_t>(fieldCount), false);
+  for (int v : order) {
+    if (v < 0 || v >= fieldCount || seen[static_cast<std::size_t>(v)]) return {};
+    seen[static_cast<std::size_t>(v)] = true;
+  }
   if (!CheckDiskSpace(st, 1)) return {};
   std::string names;
   if (!ReadFieldNames(st, names)) {

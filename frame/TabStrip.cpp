@@ -8,6 +8,7 @@
 #include "frame/PendingCommands.h"
 #include "frame/SetupFlags.h"
 #include "frame/TabFonts.h"
+#include "frame/shared/ui/BookTabs.h"
 #include "frame/shared/ui/IntlFonts.h"
 #include "platform/sys/ResourceIds.h"
 
@@ -130,6 +131,7 @@ BOOL CreateMainTabStrip(HWND mainWindow)
     auto strip = std::make_unique<TabStrip>();
     BuildViewTabTemplate(strip->views, mainWindow);
     BuildMainTabs(*strip, mainWindow);
+    SetViewTabTemplate(strip->views);  // the books' strips carry the same view tabs
     g_mainStrip = std::move(strip);
     return TRUE;
 }

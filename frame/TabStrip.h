@@ -4,38 +4,10 @@
 // command to its owner; a strip too narrow for its tabs scrolls with two arrows.
 #pragma once
 
-#include <string>
-#include <vector>
-
+#include "frame/shared/ui/TabRecords.h"
 #include "platform/win/Windows.h"
 
 namespace frame {
-
-struct TabEntry {
-  std::string label;  // at most 24 characters
-  int command = 0;
-  int parameter = 0;
-  HWND owner = nullptr;
-  int x = 0, width = 0, y = 0, height = 0;
-  WORD flags = 0;  // bit 0: disabled
-};
-
-struct TabGroup {
-  std::vector<TabEntry> tabs;
-  int selected = 0;
-  int firstVisible = 0;
-  int lastVisible = -1;
-  HFONT font = nullptr;  // one of the shared tab fonts; not owned
-};
-
-struct TabStrip {
-  TabGroup own;
-  TabGroup views;
-  HBRUSH selectedBrush = nullptr;  // fills the selected own tab; not owned
-  HBRUSH secondBrush = nullptr;
-  RECT content{};
-  COLORREF colour = 0x008000;
-};
 
 // Frame style: where the view-button column stands; the numbers are those of the set-up's frame
 // style (none 0, left 1, right 2). Nothing stores them.

@@ -23,6 +23,7 @@
 #include "cardfile/ui/CardBookParts.h"
 #include "cardfile/ui/CardToolbar.h"
 #include "cardfile/ui/CardfileTabs.h"
+#include "frame/shared/ui/BookTabs.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/Controls.h"
 
@@ -213,6 +214,7 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_DESTROY:
+      frame::ReleaseBookTabs(hwnd);
       exch::RevokeDropTarget(b.body);
       exch::RevokeDropTarget(b.index);
       if (b.toolbar) WriteCardToolbarSetting(b.toolbarShown);
@@ -329,6 +331,7 @@ void SetCardBookIndexPercent(int percent) {
 }
 
 BOOL RegisterCardBookClasses(HINSTANCE instance) {
+  InstallCardfileTabSource();
   return MakeBookGdiObjects() && RegisterBookListClass(instance) && Register(instance, kStrBookClass, CardBookWndProc, COLOR_BTNFACE) &&
          Register(instance, kStrIndexListClass, CardIndexListProc, COLOR_WINDOW) &&
          Register(instance, kStrSliderClass, CardSliderProc, COLOR_BTNFACE) &&

@@ -26,11 +26,10 @@ struct CardBookWindows {
   LookupHitList lookupHits;
   int indexPercent = 0;      // the index list's share of the width (0: two fifths)
   bool draggingDivider = false;
-  int firstCardfileTab = 0;
   HWND toolbar = nullptr;
   bool toolbarShown = true;
   bool fullPage = false;     // the card alone over the whole width
-  int splitPercent = 0;      // the card's share of its column over a companion pane (0: default)  // the first cardfile tab shown in the tab row
+  int splitPercent = 0;      // the card's share of its column over a companion pane (0: default)
 };
 CardBookWindows& BookWindows();
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/shared/ui/TabRecords.h"
 #include "platform/win/Windows.h"
 
 namespace card {
@@ -20,7 +21,14 @@ struct CardfileTab {
   RECT rect{};  // empty when scrolled out of the row
 };
 
-// The tabs of the set laid out in `row` (book client coordinates), the first shown from `first`.
+// Fills the book's strip with one tab per cardfile of the open set (its record number as the
+// tab's parameter), the open one selected.
+void BuildCardfileTabs(HWND book, frame::TabStrip& strip);
+// Plugs the card book's kind and its tabs into the books' strips (when the classes register).
+void InstallCardfileTabSource();
+
+// The tabs of the set laid out along the book's tab row (book client coordinates), the first
+// shown from `first` (moved so that `selected` shows); `first` comes back as laid out.
 std::vector<CardfileTab> LayOutCardfileTabs(HWND book, const RECT& row, int& first, int selected);
 // The row of tabs in the book's client area.
 RECT CardfileTabRow(HWND book);

@@ -15,9 +15,11 @@
 #include "cardfile/BookLayoutRules.h"
 #include "cardfile/ui/BookKinds.h"
 #include "cardfile/ui/BookNotesHooks.h"
+#include "frame/shared/ui/BookTabs.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace notes {
 
@@ -266,24 +268,80 @@ LRESULT CALLBACK NoteListWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-// Tabs of the folders not marked deleted, left to right, each as wide as its label needs.
-std::vector<RECT> TabRects(HWND tabs) {
-  std::vector<RECT> rects;
-  const auto& folders = TheNotes().book.set.folders;
+// One tab per folder not marked deleted, its folder index as the parameter; a click sends the
+// folder switch (4107) with it.
+void BuildFolderTabs(HWND book, frame::TabStrip& strip) {
+  const NotesBook& b = TheNotes().book;
+  HWND target = TheNotes().commandTarget;
+  strip.own.tabs.clear();
+  for (std::size_t i = 0; i < b.set.folders.size(); ++i) {
+    const NoteFolderEntry& f = b.set.folders[i];
+    if (f.flags & kFolderDeleted) continue;
+    frame::TabEntry t;
+    t.label = f.name;
+    t.command = 4107;
+    t.parameter = static_cast<int>(i);
+    t.owner = target ? target : book;
+    strip.own.tabs.push_back(std::move(t));
+  }
+  strip.own.selected = std::max(0, FolderIndexToRow(b.set.folders, b.currentFolder));
+  strip.own.font = ListFont();
+}
+
+// The visible tabs left to right in the tab window, each as wide as its label needs, from the
+// first visible one (moved so that the selected one shows while the row has a width).
+void LayOutFolderTabs(HWND, frame::TabStrip& strip) {
+  frame::TabGroup& g = strip.own;
+  HWND tabs = TheNotes().tabs;
+  const int count = static_cast<int>(g.tabs.size());
+  for (frame::TabEntry& t : g.tabs) t.x = t.y = t.width = t.height = 0;
+  if (!tabs || count == 0) {
+    g.firstVisible = 0;
+    g.lastVisible = -1;
+    return;
+  }
+  std::vector<int> widths(static_cast<std::size_t>(count), 40);
   HDC dc = GetDC(tabs);
   HGDIOBJ old = SelectObject(dc, ListFont());
-  int x = 0;
-  for (const NoteFolderEntry& f : folders) {
-    if (f.flags & kFolderDeleted) continue;
+  for (int i = 0; i < count; ++i) {
+    const std::string& label = g.tabs[static_cast<std::size_t>(i)].label;
     SIZE size{};
-    GetTextExtentPoint32A(dc, f.name.c_str(), static_cast<int>(f.name.size()), &size);
-    const int w = std::max<int>(40, size.cx + 16);
-    rects.push_back({x, 0, x + w, kTabHeight});
-    x += w - 1;
+    GetTextExtentPoint32A(dc, label.c_str(), static_cast<int>(label.size()), &size);
+    widths[static_cast<std::size_t>(i)] = std::max<int>(40, size.cx + 16);
   }
   SelectObject(dc, old);
   ReleaseDC(tabs, dc);
-  return rects;
+  RECT rc{};
+  GetClientRect(tabs, &rc);
+  const int room = static_cast<int>(rc.right - rc.left);
+  auto fits = [&](int from, int to) {
+    int w = 1;
+    for (int i = from; i <= to; ++i) w += widths[static_cast<std::size_t>(i)] - 1;
+    return room <= 0 || w <= room;  // a row not laid out yet holds every tab
+  };
+  const int selected = std::clamp(g.selected, 0, count - 1);
+  int first = std::clamp(g.firstVisible, 0, count - 1);
+  if (selected < first) first = selected;
+  while (first < selected && !fits(first, selected)) ++first;
+  while (first > 0 && fits(first - 1, count - 1)) --first;
+  g.firstVisible = first;
+  g.lastVisible = first;
+  int x = 0;
+  for (int i = first; i < count; ++i) {
+    const int w = widths[static_cast<std::size_t>(i)];
+    if (i != first && !fits(first, i)) break;
+    frame::TabEntry& t = g.tabs[static_cast<std::size_t>(i)];
+    t.x = x;
+    t.width = w;
+    t.height = kTabHeight;
+    g.lastVisible = i;
+    x += w - 1;
+  }
+}
+
+frame::TabStrip* FolderStrip() {
+  HWND book = TheNotes().bookWindow;
+  return book ? frame::BuildBookTabs(book) : nullptr;
 }
 
 void PaintTabs(HWND hwnd) {
@@ -292,29 +350,29 @@ void PaintTabs(HWND hwnd) {
   RECT rc{};
   GetClientRect(hwnd, &rc);
   FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
-  const NotesBook& b = TheNotes().book;
-  const std::vector<RECT> rects = TabRects(hwnd);
-  const int selected = FolderIndexToRow(b.set.folders, b.currentFolder);
-  HGDIOBJ oldFont = SelectObject(dc, ListFont());
-  SetBkMode(dc, TRANSPARENT);
-  HBRUSH unselected = CreateSolidBrush(RGB(140, 189, 214));
-  for (int row = 0; row < static_cast<int>(rects.size()); ++row) {
-    RECT t = rects[static_cast<std::size_t>(row)];
-    if (row != selected) t.top += 2;
-    FillRect(dc, &t, row == selected ? GetSysColorBrush(COLOR_WINDOW) : unselected);
-    HGDIOBJ pen = SelectObject(dc, GetStockObject(BLACK_PEN));
-    MoveToEx(dc, t.left, t.top, nullptr);
-    LineTo(dc, t.left, t.bottom - 1);
-    LineTo(dc, t.right - 1, t.bottom - 1);
-    LineTo(dc, t.right - 1, t.top - 1);
-    SelectObject(dc, pen);
-    const int index = FolderRowToIndex(b.set.folders, row);
-    const std::string& name = b.set.folders[static_cast<std::size_t>(index)].name;
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    DrawTextA(dc, name.c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+  if (const frame::TabStrip* strip = FolderStrip()) {
+    const frame::TabGroup& g = strip->own;
+    HGDIOBJ oldFont = SelectObject(dc, ListFont());
+    SetBkMode(dc, TRANSPARENT);
+    HBRUSH unselected = CreateSolidBrush(RGB(140, 189, 214));
+    for (int row = 0; row < static_cast<int>(g.tabs.size()); ++row) {
+      const frame::TabEntry& e = g.tabs[static_cast<std::size_t>(row)];
+      if (e.width <= 0) continue;
+      RECT t{e.x, e.y, e.x + e.width, e.y + e.height};
+      if (row != g.selected) t.top += 2;
+      FillRect(dc, &t, row == g.selected ? GetSysColorBrush(COLOR_WINDOW) : unselected);
+      HGDIOBJ pen = SelectObject(dc, GetStockObject(BLACK_PEN));
+      MoveToEx(dc, t.left, t.top, nullptr);
+      LineTo(dc, t.left, t.bottom - 1);
+      LineTo(dc, t.right - 1, t.bottom - 1);
+      LineTo(dc, t.right - 1, t.top - 1);
+      SelectObject(dc, pen);
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      DrawTextA(dc, e.label.c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+    }
+    DeleteObject(unselected);
+    SelectObject(dc, oldFont);
   }
-  DeleteObject(unselected);
-  SelectObject(dc, oldFont);
   EndPaint(hwnd, &ps);
 }
 
@@ -418,6 +476,7 @@ LRESULT CALLBACK NotesBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     }
     case WM_DESTROY:
+      frame::ReleaseBookTabs(hwnd);
       if (v.bookWindow == hwnd) {
         v.bookWindow = v.list = v.tabs = nullptr;
         card::ResetNotesHooks();  // the card book's lists find no notebook any more
@@ -453,6 +512,7 @@ HWND CreateNoteBookWindow(HINSTANCE instance, HWND parent) {
   InstallNoteHitHooks();  // the card book's lists reach the notes through them
   // The notebook is the notepad kind of the books' one window class.
   card::SetNoteBookProcedure(NotesBookWndProc);
+  frame::SetBookTabSource(frame::kBookTabsNotes, BuildFolderTabs, LayOutFolderTabs);
   return card::CreateNoteBookOfClass(instance, parent);
 }
 
@@ -487,6 +547,8 @@ void RepaintNoteListRow(int row) {
 
 void RebuildFolderTabs() {
   NotesView& v = TheNotes();
+  if (!v.bookWindow) return;
+  if (frame::TabStrip* strip = frame::BuildBookTabs(v.bookWindow)) frame::ScrollTabIntoView(v.bookWindow, strip->own.selected);
   if (v.tabs) InvalidateRect(v.tabs, nullptr, FALSE);
 }
 
@@ -510,19 +572,17 @@ int NoteListRowHeight() {
 }
 
 int FolderTabAt(POINT p) {
-  NotesView& v = TheNotes();
-  if (!v.tabs) return -1;
-  const std::vector<RECT> rects = TabRects(v.tabs);
-  for (int row = 0; row < static_cast<int>(rects.size()); ++row)
-    if (PtInRect(&rects[static_cast<std::size_t>(row)], p)) return FolderRowToIndex(v.book.set.folders, row);
-  return -1;
+  const frame::TabStrip* strip = FolderStrip();
+  if (!strip) return -1;
+  const int i = frame::BookTabAt(*strip, p);
+  return i < 0 ? -1 : strip->own.tabs[static_cast<std::size_t>(i)].parameter;
 }
 
 RECT FolderTabRect(int row) {
-  NotesView& v = TheNotes();
-  if (!v.tabs) return {};
-  const std::vector<RECT> rects = TabRects(v.tabs);
-  return row >= 0 && row < static_cast<int>(rects.size()) ? rects[static_cast<std::size_t>(row)] : RECT{};
+  const frame::TabStrip* strip = FolderStrip();
+  if (!strip || row < 0 || row >= static_cast<int>(strip->own.tabs.size())) return {};
+  const frame::TabEntry& t = strip->own.tabs[static_cast<std::size_t>(row)];
+  return t.width > 0 ? RECT{t.x, t.y, t.x + t.width, t.y + t.height} : RECT{};
 }
 
 }  // namespace notes

@@ -253,6 +253,19 @@ class Edit : public Control {
         std::memcpy(buf, s.data(), n);  // not terminated, as documented
         return static_cast<LRESULT>(n);
       }
+      case EM_POSFROMCHAR: {
+        // The top left of the character in client coordinates (x low, y high, signed); -1 past
+        // the last character. A line break answers the point just after its line's last
+        // character.
+        if (!plain_) return -1;
+        const QString t = plain_->toPlainText();
+        const int pos = static_cast<int>(static_cast<INT_PTR>(wp));
+        if (pos < 0 || pos >= BytesBefore(t, static_cast<int>(t.size()), true)) return -1;
+        QTextCursor c(plain_->document());
+        c.setPosition(QtPosAt(t, pos, true));
+        const QRect r = plain_->cursorRect(c).translated(plain_->viewport()->pos());
+        return MAKELONG(static_cast<WORD>(static_cast<short>(r.left())), static_cast<WORD>(static_cast<short>(r.top())));
+      }
       case EM_GETFIRSTVISIBLELINE:
         return plain_ ? plain_->verticalScrollBar()->value() : 0;
       case EM_LINESCROLL:

@@ -3,6 +3,7 @@
 #include "cardfile/CardFieldDefinitions.h"
 #include "cardfile/CardFileFormat.h"
 #include "cardfile/CardLineRules.h"
+#include "cardfile/CardSort.h"
 #include "cardfile/CardTextImport.h"
 #include "cardfile/CardUndo.h"
 #include "cardfile/WorkingFile.h"
@@ -23,12 +24,12 @@ std::vector<std::pair<int, int>> KindsAndPositions(const FieldDefinitionEdit& e)
 
 class CardFieldDefinitionsTest : public CardTest {
  protected:
-  OpenCardfileState Open(const std::string& csv) {
+  OpenCardfileState Open(const std::string& csv, const std::string& name = "fd.hcf") {
     TextImportPlan plan = PlanTextImport(csv, {}, false);
-    EXPECT_EQ(WriteImportedCardfile(plan, Path("fd.hcf")), 1);
+    EXPECT_EQ(WriteImportedCardfile(plan, Path(name)), 1);
     OpenCardfileState st;
     InitCardFileState(st);
-    EXPECT_EQ(CardFileOpen(st, Path("fd.hcf"), false), 1);
+    EXPECT_EQ(CardFileOpen(st, Path(name), false), 1);
     ForgetUndoRecords();
     return st;
   }
@@ -121,4 +122,57 @@ TEST_F(CardFieldDefinitionsTest, ACardTooLongForTheNewLinesRefusesTheChangeNamin
   EXPECT_STREQ(st.index[refused].line, "Long");
   EXPECT_EQ(st.fieldCount, 1);
   EXPECT_EQ(ReadBytes(st.workingPath), before);  // nothing written
+}
+
+TEST_F(CardFieldDefinitionsTest, AReorderMovesNamesCardsAndThePhoneFieldTogetherOrNotAtAll) {
+  struct Case {
+    std::vector<int> order;
+    const char* names;  // empty: refused
+    const char* card;
+    int phoneField;
+  } cases[] = {
+      {{0, 1, 2, 3}, "Name\r\nPhone\r\nCity\r\nTel\r\n", "Adams\r\n1\r\nRome\r\nt1\r\nfree\r\n", 1},
+      {{1, 0, 2, 3}, "Phone\r\nName\r\nCity\r\nTel\r\n", "1\r\nAdams\r\nRome\r\nt1\r\nfree\r\n", 0},
+      {{2, 0, 1, 3}, "City\r\nName\r\nPhone\r\nTel\r\n", "Rome\r\nAdams\r\n1\r\nt1\r\nfree\r\n", 2},
+      {{3, 2, 1, 0}, "Tel\r\nCity\r\nPhone\r\nName\r\n", "t1\r\nRome\r\n1\r\nAdams\r\nfree\r\n", 2},
+      {{0, 0, 1, 2}, "", "", 1},     // a field twice would lose Tel
+      {{0, 1, 2}, "", "", 1},        // too few
+      {{0, 1, 2, 4}, "", "", 1},     // no field 4
+      {{0, 1, 2, -1}, "", "", 1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.order));
+    OpenCardfileState st = Open("Name,Phone,City,Tel\r\nAdams,1,Rome,t1\r\nBaker,2,Oslo,t2\r\n",
+                                "order" + std::to_string(n++) + ".hcf");
+    CardBody body;
+    ASSERT_EQ(ReadCardRecord(st, st.index[0], body), 1);
+    body.text += "free\r\n";  // a line after the fields stays last
+    ASSERT_EQ(WriteCardRecord(st, st.index[0], body), 1);
+    st.header.phoneField = 1;
+    const std::string working = ReadBytes(st.workingPath);
+    const auto map = ReorderCardFields(st, c.order);
+    EXPECT_EQ(st.header.phoneField, c.phoneField);
+    std::string names;
+    ASSERT_EQ(ReadFieldNames(st, names), 1);
+    if (!*c.names) {
+      EXPECT_TRUE(map.empty());
+      EXPECT_EQ(ReadBytes(st.workingPath), working);  // nothing written
+      EXPECT_EQ(names, "Name\r\nPhone\r\nCity\r\nTel\r\n");
+      continue;
+    }
+    ASSERT_EQ(map.size(), 4u);
+    EXPECT_EQ(names, c.names);
+    for (std::size_t i = 0; i < st.index.size(); ++i) {
+      ASSERT_EQ(ReadCardRecord(st, st.index[i], body), 1);
+      if (body.text.rfind("Baker", 0) == 0 || body.text.find("\r\nBaker") != std::string::npos) continue;
+      EXPECT_EQ(body.text, c.card);
+    }
+    // What a new run finds is the same.
+    OpenCardfileState again;
+    InitCardFileState(again);
+    ASSERT_EQ(CardFileOpen(again, st.path, false), 1);
+    ASSERT_EQ(ReadFieldNames(again, names), 1);
+    EXPECT_EQ(names, c.names);
+  }
 }

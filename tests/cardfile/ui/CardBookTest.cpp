@@ -47,6 +47,8 @@
 #include "exchange/ui/DragAndDrop.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/Controls.h"
+#include "cardfile/BookLayoutRules.h"
+#include "frame/shared/ui/BookTabs.h"
 #include "platform/win/Ole.h"
 #include "platform/win/TestSupport.h"
 #include "platform/win/Windows.h"
@@ -538,6 +540,46 @@ TEST_F(CardBookTest, TheSetShowsAsTabsAndATabClickSwitchesWithItsOwnFindState) {
   SelectCard(0);
   EXPECT_EQ(CardBookCommand(host_, 504, 0), 1);
   EXPECT_EQ(OpenCardfile().currentCard, 2) << "from Adams on to the next name holding an a: Clark";
+  TheCardfileSet() = CardfileSet{};
+}
+
+// The book's strip holds one tab per cardfile, its record number as the parameter; in a row too
+// narrow for all of them, the current cardfile's tab is scrolled into view and the hidden ones
+// cannot be hit.
+TEST_F(CardBookTest, TheBooksStripFollowsTheSetAndScrollsTheCurrentTabIntoView) {
+  MakeThreeCardfiles(home_.path().toStdString());
+  RefreshCardfileTabs(TheCardfileSet().current);
+  const frame::TabStrip* strip = frame::BookTabStrip(book_);
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->colour, frame::kCardTabsColour);
+  ASSERT_EQ(strip->own.tabs.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(strip->own.tabs[static_cast<std::size_t>(i)].parameter, i);
+    EXPECT_EQ(strip->own.tabs[static_cast<std::size_t>(i)].command, static_cast<int>(kCmdCardfileTab));
+  }
+  EXPECT_EQ(strip->own.selected, 2);
+  EXPECT_EQ(strip->own.firstVisible, 0);
+  EXPECT_EQ(strip->own.lastVisible, 2);
+
+  RECT was{};
+  GetWindowRect(book_, &was);
+  const RECT row = CardfileTabRow(book_);
+  MoveWindow(book_, 0, 0, 2 * kBookMargin + (strip->own.tabs[2].width + strip->own.tabs[1].width) / 2, was.bottom - was.top, TRUE);
+  RefreshCardfileTabs(2);
+  strip = frame::BookTabStrip(book_);
+  EXPECT_EQ(strip->own.lastVisible, 2);
+  EXPECT_GT(strip->own.firstVisible, 0);
+  EXPECT_EQ(strip->own.tabs[0].width, 0) << "the first tab is scrolled out";
+  const int y = (row.top + row.bottom) / 2;
+  const frame::TabEntry& shown = strip->own.tabs[2];
+  EXPECT_EQ(CardfileTabAt(book_, POINT{shown.x + shown.width / 2, y}), 2);
+  ASSERT_EQ(SwitchCardfileTab(0), 1);
+  RefreshCardfileTabs(0);
+  strip = frame::BookTabStrip(book_);
+  EXPECT_EQ(strip->own.firstVisible, 0);
+  EXPECT_EQ(strip->own.selected, 0);
+  EXPECT_GT(strip->own.tabs[0].width, 0);
+  MoveWindow(book_, 0, 0, was.right - was.left, was.bottom - was.top, TRUE);
   TheCardfileSet() = CardfileSet{};
 }
 

@@ -177,3 +177,80 @@ TEST_F(DlgTest, ClipboardKeysGoThroughTheEditsClipboardMessages) {
     DestroyWindow(edit);
   }
 }
+
+namespace {
+
+struct PosCase {
+  const char* name;
+  std::string text;
+  int width;
+  int first, second;  // byte positions
+  enum { kRightOnSameRow, kStartOfALowerRow, kPastTheEnd } how;
+};
+
+POINT PosOf(HWND edit, int pos) {
+  const LRESULT r = SendMessageA(edit, EM_POSFROMCHAR, static_cast<WPARAM>(pos), 0);
+  return {static_cast<short>(LOWORD(r)), static_cast<short>(HIWORD(r))};
+}
+
+}  // namespace
+
+// A multi-line edit tells where a character stands, wrapped lines and line breaks included.
+TEST_F(DlgTest, APlainEditTellsWhereACharacterStands) {
+  const std::string words = "one two three four five six seven eight nine ten";
+  const PosCase cases[] = {
+      {"later on one line", "hello world", 2000, 0, 6, PosCase::kRightOnSameRow},
+      {"the next field line", "hello\r\nworld", 2000, 0, 7, PosCase::kStartOfALowerRow},
+      {"a line break stands after its line", "hello\r\nworld", 2000, 4, 5, PosCase::kRightOnSameRow},
+      {"a wrapped field line", words, 80, 0, -1, PosCase::kStartOfALowerRow},  // -1: the second shown line
+      {"the end of the text", "abc", 2000, 2, 3, PosCase::kPastTheEnd},
+      {"far past the end", "abc", 2000, 0, 100, PosCase::kPastTheEnd},
+  };
+  HWND owner = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 2100, 400, nullptr, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  created_.push_back(owner);
+  for (const PosCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE, 0, 0, c.width, 300, owner,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    SetWindowTextA(edit, c.text.c_str());
+    hv::test::PumpUntilIdle();
+    const int second = c.second >= 0 ? c.second : static_cast<int>(SendMessageA(edit, EM_LINEINDEX, 1, 0));
+    ASSERT_GT(second, 0);
+    const POINT a = PosOf(edit, c.first);
+    EXPECT_GE(a.x, 0);
+    EXPECT_GE(a.y, 0);
+    switch (c.how) {
+      case PosCase::kRightOnSameRow: {
+        const POINT b = PosOf(edit, second);
+        EXPECT_EQ(b.y, a.y);
+        EXPECT_GT(b.x, a.x);
+        break;
+      }
+      case PosCase::kStartOfALowerRow: {
+        const POINT b = PosOf(edit, second);
+        EXPECT_GT(b.y, a.y);
+        EXPECT_EQ(b.x, a.x);
+        break;
+      }
+      case PosCase::kPastTheEnd:
+        EXPECT_EQ(SendMessageA(edit, EM_POSFROMCHAR, static_cast<WPARAM>(second), 0), -1);
+        break;
+    }
+    DestroyWindow(edit);
+  }
+  // Scrolled down, the first line stands above the client area.
+  HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE, 0, 0, 200, 60, owner,
+                              nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + "\r\n";
+  SetWindowTextA(edit, text.c_str());
+  SendMessageA(edit, EM_SETSEL, text.size(), text.size());
+  SendMessageA(edit, EM_SCROLLCARET, 0, 0);
+  hv::test::PumpUntilIdle();
+  EXPECT_LT(PosOf(edit, 0).y, 0);
+  DestroyWindow(edit);
+}
