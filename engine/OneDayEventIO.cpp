@@ -1,5 +1,7 @@
 #include "engine/OneDayEventIO.h"
 
+#include "engine/ImportUndo.h"
+
 #include "engine/CalendarFiles.h"
 #include "engine/EngineTrace.h"
 #include "platform/maker/KTime.h"
@@ -54,6 +56,7 @@ void OneDayEventIO::SetFiles(store::StoreIo* data, store::StoreIo* journal) {
 int OneDayEventIO::OpenStoreFiles() {
   const std::string base = basePath_.empty() ? store::OpenCalendarBasePath() : basePath_;
   if (base.empty()) return 0;
+  RecoverKilledImport(base);  // an import cut short is put back before anything reads the store
   std::shared_ptr<store::OpenStore> opened = store::OpenStoreFor(base, store::kScheduleKind);
   if (opened->EnsureScheduleFiles() != store::kStoreDone) {
     CloseStoreFiles();
