@@ -53,8 +53,16 @@ int AddImportedEvents(const std::vector<CalendarEventRecord*>& records, std::vec
   // An import may come before any view has read a schedule day: the engine is made here then.
   if (r == 1 && !SlotEngineCreate()) r = kRepeatNoMemory;
   if (r == 1) {
+    std::vector<CalendarEventRecord*> single;
+    std::vector<std::size_t> which;
     for (std::size_t i = 0; i < records.size(); ++i)
-      if (!records[i]->repeatRule) results[i] = AddEventFromRecord(*records[i]);
+      if (!records[i]->repeatRule) {
+        single.push_back(records[i]);
+        which.push_back(i);
+      }
+    std::vector<int> stored;
+    AddEventsFromRecords(single, stored);
+    for (std::size_t k = 0; k < which.size(); ++k) results[which[k]] = stored[k];
     r = undo.Commit() == store::kStoreDone ? 1 : kRepeatFileError;
   } else {
     undo.RollBack();

@@ -68,6 +68,33 @@ TEST_F(ExchangeEventStore, ImportedEventsAndSeriesLandInTheSchedule) {
   EXPECT_TRUE(Events(Local(2026, 7, 27, 12)).empty()) << "the series ends after three times";
 }
 
+TEST_F(ExchangeEventStore, AnImportStoresADaysEventsAsTheyWouldBeStoredOneByOne) {
+  // Seven events at nine on one day: more than its slot takes, so some are refused, the same
+  // ones whether the day is written once for all of them or once for each.
+  std::string events;
+  for (int i = 0; i < 7; ++i)
+    events += "BEGIN:VEVENT\r\nDTSTART:20260702T0900" + std::string(i < 5 ? "00" : "30") +
+              "\r\nDTEND:20260702T100000\r\nSUMMARY:Meeting " + std::to_string(i) + "\r\nEND:VEVENT\r\n";
+  events += "BEGIN:VEVENT\r\nDTSTART:20260703T090000\r\nDTEND:20260703T100000\r\nSUMMARY:Next day\r\nEND:VEVENT\r\n";
+  const std::string text = "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n" + events + "END:VCALENDAR\r\n";
+  exch::ImportOutcome outcome;
+  exch::ImportVCalendarText(text, &outcome);
+  const std::vector<std::string> together = Events(Local(2026, 7, 2, 12));
+  EXPECT_EQ(Events(Local(2026, 7, 3, 12)), std::vector<std::string>{"09:00 Next day"});
+  EXPECT_EQ(outcome.imported, static_cast<int>(together.size()) + 1);
+  EXPECT_EQ(outcome.skipped.size(), 8u - outcome.imported);
+
+  SlotEngineRelease();
+  base_ = folder_ + "/OneByOne";
+  store::SetOpenCalendarBasePath(base_);
+  exch::EventStore().storeCalendarEvents = nullptr;  // each event on its own
+  exch::ImportVCalendarText(text);
+  exch::ResetEventStore();
+  EXPECT_EQ(Events(Local(2026, 7, 2, 12)), together);
+  EXPECT_GT(together.size(), 0u);
+  EXPECT_LT(together.size(), 7u) << "the slot took every event: the test shows nothing";
+}
+
 TEST_F(ExchangeEventStore, AnIntervalTheStoreCannotHoldIsRefused) {
   CalendarEventRecord record;
   record.start = Local(2026, 7, 2, 9);
