@@ -13,6 +13,7 @@
 #include "exchange/EventStoreServices.h"
 #include "exchange/ImportServices.h"
 #include "platform/maker/TimeSettings.h"
+#include "platform/sys/AtomicFile.h"
 #include "platform/sys/Clock.h"
 #include "store/StoreKinds.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -93,6 +94,38 @@ TEST_F(ExchangeEventStore, AnImportStoresADaysEventsAsTheyWouldBeStoredOneByOne)
   EXPECT_EQ(Events(Local(2026, 7, 2, 12)), together);
   EXPECT_GT(together.size(), 0u);
   EXPECT_LT(together.size(), 7u) << "the slot took every event: the test shows nothing";
+}
+
+TEST_F(ExchangeEventStore, AnImportThatCannotBeKeptWholeLeavesNothingAndSaysSoForEveryEvent) {
+  const std::string text =
+      "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20260702T090000\r\nDTEND:20260702T100000\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20260706T080000\r\nDTEND:20260706T083000\r\nSUMMARY:Stand-up\r\n"
+      "RRULE:D1 #2\r\nEND:VEVENT\r\n"
+      "END:VCALENDAR\r\n";
+  // Each whole-file write of the import in turn fails (the undo file, the records and pattern
+  // files, putting files back): the import is then kept whole or not at all.
+  int refused = 0;
+  for (int nth = 1; nth <= 8; ++nth) {
+    SlotEngineRelease();
+    base_ = folder_ + "/Cal" + std::to_string(nth);
+    store::SetOpenCalendarBasePath(base_);
+    sys::InjectAtomicFailureForTest(sys::AtomicStep::Rename, nth);
+    exch::ImportOutcome outcome;
+    exch::ImportVCalendarText(text, &outcome);
+    sys::InjectAtomicFailureForTest(sys::AtomicStep::None);
+    const std::vector<std::string> dentist = Events(Local(2026, 7, 2, 12)), first = Events(Local(2026, 7, 6, 12)),
+                                   second = Events(Local(2026, 7, 7, 12));
+    if (outcome.imported == 0) {
+      ++refused;
+      EXPECT_EQ(outcome.skipped.size(), 2u) << nth;
+      EXPECT_TRUE(dentist.empty() && first.empty() && second.empty()) << "failed write " << nth;
+    } else {
+      EXPECT_EQ(outcome.imported, 2) << nth;
+      EXPECT_EQ(dentist.size() + first.size() + second.size(), 3u) << "failed write " << nth;
+    }
+  }
+  EXPECT_GT(refused, 0) << "no failed write reached the import";
 }
 
 TEST_F(ExchangeEventStore, AnIntervalTheStoreCannotHoldIsRefused) {
