@@ -1,5 +1,7 @@
 #include "engine/CalendarFiles.h"
 
+#include "engine/ImportUndo.h"
+
 #include "platform/sys/AtomicFile.h"
 #include "store/DayRecordRepair.h"
 #include "store/OpenStore.h"
@@ -14,6 +16,7 @@ int OpenCalendarFiles(const std::string& basePath, store::StoreIo* data, store::
   std::string dataName, journalName;
   if (!store::StoreFileNames(&dataName, &journalName, basePath, store::kScheduleKind)) return store::kStoreFileError;
   sys::RemoveStaleTemporaries(dataName);  // left by rewrites that a crash cut short
+  RecoverKilledImport(basePath);          // and an import cut short is put back
   const bool existed = store::StoreFileExists(dataName);
   *data = store::OpenOrCreateStoreFile(dataName);
   if (!data->IsOpen()) return store::kStoreFileError;

@@ -1,5 +1,7 @@
 #include "engine/OneDayEventIO.h"
 
+#include "engine/ImportUndo.h"
+
 #include "engine/CalendarFiles.h"
 #include "engine/EngineTrace.h"
 #include "platform/maker/KTime.h"
@@ -54,6 +56,7 @@ void OneDayEventIO::SetFiles(store::StoreIo* data, store::StoreIo* journal) {
 int OneDayEventIO::OpenStoreFiles() {
   const std::string base = basePath_.empty() ? store::OpenCalendarBasePath() : basePath_;
   if (base.empty()) return 0;
+  RecoverKilledImport(base);  // an import cut short is put back before anything reads the store
   std::shared_ptr<store::OpenStore> opened = store::OpenStoreFor(base, store::kScheduleKind);
   if (opened->EnsureScheduleFiles() != store::kStoreDone) {
     CloseStoreFiles();
@@ -316,6 +319,39 @@ int OneDayEventIO::StoreEventInDay(std::unique_ptr<SlotEvent>& event) {
     if (r == 1) copy.release();
     return r;
   });
+}
+
+void OneDayEventIO::AddEventsToStoredDay(std::vector<std::unique_ptr<SlotEvent>>& events, std::vector<int>& results) {
+  results.assign(events.size(), 0);
+  if (events.empty()) return;
+  std::vector<std::size_t> one;  // what goes through the one-event path
+  const TimeValue at = events.front() && events.front()->body ? events.front()->Start() : 0;
+  if (!at || days_.FindDay(at)) {
+    for (std::size_t i = 0; i < events.size(); ++i) one.push_back(i);
+  } else {
+    std::vector<std::size_t> stored;  // put into the day, by index
+    const int r = WithStoredDay(at, [&](OneDayEvent& day) {
+      for (std::size_t i = 0; i < events.size(); ++i) {
+        SlotEvent* e = events[i].get();
+        if (!e || !e->body || day.DayKeyOf(e->Start()) != day.OwnDayKey() || local_->IsThisDay(e->Start())) {
+          one.push_back(i);
+          continue;
+        }
+        if (local_->CanPlaceLocal(*e, nullptr, nullptr) == 0 || day.CanPlace(*e, nullptr, nullptr) == -1) continue;
+        e->StampNow();
+        auto copy = std::make_unique<SlotEvent>(*e, 1);
+        if ((results[i] = day.PutEvent(copy.get())) == 1) {
+          copy.release();
+          stored.push_back(i);
+        }
+      }
+      return 1;
+    });
+    // The day could not be written: none of its new events is stored.
+    if (r != 1)
+      for (std::size_t i : stored) results[i] = r;
+  }
+  for (std::size_t i : one) results[i] = events[i] ? AddEventToDays(std::move(events[i])) : 0;
 }
 
 int OneDayEventIO::TakeOutOfStoredDay(std::unique_ptr<SlotEvent>* event, const EventId& id, TimeValue time) {

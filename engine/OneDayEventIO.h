@@ -84,6 +84,10 @@ class OneDayEventIO {
   int CanPlaceEvent(const SlotEvent& event, int* firstFull = nullptr, const EventId* replacing = nullptr);
   int AddEventToDays(std::unique_ptr<SlotEvent> event, int* firstFull = nullptr);
   int StoreEventInDay(std::unique_ptr<SlotEvent>& event);
+  // New events of one stored day (the first one's) placed and stored with one read and one write
+  // of the day; an event of another day, or of a day the engine holds or shows, goes through
+  // AddEventToDays. results[i] is what AddEventToDays would give for events[i].
+  void AddEventsToStoredDay(std::vector<std::unique_ptr<SlotEvent>>& events, std::vector<int>& results);
   int TakeOutOfStoredDay(std::unique_ptr<SlotEvent>* event, const EventId& id, TimeValue time);
   int DeleteEvent(const SlotEvent& event);
   int ReplaceEvent(std::unique_ptr<SlotEvent> newEvent, const SlotEvent* oldEvent);

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "engine/EngineTime.h"
+#include "engine/ImportUndo.h"
 #include "engine/EventRepeatRule.h"
 #include "engine/SlotEvent.h"
 #include "platform/maker/KTime.h"
@@ -58,6 +59,7 @@ int OpenRepeatStore(RepeatStore& s, const std::string& basePath, int kind) {
   store::ClearDayRecord(s.dayBlocks, kind);
   std::string dataName, journalName;
   if (!store::StoreFileNames(&dataName, &journalName, basePath, kind)) return kRepeatFileError;
+  if (kind == store::kScheduleKind) RecoverKilledImport(basePath);  // an import cut short goes first
   if (!store::StoreFileExists(dataName) && store::CreateEmptyIndexFile(dataName, kind) != store::kStoreDone)
     return kRepeatFileError;
   s.dataFile = store::OpenStoreFile(dataName, store::kOpenReadWrite);

@@ -51,6 +51,9 @@ struct RepeatSeriesEntry {
 };
 
 struct RepeatUndoLog;
+namespace store {
+class RepeatRecordFile;
+}
 
 struct RepeatStore {
   std::vector<RepeatSeriesEntry> entries;
@@ -68,6 +71,9 @@ struct RepeatStore {
   // While set, the days each successful write changed are logged here, so that an operation of
   // several writes can put them all back.
   RepeatUndoLog* undo = nullptr;
+  // While set, new schedule series go into this open repeating-records file, which its owner
+  // saves once for all of them (an import), not into the file on disk one rewrite each.
+  store::RepeatRecordFile* recFile = nullptr;
 
   int Count() const { return static_cast<int>(rules.size()); }
   void Append(const store::RepeatRule& rule, RepeatSeriesEntry entry);

@@ -233,6 +233,10 @@ int PutSeriesInRecFile(const RepeatStore& s, int index) {
   series.firstText = series.entry.subject;
   series.secondText = series.entry.note;
   series.SetSeriesKey(series.rule.seriesId);
+  if (s.recFile) {
+    s.recFile->PutSeries(std::make_unique<store::RepeatingEvent>(std::move(series)));
+    return 1;
+  }
   const int r = store::RecFilePutSeries(zn::DataFolder(), series);
   return r == 1 ? 1 : kRepeatFileError;
 }

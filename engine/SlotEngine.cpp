@@ -1,5 +1,7 @@
 #include "engine/SlotEngine.h"
 
+#include <algorithm>
+
 #include <functional>
 
 #include "store/RepeatRecordFile.h"
@@ -324,6 +326,28 @@ int AddEventFromRecord(CalendarEventRecord& record) {
     std::unique_ptr<SlotEvent> event;
     RecordToEvent(record, &event, nullptr);
     return io.AddEventToDays(std::move(event));
+  });
+}
+
+int AddEventsFromRecords(const std::vector<CalendarEventRecord*>& records, std::vector<int>& results) {
+  results.assign(records.size(), 0);
+  return WithEngine(0, [&](OneDayEventIO& io) {
+    // The records by the UTC day they start on, each day's in their own order.
+    std::vector<std::size_t> order(records.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto dayOf = [&](std::size_t i) { return records[i]->start / 86400; };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return dayOf(a) < dayOf(b); });
+    for (std::size_t first = 0; first < order.size();) {
+      std::size_t last = first;
+      while (last < order.size() && dayOf(order[last]) == dayOf(order[first])) ++last;
+      std::vector<std::unique_ptr<SlotEvent>> events(last - first);
+      for (std::size_t k = first; k < last; ++k) RecordToEvent(*records[order[k]], &events[k - first], nullptr);
+      std::vector<int> dayResults;
+      io.AddEventsToStoredDay(events, dayResults);
+      for (std::size_t k = first; k < last; ++k) results[order[k]] = dayResults[k - first];
+      first = last;
+    }
+    return 1;
   });
 }
 

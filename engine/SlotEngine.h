@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/CalendarEventRecord.h"
 #include "engine/DayRecordCodec.h"
@@ -74,6 +75,9 @@ int CopyRowsForPaste(void* owner, const DayTextBlocks& source, void* unused, con
 
 // Records of events.
 int AddEventFromRecord(CalendarEventRecord& record);
+// Many new one-off events (an import): each stored day read and written once for all of its
+// events. results[i] is what AddEventFromRecord gives for records[i].
+int AddEventsFromRecords(const std::vector<CalendarEventRecord*>& records, std::vector<int>& results);
 int EditEventWithSheet(void* owner, CalendarEventRecord& record, int slot, int index);
 int StoreEventFromRecord(CalendarEventRecord& record, int slot, int index);
 

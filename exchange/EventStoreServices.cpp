@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/EventRepeatRule.h"
+#include "engine/ImportedEvents.h"
 #include "engine/RepeatWriter.h"
 
 namespace exch {
@@ -35,9 +36,39 @@ int StoreImportedEvent(CalendarEventRecord& record, const ImportRepeatRecord* re
   return r;
 }
 
+using StoreOne = int (*)(CalendarEventRecord&, const ImportRepeatRecord*);
+
+void StoreImportedEvents(std::vector<ImportedEvent>& events) {
+  const auto* one = EventStore().storeCalendarEvent.target<StoreOne>();
+  if (!one || *one != StoreImportedEvent) {
+    for (ImportedEvent& e : events)
+      e.result = EventStore().storeCalendarEvent ? EventStore().storeCalendarEvent(*e.record, e.repeat) : -2;
+    return;
+  }
+  // The rules live for the whole import; a number the store cannot hold refuses its event.
+  std::vector<EventRepeatRule> rules(events.size());
+  std::vector<CalendarEventRecord*> records;
+  std::vector<std::size_t> which;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    ImportedEvent& e = events[i];
+    e.result = -2;
+    if (e.repeat && !RepeatRuleFromImport(*e.repeat, &rules[i])) continue;
+    e.record->repeatRule = e.repeat ? &rules[i] : nullptr;
+    records.push_back(e.record);
+    which.push_back(i);
+  }
+  std::vector<int> results;
+  AddImportedEvents(records, results);
+  for (std::size_t k = 0; k < which.size(); ++k) {
+    events[which[k]].result = results[k];
+    events[which[k]].record->repeatRule = nullptr;
+  }
+}
+
 EventStoreServices RepeatStoreServices() {
   EventStoreServices s;
   s.storeCalendarEvent = StoreImportedEvent;
+  s.storeCalendarEvents = StoreImportedEvents;
   return s;
 }
 

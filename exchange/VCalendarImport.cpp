@@ -105,8 +105,19 @@ int ImportVCalendarText(std::string_view raw, ImportOutcome* outcomeOut) {
   }
   if (outcome.result < 1) pending.clear();
 
-  for (PendingEvent& ev : pending) {
-    int stored = EventStore().storeCalendarEvent(ev.record, ev.hasRepeat ? &ev.repeat : nullptr);
+  // The events go into the calendar as one change: a killed import leaves all or none of them.
+  std::vector<ImportedEvent> batch;
+  batch.reserve(pending.size());
+  for (PendingEvent& ev : pending) batch.push_back({&ev.record, ev.hasRepeat ? &ev.repeat : nullptr, 0});
+  if (!batch.empty()) {
+    if (EventStore().storeCalendarEvents) EventStore().storeCalendarEvents(batch);
+    else
+      for (ImportedEvent& e : batch)
+        e.result = EventStore().storeCalendarEvent ? EventStore().storeCalendarEvent(*e.record, e.repeat) : -2;
+  }
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    PendingEvent& ev = pending[i];
+    const int stored = batch[i].result;
     if (ev.hasRepeat && stored > 0) RebuildLocalDay(ev.record.start);
     CalendarWindow().refreshScheduleForEvent(ev.record);
     if (stored > 0) {

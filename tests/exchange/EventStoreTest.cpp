@@ -13,6 +13,7 @@
 #include "exchange/EventStoreServices.h"
 #include "exchange/ImportServices.h"
 #include "platform/maker/TimeSettings.h"
+#include "platform/sys/AtomicFile.h"
 #include "platform/sys/Clock.h"
 #include "store/StoreKinds.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -66,6 +67,65 @@ TEST_F(ExchangeEventStore, ImportedEventsAndSeriesLandInTheSchedule) {
   EXPECT_EQ(Events(Local(2026, 7, 2, 12)), std::vector<std::string>{"09:00 Dentist"});
   for (int day : {6, 13, 20}) EXPECT_EQ(Events(Local(2026, 7, day, 12)), std::vector<std::string>{"08:00 Stand-up"}) << day;
   EXPECT_TRUE(Events(Local(2026, 7, 27, 12)).empty()) << "the series ends after three times";
+}
+
+TEST_F(ExchangeEventStore, AnImportStoresADaysEventsAsTheyWouldBeStoredOneByOne) {
+  // Seven events at nine on one day: more than its slot takes, so some are refused, the same
+  // ones whether the day is written once for all of them or once for each.
+  std::string events;
+  for (int i = 0; i < 7; ++i)
+    events += "BEGIN:VEVENT\r\nDTSTART:20260702T0900" + std::string(i < 5 ? "00" : "30") +
+              "\r\nDTEND:20260702T100000\r\nSUMMARY:Meeting " + std::to_string(i) + "\r\nEND:VEVENT\r\n";
+  events += "BEGIN:VEVENT\r\nDTSTART:20260703T090000\r\nDTEND:20260703T100000\r\nSUMMARY:Next day\r\nEND:VEVENT\r\n";
+  const std::string text = "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n" + events + "END:VCALENDAR\r\n";
+  exch::ImportOutcome outcome;
+  exch::ImportVCalendarText(text, &outcome);
+  const std::vector<std::string> together = Events(Local(2026, 7, 2, 12));
+  EXPECT_EQ(Events(Local(2026, 7, 3, 12)), std::vector<std::string>{"09:00 Next day"});
+  EXPECT_EQ(outcome.imported, static_cast<int>(together.size()) + 1);
+  EXPECT_EQ(outcome.skipped.size(), 8u - outcome.imported);
+
+  SlotEngineRelease();
+  base_ = folder_ + "/OneByOne";
+  store::SetOpenCalendarBasePath(base_);
+  exch::EventStore().storeCalendarEvents = nullptr;  // each event on its own
+  exch::ImportVCalendarText(text);
+  exch::ResetEventStore();
+  EXPECT_EQ(Events(Local(2026, 7, 2, 12)), together);
+  EXPECT_GT(together.size(), 0u);
+  EXPECT_LT(together.size(), 7u) << "the slot took every event: the test shows nothing";
+}
+
+TEST_F(ExchangeEventStore, AnImportThatCannotBeKeptWholeLeavesNothingAndSaysSoForEveryEvent) {
+  const std::string text =
+      "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20260702T090000\r\nDTEND:20260702T100000\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20260706T080000\r\nDTEND:20260706T083000\r\nSUMMARY:Stand-up\r\n"
+      "RRULE:D1 #2\r\nEND:VEVENT\r\n"
+      "END:VCALENDAR\r\n";
+  // Each whole-file write of the import in turn fails (the undo file, the records and pattern
+  // files, putting files back): the import is then kept whole or not at all.
+  int refused = 0;
+  for (int nth = 1; nth <= 8; ++nth) {
+    SlotEngineRelease();
+    base_ = folder_ + "/Cal" + std::to_string(nth);
+    store::SetOpenCalendarBasePath(base_);
+    sys::InjectAtomicFailureForTest(sys::AtomicStep::Rename, nth);
+    exch::ImportOutcome outcome;
+    exch::ImportVCalendarText(text, &outcome);
+    sys::InjectAtomicFailureForTest(sys::AtomicStep::None);
+    const std::vector<std::string> dentist = Events(Local(2026, 7, 2, 12)), first = Events(Local(2026, 7, 6, 12)),
+                                   second = Events(Local(2026, 7, 7, 12));
+    if (outcome.imported == 0) {
+      ++refused;
+      EXPECT_EQ(outcome.skipped.size(), 2u) << nth;
+      EXPECT_TRUE(dentist.empty() && first.empty() && second.empty()) << "failed write " << nth;
+    } else {
+      EXPECT_EQ(outcome.imported, 2) << nth;
+      EXPECT_EQ(dentist.size() + first.size() + second.size(), 3u) << "failed write " << nth;
+    }
+  }
+  EXPECT_GT(refused, 0) << "no failed write reached the import";
 }
 
 TEST_F(ExchangeEventStore, AnIntervalTheStoreCannotHoldIsRefused) {
