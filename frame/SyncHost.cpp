@@ -533,13 +533,21 @@ void UpdateSyncMenu(HMENU menu)
     CheckMenuItem(menu, 6018, MF_BYCOMMAND | (Send(21) ? MF_CHECKED : MF_UNCHECKED));
 }
 
-void LoadShowLogSetting()
+namespace {
+// The library names the settings key under which its window keeps ShowLog; empty when it names none.
+std::string ShowLogKeyPath()
 {
     char base[260] = {};
     Send(23, reinterpret_cast<WPARAM>(base), 259);
     base[sizeof base - 1] = '\0';
-    if (!*base) return;
-    const std::string path = std::string(base) + "\\Window";
+    return *base ? std::string(base) + "\\Window" : std::string();
+}
+}  // namespace
+
+void LoadShowLogSetting()
+{
+    const std::string path = ShowLogKeyPath();
+    if (path.empty()) return;
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
     DWORD value = 0, size = sizeof value, type = 0;
@@ -552,11 +560,8 @@ void LoadShowLogSetting()
 void SaveShowLogSetting()
 {
     if (!Lib().message) return;
-    char base[260] = {};
-    Send(23, reinterpret_cast<WPARAM>(base), 259);
-    base[sizeof base - 1] = '\0';
-    if (!*base) return;
-    const std::string path = std::string(base) + "\\Window";
+    const std::string path = ShowLogKeyPath();
+    if (path.empty()) return;
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
         ERROR_SUCCESS)

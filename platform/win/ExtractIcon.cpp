@@ -1,5 +1,5 @@
 // A file's icons: the tiles of a PNG strip, or the icon of the desktop entry that starts a
-// program (desktop entries and icon themes as the freedesktop.org specifications lay them out).
+// program (desktop entries and icon themes as freedesktop.org lays them out).
 #include <QDir>
 #include <QFile>
 #include <QImage>
