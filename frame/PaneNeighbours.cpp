@@ -1,12 +1,14 @@
 #include "frame/PaneNeighbours.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "cardfile/CardUndo.h"
 #include "cardfile/CardfileState.h"
+#include "calendar/CalendarState.h"
+#include "calendar/PaneContainer.h"
 #include "exchange/ui/DragAndDrop.h"
+#include "glance/GlanceServices.h"
+#include "glance/YearServices.h"
 
+#include "frame/FocusCycle.h"
 #include "frame/FrameState.h"
 #include "frame/NeighbourServices.h"
 #include "frame/Views.h"
@@ -24,29 +26,59 @@ HWND GetNotepadPane(int n) {
 
 namespace {
 
-// The shown panes of the view in the order Tab walks them.
-std::vector<HWND> ViewPanes() {
-  std::vector<HWND> panes;
-  HWND calendar = Frame().calendarWindow;
-  if (IsCalendarView() && calendar && IsWindowVisible(calendar))
-    for (int id = 0x32ca; id <= 0x32cd; ++id)
-      if (HWND pane = GetDlgItem(calendar, id); pane && IsWindowVisible(pane)) panes.push_back(pane);
-  for (int n = 1; n <= 3; ++n)
-    if (HWND pane = GetNotepadPane(n)) panes.push_back(pane);
-  return panes;
+// The pane at a position (1-4) of the calendar's arrangement; kind 0 is its companion container.
+HWND CalendarPaneAtPosition(int position) {
+  if (!Cal().window) return nullptr;
+  const int kind = CalLayout().panes[static_cast<std::size_t>(position - 1)];
+  if (kind == 13001) return CalendarPane("Schedule");
+  if (kind == 13002) return CalendarPane("Calls");
+  if (kind == 13003) return CalendarPane("DayList");
+  return CurrentPaneContainer();
+}
+
+ViewFocusWindows CurrentViewFocusWindows() {
+  ViewFocusWindows w;
+  w.view = CurrentViewId();
+  w.notepad1 = GetNotepadPane(1);
+  w.notepad2 = GetNotepadPane(2);
+  w.notepad3 = GetNotepadPane(3);
+  if (HWND notepad = FloatingNotepadWindow(); notepad && IsWindow(notepad)) w.notepadWindow = notepad;
+  // The books' companion containers are the neighbours' (null while the pane is closed).
+  w.companion = Neighbours().windowOf("CompanionContainer", nullptr);
+  switch (w.view) {
+    case 302:
+      w.quickIndex = QuickIndexEdit();
+      w.cardBody = CardBodyEdit();
+      break;
+    case 303:
+      w.lookUp = NotesLookUpEdit();
+      w.subject = Neighbours().getPageSubjectEdit();
+      w.body = Neighbours().getPageBodyEdit();
+      break;
+    case 300:
+    case 306:
+      w.companionNoteEdit = CompanionNoteEdit();
+      w.fifthPane = Neighbours().windowOf("FifthPane", nullptr);
+      w.thirdPane = CalendarPaneAtPosition(3);
+      w.selector = Cal().monthSelector;
+      break;
+    case 307:
+    case 308:
+      w.thirdPane = w.selector = glance::GlanceWindow();
+      break;
+    case 309:
+      w.thirdPane = w.selector = glance::YearGlanceWindow();
+      break;
+    default:
+      break;
+  }
+  return w;
 }
 
 }  // namespace
 
 int CycleFocus(HWND focus) {
-  const std::vector<HWND> panes = ViewPanes();
-  if (panes.empty()) return 1;
-  auto at = std::find_if(panes.begin(), panes.end(), [focus](HWND pane) { return pane == focus || IsChild(pane, focus); });
-  const int count = static_cast<int>(panes.size());
-  const int from = at == panes.end() ? -1 : static_cast<int>(at - panes.begin());
-  const bool back = GetKeyState(VK_SHIFT) < 0;
-  const int next = from < 0 ? (back ? count - 1 : 0) : (from + (back ? count - 1 : 1)) % count;
-  SetFocus(panes[static_cast<std::size_t>(next)]);
+  if (HWND next = NextViewFocus(CurrentViewFocusWindows(), focus, GetKeyState(VK_SHIFT) < 0)) SetFocus(next);
   return 1;
 }
 

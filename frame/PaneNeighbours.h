@@ -9,8 +9,8 @@ namespace frame {
 
 // Pane 1, 2 or 3 of the floating Notepad window while it exists and is shown; null otherwise.
 HWND GetNotepadPane(int n);
-// Tab (Shift+Tab backwards) from a pane of the view: the focus goes to the next shown pane of the
-// calendar's day view, the floating Notepad's panes after them. 1.
+// Tab (Shift+Tab backwards) from a pane of the current view: the focus goes where the view's
+// order takes it (frame/FocusCycle.h). 1.
 int CycleFocus(HWND focus);
 // Notes a calendar pane action (2102, 2104, 2105, 2108, 4206) in the open book's undo record.
 void RecordPaneUndo(int command);

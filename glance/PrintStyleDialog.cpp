@@ -314,6 +314,22 @@ INT_PTR CALLBACK YearGlcPrintDlgProc(HWND dialog, UINT message, WPARAM wParam, L
   return FALSE;
 }
 
+namespace {
+
+constexpr int kPictureFrame = 101;
+
+// The picture centred in the frame's client area, over the window colour.
+void DrawPictureInFrame(HDC dc, HWND frame, const std::string& name) {
+  RECT area;
+  GetClientRect(frame, &area);
+  FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
+  DrawPcxPicture(dc, name, area, 1);
+}
+
+}  // namespace
+
+// The frame is owner-drawn, so its own painting shows the picture too; the dialog's paint draws
+// it through the frame's DC after validating itself.
 INT_PTR CALLBACK ViewDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   static std::string name;
   switch (message) {
@@ -323,16 +339,23 @@ INT_PTR CALLBACK ViewDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
       return TRUE;
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      HDC dc = BeginPaint(dialog, &ps);
-      RECT area;
-      GetWindowRect(GetDlgItem(dialog, 2004), &area);
-      MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&area), 2);
-      DrawPcxPicture(dc, name, area, 1);
+      BeginPaint(dialog, &ps);
       EndPaint(dialog, &ps);
+      if (HWND frame = GetDlgItem(dialog, kPictureFrame)) {
+        HDC dc = GetDC(frame);
+        DrawPictureInFrame(dc, frame, name);
+        ReleaseDC(frame, dc);
+      }
+      return TRUE;
+    }
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (wParam != kPictureFrame || !item) break;
+      DrawPictureInFrame(item->hDC, item->hwndItem, name);
       return TRUE;
     }
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 1);
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 0);
       return TRUE;
     default:
       break;

@@ -1,8 +1,11 @@
 // Lines, shapes, fills, pixels and bit-block transfers.
+#include <algorithm>
+
 #include <QPolygon>
 #include <QtMath>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/win/GdiImpl.h"
 #include "platform/win/MetaRecords.h"
@@ -111,6 +114,34 @@ QImage MonoFromColour(Dc* src, const QImage& img) {
   return out;
 }
 
+// A shrink in the black-on-white or white-on-black modes combines the source pixels that fall
+// on one target pixel (AND keeps black, OR keeps white), so thin lines of a picture survive.
+// An enlarged side takes the nearest pixel. The result has the target's size.
+QImage ShrinkWithScans(const QImage& source, int cx, int cy, bool andScans) {
+  QImage in = source.convertToFormat(QImage::Format_RGB32);
+  QImage out(cx, cy, QImage::Format_RGB32);
+  const int sw = in.width(), sh = in.height();
+  auto span = [](int i, int s, int t) {
+    const int from = static_cast<int>(static_cast<long long>(i) * s / t);
+    const int to = std::max(from + 1, static_cast<int>(static_cast<long long>(i + 1) * s / t));
+    return std::pair<int, int>(from, std::min(to, s));
+  };
+  for (int ty = 0; ty < cy; ++ty) {
+    const auto [y0, y1] = span(ty, sh, cy);
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(ty));
+    for (int tx = 0; tx < cx; ++tx) {
+      const auto [x0, x1] = span(tx, sw, cx);
+      QRgb v = andScans ? 0xFFFFFFFFu : 0xFF000000u;
+      for (int y = y0; y < y1; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(in.constScanLine(y));
+        for (int x = x0; x < x1; ++x) v = andScans ? (v & row[x]) : (v | row[x]);
+      }
+      line[tx] = v | 0xFF000000u;
+    }
+  }
+  return out;
+}
+
 bool Blt(HDC dst, int x, int y, int cx, int cy, HDC src, int sx, int sy, int scx, int scy, DWORD rop) {
   Dc* d = FindDc(dst);
   if (!d) return false;
@@ -156,6 +187,10 @@ bool Blt(HDC dst, int x, int y, int cx, int cy, HDC src, int sx, int sy, int scx
   if (cx < 0 || cy < 0 || scx < 0 || scy < 0) {
     source = source.mirrored((cx < 0) != (scx < 0), (cy < 0) != (scy < 0));
   }
+  const int tw = std::abs(cx), th = std::abs(cy);
+  if ((d->s.stretchMode == BLACKONWHITE || d->s.stretchMode == WHITEONBLACK) && tw > 0 && th > 0 &&
+      (tw < source.width() || th < source.height()))
+    source = ShrinkWithScans(source, tw, th, d->s.stretchMode == BLACKONWHITE);
   p.drawImage(target.normalized(), source);
   return true;
 }

@@ -2,10 +2,13 @@
 
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "calendar/rules/PlannerIni.h"
 #include "frame/FrameState.h"
+#include "frame/MessageBoxes.h"
 #include "glance/GlancePrinting.h"
 #include "glance/GlanceServices.h"
 #include "glance/PrintStyleDialog.h"
@@ -15,9 +18,11 @@
 #include "platform/sys/ResourceLoaders.h"
 #include "glance/rules/GlanceDates.h"
 #include "glance/rules/GlanceIds.h"
+#include "platform/maker/TimeSettings.h"
 #include "platform/sys/Modules.h"
 #include "platform/win/Printers.h"
 #include "platform/win/TestSupport.h"
+#include "print/Preview.h"
 #include "print/PrintJob.h"
 #include "store/CallSlotRecord.h"
 #include "tests/store/PlannerTestSupport.h"
@@ -346,3 +351,110 @@ TEST_F(GlancePrinting, ASummaryTooLongForOnePageLearnsItsPageCountOnTheLastPage)
 
 }  // namespace
 
+
+namespace {
+
+// Pixels darker than mid grey strictly inside the white page of a preview or picture box
+// (the white area's bounding box, a few pixels in from its frame).
+int InkInsideWhite(const QImage& image, QRect* white = nullptr) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) == qRgb(255, 255, 255)) box |= QRect(x, y, 1, 1);
+  if (white) *white = box;
+  int ink = 0;
+  const QRect inside = box.adjusted(4, 4, -4, -4);
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) ink += qGray(image.pixel(x, y)) < 128;
+  return ink;
+}
+
+// A 64 by 32 one-bit PCX picture: the left half black, the right half white.
+std::string HalfBlackPcx() {
+  std::string bytes(128, '\0');
+  bytes[0] = 10;
+  bytes[1] = 5;
+  bytes[2] = 1;
+  bytes[3] = 1;
+  bytes[8] = 63;   // x max
+  bytes[10] = 31;  // y max
+  bytes[65] = 1;
+  bytes[66] = 8;  // bytes per line
+  for (int row = 0; row < 32; ++row) bytes += std::string{'\xC4', '\x00', '\xC4', '\xFF'};
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(GlancePrintCommand, ThePictureBoxShowsThePictureInBlackAndWhite) {
+  const std::string data = out_.path().toStdString() + "/data";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(data)));
+  ASSERT_TRUE(zn::UseDataFolder(data));
+  {
+    QFile file(QString::fromStdString(data + "/logo.pcx"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const std::string pcx = HalfBlackPcx();
+    file.write(pcx.data(), static_cast<qint64>(pcx.size()));
+  }
+  QImage shown;
+  g_onDialog = [&shown](HWND dialog) {
+    hv::test::PumpUntilIdle();
+    shown = hv::test::GrabWindow(dialog);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  };
+  SetTimer(nullptr, 0, 10, FindDialog);
+  frame::RunModalDialogParam(frame::Frame().resources, MAKEINTRESOURCEA(2003), main_, glance::ViewDlgProc,
+                             reinterpret_cast<LPARAM>("logo"));
+  ASSERT_FALSE(shown.isNull());
+  hv::test::SavePng(shown, "dlg_picture.png");
+  // Inside the frame's white area the picture is centred: 64 by 32, its left half black.
+  QRect frame;
+  InkInsideWhite(shown, &frame);
+  ASSERT_GT(frame.width(), 100);
+  const QRect inside = frame.adjusted(2, 2, -2, -2);
+  int black = 0, left = shown.width(), right = 0, top = shown.height(), bottom = 0;
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      if (shown.pixel(x, y) == qRgb(0, 0, 0)) {
+        ++black;
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  EXPECT_EQ(black, 32 * 32);
+  EXPECT_EQ(right - left + 1, 32);
+  EXPECT_EQ(bottom - top + 1, 32);
+  EXPECT_NEAR((left + right + 33) / 2, frame.center().x(), 2) << "centred across";
+  EXPECT_NEAR((top + bottom) / 2, frame.center().y(), 2) << "centred down";
+}
+
+TEST_F(GlancePrintCommand, TheMonthStylesPreviewPageHasTheMonthOnIt) {
+  MoveWindow(main_, 0, 0, 900, 760, TRUE);  // the preview box takes the main window's size
+  glance::RegisterGlancePreviewWriters();
+  glance::SetGlancePrintSettings({glance::kWeekViewKind, 0x401F, 0}, {glance::kMonthViewKind, 0x401F, 0});
+  glance::GlcPrintStyle style;
+  glance::LoadPrintStyle(cal::PlannerIniPath(calendar_.base()), glance::StyleIndex::Month, style, false);
+  style.heading = "Family plans";
+  style.firstDate = Noon(2027, 3, 1);
+  style.lastDate = Noon(2027, 3, 31);
+  print::PrintJobState& job = print::JobState();
+  job.jobKind = glance::StyleJobKind(style.flags);
+  job.request = &style;
+  job.pageShown = 1;
+  job.pageCount = 0x7FFF;
+  job.twoPages = 0;
+  QImage page;
+  g_onDialog = [&page](HWND dialog) {
+    hv::test::PumpUntilIdle();
+    page = hv::test::GrabWindow(GetDlgItem(dialog, 105));
+    hv::test::SavePng(hv::test::GrabWindow(dialog), "preview_month_style.png");
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  };
+  SetTimer(nullptr, 0, 10, FindDialog);
+  print::RunPrintPreview(main_);
+  ASSERT_FALSE(page.isNull());
+  QRect white;
+  const int ink = InkInsideWhite(page, &white);
+  ASSERT_GT(white.width(), 100);
+  // The title, seven weekday names, the grid's rules and 31 day numbers.
+  EXPECT_GT(ink, 500) << "the page is blank";
+  EXPECT_EQ(job.pageCount, 1);
+}

@@ -136,6 +136,8 @@ TEST_F(GlancePcxFiles, LoadsAPictureOfTheDataFolderWhateverTheExtensionCase) {
   std::ofstream(folder_ + "/logo.pcx", std::ios::binary) << Header(16, 3, 2) + RunLines(3, 2, 0xFF);
   PcxPicture p;
   EXPECT_EQ(glance::LoadPcxPicture(folder_ + "/", "logo", p), (3u << 16) | 16u);
+  // The picture list shows names in capitals.
+  EXPECT_EQ(glance::LoadPcxPicture(folder_ + "/", "LOGO", p), (3u << 16) | 16u);
   EXPECT_EQ(glance::LoadPcxPicture(folder_ + "/", "missing", p), 0u);
 }
 

@@ -567,3 +567,40 @@ TEST_F(GdiTest, StraightXorLinesUndrawExactly) {
   DeleteDC(dc);
   DeleteObject(bmp);
 }
+
+TEST_F(GdiTest, AOneBitBottomUpDibDrawsItsRowsInTheirColoursAtAnyScale) {
+  // 16 by 4, bottom-up: the top row black, the bottom row black on its left half, white elsewhere.
+  const BYTE bits[4][4] = {{0x00, 0xFF, 0, 0}, {0xFF, 0xFF, 0, 0}, {0xFF, 0xFF, 0, 0}, {0x00, 0x00, 0, 0}};
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[2];
+  } info{};
+  info.header.biSize = sizeof(BITMAPINFOHEADER);
+  info.header.biWidth = 16;
+  info.header.biHeight = 4;
+  info.header.biPlanes = 1;
+  info.header.biBitCount = 1;
+  info.header.biClrUsed = 2;
+  info.colours[1] = RGBQUAD{255, 255, 255, 0};
+  const auto* bmi = reinterpret_cast<const BITMAPINFO*>(&info);
+  struct Case { int cx, cy; };
+  for (Case c : {Case{16, 4}, Case{32, 8}, Case{8, 2}}) {
+    HBITMAP bmp;
+    HDC dc = MemoryDc(40, 40, &bmp);
+    RECT all{0, 0, 40, 40};
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(dc, &all, blue);
+    EXPECT_EQ(StretchDIBits(dc, 2, 2, c.cx, c.cy, 0, 0, 16, 4, bits, bmi, DIB_RGB_COLORS, SRCCOPY), 4) << c.cx;
+    const int sy = c.cy / 4;
+    EXPECT_EQ(GetPixel(dc, 2, 2), RGB(0, 0, 0)) << c.cx;                                 // top row
+    EXPECT_EQ(GetPixel(dc, 2 + c.cx - 1, 2), RGB(0, 0, 0)) << c.cx;
+    EXPECT_EQ(GetPixel(dc, 2 + c.cx - 1, 2 + c.cy - 1), RGB(255, 255, 255)) << c.cx;      // bottom right
+    EXPECT_EQ(GetPixel(dc, 2, 2 + c.cy - 1), RGB(0, 0, 0)) << c.cx;                      // bottom left
+    if (c.cy >= 4) EXPECT_EQ(GetPixel(dc, 2, 2 + sy), RGB(255, 255, 255)) << c.cx;       // second row
+    EXPECT_EQ(GetPixel(dc, 2 + c.cx, 2), RGB(0, 0, 255)) << "nothing right of the picture";
+    EXPECT_EQ(GetPixel(dc, 2, 2 + c.cy), RGB(0, 0, 255)) << "nothing below the picture";
+    DeleteDC(dc);
+    DeleteObject(bmp);
+    DeleteObject(blue);
+  }
+}
