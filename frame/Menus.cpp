@@ -121,7 +121,10 @@ void SetViewMenu(int view)
     ListInstalledConverters(menu);
     SetCompanionMenuText(menu);
     SetViewRadioMarks(menu);
-    if (view == kNotepadView) BuildRecentNotesMenu(menu);
+    if (view == kNotepadView) {
+        BuildRecentNotesMenu(menu);
+        CheckNoteViewMenu(menu);
+    }
     GreyPendingCommands(menu);
     DrawMenuBar(f.mainWindow);
 }
@@ -141,6 +144,7 @@ void UpdateMainMenu()
         UpdateAddCardItem(menu);
     } else if (IsNotepadView()) {
         UpdateNotepadMenu(menu);
+        CheckNoteViewMenu(menu);
     } else if (IsWorldClockView()) {
         UpdateWorldClockMenu(menu);
     }
