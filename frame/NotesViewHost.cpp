@@ -136,8 +136,7 @@ void CheckNoteViewMenu(HMENU menu)
     tick(4147, notes::IsNotesToolbarShown());
     tick(4144, notes::IsNoteRulerShown());
     tick(4173, (notes::TheNotes().pageFlags & notes::kPageLineNumbers) != 0);
-    const HWND book = Frame().notesBook;
-    CheckMenuRadioItem(menu, 336, 337, book && IsBookFullPageView(book) ? 337 : 336, MF_BYCOMMAND);
+    CheckMenuRadioItem(menu, 336, 337, notes::IsNotesFullPage() ? 337 : 336, MF_BYCOMMAND);
 }
 
 void BuildRecentNotesMenu(HMENU menu)
