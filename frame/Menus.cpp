@@ -122,7 +122,10 @@ void SetViewMenu(int view)
     ListInstalledConverters(menu);
     SetCompanionMenuText(menu);
     SetViewRadioMarks(menu);
-    if (view == kNotepadView) BuildRecentNotesMenu(menu);
+    if (view == kNotepadView) {
+        BuildRecentNotesMenu(menu);
+        CheckNoteViewMenu(menu);
+    }
     // The library fills in its conduits and clients.
     if (view == kSyncView && f.syncHost) {
         ControlLibraryCallback(0, 0, 0);
@@ -147,6 +150,7 @@ void UpdateMainMenu()
         UpdateAddCardItem(menu);
     } else if (IsNotepadView()) {
         UpdateNotepadMenu(menu);
+        CheckNoteViewMenu(menu);
     } else if (IsWorldClockView()) {
         UpdateWorldClockMenu(menu);
     } else if (IsSyncView()) {

@@ -140,6 +140,7 @@ void PrintNotes(const notes::NotePrintChoice& c) {
 
 void PreviewNotes(HWND owner, const notes::NotePrintChoice& c) {
   print::NotePrintRequest r = PrintRequestOf(c);
+  print::RegisterNotePreviewWriter();  // else the preview knows no writer for notes: empty sheets
   print::PrintJobState& job = print::JobState();
   job.jobKind = print::kNotesJob;
   job.request = &r;

@@ -21,6 +21,8 @@
 #include "notes/ui/NotepadCommands.h"
 #include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NotesFileCommands.h"
+#include "notes/ui/NoteRuler.h"
+#include "notes/ui/NotesToolbar.h"
 #include "notes/ui/NotesView.h"
 #include "print/PrintJob.h"
 #include "print/PrintServices.h"
@@ -125,6 +127,16 @@ int NotepadCommand(HWND, UINT command, LPARAM lp)
         if (CurrentViewId() == kNotepadView) SetViewMenu(kNotepadView);  // the recent files changed
     }
     return taken;
+}
+
+void CheckNoteViewMenu(HMENU menu)
+{
+    if (!NotesRun() || !menu) return;
+    const auto tick = [menu](UINT item, bool on) { CheckMenuItem(menu, item, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED)); };
+    tick(4147, notes::IsNotesToolbarShown());
+    tick(4144, notes::IsNoteRulerShown());
+    tick(4173, (notes::TheNotes().pageFlags & notes::kPageLineNumbers) != 0);
+    CheckMenuRadioItem(menu, 336, 337, notes::IsNotesFullPage() ? 337 : 336, MF_BYCOMMAND);
 }
 
 void BuildRecentNotesMenu(HMENU menu)

@@ -13,6 +13,9 @@ void PlaceNotesBook(HWND page);
 void InstallNotesServices(NeighbourServices& s);
 // The recent notes files as items 114-117 of the notepad menu's File menu.
 void BuildRecentNotesMenu(HMENU menu);
+// The notepad's View menu: 4147 (notes toolbar), 4144 (ruler) and 4173 (line numbers) ticked
+// by the page's state, the radio pair 336/337 by the notes book's full-page layout.
+void CheckNoteViewMenu(HMENU menu);
 // The open note boxes take their keyboard input from the main loop; 1 when one took the message.
 int RunNotesMessageFilter(MSG* msg);
 // The notes book's list share and page share as the window layout kept them (at creation), and

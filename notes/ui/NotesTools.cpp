@@ -26,6 +26,7 @@
 #include "platform/sys/Modules.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/ResourceIds.h"
+#include "platform/win/CommDlg.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/RichEdit.h"
@@ -91,16 +92,49 @@ std::string Trimmed(std::string s) {
   return s.substr(i);
 }
 
+// The desktop's file box for the tools: `filter` holds "name|pattern|" pairs; title 0 keeps the
+// box's own title. Empty when cancelled.
+std::string ToolFileBox(bool save, unsigned title, const std::string& proposed, const std::string& filter) {
+  std::string pairs = filter;
+  std::replace(pairs.begin(), pairs.end(), '|', '\0');
+  pairs.push_back('\0');
+  const std::string caption = title ? NotesString(title) : std::string();
+  char path[1024] = {};
+  proposed.copy(path, sizeof path - 1);
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = TheNotes().commandTarget;
+  ofn.lpstrFilter = pairs.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = path;
+  ofn.nMaxFile = sizeof path;
+  ofn.lpstrTitle = caption.empty() ? nullptr : caption.c_str();
+  ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | (save ? DWORD{OFN_OVERWRITEPROMPT} : DWORD{OFN_FILEMUSTEXIST});
+  const BOOL ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+  return ok ? std::string(path) : std::string();
+}
+
+// The first "name|pattern|" pair of a filter string, or what follows it.
+std::string FilterPair(unsigned id, bool first) {
+  const std::string f = NotesString(id);
+  const std::size_t bar = f.find('|');
+  const std::size_t end = bar == std::string::npos ? std::string::npos : f.find('|', bar + 1);
+  if (end == std::string::npos) return f;
+  return first ? f.substr(0, end + 1) : f.substr(end + 1);
+}
+
+// Without a stand-in (tests), the merge asks for a notes set, Save Body As for a rich-text file
+// and the export for a text file in the desktop's file box.
 std::string AskOpen(unsigned title) {
   if (TheNotesToolHooks().openName) return TheNotesToolHooks().openName(title, {});
   if (TheNotes().ask.openName) return TheNotes().ask.openName();
-  return {};
+  return ToolFileBox(false, title, {}, FilterPair(RID_STRING(2489), true));
 }
 
 std::string AskSave(unsigned title, const std::string& proposed) {
   if (TheNotesToolHooks().saveName) return TheNotesToolHooks().saveName(title, proposed);
   if (TheNotes().ask.saveName) return TheNotes().ask.saveName(proposed);
-  return {};
+  return ToolFileBox(true, title, proposed, FilterPair(RID_STRING(2327), title == 0));
 }
 
 // The notebook changed under the page: show it afresh.

@@ -67,6 +67,7 @@ LRESULT RichEditPages::Format(const QTextDocument& source, bool render, FORMATRA
   next = std::min(next, end);
   fr.rc.bottom = fr.rc.top + static_cast<LONG>(std::ceil((bottom - top) * rtf::kTwipsPerPixel));
   hdc_ = fr.hdc;
+  target_ = fr.hdcTarget;
   top_ = top;
   bottom_ = bottom;
   if (render) DisplayBand(fr.rc);
@@ -81,7 +82,8 @@ BOOL RichEditPages::DisplayBand(const RECT& rc) {
   if (!dp.ok()) return FALSE;
   QPainter& p = dp.p();
   p.save();
-  const double scale = dc->dpi / 1440.0;  // twips to device pixels
+  const Dc* target = target_ ? FindDc(target_) : nullptr;
+  const double scale = (target ? target->dpi : dc->dpi) / 1440.0;  // twips to logical units
   p.translate(rc.left * scale, rc.top * scale);
   p.scale(scale * rtf::kTwipsPerPixel, scale * rtf::kTwipsPerPixel);
   p.translate(0, -top_);

@@ -16,7 +16,9 @@ class RichEditPages {
   // Returns the first position not on the band; when the band reaches the range's end, the
   // range's end as the caller gave it (so a caller counting in other units still stops).
   LRESULT Format(const QTextDocument& source, bool render, FORMATRANGE& fr);
-  // Draws the band last measured into `rc` (twips) of the device context Format was given.
+  // Draws the band last measured into `rc` (twips) of the device context Format was given. The
+  // twips become that context's logical units at the target device's resolution: a preview
+  // draws on the screen in the printer's units, a recorded page in the printer's too.
   BOOL DisplayBand(const RECT& rc);
 
  private:
@@ -25,6 +27,7 @@ class RichEditPages {
   int revision_ = -1;
   const QTextDocument* source_ = nullptr;
   HDC hdc_ = nullptr;
+  HDC target_ = nullptr;  // the device the pages are measured for (its twips are the band's units)
   double top_ = 0, bottom_ = 0;  // the band, in layout pixels
 };
 

@@ -17,9 +17,14 @@
 #include "frame/PendingCommands.h"
 #include "frame/StatusBar.h"
 #include "frame/Views.h"
+#include "notes/ui/NoteRuler.h"
+#include "notes/ui/NotesBookWindow.h"
+#include "notes/ui/NotesToolbar.h"
+#include "notes/ui/NotesView.h"
 #include "platform/sys/Modules.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/win/Controls.h"
+#include "platform/win/RichEdit.h"
 #include "platform/win/TestSupport.h"
 
 namespace frametest {
@@ -347,6 +352,73 @@ TEST_F(MenusTest, ContextPopupsFollowFocusSelectionClipboardAndReadOnly)
     card = init(0);
     for (UINT item : {201u, 202u, 204u}) EXPECT_TRUE(GreyedIn(card, item)) << item;
     DestroyWindow(edit);
+}
+
+// The notes page's editors are the window layer's rich edits: with the focus in one, the page's
+// pop-up offers cutting, copying, pasting and the date and time.
+TEST_F(MenusTest, NotePagePopupCountsTheLayersRichEditAsAnEdit)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    Command(303);
+    HWND main = frame::Frame().mainWindow;
+    HMENU bar = frame::Frame().contextMenuBar;
+    ASSERT_NE(bar, nullptr);
+    HWND body = CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 200, 60, main,
+                                nullptr, frame::Frame().instance, nullptr);
+    ASSERT_NE(body, nullptr);
+    SetWindowTextA(body, "a note body");
+    SetFocus(body);
+    ASSERT_EQ(GetFocus(), body);
+    CHARRANGE all{0, 6};
+    SendMessageA(body, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+    QGuiApplication::clipboard()->setText("pasted");
+    for (int position : {1, 2}) {
+        HMENU popup = GetSubMenu(bar, position);
+        SendMessageA(main, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), position);
+        for (UINT item : {4101u, 4102u, 4103u, 4118u, 4119u}) EXPECT_FALSE(GreyedIn(popup, item)) << position << "/" << item;
+    }
+    DestroyWindow(body);
+}
+
+// Every notes command that has no toolbar button or dialog of its own is reached from the
+// notepad's menu bar.
+TEST_F(MenusTest, NotepadMenuReachesTheNotesTools)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    Command(303);
+    for (UINT item : {4172u, 4173u, 4144u, 4147u, 336u, 337u, 4050u, 4052u, 4121u, 4175u, 917u, 4163u, 4164u, 4185u, 4007u})
+        EXPECT_NE(GetMenuState(Bar(), item, MF_BYCOMMAND), static_cast<UINT>(-1)) << "item " << item;
+    // The read-only rule still finds the Notes Files pop-up at its place.
+    HMENU note = GetSubMenu(Bar(), 3);
+    ASSERT_NE(note, nullptr);
+    HMENU files = GetSubMenu(note, 7);
+    ASSERT_NE(files, nullptr);
+    EXPECT_NE(GetMenuState(files, 4127, MF_BYCOMMAND), static_cast<UINT>(-1));
+}
+
+// The View menu's ticks follow the notes page: ruler, line numbers and the full-page pair.
+TEST_F(MenusTest, NotepadViewMenuTicksFollowThePage)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    Command(303);
+    ASSERT_NE(notes::NoteBookWindow(), nullptr);
+    auto ticked = [](UINT item) { return (GetMenuState(Bar(), item, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+    InitMenu();
+    const bool ruler = ticked(4144), numbers = ticked(4173);
+    EXPECT_EQ(ruler, notes::IsNoteRulerShown());
+    EXPECT_EQ(ticked(4147), notes::IsNotesToolbarShown());
+    EXPECT_TRUE(ticked(336));
+    EXPECT_FALSE(ticked(337));
+    SetFocus(notes::TheNotes().page.body);  // the page's format commands act from its editors
+    Command(4144);
+    Command(4173);
+    Command(337);
+    InitMenu();
+    EXPECT_NE(ticked(4144), ruler);
+    EXPECT_NE(ticked(4173), numbers);
+    EXPECT_TRUE(ticked(337));
+    EXPECT_FALSE(ticked(336));
+    Command(336);
 }
 
 TEST_F(MenusTest, ShowContextMenuTracksThePopupAtItsPlaceForTheMainWindow)

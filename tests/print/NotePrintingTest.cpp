@@ -12,6 +12,7 @@
 #include "notes/ui/NoteSearchDialog.h"
 #include "notes/ui/NotesView.h"
 #include "print/notes/NotePrinting.h"
+#include "print/Preview.h"
 
 namespace {
 
@@ -106,6 +107,46 @@ TEST_F(NotePrinting, TheHeaderPrintsTheSubjectAboveARuleAndTheBodyBelowIt) {
   ASSERT_GT(ruleRow, 0);
   EXPECT_GT(inkAbove, 4);  // the subject
   EXPECT_GT(inkBelow, 4);  // the body
+}
+
+// The preview draws the note on the screen in the printer's units: the text stands on the sheet
+// where it stands on paper, an inch in and across most of the line, not shrunk to a speck.
+TEST_F(NotePrinting, ThePreviewShowsTheNoteOnItsSheetAtThePapersScale) {
+  SetNote("Minutes", LongBody(12));
+  print::RegisterNotePreviewWriter();
+  print::NotePrintRequest request;
+  request.header = false;
+  print::PrintJobState& job = print::JobState();
+  job.jobKind = print::kNotesJob;
+  job.request = &request;
+  job.pageShown = 1;
+  job.twoPages = 0;
+  job.pageCount = print::kUnknownPageCount;
+  QImage shown;
+  OnNextDialog([&shown](HWND dialog) {
+    hv::test::PumpUntilIdle();
+    shown = hv::test::GrabWindow(GetDlgItem(dialog, 105)).convertToFormat(QImage::Format_RGB32);
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  print::RunPrintPreview(main_);
+  job.request = nullptr;
+  ASSERT_FALSE(shown.isNull());
+  hv::test::SavePng(shown, "preview_notes_sheet.png");
+  EXPECT_EQ(job.pageCount, 1) << "the writer ran and counted its page";
+  // The sheet: the white area; the ink: dark pixels well inside it.
+  QRect sheet;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (shown.pixel(x, y) == qRgb(255, 255, 255)) sheet |= QRect(x, y, 1, 1);
+  ASSERT_GT(sheet.width(), 100);
+  QRect ink;
+  for (int y = sheet.top() + 3; y < sheet.bottom() - 3; ++y)
+    for (int x = sheet.left() + 3; x < sheet.right() - 3; ++x)
+      if (qGray(shown.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(ink.isEmpty()) << "an empty sheet";
+  EXPECT_GT(ink.left() - sheet.left(), sheet.width() / 20) << "the left margin";
+  EXPECT_GT(ink.width(), sheet.width() * 3 / 10) << "lines reach across the sheet";
+  EXPECT_GT(ink.height(), sheet.height() / 10) << "twelve paragraphs take room down the sheet";
 }
 
 // Scopes 1 to 4 read the notebook's notes one by one into the print editors: folders A (two notes,

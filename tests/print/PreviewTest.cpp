@@ -303,4 +303,25 @@ TEST_F(Preview, APageInThePreviewAndInThePdfAgreeWithinAPixel) {
   DeleteDC(ref);
 }
 
+// What the page window shows: a recorded page replayed on the window puts the writer's ink on
+// the sheet (the black bar near its top), not an empty sheet.
+TEST_F(Preview, TheRecordedPageShowsOnTheSheetInThePageWindow) {
+  writer_->pages = 1;
+  QImage shown;
+  Run(1, [&shown](HWND dialog) {
+    shown = hv::test::GrabWindow(PageWindow(dialog)).convertToFormat(QImage::Format_RGB32);
+    Press(dialog, IDCANCEL);
+  });
+  ASSERT_FALSE(shown.isNull());
+  hv::test::SavePng(shown, "preview_recorded_page.png");
+  QRect sheet;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (shown.pixel(x, y) == qRgb(255, 255, 255)) sheet |= QRect(x, y, 1, 1);
+  ASSERT_GT(sheet.width(), 50);
+  const QRect ink = InkOf(shown.copy(sheet.adjusted(3, 3, -3, -3)));
+  ASSERT_FALSE(ink.isEmpty()) << "an empty sheet";
+  EXPECT_LT(ink.top(), sheet.height() / 4) << "the bar sits near the top";
+}
+
 }  // namespace

@@ -39,7 +39,7 @@ BOOL IsEditControl(HWND window) {
 }
 
 BOOL IsRichEditControl(HWND window) {
-  return IsWindowOfClass(window, ClassNameFromResources(RID_STRING(1053), "RichEdit").c_str());
+  return IsWindowOfClass(window, ClassNameFromResources(RID_STRING(1053), "RichEdit20A").c_str());
 }
 
 BOOL GetEditSelection(HWND window, LPSTR out, int length) {

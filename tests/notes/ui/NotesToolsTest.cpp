@@ -5,6 +5,7 @@
 #include "notes/NoteMail.h"
 #include "notes/NoteTemplates.h"
 #include "notes/NotesSave.h"
+#include "notes/NotesStrings.h"
 #include "platform/sys/Modules.h"
 #include "notes/NoteSearch.h"
 #include "notes/NotesToolStrings.h"
@@ -20,6 +21,7 @@
 #include "platform/win/FontEnum.h"
 #include "platform/win/ShellApi.h"
 
+#include <QDir>
 #include <QTimer>
 
 #include <cctype>
@@ -206,6 +208,55 @@ TEST_F(NotesTools, SaveBodyAsProposesTheSubjectAndWritesTheBody) {
   ASSERT_EQ(NotepadCommand(4175, 0), 1);
   EXPECT_EQ(proposed, "a-b-c.rtf");
   EXPECT_EQ(Read(dir_ + "/body.rtf").rfind("{\\rtf1", 0), 0u);
+}
+
+// In the program no stand-in answers for the file names: the desktop's file box asks, with the
+// tool's title and file type; a cancel writes nothing.
+TEST_F(NotesTools, WithoutAStandInTheFileBoxAsksWhereTheBodyAndTheExportGo) {
+  AddNote("plan", "the body");
+  TheNotes().ask.saveName = nullptr;
+  TheNotes().ask.openName = nullptr;
+  struct Seen {
+    std::string title, types;
+  } seen;
+  auto answer = [&seen](const std::string& name) {
+    QTimer::singleShot(30, [&seen, name] {
+      HWND box = GetActiveWindow();
+      char text[256] = {};
+      GetWindowTextA(box, text, sizeof text);
+      seen.title = text;
+      const LRESULT type = SendDlgItemMessageA(box, 1136, CB_GETCURSEL, 0, 0);
+      char typeText[256] = {};
+      SendDlgItemMessageA(box, 1136, CB_GETLBTEXT, static_cast<WPARAM>(type < 0 ? 0 : type), reinterpret_cast<LPARAM>(typeText));
+      seen.types = typeText;
+      if (name.empty()) {
+        SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+      }
+      SetDlgItemTextA(box, 1152, name.c_str());
+      SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+  };
+  answer(dir_ + "/body.rtf");
+  ASSERT_EQ(NotepadCommand(4175, 0), 1);
+  EXPECT_EQ(seen.title, NotesString(kStrSaveBodyTitle));
+  EXPECT_NE(seen.types.find("*.rtf"), std::string::npos) << seen.types;
+  EXPECT_EQ(Read(dir_ + "/body.rtf").rfind("{\\rtf1", 0), 0u);
+
+  NoteExportRequest request;
+  request.scope = ExportScope::CurrentNote;
+  request.withSubjects = false;
+  TheNotesToolHooks().dialog = [&](int, LPARAM param) -> INT_PTR {
+    *reinterpret_cast<NoteExportRequest*>(param) = request;
+    return 1;
+  };
+  answer(dir_ + "/exported");
+  ASSERT_EQ(NotepadCommand(4121, 0), 1);
+  EXPECT_NE(seen.types.find("*.txt"), std::string::npos) << seen.types;
+  EXPECT_EQ(Read(dir_ + "/exported.txt"), "the body\r\n");
+  answer({});
+  ASSERT_EQ(NotepadCommand(4121, 0), 1);
+  EXPECT_EQ(QDir(QString::fromStdString(dir_)).entryList(QDir::Files).size(), 2) << "a cancel writes nothing";
 }
 
 TEST_F(NotesTools, MailOpensTheComposerWithTheNoteAndTheMessengerGetsItsFile) {

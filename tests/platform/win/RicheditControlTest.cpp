@@ -1,6 +1,7 @@
 // The rich edit control driven through its messages, as the notebook drives it.
 #include <QCoreApplication>
 #include <QImage>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "WinTestFixture.h"
 #include "platform/win/GdiImpl.h"
 #include "platform/win/RichEdit.h"
+#include "platform/win/TestSupport.h"
 
 namespace {
 
@@ -465,6 +467,48 @@ TEST_F(RichEditTest, FormatRangeGivesTheSamePageBreaksTwice) {
       if (page.pixel(x, y) != qRgb(255, 255, 255)) (x >= 98 && x < 500 && y >= 98 && y < 1000 ? inside : outside)++;
   EXPECT_GT(inside, 100);
   EXPECT_EQ(outside, 0);
+}
+
+// A print preview draws on the screen in the printer's units: the band's twips become those
+// units at the printer's resolution, so the text sits on the small sheet where it sits on paper.
+TEST_F(RichEditTest, ABandOnAScreenMappedToThePrinterLandsWhereItWouldOnPaper) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "Line " + std::to_string(i) + " of a note printed in the preview.\r\n";
+  SetWindowTextA(edit_, text.c_str());
+  const LONG length = static_cast<LONG>(SendMessageA(edit_, WM_GETTEXTLENGTH, 0, 0));
+  QImage printerPage(8, 11, QImage::Format_RGB32);  // only its resolution counts
+  HDC printer = hv::CreateDcOver(&printerPage, 600);
+  ASSERT_NE(printer, nullptr);
+  HDC screen = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, 850, 1100);  // a letter sheet at 100 pixels an inch
+  HGDIOBJ old = SelectObject(screen, bmp);
+  PatBlt(screen, 0, 0, 850, 1100, WHITENESS);
+  SetMapMode(screen, MM_ANISOTROPIC);
+  SetWindowExtEx(screen, 5100, 6600, nullptr);  // the sheet in printer dots
+  SetViewportExtEx(screen, 850, 1100, nullptr);
+  FORMATRANGE fr{};
+  fr.hdc = screen;
+  fr.hdcTarget = printer;
+  fr.rcPage = {0, 0, 12240, 15840};
+  fr.rc = {1440, 1440, 1440 * 5, 1440 * 10};  // one inch in, four inches wide
+  fr.chrg = {0, length};
+  SendMessageA(edit_, EM_FORMATRANGE, 1, reinterpret_cast<LPARAM>(&fr));
+  SendMessageA(edit_, EM_FORMATRANGE, 0, 0);
+  SelectObject(screen, old);
+  const QImage shown = hv::test::BitmapImage(bmp);
+  DeleteDC(screen);
+  DeleteObject(bmp);
+  DeleteDC(printer);
+  int inside = 0, outside = 0, right = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (shown.pixel(x, y) != qRgb(255, 255, 255)) {
+        (x >= 98 && x < 502 && y >= 98 && y < 1002 ? inside : outside)++;
+        right = std::max(right, x);
+      }
+  EXPECT_GT(inside, 1000) << "the lines show at the sheet's scale";
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(right, 250) << "a line of text reaches well across the band, not a sixth of it";
 }
 
 }  // namespace
