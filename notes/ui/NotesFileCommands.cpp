@@ -6,6 +6,7 @@
 #include "notes/NotesSave.h"
 #include "notes/NotesStrings.h"
 #include "notes/ui/JotterPage.h"
+#include "notes/ui/NotesFileBox.h"
 #include "notes/ui/NoteEditorServices.h"
 #include "notes/ui/NotepadCommands.h"
 #include "notes/ui/NotesBookWindow.h"
@@ -46,22 +47,11 @@ bool IsTextFileName(const std::string& name) {
 }
 
 std::string FileBox(bool save, const std::string& initial) {
-  const std::string filter = NotesString(save ? RID_STRING(2336) : RID_STRING(2489));
-  std::string pairs = filter;
-  std::replace(pairs.begin(), pairs.end(), '|', '\0');
-  pairs.push_back('\0');
-  char path[kRecentEntryBytes] = {};
-  initial.copy(path, sizeof path - 1);
-  OPENFILENAMEA ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = TheNotes().commandTarget;
-  ofn.lpstrFilter = pairs.c_str();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = path;
-  ofn.nMaxFile = sizeof path;
-  ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | (save ? DWORD{0} : DWORD{OFN_FILEMUSTEXIST});
-  const BOOL ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
-  return ok ? std::string(path) : std::string();
+  return AskNotesFileName({.save = save,
+                           .title = {},
+                           .proposed = initial,
+                           .filter = NotesString(save ? RID_STRING(2336) : RID_STRING(2489)),
+                           .maxBytes = kRecentEntryBytes});
 }
 
 std::string AskOpenName() {

@@ -15,6 +15,7 @@
 #include "notes/ui/NoteSearchDialog.h"
 #include "notes/ui/NotepadCommands.h"
 #include "notes/ui/NotesBookWindow.h"
+#include "notes/ui/NotesFileBox.h"
 #include "notes/ui/NotesFileCommands.h"
 #include "notes/ui/NotesSettings.h"
 #include "notes/ui/NotesPrintServices.h"
@@ -95,23 +96,11 @@ std::string Trimmed(std::string s) {
 // The desktop's file box for the tools: `filter` holds "name|pattern|" pairs; title 0 keeps the
 // box's own title. Empty when cancelled.
 std::string ToolFileBox(bool save, unsigned title, const std::string& proposed, const std::string& filter) {
-  std::string pairs = filter;
-  std::replace(pairs.begin(), pairs.end(), '|', '\0');
-  pairs.push_back('\0');
-  const std::string caption = title ? NotesString(title) : std::string();
-  char path[1024] = {};
-  proposed.copy(path, sizeof path - 1);
-  OPENFILENAMEA ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = TheNotes().commandTarget;
-  ofn.lpstrFilter = pairs.c_str();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = path;
-  ofn.nMaxFile = sizeof path;
-  ofn.lpstrTitle = caption.empty() ? nullptr : caption.c_str();
-  ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | (save ? DWORD{OFN_OVERWRITEPROMPT} : DWORD{OFN_FILEMUSTEXIST});
-  const BOOL ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
-  return ok ? std::string(path) : std::string();
+  return AskNotesFileName({.save = save,
+                           .title = title ? NotesString(title) : std::string(),
+                           .proposed = proposed,
+                           .filter = filter,
+                           .overwritePrompt = save});
 }
 
 // The first "name|pattern|" pair of a filter string, or what follows it.
