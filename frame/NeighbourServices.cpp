@@ -331,8 +331,8 @@ int CalendarCreateWindows(HINSTANCE instance, LPCSTR name)
     if (!f.calendarWindow) f.calendarWindow = CreateEmptyViewWindow(f.mainWindow, 300);
     if (!f.glanceWindow) f.glanceWindow = CreateEmptyViewWindow(f.mainWindow, 307);
     if (f.glanceWindow) glance::CreateGlanceWindow(f.glanceWindow, instance);
-    if (f.yearWindow) glance::CreateYearGlanceWindow(f.yearWindow, instance);
     if (!f.yearWindow) f.yearWindow = CreateEmptyViewWindow(f.mainWindow, 309);
+    if (f.yearWindow) glance::CreateYearGlanceWindow(f.yearWindow, instance);
     return f.calendarWindow && f.glanceWindow && f.yearWindow;
 }
 

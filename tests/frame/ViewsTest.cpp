@@ -243,6 +243,28 @@ TEST_F(FrameTest, EachViewShowsItsWindowFromTheOneViewTable)
         EXPECT_EQ(frame::ViewWindow(n), nullptr) << n;
 }
 
+// The overview pages are not empty: each holds its glance window, shown and filling the page.
+TEST_F(FrameTest, OverviewPagesHoldTheirGlanceWindows)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    const frame::FrameState& f = frame::Frame();
+    MoveWindow(f.mainWindow, 0, 0, 900, 640, TRUE);
+    for (int view : {int{frame::kWeekView}, int{frame::kMonthView}, int{frame::kYearView}}) {
+        Command(static_cast<UINT>(view));
+        ASSERT_EQ(frame::CurrentViewId(), view);
+        hv::test::PumpUntilIdle();
+        HWND page = frame::CurrentViewWindow();
+        HWND child = GetWindow(page, GW_CHILD);
+        ASSERT_NE(child, nullptr) << view;
+        EXPECT_TRUE(IsWindowVisible(child)) << view;
+        RECT pageRect{}, childRect{};
+        GetClientRect(page, &pageRect);
+        GetClientRect(child, &childRect);
+        EXPECT_GT(childRect.right, pageRect.right / 2) << view;
+        EXPECT_GT(childRect.bottom, pageRect.bottom / 2) << view;
+    }
+}
+
 TEST_F(FrameTest, CalendarTabBringsBackTheSubviewLeft)
 {
     ASSERT_EQ(Start(), frame::StartResult::Running);
