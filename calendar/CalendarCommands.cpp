@@ -86,12 +86,17 @@ int TargetKindOf(HWND pane) {
   return dayViews ? PaneStoreKind(pane) : -1;
 }
 
+// The frame's overview pages hold the glance windows as children: those must repaint too.
+void RepaintPage(HWND page) {
+  if (Live(page)) RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+// The frame knows which overview shows; the calendar's own view word stays on its day views.
 void RepaintAfterPeriods() {
-  const int view = Cal().viewWord & 0xF000;
-  if (view == kViewWeek || view == kViewMonth) {
-    if (Live(frame::Frame().glanceWindow)) InvalidateRect(frame::Frame().glanceWindow, nullptr, TRUE);
-  } else if (view == kViewYear) {
-    if (Live(frame::Frame().yearWindow)) InvalidateRect(frame::Frame().yearWindow, nullptr, TRUE);
+  if (frame::IsWeekView() || frame::IsMonthView()) {
+    RepaintPage(frame::Frame().glanceWindow);
+  } else if (frame::IsYearView()) {
+    RepaintPage(frame::Frame().yearWindow);
   } else if (HWND schedule = CalendarPaneOf(store::kScheduleKind)) {
     InvalidateRect(schedule, nullptr, TRUE);
   }

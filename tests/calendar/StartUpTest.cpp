@@ -22,6 +22,9 @@
 #include "frame/SingleInstance.h"
 #include "frame/Views.h"
 #include "frame/WinMain.h"
+#include "glance/YearServices.h"
+#include "calendar/files/PeriodLists.h"
+#include "platform/win/Controls.h"
 #include "platform/maker/IntlLibrary.h"
 #include "platform/maker/IntlSettings.h"
 #include "platform/maker/IntlFormat.h"
@@ -186,6 +189,38 @@ TEST_F(CalendarStartUp, ARowSelectionInAPaneEnablesTheEditMenusCutAndCopy) {
   ClearPaneSelection(calls, FALSE);
   initMenu();
   EXPECT_TRUE(greyed(2102));
+}
+
+// A dated period made by a drag in the year view shows at once: the year window inside the
+// frame's page repaints.
+void CALLBACK NameAndAcceptPeriod(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = FindWindowA("#32770", nullptr);
+  if (!dialog) return;
+  KillTimer(nullptr, id);
+  SetDlgItemTextA(dialog, 1016, "Ski trip");
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1010, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1010)));
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  if (IsWindow(dialog)) SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(CalendarStartUp, ADatedPeriodDraggedInTheYearViewRepaintsIt) {
+  ASSERT_EQ(frame::StartUp(nullptr, nullptr, "", 1), frame::StartResult::Running);
+  hv::test::PumpUntilIdle();
+  SendMessageA(frame::Frame().mainWindow, WM_COMMAND, 309, 0);
+  hv::test::PumpUntilIdle();
+  ASSERT_TRUE(frame::IsYearView());
+  HWND year = GetWindow(frame::Frame().yearWindow, GW_CHILD);
+  ASSERT_NE(year, nullptr);
+  RECT pending{};
+  ASSERT_FALSE(GetUpdateRect(year, &pending, FALSE));
+  SetTimer(nullptr, 0, 20, NameAndAcceptPeriod);
+  const TimeValue now = static_cast<TimeValue>(time(nullptr));
+  glance::RequestDatedPeriod(glance::PeriodRequest{now, now + 2 * 86400, 0});
+  calfiles::RecordList periods;
+  ASSERT_EQ(calfiles::LoadDatedPeriods(CalendarPath(), frame::GetDataFolder(), periods), 1);
+  EXPECT_EQ(periods.Count(), 1u);
+  EXPECT_TRUE(GetUpdateRect(year, &pending, FALSE)) << "the year window waits to repaint with the new period";
+  SetPlannerOption(0x2, 0);  // nothing to save at the close
 }
 
 }  // namespace
