@@ -25,6 +25,12 @@ int ShowMessageDialog(unsigned textId, const std::string& insert) {
   return kAnswerYes;
 }
 
+int AskYesNo(unsigned textId, const std::string& insert) {
+  g_lastMessage = textId;
+  if (!g_services.askYesNo) return kAnswerNo;
+  return g_services.askYesNo(textId, insert) == kAnswerYes ? kAnswerYes : kAnswerNo;
+}
+
 void ReportProgress(unsigned textId, int percent) {
   if (g_services.progress) g_services.progress(textId, percent);
 }

@@ -33,6 +33,8 @@ struct CardServices {
   std::function<int(unsigned textId, const std::string& insert)> showMessage;
   // Yes / No / Yes to All question of a resource text.
   std::function<int(unsigned textId, const std::string& insert)> askQuestion;
+  // Yes / No question of a resource text, question icon, No the default button.
+  std::function<int(unsigned textId, const std::string& insert)> askYesNo;
   // Status-bar progress: a text id (0 = none) and a percentage.
   std::function<void(unsigned textId, int percent)> progress;
   // Card-change notice for the data exchange's advise loop (what: 0 a card, 1 the field names).
@@ -49,6 +51,8 @@ void ResetServices();
 
 int ShowMessageFromTable(unsigned textId, const std::string& insert = {});
 int ShowMessageDialog(unsigned textId, const std::string& insert);
+// Yes (kAnswerYes) or No (kAnswerNo); No when nobody can be asked.
+int AskYesNo(unsigned textId, const std::string& insert);
 void ReportProgress(unsigned textId, int percent);
 void NotifyCardChanged(int card, int count, const CardIndexEntry& entry, int what);
 std::int32_t CurrentTimeValue();

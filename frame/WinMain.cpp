@@ -48,6 +48,10 @@ void ConnectCardServices()
     s.showMessage = [](unsigned id, const std::string& insert) {
         return ShowMessageFromTable(id, insert.empty() ? nullptr : insert.c_str(), MB_ICONERROR);
     };
+    s.askYesNo = [](unsigned id, const std::string& insert) {
+        return ShowMessageFromTable(id, insert.empty() ? nullptr : insert.c_str(),
+                                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    };
     s.askQuestion = [](unsigned id, const std::string& insert) {
         return ShowMessageDialog(Frame().mainWindow, id, insert.empty() ? nullptr : insert.c_str());
     };

@@ -102,7 +102,7 @@ int DeleteCardsCommand(HWND owner) {
       const std::string name = e.line[0] ? std::string(e.line) : noName;
       // A run over several cards offers Yes to All.
       if (several) return ShowMessageDialog(kMsgConfirmDelete, name);
-      return ShowMessageFromTable(kMsgConfirmDelete, name) == kAnswerYes ? kAnswerYes : kAnswerNo;
+      return AskYesNo(kMsgConfirmDelete, name);
     };
   }
   HCURSOR old = SetCursor(LoadCursorA(nullptr, IDC_WAIT));

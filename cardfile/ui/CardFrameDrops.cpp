@@ -51,7 +51,7 @@ int DropOnFrameIcon(HWND window, int target, int flags) {
       const std::string noName = CardString(kStrNoName).substr(0, 46);
       const ConfirmCard confirm = [&](const CardIndexEntry& e, bool) {
         const std::string name = e.line[0] ? std::string(e.line) : noName;
-        return ShowMessageFromTable(kMsgConfirmDelete, name) == kAnswerYes ? kAnswerYes : kAnswerNo;
+        return AskYesNo(kMsgConfirmDelete, name);
       };
       const int current = st.currentCard;
       if (DeleteChosenCards(st, kDeleteCurrent, CardRange{current, current + 1}, confirm) > 0) {

@@ -41,9 +41,12 @@ int ShowMessageById(HWND owner, unsigned textId, unsigned insertId, UINT flags) 
 
 void InstallCardMessageBoxes(HWND owner) {
   CardServices& s = Services();
-  if (s.showMessage && s.askQuestion) return;  // the frame's own boxes (with Yes to All) stay
+  if (s.showMessage && s.askQuestion && s.askYesNo) return;  // the frame's own boxes (with Yes to All) stay
   if (!s.showMessage) s.showMessage = [owner](unsigned textId, const std::string& insert) {
     return Box(owner, textId, insert, MB_OK | MB_ICONERROR);
+  };
+  if (!s.askYesNo) s.askYesNo = [owner](unsigned textId, const std::string& insert) {
+    return Box(owner, textId, insert, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
   };
   if (!s.askQuestion) s.askQuestion = [owner](unsigned textId, const std::string& insert) {
     return Box(owner, textId, insert, MB_YESNOCANCEL | MB_ICONQUESTION);

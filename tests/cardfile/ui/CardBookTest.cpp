@@ -1453,7 +1453,7 @@ TEST_F(CardBookTest, CardsDroppedOnTheFramesDropIconAreDeletedAfterTheirQuestion
     return a;
   };
   Services().askQuestion = answer;
-  Services().showMessage = answer;
+  Services().askYesNo = answer;
   HWND list = CardBookIndexList();
   const int h = IndexRowHeight();
   const auto dragRowTo = [&](int row, const RECT& target, WPARAM keys) {

@@ -14,6 +14,7 @@
 #include "cardfile/CardfileSet.h"
 #include "cardfile/CardfileState.h"
 #include "cardfile/WorkingFile.h"
+#include "cardfile/ui/CardMessageBoxes.h"
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/CardQuery.h"
 #include "cardfile/ui/CardBookCommands.h"
@@ -216,6 +217,31 @@ TEST_F(CardTextSheetsTest, TheDeleteDialogDeletesARangeAndUndoBringsItBack) {
   lines.clear();
   for (const auto& e : OpenCardfile().index) lines.emplace_back(e.line);
   EXPECT_EQ(lines, (std::vector<std::string>{"Adams", "Baker", "Clark", "Davis"}));
+}
+
+// Confirming each card asks Yes or No with the question icon: Yes deletes the current card, No keeps it.
+TEST_F(CardTextSheetsTest, ConfirmingTheCurrentCardAsksYesOrNo) {
+  InstallCardMessageBoxes(host_);
+  std::ofstream(dir_ + "/q.csv", std::ios::binary) << "Name\r\nAdams\r\nBaker\r\n";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return save ? dir_ + "/q.hcf" : dir_ + "/q.csv"; });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  SetDeleteDialogShownForTest([](HWND dlg) {
+    CheckDlgButton(dlg, 457, BST_CHECKED);
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  for (const auto& [answer, left] : {std::pair{IDNO, 2}, std::pair{IDYES, 1}}) {
+    hv::test::ClearMessageBoxes();
+    hv::test::ScriptMessageBox(answer);
+    ASSERT_EQ(DeleteCardsCommand(host_), 1);
+    ASSERT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+    const UINT type = hv::test::MessageBoxCalls()[0].type;
+    EXPECT_EQ(type & MB_TYPEMASK, UINT{MB_YESNO});
+    EXPECT_EQ(type & MB_ICONMASK, UINT{MB_ICONQUESTION});
+    EXPECT_NE(hv::test::MessageBoxCalls()[0].text.find("Adams"), std::string::npos);
+    EXPECT_EQ(OpenCardfile().CardCount(), left) << answer;
+  }
+  SetDeleteDialogShownForTest(nullptr);
 }
 
 TEST_F(CardTextSheetsTest, TheSortDialogTakesTheIndexFieldsAndTheDirection) {
