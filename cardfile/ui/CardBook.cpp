@@ -172,6 +172,7 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_LBUTTONDOWN: {
       POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      if (CardfileTabArrowsClick(hwnd, p)) return 0;
       const int tab = CardfileTabAt(hwnd, p);
       if (tab >= 0) {
         if (tab != TheCardfileSet().current) SwitchCardfileTab(tab);
