@@ -49,6 +49,10 @@
 #include "platform/win/Controls.h"
 #include "cardfile/BookLayoutRules.h"
 #include "frame/shared/ui/BookTabs.h"
+#include "cardfile/CardFontsFile.h"
+#include "cardfile/ui/CardBookFonts.h"
+#include "platform/maker/IntlSettings.h"
+#include <cstring>
 #include "frame/shared/ui/TabStripDrawing.h"
 #include "platform/win/Ole.h"
 #include "platform/win/TestSupport.h"
@@ -229,6 +233,98 @@ TEST_F(CardBookTest, AMarkedCardShowsTheRedMarkInItsCaption) {
   // The mark triangle lies below the caption band at the left edge.
   EXPECT_EQ(area.pixelColor(2, 4 + 1 + 7).rgb() & 0xFFFFFF, 0xFF0000u);
   hv::test::SavePng(hv::test::GrabWindow(book_), "card_book_card_marked.png");
+}
+
+// The field names are drawn in the field-label font when one is chosen (else the book's font)
+// from 3 pixels into the label column, which is as wide as the divider left it: dragged wider,
+// the whole name shows.
+TEST_F(CardBookTest, FieldLabelsUseTheLabelFontAndShowWholeInAWiderColumn) {
+  SelectCard(0);  // Adams: "Name", then "Phone"
+  hv::test::PumpUntilIdle();
+  HWND area = CardBookArea(), body = CardBookBodyEdit();
+  auto bodyRect = [&] {
+    RECT rc{};
+    GetWindowRect(body, &rc);
+    MapWindowPoints(nullptr, area, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+  };
+  EXPECT_EQ(CardBookLabelWidth(), 35);
+  EXPECT_EQ(bodyRect().left, 35);
+  // The divider dragged to x = 98: the label width becomes 100.
+  RECT edit = bodyRect();
+  SendMessageA(area, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(edit.left - 5, edit.top + 10));
+  SendMessageA(area, WM_LBUTTONUP, 0, MAKELPARAM(98, edit.top + 10));
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(CardBookLabelWidth(), 100);
+  edit = bodyRect();
+  ASSERT_EQ(edit.left, 100);
+
+  auto extent = [&](HFONT font, const char* text) {
+    HDC dc = GetDC(area);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+    SelectObject(dc, old);
+    ReleaseDC(area, dc);
+    return static_cast<int>(size.cx);
+  };
+  // The rightmost inked column beside the first row (Name).
+  auto inkRight = [&] {
+    RedrawCurrentCard();
+    hv::test::PumpUntilIdle();
+    const QImage picture = hv::test::GrabClient(area);
+    int right = -1;
+    for (int y = edit.top + 1; y < edit.top + 12; ++y)
+      for (int x = 1; x < edit.left - 7; ++x)
+        if (picture.pixelColor(x, y) != QColor(Qt::white)) right = std::max(right, x);
+    return right;
+  };
+  const int plain = extent(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), "Name");
+  ASSERT_LT(1 + 3 + plain, edit.left - 7) << "the name fits the wider column";
+  const int plainRight = inkRight();
+  EXPECT_GE(plainRight, 1 + 3 + plain - 3);
+  EXPECT_LE(plainRight, 1 + 3 + plain + 1);
+  hv::test::SavePng(hv::test::GrabWindow(area), "card_book_labels.png");
+
+  // A wide field-label font: the name is drawn in it.
+  BookFontSlots().clear();
+  LoadBookFonts();  // no fonts file: no slot fonts kept
+  FontSlotRecord wide{};
+  std::strcpy(wide.face, "DejaVu Sans");
+  wide.points = 10;
+  wide.weight = 700;
+  wide.slot = kSlotCardLabels;
+  SetFontSlot(wide);
+  ASSERT_NE(BookSlotFont(kSlotCardLabels), nullptr);
+  const int bold = extent(BookSlotFont(kSlotCardLabels), "Name");
+  ASSERT_GT(bold, plain + 4);
+  const int boldRight = inkRight();
+  BookFontSlots().clear();
+  LoadBookFonts();
+  EXPECT_GE(boldRight, 1 + 3 + bold - 3);
+  EXPECT_GT(boldRight, plainRight + 3);
+}
+
+// The label column's width comes from the settings when the book is made; none or 0 stored
+// gives 35.
+TEST_F(CardBookTest, TheLabelColumnWidthComesFromTheSettings) {
+  EXPECT_EQ(CardBookLabelWidth(), 35) << "nothing stored";
+  for (const auto& [stored, width] : {std::pair{"0", 35}, std::pair{"90", 90}}) {
+    ASSERT_TRUE(IntlWriteStringSetting(CardResources(), kSettingSectionCardfile, kSettingKeyLabelWidth, stored));
+    DestroyWindow(book_);
+    book_ = CreateCardBook(host_, nullptr);
+    ASSERT_NE(book_, nullptr);
+    RECT rc;
+    GetClientRect(host_, &rc);
+    MoveWindow(book_, 0, 0, rc.right, rc.bottom, TRUE);
+    ShowWindow(book_, SW_SHOW);
+    hv::test::PumpUntilIdle();
+    EXPECT_EQ(CardBookLabelWidth(), width) << stored;
+    RECT edit{};
+    GetWindowRect(CardBookBodyEdit(), &edit);
+    MapWindowPoints(nullptr, CardBookArea(), reinterpret_cast<POINT*>(&edit), 2);
+    EXPECT_EQ(edit.left, width) << stored;
+  }
 }
 
 // The slider's thumb, a block on the groove, stands at the current card's letter.
