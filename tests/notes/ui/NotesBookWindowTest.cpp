@@ -99,6 +99,7 @@ TEST_F(NotesBookWindow, ManyFoldersShowArrowsThatScrollTheTabRow) {
   RedrawWindow(V().tabs, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   hv::test::PumpUntilIdle();
   const QImage image = hv::test::GrabClient(V().tabs);
+  hv::test::SavePng(hv::test::GrabWindow(book_), "notes_book_many_tabs.png");
   const RECT right = frame::TabArrowBox(*strip, false), left = frame::TabArrowBox(*strip, true);
   auto rgb = [&](int x, int y) { return image.pixelColor(x, y).rgb() & 0xFFFFFFu; };
   auto sys = [](int index) {
