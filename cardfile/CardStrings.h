@@ -48,6 +48,7 @@ enum CardStringId : unsigned {
   kStrVersion2Extension = RID_STRING(1331),
   kSettingSectionCardfile = RID_STRING(1349),
   kSettingKeyCardfileList = RID_STRING(1352),
+  kSettingKeyLabelWidth = RID_STRING(1354),
   kMsgDiskSpaceForRewrite = RID_STRING(1436),
   kMsgConvertFailed = RID_STRING(1650),
   kStrReorderingFields = RID_STRING(1651),

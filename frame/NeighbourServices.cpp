@@ -662,7 +662,8 @@ void SendDateRefresh(TimeValue date)
     else Service("SendDateRefresh", date, 0);
 }
 
-int CardBookListValue() { return Service("CardBookListValue", 0, -1); }  // no card book: the share stays
+// The card's label column width; without a card book the stored one stays.
+int CardBookListValue() { return Service("CardBookListValue", 0, Frame().cardBook ? card::CardBookLabelWidth() : -1); }
 void SaveFontsFile() { Service("SaveFontsFile", 0, card::SaveFontsFile()); }
 void TouchWorkingFile(const std::string&) { Service("TouchWorkingFile", 0, 0); }
 

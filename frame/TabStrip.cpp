@@ -17,8 +17,6 @@ namespace {
 
 std::unique_ptr<TabStrip> g_mainStrip;
 
-constexpr int kArrowsWidth = 42;
-
 void AddTab(TabGroup& group, UINT textId, int command, size_t maxChars, HWND owner)
 {
     TabEntry tab;
@@ -31,11 +29,6 @@ void AddTab(TabGroup& group, UINT textId, int command, size_t maxChars, HWND own
 bool Hit(const TabEntry& t, POINT p)
 {
     return t.width > 0 && p.x >= t.x && p.x < t.x + t.width && p.y >= t.y && p.y < t.y + t.height;
-}
-
-bool AllVisible(const TabGroup& g)
-{
-    return g.firstVisible == 0 && g.lastVisible == static_cast<int>(g.tabs.size()) - 1;
 }
 
 bool InCalendarView()
@@ -69,65 +62,12 @@ void BuildMainTabs(TabStrip& strip, HWND mainWindow)
     strip.selectedBrush = strip.secondBrush = GetSysColorBrush(COLOR_BTNFACE);
 }
 
-// Every own tab is as wide as the widest label needs.
-void SizeOwnTabs(HWND window, TabGroup& own)
-{
-    HDC dc = GetDC(window);
-    int widest = 0;
-    if (dc) {
-        HGDIOBJ old = SelectObject(dc, SelectedTabFont(dc));
-        for (const TabEntry& t : own.tabs) {
-            SIZE size{};
-            GetTextExtentPoint32A(dc, t.label.c_str(), static_cast<int>(t.label.size()), &size);
-            widest = std::max(widest, static_cast<int>(size.cx));
-        }
-        if (old) SelectObject(dc, old);
-        ReleaseDC(window, dc);
-    }
-    for (TabEntry& t : own.tabs) {
-        t.width = widest + 25;
-        t.height = 18;
-    }
-}
-
-// Picks the visible range from the first visible tab and places it along the area's bottom.
-void PlaceOwnTabs(TabGroup& own, const RECT& area)
-{
-    const int count = static_cast<int>(own.tabs.size());
-    if (count == 0) return;
-    auto width = [&own](int i) { return own.tabs[static_cast<size_t>(i)].width; };
-    own.firstVisible = std::clamp(own.firstVisible, 0, count - 1);
-    int x = area.left - 2;
-    own.lastVisible = own.firstVisible - 1;
-    for (int i = own.firstVisible; i < count && x + width(i) <= area.right; ++i) {
-        x += width(i);
-        own.lastVisible = i;
-    }
-    if (own.lastVisible == count - 1) {
-        while (own.firstVisible > 0 && x + width(own.firstVisible - 1) <= area.right) {
-            --own.firstVisible;
-            x += width(own.firstVisible);
-        }
-    }
-    if (own.lastVisible < own.firstVisible) own.lastVisible = own.firstVisible;  // at least one
-    int tx = area.left - 2;
-    for (int i = 0; i < count; ++i) {
-        TabEntry& t = own.tabs[static_cast<size_t>(i)];
-        if (i < own.firstVisible || i > own.lastVisible) {
-            t.x = t.y = 0;
-            continue;
-        }
-        t.x = tx;
-        t.y = area.bottom;
-        tx += t.width;
-    }
-}
-
 }  // namespace
 
 BOOL CreateMainTabStrip(HWND mainWindow)
 {
     CreateTabFonts();  // the groups refer to them; a font that cannot be made stays null
+    SetSelectedTabFontSource(CalendarBoldFont);
     auto strip = std::make_unique<TabStrip>();
     BuildViewTabTemplate(strip->views, mainWindow);
     BuildMainTabs(*strip, mainWindow);
@@ -139,19 +79,14 @@ BOOL CreateMainTabStrip(HWND mainWindow)
 TabStrip* MainTabStrip() { return g_mainStrip.get(); }
 void DestroyMainTabStrip() { g_mainStrip.reset(); }
 
-HFONT SelectedTabFont(HDC dc)
-{
-    // Until the calendar makes its fonts, the shared tab font (bold as well) stands in.
-    if (HFONT bold = CalendarBoldFont()) return bold;
-    return IntlCreateTabFont(dc);
-}
-
 void LayoutTabStrip(HWND window, TabStrip& strip)
 {
     RECT client;
     GetClientRect(window, &client);
     const FrameStyle style = GetFrameStyle();
-    SizeOwnTabs(window, strip.own);
+    HDC dc = GetDC(window);
+    SizeOwnTabs(dc, strip.own);
+    if (dc) ReleaseDC(window, dc);
     RECT area = client;
     area.left += style == kColumnLeft ? 61 : 12;
     area.right -= 12;
@@ -159,7 +94,7 @@ void LayoutTabStrip(HWND window, TabStrip& strip)
     area.right -= 45;  // the scroll arrows
     area.top += 10;
     area.bottom -= 28;
-    PlaceOwnTabs(strip.own, area);
+    PlaceOwnTabs(strip.own, area.left - 2, area.right, area.bottom);
     strip.content.left = area.left - 2;
     strip.content.top = area.top - 3;
     strip.content.bottom = area.bottom + 1;
@@ -181,20 +116,6 @@ void LayoutViewTabs(HWND window)
     if (TabStrip* s = MainTabStrip()) LayoutTabStrip(window, *s);
 }
 
-RECT TabArrowRect(const TabStrip& strip)
-{
-    RECT r{};
-    const TabGroup& g = strip.own;
-    if (g.tabs.empty() || g.lastVisible < 0) return r;
-    const TabEntry& last = g.tabs[static_cast<size_t>(g.lastVisible)];
-    const TabEntry& first = g.tabs[static_cast<size_t>(g.firstVisible)];
-    r.left = last.x + last.width + 4;
-    r.right = r.left + kArrowsWidth;
-    r.top = first.y;
-    r.bottom = first.y + g.tabs[0].height + 1;
-    return r;
-}
-
 int TabStripClick(HWND window, TabStrip& strip, POINT p)
 {
     for (const TabEntry& t : strip.views.tabs) {
@@ -208,22 +129,12 @@ int TabStripClick(HWND window, TabStrip& strip, POINT p)
     TabGroup& g = strip.own;
     if (g.tabs.empty()) return 0;
     if (!InCalendarView()) return 0;  // only the calendar views carry own tabs in the main window
-    RECT a = TabArrowRect(strip);
-    if (!AllVisible(g) && PtInRect(&a, p)) {
-        const int count = static_cast<int>(g.tabs.size());
-        if (p.x < a.left + kArrowsWidth / 2) {
-            if (g.firstVisible == 0) {
-                if (g.lastVisible < count - 1) MessageBeep(0);
-                return 1;
-            }
-            --g.firstVisible;
-        } else {
-            if (g.lastVisible == count - 1) {
-                if (g.firstVisible > 0) MessageBeep(0);
-                return 1;
-            }
-            ++g.firstVisible;
-        }
+    switch (ClickTabArrows(strip, p)) {
+    case TabArrowClick::Missed:
+        break;
+    case TabArrowClick::Refused:
+        return 1;
+    case TabArrowClick::Scrolled: {
         LayoutTabStrip(window, strip);
         // Only the row of tabs and arrows changes.
         RECT client;
@@ -231,6 +142,7 @@ int TabStripClick(HWND window, TabStrip& strip, POINT p)
         RECT row{strip.content.left, strip.content.bottom - 1, strip.content.right + 1, client.bottom};
         InvalidateRect(window, &row, FALSE);
         return 1;
+    }
     }
     for (int i = g.firstVisible; i <= g.lastVisible && i < static_cast<int>(g.tabs.size()); ++i) {
         TabEntry& t = g.tabs[static_cast<size_t>(i)];

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "frame/shared/ui/TabRecords.h"
+#include "frame/shared/ui/TabStripDrawing.h"
 #include "platform/win/Windows.h"
 
 namespace frame {
@@ -18,16 +19,10 @@ BOOL CreateMainTabStrip(HWND mainWindow);
 TabStrip* MainTabStrip();
 void DestroyMainTabStrip();
 
-// The font own tabs are measured in and the selected one is labelled in: the calendar's bold
-// font, else the shared tab font.
-HFONT SelectedTabFont(HDC dc);
-
 void LayoutTabStrip(HWND window, TabStrip& strip);
 void LayoutViewTabs(HWND window);
 void PaintTabStrip(HWND window, HDC dc, const TabStrip& strip);
 void PaintViewTabs(HWND window, HDC dc);
-// Where the scroll arrows of the strip answer clicks; empty without own tabs.
-RECT TabArrowRect(const TabStrip& strip);
 // 1 when a tab or an arrow was hit.
 int TabStripClick(HWND window, TabStrip& strip, POINT point);
 int ViewTabsClick(HWND window, int x, int y);

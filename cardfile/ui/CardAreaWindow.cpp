@@ -8,6 +8,7 @@
 #include "cardfile/CardLineRules.h"
 #include "cardfile/WorkingFile.h"
 #include "cardfile/ui/CardBook.h"
+#include "cardfile/ui/CardBookFonts.h"
 #include "cardfile/ui/CardBookParts.h"
 #include "cardfile/ui/CardClipboard.h"
 #include "exchange/ui/CardUrlDrag.h"
@@ -40,9 +41,12 @@ std::pair<std::size_t, std::size_t> Selection(HWND edit) {
   return {a, b};
 }
 
+// The labels' rows follow the body's lines: a row is as high as the font the body shows (the
+// card text font when one is chosen).
 int LineHeight(HWND edit) {
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(edit, WM_GETFONT, 0, 0));
   HDC dc = GetDC(edit);
-  HGDIOBJ old = SelectObject(dc, BookWindows().font);
+  HGDIOBJ old = SelectObject(dc, font ? font : BookWindows().font);
   TEXTMETRICA tm{};
   GetTextMetricsA(dc, &tm);
   SelectObject(dc, old);
@@ -66,6 +70,10 @@ void PaintFieldLabels(HDC dc, const RECT& column) {
   const int first = static_cast<int>(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
   std::string text(static_cast<std::size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
   text.resize(static_cast<std::size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
+  // The field-label font when one is chosen, else the book's default font; selected here, since
+  // the caption before leaves its own font in the context.
+  HFONT labelFont = BookSlotFont(kSlotCardLabels);
+  HGDIOBJ oldFont = SelectObject(dc, labelFont ? labelFont : BookWindows().font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(0, 0, 128));
   int y = column.top + 1;
@@ -90,6 +98,7 @@ void PaintFieldLabels(HDC dc, const RECT& column) {
     }
     y += row;
   }
+  SelectObject(dc, oldFont);
 }
 
 void PaintCard(HWND hwnd) {

@@ -13,6 +13,7 @@
 #include "exchange/ui/DragAndDrop.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
+#include "platform/maker/IntlSettings.h"
 #include "platform/sys/ResourceIds.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/WorkingFile.h"
@@ -40,6 +41,13 @@ LayoutRect ClientOf(HWND w) {
 }
 
 constexpr int kLookupStripHeight = 22;
+constexpr int kDefaultLabelWidth = 35;
+
+int ReadLabelWidthSetting() {
+  const int stored =
+      IntlReadIntSetting(CardResources(), kSettingSectionCardfile, kSettingKeyLabelWidth, kDefaultLabelWidth);
+  return stored > 0 ? stored : kDefaultLabelWidth;
+}
 
 void LayOutBook(HWND book) {
   CardBookWindows& b = BookWindows();
@@ -120,6 +128,7 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       const HINSTANCE inst = reinterpret_cast<CREATESTRUCTA*>(lp)->hInstance;
       b.book = hwnd;
       b.font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+      b.labelWidth = ReadLabelWidthSetting();
       b.index = CreateWindowExA(0, CardString(kStrIndexListClass).c_str(), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, hwnd,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIndexListId)), inst, nullptr);
       b.slider = CreateWindowExA(0, CardString(kStrSliderClass).c_str(), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, hwnd,
@@ -172,6 +181,7 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_LBUTTONDOWN: {
       POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      if (CardfileTabArrowsClick(hwnd, p)) return 0;
       const int tab = CardfileTabAt(hwnd, p);
       if (tab >= 0) {
         if (tab != TheCardfileSet().current) SwitchCardfileTab(tab);
@@ -323,6 +333,7 @@ void SetCardBookFullPage(bool on) {
 
 int CardBookSplitPercent() { return BookWindows().splitPercent; }
 void SetCardBookSplitPercent(int percent) { BookWindows().splitPercent = std::clamp(percent, 0, 100); }
+int CardBookLabelWidth() { return BookWindows().labelWidth; }
 int CardBookIndexPercent() { return BookWindows().indexPercent; }
 void SetCardBookIndexPercent(int percent) {
   CardBookWindows& b = BookWindows();

@@ -66,6 +66,9 @@ void SetCardBookSplitPercent(int percent);
 // divider left it; kept by the frame's window layout between runs.
 int CardBookIndexPercent();
 void SetCardBookIndexPercent(int percent);
+// The width of the card's label column in pixels, as the divider left it: read from the settings
+// when the book is made (35 when none or 0 is stored) and written back by the frame at exit.
+int CardBookLabelWidth();
 // The pens and brushes of the card book's windows, deleted when the main window goes.
 void DeleteCardBookGdiObjects();
 // The letters of the index and slider, set once at start-up.

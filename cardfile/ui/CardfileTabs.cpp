@@ -9,68 +9,22 @@
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/ui/CardBookParts.h"
 #include "frame/shared/ui/BookTabs.h"
+#include "frame/shared/ui/IntlFonts.h"
+#include "frame/shared/ui/TabStripDrawing.h"
 
 namespace card {
 
 namespace {
 
-constexpr COLORREF kTabColour = frame::kCardTabsColour;
-constexpr int kTabPadding = 18;
-constexpr int kTabOverlap = 6;  // neighbouring tabs share their slanted edges
-
-int TabWidth(HDC dc, const std::string& label) {
-  SIZE size{};
-  GetTextExtentPoint32A(dc, label.c_str(), static_cast<int>(label.size()), &size);
-  return static_cast<int>(size.cx) + kTabPadding;
-}
-
-// The visible range starts at the strip's first visible tab, moved so that the selected tab
-// shows, and back to the left while the last tab still fits; the tabs in it are placed along the
-// row, each overlapping the one before.
+// The tabs hang from the top of the row, as wide as the widest name needs, with room for the
+// scroll arrows kept on the right.
 void LayOutCardfileTabStrip(HWND book, frame::TabStrip& strip) {
-  frame::TabGroup& g = strip.own;
-  const int count = static_cast<int>(g.tabs.size());
   const RECT row = CardfileTabRow(book);
-  std::vector<int> widths(static_cast<std::size_t>(count), 60);
   HDC dc = GetDC(book);
-  HGDIOBJ old = dc ? SelectObject(dc, BookWindows().font) : nullptr;
-  if (dc) {
-    for (int i = 0; i < count; ++i) widths[static_cast<std::size_t>(i)] = TabWidth(dc, g.tabs[static_cast<std::size_t>(i)].label);
-    if (old) SelectObject(dc, old);
-    ReleaseDC(book, dc);
-  }
-  for (frame::TabEntry& t : g.tabs) t.x = t.y = t.width = t.height = 0;
+  frame::SizeOwnTabs(dc, strip.own);
+  if (dc) ReleaseDC(book, dc);
+  frame::PlaceOwnTabs(strip.own, row.left, row.right - frame::kTabArrowsRoom, row.top);
   strip.content = {row.left, 0, row.right, row.top};
-  if (count == 0) {
-    g.firstVisible = 0;
-    g.lastVisible = -1;
-    return;
-  }
-  const int room = static_cast<int>(row.right - row.left);
-  auto fits = [&](int from, int to) {  // tabs from..to inclusive fit in the row
-    int w = kTabOverlap;
-    for (int i = from; i <= to; ++i) w += widths[static_cast<std::size_t>(i)] - kTabOverlap;
-    return w <= room;
-  };
-  const int selected = std::clamp(g.selected, 0, count - 1);
-  int first = std::clamp(g.firstVisible, 0, count - 1);
-  if (selected < first) first = selected;
-  while (first < selected && !fits(first, selected)) ++first;
-  while (first > 0 && fits(first - 1, count - 1)) --first;  // use the room to the left when the last tab shows
-  g.firstVisible = first;
-  g.lastVisible = first;
-  int x = static_cast<int>(row.left);
-  for (int i = first; i < count; ++i) {
-    const int w = widths[static_cast<std::size_t>(i)];
-    if (x + w > row.right && i != first) break;
-    frame::TabEntry& t = g.tabs[static_cast<std::size_t>(i)];
-    t.x = x;
-    t.y = static_cast<int>(row.top);
-    t.width = w;
-    t.height = static_cast<int>(row.bottom - row.top);
-    g.lastVisible = i;
-    x += w - kTabOverlap;
-  }
 }
 
 // The strip rebuilt from the set (the set may have changed since the last build).
@@ -95,7 +49,7 @@ void BuildCardfileTabs(HWND book, frame::TabStrip& strip) {
     strip.own.tabs.push_back(std::move(t));
   }
   strip.own.selected = set.current;
-  strip.own.font = BookWindows().font;
+  strip.own.font = IntlCreateTabFont(nullptr);
 }
 
 void InstallCardfileTabSource() {
@@ -114,8 +68,8 @@ std::vector<CardfileTab> LayOutCardfileTabs(HWND book, const RECT&, int& first, 
   frame::TabStrip* strip = CurrentStrip(book);
   if (!strip) return tabs;
   strip->own.firstVisible = first;
-  strip->own.selected = selected;
   LayOutCardfileTabStrip(book, *strip);
+  frame::ScrollTabIntoView(book, selected);
   first = strip->own.firstVisible;
   for (const frame::TabEntry& t : strip->own.tabs) tabs.push_back({t.label, t.width > 0 ? RectOf(t) : RECT{}});
   return tabs;
@@ -124,38 +78,7 @@ std::vector<CardfileTab> LayOutCardfileTabs(HWND book, const RECT&, int& first, 
 void PaintCardfileTabs(HWND book, HDC dc) {
   const RECT row = CardfileTabRow(book);
   FillRect(dc, &row, GetSysColorBrush(COLOR_BTNFACE));
-  frame::TabStrip* strip = CurrentStrip(book);
-  if (!strip) return;
-  const frame::TabGroup& g = strip->own;
-  const int selected = g.selected;
-  HGDIOBJ oldFont = SelectObject(dc, BookWindows().font);
-  SetBkMode(dc, TRANSPARENT);
-  HGDIOBJ oldPen = SelectObject(dc, BookGdi().tabPen);
-  HBRUSH paper = GetSysColorBrush(COLOR_WINDOW);
-  HBRUSH grey = GetSysColorBrush(COLOR_BTNSHADOW);
-  auto draw = [&](int i) {
-    const frame::TabEntry& t = g.tabs[static_cast<std::size_t>(i)];
-    if (t.width <= 0) return;
-    const RECT r = RectOf(t);
-    const bool on = i == selected;
-    // A trapezoid hanging from the top of the row: the selected tab joins the page above it.
-    POINT pts[4] = {{r.left, r.top - (on ? 1 : 0)},
-                    {r.left + kTabOverlap, r.bottom - 2},
-                    {r.right - kTabOverlap, r.bottom - 2},
-                    {r.right, r.top - (on ? 1 : 0)}};
-    HGDIOBJ oldBrush = SelectObject(dc, on ? paper : grey);
-    Polygon(dc, pts, 4);
-    SelectObject(dc, oldBrush);
-    SetTextColor(dc, on ? kTabColour : GetSysColor((t.flags & 1) ? COLOR_BTNSHADOW : COLOR_BTNTEXT));
-    RECT text = r;
-    text.bottom -= 2;
-    DrawTextA(dc, t.label.c_str(), static_cast<int>(t.label.size()), &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  };
-  for (int i = static_cast<int>(g.tabs.size()) - 1; i >= 0; --i)
-    if (i != selected) draw(i);
-  if (selected >= 0 && selected < static_cast<int>(g.tabs.size())) draw(selected);  // on top of its neighbours
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldFont);
+  if (const frame::TabStrip* strip = CurrentStrip(book)) frame::PaintOwnTabs(dc, *strip);
 }
 
 int CardfileTabAt(HWND book, POINT p) {
@@ -165,6 +88,19 @@ int CardfileTabAt(HWND book, POINT p) {
   if (!strip) return -1;
   const int i = frame::BookTabAt(*strip, p);
   return i < 0 ? -1 : strip->own.tabs[static_cast<std::size_t>(i)].parameter;
+}
+
+bool CardfileTabArrowsClick(HWND book, POINT p) {
+  frame::TabStrip* strip = CurrentStrip(book);
+  if (!strip) return false;
+  const frame::TabArrowClick click = frame::ClickTabArrows(*strip, p);
+  if (click == frame::TabArrowClick::Missed) return false;
+  if (click == frame::TabArrowClick::Scrolled) {
+    frame::LayOutBookTabs(book);
+    const RECT row = CardfileTabRow(book);
+    InvalidateRect(book, &row, FALSE);
+  }
+  return true;
 }
 
 void RefreshCardfileTabs(int current) {

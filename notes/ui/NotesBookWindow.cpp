@@ -16,6 +16,8 @@
 #include "cardfile/ui/BookKinds.h"
 #include "cardfile/ui/BookNotesHooks.h"
 #include "frame/shared/ui/BookTabs.h"
+#include "frame/shared/ui/IntlFonts.h"
+#include "frame/shared/ui/TabStripDrawing.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -285,58 +287,20 @@ void BuildFolderTabs(HWND book, frame::TabStrip& strip) {
     strip.own.tabs.push_back(std::move(t));
   }
   strip.own.selected = std::max(0, FolderIndexToRow(b.set.folders, b.currentFolder));
-  strip.own.font = ListFont();
+  strip.own.font = IntlCreateTabFont(nullptr);
 }
 
-// The visible tabs left to right in the tab window, each as wide as its label needs, from the
-// first visible one (moved so that the selected one shows while the row has a width).
+// The tabs hang from the top of the tab window, as wide as the widest name needs, with room
+// for the scroll arrows kept on the right.
 void LayOutFolderTabs(HWND, frame::TabStrip& strip) {
-  frame::TabGroup& g = strip.own;
   HWND tabs = TheNotes().tabs;
-  const int count = static_cast<int>(g.tabs.size());
-  for (frame::TabEntry& t : g.tabs) t.x = t.y = t.width = t.height = 0;
-  if (!tabs || count == 0) {
-    g.firstVisible = 0;
-    g.lastVisible = -1;
-    return;
-  }
-  std::vector<int> widths(static_cast<std::size_t>(count), 40);
-  HDC dc = GetDC(tabs);
-  HGDIOBJ old = SelectObject(dc, ListFont());
-  for (int i = 0; i < count; ++i) {
-    const std::string& label = g.tabs[static_cast<std::size_t>(i)].label;
-    SIZE size{};
-    GetTextExtentPoint32A(dc, label.c_str(), static_cast<int>(label.size()), &size);
-    widths[static_cast<std::size_t>(i)] = std::max<int>(40, size.cx + 16);
-  }
-  SelectObject(dc, old);
-  ReleaseDC(tabs, dc);
   RECT rc{};
-  GetClientRect(tabs, &rc);
-  const int room = static_cast<int>(rc.right - rc.left);
-  auto fits = [&](int from, int to) {
-    int w = 1;
-    for (int i = from; i <= to; ++i) w += widths[static_cast<std::size_t>(i)] - 1;
-    return room <= 0 || w <= room;  // a row not laid out yet holds every tab
-  };
-  const int selected = std::clamp(g.selected, 0, count - 1);
-  int first = std::clamp(g.firstVisible, 0, count - 1);
-  if (selected < first) first = selected;
-  while (first < selected && !fits(first, selected)) ++first;
-  while (first > 0 && fits(first - 1, count - 1)) --first;
-  g.firstVisible = first;
-  g.lastVisible = first;
-  int x = 0;
-  for (int i = first; i < count; ++i) {
-    const int w = widths[static_cast<std::size_t>(i)];
-    if (i != first && !fits(first, i)) break;
-    frame::TabEntry& t = g.tabs[static_cast<std::size_t>(i)];
-    t.x = x;
-    t.width = w;
-    t.height = kTabHeight;
-    g.lastVisible = i;
-    x += w - 1;
-  }
+  if (tabs) GetClientRect(tabs, &rc);
+  HDC dc = tabs ? GetDC(tabs) : nullptr;
+  frame::SizeOwnTabs(dc, strip.own);
+  if (dc) ReleaseDC(tabs, dc);
+  frame::PlaceOwnTabs(strip.own, rc.left, rc.right - frame::kTabArrowsRoom, rc.top);
+  strip.content = {rc.left, 0, rc.right, rc.top};
 }
 
 frame::TabStrip* FolderStrip() {
@@ -350,30 +314,21 @@ void PaintTabs(HWND hwnd) {
   RECT rc{};
   GetClientRect(hwnd, &rc);
   FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
-  if (const frame::TabStrip* strip = FolderStrip()) {
-    const frame::TabGroup& g = strip->own;
-    HGDIOBJ oldFont = SelectObject(dc, ListFont());
-    SetBkMode(dc, TRANSPARENT);
-    HBRUSH unselected = CreateSolidBrush(RGB(140, 189, 214));
-    for (int row = 0; row < static_cast<int>(g.tabs.size()); ++row) {
-      const frame::TabEntry& e = g.tabs[static_cast<std::size_t>(row)];
-      if (e.width <= 0) continue;
-      RECT t{e.x, e.y, e.x + e.width, e.y + e.height};
-      if (row != g.selected) t.top += 2;
-      FillRect(dc, &t, row == g.selected ? GetSysColorBrush(COLOR_WINDOW) : unselected);
-      HGDIOBJ pen = SelectObject(dc, GetStockObject(BLACK_PEN));
-      MoveToEx(dc, t.left, t.top, nullptr);
-      LineTo(dc, t.left, t.bottom - 1);
-      LineTo(dc, t.right - 1, t.bottom - 1);
-      LineTo(dc, t.right - 1, t.top - 1);
-      SelectObject(dc, pen);
-      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-      DrawTextA(dc, e.label.c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
-    }
-    DeleteObject(unselected);
-    SelectObject(dc, oldFont);
-  }
+  if (const frame::TabStrip* strip = FolderStrip()) frame::PaintOwnTabs(dc, *strip);
   EndPaint(hwnd, &ps);
+}
+
+// A press on the scroll arrows moves the row by one tab (or beeps at its end).
+bool FolderTabArrowsClick(HWND hwnd, POINT p) {
+  frame::TabStrip* strip = FolderStrip();
+  if (!strip) return false;
+  const frame::TabArrowClick click = frame::ClickTabArrows(*strip, p);
+  if (click == frame::TabArrowClick::Missed) return false;
+  if (click == frame::TabArrowClick::Scrolled) {
+    frame::LayOutBookTabs(TheNotes().bookWindow);
+    InvalidateRect(hwnd, nullptr, FALSE);
+  }
+  return true;
 }
 
 LRESULT CALLBACK FolderTabsWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -384,15 +339,20 @@ LRESULT CALLBACK FolderTabsWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
       return 1;
     case WM_LBUTTONDOWN: {
-      const int index = FolderTabAt(POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});
+      const POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      if (FolderTabArrowsClick(hwnd, p)) return 0;
+      const int index = FolderTabAt(p);
       if (index < 0) return 0;
       if (HWND target = TheNotes().commandTarget) PostMessageA(target, WM_COMMAND, 4107, index);
       else NotepadCommand(4107, index);
       return 0;
     }
     case WM_RBUTTONDOWN: {
-      // The folder of the tab is shown, then its rename box opens.
-      const int index = FolderTabAt(POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});
+      // The folder of the tab is shown, then its rename box opens; the arrows scroll as with the
+      // left button.
+      const POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      if (FolderTabArrowsClick(hwnd, p)) return 0;
+      const int index = FolderTabAt(p);
       if (index < 0 || !SwitchNoteFolder(index, true)) return 0;
       FolderEditCommand(4052, FolderIndexToRow(TheNotes().book.set.folders, index));
       return 0;

@@ -128,3 +128,31 @@ TEST_F(FrameTest, TheExitSavesTheBooksListShareFontsAndRecentNotes)
 
 }  // namespace
 }  // namespace frametest
+
+namespace frametest {
+namespace {
+
+// The card's label column keeps the width the divider left: the exit writes it and the next
+// start's card book reads it back.
+TEST_F(FrameTest, TheCardLabelColumnWidthLastsFromOneRunToTheNext)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    ASSERT_NE(frame::Frame().cardBook, nullptr);
+    EXPECT_EQ(card::CardBookLabelWidth(), 35);
+    HWND area = card::CardBookArea();
+    RECT edit{};
+    GetWindowRect(card::CardBookBodyEdit(), &edit);
+    MapWindowPoints(nullptr, area, reinterpret_cast<POINT*>(&edit), 2);
+    SendMessageA(area, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(edit.left - 5, edit.top + 10));
+    SendMessageA(area, WM_LBUTTONUP, 0, MAKELPARAM(78, edit.top + 10));
+    ASSERT_EQ(card::CardBookLabelWidth(), 80);
+    Stop();
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    char width[16] = {};
+    IntlReadStringSetting(frame::Frame().resources, 1349, 1354, width, sizeof width);
+    EXPECT_STREQ(width, "80");
+    EXPECT_EQ(card::CardBookLabelWidth(), 80);
+}
+
+}  // namespace
+}  // namespace frametest

@@ -103,12 +103,14 @@ void ScrollTabIntoView(HWND window, int index) {
 int BookTabAt(const TabStrip& strip, POINT p) {
   const TabGroup& g = strip.own;
   const int count = static_cast<int>(g.tabs.size());
-  auto usable = [&](int i) {
+  const int first = std::max(0, g.firstVisible), last = std::min(count - 1, g.lastVisible);
+  auto usable = [&](int i) {  // only the visible tabs answer
+    if (i < first || i > last) return false;
     const TabEntry& t = g.tabs[static_cast<std::size_t>(i)];
     return Hit(t, p) && !(t.flags & 1);
   };
-  if (g.selected >= 0 && g.selected < count && usable(g.selected)) return g.selected;
-  for (int i = 0; i < count; ++i)
+  if (usable(g.selected)) return g.selected;
+  for (int i = first; i <= last; ++i)
     if (usable(i)) return i;
   return -1;
 }

@@ -43,8 +43,8 @@ void LayOutBookTabs(HWND book);
 // Selects own tab `index` and, when it lies outside the visible range, shifts the range by the
 // distance needed, keeping its width, and lays the strip out again.
 void ScrollTabIntoView(HWND window, int index);
-// The own tab under p (the layout's coordinates), the selected one first where tabs overlap; -1
-// for none or a disabled tab.
+// The visible own tab under p (the layout's coordinates), the selected one first where tabs
+// overlap; -1 for none or a disabled tab.
 int BookTabAt(const TabStrip& strip, POINT p);
 
 }  // namespace frame

@@ -49,6 +49,11 @@
 #include "platform/win/Controls.h"
 #include "cardfile/BookLayoutRules.h"
 #include "frame/shared/ui/BookTabs.h"
+#include "cardfile/CardFontsFile.h"
+#include "cardfile/ui/CardBookFonts.h"
+#include "platform/maker/IntlSettings.h"
+#include <cstring>
+#include "frame/shared/ui/TabStripDrawing.h"
 #include "platform/win/Ole.h"
 #include "platform/win/TestSupport.h"
 #include "platform/win/Windows.h"
@@ -228,6 +233,98 @@ TEST_F(CardBookTest, AMarkedCardShowsTheRedMarkInItsCaption) {
   // The mark triangle lies below the caption band at the left edge.
   EXPECT_EQ(area.pixelColor(2, 4 + 1 + 7).rgb() & 0xFFFFFF, 0xFF0000u);
   hv::test::SavePng(hv::test::GrabWindow(book_), "card_book_card_marked.png");
+}
+
+// The field names are drawn in the field-label font when one is chosen (else the book's font)
+// from 3 pixels into the label column, which is as wide as the divider left it: dragged wider,
+// the whole name shows.
+TEST_F(CardBookTest, FieldLabelsUseTheLabelFontAndShowWholeInAWiderColumn) {
+  SelectCard(0);  // Adams: "Name", then "Phone"
+  hv::test::PumpUntilIdle();
+  HWND area = CardBookArea(), body = CardBookBodyEdit();
+  auto bodyRect = [&] {
+    RECT rc{};
+    GetWindowRect(body, &rc);
+    MapWindowPoints(nullptr, area, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+  };
+  EXPECT_EQ(CardBookLabelWidth(), 35);
+  EXPECT_EQ(bodyRect().left, 35);
+  // The divider dragged to x = 98: the label width becomes 100.
+  RECT edit = bodyRect();
+  SendMessageA(area, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(edit.left - 5, edit.top + 10));
+  SendMessageA(area, WM_LBUTTONUP, 0, MAKELPARAM(98, edit.top + 10));
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(CardBookLabelWidth(), 100);
+  edit = bodyRect();
+  ASSERT_EQ(edit.left, 100);
+
+  auto extent = [&](HFONT font, const char* text) {
+    HDC dc = GetDC(area);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+    SelectObject(dc, old);
+    ReleaseDC(area, dc);
+    return static_cast<int>(size.cx);
+  };
+  // The rightmost inked column beside the first row (Name).
+  auto inkRight = [&] {
+    RedrawCurrentCard();
+    hv::test::PumpUntilIdle();
+    const QImage picture = hv::test::GrabClient(area);
+    int right = -1;
+    for (int y = edit.top + 1; y < edit.top + 12; ++y)
+      for (int x = 1; x < edit.left - 7; ++x)
+        if (picture.pixelColor(x, y) != QColor(Qt::white)) right = std::max(right, x);
+    return right;
+  };
+  const int plain = extent(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), "Name");
+  ASSERT_LT(1 + 3 + plain, edit.left - 7) << "the name fits the wider column";
+  const int plainRight = inkRight();
+  EXPECT_GE(plainRight, 1 + 3 + plain - 3);
+  EXPECT_LE(plainRight, 1 + 3 + plain + 1);
+  hv::test::SavePng(hv::test::GrabWindow(area), "card_book_labels.png");
+
+  // A wide field-label font: the name is drawn in it.
+  BookFontSlots().clear();
+  LoadBookFonts();  // no fonts file: no slot fonts kept
+  FontSlotRecord wide{};
+  std::strcpy(wide.face, "DejaVu Sans");
+  wide.points = 10;
+  wide.weight = 700;
+  wide.slot = kSlotCardLabels;
+  SetFontSlot(wide);
+  ASSERT_NE(BookSlotFont(kSlotCardLabels), nullptr);
+  const int bold = extent(BookSlotFont(kSlotCardLabels), "Name");
+  ASSERT_GT(bold, plain + 4);
+  const int boldRight = inkRight();
+  BookFontSlots().clear();
+  LoadBookFonts();
+  EXPECT_GE(boldRight, 1 + 3 + bold - 3);
+  EXPECT_GT(boldRight, plainRight + 3);
+}
+
+// The label column's width comes from the settings when the book is made; none or 0 stored
+// gives 35.
+TEST_F(CardBookTest, TheLabelColumnWidthComesFromTheSettings) {
+  EXPECT_EQ(CardBookLabelWidth(), 35) << "nothing stored";
+  for (const auto& [stored, width] : {std::pair{"0", 35}, std::pair{"90", 90}}) {
+    ASSERT_TRUE(IntlWriteStringSetting(CardResources(), kSettingSectionCardfile, kSettingKeyLabelWidth, stored));
+    DestroyWindow(book_);
+    book_ = CreateCardBook(host_, nullptr);
+    ASSERT_NE(book_, nullptr);
+    RECT rc;
+    GetClientRect(host_, &rc);
+    MoveWindow(book_, 0, 0, rc.right, rc.bottom, TRUE);
+    ShowWindow(book_, SW_SHOW);
+    hv::test::PumpUntilIdle();
+    EXPECT_EQ(CardBookLabelWidth(), width) << stored;
+    RECT edit{};
+    GetWindowRect(CardBookBodyEdit(), &edit);
+    MapWindowPoints(nullptr, CardBookArea(), reinterpret_cast<POINT*>(&edit), 2);
+    EXPECT_EQ(edit.left, width) << stored;
+  }
 }
 
 // The slider's thumb, a block on the groove, stands at the current card's letter.
@@ -455,17 +552,23 @@ namespace {
 
 // Three cardfiles in the set: the book's cards saved under three names (the second in mixed
 // case, kept as typed), the last one open.
-std::vector<std::string> MakeThreeCardfiles(const std::string& folder) {
+// The cardfiles saved in `folder` under these names and opened as the set, the last current.
+std::vector<std::string> MakeCardfiles(const std::string& folder, const std::vector<std::string>& names) {
   CardfileSet& set = TheCardfileSet();
   set = CardfileSet{};
   TheCardfileUi() = CardfileUi{};
-  const std::vector<std::string> paths = {folder + "/people.hcf", folder + "/Work Mates.hcf", folder + "/clubs.hcf"};
+  std::vector<std::string> paths;
+  for (const std::string& name : names) paths.push_back(folder + "/" + name + ".hcf");
   for (const std::string& p : paths) EXPECT_EQ(CardFileSave(OpenCardfile(), p), 1);
   OpenCardfile() = OpenCardfileState{};
   InitCardFileState(OpenCardfile());
   for (const std::string& p : paths) EXPECT_EQ(OpenCardfileInSet(set, OpenCardfile(), p, false), 1);
   RefreshCardBook();
   return paths;
+}
+
+std::vector<std::string> MakeThreeCardfiles(const std::string& folder) {
+  return MakeCardfiles(folder, {"people", "Work Mates", "clubs"});
 }
 
 bool IsDialog(HWND w) {
@@ -580,6 +683,101 @@ TEST_F(CardBookTest, TheBooksStripFollowsTheSetAndScrollsTheCurrentTabIntoView) 
   EXPECT_EQ(strip->own.selected, 0);
   EXPECT_GT(strip->own.tabs[0].width, 0);
   MoveWindow(book_, 0, 0, was.right - was.left, was.bottom - was.top, TRUE);
+  TheCardfileSet() = CardfileSet{};
+}
+
+// More cardfiles than the row holds: the row shows a range of tabs with two arrows right of the
+// last one, drawn where they answer. The arrows scroll the row a tab at a time and beep at its
+// ends without switching cardfiles; a hidden tab cannot be hit; stepping to a hidden cardfile
+// scrolls its tab into view.
+TEST_F(CardBookTest, ManyCardfilesShowArrowsThatScrollTheTabRow) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 12; ++i) names.push_back("club members " + std::to_string(i));
+  MakeCardfiles(home_.path().toStdString(), names);
+  const frame::TabStrip* strip = frame::BookTabStrip(book_);
+  ASSERT_NE(strip, nullptr);
+  ASSERT_EQ(strip->own.tabs.size(), 12u);
+  EXPECT_EQ(strip->own.selected, 11);
+  EXPECT_EQ(strip->own.lastVisible, 11) << "the current cardfile's tab shows";
+  ASSERT_GT(strip->own.firstVisible, 1) << "the row cannot hold twelve tabs";
+  const int shown = strip->own.lastVisible - strip->own.firstVisible + 1;
+  const RECT row = CardfileTabRow(book_);
+  const frame::TabEntry last = strip->own.tabs[11];  // a copy: every rebuild renews the tabs
+  EXPECT_LE(last.x + last.width + 4 + frame::kTabArrowsWidth, row.right) << "the arrows fit in the row";
+
+  auto repainted = [&] {
+    RedrawWindow(book_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    hv::test::PumpUntilIdle();
+    return hv::test::GrabClient(book_);
+  };
+  auto rgb = [](const QImage& image, int x, int y) { return image.pixelColor(x, y).rgb() & 0xFFFFFFu; };
+  auto sys = [](int index) { return QColorFromRgb(GetSysColor(index)).rgb() & 0xFFFFFFu; };
+  // Each arrow: a face-coloured box with shadow edges and its triangle in the middle, dark when
+  // that way can scroll, grey when not.
+  auto checkArrows = [&](const QImage& image, bool leftDark, bool rightDark) {
+    for (bool left : {true, false}) {
+      SCOPED_TRACE(left ? "left arrow" : "right arrow");
+      const RECT box = frame::TabArrowBox(*strip, left);
+      EXPECT_EQ(box.bottom - box.top, 10);
+      EXPECT_EQ(rgb(image, box.left, box.top + 5), sys(COLOR_BTNSHADOW));
+      EXPECT_EQ(rgb(image, box.left + 10, box.top), sys(COLOR_BTNSHADOW));
+      EXPECT_EQ(rgb(image, box.left + 2, box.top + 2), sys(COLOR_BTNFACE));
+      EXPECT_EQ(rgb(image, (box.left + box.right) / 2, (box.top + box.bottom) / 2),
+                sys((left ? leftDark : rightDark) ? COLOR_BTNTEXT : COLOR_BTNSHADOW));
+    }
+  };
+  const QImage atEnd = repainted();
+  hv::test::SavePng(hv::test::GrabWindow(book_), "card_book_many_tabs.png");
+  checkArrows(atEnd, true, false);
+
+  const RECT arrows = frame::TabArrowRect(*strip);
+  const QPoint leftHalf(arrows.left + 5, (arrows.top + arrows.bottom) / 2);
+  const QPoint rightHalf(arrows.right - 5, (arrows.top + arrows.bottom) / 2);
+  int beeps = hv::test::BeepCount();
+  hv::test::Click(book_, rightHalf);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(hv::test::BeepCount() - beeps, 1) << "the last tab shows: the right arrow beeps";
+  EXPECT_EQ(strip->own.lastVisible, 11);
+
+  // The left arrow brings earlier tabs back one at a time; the current cardfile stays.
+  const int firstAtEnd = strip->own.firstVisible;
+  for (int step = 1; step <= firstAtEnd; ++step) {
+    hv::test::Click(book_, leftHalf);
+    hv::test::PumpUntilIdle();
+    ASSERT_EQ(strip->own.firstVisible, firstAtEnd - step);
+    EXPECT_EQ(strip->own.lastVisible - strip->own.firstVisible + 1, shown);
+  }
+  EXPECT_EQ(TheCardfileSet().current, 11);
+  EXPECT_EQ(strip->own.tabs[11].width, 0) << "the current tab is scrolled out";
+  checkArrows(repainted(), false, true);
+  beeps = hv::test::BeepCount();
+  hv::test::Click(book_, QPoint(frame::TabArrowRect(*strip).left + 5, leftHalf.y()));
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(hv::test::BeepCount() - beeps, 1) << "at the start the left arrow beeps";
+  EXPECT_EQ(strip->own.firstVisible, 0);
+  // Where the last tab was drawn nothing answers for it now.
+  EXPECT_NE(CardfileTabAt(book_, POINT{last.x + 5, row.top + 8}), 11);
+
+  // The right arrow shifts the range back one tab.
+  hv::test::Click(book_, QPoint(frame::TabArrowRect(*strip).right - 5, rightHalf.y()));
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(strip->own.firstVisible, 1);
+  EXPECT_EQ(TheCardfileSet().current, 11);
+
+  // Stepping to a hidden cardfile scrolls its tab into view.
+  hv::test::Key(CardBookBodyEdit(), Qt::Key_PageUp, Qt::ControlModifier);
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(TheCardfileSet().current, 10);
+  EXPECT_EQ(strip->own.selected, 10);
+  EXPECT_LE(strip->own.firstVisible, 10);
+  EXPECT_GE(strip->own.lastVisible, 10);
+  EXPECT_GT(strip->own.tabs[10].width, 0);
+  // A click on a shown tab switches to its cardfile.
+  const frame::TabEntry other = strip->own.tabs[static_cast<std::size_t>(strip->own.firstVisible)];
+  const int target = strip->own.firstVisible;
+  hv::test::Click(book_, QPoint(other.x + other.width / 2, other.y + other.height / 2));
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(TheCardfileSet().current, target);
   TheCardfileSet() = CardfileSet{};
 }
 

@@ -7,6 +7,8 @@
 #include "cardfile/CardStrings.h"
 #include "cardfile/ui/BookKinds.h"
 #include "cardfile/ui/BookNotesHooks.h"
+#include "frame/shared/ui/BookTabs.h"
+#include "frame/shared/ui/TabStripDrawing.h"
 #include "notes/ui/NoteSearchDialog.h"
 
 namespace {
@@ -74,3 +76,64 @@ TEST_F(NotesBookWindow, TheListTakesItsStoredShareOfTheWidthAndTheDividerMovesIt
 }
 
 }  // namespace
+
+// More folders than the tab row holds: the row shows a range of folder tabs with two arrows that
+// scroll it a tab at a time (the left button and the right one alike) and beep at its ends; a
+// folder switched to while hidden has its tab scrolled into view.
+TEST_F(NotesBookWindow, ManyFoldersShowArrowsThatScrollTheTabRow) {
+  for (int i = 1; i <= 14; ++i)
+    B().set.folders.push_back(MakeFolderEntry("Folder number " + std::to_string(i), 0, 0, kDefaultFolderFlags, i));
+  RebuildFolderTabs();
+  hv::test::PumpUntilIdle();
+  const frame::TabStrip* strip = frame::BookTabStrip(book_);
+  ASSERT_NE(strip, nullptr);
+  ASSERT_EQ(strip->own.tabs.size(), 15u);
+  ASSERT_EQ(strip->own.firstVisible, 0);
+  ASSERT_LT(strip->own.lastVisible, 14) << "the row cannot hold fifteen tabs";
+  const int shown = strip->own.lastVisible + 1;
+  RECT row{};
+  GetClientRect(V().tabs, &row);
+  const frame::TabEntry lastShown = strip->own.tabs[static_cast<std::size_t>(strip->own.lastVisible)];
+  EXPECT_LE(lastShown.x + lastShown.width + 4 + frame::kTabArrowsWidth, row.right);
+
+  RedrawWindow(V().tabs, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  hv::test::PumpUntilIdle();
+  const QImage image = hv::test::GrabClient(V().tabs);
+  hv::test::SavePng(hv::test::GrabWindow(book_), "notes_book_many_tabs.png");
+  const RECT right = frame::TabArrowBox(*strip, false), left = frame::TabArrowBox(*strip, true);
+  auto rgb = [&](int x, int y) { return image.pixelColor(x, y).rgb() & 0xFFFFFFu; };
+  auto sys = [](int index) {
+    const COLORREF c = GetSysColor(index);
+    return (static_cast<unsigned>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+  };
+  EXPECT_EQ(rgb(right.left, right.top + 5), sys(COLOR_BTNSHADOW));
+  EXPECT_EQ(rgb((right.left + right.right) / 2, (right.top + right.bottom) / 2), sys(COLOR_BTNTEXT)) << "can scroll right";
+  EXPECT_EQ(rgb((left.left + left.right) / 2, (left.top + left.bottom) / 2), sys(COLOR_BTNSHADOW)) << "cannot scroll left";
+
+  const RECT arrows = frame::TabArrowRect(*strip);
+  const QPoint rightHalf(arrows.right - 5, arrows.top + 8);
+  hv::test::Click(V().tabs, rightHalf);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(strip->own.firstVisible, 1);
+  hv::test::Click(V().tabs, QPoint(frame::TabArrowRect(*strip).right - 5, rightHalf.y()), Qt::RightButton);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(strip->own.firstVisible, 2);
+  EXPECT_EQ(strip->own.lastVisible - strip->own.firstVisible + 1, shown);
+  EXPECT_EQ(B().currentFolder, 0) << "scrolling switches no folder";
+  EXPECT_EQ(FolderTabRect(0).right, 0) << "the first folder's tab is scrolled out";
+  const int beeps = hv::test::BeepCount();
+  while (strip->own.firstVisible > 0) {
+    hv::test::Click(V().tabs, QPoint(frame::TabArrowRect(*strip).left + 5, rightHalf.y()));
+    hv::test::PumpUntilIdle();
+  }
+  hv::test::Click(V().tabs, QPoint(frame::TabArrowRect(*strip).left + 5, rightHalf.y()));
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(hv::test::BeepCount() - beeps, 1) << "at the start the left arrow beeps";
+
+  ASSERT_EQ(NotepadCommand(4107, 14), 1);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(strip->own.selected, 14);
+  EXPECT_EQ(strip->own.lastVisible, 14) << "the folder's tab is scrolled into view";
+  const RECT tab = FolderTabRect(14);
+  EXPECT_GT(tab.right, tab.left);
+}
