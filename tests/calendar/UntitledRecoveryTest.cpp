@@ -214,6 +214,39 @@ TEST_F(UntitledRecovery, AnUntitledCalendarClosedNormallyIsNotOpenedAgain) {
   EXPECT_FALSE(FilesOf(second));
 }
 
+TEST_F(UntitledRecovery, AnUntitledCalendarSavedUnderANameAtTheCloseIsTheNextStartsCalendar) {
+  Start();
+  const std::string untitled = CalendarPath();
+  const TimeValue day = Cal().currentDate;
+  EnterAt(40, "Dentist at ten");
+  // Yes to the question, then the name in the save box.
+  static std::string named;
+  named = data_ + "Plans";
+  SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+    HWND box = GetActiveWindow();
+    if (!box || box == frame::Frame().mainWindow) return;
+    if (GetDlgItem(box, 1152)) {
+      KillTimer(nullptr, id);
+      SetDlgItemTextA(box, 1152, named.c_str());
+      SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    } else {
+      EndDialog(box, IDYES);
+    }
+  });
+  frame::Frame().answerInEffect = 0;
+  frame::MainWindowClose(frame::Frame().mainWindow, frame::kCloseReasonClose);
+  hv::test::PumpUntilIdle();
+  Stop(IDNO);
+  EXPECT_FALSE(FilesOf(untitled));
+  ASSERT_TRUE(FilesOf(named));
+  Start();
+  EXPECT_EQ(CalendarPath(), named) << "the saved calendar is the default one";
+  EXPECT_EQ(TestPlannerOption(0x40), 0u);
+  SendDateRefreshTo(Cal().window, day);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(TextAt(SchedulePaneDay(), 40), "Dentist at ten");
+}
+
 TEST_F(UntitledRecovery, OnlyAnUntitledNameOfTheDataFolderIsOpenedAgain) {
   // A titled calendar of the data folder, and an untitled one in another folder, both with files.
   const std::string titled = data_ + "Plans";
