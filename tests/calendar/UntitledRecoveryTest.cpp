@@ -100,7 +100,6 @@ class UntitledRecovery : public ::testing::Test {
     const fs::path saved = root_ + "/killed";
     fs::remove_all(saved);
     fs::create_directories(saved);
-    sys::FlushSettings();
     fs::copy(data_, saved / "data", fs::copy_options::recursive);
     fs::copy_file(sys::SettingsFilePath(), saved / "settings.ini");
     Stop(IDNO);
@@ -130,7 +129,10 @@ class UntitledRecovery : public ::testing::Test {
   static void Remember(const std::string& path) {
     IntlWriteNamedString("Calendar", "UntitledCalendar", path.c_str());
   }
-  static bool FilesOf(const std::string& base) { return sys::FileExists(cal::PlannerIniPath(base)); }
+  // Any file of the calendar: its settings file or one of its stores' files.
+  static bool FilesOf(const std::string& base) {
+    return sys::FileExists(cal::PlannerIniPath(base)) || cal::CalendarFilesExist(base, base.find_last_of('/') + 1);
+  }
 
   static HWND Schedule() { return CalendarPaneOf(store::kScheduleKind); }
   static HWND Editor() { return reinterpret_cast<HWND>(PaneGetValue(Schedule(), kSelEditor)); }
