@@ -232,8 +232,10 @@ LRESULT CalTodoClose(HWND calendar) {
       // changes and backup, and the path does not become the default.
       const LRESULT saved = SendMessageA(calendar, WM_COMMAND, kCmdSavePaneDay, 0);
       if (saved != 1) return 0;
-      SaveDefaultCalendarPath(path);
-      frame::ManageFileBackup(path, 3);
+      // The calendar as saved: an untitled one now has the name the user gave it, and its old
+      // name's files are gone.
+      SaveDefaultCalendarPath(CalendarPath());
+      frame::ManageFileBackup(CalendarPath(), 3);
       return 1;
     }
     SendMessageA(calendar, WM_COMMAND, kCmdDropChanges, 0);

@@ -206,6 +206,45 @@ std::string FindStartupCalendar(const std::string& requested) {
   return !path.empty() && cal::CalendarFilesExist(path, folder) ? path : std::string();
 }
 
+namespace {
+
+// The untitled calendar open now, kept in the calendar's settings section.
+constexpr const char* kUntitledKey = "UntitledCalendar";
+
+std::string RememberedUntitledCalendar() {
+  char buffer[1024] = {};
+  if (!IntlReadNamedString(buffer, Text(RID_STRING(2925)).c_str(), kUntitledKey, sizeof buffer)) return {};
+  return buffer;
+}
+
+// Written through at once: a process killed a moment later must still find it.
+void RememberUntitledCalendar(const std::string& path) {
+  IntlWriteNamedString(Text(RID_STRING(2925)).c_str(), kUntitledKey, path.c_str());
+  sys::FlushSettings();
+}
+
+}  // namespace
+
+void ForgetUntitledCalendar(const std::string& path) {
+  const std::string kept = RememberedUntitledCalendar();
+  if (kept.empty() || !sys::SamePath(kept, path)) return;
+  RememberUntitledCalendar("");
+}
+
+std::string FindLeftUntitledCalendar() {
+  const std::string path = RememberedUntitledCalendar();
+  if (path.empty()) return {};
+  // Only an untitled name of the data folder: the setting names no other file to reopen.
+  std::string folder = frame::GetDataFolder();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::size_t at = path.find_last_of('/');
+  if (folder.empty() || at == std::string::npos || !sys::SamePath(path.substr(0, at), folder)) return {};
+  const std::string name = path.substr(at + 1);
+  if (name.empty() || name[0] != '~' || name.find_first_not_of("0123456789", 1) != std::string::npos) return {};
+  if (!cal::CalendarFilesExist(path, at + 1) || store::CheckStoreFilesWritable(path) != 1) return {};
+  return path;
+}
+
 std::string MakeUntitledCalendarName() {
   const std::string folder = frame::GetDataFolder();
   if (folder.empty()) return {};
@@ -218,10 +257,14 @@ std::string MakeUntitledCalendarName() {
   // The settings file reserves the name.
   const std::string ini = cal::PlannerIniPath(path);
   if (!sys::FileExists(ini) && !sys::ReplaceFileAtomically(ini, "")) return {};
+  RememberUntitledCalendar(path);
   return path;
 }
 
-void DeleteCalendarFiles(const std::string& path) { calfiles::DeleteCalendarFiles(path); }
+void DeleteCalendarFiles(const std::string& path) {
+  calfiles::DeleteCalendarFiles(path);
+  ForgetUntitledCalendar(path);
+}
 
 void UpdateCalendarTitle() {
   HWND main = frame::Frame().mainWindow;
@@ -312,7 +355,7 @@ int SaveCalendarFileAs(HWND calendar) {
   }
   if (wasUntitled) {
     frame::ManageFileBackup(oldPath, 3);
-    calfiles::DeleteCalendarFiles(oldPath);
+    DeleteCalendarFiles(oldPath);
   } else if (!sys::SamePath(name, oldPath)) {
     // The old calendar keeps its last saved state.
     frame::ManageFileBackup(oldPath, 2);
@@ -341,7 +384,7 @@ int OpenCalendar(HWND calendar, std::string path, bool fromMenu, int answer) {
   const bool missing = path.empty() || !cal::CalendarFilesExist(path, folder);
   if (oldUntitled && (answer == 7 || answer == -1) && !sys::SamePath(oldPath, path)) {
     frame::ManageFileBackup(oldPath, 3);
-    calfiles::DeleteCalendarFiles(oldPath);
+    DeleteCalendarFiles(oldPath);
   }
   if (missing) {
     path = MakeUntitledCalendarName();

@@ -11,8 +11,16 @@
 // The calendar to open at start-up: the requested one when its files exist, else the default
 // calendar; empty when there is none (an untitled calendar is made then).
 std::string FindStartupCalendar(const std::string& requested);
-// A new untitled calendar's base path; empty when none can be made.
+// A new untitled calendar's base path; empty when none can be made. The name is remembered in
+// the settings until its files are deleted or it is saved under a name, so that a start after
+// the program was killed can open it again.
 std::string MakeUntitledCalendarName();
+// The untitled calendar that the last run left open (killed before it closed): its base path
+// when it lies in the data folder and its files are there and writable; empty otherwise.
+std::string FindLeftUntitledCalendar();
+// Forgets the remembered untitled calendar when it is `path` (its files were deleted or it was
+// saved under a name).
+void ForgetUntitledCalendar(const std::string& path);
 // Saves the open calendar (command 13054): 1 saved, 0 refused or failed (the calendar then
 // stays changed and keeps its backup).
 int SaveCalendarFile(HWND calendar);

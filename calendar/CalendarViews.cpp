@@ -75,8 +75,13 @@ HWND CreateCalendarWindow(HWND mainWindow, HINSTANCE instance) {
 int CreateCalendarWindowsFor(HWND mainWindow, HINSTANCE instance, const std::string& requested) {
   std::string path = FindStartupCalendar(requested);
   bool untitled = false;
+  bool leftOpen = false;
   if (path.empty() || store::CheckStoreFilesWritable(path) != 1) {
-    path = MakeUntitledCalendarName();
+    // An untitled calendar that the last run never closed (the process was killed) holds the
+    // user's entries: it is opened again rather than left behind for a new one.
+    path = FindLeftUntitledCalendar();
+    leftOpen = !path.empty();
+    if (!leftOpen) path = MakeUntitledCalendarName();
     untitled = true;
     if (path.empty()) return 0;
   }
@@ -86,6 +91,8 @@ int CreateCalendarWindowsFor(HWND mainWindow, HINSTANCE instance, const std::str
   HWND calendar = CreateCalendarWindow(mainWindow, instance);
   if (!calendar) return 0;
   frame::Frame().calendarWindow = calendar;
+  // Changed, so that closing it asks whether to keep it.
+  if (leftOpen) SetPlannerOption(cal::kOptChanged, 1);
   if (untitled) return 1;
   const TimeValue carryFrom = cal::ReadCarryForwardDate(path, true, CalLayout().carryDays);
   for (int kind : {store::kCallsKind, store::kDayListKind})

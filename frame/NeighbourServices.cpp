@@ -515,7 +515,19 @@ int ReadClockList()
 {
     LocalClock().clear();
     zn::ClockList clocks;
-    if (zn::ReadClockFile(zn::ClockFilePath(), clocks) != zn::ClockFileResult::Ok) return 0;
+    zn::ClockFileResult read = zn::ReadClockFile(zn::ClockFilePath(), clocks);
+    // No list yet, but a local city (the first-run wizard has just chosen it): the list is made
+    // now as the world clock makes it on its first reading, with that city as its local clock,
+    // so that the check does not report a city the user has just chosen as missing.
+    if (read == zn::ClockFileResult::Missing && ZnGetLocalCity(nullptr)) {
+        zn::ClockList first{};
+        first[0] = zn::LocalCityClock();
+        if (first[0].Used() && zn::WriteClockFile(zn::ClockFilePath(), first)) {
+            clocks = first;
+            read = zn::ClockFileResult::Ok;
+        }
+    }
+    if (read != zn::ClockFileResult::Ok) return 0;
     for (const zn::Clock& c : clocks)
         if (c.Used() && c.home && c.extra == 0) {
             LocalClock() = c.ShownName();

@@ -539,7 +539,11 @@ int SaveGlanceWith(const char* calendarPath) {
 int GlanceWindowClose() {
   GlanceState& g = G();
   const std::string base = store::OpenCalendarBasePath();
-  if (!base.empty()) SaveAllGlanceSettings(cal::PlannerIniPath(base), g.styles, g.week, g.month);
+  // An untitled calendar closed before this had its files deleted: writing its settings would
+  // leave a stray settings file of a calendar that no longer exists.
+  const std::size_t folder = base.find_last_of('/') == std::string::npos ? 0 : base.find_last_of('/') + 1;
+  if (!base.empty() && cal::CalendarFilesExist(base, folder))
+    SaveAllGlanceSettings(cal::PlannerIniPath(base), g.styles, g.week, g.month);
   SaveGlanceFonts(g.fonts);
   return 1;
 }

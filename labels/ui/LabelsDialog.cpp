@@ -496,6 +496,10 @@ void ShowLabelSizes(HWND dialog) {
     return std::string(text);
   };
   const PrinterMetrics& m = job.metrics;
+  // The paper is the printer's in every mode: the envelope dialog shows its sizes too.
+  SetDlgItemTextA(dialog, kPageSize, pair(double(m.physicalWidth) / m.dpiX, double(m.physicalHeight) / m.dpiY).c_str());
+  SetDlgItemTextA(dialog, kPrintableSize,
+                  pair(double(m.printableWidth) / m.dpiX, double(m.printableHeight) / m.dpiY).c_str());
   if (Envelopes(job)) {
     double w = 0, h = 0;
     const std::vector<LayoutElement> design = SelectedEnvelopeDesign(job, w, h);
@@ -505,16 +509,17 @@ void ShowLabelSizes(HWND dialog) {
         h = (e.bottom - e.top) / double(kLayoutResolution);
         break;
       }
+    w = std::max(w, 0.1);
+    h = std::max(h, 0.1);
+    // The label of an envelope is its addressee box: the size the card layout is drawn at.
+    SetDlgItemTextA(dialog, kLabelSize, pair(w, h).c_str());
     CardLayouts& l = job.cardLayouts;
     if (l.selected < l.count) {
-      l.entries[l.selected].width = std::max(w, 0.1);
-      l.entries[l.selected].height = std::max(h, 0.1);
+      l.entries[l.selected].width = w;
+      l.entries[l.selected].height = h;
     }
     return;
   }
-  SetDlgItemTextA(dialog, kPageSize, pair(double(m.physicalWidth) / m.dpiX, double(m.physicalHeight) / m.dpiY).c_str());
-  SetDlgItemTextA(dialog, kPrintableSize,
-                  pair(double(m.printableWidth) / m.dpiX, double(m.printableHeight) / m.dpiY).c_str());
   SizeInches size = LabelSizeForDisplay(job.current, m);
   if (IsRectEmpty(&job.firstLabel)) size = {0, 0};
   SetDlgItemTextA(dialog, kLabelSize, pair(size.width, size.height).c_str());

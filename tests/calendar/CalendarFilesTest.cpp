@@ -92,6 +92,25 @@ TEST_F(CalendarFiles, SaveAsWritesTheNewCalendarAndLeavesTheOldOneAtItsLastSave)
   EXPECT_EQ(Read(target + "RPAT.HVJ"), "edited") << "and its backup is renewed";
 }
 
+TEST_F(CalendarFiles, AnUntitledCalendarIsRememberedUntilItIsSavedUnderAName) {
+  base_ = MakeUntitledCalendarName();
+  ASSERT_FALSE(base_.empty());
+  ASSERT_TRUE(MakeCalendar(true));
+  EXPECT_EQ(FindLeftUntitledCalendar(), base_) << "a start after a kill would open it again";
+  SetPlannerOption(cal::kOptChanged, 1);
+  LRESULT saved = -1;
+  WithDialog(Cancel(), [&] { saved = SendMessageA(calendar_, WM_COMMAND, kCmdSavePaneDay, 0); });
+  ASSERT_EQ(saved, 0);
+  EXPECT_EQ(FindLeftUntitledCalendar(), base_) << "a cancelled save keeps it untitled";
+  const std::string target = folder_ + "/Named";
+  WithDialog(Choose(target), [&] { saved = SendMessageA(calendar_, WM_COMMAND, kCmdSaveCalendarAs, 0); });
+  ASSERT_EQ(saved, 1);
+  EXPECT_EQ(CalendarPath(), target);
+  // Forgotten, not merely missing: files of that name made again are not taken for it.
+  ASSERT_TRUE(sys::ReplaceFileAtomically(cal::PlannerIniPath(base_), ""));
+  EXPECT_EQ(FindLeftUntitledCalendar(), "");
+}
+
 TEST_F(CalendarFiles, SaveAsCarriesTheViewPrintSettingsToTheNewCalendar) {
   MakeCalendarFiles(base_);
   ASSERT_TRUE(MakeCalendar());

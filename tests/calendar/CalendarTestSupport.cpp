@@ -1,3 +1,4 @@
+#include "store/StoreHooks.h"
 #include "CalendarTestSupport.h"
 
 #include <filesystem>
@@ -187,6 +188,9 @@ void CalendarTest::SetUp() {
   cal::SetCalendarTimeSource([this] { return now_; });
   Calls().clear();
   Answers() = FakeAnswers{};
+  // A whole program started by an earlier test left the calendar's store hooks behind: the
+  // fake panes here answer for themselves.
+  store::CurrentStoreHooks().markPaneModified = nullptr;
   ResetPaneKinds();
   RegisterPaneKind({13001, cal::PaneChildId(13001), FakeClass(13001), RegisterKind<13001>, CreateKind<13001>});
   RegisterPaneKind({13002, cal::PaneChildId(13002), FakeClass(13002), RegisterKind<13002>, CreateKind<13002>});

@@ -9,6 +9,7 @@
 #include "FrameTestFixture.h"
 #include "frame/FrameState.h"
 #include "frame/NeighbourServices.h"
+#include "frame/SetupWizard.h"
 #include "frame/Views.h"
 #include "frame/WorldClockHost.h"
 #include "platform/maker/ClockFile.h"
@@ -95,6 +96,31 @@ TEST_F(WorldClockTest, MissingListIsMadeWithTheLocalCity)
     EXPECT_EQ(frame::WorldClockCommandState(), 2);
     zn::SelectClock(0);
     EXPECT_EQ(frame::WorldClockCommandState(), 0);
+}
+
+// The first run: the wizard makes its city the local city before the main window exists, and
+// the world clock has never written its list.
+TEST_F(WorldClockTest, TheCityTheWizardChoseIsNotReportedMissing)
+{
+    WriteSetting(35, 4514, "0");
+    frame::SetSetupWizardRunner([](HWND) {
+        EXPECT_EQ(ZnSetLocalCity("London"), 1);
+        return 1;
+    });
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    EXPECT_FALSE(frame::Frame().localCityNotice);
+    const zn::ClockList clocks = ReadFile();
+    EXPECT_EQ(clocks[0].city, "London");
+    EXPECT_TRUE(clocks[0].home);
+    EXPECT_EQ(frame::LocalClockName(), "London");
+}
+
+TEST_F(WorldClockTest, WithoutAListOrALocalCityTheNoticeStaysAndNoListIsMade)
+{
+    zn::WriteProductValue("Main", "LocalCity", "");
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    EXPECT_TRUE(frame::Frame().localCityNotice);
+    EXPECT_FALSE(sys::FileExists(ClockPath()));
 }
 
 TEST_F(WorldClockTest, AddedRenamedAndRemovedCitiesSurviveARestart)

@@ -202,18 +202,24 @@ TEST_F(LabelsDialog, PrintWithAllCardsWritesTheirLabelsAndThePictureShowsTheShee
 TEST_F(LabelsDialog, EnvelopesUseTheEnvelopeCaptionAndPrintOnePagePerCard) {
   AddPeople();
   AddAddressLayout();
-  std::string caption;
+  std::string caption, sizes[3];
   QImage picture;
   EXPECT_EQ(RunDialog(108, {[&](HWND d) {
                 char text[300] = {};
                 GetWindowTextA(d, text, sizeof text);
                 caption = text;
+                for (int i = 0; i < 3; ++i) sizes[i] = Text(d, kPageSize + i);
                 Press(d, kCurrentRadio + 2);
                 picture = hv::test::GrabWindow(d);
                 Press(d, IDOK);
               }}),
             1);
   hv::test::SavePng(picture, "dlg_envelopes.png");
+  // The paper's size and printable area (Letter, turned when envelopes print across it), and
+  // the default design's addressee box.
+  EXPECT_TRUE(sizes[0] == "11.00 × 8.50" || sizes[0] == "8.50 × 11.00") << sizes[0];
+  EXPECT_FALSE(sizes[1].empty());
+  EXPECT_EQ(sizes[2], "2.50 × 1.75");
   EXPECT_EQ(caption.rfind(card::CardString(8017), 0), 0u) << caption;
   EXPECT_NE(caption.find(" -> "), std::string::npos) << "the printer follows";
   EXPECT_EQ(PendingLabelRun().mode, kLabelModeEnvelopes);
