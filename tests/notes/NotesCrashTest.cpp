@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -136,9 +137,16 @@ TEST_F(NotesTest, KilledAtAnyMomentTheSetKeepsEveryFinishedOperation) {
   constexpr int kRuns = 250;
   int killedMidOperation = 0;
   for (int run = 0; run < kRuns; ++run) {
+    ::unlink(journal.c_str());
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) RunChild(name_, journal, static_cast<unsigned>(rng()), run);
+    // The kill lands while the child works, however slowly a busy machine starts it.
+    for (int wait = 0; wait < 5000; ++wait) {
+      struct stat st {};
+      if (::stat(journal.c_str(), &st) == 0 && st.st_size > 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(200 + rng() % 8000));
     ::kill(child, SIGKILL);
     int status = 0;
