@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "exchange/ExchangeStrings.h"
+#include "platform/maker/VObjectBytes.h"
 #include "platform/sys/CodePage.h"
 
 namespace exch {
@@ -16,12 +17,13 @@ std::string_view CutAtColon(std::string_view s) { return s.substr(0, s.find(':')
 void AppendOneLine(std::string& out, std::string_view value) {
   const char* p = value.data();
   const std::size_t n = value.size();
+  const auto lineEnds = [](std::uint64_t w) {
+    return vobj::BytesEqual(w, vobj::Repeated('\r')) | vobj::BytesEqual(w, vobj::Repeated('\n'));
+  };
   std::size_t run = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = p[i];
-    if (c != '\r' && c != '\n') continue;
+  for (std::size_t i = vobj::FindMarked(p, 0, n, lineEnds); i < n; i = vobj::FindMarked(p, i + 1, n, lineEnds)) {
     out.append(p + run, i - run).push_back(' ');
-    if (c == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
+    if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
     run = i + 1;
   }
   out.append(p + run, n - run);
@@ -84,11 +86,16 @@ std::string CutAtCharacter(std::string_view text, std::size_t max) {
 VCardCardText BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<int>& fieldMap, int fieldCount,
                                  const SlotLabels& labels, const std::string& terminator) {
   VCardCardText out;
-  out.text.reserve(256);
-  // The row's texts by slot, looked up once.
+  // The row's texts by slot, looked up once; the card text's room is taken at once, enough for
+  // every field line and every labelled line.
   std::array<const std::string_view*, vobj::kVObjectSlots> texts{};
-  for (const auto& [k, slot] : row.slot.Filled())
-    if (k < vobj::kVObjectSlots && slot.HasText()) texts[k] = &*slot.text;
+  std::size_t needed = static_cast<std::size_t>(std::max(fieldCount, 0) + kLabelledSlots) * terminator.size();
+  for (const auto& [k, slot] : row.slot.Filled()) {
+    if (k >= vobj::kVObjectSlots || !slot.HasText()) continue;
+    texts[k] = &*slot.text;
+    needed += slot.text->size() + (k >= 1 && k <= kLabelledSlots ? labels[k - 1].size() + 2 : 0);
+  }
+  out.text.reserve(std::min(needed, kMaxImportedCardText + 1));
   std::array<bool, vobj::kVObjectSlots> used{};
   std::vector<std::string> overflow;
   // "Label: value" without the value's trailing terminators.
@@ -97,7 +104,10 @@ VCardCardText BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<
     while (value.size() >= terminator.size() && !terminator.empty() &&
            value.compare(value.size() - terminator.size(), terminator.size(), terminator) == 0)
       value.remove_suffix(terminator.size());
-    to.append(labels[slot - 1]).append(": ").append(value);
+    to.append(labels[slot - 1]);
+    to.push_back(':');
+    to.push_back(' ');
+    to.append(value);
   };
   auto labelled = [&](int slot) {
     std::string line;

@@ -46,4 +46,24 @@ inline int MarkedBytes(std::uint64_t mask) { return static_cast<int>(((mask >> 7
 // The offset of the first marked byte of a non-zero mask (words are read little-endian).
 inline int FirstMarked(std::uint64_t mask) { return std::countr_zero(mask) >> 3; }
 
+// The first byte in [at, end) of the text at `p` that `marks` (a word in, a mask as BytesEqual
+// gives out) marks, or `end`. Whole words are read from `at` on; the last few bytes are read as
+// the word that ends at `end`, shifted so that bytes before `at` drop out (bytes shifted in are
+// zero, which no mark may match). Nothing outside [p, p + end) is read.
+template <class Marks>
+inline std::size_t FindMarked(const char* p, std::size_t at, std::size_t end, Marks marks) {
+  for (; at + 8 <= end; at += 8)
+    if (const std::uint64_t m = marks(LoadWord(p + at))) return at + static_cast<std::size_t>(FirstMarked(m));
+  if (at >= end) return end;
+  if (end >= 8) {
+    const std::uint64_t m = marks(LoadWord(p + end - 8) >> (8 * (8 - (end - at))));
+    return m ? at + static_cast<std::size_t>(FirstMarked(m)) : end;
+  }
+  for (; at < end; ++at) {
+    std::uint64_t w = static_cast<unsigned char>(p[at]);
+    if (marks(w) & 0x80) return at;
+  }
+  return end;
+}
+
 }  // namespace vobj

@@ -219,7 +219,7 @@ class VObjectReader {
   // and (with a label) the terminator; in front gives value, blank, slot.
   void AppendToSlot(int slot, std::string_view value, const std::string* label, bool inFront);
   // `utf8` in the active code page: itself, or converted into `scratch`.
-  static std::string_view Active(std::string_view utf8, std::string& scratch);
+  std::string_view Active(std::string_view utf8, std::string& scratch) const;
 
   std::vector<VObjectRow> rows_;
   std::vector<int> fieldMap_;
@@ -230,6 +230,7 @@ class VObjectReader {
   bool rowPending_ = true;
   VObjectTexts texts_;
   std::vector<VIssue> issues_;
+  bool activeIsUtf8_ = true;  // the active code page, read once per text
   // Every row's texts, the current row's too (a slot's text is written once as a whole); and
   // the buffer where a text joined from several values is made.
   VTextStore store_;
