@@ -578,7 +578,9 @@ void Parser::HandleLine(std::string_view s, int line) {
                      FindMarked(raw.data(), 0, raw.size(), needsWork) == raw.size();
   std::string_view value = raw;
   if (!plain && !DecodeValue(f, raw, qp, charset, value, line)) return;
-  if (isVersion) f.legacy = (value.size() >= 2 && value[1] == '.' && (value[0] == '2' || value[0] == '1'));
+  // vCard 2.1 and vCalendar 1.0 have no \n or \, escapes; iCalendar 2.0 has them, as vCard 3.0 does.
+  if (isVersion)
+    f.legacy = value.size() >= 2 && value[1] == '.' && (value[0] == '1' || (value[0] == '2' && f.name != "VCALENDAR"));
   if (plain) {
     parts_.assign(1, raw);
   } else {
