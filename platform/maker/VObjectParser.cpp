@@ -447,13 +447,15 @@ void Parser::HandleLine(std::string_view s, int line) {
   while (!fullName.empty() && (fullName.back() == ' ' || fullName.back() == '\t')) fullName.remove_suffix(1);
   while (!fullName.empty() && (fullName.front() == ' ' || fullName.front() == '\t')) fullName.remove_prefix(1);
 
-  std::string_view group;
-  std::size_t dot = fullName.rfind('.');
-  if (dot != std::string_view::npos) {
-    group = fullName.substr(0, dot);
-    fullName = fullName.substr(dot + 1);
-  }
-  if (fullName.empty() || !std::all_of(fullName.begin(), fullName.end(), [](char c) { return IsNameChar(c); })) return;
+  // The name is what follows the last dot (the group before it), in name characters only; its
+  // small letters are noted on the same walk.
+  std::size_t nameStart = fullName.size();
+  bool smallLetters = false;
+  for (; nameStart > 0 && IsNameChar(fullName[nameStart - 1]); --nameStart)
+    smallLetters |= static_cast<unsigned char>(fullName[nameStart - 1] - 'a') < 26;
+  if (nameStart == fullName.size() || (nameStart > 0 && fullName[nameStart - 1] != '.')) return;
+  const std::string_view group = nameStart > 0 ? fullName.substr(0, nameStart - 1) : std::string_view{};
+  fullName = fullName.substr(nameStart);
 
   if (EqualNoCase(fullName, "BEGIN") || EqualNoCase(fullName, "END")) {
     objName_.assign(raw);
@@ -486,7 +488,7 @@ void Parser::HandleLine(std::string_view s, int line) {
   if (names_.capacity() < head.size()) names_.reserve(head.size());
   VPropertyView prop;
   prop.group = group;
-  prop.name = UpperName(fullName, names_);
+  prop.name = smallLetters ? UpperName(fullName, names_) : fullName;
   prop.line = line;
   params_.clear();
   // ENCODING and CHARSET (the first of each) and the bare types that name an encoding, noted
