@@ -15,7 +15,7 @@ char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 std::string_view CutAtColon(std::string_view s) { return s.substr(0, s.find(':')); }
 
 // A field line holds one line: each line break inside a value (CR LF, CR or LF) becomes a blank.
-std::uint64_t LineEnds(std::uint64_t w) { return vobj::BytesEqual(w, vobj::Repeated('\r')) | vobj::BytesEqual(w, vobj::Repeated('\n')); }
+std::uint64_t LineEnds(std::uint64_t w) { return vobj::FirstBytesEqual(w, vobj::Repeated('\r')) | vobj::FirstBytesEqual(w, vobj::Repeated('\n')); }
 
 void AppendOneLine(std::string& out, std::string_view value) {
   const char* p = value.data();

@@ -11,9 +11,14 @@ namespace vobj {
 
 inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
+// Equal bytes pass at once; two bytes differing only in the case bit must be a letter.
 inline bool SameLettersNoCase(const char* a, const char* b, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x == y) continue;
+    const unsigned small = x | 0x20u;
+    if ((x ^ y) != 0x20u || small < 'a' || small > 'z') return false;
+  }
   return true;
 }
 
@@ -39,6 +44,14 @@ inline std::uint64_t BytesEqual(std::uint64_t w, std::uint64_t pattern) {
   return ~(((x & kLow7) + kLow7) | x | kLow7);
 }
 
+// The same for finding the first such byte, in fewer steps: the first marked byte is exact,
+// bytes after it may be marked wrongly (a borrow runs on past a match), and the mask is non-zero
+// exactly when some byte matches.
+inline std::uint64_t FirstBytesEqual(std::uint64_t w, std::uint64_t pattern) {
+  const std::uint64_t x = w ^ pattern;
+  return (x - Repeated(1)) & ~x & Repeated(0x80);
+}
+
 // The number of bytes marked in such a mask, without a library call where the processor's own
 // count is not assumed.
 inline int MarkedBytes(std::uint64_t mask) { return static_cast<int>(((mask >> 7) * 0x0101010101010101ull) >> 56); }
@@ -47,7 +60,7 @@ inline int MarkedBytes(std::uint64_t mask) { return static_cast<int>(((mask >> 7
 inline int FirstMarked(std::uint64_t mask) { return std::countr_zero(mask) >> 3; }
 
 // The first byte in [at, end) of the text at `p` that `marks` (a word in, a mask as BytesEqual
-// gives out) marks, or `end`. Whole words are read from `at` on; the last few bytes are read as
+// or FirstBytesEqual gives out: only its first marked byte need be exact) marks, or `end`. Whole words are read from `at` on; the last few bytes are read as
 // the word that ends at `end`, shifted so that bytes before `at` drop out (bytes shifted in are
 // zero, which no mark may match). Nothing outside [p, p + end) is read.
 template <class Marks>

@@ -170,7 +170,7 @@ void SplitValue(std::string_view value, bool compound, bool legacy, bool lineEnd
   const std::uint64_t cr = lineEnds ? Repeated('\r') : Repeated('\\');
   const std::uint64_t lf = lineEnds ? Repeated('\n') : Repeated('\\');
   const auto marks = [&](std::uint64_t w) {
-    return BytesEqual(w, Repeated('\\')) | BytesEqual(w, semi) | BytesEqual(w, cr) | BytesEqual(w, lf);
+    return FirstBytesEqual(w, Repeated('\\')) | FirstBytesEqual(w, semi) | FirstBytesEqual(w, cr) | FirstBytesEqual(w, lf);
   };
   auto nextSpecial = [&](std::size_t at) { return FindMarked(value.data(), at, value.size(), marks); };
   std::size_t i = nextSpecial(0);
@@ -297,7 +297,7 @@ class Parser {
 std::size_t Parser::LineEnd(std::size_t from) const {
   const char* p = text_.data();
   const std::size_t n = text_.size();
-  return FindMarked(p, from, n, [](std::uint64_t w) { return BytesEqual(w, Repeated('\r')) | BytesEqual(w, Repeated('\n')); });
+  return FindMarked(p, from, n, [](std::uint64_t w) { return FirstBytesEqual(w, Repeated('\r')) | FirstBytesEqual(w, Repeated('\n')); });
 }
 
 bool Parser::NextPhysical(std::string_view& line) {
@@ -427,7 +427,7 @@ void Parser::HandleLine(std::string_view s, int line) {
   std::size_t colon = std::string_view::npos, semi = std::string_view::npos;
   bool quoted = false;
   const auto headMarks = [](std::uint64_t w) {
-    return BytesEqual(w, Repeated(':')) | BytesEqual(w, Repeated('"')) | BytesEqual(w, Repeated(';'));
+    return FirstBytesEqual(w, Repeated(':')) | FirstBytesEqual(w, Repeated('"')) | FirstBytesEqual(w, Repeated(';'));
   };
   for (std::size_t i = FindMarked(s.data(), 0, s.size(), headMarks); i < s.size();
        i = FindMarked(s.data(), i + 1, s.size(), headMarks)) {
@@ -501,8 +501,8 @@ void Parser::HandleLine(std::string_view s, int line) {
     std::string_view rest = head.substr(semi + 1);
     std::size_t start = 0;
     bool inQuote = false;
-    const auto paramMarks = [](std::uint64_t w) { return BytesEqual(w, Repeated('"')) | BytesEqual(w, Repeated(';')); };
-    const auto listMarks = [](std::uint64_t w) { return BytesEqual(w, Repeated('"')) | BytesEqual(w, Repeated(',')); };
+    const auto paramMarks = [](std::uint64_t w) { return FirstBytesEqual(w, Repeated('"')) | FirstBytesEqual(w, Repeated(';')); };
+    const auto listMarks = [](std::uint64_t w) { return FirstBytesEqual(w, Repeated('"')) | FirstBytesEqual(w, Repeated(',')); };
     // The next quote or separator after `i`, the end of the text once, then past it.
     const auto after = [](std::string_view t, std::size_t i, auto marks) {
       return i < t.size() ? FindMarked(t.data(), i + 1, t.size(), marks) : t.size() + 1;
@@ -574,7 +574,7 @@ void Parser::HandleLine(std::string_view s, int line) {
   // Most values are plain ASCII in UTF-8 or no charset, with nothing to split or unescape: one
   // look finds that, and the value is its own single part.
   const auto needsWork = [sep = compound ? Repeated(';') : Repeated('\\')](std::uint64_t w) {
-    return BytesEqual(w, Repeated('\\')) | BytesEqual(w, sep) | (w & Repeated(0x80));
+    return FirstBytesEqual(w, Repeated('\\')) | FirstBytesEqual(w, sep) | (w & Repeated(0x80));
   };
   const bool plain = !qp && (charset.empty() || EqualNoCase(charset, "UTF-8") || EqualNoCase(charset, "US-ASCII")) &&
                      FindMarked(raw.data(), 0, raw.size(), needsWork) == raw.size();

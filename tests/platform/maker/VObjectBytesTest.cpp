@@ -15,22 +15,31 @@ std::size_t PlainFind(std::string_view s, std::size_t at, char a, char b) {
   return s.size();
 }
 
+// Both kinds of marks; after the byte looked for stands one a bit away from it (';' after ':'),
+// where the shorter test may mark a byte wrongly.
 TEST(MakerVObjectBytes, FindMarkedAgreesWithAPlainLoopForEveryLengthStartAndPlace) {
-  const auto marks = [](std::uint64_t w) { return vobj::BytesEqual(w, vobj::Repeated(';')) | vobj::BytesEqual(w, vobj::Repeated(':')); };
+  const auto exact = [](std::uint64_t w) { return vobj::BytesEqual(w, vobj::Repeated(':')) | vobj::BytesEqual(w, vobj::Repeated('"')); };
+  const auto first = [](std::uint64_t w) {
+    return vobj::FirstBytesEqual(w, vobj::Repeated(':')) | vobj::FirstBytesEqual(w, vobj::Repeated('"'));
+  };
   for (std::size_t n = 0; n <= 27; ++n) {
     for (std::size_t hit = 0; hit <= n; ++hit) {  // hit == n: nothing to find
       auto buffer = std::make_unique<char[]>(n + 1);
       for (std::size_t i = 0; i < n; ++i) buffer[i] = static_cast<char>('a' + i % 26);
-      if (hit < n) buffer[hit] = (hit % 2) ? ';' : ':';
+      if (hit < n) buffer[hit] = (hit % 2) ? '"' : ':';
+      if (hit + 1 < n) buffer[hit + 1] = ';';
       const std::string_view s(buffer.get(), n);
-      for (std::size_t at = 0; at <= n; ++at)
-        ASSERT_EQ(vobj::FindMarked(s.data(), at, n, marks), PlainFind(s, at, ';', ':')) << "length " << n << " hit " << hit << " from " << at;
+      for (std::size_t at = 0; at <= n; ++at) {
+        const std::size_t expected = PlainFind(s, at, ':', '"');
+        ASSERT_EQ(vobj::FindMarked(s.data(), at, n, exact), expected) << "length " << n << " hit " << hit << " from " << at;
+        ASSERT_EQ(vobj::FindMarked(s.data(), at, n, first), expected) << "length " << n << " hit " << hit << " from " << at;
+      }
     }
   }
 }
 
 TEST(MakerVObjectBytes, TheLastWordReadBackwardsNeverFindsBytesBeforeTheStart) {
-  const auto semis = [](std::uint64_t w) { return vobj::BytesEqual(w, vobj::Repeated(';')); };
+  const auto semis = [](std::uint64_t w) { return vobj::FirstBytesEqual(w, vobj::Repeated(';')); };
   const std::string_view s(";;;;;;;;;;abc\0\0", 15);  // the search starts past every ';'
   EXPECT_EQ(vobj::FindMarked(s.data(), 10, s.size(), semis), s.size());
   const auto high = [](std::uint64_t w) { return w & vobj::Repeated(0x80); };
