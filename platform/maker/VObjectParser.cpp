@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,10 @@
 
 #include "platform/maker/VObjectBytes.h"
 #include "platform/sys/CodePage.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vobj {
 namespace {
@@ -297,6 +302,15 @@ class Parser {
 std::size_t Parser::LineEnd(std::size_t from) const {
   const char* p = text_.data();
   const std::size_t n = text_.size();
+#if defined(__SSE2__)
+  // Lines run longer than a word: sixteen bytes at a time first.
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; from + 16 <= n; from += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+    const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+    if (m) return from + static_cast<std::size_t>(std::countr_zero(m));
+  }
+#endif
   return FindMarked(p, from, n, [](std::uint64_t w) { return FirstBytesEqual(w, Repeated('\r')) | FirstBytesEqual(w, Repeated('\n')); });
 }
 
@@ -426,10 +440,27 @@ void Parser::HandleLine(std::string_view s, int line) {
   // parameter), noting the first semicolon on the way.
   std::size_t colon = std::string_view::npos, semi = std::string_view::npos;
   bool quoted = false;
+  std::size_t from = 0;
+#if defined(__SSE2__)
+  // Most heads end within sixteen bytes, unquoted: one look finds the colon and the semicolon.
+  if (s.size() >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data()));
+    const unsigned stops = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(':')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"')))));
+    const unsigned semis = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(';'))));
+    const std::size_t first = stops ? static_cast<std::size_t>(std::countr_zero(stops)) : 16;
+    if (first < 16 && s[first] == ':') {
+      colon = first;
+      const unsigned before = semis & ((1u << first) - 1);
+      if (before) semi = static_cast<std::size_t>(std::countr_zero(before));
+      from = s.size();  // found: the walk below has nothing to do
+    }
+  }
+#endif
   const auto headMarks = [](std::uint64_t w) {
     return FirstBytesEqual(w, Repeated(':')) | FirstBytesEqual(w, Repeated('"')) | FirstBytesEqual(w, Repeated(';'));
   };
-  for (std::size_t i = FindMarked(s.data(), 0, s.size(), headMarks); i < s.size();
+  for (std::size_t i = FindMarked(s.data(), from, s.size(), headMarks); i < s.size();
        i = FindMarked(s.data(), i + 1, s.size(), headMarks)) {
     const char c = s[i];
     if (c == ':') {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -148,7 +149,10 @@ std::string_view VObjectReader::Active(std::string_view utf8, std::string& scrat
 
 VObjectSlot& VObjectReader::PutText(int slot, std::string_view value) {
   VObjectSlot& s = current_.slot[slot];
-  s.text = store_.Keep(value);
+  // A value that stands in the text read as it is views it there; the others are kept.
+  const bool inInput = !value.empty() && std::less_equal<const char*>()(input_.data(), value.data()) &&
+                       std::less_equal<const char*>()(value.data() + value.size(), input_.data() + input_.size());
+  s.text = inInput ? value : store_.Keep(value);
   return s;
 }
 
@@ -313,8 +317,10 @@ class VObjectReader::RowSink final : public VObjectSink {
 
 int VObjectReader::ParseVObjectText(std::string_view block, int firstLine) {
   activeIsUtf8_ = sys::ActiveCodePage() == CP_UTF8;
+  input_ = block;
   RowSink sink(*this);
   stream_->Read(block, sink, firstLine);
+  input_ = {};
   return sink.kept;
 }
 

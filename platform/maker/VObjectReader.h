@@ -67,8 +67,9 @@ enum RowKind : int { kRowCard = 0, kRowEvent = 2, kRowTodo = 3 };
 // Case-insensitive index of an e-mail type: AOL 0 ... X400 12; -1 for none of them.
 int EmailTypeIndex(std::string_view type);
 
-// A slot's text views storage its reader owns: it stays valid while the reader lives and until
-// its rows are cleared.
+// A slot's text views storage its reader owns, or the text the reader read where the value stands
+// there as it is: it stays valid while the reader lives, until its rows are cleared, and while
+// that text lives.
 struct VObjectSlot {
   std::optional<std::string_view> text;
   TimeValue time = 0;
@@ -187,7 +188,8 @@ class VObjectReader {
 
   // Reads one block as a stream and routes its first object into the current row (a vCard) or
   // into one row per event and to-do (a vCalendar) while it is read; no tree is built. Dropped
-  // objects go to issues() and leave no row. Returns the number of top-level objects read.
+  // objects go to issues() and leave no row. Returns the number of top-level objects read. The
+  // rows' texts may view `block`, which must outlive them.
   int ParseVObjectText(std::string_view block, int firstLine = 1);
   // The same routing for an object already parsed into a tree.
   void ReadVObject(const VObject& object);
@@ -231,6 +233,7 @@ class VObjectReader {
   VObjectTexts texts_;
   std::vector<VIssue> issues_;
   bool activeIsUtf8_ = true;  // the active code page, read once per text
+  std::string_view input_;    // the block being read: values standing in it are not copied
   // Every row's texts, the current row's too (a slot's text is written once as a whole); and
   // the buffer where a text joined from several values is made.
   VTextStore store_;
