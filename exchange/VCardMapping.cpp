@@ -113,6 +113,9 @@ VCardCardText BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<
     std::memcpy(base + used, s.data(), s.size());
     used += s.size();
   };
+  auto putTerminator = [&] {
+    for (const char c : terminator) base[used++] = c;
+  };
   // A field holds one line: each line break inside a value (CR LF, CR or LF) becomes a blank.
   auto putOneLine = [&](std::string_view value) {
     const char* p = value.data();
@@ -156,16 +159,17 @@ VCardCardText BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<
         keepForNote(slot);
       }
     }
-    put(terminator);
+    putTerminator();
   }
   for (int slot = 1; slot <= kLabelledSlots; ++slot) {
     if (usedSlot[slot] || !texts[slot]) continue;
     if (overflow.empty()) {
       const std::size_t before = used;
       put(labels[slot - 1]);
-      put(": ");
+      base[used++] = ':';
+      base[used++] = ' ';
       put(labelledValue(slot));
-      put(terminator);
+      putTerminator();
       if (used <= kMaxImportedCardText) continue;
       used = before;
     }
@@ -180,6 +184,7 @@ VCardCardText BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<
 std::string VCardIndexLine(const vobj::VObjectRow& row, const std::vector<int>& fieldMap,
                            const std::vector<int>& indexFields, std::string_view cardText) {
   std::string joined;
+  joined.reserve(48);  // the line's length once cut, in one allocation
   for (int field : indexFields) {
     if (field < 0 || field >= static_cast<int>(fieldMap.size())) continue;
     int slot = fieldMap[field];
