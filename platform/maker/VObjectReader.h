@@ -67,11 +67,29 @@ enum RowKind : int { kRowCard = 0, kRowEvent = 2, kRowTodo = 3 };
 // Case-insensitive index of an e-mail type: AOL 0 ... X400 12; -1 for none of them.
 int EmailTypeIndex(std::string_view type);
 
+// A slot's text or none, in the room of one view (a row keeps many): none is a view of nothing,
+// an empty text views an empty text somewhere.
+class SlotText {
+ public:
+  SlotText& operator=(std::string_view text) {
+    view_ = text.data() ? text : std::string_view("", 0);
+    return *this;
+  }
+  void reset() { view_ = {}; }
+  bool has_value() const { return view_.data() != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  const std::string_view& operator*() const { return view_; }
+  const std::string_view* operator->() const { return &view_; }
+
+ private:
+  std::string_view view_;
+};
+
 // A slot's text views storage its reader owns, or the text the reader read where the value stands
 // there as it is: it stays valid while the reader lives, until its rows are cleared, and while
 // that text lives.
 struct VObjectSlot {
-  std::optional<std::string_view> text;
+  SlotText text;
   TimeValue time = 0;
   std::uint32_t flags = 0;
   bool IsTime() const { return (flags & kSlotTimeValue) != 0; }
