@@ -1,8 +1,10 @@
 #include "exchange/VCardMapping.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "exchange/ExchangeStrings.h"
+#include "platform/maker/VObjectBytes.h"
 #include "platform/sys/CodePage.h"
 
 namespace exch {
@@ -13,15 +15,15 @@ char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 std::string_view CutAtColon(std::string_view s) { return s.substr(0, s.find(':')); }
 
 // A field line holds one line: each line break inside a value (CR LF, CR or LF) becomes a blank.
+std::uint64_t LineEnds(std::uint64_t w) { return vobj::FirstBytesEqual(w, vobj::Repeated('\r')) | vobj::FirstBytesEqual(w, vobj::Repeated('\n')); }
+
 void AppendOneLine(std::string& out, std::string_view value) {
   const char* p = value.data();
   const std::size_t n = value.size();
   std::size_t run = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = p[i];
-    if (c != '\r' && c != '\n') continue;
+  for (std::size_t i = vobj::FindMarked(p, 0, n, LineEnds); i < n; i = vobj::FindMarked(p, i + 1, n, LineEnds)) {
     out.append(p + run, i - run).push_back(' ');
-    if (c == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
+    if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
     run = i + 1;
   }
   out.append(p + run, n - run);
@@ -84,52 +86,96 @@ std::string CutAtCharacter(std::string_view text, std::size_t max) {
 VCardCardText BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<int>& fieldMap, int fieldCount,
                                  const SlotLabels& labels, const std::string& terminator) {
   VCardCardText out;
-  out.text.reserve(256);
   // The row's texts by slot, looked up once.
   std::array<const std::string_view*, vobj::kVObjectSlots> texts{};
-  for (const auto& [k, slot] : row.slot.Filled())
-    if (k < vobj::kVObjectSlots && slot.HasText()) texts[k] = &*slot.text;
-  std::array<bool, vobj::kVObjectSlots> used{};
-  std::vector<std::string> overflow;
+  std::size_t labelledBytes = 0;  // every labelled line, were all of them written
+  for (const auto& [k, slot] : row.slot.Filled()) {
+    if (k >= vobj::kVObjectSlots || !slot.HasText()) continue;
+    texts[k] = &*slot.text;
+    if (k >= 1 && k <= kLabelledSlots) labelledBytes += labels[k - 1].size() + 2 + slot.text->size() + terminator.size();
+  }
+  auto fieldSlot = [&](int f) {
+    const int slot = f < static_cast<int>(fieldMap.size()) ? fieldMap[f] : -1;
+    return slot >= 1 && slot <= kLabelledSlots && texts[slot] ? slot : -1;
+  };
+  // The card text is written into room taken once, at least all it can hold, and cut to what
+  // was written at the end.
+  std::size_t room = labelledBytes;
+  for (int f = 0; f < fieldCount; ++f) {
+    const int slot = fieldSlot(f);
+    room += terminator.size() + (slot > 0 ? texts[slot]->size() : 0);
+  }
+  std::string& text = out.text;
+  text.resize(room);
+  char* const base = text.data();
+  std::size_t used = 0;
+  auto put = [&](std::string_view s) {
+    std::memcpy(base + used, s.data(), s.size());
+    used += s.size();
+  };
+  auto putTerminator = [&] {
+    for (const char c : terminator) base[used++] = c;
+  };
+  // A field holds one line: each line break inside a value (CR LF, CR or LF) becomes a blank.
+  auto putOneLine = [&](std::string_view value) {
+    const char* p = value.data();
+    const std::size_t n = value.size();
+    std::size_t run = 0;
+    for (std::size_t i = vobj::FindMarked(p, 0, n, LineEnds); i < n; i = vobj::FindMarked(p, i + 1, n, LineEnds)) {
+      put(value.substr(run, i - run));
+      base[used++] = ' ';
+      if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
+      run = i + 1;
+    }
+    put(value.substr(run));
+  };
   // "Label: value" without the value's trailing terminators.
-  auto appendLabelled = [&](std::string& to, int slot) {
+  auto labelledValue = [&](int slot) {
     std::string_view value = *texts[slot];
     while (value.size() >= terminator.size() && !terminator.empty() &&
            value.compare(value.size() - terminator.size(), terminator.size(), terminator) == 0)
       value.remove_suffix(terminator.size());
-    to.append(labels[slot - 1]).append(": ").append(value);
+    return value;
   };
-  auto labelled = [&](int slot) {
+  std::vector<std::string> overflow;
+  auto keepForNote = [&](int slot) {
+    const std::string_view value = labelledValue(slot);
     std::string line;
-    appendLabelled(line, slot);
-    return line;
+    line.reserve(labels[slot - 1].size() + 2 + value.size());
+    line.append(labels[slot - 1]).append(": ").append(value);
+    overflow.push_back(std::move(line));
   };
+  std::array<bool, vobj::kVObjectSlots> usedSlot{};
   for (int f = 0; f < fieldCount; ++f) {
-    int slot = f < static_cast<int>(fieldMap.size()) ? fieldMap[f] : -1;
-    if (slot >= 1 && slot <= kLabelledSlots && texts[slot]) {
-      used[slot] = true;
-      const std::size_t before = out.text.size();
-      AppendOneLine(out.text, *texts[slot]);
+    const int slot = fieldSlot(f);
+    if (slot > 0) {
+      usedSlot[slot] = true;
+      const std::size_t before = used;
+      putOneLine(*texts[slot]);
       // Room is kept for the remaining empty field lines.
-      const std::size_t room = (fieldCount - f) * terminator.size();
-      if (out.text.size() + room > kMaxImportedCardText) {
-        out.text.resize(before);
-        overflow.push_back(labelled(slot));
+      const std::size_t emptyLines = (fieldCount - f) * terminator.size();
+      if (used + emptyLines > kMaxImportedCardText) {
+        used = before;
+        keepForNote(slot);
       }
     }
-    out.text += terminator;
+    putTerminator();
   }
   for (int slot = 1; slot <= kLabelledSlots; ++slot) {
-    if (used[slot] || !texts[slot]) continue;
+    if (usedSlot[slot] || !texts[slot]) continue;
     if (overflow.empty()) {
-      const std::size_t before = out.text.size();
-      appendLabelled(out.text, slot);
-      out.text += terminator;
-      if (out.text.size() <= kMaxImportedCardText) continue;
-      out.text.resize(before);
+      const std::size_t before = used;
+      put(labels[slot - 1]);
+      base[used++] = ':';
+      base[used++] = ' ';
+      put(labelledValue(slot));
+      putTerminator();
+      if (used <= kMaxImportedCardText) continue;
+      used = before;
     }
-    overflow.push_back(labelled(slot));
+    keepForNote(slot);
   }
+  text.resize(used);
   for (const std::string& line : overflow) out.note.append(line).append(terminator);
   if (out.note.size() > kMaxImportedNote) out.note = CutAtCharacter(out.note, kMaxImportedNote);
   return out;
@@ -138,6 +184,7 @@ VCardCardText BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<
 std::string VCardIndexLine(const vobj::VObjectRow& row, const std::vector<int>& fieldMap,
                            const std::vector<int>& indexFields, std::string_view cardText) {
   std::string joined;
+  joined.reserve(48);  // the line's length once cut, in one allocation
   for (int field : indexFields) {
     if (field < 0 || field >= static_cast<int>(fieldMap.size())) continue;
     int slot = fieldMap[field];

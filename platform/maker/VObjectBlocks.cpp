@@ -68,10 +68,18 @@ std::size_t NextColon(std::string_view text, std::size_t at) {
 std::size_t FindBeginOrEnd(std::string_view text, std::string_view begin, std::string_view end, std::size_t from,
                            bool& isEnd) {
   const std::size_t bc = begin.find(':'), ec = end.find(':');
+  // Most colons end a property name: the letter after the colon turns them away first.
+  const bool filter = bc + 1 < begin.size() && ec + 1 < end.size();
+  const char bAfter = filter ? begin[bc + 1] : '\0', eAfter = filter ? end[ec + 1] : '\0';
   std::size_t at = from + std::min(bc, ec);
   while (at < text.size()) {
     at = NextColon(text, at);
     if (at == std::string_view::npos) return std::string_view::npos;
+    const char after = at + 1 < text.size() ? Lower(text[at + 1]) : '\0';
+    if (filter && after != bAfter && after != eAfter) {
+      ++at;
+      continue;
+    }
     if (at >= from + ec && MatchesAt(text, end, ec, at)) {
       isEnd = true;
       return at - ec;

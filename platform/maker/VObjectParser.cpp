@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,10 @@
 
 #include "platform/maker/VObjectBytes.h"
 #include "platform/sys/CodePage.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vobj {
 namespace {
@@ -68,18 +73,13 @@ bool LooksLikeProperty(std::string_view line) {
 }
 
 bool IsValidUtf8(std::string_view s) {
-  std::size_t i = 0;
   // Plain ASCII runs are passed eight bytes at a time.
-  while (i + 8 <= s.size()) {
-    std::uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    if (w & 0x8080808080808080ull) break;
-    i += 8;
-  }
+  const auto high = [](std::uint64_t w) { return w & Repeated(0x80); };
+  std::size_t i = FindMarked(s.data(), 0, s.size(), high);
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
-      ++i;
+      i = FindMarked(s.data(), i, s.size(), high);
       continue;
     }
     std::size_t n = (c >= 0xC2 && c <= 0xDF) ? 1 : (c >= 0xE0 && c <= 0xEF) ? 2 : (c >= 0xF0 && c <= 0xF4) ? 3 : 0;
@@ -174,18 +174,10 @@ void SplitValue(std::string_view value, bool compound, bool legacy, bool lineEnd
   const std::uint64_t semi = compound ? Repeated(';') : Repeated('\\');
   const std::uint64_t cr = lineEnds ? Repeated('\r') : Repeated('\\');
   const std::uint64_t lf = lineEnds ? Repeated('\n') : Repeated('\\');
-  auto nextSpecial = [&](std::size_t at) {
-    for (; at + 8 <= value.size(); at += 8) {
-      const std::uint64_t w = LoadWord(value.data() + at);
-      const std::uint64_t m = BytesEqual(w, Repeated('\\')) | BytesEqual(w, semi) | BytesEqual(w, cr) | BytesEqual(w, lf);
-      if (m) return at + static_cast<std::size_t>(FirstMarked(m));
-    }
-    for (; at < value.size(); ++at) {
-      const char c = value[at];
-      if ((c == '\\') | (compound & (c == ';')) | (lineEnds & ((c == '\r') | (c == '\n')))) return at;
-    }
-    return at;
+  const auto marks = [&](std::uint64_t w) {
+    return FirstBytesEqual(w, Repeated('\\')) | FirstBytesEqual(w, semi) | FirstBytesEqual(w, cr) | FirstBytesEqual(w, lf);
   };
+  auto nextSpecial = [&](std::size_t at) { return FindMarked(value.data(), at, value.size(), marks); };
   std::size_t i = nextSpecial(0);
   if (i == value.size()) {
     parts.push_back(value);
@@ -260,7 +252,7 @@ std::string_view DecodeCaret(std::string_view v, std::string& out) {
 // `name` in upper case: itself when it has no small letters, else a copy appended to `out`.
 std::string_view UpperName(std::string_view name, std::string& out) {
   bool lower = false;
-  for (char c : name) lower |= (c >= 'a' && c <= 'z');
+  for (char c : name) lower |= static_cast<unsigned char>(c - 'a') < 26;
   if (!lower) return name;
   const std::size_t at = out.size();
   for (char c : name) out.push_back(UpperAscii(c));
@@ -310,13 +302,16 @@ class Parser {
 std::size_t Parser::LineEnd(std::size_t from) const {
   const char* p = text_.data();
   const std::size_t n = text_.size();
-  for (; from + 8 <= n; from += 8) {
-    const std::uint64_t w = LoadWord(p + from);
-    const std::uint64_t ends = BytesEqual(w, Repeated('\r')) | BytesEqual(w, Repeated('\n'));
-    if (ends) return from + static_cast<std::size_t>(FirstMarked(ends));
+#if defined(__SSE2__)
+  // Lines run longer than a word: sixteen bytes at a time first.
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; from + 16 <= n; from += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+    const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+    if (m) return from + static_cast<std::size_t>(std::countr_zero(m));
   }
-  while (from < n && p[from] != '\r' && p[from] != '\n') ++from;
-  return from;
+#endif
+  return FindMarked(p, from, n, [](std::uint64_t w) { return FirstBytesEqual(w, Repeated('\r')) | FirstBytesEqual(w, Repeated('\n')); });
 }
 
 bool Parser::NextPhysical(std::string_view& line) {
@@ -445,7 +440,28 @@ void Parser::HandleLine(std::string_view s, int line) {
   // parameter), noting the first semicolon on the way.
   std::size_t colon = std::string_view::npos, semi = std::string_view::npos;
   bool quoted = false;
-  for (std::size_t i = 0; i < s.size(); ++i) {
+  std::size_t from = 0;
+#if defined(__SSE2__)
+  // Most heads end within sixteen bytes, unquoted: one look finds the colon and the semicolon.
+  if (s.size() >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data()));
+    const unsigned stops = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(':')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"')))));
+    const unsigned semis = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(';'))));
+    const std::size_t first = stops ? static_cast<std::size_t>(std::countr_zero(stops)) : 16;
+    if (first < 16 && s[first] == ':') {
+      colon = first;
+      const unsigned before = semis & ((1u << first) - 1);
+      if (before) semi = static_cast<std::size_t>(std::countr_zero(before));
+      from = s.size();  // found: the walk below has nothing to do
+    }
+  }
+#endif
+  const auto headMarks = [](std::uint64_t w) {
+    return FirstBytesEqual(w, Repeated(':')) | FirstBytesEqual(w, Repeated('"')) | FirstBytesEqual(w, Repeated(';'));
+  };
+  for (std::size_t i = FindMarked(s.data(), from, s.size(), headMarks); i < s.size();
+       i = FindMarked(s.data(), i + 1, s.size(), headMarks)) {
     const char c = s[i];
     if (c == ':') {
       if (quoted) continue;
@@ -453,7 +469,7 @@ void Parser::HandleLine(std::string_view s, int line) {
       break;
     }
     if (c == '"') quoted = !quoted;
-    else if (c == ';' && semi == std::string_view::npos) semi = i;
+    else if (semi == std::string_view::npos) semi = i;
   }
   if (colon == std::string_view::npos) return;  // not a property: ignored
   std::string_view head = s.substr(0, colon);
@@ -462,13 +478,15 @@ void Parser::HandleLine(std::string_view s, int line) {
   while (!fullName.empty() && (fullName.back() == ' ' || fullName.back() == '\t')) fullName.remove_suffix(1);
   while (!fullName.empty() && (fullName.front() == ' ' || fullName.front() == '\t')) fullName.remove_prefix(1);
 
-  std::string_view group;
-  std::size_t dot = fullName.rfind('.');
-  if (dot != std::string_view::npos) {
-    group = fullName.substr(0, dot);
-    fullName = fullName.substr(dot + 1);
-  }
-  if (fullName.empty() || !std::all_of(fullName.begin(), fullName.end(), [](char c) { return IsNameChar(c); })) return;
+  // The name is what follows the last dot (the group before it), in name characters only; its
+  // small letters are noted on the same walk.
+  std::size_t nameStart = fullName.size();
+  bool smallLetters = false;
+  for (; nameStart > 0 && IsNameChar(fullName[nameStart - 1]); --nameStart)
+    smallLetters |= static_cast<unsigned char>(fullName[nameStart - 1] - 'a') < 26;
+  if (nameStart == fullName.size() || (nameStart > 0 && fullName[nameStart - 1] != '.')) return;
+  const std::string_view group = nameStart > 0 ? fullName.substr(0, nameStart - 1) : std::string_view{};
+  fullName = fullName.substr(nameStart);
 
   if (EqualNoCase(fullName, "BEGIN") || EqualNoCase(fullName, "END")) {
     objName_.assign(raw);
@@ -501,7 +519,7 @@ void Parser::HandleLine(std::string_view s, int line) {
   if (names_.capacity() < head.size()) names_.reserve(head.size());
   VPropertyView prop;
   prop.group = group;
-  prop.name = UpperName(fullName, names_);
+  prop.name = smallLetters ? UpperName(fullName, names_) : fullName;
   prop.line = line;
   params_.clear();
   // ENCODING and CHARSET (the first of each) and the bare types that name an encoding, noted
@@ -514,7 +532,14 @@ void Parser::HandleLine(std::string_view s, int line) {
     std::string_view rest = head.substr(semi + 1);
     std::size_t start = 0;
     bool inQuote = false;
-    for (std::size_t i = 0; i <= rest.size(); ++i) {
+    const auto paramMarks = [](std::uint64_t w) { return FirstBytesEqual(w, Repeated('"')) | FirstBytesEqual(w, Repeated(';')); };
+    const auto listMarks = [](std::uint64_t w) { return FirstBytesEqual(w, Repeated('"')) | FirstBytesEqual(w, Repeated(',')); };
+    // The next quote or separator after `i`, the end of the text once, then past it.
+    const auto after = [](std::string_view t, std::size_t i, auto marks) {
+      return i < t.size() ? FindMarked(t.data(), i + 1, t.size(), marks) : t.size() + 1;
+    };
+    for (std::size_t i = FindMarked(rest.data(), 0, rest.size(), paramMarks); i <= rest.size();
+         i = after(rest, i, paramMarks)) {
       if (i < rest.size() && rest[i] == '"') inQuote = !inQuote;
       if (i < rest.size() && (rest[i] != ';' || inQuote)) continue;
       std::string_view p = rest.substr(start, i - start);
@@ -527,7 +552,8 @@ void Parser::HandleLine(std::string_view s, int line) {
       // A list: TYPE=WORK,VOICE (commas inside quotes stay).
       std::size_t vs = 0;
       bool vq = false;
-      for (std::size_t k = 0; k <= pval.size(); ++k) {
+      for (std::size_t k = FindMarked(pval.data(), 0, pval.size(), listMarks); k <= pval.size();
+           k = after(pval, k, listMarks)) {
         if (k < pval.size() && pval[k] == '"') vq = !vq;
         if (k < pval.size() && (pval[k] != ',' || vq)) continue;
         std::string_view one = pval.substr(vs, k - vs);
@@ -575,11 +601,25 @@ void Parser::HandleLine(std::string_view s, int line) {
     }
     return;
   }
-  std::string_view value;
-  if (!DecodeValue(f, raw, qp, charset, value, line)) return;
-  if (isVersion) f.legacy = (value.size() >= 2 && value[1] == '.' && (value[0] == '2' || value[0] == '1'));
-  // A value read as it stood holds no line break (lines were joined); decoded bytes may.
-  SplitValue(value, IsCompound(prop.name), f.legacy, value.data() != raw.data(), partsText_, parts_);
+  const bool compound = IsCompound(prop.name);
+  // Most values are plain ASCII in UTF-8 or no charset, with nothing to split or unescape: one
+  // look finds that, and the value is its own single part.
+  const auto needsWork = [sep = compound ? Repeated(';') : Repeated('\\')](std::uint64_t w) {
+    return FirstBytesEqual(w, Repeated('\\')) | FirstBytesEqual(w, sep) | (w & Repeated(0x80));
+  };
+  const bool plain = !qp && (charset.empty() || EqualNoCase(charset, "UTF-8") || EqualNoCase(charset, "US-ASCII")) &&
+                     FindMarked(raw.data(), 0, raw.size(), needsWork) == raw.size();
+  std::string_view value = raw;
+  if (!plain && !DecodeValue(f, raw, qp, charset, value, line)) return;
+  // vCard 2.1 and vCalendar 1.0 have no \n or \, escapes; iCalendar 2.0 has them, as vCard 3.0 does.
+  if (isVersion)
+    f.legacy = value.size() >= 2 && value[1] == '.' && (value[0] == '1' || (value[0] == '2' && f.name != "VCALENDAR"));
+  if (plain) {
+    parts_.assign(1, raw);
+  } else {
+    // A value read as it stood holds no line break (lines were joined); decoded bytes may.
+    SplitValue(value, compound, f.legacy, value.data() != raw.data(), partsText_, parts_);
+  }
   prop.parts = parts_;
   prop.hasValue = true;
   sink_->Property(prop, depth);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -101,7 +102,7 @@ std::string_view VTextStore::Keep(std::string_view text) {
   if (capacity_ - used_ < text.size()) {
     // A text larger than a block gets one of its own; the current block stays open.
     const std::size_t size = std::max(kBlock, text.size());
-    auto block = std::make_unique<char[]>(size);
+    auto block = std::make_unique_for_overwrite<char[]>(size);
     if (size > kBlock) {
       std::memcpy(block.get(), text.data(), text.size());
       std::string_view kept(block.get(), text.size());
@@ -123,7 +124,7 @@ std::span<const VObjectSlots::Entry> VTextStore::Keep(std::span<const VObjectSlo
   if (slots.empty()) return {};
   if (slotsCapacity_ - slotsUsed_ < slots.size()) {
     const std::size_t size = std::max(kBlock, slots.size());
-    slotBlocks_.push_back(std::make_unique<VObjectSlots::Entry[]>(size));
+    slotBlocks_.push_back(std::make_unique_for_overwrite<VObjectSlots::Entry[]>(size));
     slotsUsed_ = 0;
     slotsCapacity_ = size;
   }
@@ -140,15 +141,18 @@ void VTextStore::Clear() {
   slotsUsed_ = slotsCapacity_ = 0;
 }
 
-std::string_view VObjectReader::Active(std::string_view utf8, std::string& scratch) {
-  if (sys::ActiveCodePage() == CP_UTF8) return utf8;
+std::string_view VObjectReader::Active(std::string_view utf8, std::string& scratch) const {
+  if (activeIsUtf8_) return utf8;
   scratch = sys::ConvertText(CP_UTF8, CP_ACP, utf8);
   return scratch;
 }
 
 VObjectSlot& VObjectReader::PutText(int slot, std::string_view value) {
   VObjectSlot& s = current_.slot[slot];
-  s.text = store_.Keep(value);
+  // A value that stands in the text read as it is views it there; the others are kept.
+  const bool inInput = !value.empty() && std::less_equal<const char*>()(input_.data(), value.data()) &&
+                       std::less_equal<const char*>()(value.data() + value.size(), input_.data() + input_.size());
+  s.text = inInput ? value : store_.Keep(value);
   return s;
 }
 
@@ -196,16 +200,15 @@ void VObjectReader::ClearVObjectRows() {
 
 bool VObjectReader::PushVObjectRow() {
   try {
-    // The row takes a copy of just its slots, its texts moved into the store.
-    // The current row's slots are its own: their texts move into the store, then the slots.
-    // The texts are in the store already; the slots follow them there.
+    // The texts are in the store already; the slots follow them there, and the row is made in
+    // its place among the rows.
     const std::span<VObjectSlots::Entry> slots = current_.slot.SortedForKeeping();
-    VObjectRow row;
-    row.slot.View(store_.Keep(std::span<const VObjectSlots::Entry>(slots)));
+    const std::span<const VObjectSlots::Entry> kept = store_.Keep(std::span<const VObjectSlots::Entry>(slots));
+    VObjectRow& row = rows_.emplace_back();
+    row.slot.View(kept);
     row.kind = current_.kind;
     row.line = current_.line;
-    row.badReason = current_.badReason;
-    rows_.push_back(std::move(row));
+    row.badReason.swap(current_.badReason);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -313,8 +316,11 @@ class VObjectReader::RowSink final : public VObjectSink {
 };
 
 int VObjectReader::ParseVObjectText(std::string_view block, int firstLine) {
+  activeIsUtf8_ = sys::ActiveCodePage() == CP_UTF8;
+  input_ = block;
   RowSink sink(*this);
   stream_->Read(block, sink, firstLine);
+  input_ = {};
   return sink.kept;
 }
 
@@ -345,6 +351,7 @@ void Replay(const VObject& object, VObjectSink& sink, int depth) {
 }  // namespace
 
 void VObjectReader::ReadVObject(const VObject& object) {
+  activeIsUtf8_ = sys::ActiveCodePage() == CP_UTF8;
   RowSink sink(*this);
   Replay(object, sink, 1);
 }

@@ -67,10 +67,29 @@ enum RowKind : int { kRowCard = 0, kRowEvent = 2, kRowTodo = 3 };
 // Case-insensitive index of an e-mail type: AOL 0 ... X400 12; -1 for none of them.
 int EmailTypeIndex(std::string_view type);
 
-// A slot's text views storage its reader owns: it stays valid while the reader lives and until
-// its rows are cleared.
+// A slot's text or none, in the room of one view (a row keeps many): none is a view of nothing,
+// an empty text views an empty text somewhere.
+class SlotText {
+ public:
+  SlotText& operator=(std::string_view text) {
+    view_ = text.data() ? text : std::string_view("", 0);
+    return *this;
+  }
+  void reset() { view_ = {}; }
+  bool has_value() const { return view_.data() != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  const std::string_view& operator*() const { return view_; }
+  const std::string_view* operator->() const { return &view_; }
+
+ private:
+  std::string_view view_;
+};
+
+// A slot's text views storage its reader owns, or the text the reader read where the value stands
+// there as it is: it stays valid while the reader lives, until its rows are cleared, and while
+// that text lives.
 struct VObjectSlot {
-  std::optional<std::string_view> text;
+  SlotText text;
   TimeValue time = 0;
   std::uint32_t flags = 0;
   bool IsTime() const { return (flags & kSlotTimeValue) != 0; }
@@ -187,7 +206,8 @@ class VObjectReader {
 
   // Reads one block as a stream and routes its first object into the current row (a vCard) or
   // into one row per event and to-do (a vCalendar) while it is read; no tree is built. Dropped
-  // objects go to issues() and leave no row. Returns the number of top-level objects read.
+  // objects go to issues() and leave no row. Returns the number of top-level objects read. The
+  // rows' texts may view `block`, which must outlive them.
   int ParseVObjectText(std::string_view block, int firstLine = 1);
   // The same routing for an object already parsed into a tree.
   void ReadVObject(const VObject& object);
@@ -219,7 +239,7 @@ class VObjectReader {
   // and (with a label) the terminator; in front gives value, blank, slot.
   void AppendToSlot(int slot, std::string_view value, const std::string* label, bool inFront);
   // `utf8` in the active code page: itself, or converted into `scratch`.
-  static std::string_view Active(std::string_view utf8, std::string& scratch);
+  std::string_view Active(std::string_view utf8, std::string& scratch) const;
 
   std::vector<VObjectRow> rows_;
   std::vector<int> fieldMap_;
@@ -230,6 +250,8 @@ class VObjectReader {
   bool rowPending_ = true;
   VObjectTexts texts_;
   std::vector<VIssue> issues_;
+  bool activeIsUtf8_ = true;  // the active code page, read once per text
+  std::string_view input_;    // the block being read: values standing in it are not copied
   // Every row's texts, the current row's too (a slot's text is written once as a whole); and
   // the buffer where a text joined from several values is made.
   VTextStore store_;

@@ -3,7 +3,10 @@
 
 #include "panes/CallOrdering.h"
 #include "panes/PaneCalendarExport.h"
+#include "platform/maker/VObjectBlocks.h"
 #include "platform/maker/VObjectParser.h"
+#include "platform/maker/VObjectReader.h"
+#include "platform/maker/ZnTime.h"
 
 using namespace panes;
 using namespace panes_test;
@@ -36,9 +39,9 @@ TEST_F(PanesCalendarExport, DayListItemsReadBackAsToDosWithDueDateAndStatus) {
   ASSERT_EQ(calendar.children.size(), 2u) << "empty rows give nothing";
   const vobj::VObject& first = calendar.children[0];
   EXPECT_EQ(first.name, "VTODO");
-  // TEXT values stay escaped in the parsed tree.
-  EXPECT_EQ(Find(first, "SUMMARY")->Value(), "Buy milk\\, eggs; bread");
-  EXPECT_EQ(Find(first, "DESCRIPTION")->Value(), "two\\nlitres\\\\cold");
+  // TEXT values read back unescaped, as they were written.
+  EXPECT_EQ(Find(first, "SUMMARY")->Value(), "Buy milk, eggs; bread");
+  EXPECT_EQ(Find(first, "DESCRIPTION")->Value(), "two\r\nlitres\\cold");
   EXPECT_EQ(Find(first, "DUE")->Value(), "20040301");
   EXPECT_EQ(Find(first, "STATUS")->Value(), "COMPLETED");
   EXPECT_EQ(Find(first, "DTSTAMP")->Value(), "20100506T120000Z");
@@ -47,6 +50,44 @@ TEST_F(PanesCalendarExport, DayListItemsReadBackAsToDosWithDueDateAndStatus) {
   EXPECT_EQ(Find(second, "STATUS")->Value(), "NEEDS-ACTION");
   EXPECT_EQ(Find(second, "DUE"), nullptr) << "an undated item has no due date";
   EXPECT_NE(Find(first, "UID")->Value(), Find(second, "UID")->Value());
+}
+
+// The copy's text/calendar read back by the reader the vCalendar import uses: each row a to-do
+// row with its text, note and due day as they were (the import stores events only, so none of
+// these becomes an event).
+TEST_F(PanesCalendarExport, RowsReadBackThroughTheImportReaderWithTheirTextsAndDueDays) {
+  store::DayBlocks day = EmptyDay(store::kDayListKind), none = EmptyDay(store::kDayListKind);
+  store::CalItem item = Item("Buy milk, eggs; bread", Noon(2004, 3, 1), true);
+  item.text2 = "two\r\nlitres\\cold";
+  PutItem(day, 1, item);
+  PutItem(day, 3, Item("Call Ann"));
+  const std::string text = RenderRowsAsICalendar(store::kDayListKind, day, none, 0, 4, Noon(2010, 5, 6));
+
+  vobj::VObjectReader reader({}, 0, false);
+  vobj::VBlockCursor cursor{text};
+  vobj::VBlock block;
+  ASSERT_TRUE(vobj::NextVCalendarBlock(cursor, block));
+  reader.ParseVObjectText(block.text, block.firstLine);
+  EXPECT_TRUE(reader.issues().empty());
+  ASSERT_EQ(reader.rows().size(), 2u);
+  for (const vobj::VObjectRow& row : reader.rows()) EXPECT_EQ(row.kind, vobj::kRowTodo);
+
+  const vobj::VObjectRow& first = reader.rows()[0];
+  ASSERT_TRUE(first.slot[vobj::kSlotSummary].HasText());
+  EXPECT_EQ(*first.slot[vobj::kSlotSummary].text, "Buy milk, eggs; bread");
+  ASSERT_TRUE(first.slot[vobj::kSlotDescription].HasText());
+  EXPECT_EQ(*first.slot[vobj::kSlotDescription].text, "two\r\nlitres\\cold");
+  ASSERT_TRUE(first.slot[5].IsTime()) << "DUE";
+  TimeValue due = first.slot[5].time;
+  const TimeFields* f = ZnLocalTime(&due);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->tm_year + 1900, 2004);
+  EXPECT_EQ(f->tm_mon + 1, 3);
+  EXPECT_EQ(f->tm_mday, 1);
+
+  const vobj::VObjectRow& second = reader.rows()[1];
+  EXPECT_EQ(*second.slot[vobj::kSlotSummary].text, "Call Ann");
+  EXPECT_FALSE(second.slot[5].IsTime()) << "an undated item has no due date";
 }
 
 TEST_F(PanesCalendarExport, CallsAndToDoRowsOfTheSecondListToo) {
