@@ -403,12 +403,7 @@ int ReopenCurrentCardfile()
     card::CardfileSet& set = card::TheCardfileSet();
     card::LoadCardfileSetList(set);
     if (!CardBookRuns()) return 1;
-    card::OpenCardfileState& st = card::OpenCardfile();
-    int ok = card::RecoverUnsavedCardChanges(set, st);
-    const std::string& named = Frame().commandLineCardfile;
-    if (!ok && !named.empty() && card::HasCardfileExtension(named) && card::FileExists(named))
-        ok = card::OpenCardfileInSet(set, st, named, false);
-    if (!ok) ok = card::ReopenCurrentCardfile(set, st);
+    const int ok = card::OpenCardfileSetAtStart(set, card::OpenCardfile(), Frame().commandLineCardfile);
     card::RefreshCardBook();
     return ok;
 }
