@@ -197,4 +197,30 @@ TEST_F(ProgramBusTest, APokedNoteIsMergedByTheRunningProgram) {
   EXPECT_FALSE(Has(cardtest::ReadBytes(cardfile_), "Called about the lease"));  // not saved over the card file unasked
 }
 
+// A note that would pass its limit is refused by naming the card; no box comes up in the
+// program, so the next request is served at once.
+TEST_F(ProgramBusTest, ANoteTooLongIsRefusedWithoutABox) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  const std::string text(20000, 'x');
+  auto pokeLong = [&] {
+    QProcess p;
+    p.setProcessEnvironment(Environment());
+    p.start(QString(HALVERN_BIN_DIR) + "/halvern-cards", {"poke", "NUMBERS 1-1", "-"});
+    p.write(text.data(), static_cast<qint64>(text.size()));
+    p.closeWriteChannel();
+    ClientRun r;
+    if (!p.waitForFinished(kClientWaitMs)) p.kill();
+    r.code = p.exitCode();
+    r.err = p.readAllStandardError().toStdString();
+    return r;
+  };
+  EXPECT_EQ(pokeLong().code, 0);
+  const ClientRun refused = pokeLong();
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_TRUE(Has(refused.err, "Adams")) << refused.err;
+  const ClientRun count = Client({"query", "COUNT"});
+  EXPECT_EQ(count.code, 0) << count.err;  // not busy behind a message box
+  EXPECT_EQ(count.out, std::string("3") + kTerm);
+}
+
 }  // namespace
