@@ -52,6 +52,7 @@ std::vector<int> RemoveCards(OpenCardfileState& st, std::vector<int> cards,
 
 // The change notice kinds.
 inline constexpr int kNoticeCardStored = 8;
+inline constexpr int kNoticeCardAdded = 16;
 inline constexpr int kNoticeCardRemoved = 32;
 
 }  // namespace card

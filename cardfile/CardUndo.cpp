@@ -94,8 +94,9 @@ int UndoRemovedCards(OpenCardfileState& st, CardUndoRecord& r) {
   st.currentEntry = st.index[st.currentCard];
   std::unordered_set<std::int64_t> back;
   for (const auto& e : saved) back.insert(KeyOfIdentity(IdentityOf(e)));
+  // Each card put back is announced as added, so that watchers of the count and the lists see it.
   for (int i = 0; i < st.CardCount(); ++i)
-    if (back.count(KeyOfIdentity(IdentityOf(st.index[i])))) NotifyCardChanged(i, st.CardCount(), st.index[i], 0);
+    if (back.count(KeyOfIdentity(IdentityOf(st.index[i])))) NotifyCardChanged(i, st.CardCount(), st.index[i], kNoticeCardAdded);
   return 1;
 }
 

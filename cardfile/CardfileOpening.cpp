@@ -249,6 +249,8 @@ int ReopenCurrentCardfile(CardfileSet& set, OpenCardfileState& st) {
   set.current = std::clamp(set.current, 0, static_cast<int>(set.records.size()) - 1);
   auto open = [&](int n) {
     auto& r = set.records[n];
+    // A record loaded already (a recovered one) keeps what it holds.
+    if (r.flags & kSetRecordLoaded) return true;
     if (r.flags & kSetRecordUntitled) {
       OpenCardfileState fresh;
       if (!NewCardBook(fresh)) return false;
@@ -256,7 +258,6 @@ int ReopenCurrentCardfile(CardfileSet& set, OpenCardfileState& st) {
       r.flags |= kSetRecordLoaded;
       return true;
     }
-    if (r.flags & kSetRecordLoaded) return true;
     if (!FileExists(r.path)) {
       // A cardfile that is gone is dropped with a word to the user; the start goes on.
       ShowMessageFromTable(kMsgCardfileMissing, r.path);
@@ -280,6 +281,16 @@ int ReopenCurrentCardfile(CardfileSet& set, OpenCardfileState& st) {
   RestoreCardfileState(st, set.records[set.current]);
   Changed();
   return 1;
+}
+
+int OpenCardfileSetAtStart(CardfileSet& set, OpenCardfileState& st, const std::string& named) {
+  int ok = RecoverUnsavedCardChanges(set, st);
+  if (!ok && !named.empty() && HasCardfileExtension(named) && FileExists(named)) ok = OpenCardfileInSet(set, st, named, false);
+  // A recovery loads only the cardfiles it merged; the current one may not be among them.
+  const bool currentLoaded = ok && set.current >= 0 && set.current < static_cast<int>(set.records.size()) &&
+                             (set.records[set.current].flags & kSetRecordLoaded);
+  if (!currentLoaded) ok = ReopenCurrentCardfile(set, st);
+  return ok;
 }
 
 int SaveEachCardfile(CardfileSet& set, OpenCardfileState& st, int mode) {

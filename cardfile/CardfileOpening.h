@@ -56,6 +56,10 @@ int OpenCardfileInSet(CardfileSet& set, OpenCardfileState& st, const std::string
 // Start-up: the set's current cardfile, else the next one that opens, else a new untitled
 // cardfile. A current cardfile that no longer exists is dropped with a warning.
 int ReopenCurrentCardfile(CardfileSet& set, OpenCardfileState& st);
+// The whole start: unsaved changes of an earlier run offered back first, then the cardfile
+// named on the command line (when none was recovered), and the set's current cardfile opened
+// unless it is loaded already, so that it holds its cards before any view shows it.
+int OpenCardfileSetAtStart(CardfileSet& set, OpenCardfileState& st, const std::string& named);
 // Offers to save every loaded cardfile; Yes to All saves the rest without asking.
 int SaveEachCardfile(CardfileSet& set, OpenCardfileState& st, int mode);
 // Closes record n (asking to save it); 0 when the user cancelled.

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <strings.h>
 
 #include "cardfile/CardCommandGate.h"
@@ -11,6 +13,7 @@
 #include "cardfile/CardfileOpening.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/CardNoteEntries.h"
+#include "cardfile/CardServices.h"
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/ui/CardBookCommands.h"
 #include "cardfile/ui/CardMessageBoxes.h"
@@ -303,6 +306,13 @@ BOOL RegisterDdeServerClass(HINSTANCE instance)
 {
     exch::CardServerBook& book = exch::ServerBook();
     book.mergeIntoCardNote = [](card::OpenCardfileState& st, std::string_view entry, int n, std::int32_t date) {
+        // A caller on the bus raises no box: a read-only card file or a note past its limit is
+        // answered by naming the card, and the program's window stays free.
+        struct QuietCardMessages {
+            std::function<int(unsigned, const std::string&)> kept = std::exchange(
+                card::Services().showMessage, [](unsigned, const std::string&) { return IDOK; });
+            ~QuietCardMessages() { card::Services().showMessage = std::move(kept); }
+        } quiet;
         return card::MergeIntoCardNote(st, entry, n, date);
     };
     book.isBusy = [] { HWND main = Frame().mainWindow; return main && !IsWindowEnabled(main); };
@@ -403,12 +413,7 @@ int ReopenCurrentCardfile()
     card::CardfileSet& set = card::TheCardfileSet();
     card::LoadCardfileSetList(set);
     if (!CardBookRuns()) return 1;
-    card::OpenCardfileState& st = card::OpenCardfile();
-    int ok = card::RecoverUnsavedCardChanges(set, st);
-    const std::string& named = Frame().commandLineCardfile;
-    if (!ok && !named.empty() && card::HasCardfileExtension(named) && card::FileExists(named))
-        ok = card::OpenCardfileInSet(set, st, named, false);
-    if (!ok) ok = card::ReopenCurrentCardfile(set, st);
+    const int ok = card::OpenCardfileSetAtStart(set, card::OpenCardfile(), Frame().commandLineCardfile);
     card::RefreshCardBook();
     return ok;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 
 #include "cardfile/CardCommit.h"
 #include "cardfile/CardDelete.h"
@@ -96,6 +97,24 @@ TEST_F(CardDeleteUndoTest, CancelInTheMiddleOfARangeKeepsTheRestAndYesToAllStops
   EXPECT_EQ(DeleteChosenCards(st, kDeleteRange, {0, 3}, confirm), 0);
   EXPECT_EQ(asked, 3u);
   EXPECT_EQ(Lines(st), (std::vector<std::string>{"B", "D", "E"}));
+}
+
+// Deleted cards go out as removed and come back by undo as added, each with the count after it,
+// so that a watcher of the card count or a card list is told both ways.
+TEST_F(CardDeleteUndoTest, UndoneDeletionsAreAnnouncedAsAddedCards) {
+  OpenCardfileState st = Open("A\r\nB\r\nC\r\n");
+  std::vector<std::tuple<int, std::string, int, int>> notices;
+  Services().notifyCardChanged = [&](int card, int count, const CardIndexEntry& e, int what) {
+    notices.emplace_back(card, e.line, count, what);
+  };
+  EXPECT_EQ(DeleteChosenCards(st, kDeleteRange, {0, 2}, [](const CardIndexEntry&, bool) { return kAnswerYes; }), 2);
+  ASSERT_EQ(UndoCardRecord(st), 1);
+  Services().notifyCardChanged = nullptr;
+  ASSERT_EQ(notices.size(), 4u);
+  EXPECT_EQ(std::get<3>(notices[0]), kNoticeCardRemoved);
+  EXPECT_EQ(std::get<3>(notices[1]), kNoticeCardRemoved);
+  EXPECT_EQ(notices[2], std::make_tuple(0, std::string("A"), 3, kNoticeCardAdded));
+  EXPECT_EQ(notices[3], std::make_tuple(1, std::string("B"), 3, kNoticeCardAdded));
 }
 
 TEST_F(CardDeleteUndoTest, RangesAreCheckedAgainstTheIndex) {

@@ -7,6 +7,7 @@
 #include "cardfile/CardFileFormat.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
+#include "cardfile/CardfileOpening.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/WorkingFile.h"
 #include "platform/maker/IntlSettings.h"
@@ -180,6 +181,42 @@ TEST_F(CardfileSetTest, RecoveryAtStartUpMergesListedCardfilesAndTheUntitledOne)
   ASSERT_EQ(u.CardCount(), 1);
   ASSERT_EQ(ReadCardRecord(u, u.index[0], body), 1);
   EXPECT_EQ(body.text, "Bob\r\n");
+}
+
+// A recovery merges only the cardfiles listed with changes; the set's current cardfile is
+// opened as well, so that it holds its cards from the start and not only once a view shows it.
+TEST_F(CardfileSetTest, AfterRecoveringAnotherCardfileTheCurrentOneIsOpenWithItsCards) {
+  Fixture f;
+  f.cards = {{"Ann\r\n1\r\n", "", {}, 0, 1600000001, "Ann"}, {"Bob\r\n2\r\n", "", {}, 0, 1600000001, "Bob"}};
+  const std::string current = Path("current.hcf");
+  WriteBytes(current, BuildCardFile(f));
+  const std::string other = MakeCardfile("other.hcf");
+  {
+    OpenCardfileState st;
+    InitCardFileState(st);
+    ASSERT_EQ(CardFileOpen(st, other, false), 1);
+    ASSERT_EQ(WriteCardRecord(st, st.index[0], CardBody{"Ann\r\n2\r\n", "changed", {}}), 1);
+    ListCardfileForRecovery(other);
+    CardfileSet saved;
+    saved.records.push_back({0, current, std::nullopt});
+    saved.records.push_back({0, other, std::nullopt});
+    ASSERT_EQ(SaveCardfileSetList(saved), 1);
+  }
+  ForgetRecoveryList();
+  CardfileSet set;
+  LoadCardfileSetList(set);
+  OpenCardfileState st;
+  InitCardFileState(st);
+  answer_ = kAnswerYes;
+  ASSERT_EQ(OpenCardfileSetAtStart(set, st, ""), 1);
+  EXPECT_EQ(questions_.size(), 1u);
+  EXPECT_EQ(st.path, current);
+  EXPECT_TRUE(st.hasCards);
+  EXPECT_EQ(st.CardCount(), 2);
+  const int n = FindCardfileInSet(set, other);
+  ASSERT_GE(n, 0);
+  ASSERT_TRUE(set.records[n].state.has_value());
+  EXPECT_TRUE(set.records[n].state->modified) << "the recovered changes stay";
 }
 
 TEST_F(CardfileSetTest, StoringListsTheCardfileForRecoveryAndSavingUnlistsIt) {

@@ -1,0 +1,51 @@
+// A link in a card's text opens through the frame's link opener (the desktop's, replaced here by
+// a recorder), and only for web and mail addresses.
+#include <string>
+#include <vector>
+
+#include "FrameTestFixture.h"
+#include "cardfile/ui/CardBook.h"
+#include "frame/DesktopOpener.h"
+#include "frame/FrameState.h"
+#include "platform/win/Controls.h"
+#include "platform/win/TestSupport.h"
+#include "tests/cardfile/CardTestSupport.h"
+
+namespace frametest {
+namespace {
+
+TEST_F(FrameTest, ALinkInTheCurrentCardOpensThroughTheLinkOpener)
+{
+    cardtest::Fixture f;
+    f.fieldNames = "Name\r\nSite\r\n";
+    f.cards.push_back({"Adams\r\nhttps://Example.org/Adams\r\n", "", {}, 0, 1600000000, "Adams"});
+    f.cards.push_back({"Baker\r\nfile:///etc/passwd\r\n", "", {}, 0, 1600000000, "Baker"});
+    f.cards.push_back({"Clark\r\nmailto:clark@example.org\r\n", "", {}, 0, 1600000000, "Clark"});
+    const std::string path = DataFolder() + "/links.hcf";
+    cardtest::WriteBytes(path, cardtest::BuildCardFile(f));
+    ASSERT_EQ(Start(path.c_str()), frame::StartResult::Running);
+    std::vector<std::string> opened;
+    frame::SetUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    Command(302);
+    HWND body = card::CardBookBodyEdit();
+    const std::pair<int, std::vector<std::string>> cases[] = {
+        {0, {"https://Example.org/Adams"}},  // the path keeps its case
+        {1, {}},                             // a file address is never handed on
+        {2, {"mailto:clark@example.org"}},
+    };
+    for (const auto& [card, want] : cases) {
+        opened.clear();
+        ASSERT_TRUE(card::GoToCard(card));
+        SetFocus(body);
+        SendMessageA(body, EM_SETSEL, 8, 8);  // the caret inside the card's second line
+        Command(22221);
+        EXPECT_EQ(opened, want) << "card " << card;
+    }
+    frame::SetUrlOpener(nullptr);
+}
+
+}  // namespace
+}  // namespace frametest

@@ -1,0 +1,91 @@
+// The started program's card server on a private session bus, watched by halvern-cards as a
+// child process while cards are edited in the card book: each stored edit reaches the watcher.
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <cstdlib>
+#include <string>
+
+#include "FrameTestFixture.h"
+#include "cardfile/CardfileState.h"
+#include "cardfile/ui/CardBook.h"
+#include "frame/FrameState.h"
+#include "platform/win/Controls.h"
+#include "platform/win/TestSupport.h"
+#include "tests/cardfile/CardTestSupport.h"
+
+namespace frametest {
+namespace {
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class CardServerWatchTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    // A session bus of the test's own, as dbus-run-session starts one; the program finds it in
+    // the environment when its card server starts.
+    bus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1",
+                               QString::fromStdString("--address=unix:path=" + TempRoot() + "/watch-bus")});
+    ASSERT_TRUE(bus_.waitForStarted(5000)) << "dbus-daemon is missing (scripts/deps.sh installs it)";
+    ASSERT_TRUE(bus_.waitForReadyRead(5000));
+    address_ = QString::fromUtf8(bus_.readLine()).trimmed();
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8().constData(), 1);
+  }
+  void TearDown() override {
+    if (watch_.state() != QProcess::NotRunning) {
+      watch_.kill();
+      watch_.waitForFinished(5000);
+    }
+    FrameTest::TearDown();
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    bus_.terminate();
+    if (!bus_.waitForFinished(5000)) bus_.kill();
+  }
+  // The program's loop and its bus served while the watcher's output is read, until it holds `part`.
+  bool ServeUntil(std::string& out, const std::string& part) {
+    for (int i = 0; i < 2000 && !Has(out, part); ++i) {
+      QCoreApplication::processEvents();
+      hv::test::PumpUntilIdle();
+      watch_.waitForReadyRead(5);
+      out += watch_.readAllStandardOutput().toStdString();
+    }
+    return Has(out, part);
+  }
+  // Types a new text into card n's body and stores it as moving to another card would.
+  void EditCard(int n, const std::string& text) {
+    ASSERT_TRUE(card::GoToCard(n));
+    HWND body = card::CardBookBodyEdit();
+    SetWindowTextA(body, text.c_str());
+    SendMessageA(body, EM_SETMODIFY, TRUE, 0);
+    ASSERT_EQ(card::CommitCardOnScreen(), 1);
+  }
+  QProcess bus_, watch_;
+  QString address_;
+};
+
+TEST_F(CardServerWatchTest, AWatchPrintsEachEditStoredInTheCardBook) {
+  cardtest::Fixture f;
+  f.fieldNames = "Name\r\nPhone\r\n";
+  for (const char* name : {"Adams", "Baker", "Clark"})
+    f.cards.push_back({std::string(name) + "\r\n555\r\n", "", {}, 0, 1600000000, name});
+  const std::string path = DataFolder() + "/people.hcf";
+  cardtest::WriteBytes(path, cardtest::BuildCardFile(f));
+  // Started in the calendar with the card file named on the command line.
+  ASSERT_EQ(Start(path.c_str()), frame::StartResult::Running);
+  ASSERT_EQ(frame::Frame().currentView, 300);
+  watch_.start(QString(HALVERN_BIN_DIR) + "/halvern-cards", {"watch", "CardsByName *"});
+  ASSERT_TRUE(watch_.waitForStarted(5000));
+  std::string out;
+  ASSERT_TRUE(ServeUntil(out, "Adams\tBaker\tClark\r\n")) << out;  // the first answer
+  Command(302);
+  EditCard(1, "Bates\r\n555\r\n");
+  EXPECT_TRUE(ServeUntil(out, "Adams\tBates\tClark\r\n")) << out;
+  EditCard(2, "Adler\r\n556\r\n");
+  EXPECT_TRUE(ServeUntil(out, "Adams\tAdler\tBates\r\n")) << out;
+  EXPECT_EQ(out, "Adams\tBaker\tClark\r\nAdams\tBates\tClark\r\nAdams\tAdler\tBates\r\n");  // once each, nothing else
+}
+
+}  // namespace
+}  // namespace frametest
