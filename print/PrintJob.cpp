@@ -2,6 +2,8 @@
 // procedure that keeps the program responsive, ending, abandoning and the spooler's errors.
 #include "print/PrintJob.h"
 
+#include <chrono>
+
 #include "frame/FrameState.h"
 #include "frame/Menus.h"
 #include "frame/MessageBoxes.h"
@@ -133,6 +135,13 @@ int CheckPrintResult(int result) {
 
 BOOL fnAbortProc(HDC, int) {
   PrintJobState& s = JobState();
+  // A look at the system's events costs a system call and a page can take less than a
+  // millisecond: they are looked at every 20 ms at most, which still answers Cancel at once to
+  // the eye. Whatever waits in the queue already is handled on every call.
+  static std::chrono::steady_clock::time_point lastLook;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastLook < std::chrono::milliseconds(20) && !GetQueueStatus(QS_ALLINPUT)) return s.aborted ? FALSE : TRUE;
+  lastLook = now;
   MSG msg;
   // What waits now, and a bound, so that a window that keeps posting cannot hold the job.
   for (int n = 0; n < 256 && !s.aborted && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {

@@ -289,6 +289,15 @@ DcPainter::DcPainter(Dc* dc) : dc_(dc) {
       return;
     }
     painter_->save();
+    if (dc->recording) {
+      // A memory metafile's picture records: the replay maps and clips them as it maps and clips
+      // the records around them, so they keep the coordinates the calls gave.
+      painter_->resetTransform();
+      painter_->setClipping(false);
+      painter_->setRenderHint(QPainter::Antialiasing, false);
+      painter_->setRenderHint(QPainter::TextAntialiasing, true);
+      return;
+    }
     UseDeviceUnits(*painter_, dc);  // device (0, 0) is the printable area's corner
   } else {
     QImage* img = TargetImage(dc);

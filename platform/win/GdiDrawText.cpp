@@ -196,7 +196,7 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rc, UINT format) {
   QPainter& p = dp.p();
   QRect box(QPoint(rc->left, rc->top), QPoint(rc->right - 1, rc->bottom - 1));
   bool clipped = false;  // a line that stays inside the box needs no clip (printers record each one)
-  p.setFont(font);
+  UsePainterFont(p, font);
   for (size_t i = 0; i < lines.size(); ++i) {
     const Line& l = lines[i];
     int w = widths[i];

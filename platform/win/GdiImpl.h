@@ -172,6 +172,11 @@ int MeasuredPrinterLineWidth(const QFont& font, const QString& text);
 bool DrawMeasuredPrinterLine(QPainter& p, const QFont& font, const QString& text, int x, int baseline);
 // A printer's context drawing a job (its measured lines are kept).
 inline bool IsPrinting(const Dc* d) { return d->print && d->kind == Dc::Kind::Device; }
+// Sets the painter's font unless it holds an equal one: on a printer every setFont makes a new
+// font for the device's resolution, whose engine is then looked up again for the next text.
+inline void UsePainterFont(QPainter& p, const QFont& font) {
+  if (p.font() != font) p.setFont(font);
+}
 
 // A painter opened on a DC's target with its clip and origin applied, closed when it goes.
 class DcPainter {

@@ -71,7 +71,7 @@ int DrawRun(Dc* d, QPainter& p, int x, int y, const QString& s, const QRect* opa
   if (d->s.bkMode == OPAQUE && !opaqueRect) {
     p.fillRect(QRect(left, top, width, fm.ascent() + fm.descent()), ToColor(d, d->s.bkColor));
   }
-  p.setFont(font);
+  UsePainterFont(p, font);
   p.setPen(ToColor(d, d->s.textColor));
   if (escapement) {
     p.save();

@@ -240,6 +240,22 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove) {
   return TRUE;
 }
 
+DWORD GetQueueStatus(UINT flags) {
+  UINT waiting = 0;
+  for (const MSG& m : g_queue) {
+    if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) waiting |= QS_KEY;
+    else if (m.message == WM_MOUSEMOVE) waiting |= QS_MOUSEMOVE;
+    else if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) waiting |= QS_MOUSEBUTTON;
+    else waiting |= QS_POSTMESSAGE;
+  }
+  if (g_quitPosted) waiting |= QS_POSTMESSAGE;
+  MSG m{};
+  if (TakePaintMessage(nullptr, &m)) waiting |= QS_PAINT;
+  if (TakeDueTimer(nullptr, &m, false)) waiting |= QS_TIMER;
+  waiting &= flags;
+  return (static_cast<DWORD>(waiting) << 16) | waiting;
+}
+
 BOOL WaitMessage() {
   MSG m;
   if (PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) return TRUE;

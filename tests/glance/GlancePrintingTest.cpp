@@ -458,3 +458,60 @@ TEST_F(GlancePrintCommand, TheMonthStylesPreviewPageHasTheMonthOnIt) {
   EXPECT_GT(ink, 500) << "the page is blank";
   EXPECT_EQ(job.pageCount, 1);
 }
+
+TEST_F(GlancePrintCommand, APageHeadersPictureIsOnThePreviewPage) {
+  // The header picture is drawn by a bitmap call on the recorded page: the replay shows it.
+  const std::string data = out_.path().toStdString() + "/data";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(data)));
+  ASSERT_TRUE(zn::UseDataFolder(data));
+  {
+    QFile file(QString::fromStdString(data + "/logo.pcx"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const std::string pcx = HalfBlackPcx();
+    file.write(pcx.data(), static_cast<qint64>(pcx.size()));
+  }
+  MoveWindow(main_, 0, 0, 900, 760, TRUE);
+  glance::RegisterGlancePreviewWriters();
+  glance::SetGlancePrintSettings({glance::kWeekViewKind, 0x401F, 0}, {glance::kMonthViewKind, 0x401F, 0});
+  auto previewWith = [&](const std::string& picture) {
+    glance::GlcPrintStyle style;
+    glance::LoadPrintStyle(cal::PlannerIniPath(calendar_.base()), glance::StyleIndex::Month, style, false);
+    style.heading = "Family plans";
+    style.leftPicture = picture;
+    style.firstDate = Noon(2027, 3, 1);
+    style.lastDate = Noon(2027, 3, 31);
+    print::PrintJobState& job = print::JobState();
+    job.jobKind = glance::StyleJobKind(style.flags);
+    job.request = &style;
+    job.pageShown = 1;
+    job.pageCount = 0x7FFF;
+    job.twoPages = 0;
+    QImage page;
+    g_onDialog = [&page](HWND dialog) {
+      hv::test::PumpUntilIdle();
+      page = hv::test::GrabWindow(GetDlgItem(dialog, 105));
+      PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    };
+    SetTimer(nullptr, 0, 10, FindDialog);
+    print::RunPrintPreview(main_);
+    return page;
+  };
+  const QImage plain = previewWith(""), pictured = previewWith("logo");
+  ASSERT_FALSE(plain.isNull());
+  ASSERT_EQ(pictured.size(), plain.size());
+  hv::test::SavePng(pictured, "preview_header_picture.png");
+  // The picture's black half: dark pixels the page without it does not have, all in the top
+  // left of the sheet.
+  QRect white;
+  InkInsideWhite(plain, &white);
+  ASSERT_GT(white.width(), 100);
+  int added = 0, elsewhere = 0;
+  for (int y = white.top(); y <= white.bottom(); ++y)
+    for (int x = white.left(); x <= white.right(); ++x) {
+      if (qGray(pictured.pixel(x, y)) >= 128 || qGray(plain.pixel(x, y)) < 128) continue;
+      const bool topLeft = x < white.left() + white.width() / 3 && y < white.top() + white.height() / 4;
+      (topLeft ? added : elsewhere) += 1;
+    }
+  EXPECT_GT(added, 20) << "the picture is missing from the preview";
+  EXPECT_EQ(elsewhere, 0);
+}

@@ -68,6 +68,22 @@ TEST_F(WinTest, PeekMessageFiltersAndLeavesMessagesWhenAsked) {
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_USER, WM_USER + 10, PM_REMOVE));
 }
 
+TEST_F(WinTest, QueueStatusTellsWhatWaitsWithoutTakingIt) {
+  HWND a = MakeLoggedWindow();
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(GetQueueStatus(QS_POSTMESSAGE | QS_KEY), 0u);
+  PostMessageA(a, WM_USER + 1, 0, 0);
+  EXPECT_EQ(GetQueueStatus(QS_POSTMESSAGE | QS_KEY), (DWORD{QS_POSTMESSAGE} << 16) | QS_POSTMESSAGE);
+  EXPECT_EQ(GetQueueStatus(QS_KEY), 0u) << "only the kinds asked for";
+  PostMessageA(a, WM_KEYDOWN, 'A', 0);
+  EXPECT_EQ(GetQueueStatus(QS_KEY) & 0xFFFF, QS_KEY);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, a, WM_USER + 1, WM_USER + 1, PM_NOREMOVE)) << "still queued";
+  while (PeekMessageA(&msg, a, 0, 0, PM_REMOVE)) {
+  }
+  EXPECT_EQ(GetQueueStatus(QS_POSTMESSAGE | QS_KEY), 0u);
+}
+
 TEST_F(WinTest, GetMessageWaitsOnQtLoopUntilSomethingArrives) {
   HWND h = MakeLoggedWindow();
   hv::test::PumpUntilIdle();

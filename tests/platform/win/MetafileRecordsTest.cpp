@@ -233,4 +233,78 @@ TEST_F(PlatformWinMetafileRecords, CallsWithoutRecordsOfTheirOwnArePicturesInThe
   ReleaseDC(nullptr, screen);
 }
 
+TEST_F(PlatformWinMetafileRecords, BitmapBlitsReplayWhereTheyWereDrawnUnderTheRecordedOrigin) {
+  // A 2 by 2 one-bit picture, its top left black, and a black bitmap ANDed on the page: blitted
+  // as page headers draw pictures, after the writer moved its origin, and replayed at a preview's
+  // scale where drawing them directly puts them.
+  const BYTE bits[2][4] = {{0xC0, 0, 0, 0}, {0x40, 0, 0, 0}};  // bottom-up: bottom row white, black
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[2];
+  } info{};
+  info.header.biSize = sizeof(BITMAPINFOHEADER);
+  info.header.biWidth = 2;
+  info.header.biHeight = 2;
+  info.header.biPlanes = 1;
+  info.header.biBitCount = 1;
+  info.header.biClrUsed = 2;
+  info.colours[1] = RGBQUAD{255, 255, 255, 0};
+  const auto* bmi = reinterpret_cast<const BITMAPINFO*>(&info);
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP square = CreateCompatibleBitmap(screen, 4, 4);
+  HGDIOBJ oldBmp = SelectObject(mem, square);
+  PatBlt(mem, 0, 0, 4, 4, BLACKNESS);
+  enum Call { kStretchDib, kStretchBltAnd };
+  for (Call call : {kStretchDib, kStretchBltAnd}) {
+    auto draw = [&](HDC dc) {
+      SetViewportOrgEx(dc, 20, 30, nullptr);
+      if (call == kStretchDib) StretchDIBits(dc, 200, 200, 400, 400, 0, 0, 2, 2, bits, bmi, DIB_RGB_COLORS, SRCCOPY);
+      if (call == kStretchBltAnd) StretchBlt(dc, 200, 200, 400, 400, mem, 0, 0, 4, 4, SRCAND);
+    };
+    HDC meta = CreateMetaFileA(nullptr);
+    draw(meta);
+    HMETAFILE mf = CloseMetaFile(meta);
+    ASSERT_TRUE(mf) << call;
+    HBITMAP directBmp = CreateCompatibleBitmap(screen, 160, 160), replayBmp = CreateCompatibleBitmap(screen, 160, 160);
+    HDC direct = CreateCompatibleDC(screen), replay = CreateCompatibleDC(screen);
+    HGDIOBJ oldDirect = SelectObject(direct, directBmp), oldReplay = SelectObject(replay, replayBmp);
+    PatBlt(direct, 0, 0, 160, 160, WHITENESS);
+    PatBlt(replay, 0, 0, 160, 160, WHITENESS);
+    // The page replays at a tenth of its size, as a preview sheet shows it.
+    for (HDC dc : {direct, replay}) {
+      SetMapMode(dc, MM_ANISOTROPIC);
+      SetWindowExtEx(dc, 1000, 1000, nullptr);
+      SetViewportExtEx(dc, 100, 100, nullptr);
+    }
+    draw(direct);
+    EXPECT_TRUE(PlayMetaFile(replay, mf)) << call;
+    const QImage drawn = hv::test::BitmapImage(directBmp), replayed = hv::test::BitmapImage(replayBmp);
+    auto dark = [](const QImage& img) {
+      QRect box;
+      for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+          if (qGray(img.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+      return box;
+    };
+    const QRect expected = dark(drawn), got = dark(replayed);
+    ASSERT_FALSE(expected.isEmpty()) << call;
+    EXPECT_FALSE(got.isEmpty()) << "the picture is missing from the replay, call " << call;
+    EXPECT_LE(std::abs(got.left() - expected.left()), 1) << call;
+    EXPECT_LE(std::abs(got.top() - expected.top()), 1) << call;
+    EXPECT_LE(std::abs(got.width() - expected.width()), 1) << call;
+    SelectObject(direct, oldDirect);
+    SelectObject(replay, oldReplay);
+    DeleteDC(direct);
+    DeleteDC(replay);
+    DeleteObject(directBmp);
+    DeleteObject(replayBmp);
+    DeleteMetaFile(mf);
+  }
+  SelectObject(mem, oldBmp);
+  DeleteObject(square);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+}
+
 }  // namespace
