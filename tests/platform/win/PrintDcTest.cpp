@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstring>
 
 #include "WinTestFixture.h"
@@ -397,14 +399,29 @@ TEST_F(PrintDcTest, ChildWritesPdfJobsUntilKilled) {
 TEST_F(PrintDcTest, AJobKilledAtRandomLeavesNoPartialPdf) {
   QString self = QCoreApplication::applicationFilePath();
   auto* rng = QRandomGenerator::global();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HALVERN_PDF_KILL_FOLDER", dir_.path());
+  // The first child runs until its first job is written: the kills then fall around that time,
+  // however slowly a busy machine starts a child.
+  int firstJobMs = 160;
+  {
+    QProcess child;
+    child.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(self, {"--gtest_filter=PrintDcTest.ChildWritesPdfJobsUntilKilled"});
+    ASSERT_TRUE(child.waitForStarted());
+    while (QDir(dir_.path()).entryList({"*.pdf"}, QDir::Files).isEmpty() && clock.elapsed() < 30000) QThread::msleep(5);
+    firstJobMs = std::max(firstJobMs, static_cast<int>(clock.elapsed()));
+    child.kill();
+    child.waitForFinished();
+  }
   for (int run = 0; run < 200; ++run) {
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HALVERN_PDF_KILL_FOLDER", dir_.path());
     child.setProcessEnvironment(env);
     child.start(self, {"--gtest_filter=PrintDcTest.ChildWritesPdfJobsUntilKilled"});
     ASSERT_TRUE(child.waitForStarted());
-    QThread::msleep(static_cast<unsigned long>(rng->bounded(20, 160)));
+    QThread::msleep(static_cast<unsigned long>(rng->bounded(firstJobMs / 8, firstJobMs * 3 / 2)));
     child.kill();
     child.waitForFinished();
   }
