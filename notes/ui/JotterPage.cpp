@@ -404,6 +404,7 @@ void SelectNoteRow(int row) {
   const bool wasBlank = b.blankPagePending;
   const int before = b.currentNote;
   const std::size_t countBefore = b.set.entries.size();
+  const int firstRowBefore = b.firstRow;
   if (CommitCurrentPage()) {
     if (wasBlank && b.set.entries.size() == countBefore) --row;  // the empty blank page was dropped
     int target = b.firstRow + row;
@@ -415,9 +416,14 @@ void SelectNoteRow(int row) {
       ShowCurrentNote();
       RepaintPageHeader(v.pageWindow);
       // A plain switch within the rows shown: only its two rows change.
-      if (!moved && !wasBlank && before >= b.firstRow && before - b.firstRow < NoteRowsPerPage()) {
+      const bool oldRowShown = before >= b.firstRow && before - b.firstRow < NoteRowsPerPage();
+      if (!moved && !wasBlank && oldRowShown) {
         RepaintNoteListRow(before - b.firstRow);
         RepaintNoteListRow(target - b.firstRow);
+      } else if (moved && !wasBlank && b.firstRow == firstRowBefore && b.set.entries.size() == countBefore) {
+        // The commit marked the rows its move changed; the new current row is drawn with them.
+        InvalidateNoteListRows(target - b.firstRow, target - b.firstRow);
+        UpdateWindow(v.list);
       } else {
         RepaintNoteList();
       }

@@ -34,11 +34,16 @@ bool Modified(HWND editor) { return IsWindow(editor) && SendMessageA(editor, EM_
 }  // namespace
 
 std::string ReadNoteSubject(const NotesSet& set, const NoteIndexEntry& entry, HWND scratch) {
+  NoteStreamReader reader(set);
+  return ReadNoteSubject(reader, set, entry, scratch);
+}
+
+std::string ReadNoteSubject(NoteStreamReader& reader, const NotesSet& set, const NoteIndexEntry& entry, HWND scratch) {
   if (entry.offset == kNoRecord || !IsWindow(scratch)) return {};
   // A one-line subject reads through the text-only scan, which gives the editor's own text
   // without laying out a document; anything with a break goes through the editor as shown.
-  std::string subjectStream, bodyStream;
-  if (!ReadNoteStreams(set, entry, subjectStream, bodyStream)) return {};
+  std::string subjectStream;
+  if (!reader.ReadSubject(entry, subjectStream)) return {};
   const QString plain = NoteStreamText(subjectStream);
   if (!plain.contains(u'\n') && !plain.contains(u'\r')) return Cut(plain.toStdString(), kSubjectBytes);
   if (!ReadNoteRecord(set, entry, scratch, nullptr)) return {};

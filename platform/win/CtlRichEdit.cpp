@@ -143,6 +143,11 @@ class RichEdit : public Control {
     e->setHorizontalScrollBarPolicy((s & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     e->setReadOnly(s & ES_READONLY);
     e->document()->setDocumentMargin(1);
+    {
+      QFont f = e->document()->defaultFont();
+      f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::PreferNoShaping));
+      e->document()->setDefaultFont(f);
+    }
     if (cs.lpszName && !IS_INTRESOURCE(cs.lpszName) && *cs.lpszName) SetText(cs.lpszName);
     QObject::connect(e, &QTextEdit::textChanged, guard_.get(), [this] { Changed(); });
     QObject::connect(e, &QTextEdit::cursorPositionChanged, guard_.get(), [this] { SelectionMoved(); });
