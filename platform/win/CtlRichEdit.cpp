@@ -144,6 +144,8 @@ class RichEdit : public Control {
     e->setReadOnly(s & ES_READONLY);
     e->document()->setDocumentMargin(1);
     {
+      // Text of scripts that need no shaping is laid out from the font's own glyphs and
+      // kerning, as the rich-text control always did; shaping it costs most of a page load.
       QFont f = e->document()->defaultFont();
       f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::PreferNoShaping));
       e->document()->setDefaultFont(f);
