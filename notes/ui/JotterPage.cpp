@@ -299,8 +299,14 @@ void LayoutJotterPage(BOOL repaint) {
     MoveWindow(w, r.left, r.top, std::max<LONG>(0, r.right - r.left), std::max<LONG>(0, r.bottom - r.top), repaint);
   };
   move(v.page.subject, l.subject);
+  RECT bodyBefore{};
+  GetClientRect(v.page.body, &bodyBefore);
   if (v.pageFlags & kPageRulerShown) move(v.ruler, l.ruler);
   move(v.page.body, l.body);
+  // A body that had no width yet scrolled to keep its caret in a view of nothing (the note is
+  // shown before the window has its size): its first real size shows the text from the left.
+  if (bodyBefore.right <= 0 && l.body.right > l.body.left) SendMessageA(v.page.body, WM_HSCROLL, SB_LEFT, 0);
+  SyncRulerScroll();  // a resize may have clamped the body's scroll
 }
 
 void RepaintPageHeader(HWND page) {
