@@ -144,6 +144,11 @@ void ScrollListTo(int first) {
   RepaintNoteList();
 }
 
+// The list reads the subjects of the rows it shows, one by one.
+SubjectOf RowSubjects() {
+  return [](const NoteIndexEntry& e) { return CachedSubjectOf(e); };
+}
+
 void PaintList(HWND hwnd) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
@@ -170,7 +175,7 @@ void PaintList(HWND hwnd) {
     LineTo(dc, row.right, row.bottom - 1);
     if (r + shownFirst >= total) continue;
     bool marked = false;
-    const std::string text = NoteListRowText(TheNotes().book, TheNotes().book.firstRow + r, pageSubject, CachedSubjectReader(), marked);
+    const std::string text = NoteListRowText(TheNotes().book, TheNotes().book.firstRow + r, pageSubject, RowSubjects(), marked);
     if (marked) {
       RECT box{row.left + 3, row.top + h / 2 - 3, row.left + 9, row.top + h / 2 + 3};
       FillRect(dc, &box, GetSysColorBrush(current ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -572,7 +577,7 @@ void RebuildFolderTabs() {
 
 std::string NoteListRowAt(int row, bool& marked) {
   NotesView& v = TheNotes();
-  return NoteListRowText(v.book, v.book.firstRow + row, EditorPlainText(v.page.subject), CachedSubjectReader(), marked);
+  return NoteListRowText(v.book, v.book.firstRow + row, EditorPlainText(v.page.subject), RowSubjects(), marked);
 }
 
 int NoteListRowHeight() {

@@ -53,8 +53,7 @@ void CacheSubject(NotesView& v, const NoteIndexEntry& e, std::string text) {
   if (e.identity) v.subjects[e.identity] = {e.offset, static_cast<std::uint8_t>(e.flags & kEntryInWorkingFile), std::move(text)};
 }
 
-// One missing subject means the folder's others are missing too (an order by subject walks the
-// whole run): they are read in one pass, the record files opened once, in file order.
+// The folder's missing subjects read in one pass, the record files opened once, in file order.
 void CacheFolderSubjects(NotesView& v, std::int16_t folderId) {
   std::vector<const NoteIndexEntry*> missing;
   for (const NoteIndexEntry& e : v.book.set.entries)
@@ -73,16 +72,17 @@ std::string CachedSubjectOf(const NoteIndexEntry& entry) {
   NotesView& v = TheNotes();
   if (entry.offset == kNoRecord) return {};
   if (!entry.identity) return ReadNoteSubject(v.book.set, entry, v.page.scratchSubject);
-  if (!CachedFor(v, entry)) {
-    CacheFolderSubjects(v, entry.folderId);
-    // An entry outside the index (a copy being placed) is read on its own.
-    if (!CachedFor(v, entry)) CacheSubject(v, entry, ReadNoteSubject(v.book.set, entry, v.page.scratchSubject));
-  }
+  if (!CachedFor(v, entry)) CacheSubject(v, entry, ReadNoteSubject(v.book.set, entry, v.page.scratchSubject));
   return v.subjects[entry.identity].text;
 }
 
 SubjectOf CachedSubjectReader() {
-  return [](const NoteIndexEntry& e) { return CachedSubjectOf(e); };
+  // An order walks the whole run: one missing subject brings in the folder's others with it.
+  return [](const NoteIndexEntry& e) {
+    NotesView& v = TheNotes();
+    if (e.identity && e.offset != kNoRecord && !CachedFor(v, e)) CacheFolderSubjects(v, e.folderId);
+    return CachedSubjectOf(e);
+  };
 }
 
 bool NotesViewShown() {
