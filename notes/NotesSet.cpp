@@ -242,8 +242,19 @@ NoteStreamReader::NoteStreamReader(const NotesSet& set) : set_(set), files_(std:
 NoteStreamReader::~NoteStreamReader() = default;
 
 bool NoteStreamReader::Read(const NoteIndexEntry& entry, std::string& subject, std::string& body) {
-  subject.clear();
   body.clear();
+  if (!ReadFrom(entry, subject)) return false;
+  if (entry.offset == kNoRecord) return true;
+  body.resize(static_cast<std::size_t>(entry.bodyLength));
+  return files_->file[(entry.flags & kEntryInWorkingFile) ? 1 : 0].ReadExact(body.data(), body.size());
+}
+
+bool NoteStreamReader::ReadSubject(const NoteIndexEntry& entry, std::string& subject) {
+  return ReadFrom(entry, subject);
+}
+
+bool NoteStreamReader::ReadFrom(const NoteIndexEntry& entry, std::string& subject) {
+  subject.clear();
   if (entry.offset == kNoRecord) return true;
   if (entry.offset < 0 || !ValidNoteStreams(entry)) return false;
   const int working = (entry.flags & kEntryInWorkingFile) ? 1 : 0;
@@ -255,10 +266,10 @@ bool NoteStreamReader::Read(const NoteIndexEntry& entry, std::string& subject, s
   }
   if (!f.IsOpen()) return false;
   const std::int64_t start = entry.offset + (working ? static_cast<std::int64_t>(kRecordHeadSize) : 0);
+  // The whole record must lie in the file, even when only its subject is read.
   if (start + entry.StreamBytes() > files_->size[working] || f.Seek(start) != start) return false;
   subject.resize(static_cast<std::size_t>(entry.subjectLength));
-  body.resize(static_cast<std::size_t>(entry.bodyLength));
-  return f.ReadExact(subject.data(), subject.size()) && f.ReadExact(body.data(), body.size());
+  return f.ReadExact(subject.data(), subject.size());
 }
 
 bool ReadNoteStreams(const NotesSet& set, const NoteIndexEntry& entry, std::string& subject, std::string& body) {

@@ -57,8 +57,12 @@ class NoteStreamReader {
   NoteStreamReader(const NoteStreamReader&) = delete;
   NoteStreamReader& operator=(const NoteStreamReader&) = delete;
   bool Read(const NoteIndexEntry& entry, std::string& subject, std::string& body);
+  // The subject stream alone (a list or an order by subject needs no bodies).
+  bool ReadSubject(const NoteIndexEntry& entry, std::string& subject);
 
  private:
+  // Reads the subject stream, leaving the file at the body stream.
+  bool ReadFrom(const NoteIndexEntry& entry, std::string& subject);
   struct Files;
   const NotesSet& set_;
   std::unique_ptr<Files> files_;

@@ -112,10 +112,14 @@ void BM_SwitchAfterSubjectChange2000(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    // The page to change is shown and the typed subject drawn before the clock runs: only the
+    // switch that stores the change is measured, not the work of the previous one.
     SelectNoteRow(0);
+    hv::test::PumpUntilIdle();
     const std::string subject = "Subject " + std::to_string(n++ % 2 ? 1 : 99999);
     SetWindowTextA(GetPageSubjectEdit(), subject.c_str());
     SendMessageA(GetPageSubjectEdit(), EM_SETMODIFY, TRUE, 0);
+    hv::test::PumpUntilIdle();
     state.ResumeTiming();
     SelectNoteRow(1);
     hv::test::PumpUntilIdle();

@@ -299,8 +299,14 @@ void LayoutJotterPage(BOOL repaint) {
     MoveWindow(w, r.left, r.top, std::max<LONG>(0, r.right - r.left), std::max<LONG>(0, r.bottom - r.top), repaint);
   };
   move(v.page.subject, l.subject);
+  RECT bodyBefore{};
+  GetClientRect(v.page.body, &bodyBefore);
   if (v.pageFlags & kPageRulerShown) move(v.ruler, l.ruler);
   move(v.page.body, l.body);
+  // A body that had no width yet scrolled to keep its caret in a view of nothing (the note is
+  // shown before the window has its size): its first real size shows the text from the left.
+  if (bodyBefore.right <= 0 && l.body.right > l.body.left) SendMessageA(v.page.body, WM_HSCROLL, SB_LEFT, 0);
+  SyncRulerScroll();  // a resize may have clamped the body's scroll
 }
 
 void RepaintPageHeader(HWND page) {
@@ -404,6 +410,7 @@ void SelectNoteRow(int row) {
   const bool wasBlank = b.blankPagePending;
   const int before = b.currentNote;
   const std::size_t countBefore = b.set.entries.size();
+  const int firstRowBefore = b.firstRow;
   if (CommitCurrentPage()) {
     if (wasBlank && b.set.entries.size() == countBefore) --row;  // the empty blank page was dropped
     int target = b.firstRow + row;
@@ -415,9 +422,14 @@ void SelectNoteRow(int row) {
       ShowCurrentNote();
       RepaintPageHeader(v.pageWindow);
       // A plain switch within the rows shown: only its two rows change.
-      if (!moved && !wasBlank && before >= b.firstRow && before - b.firstRow < NoteRowsPerPage()) {
+      const bool oldRowShown = before >= b.firstRow && before - b.firstRow < NoteRowsPerPage();
+      if (!moved && !wasBlank && oldRowShown) {
         RepaintNoteListRow(before - b.firstRow);
         RepaintNoteListRow(target - b.firstRow);
+      } else if (moved && !wasBlank && b.firstRow == firstRowBefore && b.set.entries.size() == countBefore) {
+        // The commit marked the rows its move changed; the new current row is drawn with them.
+        InvalidateNoteListRows(target - b.firstRow, target - b.firstRow);
+        UpdateWindow(v.list);
       } else {
         RepaintNoteList();
       }

@@ -3,6 +3,7 @@
 
 #include "notes/ui/JotterPage.h"
 #include "notes/ui/NotesBookWindow.h"
+#include "notes/ui/NoteRuler.h"
 #include "notes/ui/NotesView.h"
 #include "platform/win/RichEdit.h"
 
@@ -143,6 +144,11 @@ LRESULT CALLBACK JPEditWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (after.first != before.first) RepaintLineNumbers();
       return r;
     }
+    case WM_HSCROLL: case EM_SETPARAFORMAT: {
+      const LRESULT r = PassBody(hwnd, msg, wp, lp);
+      if (hwnd == v.page.body) SyncRulerScroll();
+      return r;
+    }
     case WM_KEYDOWN: {
       if (CtrlDown()) {
         if (wp == VK_TAB) {
@@ -158,6 +164,7 @@ LRESULT CALLBACK JPEditWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       const LRESULT r = PassBody(hwnd, msg, wp, lp);
       const BodyLines after = LinesOf(hwnd);
       if (after.first != before.first || after.count != before.count) RepaintLineNumbers();
+      if (hwnd == v.page.body) SyncRulerScroll();
       return r;
     }
     case WM_CHAR: {
@@ -168,6 +175,7 @@ LRESULT CALLBACK JPEditWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       const BodyLines after = LinesOf(hwnd);
       if (after.first != before.first || after.count != before.count) RepaintLineNumbers();
       if (!ctrl || wp >= 0x20) v.page.bodyTyped = true;
+      if (hwnd == v.page.body) SyncRulerScroll();
       return r;
     }
     case WM_RBUTTONDOWN:

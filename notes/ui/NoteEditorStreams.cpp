@@ -62,9 +62,15 @@ bool ReadNoteRecord(const NotesSet& set, const NoteIndexEntry& entry, HWND subje
   return ok;
 }
 
-bool WriteNotePageRecord(NotesSet& set, std::size_t position, HWND subjectEditor, HWND bodyEditor, std::int32_t now) {
+bool WriteNotePageRecord(NotesSet& set, std::size_t position, HWND subjectEditor, HWND bodyEditor, std::int32_t now,
+                         bool bodyAsStored) {
   if (set.readOnly || position >= set.entries.size()) return true;
-  if (!WriteNoteRecord(set, position, StreamOutNote(subjectEditor), StreamOutNote(bodyEditor), now)) return false;
+  // A changed subject alone need not write the whole body out of the editor again.
+  std::string storedSubject, body;
+  const NoteIndexEntry& entry = set.entries[position];
+  if (!bodyAsStored || entry.offset == kNoRecord || !ReadNoteStreams(set, entry, storedSubject, body))
+    body = StreamOutNote(bodyEditor);
+  if (!WriteNoteRecord(set, position, StreamOutNote(subjectEditor), body, now)) return false;
   set.entries[position].flags |= kEntryFromPage;
   SendMessageA(subjectEditor, EM_SETMODIFY, FALSE, 0);
   SendMessageA(bodyEditor, EM_SETMODIFY, FALSE, 0);

@@ -34,11 +34,16 @@ bool Modified(HWND editor) { return IsWindow(editor) && SendMessageA(editor, EM_
 }  // namespace
 
 std::string ReadNoteSubject(const NotesSet& set, const NoteIndexEntry& entry, HWND scratch) {
+  NoteStreamReader reader(set);
+  return ReadNoteSubject(reader, set, entry, scratch);
+}
+
+std::string ReadNoteSubject(NoteStreamReader& reader, const NotesSet& set, const NoteIndexEntry& entry, HWND scratch) {
   if (entry.offset == kNoRecord || !IsWindow(scratch)) return {};
   // A one-line subject reads through the text-only scan, which gives the editor's own text
   // without laying out a document; anything with a break goes through the editor as shown.
-  std::string subjectStream, bodyStream;
-  if (!ReadNoteStreams(set, entry, subjectStream, bodyStream)) return {};
+  std::string subjectStream;
+  if (!reader.ReadSubject(entry, subjectStream)) return {};
   const QString plain = NoteStreamText(subjectStream);
   if (!plain.contains(u'\n') && !plain.contains(u'\r')) return Cut(plain.toStdString(), kSubjectBytes);
   if (!ReadNoteRecord(set, entry, scratch, nullptr)) return {};
@@ -57,18 +62,21 @@ bool CommitNotePage(NotesBook& book, NotePage& page, std::int32_t now, const Sub
   RecountNotes(book);
   const SubjectOf subjectOf = given ? given : SubjectReader(book.set, page.scratchSubject);
   if (!book.blankPagePending && book.rangeStart != book.rangeEnd) {
+    const bool bodyAsStored = !Modified(page.body) && !page.bodyTyped;
     if (subjectChanged) {
       NoteIndexEntry copy = book.set.entries[static_cast<std::size_t>(book.currentNote)];
       // The note's own record still holds its old subject: order it by the new one.
       const std::string subject = Cut(EditorText(page.subject), kSubjectBytes);
       const std::vector<NoteIndexEntry> before = book.set.entries;
       book.currentNote = RepositionNoteEntry(book, copy, subjectOf, subject);
-      if (!WriteNotePageRecord(book.set, static_cast<std::size_t>(book.currentNote), page.subject, page.body, now)) {
+      if (!WriteNotePageRecord(book.set, static_cast<std::size_t>(book.currentNote), page.subject, page.body, now,
+                               bodyAsStored)) {
         book.set.entries = before;
         RecountNotes(book);
         return false;
       }
-    } else if (!WriteNotePageRecord(book.set, static_cast<std::size_t>(book.currentNote), page.subject, page.body, now)) {
+    } else if (!WriteNotePageRecord(book.set, static_cast<std::size_t>(book.currentNote), page.subject, page.body, now,
+                                    bodyAsStored)) {
       return false;
     }
     page.bodyTyped = false;

@@ -20,6 +20,8 @@ struct NotePage {
 
 // The plain text of a note's stored subject (at most 255 bytes), read through `scratch`.
 std::string ReadNoteSubject(const NotesSet& set, const NoteIndexEntry& entry, HWND scratch);
+// The same through a reader that keeps the record files open over many notes.
+std::string ReadNoteSubject(NoteStreamReader& reader, const NotesSet& set, const NoteIndexEntry& entry, HWND scratch);
 SubjectOf SubjectReader(const NotesSet& set, HWND scratch);
 
 // Stores the page: a changed note is written and re-placed under its subject; a typed blank

@@ -159,6 +159,15 @@ void Repaint() {
   if (HWND r = TheNotes().ruler) InvalidateRect(r, nullptr, TRUE);
 }
 
+// The body's horizontal scroll position (0 without a scroll range).
+int BodyScroll() {
+  HWND body = TheNotes().page.body;
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_POS | SIF_RANGE;
+  return body && GetScrollInfo(body, SB_HORZ, &si) && si.nMax > si.nMin ? si.nPos : 0;
+}
+
 PARAFORMAT ReadParagraph(HWND editor, DWORD mask) {
   PARAFORMAT pf{};
   pf.cbSize = sizeof pf;
@@ -218,11 +227,15 @@ LRESULT CALLBACK NoteRulerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       s.ruler.textWidth = TextWidthPixels();
       return 0;
     case WM_PAINT:
+      // The body may have scrolled without telling anyone (a caret kept in view while the page
+      // had no size yet, a resize clamping the scroll): the ruler is drawn where the text is.
+      s.scroll = BodyScroll();
       Paint(hwnd);
       return 0;
     case WM_ERASEBKGND:
       return 1;
     case WM_LBUTTONDOWN: {
+      s.scroll = BodyScroll();
       POINT p{std::max<int>(kRulerInset, static_cast<short>(LOWORD(lp))), static_cast<short>(HIWORD(lp))};
       if (p.x >= s.ruler.textWidth - s.scroll + kRulerInset) return 0;
       s.dragBelow = false;
@@ -281,6 +294,7 @@ LRESULT CALLBACK NoteRulerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 const RulerState& NoteRulerState() { return State().ruler; }
+int NoteRulerScroll() { return State().scroll; }
 
 bool IsNoteRulerShown() { return (TheNotes().pageFlags & kPageRulerShown) != 0; }
 
@@ -330,14 +344,21 @@ void SyncRulerWithEditor() {
   next.left = next.first + TwipsToPixels(pf.dxOffset, dpi);
   next.tabs.clear();
   for (int i = 0; i < std::min<int>(pf.cTabCount, MAX_TAB_STOPS); ++i) next.tabs.push_back(TwipsToPixels(pf.rgxTabs[i], dpi));
-  SCROLLINFO si{};
-  si.cbSize = sizeof si;
-  si.fMask = SIF_POS | SIF_RANGE;
-  const int scroll = GetScrollInfo(v.page.body, SB_HORZ, &si) && si.nMax > si.nMin ? si.nPos : 0;
+  const int scroll = BodyScroll();
   const bool same = next.first == s.ruler.first && next.right == s.ruler.right && next.left == s.ruler.left &&
                     next.tabs == s.ruler.tabs;
   if (same && scroll == s.scroll) return;
   s.ruler = next;
+  s.scroll = scroll;
+  Repaint();
+}
+
+void SyncRulerScroll() {
+  NotesView& v = TheNotes();
+  if (!IsNoteRulerShown() || !v.page.body || !v.ruler) return;
+  RulerWindowState& s = State();
+  const int scroll = BodyScroll();
+  if (scroll == s.scroll) return;
   s.scroll = scroll;
   Repaint();
 }

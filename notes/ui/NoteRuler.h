@@ -11,8 +11,12 @@ namespace notes {
 LRESULT CALLBACK NoteRulerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // The ruler follows the paragraph at the body's selection (nothing while it is hidden).
 void SyncRulerWithEditor();
+// The ruler's offset follows the body's horizontal scroll (repainted when it changed).
+void SyncRulerScroll();
 // The indents and tabs of the ruler (pixels), for the page's tests and painting.
 const RulerState& NoteRulerState();
+// The body's horizontal scroll (pixels) the ruler is drawn with.
+int NoteRulerScroll();
 // Command 4144.
 void ToggleNoteRuler();
 bool IsNoteRulerShown();

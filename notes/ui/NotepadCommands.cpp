@@ -69,9 +69,14 @@ int CommitCurrentPage() {
   if (v.book.set.entries.size() != before || v.book.currentNote != oldCurrent) {
     const int rows = NoteRowsPerPage();
     NotesBook& b = v.book;
+    const int firstRow = b.firstRow;
     if (b.currentNote < b.firstRow || b.currentNote >= b.firstRow + rows)
       b.firstRow = std::clamp(b.currentNote - rows / 2, b.rangeStart, std::max(b.rangeStart, b.rangeEnd - rows));
-    RepaintNoteList();
+    // A note moved within the rows shown changes only the rows from its old place to its new.
+    if (v.book.set.entries.size() == before && b.firstRow == firstRow)
+      InvalidateNoteListRows(oldCurrent - b.firstRow, b.currentNote - b.firstRow);
+    else
+      RepaintNoteList();
   }
   return 1;
 }

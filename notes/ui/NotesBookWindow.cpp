@@ -146,6 +146,11 @@ void ScrollListTo(int first) {
   RepaintNoteList();
 }
 
+// The list reads the subjects of the rows it shows, one by one.
+SubjectOf RowSubjects() {
+  return [](const NoteIndexEntry& e) { return CachedSubjectOf(e); };
+}
+
 void PaintList(HWND hwnd) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
@@ -160,7 +165,11 @@ void PaintList(HWND hwnd) {
   const int shownFirst = TheNotes().book.firstRow - TheNotes().book.rangeStart;
   HPEN line = CreatePen(PS_SOLID, 1, RGB(200, 215, 230));
   HGDIOBJ oldPen = SelectObject(dc, line);
-  for (int r = 0; r < rows; ++r) {
+  // Only the rows the update asks for are drawn: a switch repaints two rows, not the list.
+  const int firstPainted = std::max(0, static_cast<int>(ps.rcPaint.top - rc.top) / std::max(1, h));
+  const int endPainted = std::min(rows, static_cast<int>(ps.rcPaint.bottom - rc.top + h - 1) / std::max(1, h));
+  const std::string pageSubject = EditorPlainText(TheNotes().page.subject);
+  for (int r = firstPainted; r < endPainted; ++r) {
     RECT row{rc.left, rc.top + r * h, rc.right, rc.top + (r + 1) * h};
     const bool current = r + shownFirst < total && TestCurrentNoteRow(r) >= 0;
     if (current) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
@@ -168,7 +177,7 @@ void PaintList(HWND hwnd) {
     LineTo(dc, row.right, row.bottom - 1);
     if (r + shownFirst >= total) continue;
     bool marked = false;
-    const std::string text = NoteListRowAt(r, marked);
+    const std::string text = NoteListRowText(TheNotes().book, TheNotes().book.firstRow + r, pageSubject, RowSubjects(), marked);
     if (marked) {
       RECT box{row.left + 3, row.top + h / 2 - 3, row.left + 9, row.top + h / 2 + 3};
       FillRect(dc, &box, GetSysColorBrush(current ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -505,6 +514,20 @@ void RepaintNoteListRow(int row) {
   UpdateWindow(v.list);
 }
 
+void InvalidateNoteListRows(int first, int last) {
+  NotesView& v = TheNotes();
+  if (!v.list) return;
+  if (first > last) std::swap(first, last);
+  first = std::max(first, 0);
+  last = std::min(last, NoteRowsPerPage() - 1);
+  if (first > last) return;
+  const int h = NoteListRowHeight();
+  RECT rc{};
+  GetClientRect(v.list, &rc);
+  RECT r{rc.left, first * h, rc.right, (last + 1) * h};
+  InvalidateRect(v.list, &r, FALSE);
+}
+
 void RebuildFolderTabs() {
   NotesView& v = TheNotes();
   if (!v.bookWindow) return;
@@ -514,7 +537,7 @@ void RebuildFolderTabs() {
 
 std::string NoteListRowAt(int row, bool& marked) {
   NotesView& v = TheNotes();
-  return NoteListRowText(v.book, v.book.firstRow + row, EditorPlainText(v.page.subject), CachedSubjectReader(), marked);
+  return NoteListRowText(v.book, v.book.firstRow + row, EditorPlainText(v.page.subject), RowSubjects(), marked);
 }
 
 int NoteListRowHeight() {

@@ -24,6 +24,8 @@ void SetNotesBookShares(int indexPercent, int splitPercent);
 void RepaintNoteList();
 // One visible row drawn again.
 void RepaintNoteListRow(int row);
+// The visible rows from `first` to `last` (either order, clamped to the list) marked for drawing.
+void InvalidateNoteListRows(int first, int last);
 // The tabs follow the folder list; the current folder's tab is selected.
 void RebuildFolderTabs();
 // The text the list shows in visible row `row`, and whether it is marked.

@@ -4,6 +4,9 @@
 #include "platform/maker/KTime.h"
 #include "platform/sys/ResourceIds.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace notes {
 
 NotesView& TheNotes() {
@@ -38,20 +41,48 @@ std::string EditorPlainText(HWND editor) {
   return s;
 }
 
+namespace {
+
+bool CachedFor(const NotesView& v, const NoteIndexEntry& e) {
+  const auto it = v.subjects.find(e.identity);
+  return it != v.subjects.end() && it->second.offset == e.offset &&
+         it->second.inWorking == (e.flags & kEntryInWorkingFile);
+}
+
+void CacheSubject(NotesView& v, const NoteIndexEntry& e, std::string text) {
+  if (e.identity) v.subjects[e.identity] = {e.offset, static_cast<std::uint8_t>(e.flags & kEntryInWorkingFile), std::move(text)};
+}
+
+// The folder's missing subjects read in one pass, the record files opened once, in file order.
+void CacheFolderSubjects(NotesView& v, std::int16_t folderId) {
+  std::vector<const NoteIndexEntry*> missing;
+  for (const NoteIndexEntry& e : v.book.set.entries)
+    if (e.folderId == folderId && e.identity && e.offset != kNoRecord && !CachedFor(v, e)) missing.push_back(&e);
+  std::sort(missing.begin(), missing.end(), [](const NoteIndexEntry* a, const NoteIndexEntry* b) {
+    const int wa = a->flags & kEntryInWorkingFile, wb = b->flags & kEntryInWorkingFile;
+    return wa != wb ? wa < wb : a->offset < b->offset;
+  });
+  NoteStreamReader reader(v.book.set);
+  for (const NoteIndexEntry* e : missing) CacheSubject(v, *e, ReadNoteSubject(reader, v.book.set, *e, v.page.scratchSubject));
+}
+
+}  // namespace
+
 std::string CachedSubjectOf(const NoteIndexEntry& entry) {
   NotesView& v = TheNotes();
   if (entry.offset == kNoRecord) return {};
-  const std::uint8_t working = entry.flags & kEntryInWorkingFile;
-  auto it = v.subjects.find(entry.identity);
-  if (entry.identity && it != v.subjects.end() && it->second.offset == entry.offset && it->second.inWorking == working)
-    return it->second.text;
-  std::string text = ReadNoteSubject(v.book.set, entry, v.page.scratchSubject);
-  if (entry.identity) v.subjects[entry.identity] = {entry.offset, working, text};
-  return text;
+  if (!entry.identity) return ReadNoteSubject(v.book.set, entry, v.page.scratchSubject);
+  if (!CachedFor(v, entry)) CacheSubject(v, entry, ReadNoteSubject(v.book.set, entry, v.page.scratchSubject));
+  return v.subjects[entry.identity].text;
 }
 
 SubjectOf CachedSubjectReader() {
-  return [](const NoteIndexEntry& e) { return CachedSubjectOf(e); };
+  // An order walks the whole run: one missing subject brings in the folder's others with it.
+  return [](const NoteIndexEntry& e) {
+    NotesView& v = TheNotes();
+    if (e.identity && e.offset != kNoRecord && !CachedFor(v, e)) CacheFolderSubjects(v, e.folderId);
+    return CachedSubjectOf(e);
+  };
 }
 
 bool NotesViewShown() {

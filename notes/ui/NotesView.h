@@ -84,6 +84,7 @@ std::string EditorPlainText(HWND editor);
 
 // The plain subject of a stored note, from the list's cache or its record.
 std::string CachedSubjectOf(const NoteIndexEntry& entry);
+// The same for orders and walks over a folder: a missing subject reads the folder's at once.
 SubjectOf CachedSubjectReader();
 
 // Whether the notes view shows (the book window is visible).

@@ -143,6 +143,13 @@ class RichEdit : public Control {
     e->setHorizontalScrollBarPolicy((s & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     e->setReadOnly(s & ES_READONLY);
     e->document()->setDocumentMargin(1);
+    {
+      // Text of scripts that need no shaping is laid out from the font's own glyphs and
+      // kerning, as the rich-text control always did; shaping it costs most of a page load.
+      QFont f = e->document()->defaultFont();
+      f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::PreferNoShaping));
+      e->document()->setDefaultFont(f);
+    }
     if (cs.lpszName && !IS_INTRESOURCE(cs.lpszName) && *cs.lpszName) SetText(cs.lpszName);
     QObject::connect(e, &QTextEdit::textChanged, guard_.get(), [this] { Changed(); });
     QObject::connect(e, &QTextEdit::cursorPositionChanged, guard_.get(), [this] { SelectionMoved(); });

@@ -62,6 +62,27 @@ class NotesEditors : public ::testing::Test {
   HWND body_ = nullptr;
 };
 
+// A page whose subject alone changed keeps its stored body stream; a touched body is the editor's.
+TEST_F(NotesEditors, AChangedSubjectKeepsTheStoredBodyAndAChangedBodyIsWrittenFromTheEditor) {
+  NotesBook book;
+  ASSERT_EQ(OpenNotesSet(dir_ + "/book.hnf", book.set, 1).status, OpenStatus::Ok);
+  book.set.entries.push_back(NewNoteIndexEntry(book, 100));
+  const std::string stored = "{\\rtf1\\ansi Stored {\\b body}\\par}";
+  ASSERT_TRUE(WriteNoteRecord(book.set, 0, "{\\rtf1 Old}", stored, 100));
+  ASSERT_TRUE(ReadNoteRecord(book.set, book.set.entries[0], subject_, body_));
+  SetWindowTextA(subject_, "New");
+  ASSERT_TRUE(WriteNotePageRecord(book.set, 0, subject_, body_, 200, true));
+  std::string subject, body;
+  ASSERT_TRUE(ReadNoteStreams(book.set, book.set.entries[0], subject, body));
+  EXPECT_EQ(body, stored);
+  ASSERT_TRUE(ReadNoteRecord(book.set, book.set.entries[0], subject_, body_));
+  EXPECT_EQ(Text(subject_), "New");
+  SetWindowTextA(body_, "Typed");
+  ASSERT_TRUE(WriteNotePageRecord(book.set, 0, subject_, body_, 300, false));
+  ASSERT_TRUE(ReadNoteRecord(book.set, book.set.entries[0], subject_, body_));
+  EXPECT_EQ(Text(body_), "Typed");
+}
+
 TEST_F(NotesEditors, APageGoesIntoTheSetAndComesBackWithItsFormats) {
   NotesBook book;
   ASSERT_EQ(OpenNotesSet(dir_ + "/book.hnf", book.set, 1).status, OpenStatus::Ok);

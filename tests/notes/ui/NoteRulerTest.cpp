@@ -100,4 +100,54 @@ TEST_F(NotesRuler, TheTabStopsBoxRefusesAStopTwice) {
   EXPECT_EQ(pf.rgxTabs[1], 2160);
 }
 
+int BodyScrollPosition(HWND body) {
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_POS;
+  GetScrollInfo(body, SB_HORZ, &si);
+  return si.nPos;
+}
+
+// At a restart the note is shown before the window has its size: a caret on a centred line kept
+// in a view of no width scrolled the body, and the ruler kept that scroll once the window grew.
+TEST_F(NotesRuler, AfterARestartTheRulerAndTheTextStartAtTheLeftEdgeOfThePage) {
+  ASSERT_TRUE(B().blankPagePending);
+  SetWindowTextA(Subject(), "Centred");
+  SetWindowTextA(Body(), "{\\rtf1\\ansi\\qc A centred title\\par\\ql and a left line\\par}");
+  SendMessageA(Subject(), EM_SETMODIFY, TRUE, 0);
+  SendMessageA(Body(), EM_SETMODIFY, TRUE, 0);
+  ASSERT_EQ(CommitCurrentPage(), 1);
+  V().ask.saveName = [&](const std::string&) { return Set(); };
+  ASSERT_EQ(NotepadCommand(4004, 0), 1);
+  Stop();
+  // As the frame starts: the book made in a window without a size, the body focused, then sized.
+  main_ = CreateWindowExA(0, "NotesViewTestMain", "Notes", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 0, 0, nullptr,
+                          nullptr, nullptr, nullptr);
+  book_ = CreateNoteBookWindow(nullptr, main_);
+  ASSERT_NE(book_, nullptr);
+  ShowWindow(main_, SW_SHOW);
+  ShowWindow(book_, SW_SHOW);
+  SetFocus(Body());
+  hv::test::PumpUntilIdle();
+  MoveWindow(main_, 0, 0, 900, 560, TRUE);
+  RECT client{};
+  GetClientRect(main_, &client);
+  MoveWindow(book_, 0, 0, client.right, client.bottom, TRUE);
+  hv::test::PumpUntilIdle();
+  hv::test::SavePng(hv::test::GrabWindow(main_), "notes_ruler_restart.png");
+  EXPECT_EQ(BodyScrollPosition(Body()), 0) << "the text is shown from the left";
+  EXPECT_EQ(NoteRulerScroll(), BodyScrollPosition(Body())) << "the ruler is drawn where the text is";
+}
+
+TEST_F(NotesRuler, ScrollingTheBodySidewaysMovesTheRuler) {
+  MoveWindow(book_, 0, 0, 600, 400, TRUE);  // the page narrower than the text width
+  SetWindowTextA(Body(), "words");
+  hv::test::PumpUntilIdle();
+  SendMessageA(Body(), WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 40), 0);
+  ASSERT_EQ(BodyScrollPosition(Body()), 40);
+  EXPECT_EQ(NoteRulerScroll(), 40);
+  SendMessageA(Body(), WM_HSCROLL, SB_LEFT, 0);
+  EXPECT_EQ(NoteRulerScroll(), 0);
+}
+
 }  // namespace
