@@ -596,7 +596,9 @@ TEST_F(GdiTest, AOneBitBottomUpDibDrawsItsRowsInTheirColoursAtAnyScale) {
     EXPECT_EQ(GetPixel(dc, 2 + c.cx - 1, 2), RGB(0, 0, 0)) << c.cx;
     EXPECT_EQ(GetPixel(dc, 2 + c.cx - 1, 2 + c.cy - 1), RGB(255, 255, 255)) << c.cx;      // bottom right
     EXPECT_EQ(GetPixel(dc, 2, 2 + c.cy - 1), RGB(0, 0, 0)) << c.cx;                      // bottom left
-    if (c.cy >= 4) EXPECT_EQ(GetPixel(dc, 2, 2 + sy), RGB(255, 255, 255)) << c.cx;       // second row
+    if (c.cy >= 4) {
+      EXPECT_EQ(GetPixel(dc, 2, 2 + sy), RGB(255, 255, 255)) << c.cx;  // second row
+    }
     EXPECT_EQ(GetPixel(dc, 2 + c.cx, 2), RGB(0, 0, 255)) << "nothing right of the picture";
     EXPECT_EQ(GetPixel(dc, 2, 2 + c.cy), RGB(0, 0, 255)) << "nothing below the picture";
     DeleteDC(dc);
