@@ -25,6 +25,11 @@ LRESULT RichEditPages::Format(const QTextDocument& source, bool render, FORMATRA
   const int width = std::max<LONG>(1, fr.rc.right - fr.rc.left);
   if (!doc_ || source_ != &source || widthTwips_ != width || revision_ != source.revision()) {
     doc_.reset(source.clone());
+    // Pages are shaped: the control's screen shortcut would leave a printed PDF's text as loose
+    // glyphs that no reader can search or copy.
+    QFont font = doc_->defaultFont();
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() & ~QFont::PreferNoShaping));
+    doc_->setDefaultFont(font);
     doc_->setDocumentMargin(0);
     doc_->setTextWidth(width / rtf::kTwipsPerPixel);
     source_ = &source;
