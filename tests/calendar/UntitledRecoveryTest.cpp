@@ -347,7 +347,9 @@ TEST_F(UntitledRecovery, AnEntryCommittedOnTheDayShownSurvivesAKill) {
     ASSERT_EQ(SendMessageA(Schedule(), CalMsgCommitRow, static_cast<WPARAM>(current), 0), 1);
     hv::test::PumpUntilIdle();
     EXPECT_EQ(JournalSize(path), before) << "the commit alone keeps the day in the pane";
+    const DWORD undo = Cal().paneUndoState;
     Tick();
+    EXPECT_EQ(Cal().paneUndoState, undo) << "the write leaves the undo state alone";
     EXPECT_GT(JournalSize(path), before) << "the clock wrote the day to the journal";
     const std::int64_t written = JournalSize(path);
     Tick();
