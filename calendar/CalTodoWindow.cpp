@@ -184,6 +184,7 @@ void CalendarClockTick(HWND calendar) {
   const bool dialogOpen = IsLive(c.openCalendarDialog);
   const cal::ClockTickResult r = cal::ClockTick(c.clock, cal::CalendarNow(), c.currentDate, dialogOpen, hooks);
   if (r.ran && !r.rolledOver) c.currentDate = r.currentDate;
+  WriteCommittedPaneDays();
 }
 
 // ---- time change --------------------------------------------------------------------------

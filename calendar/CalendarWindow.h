@@ -18,6 +18,9 @@ void SyncMonthCalendars(int k);
 void CalTodoSetDate(int k, TimeValue date);
 int CalTodoReloadDay();
 void CalendarClockTick(HWND calendar);
+// Each pane whose day holds committed rows not yet in the store's journal, and no uncommitted
+// typing, writes its day there as a move to another day would (the clock's second).
+void WriteCommittedPaneDays();
 bool CalendarHasChanges();
 
 // The preferences dialog (template 100) and applying its result. 1 when it ended with OK.

@@ -1,5 +1,6 @@
-// The untitled calendar after the program was killed: the next start opens it again with the
-// entries its store files hold, instead of making a new untitled calendar beside it.
+// The calendar after the program was killed: the next start opens an untitled calendar again
+// with the entries its store files hold, instead of making a new untitled calendar beside it, and
+// an entry committed on the day shown is among them without the calendar moving to another day.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,9 +9,11 @@
 
 #include "calendar/CalendarState.h"
 #include "calendar/CalendarViews.h"
+#include "calendar/CalendarWindow.h"
 #include "calendar/InformationBox.h"
 #include "calendar/ListPaneState.h"
 #include "calendar/CalendarMessages.h"
+#include "calendar/rules/CalendarDates.h"
 #include "calendar/rules/PlannerIni.h"
 #include "frame/DataFolder.h"
 #include "frame/FrameState.h"
@@ -31,6 +34,7 @@
 #include "platform/win/Dialogs.h"
 #include "platform/win/TestSupport.h"
 #include "store/DayRecord.h"
+#include "store/StoreFile.h"
 #include "store/StoreKinds.h"
 #include "tests/support/UserFolders.h"
 
@@ -152,6 +156,53 @@ class UntitledRecovery : public ::testing::Test {
     ASSERT_EQ(SendMessageA(Schedule(), CalMsgCommitRow, static_cast<WPARAM>(current), 0), 1);
     hv::test::PumpUntilIdle();
   }
+  // Types the text on the line of the slot and leaves it in the editor, not committed.
+  void TypeAt(int slot, const QString& text) {
+    SendMessageA(Schedule(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+    hv::test::PumpUntilIdle();
+    const int top = static_cast<int>(PaneGetValue(Schedule(), kSelFirstVisible));
+    const int rowsTop = static_cast<int>(PaneGetValue(Schedule(), kSelRowsTop));
+    const int row = FindLineOfSlot(SchedulePaneLayout(), slot) - top;
+    const int h = CalendarRowHeight();
+    hv::test::Click(Schedule(), QPoint(200, rowsTop + row * h + h / 2));
+    hv::test::PumpUntilIdle();
+    hv::test::TypeText(Editor(), text);
+    hv::test::PumpUntilIdle();
+  }
+  // The calendar's one-second clock, once.
+  static void Tick() {
+    SendMessageA(Cal().window, WM_TIMER, kClockTimer, 0);
+    hv::test::PumpUntilIdle();
+  }
+  // The size of the schedule's journal: reading a day back would go through the slot engine,
+  // which answers from its own memory, so the files are watched instead.
+  static std::int64_t JournalSize(const std::string& base) {
+    std::string journal;
+    if (!store::StoreFileNames(nullptr, &journal, base, store::kScheduleKind)) return -1;
+    std::error_code ec;
+    const auto size = fs::file_size(journal, ec);
+    return ec ? 0 : static_cast<std::int64_t>(size);
+  }
+  // Closes the program, answering Yes to the question and giving the save box the name.
+  void SaveAtTheCloseAs(const std::string& name) {
+    static std::string named;
+    named = name;
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+      HWND box = GetActiveWindow();
+      if (!box || box == frame::Frame().mainWindow) return;
+      if (GetDlgItem(box, 1152)) {
+        KillTimer(nullptr, id);
+        SetDlgItemTextA(box, 1152, named.c_str());
+        SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      } else {
+        EndDialog(box, IDYES);
+      }
+    });
+    frame::Frame().answerInEffect = 0;
+    frame::MainWindowClose(frame::Frame().mainWindow, frame::kCloseReasonClose);
+    hv::test::PumpUntilIdle();
+    Stop(IDNO);
+  }
   static std::string TextAt(const store::DayBlocks& day, int slot) {
     store::DayBlocks copy = day;
     ScheduleSlotEntries entries;
@@ -264,6 +315,56 @@ TEST_F(UntitledRecovery, OnlyAnUntitledNameOfTheDataFolderIsOpenedAgain) {
     EXPECT_EQ(TestPlannerOption(0x2), 0u);
     Stop(IDNO);
     EXPECT_TRUE(FilesOf(base)) << base << " was left alone";
+  }
+}
+
+// A committed entry of the day shown reaches the store's journal with the next second of the
+// clock, with no move to another day: a kill right after it loses nothing, for an untitled and
+// for a titled calendar. Text still being typed is not written, and nothing is saved into the
+// calendar's file: the calendar keeps its changes to save.
+TEST_F(UntitledRecovery, AnEntryCommittedOnTheDayShownSurvivesAKill) {
+  for (const bool titled : {false, true}) {
+    SCOPED_TRACE(titled ? "titled" : "untitled");
+    Start();
+    if (titled) {
+      EnterAt(60, "Saved with the file");  // a calendar without changes is not asked about
+      SaveAtTheCloseAs(data_ + "Plans");
+      Start();
+      ASSERT_EQ(CalendarPath(), data_ + "Plans");
+      ASSERT_EQ(TestPlannerOption(0x2), 0u);
+    }
+    const std::string path = CalendarPath();
+    const TimeValue day = Cal().loadedDate;
+
+    EnterAt(40, "Dentist at ten");
+    TypeAt(48, "Half typed");
+    const std::int64_t before = JournalSize(path);
+    Tick();
+    EXPECT_EQ(JournalSize(path), before) << "nothing is written while the editor holds typing";
+    EXPECT_NE(SendMessageA(Editor(), EM_GETMODIFY, 0, 0), 0) << "the typing stays in the editor";
+
+    const int current = static_cast<short>(LOWORD(PaneGetValue(Schedule(), kSelCurrent)));
+    ASSERT_EQ(SendMessageA(Schedule(), CalMsgCommitRow, static_cast<WPARAM>(current), 0), 1);
+    hv::test::PumpUntilIdle();
+    EXPECT_EQ(JournalSize(path), before) << "the commit alone keeps the day in the pane";
+    const DWORD undo = Cal().paneUndoState;
+    Tick();
+    EXPECT_EQ(Cal().paneUndoState, undo) << "the write leaves the undo state alone";
+    EXPECT_GT(JournalSize(path), before) << "the clock wrote the day to the journal";
+    const std::int64_t written = JournalSize(path);
+    Tick();
+    EXPECT_EQ(JournalSize(path), written) << "a day written once is not written again";
+    EXPECT_EQ(cal::CompareDates(Cal().loadedDate, day), 0) << "on the same day";
+    EXPECT_NE(TestPlannerOption(0x2), 0u) << "the calendar still has changes to save";
+
+    Kill();
+    Start();
+    EXPECT_EQ(CalendarPath(), path);
+    EXPECT_EQ(cal::CompareDates(Cal().loadedDate, day), 0) << "the same day is shown";
+    EXPECT_EQ(TextAt(SchedulePaneDay(), 40), "Dentist at ten") << "read from the store's journal";
+    EXPECT_EQ(TextAt(SchedulePaneDay(), 48), "Half typed");
+    EXPECT_NE(TestPlannerOption(0x2), 0u) << "still changed: the close asks to save it";
+    Stop(IDNO);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "panes/ui/CallPane.h"
 #include "platform/win/TestSupport.h"
 #include "tests/panes/ui/DialogTestSupport.h"
+#include "store/DayRecord.h"
 #include "store/SlotRecordText.h"
 #include "store/StoreIo.h"
 #include "store/StoreKinds.h"
@@ -166,6 +167,54 @@ TEST_F(CallPaneWindow, ASaveThatFailsKeepsTheLoadedDayAndAnswersZero) {
   store::ReadSlotRecord(call, 0, CallPaneDay(), kAll);
   EXPECT_EQ(call.text1, "Unsaved call");
   EXPECT_TRUE(PaneIsModified(Calls()));
+}
+
+// A committed call reaches the store's journal with the calendar's next second, with no move to
+// another day; a write that fails tells the user once, not once a second, and keeps the call.
+TEST_F(CallPaneWindow, TheClockWritesACommittedCallToTheJournalAndAFailedWriteTellsOnce) {
+  ASSERT_TRUE(MakeCalendar());
+  const auto tick = [] {
+    SendMessageA(Cal().window, WM_TIMER, kClockTimer, 0);
+    hv::test::PumpUntilIdle();
+  };
+  const auto stored = [&](int slot) {
+    store::DayBlocks day;
+    store::ReadDayRecord(CalendarPath(), static_cast<std::int32_t>(Cal().loadedDate), day, store::kCallsKind, true,
+                         true);
+    store::CallSlotRecord call;
+    store::ReadSlotRecord(call, slot, day, kAll);
+    return call.text1;
+  };
+  HWND editor = reinterpret_cast<HWND>(PaneGetValue(Calls(), kSelEditor));
+  hv::test::TypeText(editor, "Ring Dora");
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(SendMessageA(Calls(), CalMsgCommitRow, 0, 0), 1);
+  EXPECT_EQ(stored(0), "");
+  tick();
+  EXPECT_EQ(stored(0), "Ring Dora");
+  EXPECT_FALSE(PaneIsModified(Calls()));
+  EXPECT_NE(TestPlannerOption(2), 0u) << "the calendar still has changes to save";
+
+  hv::test::Click(Calls(), QPoint(60, Row(1)));
+  hv::test::PumpUntilIdle();
+  hv::test::TypeText(editor, "Ring Emil");
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(SendMessageA(Calls(), CalMsgCommitRow, 1, 0), 1);
+  store::SetStoreWriteFailureForTesting([](std::size_t) { return EIO; });
+  hv::test::ClearMessageBoxes();
+  tick();
+  tick();
+  EXPECT_EQ(hv::test::MessageBoxCalls().size(), 1u) << "one message for the failed write";
+  store::SetStoreWriteFailureForTesting({});
+  tick();
+  EXPECT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+  EXPECT_EQ(stored(1), "") << "held until the day is written another way";
+  EXPECT_TRUE(PaneIsModified(Calls()));
+  store::CallSlotRecord call;
+  store::ReadSlotRecord(call, 1, CallPaneDay(), kAll);
+  EXPECT_EQ(call.text1, "Ring Emil") << "the call stays in the pane";
+  EXPECT_EQ(SendMessageA(Calls(), WM_COMMAND, kCmdSavePaneDay, 0), 1);
+  EXPECT_EQ(stored(1), "Ring Emil");
 }
 
 TEST_F(CallPaneWindow, NewCallsTakeTheDefaultFlagsReadAtCreationAndAgainOnReopen) {

@@ -202,6 +202,35 @@ TEST_F(ToDoPaneWindow, SavingTheCalendarSavesTheToDoStoreAndASortByColumnKeepsUn
   EXPECT_EQ(Text(2010, 0, 0), "Typed, not saved");
 }
 
+// A committed to-do reaches the store's journal with the calendar's next second; what is still
+// being typed waits for its commit, and the calendar's file is not saved.
+TEST_F(ToDoPaneWindow, TheClockWritesACommittedToDoToTheJournalButNotTypingInProgress) {
+  ASSERT_TRUE(MakeCalendar());
+  const auto tick = [] {
+    SendMessageA(Cal().window, WM_TIMER, kClockTimer, 0);
+    hv::test::PumpUntilIdle();
+  };
+  HWND editor = reinterpret_cast<HWND>(PaneGetValue(ToDo(), kSelEditor));
+  hv::test::TypeText(editor, "Pay the rent");
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(SendMessageA(ToDo(), CalMsgCommitRow, 0, 0), 1);
+  EXPECT_EQ(Text(2010, 0, 0), "") << "the commit alone keeps the lists in the pane";
+  PanePlaceEditor(ToDo(), MAKELONG(1, 2));
+  SendMessageA(ToDo(), CalMsgEditRow, 1, 0);
+  hv::test::TypeText(editor, "Water the plants");
+  hv::test::PumpUntilIdle();
+  tick();
+  EXPECT_EQ(Text(2010, 0, 0), "") << "nothing is written while the editor holds typing";
+  EXPECT_NE(SendMessageA(editor, EM_GETMODIFY, 0, 0), 0) << "the typing stays in the editor";
+
+  ASSERT_EQ(SendMessageA(ToDo(), CalMsgCommitRow, 1, 0), 1);
+  tick();
+  EXPECT_EQ(Text(2010, 0, 0), "Pay the rent");
+  EXPECT_EQ(Text(2010, 0, 1), "Water the plants");
+  EXPECT_TRUE(panes::StoreHoldsUnsavedChanges(base_, store::kToDoKind)) << "in the journal, not the file";
+  EXPECT_FALSE(PaneIsModified(ToDo()));
+}
+
 TEST_F(ToDoPaneWindow, CtrlAltOTogglesThePriorityAndAnEmptyRowWithoutOneBeeps) {
   WriteList(2010, 0, 0, "Call the bank");
   ASSERT_TRUE(MakeCalendar());

@@ -1,0 +1,67 @@
+// The rows a pane has committed reach the store's journal within a second, the way they do when
+// the calendar moves to another day, so that a program killed on the same day loses none of
+// them. The calendar's file, its changed mark and the undo state are left as they are.
+#include "calendar/CalendarWindow.h"
+
+#include <array>
+
+#include "calendar/CalendarMessages.h"
+#include "calendar/CalendarState.h"
+#include "calendar/ListPaneState.h"
+#include "calendar/PaneServices.h"
+#include "frame/FrameState.h"
+#include "store/StoreKinds.h"
+
+namespace {
+
+constexpr std::array<int, 4> kPaneKinds = {store::kCallsKind, store::kDayListKind, store::kScheduleKind,
+                                           store::kToDoKind};
+
+// A pane whose automatic write failed (its message was shown) is not written again by the clock
+// until its day was written some other way or another day was loaded: one message, not one a
+// second.
+struct HeldWrite {
+  bool held = false;
+  TimeValue date = 0;
+};
+std::array<HeldWrite, kPaneKinds.size()> g_held;
+
+bool IsLive(HWND window) { return window && IsWindow(window); }
+
+// The user is in the middle of something the write must not cut into: a calendar dialog (or a
+// pane's own save and its message), a modal box of the program, a mouse drag.
+bool Busy() {
+  if (IsLive(Cal().openCalendarDialog) || GetCapture()) return true;
+  for (HWND top : {frame::Frame().mainWindow, Cal().window})
+    if (IsLive(top) && !IsWindowEnabled(top)) return true;
+  return false;
+}
+
+// Committed changes and nothing typed in the editor that is not committed yet.
+bool HoldsOnlyCommittedChanges(HWND pane) {
+  ListPaneState s;
+  if (!ReadPaneState(pane, s) || LOWORD(s.modified) == 0) return false;
+  HWND editor = s.editor;
+  const bool editorLive = editor && reinterpret_cast<LONG_PTR>(editor) != kNoPaneState && IsWindow(editor);
+  return !(editorLive && SendMessageA(editor, EM_GETMODIFY, 0, 0));
+}
+
+}  // namespace
+
+void WriteCommittedPaneDays() {
+  CalendarState& c = Cal();
+  if (!IsLive(c.window) || CalendarPath().empty() || Busy()) return;
+  for (std::size_t i = 0; i < kPaneKinds.size(); ++i) {
+    const int kind = kPaneKinds[i];
+    HeldWrite& held = g_held[i];
+    HWND pane = CalendarPaneOf(kind);
+    if (!IsLive(pane)) continue;
+    // The day panes hold the loaded day; none is loaded after an overview.
+    if (kind != store::kToDoKind && c.loadedDate == 0) continue;
+    ListPaneState s;
+    if (!ReadPaneState(pane, s) || LOWORD(s.modified) == 0 || held.date != c.loadedDate) held = HeldWrite{};
+    if (held.held || !HoldsOnlyCommittedChanges(pane)) continue;
+    // The pane's own save of its day, as the move to another day sends it.
+    if (SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0) != 1) held = HeldWrite{true, c.loadedDate};
+  }
+}
