@@ -2,6 +2,7 @@
 // recovery must bring back exactly the state before that edit or the state after it.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,7 +40,16 @@ constexpr int kScripts = 10;
 constexpr int kKillsPerScript = 30;
 // Holds each save a moment between its replace and the emptying of the working file, so that
 // random kills land in that window too.
-void HoldAfterReplace() { ::usleep(3000); }
+int g_holdSignal = -1;  // in a child: told when a save enters that window
+bool g_heldInOp = false;  // in the replay: the edit being replayed held a save
+void HoldAfterReplace() {
+  g_heldInOp = true;
+  if (g_holdSignal >= 0) {
+    const char held = 1;
+    if (::write(g_holdSignal, &held, 1) != 1) ::_exit(7);
+  }
+  ::usleep(3000);
+}
 
 using Snapshot = std::map<std::string, std::string>;
 
@@ -172,6 +182,7 @@ void CrashRecoveryTest::RunScripts(const std::function<KillScript(int script)>& 
     k.reset();
     std::vector<Snapshot> snapshots;
     std::vector<int> durationUs;  // how long each edit took, so that kills fall inside it
+    std::vector<int> savingOps;   // the edits whose save passes the window after its replace
     {
       ResetCardIdentities();
       ForgetRecoveryList();
@@ -181,7 +192,9 @@ void CrashRecoveryTest::RunScripts(const std::function<KillScript(int script)>& 
       snapshots.push_back(k.take());
       for (int op = 0; op < kOps; ++op) {
         const auto begun = std::chrono::steady_clock::now();
+        g_heldInOp = false;
         ASSERT_TRUE(k.apply(rng, op)) << "script " << script << " edit " << op;
+        if (g_heldInOp) savingOps.push_back(op);
         durationUs.push_back(static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(
                                                   std::chrono::steady_clock::now() - begun).count()));
         snapshots.push_back(k.take());
@@ -192,18 +205,25 @@ void CrashRecoveryTest::RunScripts(const std::function<KillScript(int script)>& 
     for (int run = 0; run < kKillsPerScript; ++run) {
       k = make(script);
       k.reset();
-      const int target = static_cast<int>(killer() % kOps);  // the edit during which the kill comes
+      int target = static_cast<int>(killer() % kOps);  // the edit during which the kill comes
+      // Every fifth kill of a script with saves waits for a save's window and comes inside it,
+      // whatever the machine's speed.
+      const bool aimed = expectSaveWindow && !savingOps.empty() && run % 5 == 0;
+      if (aimed) target = savingOps[killer() % savingOps.size()];
       // Somewhere in the edit as long as it took in the replay (edits take microseconds, saves
       // with their syncs milliseconds), or a little after.
       const int delayUs = static_cast<int>(killer() % static_cast<unsigned>(std::max(400, durationUs[target] * 5 / 4)));
-      int toChild[2], fromChild[2];
+      int toChild[2], fromChild[2], held[2];
       ASSERT_EQ(::pipe(toChild), 0);
       ASSERT_EQ(::pipe(fromChild), 0);
+      ASSERT_EQ(::pipe(held), 0);
       pid_t pid = ::fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
         ::close(toChild[1]);
         ::close(fromChild[0]);
+        ::close(held[0]);
+        g_holdSignal = held[1];
         ResetCardIdentities();
         ForgetRecoveryList();
         if (!k.open()) ::_exit(2);
@@ -223,6 +243,7 @@ void CrashRecoveryTest::RunScripts(const std::function<KillScript(int script)>& 
       }
       ::close(toChild[0]);
       ::close(fromChild[1]);
+      ::close(held[1]);
       char go = 1;
       ASSERT_EQ(::read(fromChild[0], &go, 1), 1) << "the child could not open its cardfiles";
       for (int op = 0; op < target; ++op) {
@@ -230,12 +251,18 @@ void CrashRecoveryTest::RunScripts(const std::function<KillScript(int script)>& 
         ASSERT_EQ(::read(fromChild[0], &go, 1), 1) << "the child stopped before edit " << op;
       }
       ASSERT_EQ(::write(toChild[1], &go, 1), 1);  // start edit `target` and kill it somewhere
-      if (delayUs) std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+      if (aimed) {
+        pollfd wait{held[0], POLLIN, 0};
+        ASSERT_EQ(::poll(&wait, 1, 30000), 1) << "the save of edit " << target << " never reached its window";
+      } else if (delayUs) {
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+      }
       ::kill(pid, SIGKILL);
       int status = 0;
       ::waitpid(pid, &status, 0);
       ::close(toChild[1]);
       ::close(fromChild[0]);
+      ::close(held[0]);
       ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own: " << status;
 
       answer_ = kAnswerYes;

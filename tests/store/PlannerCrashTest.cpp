@@ -52,6 +52,7 @@ TEST(PlannerCrash, KilledWritesAndSavesNeverLoseASavedDay) {
   int savedGen = -1;  // the newest generation whose save was reported complete
   int runs = 0;
   const auto start = std::chrono::steady_clock::now();
+  int killWindowUs = 25000;
   while (runs < 250 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
@@ -63,7 +64,7 @@ TEST(PlannerCrash, KilledWritesAndSavesNeverLoseASavedDay) {
       RunWriter(cal.base(), firstGen, fds[1]);
     }
     close(fds[1]);
-    usleep(std::uniform_int_distribution<int>(0, 25000)(random));
+    usleep(std::uniform_int_distribution<int>(0, killWindowUs)(random));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
@@ -71,6 +72,8 @@ TEST(PlannerCrash, KilledWritesAndSavesNeverLoseASavedDay) {
     int gen = 0;
     while (read(fds[0], &gen, sizeof gen) == sizeof gen) savedGen = std::max(savedGen, gen);
     close(fds[0]);
+    // Until a save has finished before a kill, the kills come later: a busy machine starts slowly.
+    if (savedGen < 0) killWindowUs = std::min(killWindowUs * 2, 2000000);
 
     ClearJournalCheckedFlags();
     for (int d = 0; d < kDays; ++d) {
