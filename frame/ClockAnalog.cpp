@@ -1,4 +1,4 @@
-#include "frame/SolidLine.h"
+#include "frame/shared/ui/SolidLine.h"
 #include "frame/ClockAnalog.h"
 
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "frame/ClockFace.h"
 #include "frame/FrameState.h"
 #include "frame/PendingCommands.h"
-#include "frame/SolidLine.h"
+#include "frame/shared/ui/SolidLine.h"
 #include "frame/Plugin.h"
 #include "platform/sys/ResourceLoaders.h"
 #include "frame/SetupFlags.h"

@@ -12,7 +12,7 @@
 #include "frame/NeighbourServices.h"
 #include "frame/OrganiserFrame.h"
 #include "frame/SetupDialog.h"
-#include "frame/SolidLine.h"
+#include "frame/shared/ui/SolidLine.h"
 
 #include "frame/StartupSteps.h"
 #include "frame/Views.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "frame/FrameState.h"
-#include "frame/SolidLine.h"
+#include "frame/shared/ui/SolidLine.h"
 #include "frame/shared/ui/IntlFonts.h"
 #include "platform/sys/ResourceIds.h"
 

@@ -272,24 +272,8 @@ TEST_F(UntitledRecovery, AnUntitledCalendarSavedUnderANameAtTheCloseIsTheNextSta
   const std::string untitled = CalendarPath();
   const TimeValue day = Cal().currentDate;
   EnterAt(40, "Dentist at ten");
-  // Yes to the question, then the name in the save box.
-  static std::string named;
-  named = data_ + "Plans";
-  SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
-    HWND box = GetActiveWindow();
-    if (!box || box == frame::Frame().mainWindow) return;
-    if (GetDlgItem(box, 1152)) {
-      KillTimer(nullptr, id);
-      SetDlgItemTextA(box, 1152, named.c_str());
-      SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    } else {
-      EndDialog(box, IDYES);
-    }
-  });
-  frame::Frame().answerInEffect = 0;
-  frame::MainWindowClose(frame::Frame().mainWindow, frame::kCloseReasonClose);
-  hv::test::PumpUntilIdle();
-  Stop(IDNO);
+  const std::string named = data_ + "Plans";
+  SaveAtTheCloseAs(named);
   EXPECT_FALSE(FilesOf(untitled));
   ASSERT_TRUE(FilesOf(named));
   Start();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/shared/ui/IntlFonts.h"
+#include "frame/shared/ui/SolidLine.h"
 
 namespace frame {
 namespace {
@@ -17,14 +18,7 @@ HBRUSH UnselectedTabBrush() {
   return brush;
 }
 
-void Line(HDC dc, COLORREF colour, int x0, int y0, int x1, int y1) {
-  HPEN pen = CreatePen(PS_SOLID, 1, colour);
-  HGDIOBJ old = SelectObject(dc, pen);
-  MoveToEx(dc, x0, y0, nullptr);
-  LineTo(dc, x1, y1);
-  SelectObject(dc, old);
-  DeleteObject(pen);
-}
+void Line(HDC dc, COLORREF colour, int x0, int y0, int x1, int y1) { DrawSolidLine(dc, colour, x0, y0, x1, y1); }
 
 const TabEntry& Tab(const TabGroup& g, int i) { return g.tabs[static_cast<std::size_t>(i)]; }
 

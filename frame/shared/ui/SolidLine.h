@@ -1,5 +1,5 @@
 // A one-pixel line in a colour, with a pen made for it and deleted after; the frame's painters
-// draw their edges with it.
+// and the tab strips draw their edges with it.
 #pragma once
 
 #include "platform/win/Windows.h"
