@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame/SetupFlags.h"
+#include "frame/shared/ui/SolidLine.h"
 #include "glance/rules/PeriodBanners.h"
 #include "platform/maker/IntlFormat.h"
 #include "print/feeds/PeriodFeeds.h"
@@ -23,14 +24,7 @@ void Fill(HDC dc, const BlockBox& b, COLORREF colour) {
   DeleteObject(brush);
 }
 
-void Line(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour) {
-  HPEN pen = CreatePen(PS_SOLID, 1, colour);
-  HGDIOBJ old = SelectObject(dc, pen);
-  MoveToEx(dc, x1, y1, nullptr);
-  LineTo(dc, x2, y2);
-  SelectObject(dc, old);
-  DeleteObject(pen);
-}
+void Line(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour) { frame::DrawSolidLine(dc, colour, x1, y1, x2, y2); }
 
 void Number(HDC dc, const MonthBlocksGeometry& g, int month, int day, COLORREF colour) {
   char text[12];

@@ -142,16 +142,7 @@ class UntitledRecovery : public ::testing::Test {
   static HWND Editor() { return reinterpret_cast<HWND>(PaneGetValue(Schedule(), kSelEditor)); }
   // Types the text on the line of the quarter-hour slot and commits it.
   void EnterAt(int slot, const QString& text) {
-    SendMessageA(Schedule(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
-    hv::test::PumpUntilIdle();
-    const int top = static_cast<int>(PaneGetValue(Schedule(), kSelFirstVisible));
-    const int rowsTop = static_cast<int>(PaneGetValue(Schedule(), kSelRowsTop));
-    const int row = FindLineOfSlot(SchedulePaneLayout(), slot) - top;
-    const int h = CalendarRowHeight();
-    hv::test::Click(Schedule(), QPoint(200, rowsTop + row * h + h / 2));
-    hv::test::PumpUntilIdle();
-    hv::test::TypeText(Editor(), text);
-    hv::test::PumpUntilIdle();
+    TypeAt(slot, text);
     const int current = static_cast<short>(LOWORD(PaneGetValue(Schedule(), kSelCurrent)));
     ASSERT_EQ(SendMessageA(Schedule(), CalMsgCommitRow, static_cast<WPARAM>(current), 0), 1);
     hv::test::PumpUntilIdle();
