@@ -7,6 +7,7 @@
 #include "calendar/CalendarServices.h"
 #include "calendar/CalendarState.h"
 #include "calendar/ListPaneState.h"
+#include "calendar/PaneHost.h"
 #include "calendar/PaneServices.h"
 #include "calendar/rules/CalendarText.h"
 #include "calendar/rules/PaneRows.h"
@@ -30,6 +31,7 @@ constexpr DWORD kOptPasteGuard = 256;  // cleared while rows are pasted
 struct ClipboardModule {
   cal::PaneClipRecord record;
   std::int32_t pastedSecondLength = 0;
+  ScheduleClipSource schedule;
 };
 ClipboardModule& Module() {
   static ClipboardModule module;
@@ -110,6 +112,7 @@ int PutPaneRowsOnClipboard(HWND calendar, UINT command) {
   if (!CaptureSelectionImage(&picture, pane, selection)) picture = nullptr;
   cal::PaneClipRecord& record = CalendarClipRecord();
   record = cal::PaneClipRecord{};
+  CalendarScheduleClipSource() = ScheduleClipSource{};
   const LRESULT done = SendMessageA(pane, WM_COMMAND, command, 0);
   HGLOBAL block = nullptr;
   if (done == 1 && record.sourceKind != 0 && CopyPaneClipRecord(&block, record) && EmptyClipboard()) {
@@ -197,6 +200,7 @@ void PasteRowsInto(HWND target) {
 
 cal::PaneClipRecord& CalendarClipRecord() { return Module().record; }
 std::int32_t& PastedSecondSourceLength() { return Module().pastedSecondLength; }
+ScheduleClipSource& CalendarScheduleClipSource() { return Module().schedule; }
 
 UINT CalTodoClipboardFormat() {
   if (!Cal().clipboardFormat) Cal().clipboardFormat = RegisterClipboardFormatA("CalTodo");
@@ -270,15 +274,21 @@ int RenderPaneClipboardText(std::string& out, const cal::PaneClipRecord& record)
     case store::kDayListKind: return panes::CopyDayListAsText(out, first, record.firstRow, record.count, words);
     case store::kToDoKind:
       return panes::CopyToDoListAsText(out, first, second, record.firstRow, record.count, words);
-    default: return 1;  // the schedule's rows: the heading only until the schedule pane writes them
+    default: return RenderScheduleRowsText(out, first, record.firstRow, record.count);
   }
 }
 
 std::string RenderPaneClipboardCalendar(const cal::PaneClipRecord& record) {
   const int kind = record.sourceKind;
-  if (kind < store::kCallsKind || kind > store::kToDoKind || record.count < 1) return {};
+  if (kind < store::kScheduleKind || kind > store::kToDoKind || record.count < 1) return {};
   store::DayBlocks first, second;
   if (store::ReadDayClipboardFile(cal::CalClipboardFilePath(), first, second, kind) != 1) return {};
+  if (kind == store::kScheduleKind) {
+    const ScheduleClipSource& source = CalendarScheduleClipSource();
+    if (source.day == 0) return {};  // no schedule copy noted its day
+    return panes::RenderScheduleRowsAsICalendar(first, source.day, record.firstRow, record.count, source.ids,
+                                                cal::CalendarNow());
+  }
   return panes::RenderRowsAsICalendar(kind, first, second, record.firstRow, record.count, cal::CalendarNow());
 }
 

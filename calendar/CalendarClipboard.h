@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "calendar/PaneSelection.h"
 #include "calendar/rules/PaneClipRecord.h"
+#include "panes/PaneCalendarExport.h"
+#include "platform/maker/TimeTypes.h"
 #include "platform/win/Windows.h"
 
 // The calendar's clipboard transfer record: filled by the source pane's cut or copy (13062,
@@ -16,6 +19,13 @@
 cal::PaneClipRecord& CalendarClipRecord();
 // The second source journal length of the pasted record, kept for the target pane.
 std::int32_t& PastedSecondSourceLength();
+// What the schedule's copied rows need, besides the transfer file, to be rendered as events: the
+// day they were copied from and their entries' identifiers, noted by the schedule at the copy.
+struct ScheduleClipSource {
+  TimeValue day = 0;
+  std::vector<panes::ScheduleEntryId> ids;
+};
+ScheduleClipSource& CalendarScheduleClipSource();
 
 // The private format "CalTodo" and text/calendar, registered on first use.
 UINT CalTodoClipboardFormat();

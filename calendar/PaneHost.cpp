@@ -63,6 +63,15 @@ void SetScheduleDropCheck(ScheduleDropCheck check) { g_dropCheck = check; }
 int CheckScheduleDrop(HWND pane, int row) { return g_dropCheck ? g_dropCheck(pane, row) : 1; }
 
 namespace {
+ScheduleRowsText g_rowsText = nullptr;
+}  // namespace
+
+void SetScheduleRowsText(ScheduleRowsText render) { g_rowsText = render; }
+int RenderScheduleRowsText(std::string& out, const store::DayBlocks& day, int first, int count) {
+  return g_rowsText ? g_rowsText(out, day, first, count) : 1;
+}
+
+namespace {
 std::array<PaneRowDoneQuery, 4> g_doneQueries{};
 }  // namespace
 

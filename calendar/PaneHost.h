@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/win/Windows.h"
+#include "store/DayRecord.h"
 
 struct PaneKind {
   int storeKind = 0;        // 13001 schedule, 13002 calls, 13003 day list, 13004 to-do
@@ -51,6 +53,12 @@ int IsScheduleEventAtPoint(HWND pane, int x, int y);
 using ScheduleDropCheck = int (*)(HWND pane, int row);
 void SetScheduleDropCheck(ScheduleDropCheck check);
 int CheckScheduleDrop(HWND pane, int row);
+// The schedule's rows as the clipboard's text: a line for each slot first .. first + count - 1 of
+// the day read back from the transfer file, appended to `out`; set by the schedule pane. 1 when
+// done; with none set the text keeps its heading line only.
+using ScheduleRowsText = int (*)(std::string& out, const store::DayBlocks& day, int first, int count);
+void SetScheduleRowsText(ScheduleRowsText render);
+int RenderScheduleRowsText(std::string& out, const store::DayBlocks& day, int first, int count);
 // Whether the row being edited in a pane is done (the menus grey the move command for it); each
 // pane kind may register its answer, false for a kind that did not.
 using PaneRowDoneQuery = int (*)(HWND pane);

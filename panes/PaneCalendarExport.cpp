@@ -1,6 +1,8 @@
 #include "panes/PaneCalendarExport.h"
 
 #include "panes/CallOrdering.h"
+#include "panes/rules/ScheduleSlotField.h"
+#include "panes/rules/ScheduleWords.h"
 #include "platform/maker/ZnTime.h"
 #include "store/CalItem.h"
 #include "store/CallSlotRecord.h"
@@ -52,6 +54,39 @@ void AppendTodo(std::string& out, const Todo& todo, const std::string& stamp) {
 std::string Uid(int kind, std::uint32_t id, int row) {
   char text[64];
   std::snprintf(text, sizeof text, "%d-%08x-%d@halvern", kind, id, row);
+  return text;
+}
+
+constexpr char kCalendarHead[] = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Halvern//Halvern Desktop//EN\r\n";
+
+// The local wall time `minute` minutes after the start of the local date of `day` (a minute past
+// the day's end falls on the next date), without a zone: the import reads it in the home zone.
+std::string LocalDateTime(TimeValue day, int minute) {
+  const TimeFields* local = ZnLocalTime(&day);
+  if (!local) return {};
+  TimeFields f = *local;
+  f.tm_mday += minute / 1440;
+  f.tm_hour = 12;  // the date moved at noon, clear of any change of the clocks
+  f.tm_min = f.tm_sec = 0;
+  f.tm_isdst = -1;
+  TimeValue noon = ZnMakeTime(&f);
+  const TimeFields* date = ZnLocalTime(&noon);
+  if (!date) return {};
+  const int m = minute % 1440;
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d00", date->tm_year + 1900, date->tm_mon + 1, date->tm_mday,
+                m / 60, m % 60);
+  return text;
+}
+
+std::string EventUid(const std::vector<ScheduleEntryId>& ids, TimeValue day, int slot, int index) {
+  char text[80];
+  for (const ScheduleEntryId& id : ids)
+    if (id.slot == slot && id.index == index && (id.word0 || id.word1)) {
+      std::snprintf(text, sizeof text, "%d-%08x%08x@halvern", store::kScheduleKind, id.word0, id.word1);
+      return text;
+    }
+  std::snprintf(text, sizeof text, "%d-%s-%d-%d@halvern", store::kScheduleKind, Date(day).c_str(), slot, index);
   return text;
 }
 
@@ -134,7 +169,41 @@ std::string RenderRowsAsICalendar(int kind, store::DayBlocks& first, store::DayB
     AppendTodo(body, todo, stamp);
   }
   if (body.empty()) return {};
-  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Halvern//Halvern Desktop//EN\r\n" + body + "END:VCALENDAR\r\n";
+  return kCalendarHead + body + "END:VCALENDAR\r\n";
+}
+
+std::string RenderScheduleRowsAsICalendar(store::DayBlocks& day, TimeValue sourceDay, int first, int count,
+                                          const std::vector<ScheduleEntryId>& ids, TimeValue now) {
+  const std::string stamp = UtcStamp(now);
+  std::string body;
+  for (int slot = std::max(first, 0); slot < first + count && slot < 96; ++slot) {
+    ScheduleSlotEntries entries;
+    if (ReadScheduleSlot(entries, slot, day, kScheduleAllParts) <= 0) continue;
+    for (int index = 0; index < 3; ++index) {
+      const ScheduleEntry& e = entries[static_cast<std::size_t>(index)];
+      if (!(e.flags & kScheduleHasText)) continue;
+      // As the engine reads a stored day: the slot gives the quarter hour, the time word the
+      // minute in it and the length; an entry without times is a moment at its slot.
+      const bool timed = !IsPackedWordUnset(e.time);
+      const int start = slot * 15 + (timed ? StartMinuteOf(e.time) % 15 : 0);
+      const int length = timed ? std::max(0, (EndHourOf(e.time) - StartHourOf(e.time)) * 60 + EndMinuteOf(e.time) -
+                                                 StartMinuteOf(e.time))
+                               : 0;
+      const std::string begin = LocalDateTime(sourceDay, start);
+      if (begin.empty()) return {};
+      body += "BEGIN:VEVENT\r\n";
+      body += FoldICalendarLine("UID:" + EventUid(ids, sourceDay, slot, index));
+      body += "DTSTAMP:" + stamp + "\r\n";
+      body += "DTSTART:" + begin + "\r\n";
+      // RFC 5545 wants an end later than the start: an event of no length has none.
+      if (length > 0) body += "DTEND:" + LocalDateTime(sourceDay, start + length) + "\r\n";
+      body += FoldICalendarLine("SUMMARY:" + EscapeICalendarText(ShownScheduleEntryText(e)));
+      if (!e.note.empty()) body += FoldICalendarLine("DESCRIPTION:" + EscapeICalendarText(e.note));
+      body += "END:VEVENT\r\n";
+    }
+  }
+  if (body.empty()) return {};
+  return kCalendarHead + body + "END:VCALENDAR\r\n";
 }
 
 }  // namespace panes

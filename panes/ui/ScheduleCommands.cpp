@@ -56,6 +56,28 @@ int WriteTransferFile(HWND pane, UINT insertId) {
   return r;
 }
 
+// The rows go on the clipboard through the calendar's transfer record: the schedule's part of
+// it, and what their iCalendar form needs later, when another program asks for it (the day they
+// were copied from and the engine's identifiers of their entries, taken before a cut).
+void NoteRowsForClipboard() {
+  const ScheduleModule& m = Sched();
+  cal::PaneClipRecord& record = CalendarClipRecord();
+  record.path = m.clip.path;
+  record.sourceKind = static_cast<std::int16_t>(store::kScheduleKind);
+  record.firstRow = static_cast<std::int16_t>(m.clip.firstSlot);
+  record.count = static_cast<std::int16_t>(m.clip.slotCount);
+  record.sourceOffsets[0] = m.clip.journalOffset;
+  record.sourceLengths[0] = m.clip.journalLength;
+  ScheduleClipSource& source = CalendarScheduleClipSource();
+  source = ScheduleClipSource{};
+  source.day = m.loadedDate;
+  for (int slot = std::max(m.clip.firstSlot, 0); slot < m.clip.firstSlot + m.clip.slotCount && slot < 96; ++slot)
+    for (int index = 0; index < 3; ++index) {
+      panes::ScheduleEntryId id{slot, index, 0, 0};
+      if (GetEventIdAt(&id.word0, &id.word1, slot, index) == 1) source.ids.push_back(id);
+    }
+}
+
 }  // namespace
 
 ScheduleClipRecord& ScheduleTransferRecord() { return Sched().clip; }
@@ -80,6 +102,7 @@ int CutScheduleRows(HWND pane) {
   m.clip = ScheduleClipRecord{};
   m.clip.path = CalendarPath();
   FillScheduleClipRecord(pane, m.clip, entry, m.loadedDate);
+  NoteRowsForClipboard();
   if (EngineCut(m.day, first, entry) == 1) {
     ClearPaneSelection(pane, FALSE);
     RefreshAfterEngineOperation(pane, first, false);
@@ -108,6 +131,7 @@ int CopyScheduleRows(HWND pane) {
   m.clip.firstSlot = first;
   m.clip.slotCount = end - first;
   m.clip.entry = CurrentEntryIndex();
+  NoteRowsForClipboard();
   ClearPaneSelection(pane, FALSE);
   EngineCopy(first, m.clip.entry);
   InvalidateRect(pane, nullptr, FALSE);

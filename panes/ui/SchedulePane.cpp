@@ -352,8 +352,9 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdQueryModified: return PaneIsModified(pane);
     case kContainerDropCard: return panes_ui::DropDraggedCardOnSchedule(pane, lParam), 0;
     case kCmdAcceptDrop: return TranslateScheduleDrop(pane, lParam);
-    case kCmdCutRows: CutScheduleRows(pane); break;
-    case kCmdCopyRows: CopyScheduleRows(pane); break;
+    // 1 tells the calendar that the rows are in its transfer record for the clipboard.
+    case kCmdCutRows: result = CutScheduleRows(pane); break;
+    case kCmdCopyRows: result = CopyScheduleRows(pane); break;
     case kCmdPasteRows: PasteScheduleRows(pane); break;
     case kCmdCutForDrop: CutScheduleRowsForMove(pane, lParam); break;
     case kCmdInsertDrop: DropScheduleRows(pane, lParam); break;

@@ -86,7 +86,16 @@ int ToggleScheduleListMode(HWND pane) {
   return 1;
 }
 
+// The calendar's clipboard text of copied rows, read back from the transfer file.
+static int ScheduleRowsAsText(std::string& out, const store::DayBlocks& day, int first, int count) {
+  ScheduleClipRecord record;
+  record.firstSlot = first;
+  record.slotCount = count;
+  return CopyScheduleAsText(out, day, record);
+}
+
 void InstallScheduleRowHooks() {
   SetScheduleEventAtPoint(IsEngineEventAtPoint);
   SetScheduleDropCheck(ScheduleDropRoom);
+  SetScheduleRowsText(ScheduleRowsAsText);
 }

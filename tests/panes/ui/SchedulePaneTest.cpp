@@ -11,9 +11,12 @@
 #include "calendar/InplaceEditor.h"
 #include "calendar/ListPaneState.h"
 #include "calendar/PaneSelection.h"
+#include "engine/OneDayEventIO.h"
+#include "engine/RepeatPatterns.h"
 #include "engine/RepeatWriter.h"
 #include "engine/SlotEngine.h"
 #include "exchange/CalendarWindowServices.h"
+#include "exchange/ImportServices.h"
 #include "panes/rules/ScheduleLayout.h"
 #include "panes/rules/ScheduleSlotField.h"
 #include "panes/rules/ScheduleState.h"
@@ -23,6 +26,7 @@
 #include "platform/win/TestSupport.h"
 #include "store/SlotRanges.h"
 #include "store/StoreHooks.h"
+#include "store/StoreFile.h"
 #include "store/StoreIo.h"
 #include "store/StoreKinds.h"
 #include "store/CallSlotRecord.h"
@@ -39,8 +43,13 @@
 #include "platform/sys/ResourceIds.h"
 #include "panes/ui/CallPane.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
 #include <cerrno>
 #include <filesystem>
+#include <ostream>
 #include <tuple>
 
 namespace {
@@ -736,6 +745,121 @@ TEST_F(SchedulePaneWindow, CallRowsDraggedOntoTheScheduleBecomeEntriesAndARefuse
   EXPECT_EQ(CallTextAt(1), "Ring Dee");
   EXPECT_EQ(CallTextAt(2), "Ring Eve");
   frame::Frame().currentView = 0;
+}
+
+// A timed entry as a store holds it: its times, subject and note.
+struct StoredEvent {
+  TimeValue start = 0;
+  TimeValue end = 0;
+  std::string subject;
+  std::string note;
+  bool operator==(const StoredEvent&) const = default;
+};
+
+void PrintTo(const StoredEvent& e, std::ostream* os) {
+  *os << "{" << e.start << ", " << e.end << ", \"" << e.subject << "\", \"" << e.note << "\"}";
+}
+
+// The events of the local day of `day` in the schedule store of the calendar at `base`, read the
+// way the calendar reads a day, in slot order.
+std::vector<StoredEvent> StoredEventsOf(const std::string& base, TimeValue day) {
+  SlotEngineRelease();
+  EXPECT_EQ(SlotEngineCreate(), 1);
+  RepeatStore s;
+  EXPECT_EQ(OpenRepeatStore(s, base, store::kScheduleKind), 1);
+  store::DayBlocks blocks;
+  EngineReadDay(&s.dataFile, &s.journalFile, day, blocks);
+  std::vector<StoredEvent> out;
+  SlotEngineObject()->LocalDay().ForEachEvent([&](SlotEvent* e, int, int) {
+    out.push_back({e->body->start, e->body->end, e->Subject(), e->Note()});
+  });
+  CloseRepeatStore(s);
+  SlotEngineRelease();
+  return out;
+}
+
+// What another program gets as text/calendar from copied schedule rows imports, with the real
+// vCalendar import, into a fresh calendar as the same events: day, start, end, subject and note.
+TEST_F(SchedulePaneWindow, CopiedRowsAsTextCalendarImportIntoAFreshCalendarAsTheSameEvents) {
+  ASSERT_TRUE(MakeCalendar());
+  struct Fixture {
+    int slot;
+    int minutes;
+    std::string text;
+    std::string note;
+  };
+  const std::vector<Fixture> fixture = {
+      {36, 60, "Standup, daily; room 4", ""},
+      {40, 45, "Dentist", "Bring the card\r\nsecond floor, room 2"},
+      {40, 30, "Caf\xc3\xa9 with Zo\xc3\xab", ""},
+      {88, 120, "Night train \\ sleeper", "Platform 9"},  // 22:00 to the day's end
+  };
+  for (const Fixture& f : fixture) {
+    ScheduleEntry e;
+    e.text = f.text;
+    e.note = f.note;
+    e.flags |= kScheduleHasText | (f.note.empty() ? 0u : kScheduleHasNote);
+    SlotTimeRange(&e.time, f.slot, f.minutes);
+    ASSERT_EQ(AddEventFromEntry(e, 0, f.slot, -1), 1);
+  }
+  ASSERT_EQ(RefreshScheduleForEvent(0, 0, 1), 1);
+  ASSERT_EQ(SendMessageA(Schedule(), WM_COMMAND, kCmdSavePaneDay, 0), 1);
+  ScrollToTop();
+  const int from = RowOfSlot(36), to = RowOfSlot(88);
+  ASSERT_GE(from, 0);
+  ASSERT_GT(to, from);
+  CurrentPaneSelection() =
+      PaneSelection{Schedule(), static_cast<std::int16_t>(from), static_cast<std::int16_t>(to + 1), 1};
+  ASSERT_EQ(SendMessageA(calendar_, WM_COMMAND, kCmdCopyRows, 0), 1);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CalTodoClipboardFormat())) << "the rows are on the clipboard";
+  EXPECT_EQ(CalendarClipRecord().sourceKind, store::kScheduleKind);
+
+  const std::string text = QGuiApplication::clipboard()->text().toStdString();
+  EXPECT_NE(text.find("\tStandup, daily; room 4\t"), std::string::npos) << text;
+  EXPECT_NE(text.find("\tNight train \\ sleeper\tPlatform 9\t"), std::string::npos) << text;
+  const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(offered, nullptr);
+  const std::string ics = offered->data("text/calendar").toStdString();
+  ASSERT_NE(ics.find("BEGIN:VEVENT"), std::string::npos) << ics;
+
+  const TimeValue day = Cal().loadedDate;
+  DestroyCalendarWindows();
+  const std::vector<StoredEvent> source = StoredEventsOf(base_, day);
+  ASSERT_EQ(source.size(), fixture.size());
+  EXPECT_EQ(source[3].subject, "Night train \\ sleeper");
+  EXPECT_EQ(source[3].end - source[3].start, 119 * 60) << "to 23:59, the day's last minute";
+
+  const std::string fresh = folder_ + "/Fresh";
+  store::SetOpenCalendarBasePath(fresh);
+  exch::ImportOutcome outcome;
+  EXPECT_EQ(exch::ImportVCalendarText(ics, &outcome), 1);
+  EXPECT_EQ(outcome.imported, static_cast<int>(fixture.size()));
+  EXPECT_TRUE(outcome.skipped.empty()) << outcome.skipped.front();
+  EXPECT_EQ(StoredEventsOf(fresh, day), source);
+  store::SetOpenCalendarBasePath(base_);
+}
+
+// Rows cut through the calendar's command go on the clipboard with the record that names the
+// schedule, so the calendar's Undo puts the entry back (with an empty record it did nothing).
+TEST_F(SchedulePaneWindow, RowsCutThroughTheCalendarReachTheClipboardAndItsUndoBringsThemBack) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  TypeAt(36, "Standup");
+  Commit();
+  hv::test::PumpUntilIdle();
+  const int row = RowOfSlot(36);
+  CurrentPaneSelection() = PaneSelection{Schedule(), static_cast<std::int16_t>(row), static_cast<std::int16_t>(row + 1), 1};
+  ASSERT_EQ(SendMessageA(calendar_, WM_COMMAND, kCmdCutRows, 0), 1);
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(SlotOf(SchedulePaneDay(), 36)[0].flags & kScheduleHasText) << "cut";
+  EXPECT_EQ(CalendarClipRecord().sourceKind, store::kScheduleKind);
+  EXPECT_NE(QGuiApplication::clipboard()->text().toStdString().find("\tStandup\t"), std::string::npos);
+  const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+  const std::string ics = offered ? offered->data("text/calendar").toStdString() : std::string();
+  EXPECT_NE(ics.find("SUMMARY:Standup\r\n"), std::string::npos) << "the entry as it was before the cut";
+  SendMessageA(calendar_, WM_COMMAND, kCmdUndo, 0);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 36)[0].text, "Standup") << "undone";
 }
 
 // The record an undo reads follows its kind: for a paste (0x8000) the clipboard's record names the
