@@ -3,6 +3,7 @@
 #include "notes/ui/NotesToolbar.h"
 
 #include "notes/NotesStrings.h"
+#include "notes/ui/IdlePageCommit.h"
 #include "notes/ui/NoteEditorProcs.h"
 #include "notes/ui/NoteEditorServices.h"
 #include "notes/ui/NoteEditorStreams.h"
@@ -501,8 +502,12 @@ LRESULT CALLBACK JotterPageWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (HIWORD(wp) == EN_CHANGE && (LOWORD(wp) == kSubjectEditId || LOWORD(wp) == kBodyEditId)) {
         v.lastChangedEditor = reinterpret_cast<HWND>(lp);
         v.changeKind = 1;
+        ScheduleIdleCommit(hwnd);
       }
       if (lp == 0 && HIWORD(wp) == 0) NotepadCommand(LOWORD(wp), 0);  // the format menus' items
+      return 0;
+    case WM_TIMER:
+      if (wp == kIdleCommitTimer) RunIdleCommit(hwnd);
       return 0;
     case WM_KILLFOCUS:
       v.focusAfter = reinterpret_cast<HWND>(wp);

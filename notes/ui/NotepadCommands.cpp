@@ -54,13 +54,16 @@ bool IsLaterCommand(UINT c) {
 }  // namespace
 
 int CommitCurrentPage() {
+  if (CommitCurrentPageQuietly()) return 1;
+  ShowNotesMessage(kMsgWriteFailed, {}, MB_ICONERROR | MB_OK);
+  return 0;
+}
+
+bool CommitCurrentPageQuietly() {
   NotesView& v = TheNotes();
   const std::size_t before = v.book.set.entries.size();
   const int oldCurrent = v.book.currentNote;
-  if (!CommitNotePage(v.book, v.page, NotesNow(), CachedSubjectReader())) {
-    ShowNotesMessage(kMsgWriteFailed, {}, MB_ICONERROR | MB_OK);
-    return 0;
-  }
+  if (!CommitNotePage(v.book, v.page, NotesNow(), CachedSubjectReader())) return false;
   // The search hits follow the note the commit placed.
   if (v.book.set.entries.size() > before)
     NoteInsertedForSearch(v.book.currentNote);
@@ -78,7 +81,7 @@ int CommitCurrentPage() {
     else
       RepaintNoteList();
   }
-  return 1;
+  return true;
 }
 
 void CheckEmptyFolderPage() { notes::CheckEmptyFolderPage(TheNotes().book); }

@@ -13,6 +13,8 @@ int NotepadCommand(UINT command, LPARAM lParam);
 
 // The page stored into the notebook (0: writing failed and the message was shown).
 int CommitCurrentPage();
+// The same without the message: false when the page could not be written.
+bool CommitCurrentPageQuietly();
 // Makes folder `index` current; 0 when the page could not be stored.
 int SwitchNoteFolder(int index, bool repaint);
 // Ctrl+Page Up / Ctrl+Page Down: the previous or next folder tab (-1 or +1); 0 with a beep at

@@ -4,6 +4,8 @@
 
 #include "notes/NotesSave.h"
 #include "notes/NotesStrings.h"
+#include "notes/ui/IdlePageCommit.h"
+#include "notes/NoteSearch.h"
 #include "notes/ui/NotePageFormatting.h"
 #include "notes/ui/NoteSortDialog.h"
 #include "notes/ui/NotesFileCommands.h"
@@ -56,6 +58,59 @@ TEST_F(NotesCommands, UnsavedPagesComeBackAfterTheProgramWasKilled) {
   Start();
   EXPECT_EQ(Subjects(), (std::vector<std::string>{"Saved", "Unsaved"}));
   EXPECT_TRUE(B().set.modified);
+}
+
+// Killed while the page is still open: what was typed before the last pause in typing is back.
+TEST_F(NotesCommands, APageStillOpenComesBackAfterAKillOnceTypingPaused) {
+  V().ask.saveName = [&](const std::string&) { return Set(); };
+  AddNote("Saved", "kept");
+  ASSERT_EQ(NotepadCommand(4004, 0), 1);
+  hv::test::UseManualClock();
+  ASSERT_EQ(NewNotePage(), 1);
+  SetFocus(Subject());
+  hv::test::TypeText(Subject(), "Open page");
+  SetFocus(Body());
+  hv::test::TypeText(Body(), "typed, never left");
+  hv::test::PumpUntilIdle();
+  hv::test::AdvanceClock(kIdleCommitPauseMs - 100);
+  hv::test::PumpUntilIdle();
+  EXPECT_TRUE(B().blankPagePending);  // still typing: nothing stored yet
+  hv::test::AdvanceClock(200);
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(B().blankPagePending);
+  EXPECT_EQ(GetFocus(), Body());  // the user goes on typing where they were
+  hv::test::TypeText(Body(), " and more");
+  hv::test::PumpUntilIdle();
+  hv::test::AdvanceClock(kIdleCommitPauseMs + 100);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(SendMessageA(Body(), EM_GETMODIFY, 0, 0), 0);
+  hv::test::UseRealClock();
+  DestroyWindow(main_);  // killed: nothing asked, nothing saved
+  main_ = nullptr;
+  hv::test::PumpUntilIdle();
+  notes::TheNotes() = notes::NotesView{};
+  Start();
+  ASSERT_EQ(Subjects(), (std::vector<std::string>{"Saved", "Open page"}));
+  std::string subject, body;
+  ASSERT_TRUE(ReadNoteStreams(B().set, B().set.entries[static_cast<std::size_t>(B().rangeStart + 1)], subject, body));
+  const std::string text = NoteStreamText(body).toStdString();
+  EXPECT_NE(text.find("typed, never left and more"), std::string::npos) << text;
+}
+
+// A drag or a modal box holds the automatic store back until it is over.
+TEST_F(NotesCommands, TheStoreAfterAPauseWaitsWhileTheMouseIsCaptured) {
+  ASSERT_TRUE(B().blankPagePending);
+  SetFocus(Subject());
+  hv::test::TypeText(Subject(), "Dragging");
+  hv::test::PumpUntilIdle();
+  SetCapture(V().list);
+  RunIdleCommit(V().pageWindow);
+  EXPECT_TRUE(B().blankPagePending);
+  ReleaseCapture();
+  RunIdleCommit(V().pageWindow);
+  EXPECT_FALSE(B().blankPagePending);
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"Dragging"}));
+  EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(NotesCommands, QuerySaveWithYesToAllSavesWithoutAsking) {
