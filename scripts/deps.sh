@@ -10,6 +10,7 @@ packages=(
   xvfb openbox xdotool x11-utils
   openssl clang libclang-rt-14-dev
   dbus-daemon dbus-bin
+  xdg-utils  # links, mail and files open through the desktop's opener (xdg-open)
 )
 missing=()
 for p in "${packages[@]}"; do
