@@ -20,6 +20,21 @@ using planner_test::Noon;
 
 namespace {
 
+// The first calendar of `text` read by the import's own reader, which is expected to find
+// nothing wrong with it.
+struct ReadBack {
+  vobj::VObjectReader reader{{}, 0, false};
+  explicit ReadBack(const std::string& text) {
+    vobj::VBlockCursor cursor{text};
+    vobj::VBlock block;
+    const bool found = vobj::NextVCalendarBlock(cursor, block);
+    EXPECT_TRUE(found);
+    if (found) reader.ParseVObjectText(block.text, block.firstLine);
+    EXPECT_TRUE(reader.issues().empty());
+  }
+  const std::vector<vobj::VObjectRow>& rows() const { return reader.rows(); }
+};
+
 class PanesCalendarExport : public ::testing::Test {
  protected:
   planner_test::TempCalendar cal;
@@ -69,12 +84,7 @@ TEST_F(PanesCalendarExport, RowsReadBackThroughTheImportReaderWithTheirTextsAndD
   PutItem(day, 3, Item("Call Ann"));
   const std::string text = RenderRowsAsICalendar(store::kDayListKind, day, none, 0, 4, Noon(2010, 5, 6));
 
-  vobj::VObjectReader reader({}, 0, false);
-  vobj::VBlockCursor cursor{text};
-  vobj::VBlock block;
-  ASSERT_TRUE(vobj::NextVCalendarBlock(cursor, block));
-  reader.ParseVObjectText(block.text, block.firstLine);
-  EXPECT_TRUE(reader.issues().empty());
+  const ReadBack reader(text);
   ASSERT_EQ(reader.rows().size(), 2u);
   for (const vobj::VObjectRow& row : reader.rows()) EXPECT_EQ(row.kind, vobj::kRowTodo);
 
@@ -208,7 +218,9 @@ TEST_F(PanesCalendarExport, ScheduleRowsReadBackAsEventsOfTheirDayWithTheirTimes
     f.tm_mday = 15;
     f.tm_isdst = -1;
     const TimeValue midnight = ZnMakeTime(&f);
-    if (std::string(zone) != "UTC") ASSERT_NE(midnight % 86400, 0) << "the zone's summer time took effect";
+    if (std::string(zone) != "UTC") {
+      ASSERT_NE(midnight % 86400, 0) << "the zone's summer time took effect";
+    }
     const std::string text = RenderScheduleRowsAsICalendar(day, midnight + 15 * 3600, 0, 96, {}, Noon(2010, 6, 20));
     ASSERT_GE(text.size(), 2u);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
@@ -216,12 +228,7 @@ TEST_F(PanesCalendarExport, ScheduleRowsReadBackAsEventsOfTheirDayWithTheirTimes
       EXPECT_LE(end - from, 75u) << "lines fold at 75 octets";
     EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1) << "CRLF only";
 
-    vobj::VObjectReader reader({}, 0, false);
-    vobj::VBlockCursor cursor{text};
-    vobj::VBlock block;
-    ASSERT_TRUE(vobj::NextVCalendarBlock(cursor, block));
-    reader.ParseVObjectText(block.text, block.firstLine);
-    EXPECT_TRUE(reader.issues().empty());
+    const ReadBack reader(text);
     ASSERT_EQ(reader.rows().size(), Cases().size());
     for (std::size_t i = 0; i < bySlot.size(); ++i) {
       const Case& c = bySlot[i];

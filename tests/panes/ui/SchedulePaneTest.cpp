@@ -90,6 +90,15 @@ class SchedulePaneWindow : public caltest::CalendarTest {
   void Commit() {
     ASSERT_EQ(SendMessageA(Schedule(), CalMsgCommitRow, static_cast<WPARAM>(CurrentRow()), 0), 1);
   }
+  // A new calendar whose day holds one committed entry at `slot`; the row it is on.
+  int StartWithEntry(int slot, const QString& text) {
+    EXPECT_TRUE(MakeCalendar());
+    ScrollToTop();
+    TypeAt(slot, text);
+    Commit();
+    hv::test::PumpUntilIdle();
+    return RowOfSlot(slot);
+  }
   ScheduleSlotEntries SlotOf(const store::DayBlocks& day, int slot) {
     store::DayBlocks copy = day;
     ScheduleSlotEntries entries;
@@ -436,12 +445,7 @@ TEST_F(SchedulePaneWindow, CtrlAltATwiceLeavesTheAlarmAsItWasAndMarksTheEditorMo
 }
 
 TEST_F(SchedulePaneWindow, RowsCutAndPastedMoveTheEntryAndUndoTakesThePasteBack) {
-  ASSERT_TRUE(MakeCalendar());
-  ScrollToTop();
-  TypeAt(36, "Standup");
-  Commit();
-  hv::test::PumpUntilIdle();
-  const int row = RowOfSlot(36);
+  const int row = StartWithEntry(36, "Standup");
   SetPaneSelection(Schedule(), row, row + 1, FALSE);
   SendMessageA(Schedule(), WM_COMMAND, kCmdCutRows, 0);
   hv::test::PumpUntilIdle();
@@ -842,12 +846,7 @@ TEST_F(SchedulePaneWindow, CopiedRowsAsTextCalendarImportIntoAFreshCalendarAsThe
 // Rows cut through the calendar's command go on the clipboard with the record that names the
 // schedule, so the calendar's Undo puts the entry back (with an empty record it did nothing).
 TEST_F(SchedulePaneWindow, RowsCutThroughTheCalendarReachTheClipboardAndItsUndoBringsThemBack) {
-  ASSERT_TRUE(MakeCalendar());
-  ScrollToTop();
-  TypeAt(36, "Standup");
-  Commit();
-  hv::test::PumpUntilIdle();
-  const int row = RowOfSlot(36);
+  const int row = StartWithEntry(36, "Standup");
   CurrentPaneSelection() = PaneSelection{Schedule(), static_cast<std::int16_t>(row), static_cast<std::int16_t>(row + 1), 1};
   ASSERT_EQ(SendMessageA(calendar_, WM_COMMAND, kCmdCutRows, 0), 1);
   hv::test::PumpUntilIdle();
@@ -865,12 +864,7 @@ TEST_F(SchedulePaneWindow, RowsCutThroughTheCalendarReachTheClipboardAndItsUndoB
 // The record an undo reads follows its kind: for a paste (0x8000) the clipboard's record names the
 // pane pasted into, and only an undo of a paste into the schedule touches the schedule.
 TEST_F(SchedulePaneWindow, AnUndoOfAPasteActsOnlyWhenTheClipboardRecordNamesTheSchedule) {
-  ASSERT_TRUE(MakeCalendar());
-  ScrollToTop();
-  TypeAt(36, "Standup");
-  Commit();
-  hv::test::PumpUntilIdle();
-  const int row = RowOfSlot(36);
+  const int row = StartWithEntry(36, "Standup");
   SetPaneSelection(Schedule(), row, row + 1, FALSE);
   SendMessageA(Schedule(), WM_COMMAND, kCmdCutRows, 0);
   hv::test::PumpUntilIdle();
