@@ -54,6 +54,9 @@ class StoreReadSession {
   // open store that owns them); the data file is nullptr when it is not open.
   StoreIo* Data();
   StoreIo* Journal();
+  // Stays the same while what was read through the session is still what the files hold (within
+  // a pass; between passes once a pass has looked).
+  std::uint64_t Generation() const { return store_ ? store_->LoadStamp() : 0; }
 
  private:
   // Takes the calendar's open store again and drops its index after writes it may not know.

@@ -28,8 +28,9 @@ int ReadDay(TimeValue day, ScheduleDayFeed& feed) {
   if (!feed.open) return 0;
   // Outside a page's pass the files are looked at once for the read.
   const store::StoreReadSession::Pass pass(&feed.session);
-  return ReadDayForPrint(feed.session.HasData() ? feed.session.Data() : nullptr, feed.session.Journal(), day,
-                         feed.blocks);
+  if (!feed.reader) feed.reader = std::make_shared<PrintDayReader>();
+  return feed.reader->Read(feed.session.HasData() ? feed.session.Data() : nullptr, feed.session.Journal(), day,
+                           feed.blocks, feed.session.Generation());
 }
 
 void EmptyDay(ScheduleDayFeed& feed) { store::ClearDayRecord(feed.blocks, store::kScheduleKind); }
@@ -87,6 +88,7 @@ int OpenScheduleFeed(const std::string& basePath, ScheduleDayFeed& feed, const c
 void CloseScheduleFeed(ScheduleDayFeed& feed) {
   feed.session.Close();
   for (std::string& text : feed.slotTimes) text.clear();
+  feed.reader.reset();
   feed.open = false;
   feed.count = 0;
   feed.entries.clear();

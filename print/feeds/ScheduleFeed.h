@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "panes/rules/ScheduleSlotField.h"
 #include "print/feeds/FeedRows.h"
 #include "store/StoreReadSession.h"
+
+class PrintDayReader;
 
 namespace print {
 
@@ -26,6 +29,7 @@ struct ScheduleDayFeed {
   ScheduleSlotEntries scratch;
   store::StoreReadSession session;  // the store's files and index for the run
   std::array<std::string, 96> slotTimes;  // the line rows' slot times, made once in a run
+  std::shared_ptr<PrintDayReader> reader;  // keeps the stored days consecutive days share
   bool open = false;
   bool lineTable = false;  // the list is the line table
   int count = 0;
