@@ -460,6 +460,12 @@ void StoredDayList::SetDateAndInsert(std::unique_ptr<OneDayEvent> day, TimeValue
   InsertDay(std::move(day));
 }
 
+void StoredDayList::KeepOnlyDays(const std::array<TimeValue, 4>& times) {
+  std::erase_if(days_, [&](const std::unique_ptr<OneDayEvent>& d) {
+    return std::none_of(times.begin(), times.end(), [&](TimeValue t) { return d->DayKeyOf(t) == d->OwnDayKey(); });
+  });
+}
+
 OneDayEvent* StoredDayList::FindDay(TimeValue time) const {
   for (const auto& d : days_)
     if (d->DayKeyOf(time) == d->OwnDayKey()) return d.get();

@@ -200,6 +200,8 @@ class StoredDayList {
   void SetDateAndInsert(std::unique_ptr<OneDayEvent> day, TimeValue time);
   OneDayEvent* FindDay(TimeValue time) const;
   void DeleteAllDays() { days_.clear(); }
+  // Deletes every day that holds none of the times.
+  void KeepOnlyDays(const std::array<TimeValue, 4>& times);
   std::size_t Count() const { return days_.size(); }
   OneDayEvent* At(std::size_t i) const { return days_[i].get(); }
 

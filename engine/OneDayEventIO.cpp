@@ -168,16 +168,19 @@ int OneDayEventIO::BuildLocalDay(TimeValue time) {
   // Days still modified stay in the list rather than be lost with it.
   const int stored = StoreModifiedDays();
   local_->ReleaseSlots();
+  std::array<TimeValue, 4> wanted{};
+  for (int i = 0; i < 4; ++i) wanted[static_cast<std::size_t>(i)] = d + (i - 1) * 86400 + 36000;
   if (stored == 1) {
-    days_.DeleteAllDays();
+    if (reuseStoredDays_) days_.KeepOnlyDays(wanted);
+    else days_.DeleteAllDays();
   }
   std::array<OneDayEvent*, 4> around{};
   // The four stored days are looked up with one look at the files.
   const store::OpenStore::Batch batch(CachedStore());
   for (int i = 0; i < 4; ++i) {
-    const TimeValue at = d + (i - 1) * 86400 + 36000;
+    const TimeValue at = wanted[static_cast<std::size_t>(i)];
     OneDayEvent* kept = days_.FindDay(at);
-    if (kept && kept->IsModified()) {
+    if (kept && (kept->IsModified() || reuseStoredDays_)) {
       around[i] = kept;
       continue;
     }

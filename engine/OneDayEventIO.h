@@ -112,6 +112,10 @@ class OneDayEventIO {
 
   const LocalDayEvent& LocalDay() const { return *local_; }
   const StoredDayList& Days() const { return days_; }
+  // A run of local days read one after another (printing) keeps the stored days it loaded, so
+  // the next day's build uses the three it shares with this one again. Only for a reader whose
+  // files do not change meanwhile.
+  void ReuseStoredDays(bool reuse) { reuseStoredDays_ = reuse; }
   const EventOpList& Operations() const { return ops_; }
   int State() const { return state_; }
   void SetState(int state) { state_ = state; }
@@ -128,6 +132,7 @@ class OneDayEventIO {
   store::OpenStore* CachedStore() const;
 
   StoredDayList days_;
+  bool reuseStoredDays_ = false;
   std::unique_ptr<LocalDayEvent> local_;
   store::StoreIo* data_ = nullptr;
   store::StoreIo* journal_ = nullptr;

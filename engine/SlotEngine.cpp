@@ -150,6 +150,27 @@ int ReadDayForPrint(store::StoreIo* data, store::StoreIo* journal, TimeValue tim
   }
 }
 
+PrintDayReader::PrintDayReader() = default;
+PrintDayReader::~PrintDayReader() = default;
+
+int PrintDayReader::Read(store::StoreIo* data, store::StoreIo* journal, TimeValue time, DayTextBlocks& blocks,
+                         std::uint64_t generation) {
+  if (!g_engine) return 0;
+  try {
+    if (!io_ || generation != generation_) {
+      io_ = std::make_unique<OneDayEventIO>();
+      io_->ReuseStoredDays(true);
+      generation_ = generation;
+    }
+    FilesBound bound(*io_, data, journal);
+    io_->ReadLocalDay(blocks, time);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    io_.reset();
+    return 0;
+  }
+}
+
 int WriteEngineDay(store::StoreIo* data, store::StoreIo* journal) {
   return WithEngine(0, [&](OneDayEventIO& io) {
     FilesBound bound(io, data, journal);

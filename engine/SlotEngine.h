@@ -36,6 +36,22 @@ std::int32_t IsSyncAllowed();
 // Reading and writing days on the schedule store's open files.
 int EngineReadDay(store::StoreIo* data, store::StoreIo* journal, TimeValue time, DayTextBlocks& blocks);
 int ReadDayForPrint(store::StoreIo* data, store::StoreIo* journal, TimeValue time, DayTextBlocks& blocks);
+// Reads local days for a print run as ReadDayForPrint does, one after another: the stored days a
+// day shares with the one read before are kept parsed while `generation` (what the store's files
+// were when they were read) stays the same.
+class PrintDayReader {
+ public:
+  PrintDayReader();
+  ~PrintDayReader();
+  PrintDayReader(const PrintDayReader&) = delete;
+  PrintDayReader& operator=(const PrintDayReader&) = delete;
+  int Read(store::StoreIo* data, store::StoreIo* journal, TimeValue time, DayTextBlocks& blocks,
+           std::uint64_t generation);
+
+ private:
+  std::unique_ptr<OneDayEventIO> io_;
+  std::uint64_t generation_ = 0;
+};
 // 1, or the store's error (-2, -99) when a changed day could not be journalled.
 int WriteEngineDay(store::StoreIo* data, store::StoreIo* journal);
 int RebuildLocalDay(TimeValue time);

@@ -67,6 +67,8 @@ OpenStore::OpenStore(std::string basePath, int kind) : basePath_(std::move(baseP
 }
 
 void OpenStore::Drop() {
+  static std::uint64_t stamps = 0;
+  loadStamp_ = ++stamps;
   data_.Close();
   journal_.Close();
   state_ = State::Closed;

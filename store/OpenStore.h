@@ -71,6 +71,9 @@ class OpenStore {
   // Closes both descriptors and forgets the index: the next call loads it again.
   void Drop();
   State CurrentState() const { return state_; }
+  // Changes (unique in the process) whenever the cached state is dropped or loaded again: what
+  // was read before then may no longer be what the files hold.
+  std::uint64_t LoadStamp() const { return loadStamp_; }
   bool JournalUnknown() const { return journalId_.unknown; }
 
   // Many lookups in a row (a batch read, the engine's four stored days): the files are looked
@@ -132,6 +135,7 @@ class OpenStore {
   FileIdentity dataId_;
   FileIdentity journalId_;
   std::int64_t blockSize_ = 0;
+  std::uint64_t loadStamp_ = 0;
   bool journalVerified_ = false;
   std::string record_;  // the last record read, kept for its buffer  // within one batch read, the journal was looked at once
   YearDirectory dir_;

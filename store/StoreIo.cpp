@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace store {
@@ -12,6 +13,8 @@ std::function<int(std::size_t)>& WriteFailure() {
   static std::function<int(std::size_t)> hook;
   return hook;
 }
+std::atomic<std::uint64_t> g_writes{0};
+
 std::function<int(const std::string&)>& StatFailure() {
   static std::function<int(const std::string&)> hook;
   return hook;
@@ -22,6 +25,9 @@ void SetStoreWriteFailureForTesting(std::function<int(std::size_t)> failWith) { 
 void SetStoreStatFailureForTesting(std::function<int(const std::string&)> failWith) {
   StatFailure() = std::move(failWith);
 }
+
+std::uint64_t StoreWriteCount() { return g_writes.load(std::memory_order_relaxed); }
+void NoteStoreFileWrite() { g_writes.fetch_add(1, std::memory_order_relaxed); }
 
 void StoreIo::Close() {
   (void)file_.Close();
@@ -57,6 +63,7 @@ bool StoreIo::ReadTextAt(std::int64_t offset, std::size_t n, std::string& text) 
 
 bool StoreIo::WriteAt(std::int64_t offset, const void* buffer, std::size_t n) {
   if (!file_.IsOpen() || offset < 0) return false;
+  NoteStoreFileWrite();
   writeErrno_ = 0;
   const auto* p = static_cast<const char*>(buffer);
   std::size_t done = 0;
@@ -91,6 +98,7 @@ bool StoreIo::Append(const void* buffer, std::size_t n, std::int64_t* at) {
 
 bool StoreIo::Truncate(std::int64_t size) {
   size_ = -1;
+  NoteStoreFileWrite();
   return file_.IsOpen() && file_.Truncate(size);
 }
 

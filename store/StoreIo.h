@@ -71,6 +71,12 @@ FileState StoreFileState(const std::string& name);
 // stat() of a store file: 0, or the errno it failed with.
 int StatStoreFile(const std::string& name, struct stat& st);
 
+// Writes and truncations through any StoreIo of this process so far: readers that keep a
+// store's index across calls see from it that a file may have changed under them.
+std::uint64_t StoreWriteCount();
+// Counts a store file written by other means (a file replaced whole).
+void NoteStoreFileWrite();
+
 // Tests make writes fail: the function gets the byte count of each write and answers 0 to let
 // it happen or the errno to fail it with (ENOSPC for a full disk). Tests make a look at a file
 // fail the same way (an errno, or 0 for the real answer). Empty functions switch them off.

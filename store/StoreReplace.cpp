@@ -1,6 +1,7 @@
 #include "store/StoreReplace.h"
 
 #include "platform/sys/AtomicFile.h"
+#include "store/StoreIo.h"
 #include "store/StoreKinds.h"
 
 namespace store {
@@ -10,6 +11,7 @@ bool ReplaceStoreFile(const std::string& path, std::string_view bytes) {
 }
 
 int ReplaceStoreFileWithResult(const std::string& path, std::string_view bytes) {
+  NoteStoreFileWrite();
   sys::AtomicWriter writer;
   if (writer.Open(path) && writer.Write(bytes) && writer.Commit()) return kStoreDone;
   return writer.Error() == sys::FileError::NoSpace ? kStoreNoSpace : kStoreFileError;

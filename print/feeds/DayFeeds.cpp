@@ -26,11 +26,9 @@ TimeValue (*g_now)() = SystemNow;
 
 int OpenFeed(const std::string& basePath, PrintDayFeed& feed, int kind, int column) {
   CloseDayFeed(feed);
-  std::string dataName, journalName;
-  if (!store::StoreFileNames(&dataName, &journalName, basePath, kind)) return 0;
+  if (!store::StoreFileNames(nullptr, nullptr, basePath, kind)) return 0;
   feed.kind = kind;
-  feed.data = store::OpenStoreFile(dataName, store::kOpenRead);
-  feed.journal = store::OpenStoreFile(journalName, store::kOpenRead);
+  feed.session.Open(basePath, kind);
   store::ClearDayRecord(feed.blocks, kind);
   feed.count = 0;
   feed.column = column;
@@ -40,15 +38,8 @@ int OpenFeed(const std::string& basePath, PrintDayFeed& feed, int kind, int colu
 int FetchDay(std::int32_t dateOrKey, PrintDayFeed& feed, bool allSlots) {
   feed.count = 0;
   if (feed.kind == 0) return -1;
-  if (!feed.data.IsOpen()) {
-    // A store whose file does not open holds no day.
-    if (!allSlots) return 0;
-    store::ClearDayRecord(feed.blocks, feed.kind);
-    feed.count = 96;
-    return 0;
-  }
-  const int r = store::ReadDayBlocks(feed.data, feed.journal.IsOpen() ? &feed.journal : nullptr, dateOrKey,
-                                     feed.blocks, feed.kind, allSlots, true);
+  // A store whose file does not open holds no day.
+  const int r = feed.session.ReadDay(dateOrKey, feed.blocks, allSlots, true);
   if (r == store::kStoreNothing) {
     feed.count = allSlots ? 96 : 0;
     return 0;
@@ -138,8 +129,7 @@ int OpenToDoFeed(const std::string& basePath, PrintDayFeed& feed, int column) {
 }
 
 void CloseDayFeed(PrintDayFeed& feed) {
-  feed.data.Close();
-  feed.journal.Close();
+  feed.session.Close();
   feed.kind = 0;
   feed.count = 0;
 }

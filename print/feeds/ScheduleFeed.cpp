@@ -26,7 +26,11 @@ int ReadDay(TimeValue day, ScheduleDayFeed& feed) {
   feed.layout.lineCount = 0;
   feed.layout.blocks.clear();
   if (!feed.open) return 0;
-  return ReadDayForPrint(feed.data.IsOpen() ? &feed.data : nullptr, &feed.journal, day, feed.blocks);
+  // Outside a page's pass the files are looked at once for the read.
+  const store::StoreReadSession::Pass pass(&feed.session);
+  if (!feed.reader) feed.reader = std::make_shared<PrintDayReader>();
+  return feed.reader->Read(feed.session.HasData() ? feed.session.Data() : nullptr, feed.session.Journal(), day,
+                           feed.blocks, feed.session.Generation());
 }
 
 void EmptyDay(ScheduleDayFeed& feed) { store::ClearDayRecord(feed.blocks, store::kScheduleKind); }
@@ -72,12 +76,8 @@ int LastMaskedSlot(const SlotMask& mask, int slot) {
 
 int OpenScheduleFeed(const std::string& basePath, ScheduleDayFeed& feed, const cal::ScheduleSettings& settings) {
   CloseScheduleFeed(feed);
-  std::string dataName, journalName;
-  if (!store::StoreFileNames(&dataName, &journalName, basePath, store::kScheduleKind)) return 0;
-  feed.journal = store::OpenStoreFile(journalName, store::kOpenReadWrite);
-  if (!feed.journal.IsOpen()) feed.journal = store::OpenStoreFile(journalName, store::kOpenCreate);
-  if (!feed.journal.IsOpen()) return 0;
-  feed.data = store::OpenStoreFile(dataName, store::kOpenReadWrite);
+  if (!store::StoreFileNames(nullptr, nullptr, basePath, store::kScheduleKind)) return 0;
+  feed.session.Open(basePath, store::kScheduleKind);
   feed.settings = settings;
   feed.open = true;
   feed.count = 0;
@@ -86,8 +86,9 @@ int OpenScheduleFeed(const std::string& basePath, ScheduleDayFeed& feed, const c
 }
 
 void CloseScheduleFeed(ScheduleDayFeed& feed) {
-  feed.data.Close();
-  feed.journal.Close();
+  feed.session.Close();
+  for (std::string& text : feed.slotTimes) text.clear();
+  feed.reader.reset();
   feed.open = false;
   feed.count = 0;
   feed.entries.clear();
@@ -199,7 +200,8 @@ int DecodeScheduleLineRows(std::array<SchedulePrintRow, 3>& rows, int n, Schedul
   for (SchedulePrintRow& r : rows) r.hasText = 0;
   const int slot = ScheduleLineSlot(feed.layout, n);
   if (slot < 0 || ReadScheduleSlot(feed.scratch, slot, feed.blocks, kScheduleAllParts) < 0) return 1;
-  const std::string slotTime = TimeOfDayLowerText(slot / 4, 15 * (slot % 4));
+  std::string& slotTime = feed.slotTimes[static_cast<std::size_t>(slot % kSlots)];
+  if (slotTime.empty()) slotTime = TimeOfDayLowerText(slot / 4, 15 * (slot % 4));
   for (int e = 0; e < 3; ++e) {
     rows[e].startText = slotTime;
     rows[e].slot = static_cast<std::uint8_t>(slot);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "panes/rules/ScheduleLayout.h"
 #include "panes/rules/ScheduleSlotField.h"
 #include "print/feeds/FeedRows.h"
-#include "store/StoreIo.h"
+#include "store/StoreReadSession.h"
+
+class PrintDayReader;
 
 namespace print {
 
@@ -24,17 +27,18 @@ struct ScheduleDayFeed {
   std::vector<ScheduleEntryRef> entries;  // after FetchScheduleDay
   ScheduleLayout layout;                   // lines and blocks after the line fetches
   ScheduleSlotEntries scratch;
-  store::StoreIo data;
-  store::StoreIo journal;
+  store::StoreReadSession session;  // the store's files and index for the run
+  std::array<std::string, 96> slotTimes;  // the line rows' slot times, made once in a run
+  std::shared_ptr<PrintDayReader> reader;  // keeps the stored days consecutive days share
   bool open = false;
   bool lineTable = false;  // the list is the line table
   int count = 0;
   cal::ScheduleSettings settings;  // grid start and end, interval, time style; writers may change them
 };
 
-// Opens the schedule store's files of the calendar at basePath (read-write; the journal is
-// created when missing): 1, or 0 with nothing held when the journal can neither be opened nor
-// made. A data file that does not open is held closed.
+// Opens the schedule store of the calendar at basePath for a run of reads: 1, or 0 when the
+// path names no store. A data file that does not open reads as days without entries; a page
+// that holds a pass on the feed's session looks at the files once for all its reads.
 int OpenScheduleFeed(const std::string& basePath, ScheduleDayFeed& feed, const cal::ScheduleSettings& settings);
 void CloseScheduleFeed(ScheduleDayFeed& feed);
 

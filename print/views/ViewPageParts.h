@@ -27,6 +27,13 @@ struct PageFeeds {
   PrintDayFeed calls, dayList;
   HolidayFeed holidays;
   bool haveSchedule = false, haveCalls = false, haveDayList = false, haveHolidays = false;
+
+  // One look at the stores' files for the fetches of one page; the page must run no message
+  // loop while it is held.
+  struct Pass {
+    explicit Pass(PageFeeds& f) : schedule(&f.schedule.session), calls(&f.calls.session), dayList(&f.dayList.session) {}
+    FeedPass schedule, calls, dayList;
+  };
 };
 
 // A stored font (points, bold flag) made in device units; optionally struck out.

@@ -48,12 +48,17 @@ int MonthCount(TimeValue first, TimeValue last) {
   return std::abs((b.tm_year - a.tm_year) * 12 + b.tm_mon - a.tm_mon) + 1;
 }
 
-// Walks the pages: each page wanted is drawn, the others only counted.
+// Walks the pages: each page wanted is drawn, the others only counted. A drawn page looks at
+// the stores' files once for all its reads (drawing runs no message loop, so nothing in this
+// process writes meanwhile).
 template <typename Draw>
-void WalkPages(PlannerJob& job, int pages, Draw draw) {
+void WalkPages(PlannerJob& job, int pages, PageFeeds& feeds, Draw draw) {
   for (int page = 0; page < pages; ++page) {
     job.BeginPage();
-    if (PageDrawn()) draw(page);
+    if (PageDrawn()) {
+      const PageFeeds::Pass pass(feeds);
+      draw(page);
+    }
     if (!job.EndPage(page + 1 == pages)) break;
   }
 }
@@ -130,7 +135,7 @@ void PrintDayViewPages(HDC output, HDC reference, const CalendarViewPrintSetting
     PageFeeds feeds(PageFeeds::kSchedule | PageFeeds::kCalls | PageFeeds::kDayList);
     const bool startsSecond = (s.flags & kViewFirstRadio) == 0;
     const SlotMask mask = DayViewSlotMask(L);
-    WalkPages(job, DayCount(s.firstDay, s.lastDay), [&](int page) {
+    WalkPages(job, DayCount(s.firstDay, s.lastDay), feeds, [&](int page) {
       const TimeValue day = AddDaysTo(s.firstDay, page);
       const DayViewPageGeometry g = DayViewGeometry(X, Y, s, startsSecond != (page % 2 == 1));
       if (feeds.haveSchedule) {
@@ -166,7 +171,7 @@ void PrintWeekViewPages(HDC output, HDC reference, const CalendarViewPrintSettin
   const DayFillFonts dayFonts{f[4], f[5], done, f[6]};
   PageFeeds feeds(FeedsFor(options));
   const TimeValue firstMonday = MondayOfWeek(s.firstDay);
-  WalkPages(job, 2 * WeekCount(s.firstDay, s.lastDay), [&](int page) {
+  WalkPages(job, 2 * WeekCount(s.firstDay, s.lastDay), feeds, [&](int page) {
     const TimeValue monday = AddDaysTo(firstMonday, 7 * (page / 2));
     const bool left = page % 2 == 0;
     WeekViewPageGeometry g = WeekViewGeometry(X, Y, s, left);
@@ -207,7 +212,7 @@ void PrintMonthViewPages(HDC output, HDC reference, const CalendarViewPrintSetti
   const HFONT done = fonts.Add(MakeStoredFont(s.fonts[5], true));
   const DayFillFonts dayFonts{f[4], f[5], done, f[6]};
   PageFeeds feeds(FeedsFor(options));
-  WalkPages(job, 2 * MonthCount(s.firstDay, s.lastDay), [&](int page) {
+  WalkPages(job, 2 * MonthCount(s.firstDay, s.lastDay), feeds, [&](int page) {
     const TimeValue first = FirstOfMonth(s.firstDay, page / 2);
     const TimeFields fields = LocalFieldsOf(first);
     const bool left = page % 2 == 0;
@@ -319,7 +324,7 @@ void PrintCommandDayPages(HDC output, HDC reference, const PrintCommandSettings&
     const SlotMask mask = DayPageSlotMask(s);
     const ScheduleArea area = DayPageScheduleGeometry(X, Y, s);
     const int lineHeight = area.lines.size() > 1 ? area.lines[1] - area.lines[0] : 0;
-    WalkPages(job, DayCount(s.firstDay, s.lastDay), [&](int page) {
+    WalkPages(job, DayCount(s.firstDay, s.lastDay), feeds, [&](int page) {
       const TimeValue day = AddDaysTo(s.firstDay, page);
       if (feeds.haveSchedule) {
         QuarterHourGrid(feeds.schedule);
@@ -462,7 +467,7 @@ void PrintCommandWeekPages(HDC output, HDC reference, const PrintCommandSettings
   PageFeeds feeds(FeedsFor(options) & ~PageFeeds::kCalls);
   const WeekSpreadBoxes geometry = WeekSpreadGeometry(X, Y, s);
   const TimeValue firstMonday = MondayOfWeek(s.firstDay);
-  WalkPages(job, 2 * WeekCount(s.firstDay, s.lastDay), [&](int page) {
+  WalkPages(job, 2 * WeekCount(s.firstDay, s.lastDay), feeds, [&](int page) {
     const TimeValue monday = AddDaysTo(firstMonday, 7 * (page / 2));
     const bool left = page % 2 == 0;
     WeekSpreadBoxes g = geometry;
@@ -517,7 +522,7 @@ void PrintCommandMonthPages(HDC output, HDC reference, const PrintCommandSetting
   const DayFillFonts dayFonts{f[4], f[5], done, f[6]};
   PageFeeds feeds(FeedsFor(options));
   const int indent = (c == 2 ? 15 : 30) * X / 100, band = 30 * Y / 100;
-  WalkPages(job, 2 * MonthCount(s.firstDay, s.lastDay), [&](int page) {
+  WalkPages(job, 2 * MonthCount(s.firstDay, s.lastDay), feeds, [&](int page) {
     const TimeValue first = FirstOfMonth(s.firstDay, page / 2);
     const TimeFields fields = LocalFieldsOf(first);
     const bool left = page % 2 == 0;
