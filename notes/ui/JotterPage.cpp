@@ -316,10 +316,13 @@ void RepaintPageHeader(HWND page) {
     if (!v.pageWindow) return;
     page = v.pageWindow;  // the book asked: its page
   }
+  // Only the header changes: the page below it (frames, gutter) is not drawn again.
+  const RECT header = CurrentJotterLayout().header;
   HDC dc = GetDC(page);
+  IntersectClipRect(dc, header.left, header.top, header.right, header.bottom);
   DrawPageHeader(page, dc, false);
   ReleaseDC(page, dc);
-  InvalidateRect(page, nullptr, FALSE);
+  InvalidateRect(page, &header, FALSE);
 }
 
 void RepaintLineNumbers() {
@@ -411,7 +414,13 @@ void SelectNoteRow(int row) {
   const int before = b.currentNote;
   const std::size_t countBefore = b.set.entries.size();
   const int firstRowBefore = b.firstRow;
-  if (CommitCurrentPage()) {
+  bool committed;
+  {
+    // The changed page's record reaches the disk while the next page is read and shown.
+    DeferWorkingSyncs deferred(b.set);
+    committed = CommitCurrentPage();
+  }
+  if (committed) {
     if (wasBlank && b.set.entries.size() == countBefore) --row;  // the empty blank page was dropped
     int target = b.firstRow + row;
     const bool moved = b.currentNote != before;
@@ -439,6 +448,7 @@ void SelectNoteRow(int row) {
       RepaintNoteList();
     }
   }
+  if (!FinishWorkingSync(b.set)) ShowNotesMessage(kMsgWriteFailed, {}, MB_ICONERROR | MB_OK);
   SetFocus(focus == v.page.body ? v.page.body : v.page.subject);
 }
 
