@@ -28,6 +28,8 @@ constexpr int kGutterWidth = 33;
 constexpr int kGutterShift = 35;
 constexpr int kRulerHeight = 18;
 constexpr COLORREF kDateColour = RGB(8, 33, 123);
+// Posted by a page switch: the switched-from page's record has been handed to a worker to sync.
+constexpr UINT kFinishSyncMessage = WM_APP + 1;
 
 HFONT PageFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
@@ -448,7 +450,11 @@ void SelectNoteRow(int row) {
       RepaintNoteList();
     }
   }
-  if (!FinishWorkingSync(b.set)) ShowNotesMessage(kMsgWriteFailed, {}, MB_ICONERROR | MB_OK);
+  // The sync is waited for once the new page has been painted: queued behind the paint, and
+  // before anything the person does next (a later write waits for it anyway).
+  if (b.set.pendingSync && !(v.pageWindow && PostMessageA(v.pageWindow, kFinishSyncMessage, 0, 0)) &&
+      !FinishWorkingSync(b.set))
+    ShowNotesMessage(kMsgWriteFailed, {}, MB_ICONERROR | MB_OK);
   SetFocus(focus == v.page.body ? v.page.body : v.page.subject);
 }
 
@@ -489,8 +495,14 @@ LRESULT CALLBACK JotterPageWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CREATE:
       return CreatePageWindows(hwnd);
     case WM_DESTROY:
-      if (v.pageWindow == hwnd) ForgetPage();
+      if (v.pageWindow == hwnd) {
+        if (!FinishWorkingSync(v.book.set)) ShowNotesMessage(kMsgWriteFailed, {}, MB_ICONERROR | MB_OK);
+        ForgetPage();
+      }
       break;
+    case kFinishSyncMessage:
+      if (!FinishWorkingSync(v.book.set)) ShowNotesMessage(kMsgWriteFailed, {}, MB_ICONERROR | MB_OK);
+      return 0;
     case WM_SIZE:
       LayoutJotterPage(FALSE);
       return 0;
