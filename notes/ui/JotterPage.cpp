@@ -224,7 +224,6 @@ void SubjectResizeRequest(const REQRESIZE* request) {
   LayoutJotterPage(FALSE);
   InvalidateRect(v.pageWindow, nullptr, TRUE);
   UpdateWindow(v.pageWindow);
-  WriteSubjectHeightSetting(height);  // only a change is written: a settings write costs a sync
 }
 
 LRESULT CALLBACK NoteRulerWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return NoteRulerProc(hwnd, msg, wp, lp); }
@@ -497,6 +496,10 @@ LRESULT CALLBACK JotterPageWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DESTROY:
       if (v.pageWindow == hwnd) {
         if (!FinishWorkingSync(v.book.set)) ShowNotesMessage(kMsgWriteFailed, {}, MB_ICONERROR | MB_OK);
+        // Kept when the page goes, not at every change: notes whose subjects differ in height
+        // change it at every switch, and a settings write costs a sync. Each page shown asks for
+        // its height again, so a killed program loses nothing that lasts.
+        if (v.subjectHeight > 0) WriteSubjectHeightSetting(v.subjectHeight);
         ForgetPage();
       }
       break;
