@@ -66,10 +66,22 @@ int InsertNoteEntry(std::vector<NoteIndexEntry>& entries, const NoteIndexEntry& 
                     const SubjectOf& subjectOf, const std::string& subject) {
   std::size_t at = 0;
   while (at < entries.size() && entries[at].folderId != entry.folderId) ++at;
-  while (at < entries.size() && entries[at].folderId == entry.folderId) {
-    const std::string existing = (folderFlags & kFolderBySubject) ? SubjectFor(entries[at], subjectOf) : std::string();
-    if (NoteGoesBefore(entries[at], existing, entry, subject, folderFlags)) break;
-    ++at;
+  if (folderFlags & kFolderBySubject) {
+    // The folder's run is in subject order: its place is found by halving the run, reading a
+    // dozen subjects instead of every one.
+    std::size_t end = at;
+    while (end < entries.size() && entries[end].folderId == entry.folderId) ++end;
+    while (at < end) {
+      const std::size_t mid = at + (end - at) / 2;
+      if (NoteGoesBefore(entries[mid], SubjectFor(entries[mid], subjectOf), entry, subject, folderFlags))
+        end = mid;
+      else
+        at = mid + 1;
+    }
+  } else {
+    while (at < entries.size() && entries[at].folderId == entry.folderId &&
+           !NoteGoesBefore(entries[at], std::string(), entry, subject, folderFlags))
+      ++at;
   }
   entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), entry);
   return static_cast<int>(at);

@@ -101,6 +101,11 @@ SaveResult SaveNotesFile(NotesSet& set, const std::string& name) {
     return result;
   }
   const std::string target = own ? set.name : name;
+  // The working records are replaced or removed below: a sync still running ends first.
+  if (!FinishWorkingSync(set)) {
+    result.message = kMsgWriteFailed;
+    return result;
+  }
   RecountFolders(set);
   // Under its own name the records file is rewritten only when most of it is dead, and only
   // once every note's record is also in the working records, which recovery reads.

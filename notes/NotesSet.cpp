@@ -8,10 +8,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <set>
 #include <unordered_map>
 
 namespace notes {
+
+struct WorkingSync {
+  std::future<bool> synced;
+  std::vector<std::int64_t> superseded;  // marked once the sync has succeeded
+};
 
 namespace {
 
@@ -129,6 +135,8 @@ bool WriteAt(sys::File& f, std::int64_t position, const void* data, std::size_t 
 // Appends one working record; the entry copy is written last, so that a record cut short
 // never passes for a whole one. `entry` gets the record's position and lengths.
 bool AppendWorkingRecord(NotesSet& set, NoteIndexEntry& entry, std::string_view subject, std::string_view body) {
+  // Records reach the disk in the order they were written.
+  if (!FinishWorkingSync(set)) return false;
   const std::string path = MakeNotesFileName(set.name, kExtWorkingRecords);
   if (set.workingEnd < 0) {
     std::int64_t end = 0;
@@ -151,7 +159,19 @@ bool AppendWorkingRecord(NotesSet& set, NoteIndexEntry& entry, std::string_view 
   if (!WriteAt(f, at, record.data(), record.size())) return false;
   char copy[kIndexEntrySize];
   EncodeIndexEntry(entry, copy);
-  if (!WriteAt(f, at + 1, copy, sizeof copy) || !f.Sync()) return false;
+  if (!WriteAt(f, at + 1, copy, sizeof copy)) return false;
+  if (set.deferSync) {
+    if (!f.Close()) return false;
+    auto sync = std::make_shared<WorkingSync>();
+    sync->synced = std::async(std::launch::async, [path] {
+      sys::File g;
+      return g.Open(path, sys::OpenMode::Read) && g.Sync() && g.Close();
+    });
+    set.pendingSync = std::move(sync);
+    set.workingEnd = at + static_cast<std::int64_t>(record.size());
+    return true;
+  }
+  if (!f.Sync()) return false;
   set.workingEnd = at + static_cast<std::int64_t>(record.size());
   return f.Close();
 }
@@ -163,11 +183,25 @@ void MarkSuperseded(const NotesSet& set, std::int64_t position) {
   WriteAt(f, position, &status, 1);
 }
 
+void Supersede(NotesSet& set, std::int64_t position) {
+  if (set.pendingSync) set.pendingSync->superseded.push_back(position);
+  else MarkSuperseded(set, position);
+}
+
 bool ValidNoteStreams(const NoteIndexEntry& e) {
   return e.subjectLength >= 0 && e.bodyLength >= 0 && e.subjectLength <= (1 << 30) && e.bodyLength <= (1 << 30);
 }
 
 }  // namespace
+
+bool FinishWorkingSync(NotesSet& set) {
+  if (!set.pendingSync) return true;
+  std::shared_ptr<WorkingSync> sync = std::move(set.pendingSync);
+  set.pendingSync.reset();
+  if (!sync->synced.get()) return false;
+  for (std::int64_t position : sync->superseded) MarkSuperseded(set, position);
+  return true;
+}
 
 NotesSet NewNotesSet() {
   NotesSet set;
@@ -283,7 +317,7 @@ bool WriteNoteRecord(NotesSet& set, std::size_t position, std::string_view subje
   const std::int64_t old = (entry.flags & kEntryInWorkingFile) ? entry.offset : -1;
   if (entry.identity == 0) entry.identity = NewNoteIdentity();
   if (!AppendWorkingRecord(set, entry, subject, body)) return false;
-  if (old >= 0) MarkSuperseded(set, old);
+  if (old >= 0) Supersede(set, old);
   entry.modified = now;
   set.entries[position] = entry;
   set.modified = true;
@@ -307,7 +341,7 @@ bool DeleteNoteRecord(NotesSet& set, std::size_t position) {
   const std::int64_t old = (tombstone.flags & kEntryInWorkingFile) ? tombstone.offset : -1;
   tombstone.flags = kEntryDeleted;
   if (!AppendWorkingRecord(set, tombstone, {}, {})) return false;
-  if (old >= 0) MarkSuperseded(set, old);
+  if (old >= 0) Supersede(set, old);
   set.entries.erase(set.entries.begin() + static_cast<std::ptrdiff_t>(position));
   set.modified = true;
   return true;
@@ -330,7 +364,7 @@ bool CopyNoteRecord(NotesSet& set, std::size_t position, std::size_t insertAt, s
 }
 
 bool MoveAllRecordsToWorkingFile(NotesSet& set) {
-  if (set.readOnly) return false;
+  if (set.readOnly || !FinishWorkingSync(set)) return false;
   const std::string path = MakeNotesFileName(set.name, kExtWorkingRecords);
   if (set.workingEnd < 0) {
     std::int64_t end = 0;

@@ -12,6 +12,8 @@
 
 namespace notes {
 
+struct WorkingSync;
+
 struct NotesSet {
   std::string name;  // the folder list path as the user sees it; empty while untitled
   std::vector<NoteFolderEntry> folders;
@@ -20,7 +22,31 @@ struct NotesSet {
   bool modified = false;
   // Where the next working record goes: the end of the last whole record (-1: not scanned yet).
   std::int64_t workingEnd = -1;
+  // While set, a working record's sync runs on a worker thread (DeferWorkingSyncs).
+  bool deferSync = false;
+  // The sync still running, with the records to mark superseded once it has succeeded.
+  std::shared_ptr<WorkingSync> pendingSync;
 };
+
+// Lets the working records written while it lives reach the disk on a worker thread, so that the
+// caller can go on (a page switch loads the next note meanwhile). FinishWorkingSync must follow
+// before anything relies on the records being on the disk; a note's previous record is marked
+// superseded only then, so a crash never leaves a note with no whole record that counts.
+class DeferWorkingSyncs {
+ public:
+  explicit DeferWorkingSyncs(NotesSet& set) : set_(set), was_(set.deferSync) { set.deferSync = true; }
+  ~DeferWorkingSyncs() { set_.deferSync = was_; }
+  DeferWorkingSyncs(const DeferWorkingSyncs&) = delete;
+  DeferWorkingSyncs& operator=(const DeferWorkingSyncs&) = delete;
+
+ private:
+  NotesSet& set_;
+  bool was_;
+};
+
+// Waits for a deferred sync, then marks the records it superseded. False when the sync failed:
+// the new records stay (they are readable), the old ones stay unmarked, so both count at recovery.
+bool FinishWorkingSync(NotesSet& set);
 
 enum class OpenStatus {
   Ok,

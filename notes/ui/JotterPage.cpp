@@ -29,6 +29,8 @@ constexpr int kGutterWidth = 33;
 constexpr int kGutterShift = 35;
 constexpr int kRulerHeight = 18;
 constexpr COLORREF kDateColour = RGB(8, 33, 123);
+// Posted by a page switch: the switched-from page's record has been handed to a worker to sync.
+constexpr UINT kFinishSyncMessage = WM_APP + 1;
 
 HFONT PageFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
@@ -223,7 +225,6 @@ void SubjectResizeRequest(const REQRESIZE* request) {
   LayoutJotterPage(FALSE);
   InvalidateRect(v.pageWindow, nullptr, TRUE);
   UpdateWindow(v.pageWindow);
-  WriteSubjectHeightSetting(height);  // only a change is written: a settings write costs a sync
 }
 
 LRESULT CALLBACK NoteRulerWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return NoteRulerProc(hwnd, msg, wp, lp); }
@@ -317,10 +318,13 @@ void RepaintPageHeader(HWND page) {
     if (!v.pageWindow) return;
     page = v.pageWindow;  // the book asked: its page
   }
+  // Only the header changes: the page below it (frames, gutter) is not drawn again.
+  const RECT header = CurrentJotterLayout().header;
   HDC dc = GetDC(page);
+  IntersectClipRect(dc, header.left, header.top, header.right, header.bottom);
   DrawPageHeader(page, dc, false);
   ReleaseDC(page, dc);
-  InvalidateRect(page, nullptr, FALSE);
+  InvalidateRect(page, &header, FALSE);
 }
 
 void RepaintLineNumbers() {
@@ -412,7 +416,13 @@ void SelectNoteRow(int row) {
   const int before = b.currentNote;
   const std::size_t countBefore = b.set.entries.size();
   const int firstRowBefore = b.firstRow;
-  if (CommitCurrentPage()) {
+  bool committed;
+  {
+    // The changed page's record reaches the disk while the next page is read and shown.
+    DeferWorkingSyncs deferred(b.set);
+    committed = CommitCurrentPage();
+  }
+  if (committed) {
     if (wasBlank && b.set.entries.size() == countBefore) --row;  // the empty blank page was dropped
     int target = b.firstRow + row;
     const bool moved = b.currentNote != before;
@@ -440,6 +450,11 @@ void SelectNoteRow(int row) {
       RepaintNoteList();
     }
   }
+  // The sync is waited for once the new page has been painted: queued behind the paint, and
+  // before anything the person does next (a later write waits for it anyway).
+  if (b.set.pendingSync && !(v.pageWindow && PostMessageA(v.pageWindow, kFinishSyncMessage, 0, 0)) &&
+      !FinishWorkingSync(b.set))
+    ShowNotesMessage(kMsgWriteFailed, {}, MB_ICONERROR | MB_OK);
   SetFocus(focus == v.page.body ? v.page.body : v.page.subject);
 }
 
@@ -480,8 +495,18 @@ LRESULT CALLBACK JotterPageWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CREATE:
       return CreatePageWindows(hwnd);
     case WM_DESTROY:
-      if (v.pageWindow == hwnd) ForgetPage();
+      if (v.pageWindow == hwnd) {
+        if (!FinishWorkingSync(v.book.set)) ShowNotesMessage(kMsgWriteFailed, {}, MB_ICONERROR | MB_OK);
+        // Kept when the page goes, not at every change: notes whose subjects differ in height
+        // change it at every switch, and a settings write costs a sync. Each page shown asks for
+        // its height again, so a killed program loses nothing that lasts.
+        if (v.subjectHeight > 0) WriteSubjectHeightSetting(v.subjectHeight);
+        ForgetPage();
+      }
       break;
+    case kFinishSyncMessage:
+      if (!FinishWorkingSync(v.book.set)) ShowNotesMessage(kMsgWriteFailed, {}, MB_ICONERROR | MB_OK);
+      return 0;
     case WM_SIZE:
       LayoutJotterPage(FALSE);
       return 0;

@@ -93,7 +93,12 @@ void ReportOpen(const OpenResult& r, const std::string& name) {
 
 }  // namespace
 
-void DeleteWorkingNotesFiles(const std::string& name) { DeleteWorkingFiles(name); }
+void DeleteWorkingNotesFiles(const std::string& name) {
+  // A page switch's sync may still run on the files: it ends before they go (its result no longer
+  // matters, the working records are being discarded).
+  FinishWorkingSync(TheNotes().book.set);
+  DeleteWorkingFiles(name);
+}
 
 void SaveRecentNotesFilesNow() { WriteRecentNotesFiles(RecentNotesFilePath(), TheNotes().recent); }
 

@@ -117,7 +117,16 @@ std::optional<QRegion> EffectiveClip(Dc* dc) {
 void TargetChanged(Dc* dc) {
   if (dc->kind != Dc::Kind::Window) return;
   Window* w = FindWindowObj(dc->hwnd);
-  if (w && w->widget && w->redraw) w->widget->update();
+  if (!w || !w->widget || !w->redraw) return;
+  // Only what the context could draw on is shown again: a paint's region, or a clipped context's
+  // clip (a whole window blitted again costs a copy of its image for every small change).
+  std::optional<QRegion> clip = EffectiveClip(dc);
+  if (!clip) {
+    w->widget->update();
+    return;
+  }
+  const QMargins m = NonClientMargins(w);
+  w->widget->update(clip->translated(m.left(), m.top()));
 }
 
 QPainter::CompositionMode Rop2Mode(int rop2) {
@@ -279,6 +288,7 @@ DcPainter::DcPainter(Dc* dc) : dc_(dc) {
     if (!painter_) return;
     painter_->save();
     kept_ = true;
+    dc->drawn = true;
     return;
   }
   if (dc->kind == Dc::Kind::Device) {
@@ -383,7 +393,7 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD) {
 int ReleaseDC(HWND, HDC dc) {
   Dc* d = FindDc(dc);
   if (!d || d->kind == Dc::Kind::Memory || d->paint) return 0;
-  TargetChanged(d);
+  if (d->drawn) TargetChanged(d);  // a context only measured with changes nothing on the screen
   Handles().Remove(dc);
   return 1;
 }

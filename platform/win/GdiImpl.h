@@ -103,6 +103,7 @@ struct Dc : HandleObject {
   HWND hwnd = nullptr;
   bool paint = false;               // made by BeginPaint
   std::optional<QRegion> baseClip;  // the region being painted
+  bool drawn = false;               // a window context that was drawn on
   QPaintDevice* device = nullptr;   // Kind::Device: a painter stays open on it
   std::shared_ptr<MetaRecording> recording;  // a metafile context: the calls drawn on it
   std::unique_ptr<QPainter> devicePainter;

@@ -30,6 +30,55 @@ TEST_F(NotesTest, OneNoteWrittenThreeTimesLeavesStatusesFiveFiveZero) {
   EXPECT_EQ(end, static_cast<std::int64_t>(std::filesystem::file_size(File(kExtWorkingRecords))));
 }
 
+TEST_F(NotesTest, ADeferredSyncMarksTheOldRecordOnlyAfterItAndACrashBeforeKeepsTheNewText) {
+  NotesSet set = Open();
+  std::size_t i = AddNote(set, "one", "first");
+  {
+    DeferWorkingSyncs deferred(set);
+    ASSERT_TRUE(WriteNoteRecord(set, i, "two", "second", 600));
+  }
+  EXPECT_FALSE(set.deferSync);
+  EXPECT_EQ(SubjectOf(set, i), "two");  // readable while the sync runs
+  std::int64_t end = 0;
+  auto records = ScanWorkingRecords(File(kExtWorkingRecords), end);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].status, 0);  // not marked before the new record is on the disk
+  // A crash now: both records count, the later one wins.
+  NotesSet crashed = Open();
+  ASSERT_EQ(crashed.entries.size(), 1u);
+  EXPECT_EQ(SubjectOf(crashed, 0), "two");
+  ASSERT_TRUE(FinishWorkingSync(set));
+  records = ScanWorkingRecords(File(kExtWorkingRecords), end);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].status, 5);
+  EXPECT_EQ(records[1].status, 0);
+  EXPECT_TRUE(FinishWorkingSync(set));  // nothing left to wait for
+  // The next write waits for nothing and marks at once, as without deferral.
+  ASSERT_TRUE(WriteNoteRecord(set, i, "three", "third", 700));
+  records = ScanWorkingRecords(File(kExtWorkingRecords), end);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[1].status, 5);
+}
+
+TEST_F(NotesTest, AWriteAfterADeferredOneMarksBothInOrder) {
+  NotesSet set = Open();
+  std::size_t i = AddNote(set, "one", "first");
+  {
+    DeferWorkingSyncs deferred(set);
+    ASSERT_TRUE(WriteNoteRecord(set, i, "two", "second", 600));
+    // The next append waits for the running sync and marks what it superseded first.
+    ASSERT_TRUE(WriteNoteRecord(set, i, "three", "third", 700));
+  }
+  ASSERT_TRUE(FinishWorkingSync(set));
+  std::int64_t end = 0;
+  auto records = ScanWorkingRecords(File(kExtWorkingRecords), end);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].status, 5);
+  EXPECT_EQ(records[1].status, 5);
+  EXPECT_EQ(records[2].status, 0);
+  EXPECT_EQ(SubjectOf(Open(), 0), "three");
+}
+
 TEST_F(NotesTest, TornLastRecordIsNotCountedAndTheNextWriteStartsThere) {
   NotesSet set = Open();
   AddNote(set, "kept", "whole");

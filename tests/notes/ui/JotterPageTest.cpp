@@ -2,6 +2,7 @@
 // stepping between notes.
 #include "tests/notes/ui/NotesViewTestSupport.h"
 
+#include "notes/NotesStrings.h"
 #include "notes/ui/NoteEditorProcs.h"
 #include "platform/maker/IntlFormat.h"
 
@@ -118,6 +119,32 @@ TEST_F(NotesJotterPage, TypingASubjectRedrawsItsListRow) {
   bool marked = true;
   EXPECT_EQ(NoteListRowAt(row, marked), "Alphabet soup");
   EXPECT_FALSE(marked);
+}
+
+TEST_F(NotesJotterPage, ASwitchMarksTheChangedPagesOldRecordOnlyOnceItsNewOneIsSynced) {
+  AddNote("Alpha", "a");
+  AddNote("Beta", "b");
+  SelectNoteRow(0);
+  hv::test::PumpUntilIdle();
+  const NoteIndexEntry old = B().set.entries[static_cast<std::size_t>(B().currentNote)];
+  ASSERT_TRUE(old.flags & kEntryInWorkingFile);
+  SetWindowTextA(Body(), "a changed");
+  SendMessageA(Body(), EM_SETMODIFY, TRUE, 0);
+  auto statusOf = [&](std::int64_t position) {
+    std::int64_t end = 0;
+    for (const WorkingRecord& r : ScanWorkingRecords(MakeNotesFileName(B().set.name, kExtWorkingRecords), end))
+      if (r.position == position) return static_cast<int>(r.status);
+    return -1;
+  };
+  SelectNoteRow(1);
+  EXPECT_EQ(EditorPlainText(Subject()), "Beta");
+  EXPECT_TRUE(B().set.pendingSync);
+  EXPECT_EQ(statusOf(old.offset), 0);  // the old record still counts while the new one syncs
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(B().set.pendingSync);
+  EXPECT_EQ(statusOf(old.offset), 5);
+  SelectNoteRow(0);
+  EXPECT_EQ(EditorPlainText(Body()), "a changed");
 }
 
 TEST_F(NotesJotterPage, SteppingWithHomeAndEndNeedsCtrlAndShift) {

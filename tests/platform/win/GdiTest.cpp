@@ -1,8 +1,11 @@
 // Painting and GDI: paint DCs and update regions, XOR drawing through GetDC, lines and shapes,
 // text metrics against drawn ink, bit-block transfers, clipping, objects.
+#include <QPaintEvent>
 #include <functional>
 
 #include "WinTestFixture.h"
+#include "platform/win/WindowImpl.h"
+#include "platform/win/WindowWidget.h"
 
 namespace {
 
@@ -105,6 +108,59 @@ TEST_F(GdiTest, PaintGetsUpdateRegionEraseAndClip) {
   // The widget shows the backing image.
   QImage shown = hv::test::GrabWindow(h);
   EXPECT_EQ(shown.pixel(15, 15), qRgb(255, 0, 0));
+}
+
+// Collects the regions Qt repaints on a widget.
+struct PaintRegions : QObject {
+  QRegion painted;
+  int events = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      painted += static_cast<QPaintEvent*>(e)->region();
+      ++events;
+    }
+    return false;
+  }
+};
+
+TEST_F(GdiTest, OnlyThePaintedRegionIsShownAgainAndAMeasuringContextShowsNothing) {
+  g_paint = [](HWND, HDC dc, const PAINTSTRUCT&) {
+    RECT all{0, 0, 100, 80};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  };
+  HWND h = MakePaintWindow(100, 80);
+  hv::test::PumpUntilIdle();
+  QWidget* widget = hv::FindWindowObj(h)->widget.data();
+  ASSERT_TRUE(widget);
+  PaintRegions regions;
+  widget->installEventFilter(&regions);
+  RECT part{10, 10, 30, 20};
+  InvalidateRect(h, &part, TRUE);
+  hv::test::PumpUntilIdle();
+  EXPECT_GE(regions.events, 1);
+  EXPECT_EQ(regions.painted, QRegion(10, 10, 20, 10));
+  // A context only measured with: nothing to show again.
+  regions.painted = QRegion();
+  regions.events = 0;
+  HDC dc = GetDC(h);
+  SIZE size{};
+  GetTextExtentPoint32A(dc, "measure", 7, &size);
+  ReleaseDC(h, dc);
+  hv::test::PumpUntilIdle();
+  EXPECT_GT(size.cx, 0);
+  EXPECT_EQ(regions.events, 0);
+  // Drawn through a clipped context: only the clip is shown again, and it shows the drawing.
+  dc = GetDC(h);
+  IntersectClipRect(dc, 40, 40, 60, 50);
+  RECT all{0, 0, 100, 80};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(h, dc);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(regions.painted, QRegion(40, 40, 20, 10));
+  const QImage shown = hv::test::GrabWindow(h);
+  EXPECT_EQ(shown.pixel(45, 45), qRgb(255, 255, 255));
+  EXPECT_EQ(shown.pixel(35, 45), qRgb(0, 0, 0));
+  widget->removeEventFilter(&regions);
 }
 
 // A paint draws many times through one DC whose mapping changes between calls: the clip stays
