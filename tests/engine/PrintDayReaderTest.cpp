@@ -79,7 +79,9 @@ TEST_F(PrintDayReaderTest, EachDayReadsAsAFreshReadWouldAndAWriteBetweenReadsIsS
     const TimeValue day = Local(2021, 3, d, 12);
     const DayTextBlocks fresh = Fresh(session, day);
     EXPECT_EQ(Kept(reader, session, day), fresh) << "day " << d;
-    if (d >= 10 && d <= 18) EXPECT_NE(fresh, Fresh(session, Local(2021, 4, 1, 12))) << "day " << d << " has entries";
+    if (d >= 10 && d <= 18) {
+      EXPECT_NE(fresh, Fresh(session, Local(2021, 4, 1, 12))) << "day " << d << " has entries";
+    }
   }
 
   // A new entry in a day the reader holds: the write moves the session to a new generation.
