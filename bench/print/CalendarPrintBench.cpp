@@ -21,6 +21,7 @@
 #include "engine/SlotEngine.h"
 #include "platform/maker/ZnTime.h"
 #include "platform/win/GdiImpl.h"
+#include "platform/win/PrintJobMemory.h"
 #include "platform/win/Printers.h"
 #include "print/views/CalendarViewPrintSettings.h"
 #include "print/views/ViewPageGeometry.h"
@@ -199,6 +200,13 @@ double ClockMs(clockid_t clock) {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// Qt alone under the memory rule a print job runs with (the allocator keeps freed page buffers),
+// so that the pair differs only by what the print command adds to the drawing.
+void DrawYearWithQtAloneAsAJob(BusyYear& year, const print::PrintCommandSettings& s) {
+  hv::PrintJobMemory memory;
+  DrawYearWithQtAlone(year, s);
+}
+
 void BM_PrintCommandDayPagesYearAgainstQtAlone(benchmark::State& state) {
   BusyYear& year = Year();
   const print::PrintCommandSettings s = BenchSettings();
@@ -218,9 +226,9 @@ void BM_PrintCommandDayPagesYearAgainstQtAlone(benchmark::State& state) {
     Used a, b;
     if (printFirst) {
       a = timed([&] { PrintYear(s); });
-      b = timed([&] { DrawYearWithQtAlone(year, s); });
+      b = timed([&] { DrawYearWithQtAloneAsAJob(year, s); });
     } else {
-      b = timed([&] { DrawYearWithQtAlone(year, s); });
+      b = timed([&] { DrawYearWithQtAloneAsAJob(year, s); });
       a = timed([&] { PrintYear(s); });
     }
     printFirst = !printFirst;

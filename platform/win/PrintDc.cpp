@@ -217,6 +217,7 @@ void AbandonPrintJob(Dc* d) {
   t->pdf.reset();
   t->desktop.reset();
   t->temp.reset();  // removes the partial PDF
+  t->memory.reset();
   t->docOpen = t->pageOpen = false;
 }
 
@@ -244,6 +245,7 @@ int StartDocA(HDC dc, const DOCINFOA* info) {
   if (r <= 0) return r;
   if (IsTest(t)) ++TestPrinterLogRef().startDocs;
   d->kind = Dc::Kind::Device;
+  t->memory = std::make_unique<PrintJobMemory>();
   t->docOpen = true;
   t->pageOpen = false;
   t->pages = 0;
@@ -295,6 +297,7 @@ int EndDoc(HDC dc) {
     t->desktop.reset();
   }
   t->temp.reset();
+  t->memory.reset();
   t->docOpen = t->pageOpen = false;
   if (IsTest(t) && r > 0) ++TestPrinterLogRef().endDocs;
   return r;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/win/GdiImpl.h"
+#include "platform/win/PrintJobMemory.h"
 #include "platform/win/Printers.h"
 
 namespace hv {
@@ -27,6 +28,7 @@ struct PrintTarget {
   std::string folder;
   std::unique_ptr<QPdfWriter> pdf;
   std::unique_ptr<QPrinter> desktop;
+  std::unique_ptr<PrintJobMemory> memory;  // while the job runs
 };
 
 // The name a finished PDF job gets in `folder`: `<document name>.pdf`, numbered when taken.

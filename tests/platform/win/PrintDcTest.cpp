@@ -157,6 +157,33 @@ TEST_F(PrintDcTest, CancelledFailedOrAbandonedJobsLeaveNoFile) {
   EXPECT_TRUE(Files().isEmpty()) << Files().join(",").toStdString();
 }
 
+// The allocator keeps freed page buffers from a job's start to its end, however it ends (the
+// benchmark measures what that saves).
+TEST_F(PrintDcTest, AJobKeepsFreedPageBuffersForTheNextPageUntilItEnds) {
+  EXPECT_FALSE(hv::PrintJobMemoryHeld());
+  DOCINFOA di{sizeof(DOCINFOA), "Kept", nullptr, nullptr, 0};
+  for (int ending = 0; ending < 3; ++ending) {
+    SCOPED_TRACE(ending);
+    HDC dc = PdfDc(DMPAPER_A4, DMORIENT_PORTRAIT);
+    HDC other = PdfDc(DMPAPER_A4, DMORIENT_PORTRAIT);
+    ASSERT_GT(StartDocA(dc, &di), 0);
+    ASSERT_GT(StartDocA(other, &di), 0);
+    EXPECT_TRUE(hv::PrintJobMemoryHeld());
+    EXPECT_GT(EndDoc(other), 0);
+    DeleteDC(other);
+    EXPECT_TRUE(hv::PrintJobMemoryHeld()) << "held while any job runs";
+    StartPage(dc);
+    EndPage(dc);
+    if (ending == 0) {
+      EXPECT_GT(EndDoc(dc), 0);
+    } else if (ending == 1) {
+      EXPECT_GT(AbortDoc(dc), 0);
+    }
+    DeleteDC(dc);  // ending 2: deleted in the middle of the job
+    EXPECT_FALSE(hv::PrintJobMemoryHeld());
+  }
+}
+
 TEST_F(PrintDcTest, TestPrinterAnswersItsGeometryEscapesAndFailures) {
   hv::TestPrinterSetup setup;
   setup.folder = dir_.path().toStdString();
