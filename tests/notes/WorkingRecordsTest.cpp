@@ -11,18 +11,21 @@ namespace {
 
 using namespace notes;
 
+// The statuses of the whole working records, in file order; `end` gets where the last one ends.
+std::vector<int> WorkingStatuses(const std::string& path, std::int64_t& end) {
+  std::vector<int> statuses;
+  for (const WorkingRecord& r : ScanWorkingRecords(path, end)) statuses.push_back(r.status);
+  return statuses;
+}
+
 TEST_F(NotesTest, OneNoteWrittenThreeTimesLeavesStatusesFiveFiveZero) {
   NotesSet set = Open();
   std::size_t i = AddNote(set, "one", "first");
   ASSERT_TRUE(WriteNoteRecord(set, i, "two", "second", 600));
   ASSERT_TRUE(WriteNoteRecord(set, i, "three", "third", 700));
   std::int64_t end = 0;
-  auto records = ScanWorkingRecords(File(kExtWorkingRecords), end);
-  ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(records[0].status, 5);
-  EXPECT_EQ(records[1].status, 5);
-  EXPECT_EQ(records[2].status, 0);
-  EXPECT_EQ(set.entries[i].offset, records[2].position);
+  EXPECT_EQ(WorkingStatuses(File(kExtWorkingRecords), end), (std::vector<int>{5, 5, 0}));
+  EXPECT_EQ(set.entries[i].offset, ScanWorkingRecords(File(kExtWorkingRecords), end).back().position);
   EXPECT_EQ(set.entries[i].flags & kEntryInWorkingFile, kEntryInWorkingFile);
   EXPECT_EQ(SubjectOf(set, i), "three");
   EXPECT_EQ(BodyOf(set, i), "third");
@@ -71,11 +74,7 @@ TEST_F(NotesTest, AWriteAfterADeferredOneMarksBothInOrder) {
   }
   ASSERT_TRUE(FinishWorkingSync(set));
   std::int64_t end = 0;
-  auto records = ScanWorkingRecords(File(kExtWorkingRecords), end);
-  ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(records[0].status, 5);
-  EXPECT_EQ(records[1].status, 5);
-  EXPECT_EQ(records[2].status, 0);
+  EXPECT_EQ(WorkingStatuses(File(kExtWorkingRecords), end), (std::vector<int>{5, 5, 0}));
   EXPECT_EQ(SubjectOf(Open(), 0), "three");
 }
 
