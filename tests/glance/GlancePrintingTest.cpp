@@ -138,7 +138,82 @@ void CALLBACK FindDialog(HWND, UINT, UINT_PTR id, DWORD) {
   if (run) run(dialog);
 }
 
-class GlancePrintCommand : public GlancePrinting {};
+namespace {
+
+// Pixels darker than mid grey strictly inside the white page of a preview or picture box
+// (the white area's bounding box, a few pixels in from its frame).
+int InkInsideWhite(const QImage& image, QRect* white = nullptr) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) == qRgb(255, 255, 255)) box |= QRect(x, y, 1, 1);
+  if (white) *white = box;
+  int ink = 0;
+  const QRect inside = box.adjusted(4, 4, -4, -4);
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) ink += qGray(image.pixel(x, y)) < 128;
+  return ink;
+}
+
+// A 64 by 32 one-bit PCX picture: the left half black, the right half white.
+std::string HalfBlackPcx() {
+  std::string bytes(128, '\0');
+  bytes[0] = 10;
+  bytes[1] = 5;
+  bytes[2] = 1;
+  bytes[3] = 1;
+  bytes[8] = 63;   // x max
+  bytes[10] = 31;  // y max
+  bytes[65] = 1;
+  bytes[66] = 8;  // bytes per line
+  for (int row = 0; row < 32; ++row) bytes += std::string{'\xC4', '\x00', '\xC4', '\xFF'};
+  return bytes;
+}
+
+}  // namespace
+
+class GlancePrintCommand : public GlancePrinting {
+ protected:
+  // The preview page of March 2027 in the month style, headed "Family plans" with `picture` at
+  // its left; `png`, when given, keeps the whole preview box. Null when no preview came up.
+  // A data folder of the test's own holding the picture "logo" (a PCX, its left half black).
+  void UseDataFolderWithLogo() {
+    const std::string data = out_.path().toStdString() + "/data";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(data)));
+    ASSERT_TRUE(zn::UseDataFolder(data));
+    QFile file(QString::fromStdString(data + "/logo.pcx"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const std::string pcx = HalfBlackPcx();
+    file.write(pcx.data(), static_cast<qint64>(pcx.size()));
+  }
+  QImage PreviewMonthStyle(const std::string& picture, const char* png = nullptr) {
+    MoveWindow(main_, 0, 0, 900, 760, TRUE);  // the preview box takes the main window's size
+    glance::RegisterGlancePreviewWriters();
+    glance::SetGlancePrintSettings({glance::kWeekViewKind, 0x401F, 0}, {glance::kMonthViewKind, 0x401F, 0});
+    glance::GlcPrintStyle style;
+    glance::LoadPrintStyle(cal::PlannerIniPath(calendar_.base()), glance::StyleIndex::Month, style, false);
+    style.heading = "Family plans";
+    style.leftPicture = picture;
+    style.firstDate = Noon(2027, 3, 1);
+    style.lastDate = Noon(2027, 3, 31);
+    print::PrintJobState& job = print::JobState();
+    job.jobKind = glance::StyleJobKind(style.flags);
+    job.request = &style;
+    job.pageShown = 1;
+    job.pageCount = 0x7FFF;
+    job.twoPages = 0;
+    QImage page;
+    g_onDialog = [&page, png](HWND dialog) {
+      hv::test::PumpUntilIdle();
+      page = hv::test::GrabWindow(GetDlgItem(dialog, 105));
+      if (png) hv::test::SavePng(hv::test::GrabWindow(dialog), png);
+      PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    };
+    SetTimer(nullptr, 0, 10, FindDialog);
+    print::RunPrintPreview(main_);
+    return page;
+  }
+};
 
 TEST_F(GlancePrintCommand, TheStyleDialogProposesThePeriodPrintsOnOkAndNothingOnCancel) {
   LRESULT (*proc)(HWND, UINT, WPARAM, LPARAM) = [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); };
@@ -352,50 +427,10 @@ TEST_F(GlancePrinting, ASummaryTooLongForOnePageLearnsItsPageCountOnTheLastPage)
 }  // namespace
 
 
-namespace {
-
-// Pixels darker than mid grey strictly inside the white page of a preview or picture box
-// (the white area's bounding box, a few pixels in from its frame).
-int InkInsideWhite(const QImage& image, QRect* white = nullptr) {
-  QRect box;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (image.pixel(x, y) == qRgb(255, 255, 255)) box |= QRect(x, y, 1, 1);
-  if (white) *white = box;
-  int ink = 0;
-  const QRect inside = box.adjusted(4, 4, -4, -4);
-  for (int y = inside.top(); y <= inside.bottom(); ++y)
-    for (int x = inside.left(); x <= inside.right(); ++x) ink += qGray(image.pixel(x, y)) < 128;
-  return ink;
-}
-
-// A 64 by 32 one-bit PCX picture: the left half black, the right half white.
-std::string HalfBlackPcx() {
-  std::string bytes(128, '\0');
-  bytes[0] = 10;
-  bytes[1] = 5;
-  bytes[2] = 1;
-  bytes[3] = 1;
-  bytes[8] = 63;   // x max
-  bytes[10] = 31;  // y max
-  bytes[65] = 1;
-  bytes[66] = 8;  // bytes per line
-  for (int row = 0; row < 32; ++row) bytes += std::string{'\xC4', '\x00', '\xC4', '\xFF'};
-  return bytes;
-}
-
-}  // namespace
 
 TEST_F(GlancePrintCommand, ThePictureBoxShowsThePictureInBlackAndWhite) {
-  const std::string data = out_.path().toStdString() + "/data";
-  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(data)));
-  ASSERT_TRUE(zn::UseDataFolder(data));
-  {
-    QFile file(QString::fromStdString(data + "/logo.pcx"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const std::string pcx = HalfBlackPcx();
-    file.write(pcx.data(), static_cast<qint64>(pcx.size()));
-  }
+  UseDataFolderWithLogo();
+  if (HasFatalFailure()) return;
   QImage shown;
   g_onDialog = [&shown](HWND dialog) {
     hv::test::PumpUntilIdle();
@@ -427,76 +462,21 @@ TEST_F(GlancePrintCommand, ThePictureBoxShowsThePictureInBlackAndWhite) {
 }
 
 TEST_F(GlancePrintCommand, TheMonthStylesPreviewPageHasTheMonthOnIt) {
-  MoveWindow(main_, 0, 0, 900, 760, TRUE);  // the preview box takes the main window's size
-  glance::RegisterGlancePreviewWriters();
-  glance::SetGlancePrintSettings({glance::kWeekViewKind, 0x401F, 0}, {glance::kMonthViewKind, 0x401F, 0});
-  glance::GlcPrintStyle style;
-  glance::LoadPrintStyle(cal::PlannerIniPath(calendar_.base()), glance::StyleIndex::Month, style, false);
-  style.heading = "Family plans";
-  style.firstDate = Noon(2027, 3, 1);
-  style.lastDate = Noon(2027, 3, 31);
-  print::PrintJobState& job = print::JobState();
-  job.jobKind = glance::StyleJobKind(style.flags);
-  job.request = &style;
-  job.pageShown = 1;
-  job.pageCount = 0x7FFF;
-  job.twoPages = 0;
-  QImage page;
-  g_onDialog = [&page](HWND dialog) {
-    hv::test::PumpUntilIdle();
-    page = hv::test::GrabWindow(GetDlgItem(dialog, 105));
-    hv::test::SavePng(hv::test::GrabWindow(dialog), "preview_month_style.png");
-    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-  };
-  SetTimer(nullptr, 0, 10, FindDialog);
-  print::RunPrintPreview(main_);
+  const QImage page = PreviewMonthStyle("", "preview_month_style.png");
   ASSERT_FALSE(page.isNull());
   QRect white;
   const int ink = InkInsideWhite(page, &white);
   ASSERT_GT(white.width(), 100);
   // The title, seven weekday names, the grid's rules and 31 day numbers.
   EXPECT_GT(ink, 500) << "the page is blank";
-  EXPECT_EQ(job.pageCount, 1);
+  EXPECT_EQ(print::JobState().pageCount, 1);
 }
 
 TEST_F(GlancePrintCommand, APageHeadersPictureIsOnThePreviewPage) {
   // The header picture is drawn by a bitmap call on the recorded page: the replay shows it.
-  const std::string data = out_.path().toStdString() + "/data";
-  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(data)));
-  ASSERT_TRUE(zn::UseDataFolder(data));
-  {
-    QFile file(QString::fromStdString(data + "/logo.pcx"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const std::string pcx = HalfBlackPcx();
-    file.write(pcx.data(), static_cast<qint64>(pcx.size()));
-  }
-  MoveWindow(main_, 0, 0, 900, 760, TRUE);
-  glance::RegisterGlancePreviewWriters();
-  glance::SetGlancePrintSettings({glance::kWeekViewKind, 0x401F, 0}, {glance::kMonthViewKind, 0x401F, 0});
-  auto previewWith = [&](const std::string& picture) {
-    glance::GlcPrintStyle style;
-    glance::LoadPrintStyle(cal::PlannerIniPath(calendar_.base()), glance::StyleIndex::Month, style, false);
-    style.heading = "Family plans";
-    style.leftPicture = picture;
-    style.firstDate = Noon(2027, 3, 1);
-    style.lastDate = Noon(2027, 3, 31);
-    print::PrintJobState& job = print::JobState();
-    job.jobKind = glance::StyleJobKind(style.flags);
-    job.request = &style;
-    job.pageShown = 1;
-    job.pageCount = 0x7FFF;
-    job.twoPages = 0;
-    QImage page;
-    g_onDialog = [&page](HWND dialog) {
-      hv::test::PumpUntilIdle();
-      page = hv::test::GrabWindow(GetDlgItem(dialog, 105));
-      PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    };
-    SetTimer(nullptr, 0, 10, FindDialog);
-    print::RunPrintPreview(main_);
-    return page;
-  };
-  const QImage plain = previewWith(""), pictured = previewWith("logo");
+  UseDataFolderWithLogo();
+  if (HasFatalFailure()) return;
+  const QImage plain = PreviewMonthStyle(""), pictured = PreviewMonthStyle("logo");
   ASSERT_FALSE(plain.isNull());
   ASSERT_EQ(pictured.size(), plain.size());
   hv::test::SavePng(pictured, "preview_header_picture.png");

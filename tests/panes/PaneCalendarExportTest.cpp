@@ -38,6 +38,16 @@ struct ReadBack {
 class PanesCalendarExport : public ::testing::Test {
  protected:
   planner_test::TempCalendar cal;
+  // Rows 0-3 of a day list holding a done item with a note and a date (row 1) and an undated
+  // one (row 3), as the copy renders them.
+  std::string TwoDayListItemsAsICalendar() {
+    store::DayBlocks day = EmptyDay(store::kDayListKind), none = EmptyDay(store::kDayListKind);
+    store::CalItem item = Item("Buy milk, eggs; bread", Noon(2004, 3, 1), true);
+    item.text2 = "two\r\nlitres\\cold";
+    PutItem(day, 1, item);
+    PutItem(day, 3, Item("Call Ann"));
+    return RenderRowsAsICalendar(store::kDayListKind, day, none, 0, 4, Noon(2010, 5, 6));
+  }
   static const vobj::VProperty* Find(const vobj::VObject& o, const std::string& name) {
     for (const auto& p : o.properties)
       if (p.name == name) return &p;
@@ -46,12 +56,7 @@ class PanesCalendarExport : public ::testing::Test {
 };
 
 TEST_F(PanesCalendarExport, DayListItemsReadBackAsToDosWithDueDateAndStatus) {
-  store::DayBlocks day = EmptyDay(store::kDayListKind), none = EmptyDay(store::kDayListKind);
-  store::CalItem item = Item("Buy milk, eggs; bread", Noon(2004, 3, 1), true);
-  item.text2 = "two\r\nlitres\\cold";
-  PutItem(day, 1, item);
-  PutItem(day, 3, Item("Call Ann"));
-  const std::string text = RenderRowsAsICalendar(store::kDayListKind, day, none, 0, 4, Noon(2010, 5, 6));
+  const std::string text = TwoDayListItemsAsICalendar();
   const vobj::VParseResult parsed = vobj::ParseVObjects(text);
   ASSERT_TRUE(parsed.issues.empty());
   ASSERT_EQ(parsed.objects.size(), 1u);
@@ -77,12 +82,7 @@ TEST_F(PanesCalendarExport, DayListItemsReadBackAsToDosWithDueDateAndStatus) {
 // row with its text, note and due day as they were (the import stores events only, so none of
 // these becomes an event).
 TEST_F(PanesCalendarExport, RowsReadBackThroughTheImportReaderWithTheirTextsAndDueDays) {
-  store::DayBlocks day = EmptyDay(store::kDayListKind), none = EmptyDay(store::kDayListKind);
-  store::CalItem item = Item("Buy milk, eggs; bread", Noon(2004, 3, 1), true);
-  item.text2 = "two\r\nlitres\\cold";
-  PutItem(day, 1, item);
-  PutItem(day, 3, Item("Call Ann"));
-  const std::string text = RenderRowsAsICalendar(store::kDayListKind, day, none, 0, 4, Noon(2010, 5, 6));
+  const std::string text = TwoDayListItemsAsICalendar();
 
   const ReadBack reader(text);
   ASSERT_EQ(reader.rows().size(), 2u);

@@ -96,14 +96,18 @@ class CardBookTest : public ::testing::Test {
     host_ = CreateWindowExA(0, "HvCardBookTestHost", "Cards", WS_OVERLAPPEDWINDOW, 0, 0, 800, 500, nullptr, nullptr,
                             nullptr, nullptr);
     ASSERT_NE(host_, nullptr);
+    MakeBook();
+    ShowWindow(host_, SW_SHOW);
+    hv::test::PumpUntilIdle();
+  }
+  // The card book in the host window, filling its client area.
+  void MakeBook() {
     book_ = CreateCardBook(host_, nullptr);
     ASSERT_NE(book_, nullptr);
     RECT rc;
     GetClientRect(host_, &rc);
     MoveWindow(book_, 0, 0, rc.right, rc.bottom, TRUE);
     ShowWindow(book_, SW_SHOW);
-    ShowWindow(host_, SW_SHOW);
-    hv::test::PumpUntilIdle();
   }
   void TearDown() override {
     if (IsWindow(host_)) DestroyWindow(host_);
@@ -312,12 +316,7 @@ TEST_F(CardBookTest, TheLabelColumnWidthComesFromTheSettings) {
   for (const auto& [stored, width] : {std::pair{"0", 35}, std::pair{"90", 90}}) {
     ASSERT_TRUE(IntlWriteStringSetting(CardResources(), kSettingSectionCardfile, kSettingKeyLabelWidth, stored));
     DestroyWindow(book_);
-    book_ = CreateCardBook(host_, nullptr);
-    ASSERT_NE(book_, nullptr);
-    RECT rc;
-    GetClientRect(host_, &rc);
-    MoveWindow(book_, 0, 0, rc.right, rc.bottom, TRUE);
-    ShowWindow(book_, SW_SHOW);
+    MakeBook();
     hv::test::PumpUntilIdle();
     EXPECT_EQ(CardBookLabelWidth(), width) << stored;
     RECT edit{};

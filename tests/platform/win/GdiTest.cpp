@@ -627,18 +627,8 @@ TEST_F(GdiTest, StraightXorLinesUndrawExactly) {
 TEST_F(GdiTest, AOneBitBottomUpDibDrawsItsRowsInTheirColoursAtAnyScale) {
   // 16 by 4, bottom-up: the top row black, the bottom row black on its left half, white elsewhere.
   const BYTE bits[4][4] = {{0x00, 0xFF, 0, 0}, {0xFF, 0xFF, 0, 0}, {0xFF, 0xFF, 0, 0}, {0x00, 0x00, 0, 0}};
-  struct {
-    BITMAPINFOHEADER header;
-    RGBQUAD colours[2];
-  } info{};
-  info.header.biSize = sizeof(BITMAPINFOHEADER);
-  info.header.biWidth = 16;
-  info.header.biHeight = 4;
-  info.header.biPlanes = 1;
-  info.header.biBitCount = 1;
-  info.header.biClrUsed = 2;
-  info.colours[1] = RGBQUAD{255, 255, 255, 0};
-  const auto* bmi = reinterpret_cast<const BITMAPINFO*>(&info);
+  const OneBitDibInfo info(16, 4);
+  const BITMAPINFO* bmi = info.get();
   struct Case { int cx, cy; };
   for (Case c : {Case{16, 4}, Case{32, 8}, Case{8, 2}}) {
     HBITMAP bmp;

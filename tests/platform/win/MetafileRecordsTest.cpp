@@ -238,18 +238,8 @@ TEST_F(PlatformWinMetafileRecords, BitmapBlitsReplayWhereTheyWereDrawnUnderTheRe
   // as page headers draw pictures, after the writer moved its origin, and replayed at a preview's
   // scale where drawing them directly puts them.
   const BYTE bits[2][4] = {{0xC0, 0, 0, 0}, {0x40, 0, 0, 0}};  // bottom-up: bottom row white, black
-  struct {
-    BITMAPINFOHEADER header;
-    RGBQUAD colours[2];
-  } info{};
-  info.header.biSize = sizeof(BITMAPINFOHEADER);
-  info.header.biWidth = 2;
-  info.header.biHeight = 2;
-  info.header.biPlanes = 1;
-  info.header.biBitCount = 1;
-  info.header.biClrUsed = 2;
-  info.colours[1] = RGBQUAD{255, 255, 255, 0};
-  const auto* bmi = reinterpret_cast<const BITMAPINFO*>(&info);
+  const OneBitDibInfo info(2, 2);
+  const BITMAPINFO* bmi = info.get();
   HDC screen = GetDC(nullptr);
   HDC mem = CreateCompatibleDC(screen);
   HBITMAP square = CreateCompatibleBitmap(screen, 4, 4);

@@ -12,6 +12,22 @@
 #include "platform/win/TestSupport.h"
 #include "platform/win/Windows.h"
 
+// The header of a one-bit DIB of `width` by `height` (bottom-up): colour 0 black, colour 1 white.
+struct OneBitDibInfo {
+  BITMAPINFOHEADER header{};
+  RGBQUAD colours[2]{};
+  OneBitDibInfo(int width, int height) {
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 1;
+    header.biClrUsed = 2;
+    colours[1] = RGBQUAD{255, 255, 255, 0};
+  }
+  const BITMAPINFO* get() const { return reinterpret_cast<const BITMAPINFO*>(this); }
+};
+
 struct LoggedMessage {
   HWND hwnd;
   UINT msg;
