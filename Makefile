@@ -12,7 +12,7 @@ GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Un
 export CCACHE_BASEDIR  := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: all deps configure build run install test test-main test-asan test-fuzz bench clean
+.PHONY: all deps configure build build-program run install test test-main test-asan test-fuzz bench clean
 
 all: build
 
@@ -27,16 +27,25 @@ configure: deps $(BUILD)/CMakeCache.txt
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what the program needs to start: its binaries, resources and tools.
+build-program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target halvern_program
+
+run: build-program
 	$(BUILD)/bin/halvern
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# All three stages run whatever one of them gives, so a report shows every failure at once; the
+# run fails at the end when any stage failed.
 test: build
-	$(MAKE) --no-print-directory test-main
-	$(MAKE) --no-print-directory test-asan
-	$(MAKE) --no-print-directory test-fuzz
+	@failed=""; \
+	$(MAKE) --no-print-directory test-main || failed="$$failed test-main"; \
+	$(MAKE) --no-print-directory test-asan || failed="$$failed test-asan"; \
+	$(MAKE) --no-print-directory test-fuzz || failed="$$failed test-fuzz"; \
+	if [ -n "$$failed" ]; then echo "make test: failed:$$failed"; exit 1; fi; \
+	echo "make test: every stage passed"
 
 test-main:
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300

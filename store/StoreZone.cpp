@@ -115,6 +115,8 @@ bool SystemZoneRecord(CityFile& file, std::uint8_t* out) {
 
 }  // namespace
 
+void ResetStoreZoneForTesting() { Z() = ZoneState{}; }
+
 int ReadMainValue(char* buffer, const char* section, const char* value, int size) {
   if (!buffer || size <= 0 || !section || !value) return 0;
   std::string text;

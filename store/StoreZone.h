@@ -13,6 +13,8 @@ void LoadLocalCity();
 // Zone 0: the home city again (1 when that changed the zone); the current zone: 1; another:
 // the first city of that zone (1), or 0 when no city has it.
 int SelectStoreZone(int zoneId, int makeHome);
+// Forgets the loaded zone, as in a fresh process: the next conversion loads it again.
+void ResetStoreZoneForTesting();
 // 1 when the zone changed. `record` is a 196-byte city record, or null.
 int SetCurrentCity(const std::uint8_t* record, int makeHome);
 int CurrentStoreZoneId();

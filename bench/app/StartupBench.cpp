@@ -24,8 +24,11 @@ struct Desktop {
   bool up = false;
 };
 
+Desktop* g_harness = nullptr;  // once made
+
 Desktop& Harness() {
   static Desktop d;
+  g_harness = &d;
   static const bool ready = [] {
     desktop::InstallCleanupHandlers();
     setenv("HALVERN_BIN_DIR", HALVERN_BIN_DIR, 0);
@@ -113,3 +116,18 @@ void BM_SecondStartHandsOver(benchmark::State& state) {
 BENCHMARK(BM_SecondStartHandsOver)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
+
+// The application object and the desktop go before static destruction: Qt's own statics are
+// gone by then, and destroying the application after them crashes at exit.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (g_harness) {
+    g_harness->home.reset();
+    g_harness->app.reset();
+    g_harness->session.Stop();
+  }
+  return 0;
+}

@@ -392,6 +392,8 @@ void StopCardServerBus() {
   connection.unregisterObject(kCardServerPath);
   bus.watcher.reset();
   bus.object.reset();
+  // Unique names are unique on one bus only: a later start on another bus must ask again.
+  bus.callerUids.clear();
   if (bus.connectionName != QDBusConnection::sessionBus().name()) QDBusConnection::disconnectFromBus(bus.connectionName);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/CodePage.h"
 #include "tests/cardfile/CardTestSupport.h"
+#include "tests/support/KillDelays.h"
 
 using namespace card;
 using namespace cardtest;
@@ -295,8 +296,7 @@ TEST_F(CardTextImportTest, AKilledImportLeavesTheOldCardfileOrTheWholeNewOne) {
   const auto tookUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun).count();
   const unsigned spanUs = static_cast<unsigned>(std::max<long long>(2000, tookUs * 3));
   const std::string newBytes = ReadBytes(Path("whole.hcf"));
-  std::mt19937 rng(112);
-  int sawOld = 0, sawNew = 0;
+  halvern_test::KillDelays delays(spanUs, 112);
   for (int run = 0; run < 200; ++run) {
     WriteBytes(path, oldBytes);
     const pid_t pid = ::fork();
@@ -304,7 +304,7 @@ TEST_F(CardTextImportTest, AKilledImportLeavesTheOldCardfileOrTheWholeNewOne) {
     if (pid == 0) {
       ::_exit(WriteImportedCardfile(plan, path) ? 0 : 1);
     }
-    ::usleep(static_cast<useconds_t>(rng() % spanUs));
+    ::usleep(static_cast<useconds_t>(delays.Next()));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -313,10 +313,9 @@ TEST_F(CardTextImportTest, AKilledImportLeavesTheOldCardfileOrTheWholeNewOne) {
     const bool isOld = now == oldBytes;
     const bool isNew = now.size() == newBytes.size() && now.compare(60, std::string::npos, newBytes, 60) == 0;
     EXPECT_TRUE(isOld || isNew) << "run " << run << ": " << now.size() << " bytes";
-    sawOld += isOld;
-    sawNew += isNew;
+    delays.Saw(isNew);
     sys::RemoveStaleTemporaries(path);
   }
-  EXPECT_GT(sawOld, 0);
-  EXPECT_GT(sawNew, 0);
+  EXPECT_GT(delays.cut(), 0) << "no kill came before the file was replaced";
+  EXPECT_GT(delays.ended(), 0) << "no write ended before its kill";
 }

@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -174,10 +173,9 @@ TEST_F(EngineRepeatDamagedFiles, AKilledSaveLeavesEachFileOldOrNew) {
   const std::string recPath = store::RecFilePath(folder);
   const std::string patternPath = PatternFilePath(base_);
   std::mt19937 random(1216);
-  const auto start = std::chrono::steady_clock::now();
   std::uint32_t gen = 1;
   ASSERT_EQ(store::RecFilePutSeries(folder, Generation(gen)), 1);
-  for (int run = 0; run < 80 && std::chrono::steady_clock::now() - start < std::chrono::seconds(15); ++run) {
+  for (int run = 0; run < 80; ++run) {
     const std::uint32_t first = gen + 1;
     pid_t child = fork();
     ASSERT_GE(child, 0);

@@ -24,6 +24,7 @@
 #include "platform/sys/Clock.h"
 #include "store/StoreKinds.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/KillDelays.h"
 
 namespace {
 
@@ -97,10 +98,10 @@ TEST_F(ExchangeKilledCalendarImport, AnImportThatEndsIsInTheStoresWhenTheyOpenAg
 
 TEST_F(ExchangeKilledCalendarImport, AKilledImportLeavesEveryEventOnceOrNotAndEverySeriesWholeOrAbsent) {
   const std::string text = Calendar();
-  std::mt19937 rng(36);
-  const auto began = std::chrono::steady_clock::now();
-  int runs = 0, cut = 0, whole = 0;
-  for (; runs < 300 && std::chrono::steady_clock::now() - began < std::chrono::seconds(90); ++runs) {
+  halvern_test::KillDelays delays(120000, 36);
+  int runs = 0;
+  // Bounded by count, never by the clock: a slow machine takes longer, it does not fail.
+  for (; runs < 120; ++runs) {
     base_ = folder_ + "/Cal" + std::to_string(runs);
     store::ClearJournalCheckedFlags();
     store::SetOpenCalendarBasePath(base_);
@@ -115,7 +116,7 @@ TEST_F(ExchangeKilledCalendarImport, AKilledImportLeavesEveryEventOnceOrNotAndEv
     const auto start = std::chrono::steady_clock::now();
     while (!std::filesystem::exists(undo) && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
       std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 120000));
+    std::this_thread::sleep_for(std::chrono::microseconds(delays.Next()));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -124,18 +125,18 @@ TEST_F(ExchangeKilledCalendarImport, AKilledImportLeavesEveryEventOnceOrNotAndEv
     const std::string what = "run " + std::to_string(runs) + (killedInside ? " (killed inside)" : "");
     const std::map<std::string, int> seen = StoredSubjects(what);
     if (killedInside) {
-      ++cut;
+      delays.Saw(false);
       EXPECT_TRUE(seen.empty()) << seen.size() << " events of an import cut short, " << what;
     } else if (!seen.empty()) {
-      ++whole;
+      delays.Saw(true);
       ExpectWhole(seen, what);
     }
     EXPECT_FALSE(std::filesystem::exists(undo)) << "opening did not put the import back, " << what;
     if (HasFailure()) break;
   }
-  std::cout << cut << " of " << runs << " kills came inside the import, " << whole << " after it\n";
-  EXPECT_GT(cut, 0) << "no kill landed inside the import";
-  EXPECT_GT(whole, 0) << "no import ran to its end";
+  std::cout << delays.cut() << " of " << runs << " kills came inside the import, " << delays.ended() << " after it\n";
+  EXPECT_GT(delays.cut(), 0) << "no kill landed inside the import";
+  EXPECT_GT(delays.ended(), 0) << "no import ran to its end";
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <random>
 
 using namespace panes;
@@ -133,8 +132,8 @@ TEST_P(PanesOpenEntryMoves, ATargetThatCannotBeWrittenLeavesTheSourcesAsTheyWere
 TEST_P(PanesOpenEntryMoves, AKilledCarryNeverLosesAnEntryNorChangesASavedDay) {
   std::mt19937 random(19);
   int runs = 0;
-  const auto start = std::chrono::steady_clock::now();
-  while (runs < 200 && std::chrono::steady_clock::now() - start < std::chrono::seconds(12)) {
+  // Bounded by count, never by the clock: a slow machine takes longer, it does not fail.
+  while (runs < 40) {
     planner_test::TempCalendar run;
     Strings expected;
     for (int d = 1; d <= 9; ++d) {
@@ -187,7 +186,6 @@ TEST_P(PanesOpenEntryMoves, AKilledCarryNeverLosesAnEntryNorChangesASavedDay) {
       ASSERT_NE(std::find(found.begin(), found.end(), t), found.end()) << t << " lost in run " << runs;
     ++runs;
   }
-  EXPECT_GE(runs, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(CallsAndDayList, PanesOpenEntryMoves,

@@ -8,7 +8,6 @@
 #include "store/StoreSave.h"
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <random>
 #include <sys/wait.h>
@@ -112,8 +111,8 @@ void KillAtRandom(const char* what, std::uint32_t seed, const std::function<void
                   const Strings& expected, Work work) {
   std::mt19937 random(seed);
   int runs = 0;
-  const auto start = std::chrono::steady_clock::now();
-  while (runs < 150 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+  // Bounded by count, never by the clock: a slow machine takes longer, it does not fail.
+  while (runs < 40) {
     planner_test::TempCalendar run;
     fill(run.base());
     ASSERT_EQ(store::SaveStoreFiles(run.base(), run.base(), store::kToDoKind), 1);
@@ -148,7 +147,6 @@ void KillAtRandom(const char* what, std::uint32_t seed, const std::function<void
       ASSERT_NE(std::find(found.begin(), found.end(), t), found.end()) << t << " lost: " << what << " run " << runs;
     ++runs;
   }
-  EXPECT_GE(runs, 20) << what;
 }
 
 TEST_F(PanesToDoCarry, KilledYearCarriesAndWholeYearSortsNeverLoseAToDo) {

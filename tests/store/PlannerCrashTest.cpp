@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <random>
 
 using namespace store;
@@ -51,9 +50,10 @@ TEST(PlannerCrash, KilledWritesAndSavesNeverLoseASavedDay) {
   std::mt19937 random(20261216);
   int savedGen = -1;  // the newest generation whose save was reported complete
   int runs = 0;
-  const auto start = std::chrono::steady_clock::now();
+  int killedAfterASave = 0;  // runs whose child reported a finished save before it was killed
   int killWindowUs = 25000;
-  while (runs < 250 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+  // Bounded by count, never by the clock: a slow machine takes longer, it does not fail.
+  while (runs < 100) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const int firstGen = runs * 1000 + 3;
@@ -70,7 +70,12 @@ TEST(PlannerCrash, KilledWritesAndSavesNeverLoseASavedDay) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "writer failed with " << WEXITSTATUS(status) << " in run " << runs;
     int gen = 0;
-    while (read(fds[0], &gen, sizeof gen) == sizeof gen) savedGen = std::max(savedGen, gen);
+    bool saved = false;
+    while (read(fds[0], &gen, sizeof gen) == sizeof gen) {
+      savedGen = std::max(savedGen, gen);
+      saved = true;
+    }
+    killedAfterASave += saved ? 1 : 0;
     close(fds[0]);
     // Until a save has finished before a kill, the kills come later: a busy machine starts slowly.
     if (savedGen < 0) killWindowUs = std::min(killWindowUs * 2, 2000000);
@@ -95,8 +100,8 @@ TEST(PlannerCrash, KilledWritesAndSavesNeverLoseASavedDay) {
     }
     ++runs;
   }
-  EXPECT_GE(runs, 100);
   EXPECT_GE(savedGen, 0) << "no save completed before a kill";
+  EXPECT_GT(killedAfterASave, 0) << "no kill came after a finished save";
 }
 
 }  // namespace

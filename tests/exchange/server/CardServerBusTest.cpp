@@ -2,6 +2,7 @@
 // leaves, a caller of another user, and hostile messages. The tests start their own bus and
 // never touch the desktop's.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <fstream>
@@ -63,10 +65,19 @@ class BusTest : public servertest::ServerTest {
     QCoreApplication::processEvents();
     Pump();
   }
-  ClientRun RunClient(const QStringList& args, int asUid = -1) {
+  // The client as another user runs from a copy in the test's own folder (mode 0755): the build
+  // folder may sit where other users cannot enter. Empty when no such copy can be made.
+  QString ClientReachableByOthers() {
+    const QString copy = QString::fromStdString(dir_) + "/halvern-cards";
+    QFile::remove(copy);
+    if (!QFile::copy(QString(HALVERN_BIN_DIR) + "/halvern-cards", copy)) return {};
+    if (::chmod(copy.toLocal8Bit().constData(), 0755) != 0) return {};
+    return copy;
+  }
+  ClientRun RunClient(const QStringList& args, int asUid = -1, const QString& program = {}) {
     QProcess p;
     if (asUid >= 0) p.setChildProcessModifier([asUid] { if (::setgid(asUid) != 0 || ::setuid(asUid) != 0) ::_exit(99); });
-    p.start(QString(HALVERN_BIN_DIR) + "/halvern-cards", args);
+    p.start(program.isEmpty() ? QString(HALVERN_BIN_DIR) + "/halvern-cards" : program, args);
     EXPECT_TRUE(p.waitForStarted(5000));
     for (int i = 0; i < 3000 && p.state() != QProcess::NotRunning; ++i) {
       Serve();
@@ -152,7 +163,9 @@ TEST_F(BusTest, AWatchPrintsEachChangeAndAKilledWatcherLeavesNothing) {
 
 TEST_F(BusTest, ACallerOfAnotherUserIsRefusedBeforeAnything) {
   if (::getuid() != 0) GTEST_SKIP() << "needs root to run a client as another user";
-  const ClientRun stranger = RunClient({"query", "COUNT"}, 65534);
+  const QString client = ClientReachableByOthers();
+  if (client.isEmpty()) GTEST_SKIP() << "no copy of the client that another user can run could be made in " << dir_;
+  const ClientRun stranger = RunClient({"query", "COUNT"}, 65534, client);
   EXPECT_EQ(stranger.code, 1) << stranger.err;
   EXPECT_NE(stranger.err.find("this user"), std::string::npos);
   EXPECT_TRUE(exch::CardServerConversations().empty());
