@@ -107,7 +107,8 @@ bool ValidateNameRange(const OpenCardfileState& st, std::string_view from, std::
   return true;
 }
 
-int DeleteChosenCards(OpenCardfileState& st, int scope, CardRange range, const ConfirmCard& confirm) {
+int DeleteChosenCards(OpenCardfileState& st, int scope, CardRange range, const ConfirmCard& confirm,
+                      std::vector<int>* removedCards) {
   if (Placeholder(st) || st.readOnly) return 0;
   std::vector<int> cards;
   if (scope == kDeleteMarked) {
@@ -129,6 +130,7 @@ int DeleteChosenCards(OpenCardfileState& st, int scope, CardRange range, const C
   for (int c : removed) gone.push_back(before[c]);
   RecordRemovedCards(st, gone);
   ListCardfileForRecovery(st.path);
+  if (removedCards) *removedCards = removed;
   return static_cast<int>(removed.size());
 }
 

@@ -38,6 +38,7 @@ using ConfirmCard = std::function<int(const CardIndexEntry& entry, bool several)
 
 // Deletes the scope's cards (range scopes: [range.start, range.end)), asking each while
 // `confirm` is given. The removed cards can be undone as one. Returns the number deleted.
-int DeleteChosenCards(OpenCardfileState& st, int scope, CardRange range, const ConfirmCard& confirm);
+int DeleteChosenCards(OpenCardfileState& st, int scope, CardRange range, const ConfirmCard& confirm,
+                      std::vector<int>* removedCards = nullptr);
 
 }  // namespace card

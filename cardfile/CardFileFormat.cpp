@@ -1,5 +1,6 @@
 #include "cardfile/CardFileFormat.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -98,6 +99,12 @@ void InstallImage(OpenCardfileState& st, CardFileImage&& image) {
   st.indexDefinition = image.indexDefinition;
   st.reserved = image.reserved;
   SetSortDirection(st, (st.header.flags & kSortDescending) ? kSortDescending : kSortAscending);
+  // A file written in another order (an older comparison of names) is filed in memory in the one
+  // the index is searched with; the file stays as it is until the user saves.
+  const auto before = [dir = st.sortDirection](const CardIndexEntry& a, const CardIndexEntry& b) {
+    return CompareCardNames(IndexLineOf(a), IndexLineOf(b), dir) < 0;
+  };
+  if (!std::is_sorted(st.index.begin(), st.index.end(), before)) std::stable_sort(st.index.begin(), st.index.end(), before);
   st.currentCard = 0;
   st.currentEntry = st.index[0];
   st.firstVisibleRow = st.firstListRow = 0;

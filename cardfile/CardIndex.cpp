@@ -9,6 +9,7 @@
 #include "frame/shared/TextSjis.h"
 #include "platform/maker/IntlCardfile.h"
 #include "platform/maker/IntlText.h"
+#include "platform/sys/CodePage.h"
 
 namespace card {
 
@@ -125,9 +126,20 @@ bool RebuildIndexLine(CardIndexEntry& entry, std::string_view cardText, const Fi
   return changed;
 }
 
+namespace {
+
+int CollateNoCase(std::string_view a, std::string_view b) {
+  const int r = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
+                               static_cast<int>(b.size()));
+  return r ? r - CSTR_EQUAL : CompareNoCase(a, b);
+}
+
+}  // namespace
+
 int CompareCardNames(std::string_view a, std::string_view b, std::uint8_t direction) {
-  // The Japanese edition files cards in its three-pass Shift-JIS order (kana width and type).
-  int c = IsJapaneseEdition() ? CompareSjis(a, b) : CompareNoCase(a, b);
+  // The Japanese edition files cards in its three-pass Shift-JIS order (kana width and type);
+  // the others in the system's case-insensitive collation, where Å files with A and Ł with L.
+  int c = IsJapaneseEdition() ? CompareSjis(a, b) : CollateNoCase(a, b);
   return direction == kSortDescending ? -c : c;
 }
 

@@ -206,7 +206,8 @@ int MakeQueryCondition(std::string_view fieldNames, int fieldCount, std::string_
     if (allFields || (token != "=" && token != "!=")) return 0;
     value = BlankMarker();
   }
-  UpperCaseText(value);
+  // Kept as typed, so that the query shows again as the user wrote it; every test of a value
+  // ignores case.
   CopyField(out.value, sizeof out.value, value);
   if (!allFields) {
     std::string upperNames(fieldNames);

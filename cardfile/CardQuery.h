@@ -16,7 +16,7 @@ struct QueryCondition {
   std::int32_t fieldIndex;  // -1: all fields
   char token[8];
   std::int32_t code;        // 1..8
-  char value[44];           // upper-cased; the blank marker stands for an empty field
+  char value[44];           // as typed; the blank marker stands for an empty field
 };
 #pragma pack(pop)
 static_assert(sizeof(QueryCondition) == 104);

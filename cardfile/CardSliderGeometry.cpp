@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "cardfile/CardIndex.h"
+#include "cardfile/CardText.h"
+#include "platform/sys/CodePage.h"
 #include "frame/shared/TextEdition.h"
 
 namespace card {
@@ -75,10 +77,29 @@ bool JapaneseLineUnderLetter(char letter, std::string_view line) {
 
 }  // namespace
 
+namespace {
+
+// The Latin letter a line's first character files under when the marks are left aside (Å under
+// A, Ç under C, Ł under L), by the same collation the index sorts with; 0 for none.
+char LatinHeadOf(std::string_view line) {
+  const std::size_t n = CharBytes(line.data(), line.size());
+  if (n == 0) return 0;
+  for (char l = 'A'; l <= 'Z'; ++l)
+    if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | NORM_IGNORENONSPACE, line.data(), static_cast<int>(n), &l,
+                       1) == CSTR_EQUAL)
+      return l;
+  return 0;
+}
+
+}  // namespace
+
 bool IndexLineUnderLetter(char letter, std::string_view line) {
   const auto c = static_cast<unsigned char>(line.empty() ? '\0' : line[0]);
   if (c < 0x80 && std::isalpha(c)) return std::toupper(c) == static_cast<unsigned char>(letter);
-  if (!IsJapaneseEdition()) return letter == '#';
+  if (!IsJapaneseEdition()) {
+    const char head = c >= 0x80 ? LatinHeadOf(line) : 0;
+    return head ? head == letter : letter == '#';
+  }
   return JapaneseLineUnderLetter(letter, line);
 }
 

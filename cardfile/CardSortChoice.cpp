@@ -1,19 +1,25 @@
 #include "cardfile/CardSortChoice.h"
 
+#include "cardfile/CardIndex.h"
+
 #include "cardfile/CardSort.h"
 #include "cardfile/CardText.h"
 #include "cardfile/CardfileSet.h"
 
 namespace card {
 
-std::string BuildSortDefinition(const std::vector<std::string>& chosen, const std::vector<std::string>& unused) {
+std::string BuildSortDefinition(const std::vector<std::string>& chosen, const std::vector<std::string>& unused,
+                                const std::string* fieldNames, int fieldCount) {
   std::vector<std::string> names = chosen;
   if (names.empty())
     for (std::size_t i = 0; i < unused.size() && i < 3; ++i) names.push_back(unused[i]);
   std::string out;
   std::vector<std::string> taken;
   for (const auto& full : names) {
-    const std::string name(CutAtColon(std::string_view(full)));
+    std::string name(CutAtColon(std::string_view(full)));
+    std::string companion;
+    if (fieldNames && FindPhoneticCompanionField(companion, name, *fieldNames, fieldCount))
+      name = std::string(CutAtColon(std::string_view(companion)));
     if (name.empty()) continue;
     bool repeated = false;
     for (const auto& t : taken) repeated = repeated || CompareTextNoCase(name, t, static_cast<int>(t.size())) == 0;

@@ -14,6 +14,7 @@ namespace {
 
 inline constexpr unsigned kStrTemplatesFile = RID_STRING(2801);
 inline constexpr unsigned kStrSuggestedNamesFile = RID_STRING(2802);
+inline constexpr unsigned kStrBuiltInTemplates = RID_STRING(2807);
 inline constexpr unsigned kStrFieldChoicesFile = RID_STRING(2803);
 inline constexpr std::size_t kItemBytes = 260;
 inline constexpr std::size_t kMaxChoiceSections = 500;
@@ -143,7 +144,21 @@ std::vector<std::string> FieldChoicesFor(std::string_view text, std::string_view
   return choices;
 }
 
-std::string ReadTemplatesText() { return ReadDataText(kStrTemplatesFile); }
+std::string BuiltInTemplatesText() { return CardString(kStrBuiltInTemplates) + "\n"; }
+
+std::string DefaultCardFieldNames() {
+  const std::string text = BuiltInTemplatesText();
+  const std::vector<std::string> names = TemplateNames(text);
+  std::string fields;
+  if (names.empty()) return fields;
+  for (const std::string& field : TemplateFields(text, names.front())) fields += field + "\r\n";
+  return fields;
+}
+
+std::string ReadTemplatesText() {
+  if (!sys::FileExists(DataFolderFilePath(kStrTemplatesFile))) return BuiltInTemplatesText();
+  return ReadDataText(kStrTemplatesFile);
+}
 bool WriteTemplatesText(std::string_view text) {
   return sys::ReplaceFileAtomically(DataFolderFilePath(kStrTemplatesFile), text);
 }

@@ -37,7 +37,14 @@ std::vector<std::string> SuggestedFieldNames(std::string_view text);
 // equals the field name without case; empty when none.
 std::vector<std::string> FieldChoicesFor(std::string_view text, std::string_view fieldName);
 
-// The files themselves (UTF-8 with or without BOM): missing gives an empty text. The templates
+// The templates the program comes with: a templates text of one section, the usual fields of a
+// contact.
+std::string BuiltInTemplatesText();
+// The field names a new cardfile starts with: the built-in template's fields, one a line (CR LF).
+std::string DefaultCardFieldNames();
+
+// The files themselves (UTF-8 with or without BOM): missing gives an empty text, except the
+// templates file, which gives the built-in templates until one is written. The templates
 // file is replaced whole through a temporary file: a failed write keeps the old one.
 std::string ReadTemplatesText();
 bool WriteTemplatesText(std::string_view text);

@@ -9,7 +9,9 @@
 #include "cardfile/CardIndex.h"
 #include "cardfile/CardRecovery.h"
 #include "cardfile/CardServices.h"
+#include "cardfile/CardQuery.h"
 #include "cardfile/CardStrings.h"
+#include "cardfile/CardTemplates.h"
 #include "cardfile/CardText.h"
 #include "cardfile/WorkingFile.h"
 
@@ -40,9 +42,18 @@ void ResetPosition(OpenCardfileState& st) {
   st.currentEntry = st.index[0];
 }
 
+// A new untitled cardfile with the usual fields of a contact, so that cards can be added at once;
+// unchanged until the user adds something.
+bool NewUntitledCardfile(OpenCardfileState& st) {
+  if (!NewCardBook(st, DefaultCardFieldNames())) return false;
+  st.modified = false;
+  ClearQueryConditions();  // the query of the cardfile before does not carry over
+  return true;
+}
+
 // A new untitled cardfile as the only record.
 int MakeUntitledSet(CardfileSet& set, OpenCardfileState& st) {
-  if (!NewCardBook(st)) return 0;
+  if (!NewUntitledCardfile(st)) return 0;
   set.records.clear();
   set.current = 0;
   if (AddCurrentCardfileToSet(set, st) < 0) return 0;
@@ -196,7 +207,7 @@ int NewCardfileInSet(CardfileSet& set, OpenCardfileState& st) {
     return 1;
   }
   OpenCardfileState fresh;
-  if (!NewCardBook(fresh)) return 0;
+  if (!NewUntitledCardfile(fresh)) return 0;
   const int n = AddCurrentCardfileToSet(set, fresh);
   if (n < 0) return 0;
   set.records[n].flags = kSetRecordLoaded | kSetRecordUntitled;
@@ -253,7 +264,7 @@ int ReopenCurrentCardfile(CardfileSet& set, OpenCardfileState& st) {
     if (r.flags & kSetRecordLoaded) return true;
     if (r.flags & kSetRecordUntitled) {
       OpenCardfileState fresh;
-      if (!NewCardBook(fresh)) return false;
+      if (!NewUntitledCardfile(fresh)) return false;
       StoreCardfileState(fresh, r);
       r.flags |= kSetRecordLoaded;
       return true;

@@ -1,4 +1,6 @@
 #include "frame/MenuEnabling.h"
+
+#include "notes/NoteMail.h"
 #include "frame/WorldClockHost.h"
 
 #include <string>
@@ -142,6 +144,7 @@ void UpdateCardMenu(HMENU menu)
     Grey(menu, 406, noMark);
     if (!noMark) SetItemText(menu, 406, n.isCurrentCardMarked() ? RID_STRING(1430) : RID_STRING(1429));
     Grey(menu, 407, !n.anyCardMarked() || ro);
+    Grey(menu, 4186, !notes::IsMessengerAvailable());  // no messaging program is set up
     GreyAt(menu, 1, 8, !cards);
     Grey(menu, 502, !(s.fieldNames && cards));
     Grey(menu, 410, !(s.fieldNames && cards));

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "cardfile/ui/CardBook.h"
 #include "frame/DataFolder.h"
 #include "frame/FrameState.h"
 #include "frame/Help.h"
@@ -51,6 +52,7 @@ void SetViewRadioMarks(HMENU menu)
         const UINT sub = IsCalendarView() ? 306 : static_cast<UINT>(v);
         for (UINT id = 306; id <= 309; ++id) CheckMenuItem(menu, id, MF_BYCOMMAND | (id == sub ? MF_CHECKED : MF_UNCHECKED));
     }
+    if (v == 302) CheckMenuRadioItem(menu, 331, 332, card::CardBookFullPage() ? 332 : 331, MF_BYCOMMAND);
 }
 
 // The bar items are ticked while their bar is shown. The world clock hides every bar while its

@@ -33,6 +33,7 @@
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
 #include "frame/MenuEnabling.h"
+#include "frame/BookFontsHost.h"
 #include "frame/NotesViewHost.h"
 #include "frame/SyncHost.h"
 #include "notes/ui/NotesFileCommands.h"
@@ -378,7 +379,8 @@ HWND CreateCardBookWindow(HWND mainWindow)
         DestroyWindow(page);
         return nullptr;
     }
-    card::LoadBookFonts();
+    EnsureBookFonts();
+    card::SetCardBodyContextMenu([](HWND body, LPARAM point) { ShowContextMenu(point, body, 0); });
     LoadCardBookLayout();
     InstallCardFrameDrops();
     ShowWindow(book, SW_SHOW);

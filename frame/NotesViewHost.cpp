@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/BookFontsHost.h"
 #include "frame/FrameState.h"
 #include "frame/NotesToolsHost.h"
 #include "frame/Help.h"
@@ -103,6 +104,7 @@ HWND CreateNoteBookWindow(HWND mainWindow)
         DestroyWindow(page);
         return nullptr;
     }
+    EnsureBookFonts();
     LoadNotepadLayout();
     ShowWindow(book, SW_SHOW);
     return page;

@@ -2,10 +2,12 @@
 // mark indicator, the field names in the label column) around the card body edit, whose
 // subclass keeps the card's field lines while the user types.
 #include <algorithm>
+#include <functional>
 
 #include "cardfile/BookLayoutRules.h"
 #include "cardfile/CardIndex.h"
 #include "cardfile/CardLineRules.h"
+#include "cardfile/CardUndo.h"
 #include "cardfile/WorkingFile.h"
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/ui/CardBookFonts.h"
@@ -19,13 +21,34 @@ namespace card {
 namespace {
 
 constexpr int kCaptionHeight = 21;
+constexpr int kDefaultLabelColumn = 35;
+constexpr UINT_PTR kIdleCardCommitTimer = 0x4343;
+constexpr UINT kIdleCardCommitPauseMs = 1500;
 constexpr int kFrameBand = 4;
 bool g_dragging = false;
+int g_dragFrom = 0;  // where the divider was taken
 
 RECT BodyRect(HWND area) {
   RECT rc;
   GetClientRect(area, &rc);
   return {rc.left + BookWindows().labelWidth, rc.top + kCaptionHeight + kFrameBand + 2, rc.right - 4, rc.bottom - 4};
+}
+
+// The divider between the label column and the body: wide enough to take hold of.
+constexpr int kGrabLeft = 10;
+bool OnDivider(HWND area, int x) {
+  const RECT body = BodyRect(area);
+  return x >= body.left - kGrabLeft && x < body.left;
+}
+
+HWND TopWindowOf(HWND w) {
+  while (HWND up = GetParent(w)) w = up;
+  return w;
+}
+
+std::function<void(HWND, LPARAM)>& BodyContextMenu() {
+  static std::function<void(HWND, LPARAM)> menu;
+  return menu;
 }
 
 std::string BodyText() {
@@ -101,6 +124,37 @@ void PaintFieldLabels(HDC dc, const RECT& column) {
   SelectObject(dc, oldFont);
 }
 
+// The label column as wide as the open cardfile's longest field name in the label font, so that
+// no name is cut; at most half the card. True when the width changed.
+bool FitLabelColumn(HWND area) {
+  CardBookWindows& b = BookWindows();
+  std::string names;
+  const OpenCardfileState& st = OpenCardfile();
+  int widest = 0;
+  if (st.fieldCount > 0 && ReadFieldNames(st, names)) {
+    HDC dc = GetDC(area);
+    HFONT labelFont = BookSlotFont(kSlotCardLabels);
+    HGDIOBJ old = SelectObject(dc, labelFont ? labelFont : b.font);
+    for (int n = 0; n < st.fieldCount; ++n) {
+      std::string_view name = GetTextLine(names, n);
+      name = name.substr(0, std::min<std::size_t>(name.find(':'), 60));
+      SIZE size{};
+      GetTextExtentPoint32A(dc, std::string(name).data(), static_cast<int>(name.size()), &size);
+      widest = std::max(widest, static_cast<int>(size.cx));
+    }
+    SelectObject(dc, old);
+    ReleaseDC(area, dc);
+  }
+  RECT rc;
+  GetClientRect(area, &rc);
+  // Three pixels before the name, the divider's seven after it, and a little air.
+  int width = std::max(kDefaultLabelColumn, widest + 3 + 7 + 4);
+  if (rc.right > 0) width = std::min(width, std::max(kDefaultLabelColumn, static_cast<int>(rc.right) / 2));
+  if (width == b.labelWidth) return false;
+  b.labelWidth = width;
+  return true;
+}
+
 void PaintCard(HWND hwnd) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
@@ -152,6 +206,24 @@ void PaintCard(HWND hwnd) {
   EndPaint(hwnd, &ps);
 }
 
+// The pause in typing ended: the card on screen goes to the working file as leaving it would
+// store it, so that a program killed later loses none of it. Not while the user is in the
+// middle of something (a drag, a modal box): then after another pause.
+void RunIdleCardCommit(HWND area) {
+  const OpenCardfileState& st = OpenCardfile();
+  HWND body = BookWindows().body;
+  if (st.readOnly || !body || !SendMessageA(body, EM_GETMODIFY, 0, 0)) return;
+  if (GetCapture() || !IsWindowVisible(area) || !IsWindowEnabled(TopWindowOf(area))) {
+    SetTimer(area, kIdleCardCommitTimer, kIdleCardCommitPauseMs, nullptr);
+    return;
+  }
+  DWORD a = 0, b = 0;
+  SendMessageA(body, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  CommitCardOnScreen();
+  // The user goes on typing where they were.
+  SendMessageA(body, EM_SETSEL, a, b);
+}
+
 LRESULT CallDefault(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return CallWindowProcA(BookWindows().bodyDefault, hwnd, msg, wp, lp);
 }
@@ -172,6 +244,8 @@ LRESULT CutKeepingLines(HWND hwnd, bool toClipboard) {
   for (int n = CountCarriageReturns(cut.removed); n > 0; --n) lines += "\r\n";
   CallDefault(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(lines.c_str()));
   SendMessageA(hwnd, EM_SETSEL, cut.caret, cut.caret);
+  // Recorded after the edit's own change notice, which notes the change as typing.
+  RecordTextUndo(OpenCardfile(), toClipboard ? kUndoTextCut : kUndoTextDelete, text, BodyText());
   MarkChanged();
   RedrawCurrentCard();
   return 0;
@@ -188,7 +262,9 @@ LRESULT PasteKeepingLines(HWND hwnd) {
       MessageBoxA(GetParent(hwnd), "The text to paste has fewer lines than the selection. Paste it anyway?", "",
                   MB_ICONQUESTION | MB_YESNO) != IDYES)
     return 1;
+  const std::string before = BodyText();
   CallDefault(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(plan.text.c_str()));
+  RecordTextUndo(OpenCardfile(), kUndoTextPaste, before, BodyText());
   MarkChanged();
   RedrawCurrentCard();
   return 1;
@@ -306,6 +382,12 @@ LRESULT CALLBACK CardWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONUP:
       exch::EndUrlDrag(hwnd, lp);
       break;
+    case WM_RBUTTONDOWN:
+      SetFocus(hwnd);
+      if (BodyContextMenu()) BodyContextMenu()(hwnd, lp);
+      return 0;
+    case WM_CONTEXTMENU:
+      return 0;  // the right button's own menu, not the edit's
   }
   return CallDefault(hwnd, msg, wp, lp);
 }
@@ -326,6 +408,7 @@ LRESULT CALLBACK CardContentWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_SIZE: {
+      if (b.labelFits && LOWORD(lp) > 0) FitLabelColumn(hwnd);
       const RECT body = BodyRect(hwnd);
       if (body.right > body.left && body.bottom > body.top)
         MoveWindow(b.body, body.left, body.top, body.right - body.left, body.bottom - body.top, TRUE);
@@ -333,6 +416,20 @@ LRESULT CALLBACK CardContentWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_SETFOCUS:
       SetFocus(b.body);
+      return 0;
+    case WM_COMMAND:
+      if (reinterpret_cast<HWND>(lp) == b.body && HIWORD(wp) == EN_CHANGE) {
+        // Typing in the card body: Undo hands it back to the edit's own undo, and the card is
+        // stored after a pause in typing.
+        RecordTypingUndo(OpenCardfile(), b.body);
+        SetTimer(hwnd, kIdleCardCommitTimer, kIdleCardCommitPauseMs, nullptr);
+      }
+      return 0;
+    case WM_TIMER:
+      if (wp == kIdleCardCommitTimer) {
+        KillTimer(hwnd, kIdleCardCommitTimer);
+        RunIdleCardCommit(hwnd);
+      }
       return 0;
     case WM_PAINT:
       PaintCard(hwnd);
@@ -343,22 +440,31 @@ LRESULT CALLBACK CardContentWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       POINT p;
       GetCursorPos(&p);
       ScreenToClient(hwnd, &p);
-      const RECT body = BodyRect(hwnd);
-      if (g_dragging || (p.x >= body.left - 7 && p.x < body.left - 3)) {
+      if (g_dragging || OnDivider(hwnd, p.x)) {
         SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
         return TRUE;
       }
       break;
     }
-    case WM_LBUTTONDOWN: {
-      const int x = static_cast<short>(LOWORD(lp));
-      const RECT body = BodyRect(hwnd);
-      if (x >= body.left - 7 && x < body.left - 3) {
+    case WM_LBUTTONDOWN:
+      if (OnDivider(hwnd, static_cast<short>(LOWORD(lp)))) {
         g_dragging = true;
+        g_dragFrom = static_cast<short>(LOWORD(lp));
         SetCapture(hwnd);
       }
       return 0;
-    }
+    case WM_RBUTTONDOWN:
+      // The right button over the card opens the field names' font box.
+      FontCommand(TopWindowOf(hwnd), 912, false);
+      return 0;
+    case kFitLabelColumnMessage:
+      if (b.labelFits && FitLabelColumn(hwnd)) {
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        SendMessageA(hwnd, WM_SIZE, 0, MAKELPARAM(rc.right, rc.bottom));
+        InvalidateRect(hwnd, nullptr, TRUE);
+      }
+      return 0;
     case WM_LBUTTONUP:
       if (g_dragging) {
         g_dragging = false;
@@ -366,9 +472,9 @@ LRESULT CALLBACK CardContentWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         RECT rc;
         GetClientRect(hwnd, &rc);
         const int x = static_cast<short>(LOWORD(lp));
-        const RECT body = BodyRect(hwnd);
-        if (x < body.left - 7 || x >= body.left - 3) {
+        if (x != g_dragFrom) {  // a click that did not move leaves the column
           b.labelWidth = LabelWidthAfterRelease(x, rc.left, rc.right);
+          b.labelFits = false;  // the user's width from now on
           SendMessageA(hwnd, WM_SIZE, 0, MAKELPARAM(rc.right, rc.bottom));
           InvalidateRect(hwnd, nullptr, TRUE);
         }
@@ -377,5 +483,7 @@ LRESULT CALLBACK CardContentWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
+
+void SetCardBodyContextMenu(std::function<void(HWND body, LPARAM clientPoint)> menu) { BodyContextMenu() = std::move(menu); }
 
 }  // namespace card

@@ -9,7 +9,9 @@
 #include "cardfile/CardIndex.h"
 #include "cardfile/CardLineRules.h"
 #include "cardfile/CardLookup.h"
+#include "cardfile/CardFontsFile.h"
 #include "cardfile/CardSliderGeometry.h"
+#include "cardfile/CardUndo.h"
 #include "exchange/ui/DragAndDrop.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
@@ -20,6 +22,7 @@
 #include "cardfile/ui/BookKinds.h"
 #include "cardfile/ui/BookListPane.h"
 #include "cardfile/ui/CardBookCommands.h"
+#include "cardfile/ui/CardBookFonts.h"
 #include "cardfile/ui/CardBookImportServices.h"
 #include "cardfile/ui/CardBookParts.h"
 #include "cardfile/ui/CardToolbar.h"
@@ -43,10 +46,11 @@ LayoutRect ClientOf(HWND w) {
 constexpr int kLookupStripHeight = 22;
 constexpr int kDefaultLabelWidth = 35;
 
+// The width the user left the label column at; 0 when none is stored: the column then fits the
+// longest field name.
 int ReadLabelWidthSetting() {
-  const int stored =
-      IntlReadIntSetting(CardResources(), kSettingSectionCardfile, kSettingKeyLabelWidth, kDefaultLabelWidth);
-  return stored > 0 ? stored : kDefaultLabelWidth;
+  const int stored = IntlReadIntSetting(CardResources(), kSettingSectionCardfile, kSettingKeyLabelWidth, 0);
+  return std::max(stored, 0);
 }
 
 void LayOutBook(HWND book) {
@@ -57,14 +61,15 @@ void LayOutBook(HWND book) {
   BookLayoutInput in;
   in.content = client;
   in.clientWidth = client.Width();
-  in.scrollBarWidth = 0;  // the index list scrolls by the keyboard and the slider
+  in.scrollBarWidth = b.scrollBar ? GetSystemMetrics(SM_CXVSCROLL) : 0;
   in.indexPercent = b.indexPercent;
   in.splitPercent = 100;  // no companion panes below the card
   in.lookupCombo = true;
   in.toolbar = b.toolbar && b.toolbarShown && !b.fullPage;
   in.lookupStripHeight = kLookupStripHeight;
   const BookLayout l = ComputeBookLayout(in);
-  for (HWND w : {b.lookupCombo, b.index, b.slider}) ShowWindow(w, b.fullPage ? SW_HIDE : SW_SHOW);
+  for (HWND w : {b.lookupCombo, b.index, b.slider, b.scrollBar})
+    if (w) ShowWindow(w, b.fullPage ? SW_HIDE : SW_SHOW);
   if (b.toolbar) {
     if (in.toolbar) {
       MoveWindow(b.toolbar, l.columnX, l.toolbarY, l.columnWidth, l.toolbarHeight, TRUE);
@@ -81,8 +86,10 @@ void LayOutBook(HWND book) {
   MoveWindow(b.lookupCombo, l.scrollBarX, l.indexY - kLookupStripHeight - 1, l.indexWidth + l.sliderWidth, kLookupStripHeight,
              TRUE);
   MoveWindow(b.index, l.indexX, l.indexY, l.indexWidth, l.indexHeight, TRUE);
+  if (b.scrollBar) MoveWindow(b.scrollBar, l.scrollBarX, l.indexY, l.indexX - l.scrollBarX, l.indexHeight, TRUE);
   MoveWindow(b.slider, l.sliderX, l.indexY - 2, l.sliderWidth, l.indexHeight + 4, TRUE);
   MoveWindow(b.area, l.columnX, l.pageY, l.columnWidth, l.indexHeight, TRUE);
+  UpdateCardScrollBar();  // the rows per page follow the list's height
 }
 
 RECT ChildRect(HWND parent, HWND child) {
@@ -129,8 +136,12 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       b.book = hwnd;
       b.font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
       b.labelWidth = ReadLabelWidthSetting();
+      b.labelFits = b.labelWidth == 0;
+      if (b.labelFits) b.labelWidth = kDefaultLabelWidth;
       b.index = CreateWindowExA(0, CardString(kStrIndexListClass).c_str(), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, hwnd,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIndexListId)), inst, nullptr);
+      b.scrollBar = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_CLIPSIBLINGS | SBS_VERT, 0, 0, 10, 10, hwnd,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIndexScrollBarId)), inst, nullptr);
       b.slider = CreateWindowExA(0, CardString(kStrSliderClass).c_str(), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, hwnd,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSliderId)), inst, nullptr);
       b.area = CreateWindowExA(0, CardString(kStrCardAreaClass).c_str(), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, hwnd,
@@ -141,7 +152,7 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                                       0, 0, 10, 200, hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLookupComboId)),
                                       inst, nullptr);
       b.lookup = b.lookupCombo ? SubclassQuickIndexCombo(b.lookupCombo, b.font) : nullptr;
-      if (!b.index || !b.slider || !b.area || !b.body || !b.lookup) return -1;
+      if (!b.index || !b.scrollBar || !b.slider || !b.area || !b.body || !b.lookup) return -1;
       SendMessageA(b.lookupCombo, CB_LIMITTEXT, kLookupComboChars, 0);
       SetCommitCurrentCard([] { return CommitCardOnScreen(); });
       // Links dropped on the card text are appended to it; on the list they become URL cards.
@@ -155,7 +166,13 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(lp) && HIWORD(lp)) LayOutBook(hwnd);
       return 0;
     case WM_SETFOCUS:
-      if (b.body) SetFocus(b.body);
+      // The look-up box takes the keys first; in the full-page view it is hidden.
+      if (b.lookup && !b.fullPage) SetFocus(b.lookup);
+      else if (b.body) SetFocus(b.body);
+      return 0;
+    case WM_VSCROLL:
+      if (b.scrollBar && reinterpret_cast<HWND>(lp) == b.scrollBar)
+        return ScrollBookIndex(LOWORD(wp), static_cast<short>(HIWORD(wp)));
       return 0;
     case WM_ERASEBKGND: {
       RECT rc;
@@ -228,6 +245,7 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       exch::RevokeDropTarget(b.body);
       exch::RevokeDropTarget(b.index);
       if (b.toolbar) WriteCardToolbarSetting(b.toolbarShown);
+      if (b.boldFont) DeleteObject(b.boldFont);
       SetCommitCurrentCard(nullptr);
       b = CardBookWindows{};
       break;
@@ -333,7 +351,7 @@ void SetCardBookFullPage(bool on) {
 
 int CardBookSplitPercent() { return BookWindows().splitPercent; }
 void SetCardBookSplitPercent(int percent) { BookWindows().splitPercent = std::clamp(percent, 0, 100); }
-int CardBookLabelWidth() { return BookWindows().labelWidth; }
+int CardBookLabelWidth() { return BookWindows().labelFits ? 0 : BookWindows().labelWidth; }
 int CardBookIndexPercent() { return BookWindows().indexPercent; }
 void SetCardBookIndexPercent(int percent) {
   CardBookWindows& b = BookWindows();
@@ -373,6 +391,7 @@ void SelectCard(int n) {
   OpenCardfileState& st = OpenCardfile();
   if (st.index.empty()) InitCardFileState(st);  // nothing opened yet: the blank untitled state
   n = std::clamp(n, 0, st.CardCount() - 1);
+  if (n != st.currentCard) DropTextUndo(st);  // a text undo belongs to the card it was made on
   st.currentCard = n;
   st.currentEntry = st.index[n];
   std::string text;
@@ -417,6 +436,7 @@ int CommitCardOnScreen() {
   const int before = st.currentCard;
   if (!CommitCurrentCard(st, edits)) return 0;
   SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
+  if (st.currentCard != before) RefindLookupHits();  // stored under a new name: the cards moved
   if (st.currentCard != before || modified) RepaintIndexAndSlider();
   return 1;
 }
@@ -428,6 +448,8 @@ bool GoToCard(int n) {
 }
 
 void RefreshCardBook() {
+  // Another cardfile or other fields: the label column fits their names.
+  if (HWND area = BookWindows().area) SendMessageA(area, kFitLabelColumnMessage, 0, 0);
   SelectCard(OpenCardfile().currentCard);
   UpdateFindButtons();
   RefreshCardfileTabs(TheCardfileSet().current);
@@ -501,6 +523,28 @@ void RepaintIndexAndSlider() {
   CardBookWindows& b = BookWindows();
   if (b.index) InvalidateRect(b.index, nullptr, TRUE);
   if (b.slider) InvalidateRect(b.slider, nullptr, TRUE);
+  UpdateCardScrollBar();
+}
+
+HWND CardBookScrollBar() { return BookWindows().scrollBar; }
+
+void ApplyCardBookFonts(unsigned slotBits) {
+  CardBookWindows& b = BookWindows();
+  if (!b.book) return;
+  if (slotBits & kSlotCardList) {
+    // The tabs' pitch and the rows per page follow the new font.
+    OpenCardfileState& st = OpenCardfile();
+    st.firstVisibleRow = FirstVisibleRowFor(st.currentCard, st.firstVisibleRow, std::max(1, IndexRowsPerPage()), st.CardCount());
+    RepaintIndexAndSlider();
+  }
+  if ((slotBits & kSlotCardText) && b.body) {
+    HFONT text = BookSlotFont(kSlotCardText);
+    SendMessageA(b.body, WM_SETFONT, reinterpret_cast<WPARAM>(text ? text : b.font), TRUE);
+  }
+  if (slotBits & (kSlotCardLabels | kSlotCardText)) {
+    if (b.area) SendMessageA(b.area, kFitLabelColumnMessage, 0, 0);
+    RedrawCurrentCard();
+  }
 }
 
 }  // namespace card

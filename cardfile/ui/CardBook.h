@@ -3,12 +3,14 @@
 // body edit. One card book exists; it shows the open cardfile (card::OpenCardfile()).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/win/Windows.h"
 
 namespace card {
 
+inline constexpr int kIndexScrollBarId = 2;
 inline constexpr int kIndexListId = 6;
 inline constexpr int kSliderId = 7;
 inline constexpr int kCardAreaId = 8;
@@ -43,6 +45,10 @@ void RedrawCurrentCard();
 // and draws the card again.
 void ShowCardBodyText(const std::string& text);
 
+// The right button in the card body shows the frame's context menu for it (at the body's client
+// point); without one it does nothing.
+void SetCardBodyContextMenu(std::function<void(HWND body, LPARAM clientPoint)> menu);
+
 // Tab and Shift+Tab among the card view's panes: the quick-index edit and the card body (no
 // companion pane or Notepad window takes part here). 1.
 int CycleFocus(HWND focus, bool backward);
@@ -67,7 +73,8 @@ void SetCardBookSplitPercent(int percent);
 int CardBookIndexPercent();
 void SetCardBookIndexPercent(int percent);
 // The width of the card's label column in pixels, as the divider left it: read from the settings
-// when the book is made (35 when none or 0 is stored) and written back by the frame at exit.
+// when the book is made and written back by the frame at exit; 0 while the column fits the
+// longest field name of the open cardfile (none or 0 stored, and not dragged since).
 int CardBookLabelWidth();
 // The pens and brushes of the card book's windows, deleted when the main window goes.
 void DeleteCardBookGdiObjects();
@@ -77,5 +84,11 @@ const std::string& IndexLetters();
 
 // The index list's rows per page and first row, for the keyboard and the look-up.
 int IndexRowsPerPage();
+// After any change of the card list: the index list drawn again and its scroll bar's range,
+// thumb and position set from the cards and the first row.
+void UpdateCardScrollBar();
+HWND CardBookScrollBar();
+// The chosen fonts of these slots changed: the card book's windows take them at once.
+void ApplyCardBookFonts(unsigned slotBits);
 
 }  // namespace card

@@ -12,6 +12,7 @@
 #include "cardfile/CardIndex.h"
 #include "cardfile/CardText.h"
 #include "cardfile/CardTextExport.h"
+#include "cardfile/CardUndo.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardfileOpening.h"
@@ -318,6 +319,8 @@ int CardBookCommand(HWND owner, UINT command, LPARAM lParam) {
       return 1;
     case 407:  // Clear every mark
       if (!CommitCurrentCard()) return 1;
+      if (std::any_of(st.index.begin(), st.index.end(), [](const CardIndexEntry& e) { return e.flags & kEntryMarked; }))
+        RecordIndexUndo(st, kUndoMarks);
       for (auto& e : st.index)
         if (e.flags & kEntryMarked) {
           e.flags &= static_cast<std::uint8_t>(~kEntryMarked);

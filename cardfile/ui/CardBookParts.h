@@ -17,8 +17,11 @@ struct CardBookWindows {
   HWND body = nullptr;
   WNDPROC bodyDefault = nullptr;
   HFONT font = nullptr;
-  HFONT boldFont = nullptr;
+  HFONT boldFont = nullptr;    // the index list's font in bold, for the current card's tab
+  HFONT boldSource = nullptr;  // the list font it was made from
+  HWND scrollBar = nullptr;    // the index list's scroll bar
   int labelWidth = 35;
+  bool labelFits = true;       // the label column follows the longest field name
   int firstSliderLetter = 0;
   HWND lookupCombo = nullptr;  // the look-up box; `lookup` is the edit inside it
   HWND lookup = nullptr;
@@ -32,6 +35,9 @@ struct CardBookWindows {
   int splitPercent = 0;      // the card's share of its column over a companion pane (0: default)
 };
 CardBookWindows& BookWindows();
+
+// Sent to the card area: the label column takes the width of its longest field name again.
+inline constexpr UINT kFitLabelColumnMessage = WM_APP + 0x530;
 
 // The drawing objects every card book window paints with, made once with the classes and
 // deleted with the main window (DeleteCardBookGdiObjects).
@@ -62,14 +68,24 @@ bool SelectLookupHit();
 // The look-up hits and the combo's list follow the index: card n left it, or was inserted at n.
 void DropLookupHit(int n);
 void ShiftLookupHits(int n);
+// The cards were renumbered (cards added by the entry form, a card stored under a new name): each
+// entry of the combo's list is found again by its index line; entries whose card is gone leave.
+void RefindLookupHits();
 // The hits and the combo's list emptied (a new or reloaded cardfile, a re-sort).
 void ClearLookupHits();
 
 // The index list's caption: "n of m Cards", or "No Cards" for a cardfile without cards.
 std::string IndexCaptionText(const OpenCardfileState& st);
 
-// Row height of the index list and the text height of the book's font.
+// The distance between the index list's tabs (a tab is two pixels higher: they overlap),
+// from the list's font.
 int IndexRowHeight();
+// The index list's font (the chosen list font, else the book's) and its bold form.
+HFONT IndexListFont();
+HFONT IndexListBoldFont();
+// A scroll bar message of the index list's scroll bar: the first row follows (live while the
+// thumb is dragged).
+int ScrollBookIndex(int code, int position);
 // The page codes the look-up edit passes for Page Up and Page Down.
 inline constexpr int kPageUpCode = 1000;
 inline constexpr int kPageDownCode = 1001;

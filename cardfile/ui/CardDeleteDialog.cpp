@@ -1,5 +1,7 @@
 #include "cardfile/ui/CardDeleteDialog.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "cardfile/CardDelete.h"
@@ -9,6 +11,7 @@
 #include "cardfile/CardUndo.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/ui/CardBook.h"
+#include "cardfile/ui/CardBookParts.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialogs.h"
@@ -107,8 +110,12 @@ int DeleteCardsCommand(HWND owner) {
   }
   HCURSOR old = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   OpenCardfileState& st = OpenCardfile();
-  const int deleted = DeleteChosenCards(st, g_scope, g_range, confirm);
+  std::vector<int> removed;
+  const int deleted = DeleteChosenCards(st, g_scope, g_range, confirm, &removed);
   SetCursor(old);
+  // The look-up list loses the deleted cards; later card numbers move down.
+  std::sort(removed.rbegin(), removed.rend());
+  for (int n : removed) DropLookupHit(n);
   if (deleted) {
     SelectCard(st.currentCard);
     RefreshCardBook();

@@ -3,6 +3,8 @@
 #include "cardfile/CardCommit.h"
 #include "cardfile/CardFieldOrder.h"
 #include "cardfile/CardStrings.h"
+#include "cardfile/CardUndo.h"
+#include "cardfile/ui/CardBookParts.h"
 #include "cardfile/CardfileState.h"
 #include "cardfile/ui/CardBook.h"
 #include "platform/maker/ui/DateControls.h"
@@ -55,7 +57,13 @@ int DuplicateCardCommand(HWND owner) {
   if (!CommitCurrentCard()) return 0;
   const int n = RunDuplicateCardDialog(owner);
   if (n <= 0) return 0;
-  const int added = DuplicateCurrentCard(OpenCardfile(), n);
+  OpenCardfileState& st = OpenCardfile();
+  const int added = DuplicateCurrentCard(st, n);
+  if (added) {
+    // The copies stand together before the card they copy, the first of them current.
+    RecordDuplicateUndo(st, st.currentEntry, st.currentCard, n);
+    for (int k = 0; k < n; ++k) ShiftLookupHits(st.currentCard);
+  }
   RefreshCardBook();
   return added;
 }

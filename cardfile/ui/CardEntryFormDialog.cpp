@@ -16,6 +16,7 @@
 #include "cardfile/CardfileSet.h"
 #include "cardfile/WorkingFile.h"
 #include "cardfile/ui/CardBook.h"
+#include "cardfile/ui/CardBookParts.h"
 #include "cardfile/ui/CardListSelection.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/win/Controls.h"
@@ -213,6 +214,7 @@ void FinishOrAdd(HWND dlg, bool ok) {
     return;
   }
   EnableOk(dlg, AnyRowHasText(dlg));
+  RefindLookupHits();  // the cards added moved the others
   RefreshCardBook();
 }
 
@@ -405,7 +407,10 @@ int AddCardsWithForm(HWND owner) {
   CardfileSet& set = TheCardfileSet();
   if (g_form.added > 0 && set.current >= 0 && set.current < static_cast<int>(set.records.size()))
     StoreCardfileState(st, set.records[set.current]);
-  if (g_form.refresh) RefreshCardBook();
+  if (g_form.refresh) {
+    RefindLookupHits();
+    RefreshCardBook();
+  }
   g_form = FormState{};
   return result > 0 ? 1 : 0;
 }

@@ -1,21 +1,26 @@
-// The card book's index list: one row per card with its index line, the current card
-// highlighted, a red mark before marked cards, and the "n of m" caption below the rows.
+// The card book's index list: one tab per card with its index line, drawn as the top edges of a
+// stack of index cards, the current card's tab in bold with a thick bar, a red mark before
+// marked cards, and the "n of m" caption below the tabs. The right button marks a card; with
+// Ctrl it opens the list's font box. The book's scroll bar beside it follows the first row.
 #include <algorithm>
 #include <cstdio>
 
+#include "cardfile/CardFontsFile.h"
 #include "cardfile/CardIndex.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/ui/CardBook.h"
+#include "cardfile/ui/CardBookFonts.h"
 #include "cardfile/ui/CardBookParts.h"
 #include "cardfile/ui/CardListSelection.h"
+#include "platform/win/Controls.h"
 
 namespace card {
 
 namespace {
 
-int TextHeight(HWND hwnd) {
+int TextHeight(HWND hwnd, HFONT font) {
   HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, BookWindows().font);
+  HGDIOBJ old = SelectObject(dc, font);
   TEXTMETRICA tm{};
   GetTextMetricsA(dc, &tm);
   SelectObject(dc, old);
@@ -24,6 +29,26 @@ int TextHeight(HWND hwnd) {
 }
 
 }  // namespace
+
+HFONT IndexListFont() {
+  HFONT chosen = BookSlotFont(kSlotCardList);
+  return chosen ? chosen : BookWindows().font;
+}
+
+HFONT IndexListBoldFont() {
+  CardBookWindows& b = BookWindows();
+  HFONT list = IndexListFont();
+  if (b.boldFont && b.boldSource == list) return b.boldFont;
+  if (b.boldFont) DeleteObject(b.boldFont);
+  b.boldFont = nullptr;
+  b.boldSource = list;
+  LOGFONTA lf{};
+  if (list && GetObjectA(list, sizeof lf, &lf)) {
+    lf.lfWeight = FW_BOLD;
+    b.boldFont = CreateFontIndirectA(&lf);
+  }
+  return b.boldFont ? b.boldFont : list;
+}
 
 std::string IndexCaptionText(const OpenCardfileState& st) {
   if (!st.hasCards) return CardString(kStrNoCards) + " " + CardString(kStrCardsWord);
@@ -43,50 +68,121 @@ void DrawMark(HDC dc, int x, int y) {
   SelectObject(dc, oldPen);
 }
 
+void Line(HDC dc, HPEN pen, std::initializer_list<POINT> points) {
+  HGDIOBJ old = SelectObject(dc, pen);
+  const POINT* p = points.begin();
+  MoveToEx(dc, p->x, p->y, nullptr);
+  for (++p; p != points.end(); ++p) LineTo(dc, p->x, p->y);
+  SelectObject(dc, old);
+}
+
+// One tab: its outline over the window colour, `bars` lines of the bar colour along its top,
+// its shadowed lower flap, and the face line where the next tab covers the flap.
+void DrawIndexTab(HDC dc, int top, int height, int right, int bars, HBRUSH bar, bool notLast) {
+  const int t = top, b = top + height - 4, r = right;
+  const POINT outline[] = {{9, t}, {7, t + 2}, {7, b}, {11, b}, {14, b + 3}, {r - 11, b + 3}, {r - 8, b}, {r - 4, b},
+                           {r - 4, t + 2}, {r - 6, t}, {9, t}};
+  HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(COLOR_WINDOW));
+  HGDIOBJ oldPen = SelectObject(dc, BookGdi().shadowPen);
+  Polygon(dc, outline, 11);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  for (int i = 0; i < bars; ++i) {
+    RECT line{9 - i, t + i, r - 6 + i + 1, t + i + 1};
+    FillRect(dc, &line, bar);
+  }
+  HPEN shadow = BookGdi().shadowPen;
+  Line(dc, shadow, {{10, t}, {9, t}, {7, t + 2}, {7, b - 1}, {11, b - 1}, {14, b + 2}, {r - 11, b + 2}, {r - 8, b - 1}, {r + 1, b - 1}});
+  Line(dc, shadow, {{7, b - 1}, {2, b - 1}});
+  Line(dc, shadow, {{r - 6, t}, {r - 4, t + 2}, {r - 4, b}});
+  if (notLast) Line(dc, BookGdi().facePen, {{14, b + 1}, {r - 10, b + 1}});
+}
+
 void Paint(HWND hwnd) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
   RECT rc;
   GetClientRect(hwnd, &rc);
-  FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
+  FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
   const OpenCardfileState& st = OpenCardfile();
-  HGDIOBJ oldFont = SelectObject(dc, BookWindows().font);
+  HGDIOBJ oldFont = SelectObject(dc, IndexListFont());
   SetBkMode(dc, TRANSPARENT);
-  const int row = IndexRowHeight();
+  const int pitch = IndexRowHeight();
+  const int height = pitch + 2;  // consecutive tabs overlap by two pixels
   const int rows = IndexRowsPerPage();
   const int first = std::clamp(st.firstVisibleRow, 0, std::max(0, st.CardCount() - 1));
-  for (int r = 0; r < rows && first + r < st.CardCount(); ++r) {
+  const int right = rc.right;
+  for (int r = 0; r < rows; ++r) {
     const int n = first + r;
+    const bool filled = n < st.CardCount();
+    const bool current = filled && n == st.currentCard;
+    const int bars = current ? 3 : 1;
+    const int top = rc.top + r * pitch;
+    DrawIndexTab(dc, top, height, right, bars, current ? GetSysColorBrush(COLOR_HIGHLIGHT) : BookGdi().highlight,
+                 r + 1 < rows);
+    RECT text{13, top + bars, right - 13, top + pitch - 1};
+    if (filled && CardSelection().IsSelected(n)) FillRect(dc, &text, BookGdi().highlight);
+    if (!filled) continue;
     const CardIndexEntry& e = st.index[n];
-    RECT line{rc.left, rc.top + r * row, rc.right, rc.top + (r + 1) * row};
-    const bool current = n == st.currentCard;
-    if (current) FillRect(dc, &line, GetSysColorBrush(COLOR_HIGHLIGHT));
-    else if (CardSelection().IsSelected(n)) FillRect(dc, &line, BookGdi().highlight);
-    SetTextColor(dc, GetSysColor(current ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    if (e.flags & kEntryMarked) DrawMark(dc, line.left + 2, line.top + (row - 8) / 2);
-    RECT text = line;
-    text.left += 10;
-    DrawTextA(dc, e.line, -1, &text, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-    HGDIOBJ oldPen = SelectObject(dc, BookGdi().facePen);
-    MoveToEx(dc, line.left, line.bottom - 1, nullptr);
-    LineTo(dc, line.right, line.bottom - 1);
-    SelectObject(dc, oldPen);
+    if (e.flags & kEntryMarked) DrawMark(dc, 9, top + 6);
+    SelectObject(dc, current ? IndexListBoldFont() : IndexListFont());
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    RECT line = text;
+    line.top -= 1;
+    DrawTextA(dc, e.line, -1, &line, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
   }
-  // The caption: which card of how many.
-  RECT caption{rc.left, rc.bottom - row, rc.right, rc.bottom};
-  FillRect(dc, &caption, GetSysColorBrush(COLOR_BTNFACE));
-  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-  const std::string text = IndexCaptionText(st);
-  DrawTextA(dc, text.c_str(), -1, &caption, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  // The caption: which card of how many, in a sunken strip below the tabs.
+  RECT caption{16, rc.top + pitch * rows + 4, right - 13, rc.bottom};
+  if (caption.bottom > caption.top) {
+    FillRect(dc, &caption, GetSysColorBrush(COLOR_BTNFACE));
+    Line(dc, BookGdi().shadowPen, {{caption.left, caption.bottom - 1}, {caption.left, caption.top}, {caption.right, caption.top}});
+    SelectObject(dc, BookWindows().font);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    const std::string text = IndexCaptionText(st);
+    DrawTextA(dc, text.c_str(), -1, &caption, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  }
   SelectObject(dc, oldFont);
   EndPaint(hwnd, &ps);
+}
+
+// The right button on a row flips the card's mark; with Ctrl it opens the list's font box.
+void IndexListRightButton(HWND hwnd, POINT p, WPARAM keys) {
+  if (keys & MK_CONTROL) {
+    HWND top = hwnd;
+    while (HWND up = GetParent(top)) top = up;
+    FontCommand(top, 910, false);
+    return;
+  }
+  OpenCardfileState& st = OpenCardfile();
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  const int pitch = IndexRowHeight();
+  const int filled = std::min(IndexRowsPerPage(), st.CardCount() - std::max(0, st.firstVisibleRow));
+  const int bottom = filled >= IndexRowsPerPage() ? pitch * (filled - 1) + pitch + 2 : pitch * filled;
+  if (st.readOnly || p.x < 7 || p.x >= rc.right - 7 || p.y < 0 || p.y >= bottom) {
+    MessageBeep(0);
+    return;
+  }
+  const int offset = std::min(static_cast<int>(p.y) / pitch, filled - 1);
+  const int n = std::max(0, st.firstVisibleRow) + offset;
+  if (n >= st.CardCount() || !st.hasCards) {
+    MessageBeep(0);
+    return;
+  }
+  ToggleEntryMark(st.index[static_cast<std::size_t>(n)]);
+  if (n == st.currentCard) st.currentEntry.flags = st.index[static_cast<std::size_t>(n)].flags;
+  st.modified = true;
+  ClearListSelection();
+  InvalidateRect(hwnd, nullptr, TRUE);
+  UpdateWindow(hwnd);
+  if (HWND area = CardBookArea()) InvalidateRect(area, nullptr, TRUE);
 }
 
 }  // namespace
 
 int IndexRowHeight() {
   HWND index = BookWindows().index;
-  return std::max(21, (index ? TextHeight(index) : 15) + 6) - 2;
+  return std::max(21, (index ? TextHeight(index, IndexListFont()) : 15) + 6) - 2;
 }
 
 int IndexRowsPerPage() {
@@ -95,6 +191,59 @@ int IndexRowsPerPage() {
   RECT rc;
   GetClientRect(index, &rc);
   return std::max(1, (rc.bottom - rc.top - IndexRowHeight()) / IndexRowHeight());
+}
+
+void UpdateCardScrollBar() {
+  const CardBookWindows& b = BookWindows();
+  if (b.index) {
+    InvalidateRect(b.index, nullptr, TRUE);
+    UpdateWindow(b.index);
+  }
+  if (!b.scrollBar) return;
+  const OpenCardfileState& st = OpenCardfile();
+  const int rows = IndexRowsPerPage();
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  // The thumb is as long as the page is against the cards; with every card on the page nothing
+  // is left to scroll.
+  si.nMax = std::max(st.CardCount() - 1, 0);
+  si.nPage = static_cast<UINT>(rows);
+  si.nPos = std::max(0, st.firstVisibleRow);
+  SetScrollInfo(b.scrollBar, SB_CTL, &si, TRUE);
+}
+
+int ScrollBookIndex(int code, int position) {
+  if (!CommitCardOnScreen()) return 0;
+  OpenCardfileState& st = OpenCardfile();
+  const int count = st.CardCount(), rows = IndexRowsPerPage();
+  if (rows >= count) return 1;
+  const int first = std::max(0, st.firstVisibleRow);
+  int step = 0;
+  switch (code) {
+    case SB_LINEUP: step = -1; break;
+    case SB_LINEDOWN: step = 1; break;
+    case SB_PAGEUP: step = -rows; break;
+    case SB_PAGEDOWN: step = rows; break;
+    case SB_THUMBTRACK: step = position - first; break;
+    case SB_THUMBPOSITION:
+      if (HWND bar = BookWindows().scrollBar) SetScrollPos(bar, SB_CTL, position, TRUE);
+      return 0;
+    case SB_TOP: step = -first; break;
+    case SB_BOTTOM: step = count - rows - first; break;
+    default: return 0;
+  }
+  const int next = std::clamp(first + step, 0, count - rows);
+  if (next == first) return 0;
+  st.firstVisibleRow = next;
+  if (code != SB_THUMBTRACK)
+    if (HWND bar = BookWindows().scrollBar) SetScrollPos(bar, SB_CTL, next, TRUE);
+  if (HWND index = BookWindows().index) {
+    InvalidateRect(index, nullptr, TRUE);
+    UpdateWindow(index);
+  }
+  return 0;
 }
 
 LRESULT CALLBACK CardIndexListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -108,6 +257,9 @@ LRESULT CALLBACK CardIndexListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       IndexListMouseDown(hwnd, POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))}, wp);
       if (!(CardListDrag().flags & kDragActive))
         if (HWND body = CardBookBodyEdit()) SetFocus(body);
+      return 0;
+    case WM_RBUTTONDOWN:
+      IndexListRightButton(hwnd, POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))}, wp);
       return 0;
     case WM_LBUTTONUP: {
       const bool dragging = CardListDrag().flags & kDragActive;
@@ -123,7 +275,7 @@ LRESULT CALLBACK CardIndexListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       OpenCardfileState& st = OpenCardfile();
       const int delta = static_cast<short>(HIWORD(wp)) > 0 ? -3 : 3;
       st.firstVisibleRow = std::clamp(st.firstVisibleRow + delta, 0, std::max(0, st.CardCount() - IndexRowsPerPage()));
-      InvalidateRect(hwnd, nullptr, TRUE);
+      UpdateCardScrollBar();
       return 0;
     }
   }

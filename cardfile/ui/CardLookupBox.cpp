@@ -164,6 +164,22 @@ void DropLookupHit(int n) {
 
 void ShiftLookupHits(int n) { BookWindows().lookupHits.Shift(n); }
 
+void RefindLookupHits() {
+  CardBookWindows& b = BookWindows();
+  if (b.lookupHits.hits.empty() || !b.lookupCombo) return;
+  // The combo's entries name the cards: each is found again by its line.
+  std::vector<std::string> lines;
+  const int entries = static_cast<int>(SendMessageA(b.lookupCombo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < entries; ++i) {
+    char line[kLookupTextChars * 4 + 64] = {};
+    SendMessageA(b.lookupCombo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+    lines.emplace_back(line);
+  }
+  const OpenCardfileState& st = OpenCardfile();
+  const std::vector<int> gone = b.lookupHits.Refind(st.index, lines, st.sortDirection);
+  for (auto it = gone.rbegin(); it != gone.rend(); ++it) SendMessageA(b.lookupCombo, CB_DELETESTRING, static_cast<WPARAM>(*it), 0);
+}
+
 void ClearLookupHits() {
   CardBookWindows& b = BookWindows();
   b.lookupHits.hits.clear();

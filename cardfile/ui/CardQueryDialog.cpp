@@ -134,9 +134,7 @@ void ShowQueryInDialog(HWND dlg) {
         if (kEntryCodes[k] == QueryCodeOfToken(c.token)) entry = k;
     SendDlgItemMessageA(dlg, OperatorId(row), CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
     std::string value = used ? std::string(c.value) : std::string();
-    std::string marker = CardString(kStrBlankMarker);
-    UpperCaseText(marker);
-    if (value == marker) value.clear();
+    if (CompareNoCase(value, CardString(kStrBlankMarker)) == 0) value.clear();
     SetDlgItemTextA(dlg, ValueId(row), value.c_str());
     if (row > 0) EnableRow(dlg, row, Checked(dlg, CheckId(row)));
   }

@@ -11,6 +11,7 @@
 #include "cardfile/WorkingFile.h"
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/ui/CardDialogHelpers.h"
+#include "frame/shared/TextEdition.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialogs.h"
@@ -168,7 +169,11 @@ INT_PTR CALLBACK SortCardfileDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
           UpdateButtons(dlg);
           return TRUE;
         case IDOK: {
-          const std::string definition = BuildSortDefinition(Items(dlg, kChosen), Items(dlg, kUnused));
+          // The Japanese edition sorts a name field by its reading field when the cardfile has one.
+          std::string names;
+          const bool readings = IsJapaneseEdition() && ReadFieldNames(OpenCardfile(), names);
+          const std::string definition = BuildSortDefinition(Items(dlg, kChosen), Items(dlg, kUnused),
+                                                             readings ? &names : nullptr, OpenCardfile().fieldCount);
           const std::uint8_t direction = IsDlgButtonChecked(dlg, kDescending) ? kSortDescending : kSortAscending;
           if (g_pair.definition) {
             ApplySortChoice(OpenCardfile(), OpenCardfile().IndexDefinition(), direction);

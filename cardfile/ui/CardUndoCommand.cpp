@@ -4,6 +4,7 @@
 #include "cardfile/CardUndo.h"
 #include "cardfile/CardfileState.h"
 #include "cardfile/ui/CardBook.h"
+#include "cardfile/ui/CardBookParts.h"
 #include "platform/win/Controls.h"
 
 namespace card {
@@ -60,7 +61,10 @@ int UndoCardCommand() {
   }
   if (!CommitCardOnScreen()) return 0;
   const int done = UndoCardRecord(st);
-  if (done) RefreshCardBook();
+  if (done) {
+    RefindLookupHits();
+    RefreshCardBook();
+  }
   return done;
 }
 

@@ -15,12 +15,15 @@
 #include "cardfile/BookLayoutRules.h"
 #include "cardfile/ui/BookKinds.h"
 #include "cardfile/ui/BookNotesHooks.h"
+#include "cardfile/ui/CardBookFonts.h"
+#include "notes/ui/NotesSettings.h"
 #include "frame/shared/ui/BookTabs.h"
 #include "frame/shared/ui/IntlFonts.h"
 #include "frame/shared/ui/TabStripDrawing.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace notes {
@@ -42,7 +45,11 @@ struct ListDrag {
 };
 ListDrag g_listDrag;
 
-HFONT ListFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+// The list font the user chose for the notes list, else the default font.
+HFONT ListFont() {
+  HFONT chosen = card::BookSlotFont(card::kSlotNoteList);
+  return chosen ? chosen : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
 
 // The book's two stored shares: the list's share of the width (0: two fifths) and the page's
 // share of its column (kept for the window layout; no companion pane sits below the page).
@@ -541,8 +548,11 @@ std::string NoteListRowAt(int row, bool& marked) {
 }
 
 int NoteListRowHeight() {
+  // Measured again whenever the list font is another one.
   static int height = 0;
-  if (!height) {
+  static HFONT measured = nullptr;
+  if (!height || measured != ListFont()) {
+    measured = ListFont();
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, ListFont());
     TEXTMETRICA tm{};
@@ -552,6 +562,32 @@ int NoteListRowHeight() {
     height = std::max(12, static_cast<int>(tm.tmHeight) + 4);
   }
   return height;
+}
+
+void ApplyNoteBookFonts(unsigned slotBits) {
+  NotesView& v = TheNotes();
+  if (!v.bookWindow) return;
+  if (slotBits & card::kSlotNoteList) {
+    LayOutBook(v.bookWindow);  // the rows per page follow the row height
+    RepaintNoteList();
+  }
+  // The subject's and text's fonts become the editors' default formats, as the note fonts box
+  // makes them.
+  bool page = false;
+  for (const auto& [slot, subject] : {std::pair{card::kSlotNoteSubject, true}, std::pair{card::kSlotNoteText, false}}) {
+    const card::FontSlotRecord* r = (slotBits & slot) ? card::FindFontSlot(slot) : nullptr;
+    if (!r || !r->face[0]) continue;
+    const std::string face(r->face, ::strnlen(r->face, sizeof r->face));
+    const int size = std::clamp<int>(r->points, 6, 72);
+    WriteNoteFontSettings(subject, face, size);
+    (subject ? v.subjectFace : v.bodyFace) = face;
+    (subject ? v.subjectSize : v.bodySize) = size;
+    page = true;
+  }
+  if (page) {
+    SetDefaultPageFormats();
+    RelayoutNotePage();
+  }
 }
 
 int FolderTabAt(POINT p) {

@@ -32,6 +32,9 @@ void RebuildFolderTabs();
 std::string NoteListRowAt(int row, bool& marked);
 // Row height of the list in pixels.
 int NoteListRowHeight();
+// The chosen fonts of these slots changed (the notes list, subject and text): the notebook takes
+// them at once.
+void ApplyNoteBookFonts(unsigned slotBits);
 // The folder index of the tab at a point of the tab strip, -1 for none.
 int FolderTabAt(POINT p);
 // The rectangle of the tab of folder row `row` (client coordinates of the tab strip).

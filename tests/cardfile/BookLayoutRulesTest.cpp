@@ -83,7 +83,13 @@ TEST(CardfileSlider, CardsAreFiledUnderTheirFirstLetterOrHash) {
   EXPECT_FALSE(IndexLineUnderLetter('S', "Adams"));
   EXPECT_TRUE(IndexLineUnderLetter('#', "42 Club"));
   EXPECT_TRUE(IndexLineUnderLetter('#', ""));
-  EXPECT_TRUE(IndexLineUnderLetter('#', "\xc3\x84rger"));
+  // A letter with a mark files under its letter (Ä under A, Ł under L); other signs under '#'.
+  EXPECT_TRUE(IndexLineUnderLetter('A', "\xc3\x84rger"));
+  EXPECT_FALSE(IndexLineUnderLetter('#', "\xc3\x84rger"));
+  EXPECT_TRUE(IndexLineUnderLetter('L', "\xc5\x81ukasz"));
+  EXPECT_FALSE(IndexLineUnderLetter('C', "\xc3\x85" "berg"));
+  EXPECT_TRUE(IndexLineUnderLetter('C', "\xc3\x87" "elik"));
+  EXPECT_TRUE(IndexLineUnderLetter('#', "\xe2\x82\xac uro"));
   const std::string letters = LatinIndexLetters();
   ASSERT_EQ(letters.size(), 27u);
   auto present = LetterPresence(letters, {"Adams", "smith", "7up"});

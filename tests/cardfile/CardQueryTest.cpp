@@ -154,7 +154,7 @@ TEST_F(CardQueryTest, RowsThatCannotMakeAConditionFail) {
   QueryCondition q{};
   ASSERT_EQ(MakeQueryCondition(kNames, 3, "company", "=", "   acme", q), 1);
   EXPECT_STREQ(q.fieldName, "COMPANY");
-  EXPECT_STREQ(q.value, "ACME");
+  EXPECT_STREQ(q.value, "acme") << "the value as typed, without its leading blanks";
   EXPECT_EQ(int{q.fieldIndex}, 1);
   EXPECT_EQ(int{q.code}, kQueryEqual);
   EXPECT_EQ(QueryTokenOfCode(kQueryNotEqual), "!=");

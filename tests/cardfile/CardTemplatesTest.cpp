@@ -68,7 +68,10 @@ TEST_F(CardTemplatesTest, TheLastChoiceSectionOfAFieldWinsAndTheFilesReadWithOrW
   EXPECT_EQ(FieldChoicesFor(choices, "City"), (Items{"Oslo"}));
   EXPECT_TRUE(FieldChoicesFor(choices, "Phone").empty());
   EXPECT_EQ(SuggestedFieldNames(ReadSuggestedFieldNamesText()), (Items{"Name", "Phone", "City"}));
-  EXPECT_TRUE(ReadTemplatesText().empty()) << "a missing file is an empty text";
+  // No templates file yet: the template the program comes with, a contact's usual fields.
+  EXPECT_EQ(TemplateNames(ReadTemplatesText()), (Items{"Contacts"}));
+  EXPECT_EQ(TemplateFields(ReadTemplatesText(), "Contacts").size(), 11u);
+  EXPECT_EQ(DefaultCardFieldNames().substr(0, 15), "Name\r\nCompany\r\n");
   // Saving after a delete shrinks the file: no tail of the old content stays.
   ASSERT_TRUE(WriteTemplatesText("[A]x\t\n[B]y\t\n"));
   ASSERT_TRUE(WriteTemplatesText(DeleteTemplate(ReadTemplatesText(), "B")));

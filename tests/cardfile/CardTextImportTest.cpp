@@ -195,8 +195,8 @@ TEST_F(CardTextImportTest, ImportedFileIsSortedIndexedByTheFirstThreeFieldsAndEx
   EXPECT_EQ(st.IndexDefinition(), "Name, First, City");
   ASSERT_EQ(st.CardCount(), 3);
   EXPECT_STREQ(st.index[0].line, "Adams, Bo");
-  EXPECT_STREQ(st.index[1].line, "Young, Ann, Oslo, Norway");
-  EXPECT_STREQ(st.index[2].line, "\xC3\x85sen, Cai,  Lund ");  // after Y in the sort of names
+  EXPECT_STREQ(st.index[1].line, "\xC3\x85sen, Cai,  Lund ");  // Å files with A, after "Ad"
+  EXPECT_STREQ(st.index[2].line, "Young, Ann, Oslo, Norway");
   const auto before = CardsOf(Path("in.crd"));
 
   for (char sep : {',', '\t'}) {

@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "cardfile/CardIndex.h"
 #include <gtest/gtest.h>
 
 #include "cardfile/CardFileFormat.h"
@@ -15,15 +18,21 @@ std::vector<FixtureCard> OldCards() {
   return {{"Adams\r\n1\r\n", "a note", {}, 0, 0, "Adams"}, {"Baker\r\n2\r\n", "", {}, 8, 0, "Baker"}};
 }
 
+// Every card with its text, note and mark, in the order the index files them (a file written
+// unsorted for its direction is filed when it is opened).
 void ExpectCards(const OpenCardfileState& st, const std::vector<FixtureCard>& cards) {
   ASSERT_EQ(st.CardCount(), static_cast<int>(cards.size()));
-  for (std::size_t i = 0; i < cards.size(); ++i) {
+  for (int i = 0; i + 1 < st.CardCount(); ++i)
+    EXPECT_LE(CompareCardNames(IndexLineOf(st.index[i]), IndexLineOf(st.index[i + 1]), st.sortDirection), 0) << i;
+  for (const FixtureCard& card : cards) {
+    const auto it = std::find_if(st.index.begin(), st.index.end(),
+                                 [&](const CardIndexEntry& e) { return card.line == e.line; });
+    ASSERT_NE(it, st.index.end()) << card.line;
     CardBody body;
-    ASSERT_EQ(ReadCardRecord(st, st.index[i], body), 1);
-    EXPECT_EQ(body.text, cards[i].text);
-    EXPECT_EQ(body.note, cards[i].note);
-    EXPECT_STREQ(st.index[i].line, cards[i].line.c_str());
-    EXPECT_EQ(st.index[i].flags & kEntryMarked, cards[i].flags & kEntryMarked);
+    ASSERT_EQ(ReadCardRecord(st, *it, body), 1);
+    EXPECT_EQ(body.text, card.text);
+    EXPECT_EQ(body.note, card.note);
+    EXPECT_EQ(it->flags & kEntryMarked, card.flags & kEntryMarked);
   }
 }
 }  // namespace

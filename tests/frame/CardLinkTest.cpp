@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "FrameTestFixture.h"
+#include "CardViewFixture.h"
 #include "cardfile/ui/CardBook.h"
 #include "frame/DesktopOpener.h"
 #include "frame/FrameState.h"
@@ -14,14 +14,14 @@
 namespace frametest {
 namespace {
 
-TEST_F(FrameTest, ALinkInTheCurrentCardOpensThroughTheLinkOpener)
+TEST_F(CardViewTest, ALinkInTheCurrentCardOpensThroughTheLinkOpener)
 {
     cardtest::Fixture f;
     f.fieldNames = "Name\r\nSite\r\n";
     f.cards.push_back({"Adams\r\nhttps://Example.org/Adams\r\n", "", {}, 0, 1600000000, "Adams"});
     f.cards.push_back({"Baker\r\nfile:///etc/passwd\r\n", "", {}, 0, 1600000000, "Baker"});
     f.cards.push_back({"Clark\r\nmailto:clark@example.org\r\n", "", {}, 0, 1600000000, "Clark"});
-    const std::string path = DataFolder() + "/links.hcf";
+    const std::string path = FreshCardfilePath("links.hcf");
     cardtest::WriteBytes(path, cardtest::BuildCardFile(f));
     ASSERT_EQ(Start(path.c_str()), frame::StartResult::Running);
     std::vector<std::string> opened;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "FrameTestFixture.h"
+#include "CardViewFixture.h"
 #include "cardfile/CardfileState.h"
 #include "cardfile/ui/CardBook.h"
 #include "frame/FrameState.h"
@@ -20,10 +20,10 @@ namespace {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class CardServerWatchTest : public FrameTest {
+class CardServerWatchTest : public CardViewTest {
  protected:
   void SetUp() override {
-    FrameTest::SetUp();
+    CardViewTest::SetUp();
     // A session bus of the test's own, as dbus-run-session starts one; the program finds it in
     // the environment when its card server starts.
     bus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1",
@@ -38,7 +38,7 @@ class CardServerWatchTest : public FrameTest {
       watch_.kill();
       watch_.waitForFinished(5000);
     }
-    FrameTest::TearDown();
+    CardViewTest::TearDown();
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     bus_.terminate();
     if (!bus_.waitForFinished(5000)) bus_.kill();
@@ -70,7 +70,7 @@ TEST_F(CardServerWatchTest, AWatchPrintsEachEditStoredInTheCardBook) {
   f.fieldNames = "Name\r\nPhone\r\n";
   for (const char* name : {"Adams", "Baker", "Clark"})
     f.cards.push_back({std::string(name) + "\r\n555\r\n", "", {}, 0, 1600000000, name});
-  const std::string path = DataFolder() + "/people.hcf";
+  const std::string path = FreshCardfilePath("people.hcf");
   cardtest::WriteBytes(path, cardtest::BuildCardFile(f));
   // Started in the calendar with the card file named on the command line.
   ASSERT_EQ(Start(path.c_str()), frame::StartResult::Running);

@@ -252,17 +252,6 @@ TEST_F(CardBookTest, FieldLabelsUseTheLabelFontAndShowWholeInAWiderColumn) {
     MapWindowPoints(nullptr, area, reinterpret_cast<POINT*>(&rc), 2);
     return rc;
   };
-  EXPECT_EQ(CardBookLabelWidth(), 35);
-  EXPECT_EQ(bodyRect().left, 35);
-  // The divider dragged to x = 98: the label width becomes 100.
-  RECT edit = bodyRect();
-  SendMessageA(area, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(edit.left - 5, edit.top + 10));
-  SendMessageA(area, WM_LBUTTONUP, 0, MAKELPARAM(98, edit.top + 10));
-  hv::test::PumpUntilIdle();
-  EXPECT_EQ(CardBookLabelWidth(), 100);
-  edit = bodyRect();
-  ASSERT_EQ(edit.left, 100);
-
   auto extent = [&](HFONT font, const char* text) {
     HDC dc = GetDC(area);
     HGDIOBJ old = SelectObject(dc, font);
@@ -272,6 +261,19 @@ TEST_F(CardBookTest, FieldLabelsUseTheLabelFontAndShowWholeInAWiderColumn) {
     ReleaseDC(area, dc);
     return static_cast<int>(size.cx);
   };
+  // Nothing stored: the column fits the longest name, 3 pixels before it and 11 after.
+  const HFONT book = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  EXPECT_EQ(CardBookLabelWidth(), 0);
+  EXPECT_EQ(bodyRect().left, std::max(35, std::max(extent(book, "Name"), extent(book, "Phone")) + 14));
+  // The divider dragged to x = 98: the label width becomes 100.
+  RECT edit = bodyRect();
+  SendMessageA(area, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(edit.left - 5, edit.top + 10));
+  SendMessageA(area, WM_LBUTTONUP, 0, MAKELPARAM(98, edit.top + 10));
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(CardBookLabelWidth(), 100);
+  edit = bodyRect();
+  ASSERT_EQ(edit.left, 100);
+
   // The rightmost inked column beside the first row (Name).
   auto inkRight = [&] {
     RedrawCurrentCard();
@@ -310,10 +312,13 @@ TEST_F(CardBookTest, FieldLabelsUseTheLabelFontAndShowWholeInAWiderColumn) {
 }
 
 // The label column's width comes from the settings when the book is made; none or 0 stored
-// gives 35.
+// fits the column to the longest field name (reported as 0, so that the exit stores none).
 TEST_F(CardBookTest, TheLabelColumnWidthComesFromTheSettings) {
-  EXPECT_EQ(CardBookLabelWidth(), 35) << "nothing stored";
-  for (const auto& [stored, width] : {std::pair{"0", 35}, std::pair{"90", 90}}) {
+  EXPECT_EQ(CardBookLabelWidth(), 0) << "nothing stored";
+  RECT fitted{};
+  GetWindowRect(CardBookBodyEdit(), &fitted);
+  MapWindowPoints(nullptr, CardBookArea(), reinterpret_cast<POINT*>(&fitted), 2);
+  for (const auto& [stored, width] : {std::pair{"0", 0}, std::pair{"90", 90}}) {
     ASSERT_TRUE(IntlWriteStringSetting(CardResources(), kSettingSectionCardfile, kSettingKeyLabelWidth, stored));
     DestroyWindow(book_);
     MakeBook();
@@ -322,7 +327,7 @@ TEST_F(CardBookTest, TheLabelColumnWidthComesFromTheSettings) {
     RECT edit{};
     GetWindowRect(CardBookBodyEdit(), &edit);
     MapWindowPoints(nullptr, CardBookArea(), reinterpret_cast<POINT*>(&edit), 2);
-    EXPECT_EQ(edit.left, width) << stored;
+    EXPECT_EQ(edit.left, width ? width : fitted.left) << stored;
   }
 }
 

@@ -41,6 +41,8 @@
 #include "platform/win/CommCtrl.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialogs.h"
+#include "frame/shared/TextEdition.h"
+#include "cardfile/CardSortChoice.h"
 #include "platform/win/TestSupport.h"
 #include "platform/win/Windows.h"
 
@@ -178,7 +180,7 @@ TEST_F(CardTextSheetsTest, TheQueryDialogStoresItsRowsAndTheMatchesOpenAsANewTab
   });
   ASSERT_EQ(QueryIntoNewCardfile(host_), 1);
   SetQueryDialogShownForTest(nullptr);
-  EXPECT_STREQ(TheCardQuery().conditions[0].value, "ROME");
+  EXPECT_STREQ(TheCardQuery().conditions[0].value, "rome") << "kept as typed";
   const OpenCardfileState& st = OpenCardfile();
   EXPECT_TRUE(st.path.empty());
   ASSERT_EQ(st.CardCount(), 2);
@@ -270,6 +272,38 @@ TEST_F(CardTextSheetsTest, TheSortDialogTakesTheIndexFieldsAndTheDirection) {
   std::vector<std::string> lines;
   for (const auto& e : st.index) lines.emplace_back(e.line);
   EXPECT_EQ(lines, (std::vector<std::string>{"Rome", "Oslo", "Lyon"}));
+}
+
+// In the Japanese edition a name chosen in the sort dialog sorts by its reading field when the
+// cardfile has one: the index definition takes the reading's name.
+TEST_F(CardTextSheetsTest, TheJapaneseSortDialogSortsANameByItsReadingField) {
+  std::ofstream(dir_ + "/j.csv", std::ios::binary) << "Name,Name Yomi,City\r\nAdams,b,Rome\r\nBaker,a,Oslo\r\n";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return save ? dir_ + "/j.hcf" : dir_ + "/j.csv"; });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  for (const BOOL japanese : {FALSE, TRUE}) {
+    SetJapaneseEdition(japanese);
+    SetSortDialogShownForTest([](HWND dlg) {
+      hv::test::PumpUntilIdle();
+      // Name alone: the chosen list emptied, then Name added from the unused ones.
+      while (SendDlgItemMessageA(dlg, 312, LB_GETCOUNT, 0, 0) > 0) {
+        SendDlgItemMessageA(dlg, 312, LB_SETCURSEL, 0, 0);
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(310, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 310)));
+      }
+      const LRESULT name = SendDlgItemMessageA(dlg, 12, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Name"));
+      SendDlgItemMessageA(dlg, 12, LB_SETCURSEL, static_cast<WPARAM>(name), 0);
+      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(308, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 308)));
+      CheckRadioButton(dlg, 157, 158, 158);  // descending, so that OK always has something to do
+      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(158, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 158)));
+      PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+    });
+    RunSortDialog(host_);
+    SetSortDialogShownForTest(nullptr);
+    SetJapaneseEdition(FALSE);
+    EXPECT_EQ(OpenCardfile().IndexDefinition(), japanese ? "Name Yomi" : "Name") << japanese;
+    // Back to ascending for the next round.
+    ApplySortChoice(OpenCardfile(), OpenCardfile().IndexDefinition(), kSortAscending);
+  }
 }
 
 TEST_F(CardTextSheetsTest, TheCardFormatDialogAddsAFieldToEveryCard) {
@@ -803,7 +837,7 @@ TEST_F(CardTextSheetsTest, ATemplateSetUpByCommand413GivesANewCardfileItsFields)
       SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(11, EN_CHANGE), 0);
       EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, 308)));
       SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(308, BN_CLICKED), 0);  // runs dialog 1049
-      EXPECT_EQ(SendDlgItemMessageA(dlg, 12, LB_GETCOUNT, 0, 0), 1);
+      EXPECT_EQ(SendDlgItemMessageA(dlg, 12, LB_GETCOUNT, 0, 0), 2) << "the built-in Contacts and People";
       hv::test::SavePng(hv::test::GrabWindow(dlg), "template_setup.png");
       PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(38, BN_CLICKED), 0);
     } else if (id == 1049) {
@@ -818,8 +852,8 @@ TEST_F(CardTextSheetsTest, ATemplateSetUpByCommand413GivesANewCardfileItsFields)
       EXPECT_EQ(SendDlgItemMessageA(dlg, 12, LB_GETCOUNT, 0, 0), 3);
       PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(38, BN_CLICKED), 0);
     } else if (id == 1046) {
-      EXPECT_EQ(SendDlgItemMessageA(dlg, 13, CB_GETCOUNT, 0, 0), 2);
-      SendDlgItemMessageA(dlg, 13, CB_SETCURSEL, 1, 0);
+      EXPECT_EQ(SendDlgItemMessageA(dlg, 13, CB_GETCOUNT, 0, 0), 3);  // no template, Contacts, People
+      SendDlgItemMessageA(dlg, 13, CB_SETCURSEL, 2, 0);
       SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(13, CBN_SELCHANGE), 0);
       EXPECT_EQ(SendDlgItemMessageA(dlg, 12, LB_GETCOUNT, 0, 0), 3);
       PostMessageA(dlg, WM_COMMAND, IDOK, 0);

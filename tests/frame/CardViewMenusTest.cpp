@@ -1,0 +1,106 @@
+// The card view's menus on a first start and after a few commands: the first cardfile's fields,
+// the Normal and Full Page pair, and a new cardfile starting without the query before.
+#include <QTimer>
+#include <cstring>
+#include <string>
+
+#include "CardViewFixture.h"
+#include "cardfile/CardQuery.h"
+#include "cardfile/CardfileSet.h"
+#include "cardfile/CardfileState.h"
+#include "cardfile/ui/CardfileTabs.h"
+#include "cardfile/ui/CardBook.h"
+#include "frame/FrameState.h"
+#include "platform/win/Controls.h"
+#include "platform/win/TestSupport.h"
+#include "tests/cardfile/CardTestSupport.h"
+
+namespace frametest {
+namespace {
+
+void InitMenu()
+{
+    HWND main = frame::Frame().mainWindow;
+    SendMessageA(main, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(main)), 0);
+}
+
+UINT ItemState(UINT item) { return GetMenuState(GetMenu(frame::Frame().mainWindow), item, MF_BYCOMMAND); }
+
+// A first start: the untitled cardfile has a contact's fields, so Add Card is offered at once and
+// Template Setup lists the template it came from.
+TEST_F(CardViewTest, TheFirstCardfileStartsWithAContactsFields)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    Command(302);
+    hv::test::PumpUntilIdle();
+    InitMenu();
+    EXPECT_FALSE(ItemState(403) & MF_GRAYED) << "Add Card";
+    EXPECT_EQ(card::OpenCardfile().fieldCount, 11);
+    EXPECT_FALSE(card::OpenCardfile().modified) << "nothing of the user's to save yet";
+    std::string listed;
+    QTimer::singleShot(0, [&] {
+        HWND box = GetActiveWindow();
+        char text[64] = {};
+        SendDlgItemMessageA(box, 12, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+        listed = text;
+        SendMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    Command(413);
+    EXPECT_EQ(listed, "Contacts");
+    Stop();
+}
+
+// View > Full Page shows the card alone and View > Normal Page brings the list and toolbar back;
+// the pair's radio mark follows.
+TEST_F(CardViewTest, TheCardViewsViewMenuHasNormalAndFullPage)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    Command(302);
+    hv::test::PumpUntilIdle();
+    const struct {
+        UINT command;
+        bool listShown;
+    } steps[] = {{332, false}, {331, true}, {332, false}, {331, true}};
+    for (const auto& s : steps) {
+        Command(s.command);
+        hv::test::PumpUntilIdle();
+        EXPECT_EQ(IsWindowVisible(card::CardBookIndexList()) != 0, s.listShown) << s.command;
+        EXPECT_EQ(IsWindowVisible(card::CardBookToolbar()) != 0, s.listShown) << s.command;
+        InitMenu();
+        EXPECT_TRUE(ItemState(s.command) & MF_CHECKED) << s.command;
+        EXPECT_FALSE(ItemState(s.command == 331 ? 332 : 331) & MF_CHECKED) << s.command;
+    }
+    Stop();
+}
+
+// File > New starts a cardfile without the query of the cardfile before.
+TEST_F(CardViewTest, ANewCardfileStartsWithoutTheQueryBefore)
+{
+    cardtest::Fixture f;
+    f.cards.push_back({"Adams\r\n555\r\n", "", {}, 0, 1600000000, "Adams"});
+    const std::string path = FreshCardfilePath("query.hcf");
+    cardtest::WriteBytes(path, cardtest::BuildCardFile(f));
+    ASSERT_EQ(Start(path.c_str()), frame::StartResult::Running);
+    Command(302);
+    // The first start's untitled cardfile is closed, so that New makes a new one.
+    const card::CardfileSet& set = card::TheCardfileSet();
+    for (std::size_t n = 0; n < set.records.size(); ++n)
+        if (set.records[n].path.empty()) {
+            Command(card::kCmdCardfileTab, static_cast<LPARAM>(n));
+            Command(120);
+            break;
+        }
+    ASSERT_EQ(card::FindCardfileInSet(set, ""), -1);
+    card::QueryCondition& c = card::TheCardQuery().conditions[0];
+    std::strcpy(c.fieldName, "Name");
+    std::strcpy(c.value, "Adams");
+    Command(101);
+    hv::test::PumpUntilIdle();
+    ASSERT_TRUE(card::OpenCardfile().path.empty()) << "the new cardfile is open";
+    EXPECT_STREQ(card::TheCardQuery().conditions[0].fieldName, "");
+    EXPECT_STREQ(card::TheCardQuery().conditions[0].value, "");
+    Stop();
+}
+
+}  // namespace
+}  // namespace frametest
