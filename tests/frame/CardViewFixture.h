@@ -7,6 +7,8 @@
 #include <string>
 
 #include "FrameTestFixture.h"
+#include "cardfile/CardFontsFile.h"
+#include "cardfile/CardfileState.h"
 #include "platform/sys/File.h"
 
 namespace frametest {
@@ -17,6 +19,9 @@ class CardViewTest : public FrameTest {
   {
     FrameTest::SetUp();
     ForgetCardfileLists();
+    // The open cardfile and the fonts of the test before are not this program's.
+    card::InitCardFileState(card::OpenCardfile());
+    card::BookFontSlots().clear();
   }
   void TearDown() override
   {

@@ -8,7 +8,7 @@
 #include "cardfile/CardQuery.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/CardfileState.h"
-#include "cardfile/ui/CardfileTabs.h"
+#include "cardfile/CardfileOpening.h"
 #include "cardfile/ui/CardBook.h"
 #include "frame/FrameState.h"
 #include "platform/win/Controls.h"
@@ -76,27 +76,24 @@ TEST_F(CardViewTest, TheCardViewsViewMenuHasNormalAndFullPage)
 // File > New starts a cardfile without the query of the cardfile before.
 TEST_F(CardViewTest, ANewCardfileStartsWithoutTheQueryBefore)
 {
-    cardtest::Fixture f;
-    f.cards.push_back({"Adams\r\n555\r\n", "", {}, 0, 1600000000, "Adams"});
-    const std::string path = FreshCardfilePath("query.hcf");
-    cardtest::WriteBytes(path, cardtest::BuildCardFile(f));
-    ASSERT_EQ(Start(path.c_str()), frame::StartResult::Running);
+    ASSERT_EQ(Start(), frame::StartResult::Running);
     Command(302);
-    // The first start's untitled cardfile is closed, so that New makes a new one.
-    const card::CardfileSet& set = card::TheCardfileSet();
-    for (std::size_t n = 0; n < set.records.size(); ++n)
-        if (set.records[n].path.empty()) {
-            Command(card::kCmdCardfileTab, static_cast<LPARAM>(n));
-            Command(120);
-            break;
-        }
-    ASSERT_EQ(card::FindCardfileInSet(set, ""), -1);
+    // A card typed into the first start's untitled cardfile, which is then saved under a name
+    // (the file box answers), so that New makes a new one.
+    SetFocus(card::CardBookBodyEdit());
+    hv::test::TypeText(card::CardBookBodyEdit(), "Adams");
+    hv::test::PumpUntilIdle();
+    const std::string path = FreshCardfilePath("query.hcf");
+    card::TheCardfileUi().askSaveName = [&](const card::OpenCardfileState&) { return path; };
+    Command(105);
+    card::TheCardfileUi().askSaveName = nullptr;
+    ASSERT_EQ(card::OpenCardfile().path, path);
     card::QueryCondition& c = card::TheCardQuery().conditions[0];
     std::strcpy(c.fieldName, "Name");
     std::strcpy(c.value, "Adams");
     Command(101);
-    hv::test::PumpUntilIdle();
     ASSERT_TRUE(card::OpenCardfile().path.empty()) << "the new cardfile is open";
+    EXPECT_EQ(card::TheCardfileSet().records.size(), 2u);
     EXPECT_STREQ(card::TheCardQuery().conditions[0].fieldName, "");
     EXPECT_STREQ(card::TheCardQuery().conditions[0].value, "");
     Stop();
