@@ -119,10 +119,26 @@ void SendDateRefreshTo(HWND window, TimeValue date) {
   SendMessageA(window, CalMsgSaveReload, 0, date);
 }
 
+int SetCalendarViewMode(int mode) {
+  switch (mode) {
+    case kViewDay: case kViewDay2: case kViewWeek: case kViewMonth: case kViewYear: case 0x6000: break;
+    default: return 0;
+  }
+  Cal().viewWord = (Cal().viewWord & 0x0FFF) | mode;
+  return 1;
+}
+
+void EnterOverview(int mode, TimeValue date) {
+  CalendarState& c = Cal();
+  if (date && date != -1) c.currentDate = date;
+  if (c.currentDate == 0 || c.currentDate == -1) c.currentDate = CalSettings().lastShownDate;
+  SetCalendarViewMode(mode);
+}
+
 void EnterDayView(const RECT& area, TimeValue date) {
   CalendarState& c = Cal();
   if (!c.window) return;
-  c.viewWord = (c.viewWord & 0x0FFF) | kViewDay;
+  SetCalendarViewMode(kViewDay);
   SetPaneSides();
   MoveWindow(c.window, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
   LayoutCalendarPanesNow(cal::kLayoutBoth);

@@ -18,6 +18,12 @@ int CreateCalendarWindowsFor(HWND mainWindow, HINSTANCE instance, const std::str
 // Destroys the calendar window and forgets its state (tests, and the main window's end).
 void DestroyCalendarWindows();
 
+// The calendar's view mode, the top four bits of its view word (0x1000 day, 0x2000 second day
+// layout, 0x3000 week, 0x4000 month, 0x5000 year, 0x6000): 1, or 0 for any other value.
+int SetCalendarViewMode(int mode);
+// An overview (week 0x3000, month 0x4000, year 0x5000) is entered: a date given becomes the
+// calendar's current date (the last day shown when there is none) and the view mode is set.
+void EnterOverview(int mode, TimeValue date);
 void EnterDayView(const RECT& area, TimeValue date);
 void LeaveDayViewNow();
 void LeaveOverviewNow();

@@ -70,7 +70,8 @@ int TranslateFileCommand(UINT command)
                                                    : -1;
     if (column < 0) return 0;
     static const int card[] = {102, 104, 105, 110, 101};
-    static const int calendar[] = {2002, 2004, 2005, 2006, 2001};
+    // Print is the view's Print command, the menu item that names Ctrl+P.
+    static const int calendar[] = {2002, 2004, 2005, 2027, 2001};
     static const int notes[] = {4001, 4004, 4003, 4005, 4000};
     if (IsCardfileView(v)) target = card[column];
     else if (IsAnyCalendarView() || v == kReservedCalendarView) target = (column == 3 && v == kYearView) ? 2024 : calendar[column];

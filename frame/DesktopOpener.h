@@ -8,6 +8,9 @@
 namespace frame {
 
 bool OpenWithDesktop(const std::string& url);
+// Whether the desktop has a program that shows web pages (the help is a set of web pages): its
+// handler of HTML pages, or the browser the environment names.
+bool DesktopShowsWebPages();
 // Tests put a recorder here; empty: the desktop's handler.
 void SetUrlOpener(std::function<bool(const std::string&)> opener);
 

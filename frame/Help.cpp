@@ -117,6 +117,16 @@ UINT NotepadHelpContext(UINT c)
     }
 }
 
+int ShowHelpPage(const std::string& path, const std::string& url)
+{
+    if (!DesktopShowsWebPages() || !OpenWithDesktop(url)) {
+        // Nothing shows the page: the user is told where it is, to open it some other way.
+        ShowMessageFromTable(RID_STRING(1622), path.c_str(), MB_ICONEXCLAMATION);
+        return 0;
+    }
+    return 1;
+}
+
 int ShowHelpContext(UINT topic)
 {
     const UINT n = CommandHelpContext(topic);
@@ -127,11 +137,7 @@ int ShowHelpContext(UINT topic)
         ShowMessageFromTable(RID_STRING(1616), path.c_str(), MB_ICONERROR);
         return 0;
     }
-    if (!OpenWithDesktop(HelpTopicUrl(n))) {
-        ShowMessageFromTable(RID_STRING(1617), path.c_str(), MB_ICONERROR);
-        return 0;
-    }
-    return 1;
+    return ShowHelpPage(path, HelpTopicUrl(n));
 }
 
 int IsHelpMode() { return g_helpMode; }

@@ -17,6 +17,9 @@ inline constexpr UINT kCommonDialogHelpButton = 1038;
 std::string HelpTopicPath(UINT topic);
 // The address opened for a topic: its own page, or the contents page with the topic as fragment.
 std::string HelpTopicUrl(UINT topic);
+// Shows a page of the help (a file and its address) in the desktop's browser; without one the user
+// is told where the page is. 0 when nothing opened.
+int ShowHelpPage(const std::string& path, const std::string& url);
 // Opens the topic's page and leaves help mode; -1 only leaves help mode. 0 when nothing opened.
 int ShowHelpContext(UINT topic);
 int HelpMenuCommand(UINT command, LPARAM lParam);

@@ -244,13 +244,9 @@ std::string BuildMainCaption()
         const std::string path = n.cardfilePath();
         doc = path.empty() ? LoadText(RID_STRING(17), 64) : ShortenPathForCaption(path, 64, 1, n.cardfileReadOnly());
     } else if (IsAnyCalendarView() || v == 312) {
+        // The calendar's name as it is written: file systems here tell the cases apart.
         const std::string name = CutToBytes(n.calendarDocName(), 259);
-        if (name.empty()) {
-            doc = LoadText(RID_STRING(17), 64);
-        } else {
-            doc = ShortenPathForCaption(name, 64, 0, false);
-            CharUpperA(doc.data());
-        }
+        doc = name.empty() ? LoadText(RID_STRING(17), 64) : ShortenPathForCaption(sys::FileNamePart(name), 64, 0, false);
     } else if (v == 303) {
         const std::string path = n.notesFilePath();
         doc = path.empty() ? LoadText(RID_STRING(17), 64) : ShortenPathForCaption(path, 64, -1, n.notesReadOnly());

@@ -59,6 +59,7 @@
 #include "platform/maker/KTime.h"
 #include "platform/maker/TimeLibrary.h"
 #include "calendar/CalendarDrawing.h"
+#include "calendar/CalendarMessages.h"
 #include "calendar/CalendarServices.h"
 #include "calendar/CalendarStart.h"
 #include "calendar/CalendarState.h"
@@ -221,6 +222,11 @@ LRESULT CALLBACK EmptyViewWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_SETFOCUS:
+        // The overviews' pages take the keys themselves.
+        if (hwnd == Frame().glanceWindow && glance::GlanceWindow()) SetFocus(glance::GlanceWindow());
+        else if (hwnd == Frame().yearWindow && glance::YearGlanceWindow()) SetFocus(glance::YearGlanceWindow());
+        return 0;
     case WM_COMMAND:
         if (LOWORD(wp) == 13054) return Neighbours().saveCalendar();  // the calendar's save
         // The glance page's save goes to the glance window; the menu's 14505 never comes here.
@@ -428,39 +434,91 @@ int TranslateDayViewCommand(HWND, UINT command, LPARAM lp)
 {
     return (HasCalendar() && TranslateDayCommand(command, lp)) || Neighbours().viewCommand(300, command, lp);
 }
-// The overviews' own commands wait for the overviews; the calendar's file and entry commands
-// reach the calendar window from them too.
+// The overviews' menu commands: their print layouts and the day commands go to the week and
+// month page or the year view, the calendar's file and entry commands to the calendar window.
 namespace {
 int Service(const char* name, LPARAM arg, int answer);
-int OverviewCommand(int view, UINT command, LPARAM lp)
+
+HWND OverviewWindow(int view)
+{
+    return view == 309 ? glance::YearGlanceWindow() : glance::GlanceWindow();
+}
+
+// Go To Date: the chosen day becomes the calendar's, and the day view opens on it.
+void GoToDateFromOverview()
+{
+    HWND calendar = Cal().window;
+    const TimeValue date = RunGoToDateDialog(Frame().mainWindow, Cal().currentDate);
+    if (!date) return;
+    SendMessageA(calendar, CalMsgSetDate, 0, date);
+    PostMessageA(calendar, CalMsgSaveReload, 0, date);
+    PostMessageA(Frame().mainWindow, WM_COMMAND, 300, 0);
+}
+
+// The print layouts of the week (2020 one week, 2021 two weeks, 2022 six weeks) and month
+// (2023) menus, and the generic print (2006) of each: the glance layout code, 0 for none.
+int GlanceLayoutOf(int view, UINT command)
 {
     switch (command) {
+    case 2006: return view == 307 ? 14504 : 14505;
+    case 2020: return view == 307 ? 14504 : 0;
+    case 2021: return view == 307 ? 14506 : 0;
+    case 2022: return view == 307 ? 14507 : 0;
+    case 2023: return view == 308 ? 14505 : 0;
+    default: return 0;
+    }
+}
+
+int OverviewCommand(int view, UINT command, LPARAM lp)
+{
+    // A stand-in of the tests answers first.
+    if (Neighbours().viewCommand(view, command, lp)) return 1;
+    const bool glancePage = view == 307 || view == 308;
+    HWND page = OverviewWindow(view);
+    switch (command) {
     case 14504: case 14505: case 14506: case 14507:  // the glance page layouts
-        if (view == 307 || view == 308) {
-            glance::PrintGlanceLayout(Frame().mainWindow, static_cast<int>(command));
-            return 1;
-        }
-        return Neighbours().viewCommand(view, command, lp);
+        if (!glancePage) return 0;
+        glance::PrintGlanceLayout(Frame().mainWindow, static_cast<int>(command));
+        return 1;
+    case 2006: case 2020: case 2021: case 2022: case 2023:
+        if (!glancePage || !GlanceLayoutOf(view, command)) return 0;
+        if (page) SendMessageA(page, WM_COMMAND, 14503, GlanceLayoutOf(view, command));
+        return 1;
     case 2024: case 2025: case 2026:  // the year view's three print styles
-        if (view == 309) {
-            if (Neighbours().viewCommand(view, command, lp)) return 1;  // a stand-in took it
-            glance::RunYearStylePrint(Frame().mainWindow, command == 2024   ? glance::StyleIndex::YearGrid
-                                                          : command == 2025 ? glance::StyleIndex::YearCalendars
-                                                                            : glance::StyleIndex::YearSummary);
-            return 1;
-        }
-        return Neighbours().viewCommand(view, command, lp);
+        if (view != 309) return 0;
+        glance::RunYearStylePrint(Frame().mainWindow, command == 2024   ? glance::StyleIndex::YearGrid
+                                                      : command == 2025 ? glance::StyleIndex::YearCalendars
+                                                                        : glance::StyleIndex::YearSummary);
+        return 1;
     case 2028: case 2029:  // ring-binder spreads, the calendar print command
-        if (view == 307 || view == 308) {
-            Service(command == 2028 ? "RunBinderPrint" : "RunCalendarPrint", 0, 0);
+        if (!glancePage) return 0;
+        Service(command == 2028 ? "RunBinderPrint" : "RunCalendarPrint", 0, 0);
+        return 1;
+    case 2106:  // Go To > Today: the day view on today
+        if (glance::GlanceWindow()) SendMessageA(glance::GlanceWindow(), WM_COMMAND, 14506, lp);
+        return 1;
+    case 2113:
+        if (HasCalendar()) GoToDateFromOverview();
+        return 1;
+    case 2210:
+        if (page) SendMessageA(page, WM_COMMAND, 14502, lp);
+        return 1;
+    case 2502:
+        if (view != 308 || !HasCalendar()) return 0;
+        return TranslateDayCommand(command, lp);
+    case 2001: case 2002: case 2004: case 2005: case 2201: case 2202: case 2203: case 2207:
+        return HasCalendar() ? TranslateDayCommand(command, lp) : 0;
+    case 2206:
+        if (!HasCalendar()) return 0;
+        TranslateDayCommand(command, lp);
+        if (view == 309 && page) InvalidateRect(page, nullptr, FALSE);
+        return 1;
+    default:
+        if (command >= 40001 && command <= 40007 && glancePage && page) {
+            SendMessageA(page, WM_COMMAND, command, lp);
             return 1;
         }
-        return Neighbours().viewCommand(view, command, lp);
-    case 2001: case 2002: case 2004: case 2005: case 2201: case 2202: case 2203: case 2206: case 2207:
-        if (HasCalendar()) return TranslateDayCommand(command, lp);
-        return Neighbours().viewCommand(view, command, lp);
-    default:
-        return Neighbours().viewCommand(view, command, lp);
+        return 0;
     }
 }
 }  // namespace
@@ -627,8 +685,8 @@ int Service(const char* name, LPARAM arg, int answer) { return Neighbours().serv
 LPARAM ArgOf(HWND window) { return reinterpret_cast<LPARAM>(window); }
 }  // namespace
 
-// The day views are the calendar window's; the overviews show their empty pages until they are
-// built, with the header metrics set as the calendar sets them.
+// The day views are the calendar window's; the overviews take the calendar's current date (or the
+// date given) and its view mode, with the header metrics set as the calendar sets them.
 void ShowDayView(const RECT& area, TimeValue date)
 {
     if (!HasCalendar()) Service("ShowDayView", date, 0);

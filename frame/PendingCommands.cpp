@@ -25,11 +25,8 @@ const std::vector<PendingCommand>& PendingCommandTable()
 {
     using W = PendingWhen;
     static const std::vector<PendingCommand> table{
-        // File menus.
-        {2528, W::Always, "the calendar takes no imported entries yet"},
-        {2529, W::Always, "the calendar takes no imported entries yet"},
-        {2530, W::Always, "the calendar takes no imported entries yet"},
-        {2531, W::Always, "the calendar takes no imported entries yet"},
+        // (The calendar's import converters run when one is installed; without one the Import
+        // pop-up says so in a greyed line.)
         // (The calendar's Undo, Cut, Copy and Paste follow the calendar's own rules: rows, pane
         // editors, the focused edit.)
         // Tools and View.

@@ -4,7 +4,7 @@
 #include <QUrl>
 
 #include "frame/DataFolder.h"
-#include "frame/DesktopOpener.h"
+#include "frame/Help.h"
 
 namespace frame {
 
@@ -19,7 +19,7 @@ int OpenTroubleshooterGuide()
 {
     const std::string guide = TroubleshooterGuidePath();
     if (guide.empty()) return 0;
-    return OpenWithDesktop(QUrl::fromLocalFile(QString::fromUtf8(guide.c_str())).toString(QUrl::FullyEncoded).toStdString()) ? 1 : 0;
+    return ShowHelpPage(guide, QUrl::fromLocalFile(QString::fromUtf8(guide.c_str())).toString(QUrl::FullyEncoded).toStdString());
 }
 
 }  // namespace frame

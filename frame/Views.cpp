@@ -313,11 +313,12 @@ int SwitchView(int oldView, int newView, LONG date)
         ShowSyncToolbar(false);
         break;
     case kWeekView: case kMonthView:
-        if (!date) date = PanesDate();
+        // The overviews move the calendar's date: the next view goes on from the day they show.
+        if (!date) date = CalendarCurrentDate();
         LeaveGlanceView();
         break;
     case kYearView:
-        if (!date) date = PanesDate();
+        if (!date) date = CalendarCurrentDate();
         LeaveYearView();
         break;
     default:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calendar/CalendarState.h"
+#include "calendar/rules/CalendarText.h"
 #include "frame/FrameState.h"
 #include "glance/PcxDrawing.h"
 #include "glance/PeriodBannerDrawing.h"
@@ -17,6 +18,7 @@
 #include "glance/rules/PcxPicture.h"
 #include "platform/maker/IntlFormat.h"
 #include "platform/maker/TimeSettings.h"
+#include "platform/maker/ui/IntlPrint.h"
 #include "print/CalendarPrintOptions.h"
 #include "print/DcBlockCanvas.h"
 #include "print/PagePrimitives.h"
@@ -67,6 +69,19 @@ struct PageFonts {
                        0, f.face.c_str());
   }
 };
+
+// The footer cut to what fits beside the date at the right edge (the wider of the date printed
+// and a short date, and a blank between), so that it never runs into the date.
+std::string FooterThatFits(HDC dc, const std::string& footer, int width, const std::string& date) {
+  if (!date.empty()) {
+    SIZE shown{}, sample{}, blank{};
+    GetTextExtentPoint32A(dc, date.c_str(), static_cast<int>(date.size()), &shown);
+    GetTextExtentPoint32A(dc, "95/01/01", 8, &sample);
+    GetTextExtentPoint32A(dc, "  ", 2, &blank);
+    width -= std::max(shown.cx, sample.cx) + blank.cx;
+  }
+  return footer.substr(0, static_cast<std::size_t>(IntlFitChars(dc, footer.c_str(), width)));
+}
 
 int LineOf(HDC dc) {
   TEXTMETRICA tm{};
@@ -377,10 +392,11 @@ int PrintGlancePages(HDC output, HDC reference, int code, const GlanceViewSettin
     if (!style.footer.empty() || (style.flags & kStylePrintDate)) {
       Select(output, reference, f.fonts[3]);
       const int h = LineOf(reference);
-      Text(output, reference, style.footer, {page.left, page.bottom - h, page.right, page.bottom}, DT_LEFT | DT_SINGLELINE);
-      if (style.flags & kStylePrintDate)
-        Text(output, reference, FormatDate(LocalDateOf(static_cast<TimeValue>(time(nullptr))), INTL_STYLE_SHORT_DATE),
-             {page.left, page.bottom - h, page.right, page.bottom}, DT_RIGHT | DT_SINGLELINE);
+      const bool dated = (style.flags & kStylePrintDate) != 0;
+      const std::string date = FormatDate(LocalDateOf(cal::CalendarNow()), INTL_STYLE_SHORT_DATE);
+      Text(output, reference, FooterThatFits(reference, style.footer, page.right - page.left, dated ? date : std::string()),
+           {page.left, page.bottom - h, page.right, page.bottom}, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+      if (dated) Text(output, reference, date, {page.left, page.bottom - h, page.right, page.bottom}, DT_RIGHT | DT_SINGLELINE);
       gridBottom -= h;
     }
     std::vector<DayArea> days;

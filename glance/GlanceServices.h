@@ -19,13 +19,12 @@ inline constexpr UINT kMsgGlanceReload = 1426;
 // view's page window when it saves its file; the page hands it on. The same number is the File
 // menu's one-month print layout, which reaches the main window only.
 inline constexpr UINT kCmdGlanceSave = 14505;
-// Arrow buttons' auto-repeat.
-inline constexpr UINT kGlanceRepeatTimer = 1591;
-inline constexpr UINT kGlanceRepeatMs = 400;
 
 // The week and month page as a child of the view's page window; null when it cannot be made.
+// The page shows the period of the calendar's current date, and its arrows and keys move it.
 HWND CreateGlanceWindow(HWND page, HINSTANCE instance);
-// The page shows the week (14502) or month (14503) of the date.
+// The week (14502) or month (14503) overview is entered: the calendar takes that view mode, a
+// date given (0: keep the calendar's own) becomes its current date, and the page shows its period.
 void SetGlanceView(int kind, TimeValue date);
 // Puts the glance window over the frame's content area of its page and lays it out again.
 void LayoutGlanceWindow();
@@ -51,5 +50,8 @@ int GlanceShownKind();
 void SetGlanceOpenDay(std::function<void(TimeValue)> open);
 // The day the right-button menu (menu 101) was last opened on.
 TimeValue GlanceMenuDay();
+// The arrow buttons' rectangles (-1 previous, 1 next) and the one lit under the pointer (tests).
+RECT GlanceArrowRect(int which);
+int GlanceArrowLit();
 
 }  // namespace glance

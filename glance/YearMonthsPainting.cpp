@@ -1,11 +1,13 @@
 #include "glance/YearMonthsPainting.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "frame/SetupFlags.h"
 #include "frame/shared/ui/SolidLine.h"
+#include "glance/PageHead.h"
 #include "glance/rules/PeriodBanners.h"
 #include "platform/maker/IntlFormat.h"
 #include "print/feeds/PeriodFeeds.h"
@@ -47,14 +49,24 @@ void PaintYearMonthsView(HDC dc, const RECT& client, const MonthBlocksGeometry& 
                          const BlockDay* selectionFirst, const BlockDay* selectionLast) {
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
   SetBkMode(dc, TRANSPARENT);
-  // The year in the title band.
+  // The corner calendars' places sunken, the picture banner between them with the year.
+  DrawSunkenBevel(dc, RECT{client.left + 7, client.top + 8, client.left + 137, client.top + 96});
+  DrawSunkenBevel(dc, RECT{client.right - 136, client.top + 8, client.right - 6, client.top + 96});
   SelectObject(dc, fonts.title);
+  TEXTMETRICA system{};
+  GetTextMetricsA(dc, &system);
+  const int b = g.titleBand.bottom;
+  const int d = std::min(b - (system.tmHeight + system.tmExternalLeading) - 2, b - 18);
+  HDC screen = GetDC(nullptr);
+  const bool highDpi = screen && GetDeviceCaps(screen, LOGPIXELSY) > 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  DrawTitleBand(dc, RECT{client.left + 144, g.titleBand.top + 2, client.right - 143, d + (highDpi ? 63 : 59)});
   const std::string year = std::to_string(g.year + 1900);
-  RECT title = Rect(g.titleBand);
+  RECT title{client.left + 144, d + 3, client.right - 143, b + 5};
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   DrawTextA(dc, year.c_str(), static_cast<int>(year.size()), &title, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  // Weekday band in the frame colour, the month area in the window colour with a grey frame.
-  Fill(dc, g.weekdayBand, frame::IsFrameFaceColoured() ? GetSysColor(COLOR_BTNFACE) : RGB(140, 190, 214));
+  // Weekday band in the overview colour, the month area in the window colour with a grey frame.
+  Fill(dc, g.weekdayBand, OverviewBandColour());
   const RECT area = Rect(g.monthArea);
   RECT frameRect{area.left - 1, area.top - 1, area.right + 1, area.bottom + 1};
   FrameRect(dc, &frameRect, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));

@@ -1,5 +1,6 @@
-// The year at a glance: a grid of half-days for the year of the calendar's date, the dated
-// periods in their colours, arrows and keys stepping the year, a drag making a dated period.
+// The year at a glance: a grid of half-days (or twelve month blocks) for the year of the
+// calendar's current date, the dated periods in their colours, arrows and keys stepping the
+// calendar's date by a year, a drag making a dated period.
 #pragma once
 
 #include <functional>
@@ -12,8 +13,6 @@
 namespace glance {
 
 inline constexpr int kYearWindowId = 13516;
-inline constexpr UINT kYearRepeatFirstTimer = 13101;
-inline constexpr UINT kYearRepeatTimer = 13102;
 // The calendar's dated-periods command and the request it carries.
 inline constexpr UINT kCmdDatedPeriods = 13088;
 
@@ -24,10 +23,14 @@ struct PeriodRequest {
 };
 
 HWND CreateYearGlanceWindow(HWND page, HINSTANCE instance);
+// The year view is entered: the calendar takes the year view mode, a date given (0: keep the
+// calendar's own) becomes its current date, and the view shows that year.
 void SetYearGlanceDate(TimeValue date);
 void LayoutYearGlanceWindow();
 HWND YearGlanceWindow();
 TimeValue YearGlanceDate();
+// The arrow buttons' rectangles, -1 previous and 1 next (tests).
+RECT YearArrowRect(int which);
 // Where a finished drag goes (the calendar's dated-periods dialog) and where one cell opens its
 // day (the day view); tests record them.
 void SetYearPeriodRequestHandler(std::function<void(const PeriodRequest&)> handler);

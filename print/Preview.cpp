@@ -9,6 +9,7 @@
 
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
+#include "frame/NeighbourServices.h"
 #include "frame/Views.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/sys/ResourceLoaders.h"
@@ -245,6 +246,17 @@ void RegisterPreviewClass(HINSTANCE instance) {
   pv.zoomCursor = LoadCursorA(PrintResources(), MAKEINTRESOURCEA(RID_CURSOR(4000)));
 }
 
+int HideFloatingWindows(int restoreMask) {
+  HWND notepad = frame::FloatingNotepadWindow();
+  if (restoreMask) {
+    if ((restoreMask & kFloatingNotepadMask) && notepad && IsWindow(notepad)) ShowWindow(notepad, SW_SHOWNOACTIVATE);
+    return restoreMask;
+  }
+  if (!notepad || !IsWindowVisible(notepad)) return 0;
+  ShowWindow(notepad, SW_HIDE);
+  return kFloatingNotepadMask;
+}
+
 INT_PTR RunPrintPreview(HWND owner) {
   frame::FrameState& f = frame::Frame();
   if (!Preview().classRegistered) {
@@ -253,11 +265,13 @@ INT_PTR RunPrintPreview(HWND owner) {
     RegisterPreviewClass(f.instance);  // also when the frame is not running
   }
   HWND focus = GetFocus();
+  const int hidden = HideFloatingWindows(0);
   bool statusShown = f.statusBar && IsWindowVisible(f.statusBar);
   if (statusShown) ShowWindow(f.statusBar, SW_HIDE);
   INT_PTR result = frame::RunModalDialogParam(PrintResources(), MAKEINTRESOURCEA(RID_DIALOG(300)), owner, PreviewDlgProc,
                                               reinterpret_cast<LPARAM>(owner));
   if (statusShown) ShowWindow(f.statusBar, SW_SHOW);
+  HideFloatingWindows(hidden);
   DeletePreviewPages();
   if (focus && IsWindow(focus)) SetFocus(focus);
   return result;

@@ -22,6 +22,11 @@ void UnregisterPreviewWriter(int kind);
 void RegisterPreviewClass(HINSTANCE instance);
 // The caller sets jobKind, request, pageShown = 1, twoPages = 0 and pageCount first.
 INT_PTR RunPrintPreview(HWND owner);
+// The floating windows over the program (the floating Notepad, bit 8): with 0 the visible ones
+// are hidden and their mask returned; with a mask those are shown again. The preview hides them
+// while it is up, since nothing else may take input then.
+inline constexpr int kFloatingNotepadMask = 8;
+int HideFloatingWindows(int restoreMask);
 INT_PTR CALLBACK PreviewDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK PreviewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PaintPreviewPage(HDC dc);

@@ -13,6 +13,7 @@
 #include "platform/sys/ResourceIds.h"
 #include "platform/sys/Modules.h"
 #include "platform/sys/ResourceLoaders.h"
+#include "platform/win/Printers.h"
 
 namespace print {
 
@@ -56,10 +57,13 @@ void CloseAbortDialog(HWND owner) {
   s.abortDialog = nullptr;
 }
 
-// A job that cannot end well is abandoned: nothing spooled, no partial file.
+// A job that cannot end well is abandoned: nothing spooled, no partial file. Pages that went into
+// a PDF file are not on paper: the user is told where the file is.
 void EndOrAbandon(HDC dc) {
   if (JobState().failed || JobState().aborted) AbortDoc(dc);
   else if (EndDoc(dc) <= 0) AbortDoc(dc);
+  else if (const std::string file = hv::TakeWrittenPdf(); !file.empty())
+    frame::ShowMessageFromTable(RID_STRING(116), file.c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ int FinishPdfJob(PrintTarget* t) {
   t->temp.reset();  // the temporary name goes; the claimed name keeps the content
   if (path.empty()) return SP_ERROR;
   if (IsTest(t)) TestPrinterLogRef().lastFile = path;
+  else WrittenPdf() = path;
   return 1;
 }
 

@@ -39,4 +39,7 @@ std::string SafePdfBaseName(const std::string& docName);
 // written where the file system allows, so a killed job leaves nothing behind.
 std::string ClaimPdfName(QTemporaryFile& temp, const std::string& folder, const std::string& base);
 
+// The PDF printer's last finished file, until TakeWrittenPdf hands it on.
+std::string& WrittenPdf();
+
 }  // namespace hv

@@ -2,6 +2,8 @@
 // DocumentPropertiesA, DeviceCapabilitiesA).
 #include "platform/win/Printers.h"
 
+#include <utility>
+
 #include <QLocale>
 #include <QPageSize>
 #include <QPrinterInfo>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/win/PrintImpl.h"
 #include "platform/win/WindowImpl.h"
 
 namespace hv {
@@ -128,6 +131,13 @@ TestPrinterLog& TestPrinterLogRef() {
   static TestPrinterLog log;
   return log;
 }
+
+std::string& WrittenPdf() {
+  static std::string file;
+  return file;
+}
+
+std::string TakeWrittenPdf() { return std::exchange(WrittenPdf(), std::string()); }
 
 std::string PdfPrinterFolder() {
   if (!PdfFolder().empty()) return PdfFolder();

@@ -70,6 +70,9 @@ inline constexpr char kTestPrinterName[] = "Test Printer";
 // Every printer, the desktop's first, then the PDF printer, then the test printer when set.
 std::vector<PrinterEntry> Printers();
 std::optional<PrinterEntry> FindPrinter(const std::string& name);
+// The file the PDF printer wrote for the last job that ended, once: later calls give "" until
+// another job ends there (the program tells the user where the pages went).
+std::string TakeWrittenPdf();
 // The desktop's default printer; the PDF printer when it names none.
 std::string DefaultPrinterName();
 // Leaves the desktop's printers out (tests, so that a machine's printers do not matter).

@@ -2,6 +2,8 @@
 // converter started with its arguments (never through a shell).
 #include <QTimer>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -110,6 +112,41 @@ TEST_F(ImportTest, AMissingConverterIsReported)
     Command(2528);
     ASSERT_EQ(hv::test::MessageBoxCalls().size(), 1u);
     EXPECT_EQ(hv::test::MessageBoxCalls()[0].text.substr(0, 20), frame::LoadText(RID_STRING(1619)).substr(0, 20));
+}
+
+// With a converter in the install folder the Import items are there to choose in every calendar
+// view; without one the pop-up holds one greyed line that says so.
+TEST_F(ImportTest, TheImportItemsAreOfferedWhenAConverterIsInstalled)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    HWND main = frame::Frame().mainWindow;
+    auto state = [main](UINT item) {
+        SendMessageA(main, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(main)), 0);
+        return GetMenuState(GetMenu(main), item, MF_BYCOMMAND);
+    };
+    Command(307);
+    EXPECT_NE(state(2528), static_cast<UINT>(-1));
+    EXPECT_TRUE(state(2528) & MF_GRAYED) << "no converter here";
+    EXPECT_EQ(state(2529), static_cast<UINT>(-1)) << "one line says none is installed";
+    // The install folder of this run holds a converter.
+    const std::string install = TempRoot() + "/install";
+    sys::CreateFolderTree(install, 0700);
+    {
+        sys::File f;
+        ASSERT_TRUE(f.Open(install + "/" + frame::LoadText(RID_STRING(907)), sys::OpenMode::CreateTruncate));
+    }
+    struct InstallFolder {
+        std::string kept = std::getenv("HALVERN_INSTALL_DIR");
+        explicit InstallFolder(const std::string& folder) { setenv("HALVERN_INSTALL_DIR", folder.c_str(), 1); }
+        ~InstallFolder() { setenv("HALVERN_INSTALL_DIR", kept.c_str(), 1); }
+    } installed(install);
+    for (const UINT view : {300u, 308u, 309u}) {
+        Command(view);
+        for (UINT c = 2528; c <= 2531; ++c) {
+            EXPECT_NE(state(c), static_cast<UINT>(-1)) << view << " " << c;
+            EXPECT_FALSE(state(c) & (MF_GRAYED | MF_DISABLED)) << view << " " << c;
+        }
+    }
 }
 
 }  // namespace

@@ -501,7 +501,8 @@ TEST_F(MenusTest, PrintItemsSitWhereTheViewsPrintCommandsAre)
         Command(view);
         HMENU print = GetSubMenu(GetSubMenu(Bar(), 0), 10);
         ASSERT_NE(print, nullptr) << view;
-        EXPECT_NE(GetMenuState(print, 2027, MF_BYCOMMAND), static_cast<UINT>(-1)) << view;
+        // The view's Print command (Ctrl+P): the year view's is Print Year.
+        EXPECT_NE(GetMenuState(print, view == 309u ? 2024u : 2027u, MF_BYCOMMAND), static_cast<UINT>(-1)) << view;
         frame::EnableFilePrintItems(true);
         EXPECT_FALSE(GreyedAt(0, 10)) << view;
         frame::EnableFilePrintItems(false);
@@ -517,7 +518,7 @@ TEST_F(MenusTest, CaptionsNameTheViewsDocument)
     const std::string app = frame::LoadText(RID_STRING(45)) + " - ";
     Command(308);
     frame::Neighbours().calendarDocName = [] { return std::string("/home/me/Été plans.cal"); };
-    EXPECT_EQ(frame::BuildMainCaption(), app + "/HOME/ME/ÉTÉ PLANS.CAL");
+    EXPECT_EQ(frame::BuildMainCaption(), app + "Été plans.cal") << "the calendar's name as it is written";
     frame::Neighbours().calendarDocName = [] { return std::string(); };
     EXPECT_EQ(frame::BuildMainCaption(), app + frame::LoadText(RID_STRING(17)));
 

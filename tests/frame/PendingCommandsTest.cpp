@@ -117,9 +117,9 @@ TEST_F(FrameTest, EveryPendingCommandIsGreyedInEveryMenuThatHoldsIt)
     // toolbars, the envelope layout, the calendar preferences and the new entries of any view.)
     for (UINT c : {112u, 113u, 200u, 2001u, 2002u, 2004u, 2005u, 4000u, 4001u, 4100u, 4101u, 4102u, 4103u, 508u, 203u,
                    2024u, 2027u, 2028u, 6050u, 6052u, 6053u, 6054u, 6055u, 6056u, 713u, 4167u, 4186u, 721u, 743u,
-                   703u, 211u, 2507u, 701u, 1020u, 1021u, 1022u, 1023u})
+                   703u, 211u, 2507u, 701u, 1020u, 1021u, 1022u, 1023u, 2528u, 2529u, 2530u, 2531u})
         EXPECT_FALSE(frame::IsCommandPending(c)) << c;
-    for (UINT c : {2528u, 321u, 304u})
+    for (UINT c : {321u, 304u})
         EXPECT_TRUE(frame::IsCommandPending(c)) << c;
 }
 

@@ -1,0 +1,246 @@
+// The overviews inside the running program: they show the calendar's current date and every step
+// there moves it, the calendar's view mode follows the view (so Go To Today, the ring-binder
+// pages and the menus are the overview's), and the pages look as drawn.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <string>
+
+#include "calendar/CalendarMessages.h"
+#include "calendar/CalendarState.h"
+#include "calendar/CalendarViews.h"
+#include "calendar/InformationBox.h"
+#include "calendar/rules/CalendarDates.h"
+#include "frame/FrameState.h"
+#include "frame/SetupFlags.h"
+#include "frame/Views.h"
+#include "glance/GlanceServices.h"
+#include "glance/YearServices.h"
+#include "glance/rules/GlanceDates.h"
+#include "calendar/rules/PlannerIni.h"
+#include "platform/maker/IntlFormat.h"
+#include "platform/sys/AtomicFile.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/File.h"
+#include "platform/sys/Paths.h"
+#include "platform/win/Controls.h"
+#include "platform/win/Printers.h"
+#include "platform/win/TestSupport.h"
+#include "tests/frame/FrameTestFixture.h"
+
+namespace {
+
+using frametest::Command;
+
+TimeValue Noon(int year, int month, int day) { return static_cast<TimeValue>(frametest::UtcSeconds(year, month, day) + 12 * 3600); }
+TimeValue Midnight(int year, int month, int day) { return static_cast<TimeValue>(frametest::UtcSeconds(year, month, day)); }
+
+// Modal boxes are worked from a timer once one is up.
+std::function<void(HWND)> g_onDialog;
+
+void CALLBACK WorkDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = FindWindowA("#32770", nullptr);
+  if (!dialog || !IsWindowVisible(dialog)) return;
+  KillTimer(nullptr, id);
+  auto run = std::move(g_onDialog);
+  g_onDialog = nullptr;
+  if (run) run(dialog);
+}
+
+void WhenADialogIsUp(std::function<void(HWND)> work) {
+  g_onDialog = std::move(work);
+  SetTimer(nullptr, 0, 10, WorkDialog);
+}
+
+class OverviewsInProgram : public frametest::FrameTest {
+ protected:
+  // What a test sets up before the program starts.
+  virtual void BeforeStart() {}
+  void SetUp() override {
+    setupFlags_ = frame::ApplicationSetupFlags();
+    FrameTest::SetUp();
+    BeforeStart();
+    CalendarWindowsWanted() = true;
+    cal::SetInformationBoxRunner([](HWND) { return IDOK; });
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    ASSERT_NE(Cal().window, nullptr);
+  }
+  void TearDown() override {
+    hv::SetTestPrinter(std::nullopt);
+    hv::SetPdfPrinterFolder("");
+    hv::HideDesktopPrinters(false);
+    SetPlannerOption(0x2, 0);  // nothing to save at the close
+    Stop();
+    DestroyCalendarWindows();
+    cal::SetInformationBoxRunner(nullptr);
+    FrameTest::TearDown();
+    frame::SetApplicationSetupFlags(setupFlags_);  // the start read the set-up of its settings
+  }
+  DWORD setupFlags_ = 0;
+  // The day view moves to a date as a click on its month calendar moves it.
+  void DayViewTo(TimeValue date) {
+    SendMessageA(Cal().window, CalMsgSetDate, 0, date);
+    SendMessageA(Cal().window, CalMsgSaveReload, 0, date);
+    hv::test::PumpUntilIdle();
+  }
+  HWND Glance() { return glance::GlanceWindow(); }
+  QPoint Middle(const RECT& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+  bool Greyed(UINT id) {
+    HWND main = frame::Frame().mainWindow;
+    SendMessageA(main, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(main)), 0);
+    return (GetMenuState(GetMenu(main), id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) != 0;
+  }
+};
+
+TEST_F(OverviewsInProgram, TheOverviewsOpenOnTheDayViewsDateAndHandTheirStepsBack) {
+  ASSERT_TRUE(frame::IsCalendarView());
+  DayViewTo(Noon(2027, 6, 16));
+  Command(307);
+  ASSERT_EQ(frame::CurrentViewId(), 307);
+  EXPECT_EQ(glance::GlanceShownDate(), Midnight(2027, 6, 14)) << "the week of Wednesday 16 June";
+  // A week on by the Right key: the calendar's own date moves with it.
+  hv::test::Key(Glance(), Qt::Key_Right);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(glance::GlanceShownDate(), Midnight(2027, 6, 21));
+  EXPECT_EQ(cal::CompareDates(Cal().currentDate, Noon(2027, 6, 23)), 0);
+  // The month view goes on from there; its next arrow moves to July.
+  Command(308);
+  ASSERT_EQ(frame::CurrentViewId(), 308);
+  EXPECT_EQ(glance::GlanceShownDate(), Midnight(2027, 6, 1));
+  hv::test::GrabWindow(Glance());
+  const QPoint next = Middle(glance::GlanceArrowRect(1));
+  hv::test::Mouse(Glance(), QEvent::MouseButtonPress, next);
+  hv::test::Mouse(Glance(), QEvent::MouseButtonRelease, next);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(glance::GlanceShownDate(), Midnight(2027, 7, 1));
+  // The year view keeps the day; its arrow steps the year.
+  Command(309);
+  EXPECT_EQ(glance::LocalDateOf(glance::YearGlanceDate()).year, 127);
+  hv::test::Key(GetWindow(frame::Frame().yearWindow, GW_CHILD), Qt::Key_Right);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(glance::LocalDateOf(glance::YearGlanceDate()).year, 128);
+  // Back in the day view: the day the overviews arrived at, its panes read for it.
+  Command(306);
+  ASSERT_TRUE(frame::IsCalendarView());
+  EXPECT_EQ(cal::CompareDates(Cal().currentDate, Noon(2028, 7, 23)), 0);
+  EXPECT_EQ(cal::CompareDates(Cal().loadedDate, Noon(2028, 7, 23)), 0);
+}
+
+TEST_F(OverviewsInProgram, TheMonthOverviewShowsTheMonthTheDayViewMovedTo) {
+  DayViewTo(Noon(2027, 9, 8));
+  Command(308);
+  ASSERT_EQ(frame::CurrentViewId(), 308);
+  EXPECT_EQ(glance::GlanceShownDate(), Midnight(2027, 9, 1));
+  hv::test::SavePng(hv::test::GrabWindow(frame::Frame().mainWindow), "overview_month_after_day_view_moved.png");
+}
+
+TEST_F(OverviewsInProgram, TheOverviewsRunOnTheirOwnViewModeAndMenuRules) {
+  DayViewTo(Noon(2027, 6, 16));
+  EXPECT_TRUE(Greyed(2028)) << "no ring-binder pages from the day view";
+  for (const auto& [view, mode] : {std::pair{307, kViewWeek}, std::pair{308, kViewMonth}, std::pair{309, kViewYear}}) {
+    Command(static_cast<UINT>(view));
+    ASSERT_EQ(frame::CurrentViewId(), view);
+    EXPECT_EQ(Cal().viewWord & 0xF000, mode) << view;
+    EXPECT_FALSE(Greyed(2106)) << "Go To > Today in view " << view;
+    if (view != 309) {
+      EXPECT_FALSE(Greyed(2028)) << "Print Ring-Binder Pages in view " << view;
+    }
+  }
+  Command(300);
+  EXPECT_EQ(Cal().viewWord & 0xF000, kViewDay);
+}
+
+TEST_F(OverviewsInProgram, CtrlTInTheMonthOverviewGoesToToday) {
+  // The program's clock reads 2 March 2026.
+  DayViewTo(Noon(2027, 6, 16));
+  Command(308);
+  ASSERT_EQ(frame::CurrentViewId(), 308);
+  HWND main = frame::Frame().mainWindow;
+  SetFocus(Glance());
+  hv::test::Key(Glance(), Qt::Key_T, Qt::ControlModifier);
+  hv::test::PumpUntilIdle(nullptr, frame::Frame().accelerators, main);
+  // Today's day opens in the day view; the overview shows today's month when it comes back.
+  ASSERT_TRUE(frame::IsCalendarView());
+  const TimeValue today = static_cast<TimeValue>(sys::NowUnixSeconds());
+  EXPECT_EQ(cal::CompareDates(Cal().currentDate, today), 0);
+  Command(308);
+  EXPECT_EQ(glance::LocalDateOf(glance::GlanceShownDate()).month, glance::LocalDateOf(today).month);
+  hv::test::SavePng(hv::test::GrabWindow(main), "overview_month_after_go_to_today.png");
+}
+
+// A footer too long for the page is cut where it would run into today's date at its right.
+TEST_F(OverviewsInProgram, ALongFooterOnAPrintedMonthStopsShortOfTheDate) {
+  QTemporaryDir out;
+  hv::HideDesktopPrinters(true);
+  hv::TestPrinterSetup printer;
+  printer.folder = out.path().toStdString();
+  printer.landscape = false;
+  hv::SetTestPrinter(printer);
+  DayViewTo(Noon(2027, 6, 16));
+  Command(308);
+  std::string footer;
+  while (footer.size() < 80) footer += "WM";
+  WhenADialogIsUp([&footer](HWND dialog) {
+    SetDlgItemTextA(dialog, 109, footer.c_str());
+    SendDlgItemMessageA(dialog, 111, BM_SETCHECK, BST_CHECKED, 0);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  Command(2023);  // File > Print > One Month per Page
+  QPdfDocument doc;
+  ASSERT_EQ(doc.load(QString::fromStdString(hv::TestPrinterLogRef().lastFile)), QPdfDocument::Error::None);
+  const QString text = doc.getAllText(0).text();
+  char date[INTL_DATE_TEXT_MAX] = {};
+  IntlFormatDateTime(date, static_cast<TimeValue>(sys::NowUnixSeconds()), INTL_STYLE_SHORT_DATE);
+  const qsizetype atDate = text.indexOf(QString::fromUtf8(date));
+  const qsizetype atFooter = text.indexOf(QString::fromStdString(footer.substr(0, 10)));
+  ASSERT_GE(atDate, 0) << text.toStdString();
+  ASSERT_GE(atFooter, 0) << text.toStdString();
+  qsizetype printed = 0;
+  while (atFooter + printed < text.size() && printed < static_cast<qsizetype>(footer.size()) &&
+         text[atFooter + printed] == QChar(footer[static_cast<std::size_t>(printed)]))
+    ++printed;
+  EXPECT_LT(printed, static_cast<qsizetype>(footer.size())) << "the footer is cut";
+  const QRectF footerBox = doc.getSelectionAtIndex(0, static_cast<int>(atFooter), static_cast<int>(printed)).boundingRectangle();
+  const QRectF dateBox = doc.getSelectionAtIndex(0, static_cast<int>(atDate), static_cast<int>(std::strlen(date))).boundingRectangle();
+  EXPECT_LT(footerBox.right(), dateBox.left());
+}
+
+// The caption names the calendar as its file is named, and pages printed into a PDF file say
+// where the file is; the file takes the calendar's name.
+class TitledCalendar : public OverviewsInProgram {
+ protected:
+  void BeforeStart() override {
+    folder_ = frametest::DataFolder() + "Kept Calendars";
+    sys::CreateFolderTree(folder_, 0700);
+    planner_ = folder_ + "/Family Planner";
+    ASSERT_TRUE(sys::ReplaceFileAtomically(cal::PlannerIniPath(planner_), ""));
+    WriteSetting(2925, 14005, planner_);
+  }
+  std::string folder_, planner_;
+};
+
+TEST_F(TitledCalendar, TheCaptionNamesTheCalendarAsItIsAndAPdfSaysWhereItWent) {
+  HWND main = frame::Frame().mainWindow;
+  char caption[512] = {};
+  GetWindowTextA(main, caption, sizeof caption);
+  EXPECT_TRUE(std::string(caption).ends_with(" - Family Planner")) << caption;
+  QTemporaryDir out;
+  hv::HideDesktopPrinters(true);
+  hv::SetPdfPrinterFolder(out.path().toStdString());
+  Command(308);
+  hv::test::ClearMessageBoxes();
+  WhenADialogIsUp([](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+  Command(2023);
+  const std::string expected = out.path().toStdString() + "/Halvern Desktop - Family Planner.pdf";
+  EXPECT_TRUE(sys::FileExists(expected));
+  ASSERT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+  EXPECT_NE(hv::test::MessageBoxCalls()[0].text.find(expected), std::string::npos) << hv::test::MessageBoxCalls()[0].text;
+  EXPECT_TRUE(hv::test::MessageBoxCalls()[0].type & MB_ICONINFORMATION);
+}
+
+}  // namespace
