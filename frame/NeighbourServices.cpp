@@ -35,6 +35,7 @@
 #include "frame/MenuEnabling.h"
 #include "frame/BookFontsHost.h"
 #include "frame/NotesViewHost.h"
+#include "frame/SetupFlags.h"
 #include "frame/SyncHost.h"
 #include "notes/ui/NotesFileCommands.h"
 #include "notes/ui/FloatingNotepad.h"
@@ -387,6 +388,7 @@ HWND CreateCardBookWindow(HWND mainWindow)
     }
     EnsureBookFonts();
     card::SetCardBodyContextMenu([](HWND body, LPARAM point) { ShowContextMenu(point, body, 0); });
+    card::SetCardZoomWanted([] { return IsCardAnimationOn(); });
     LoadCardBookLayout();
     InstallCardFrameDrops();
     ShowWindow(book, SW_SHOW);

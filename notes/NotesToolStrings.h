@@ -37,6 +37,7 @@ enum NotesToolStringId : unsigned {
   kStrTemplateAsk = RID_STRING(2404),
   kStrTemplatePattern = RID_STRING(2405),
   kStrTemplateCaret = RID_STRING(2409),
+  kStrNewTemplateName = RID_STRING(2416),           // a template made from a note without subject
   // Messages of these tools beside the ones above.
   kMsgImportFailed = RID_STRING(2560),             // %1: the file, %2: the reason
   kStrImportNulByte = RID_STRING(2561),

@@ -45,6 +45,15 @@ void RedrawCurrentCard();
 // and draws the card again.
 void ShowCardBodyText(const std::string& text);
 
+// Whether choosing a card in the index list zooms from its tab to the card (the option word's
+// card animation); without an answer it does not. The step observer sees each frame drawn (for
+// tests: the frames leave nothing on the screen).
+void SetCardZoomWanted(std::function<bool()> wanted);
+void SetCardZoomStepObserver(std::function<void(const RECT& frame)> observer);
+// The zoom from the tab at `point` of the index list to the card area: nested frames drawn and
+// wiped in twenty steps.
+void AnimateCardZoom(HWND indexList, POINT point);
+
 // The right button in the card body shows the frame's context menu for it (at the body's client
 // point); without one it does nothing.
 void SetCardBodyContextMenu(std::function<void(HWND body, LPARAM clientPoint)> menu);

@@ -83,6 +83,8 @@ int IndexRowHeight();
 // The index list's font (the chosen list font, else the book's) and its bold form.
 HFONT IndexListFont();
 HFONT IndexListBoldFont();
+// Whether the option word asks for the zoom from a chosen tab to the card.
+bool CardZoomWanted();
 // A scroll bar message of the index list's scroll bar: the first row follows (live while the
 // thumb is dragged).
 int ScrollBookIndex(int code, int position);

@@ -4,6 +4,7 @@
 // Ctrl it opens the list's font box. The book's scroll bar beside it follows the first row.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "cardfile/CardFontsFile.h"
 #include "cardfile/CardIndex.h"
@@ -179,6 +180,69 @@ void IndexListRightButton(HWND hwnd, POINT p, WPARAM keys) {
 }
 
 }  // namespace
+
+namespace {
+
+std::function<bool()>& ZoomWanted() {
+  static std::function<bool()> wanted;
+  return wanted;
+}
+
+std::function<void(const RECT&)>& ZoomObserver() {
+  static std::function<void(const RECT&)> observer;
+  return observer;
+}
+
+// Three nested frames, each a pixel inside the one before; drawn twice, they leave nothing.
+void DrawZoomFrame(HDC dc, RECT r) {
+  for (int i = 0; i < 3; ++i) {
+    DrawFocusRect(dc, &r);
+    InflateRect(&r, -1, -1);
+  }
+}
+
+RECT RectIn(HWND parent, HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+}  // namespace
+
+void SetCardZoomWanted(std::function<bool()> wanted) { ZoomWanted() = std::move(wanted); }
+void SetCardZoomStepObserver(std::function<void(const RECT&)> observer) { ZoomObserver() = std::move(observer); }
+
+bool CardZoomWanted() { return ZoomWanted() && ZoomWanted()(); }
+
+void AnimateCardZoom(HWND indexList, POINT point) {
+  HWND book = CardBookWindow(), area = CardBookArea();
+  if (!book || !area || !indexList) return;
+  const RECT list = RectIn(book, indexList);
+  RECT client{};
+  GetClientRect(indexList, &client);
+  const int pitch = IndexRowHeight(), bar = GetSystemMetrics(SM_CXVSCROLL);
+  const int rowTop = (point.y / pitch) * pitch;
+  // From the clicked tab, six rows high, to the card.
+  RECT r{list.left + bar, list.top + rowTop, list.left + std::max(static_cast<int>(client.right) - bar, bar + 1),
+         list.top + rowTop + 6 * pitch};
+  const RECT target = RectIn(book, area);
+  HDC dc = GetDC(book);
+  const int topStep = std::max(1, rowTop / 20);
+  for (int step = 0; step < 20; ++step) {
+    DrawZoomFrame(dc, r);
+    if (ZoomObserver()) ZoomObserver()(r);
+    DrawZoomFrame(dc, r);
+    r.left += (target.left - r.left) / 20 + (target.left > r.left ? 1 : 0);
+    r.right += (target.right - r.right) / 20 + (target.right > r.right ? 1 : 0);
+    r.bottom += (target.bottom - r.bottom) / 20 + (target.bottom > r.bottom ? 1 : 0);
+    r.top = std::max(static_cast<int>(list.top), static_cast<int>(r.top) - topStep);
+  }
+  DrawZoomFrame(dc, target);
+  if (ZoomObserver()) ZoomObserver()(target);
+  DrawZoomFrame(dc, target);
+  ReleaseDC(book, dc);
+}
 
 int IndexRowHeight() {
   HWND index = BookWindows().index;

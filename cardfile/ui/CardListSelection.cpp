@@ -168,7 +168,10 @@ void IndexListMouseDown(HWND list, POINT p, WPARAM keys) {
     card = st.CardCount() - 1;
     MessageBeep(0);
   }
-  if (card != st.currentCard && !GoToCard(card)) return;
+  if (card != st.currentCard) {
+    if (CardZoomWanted()) AnimateCardZoom(list, p);
+    if (!GoToCard(card)) return;
+  }
   BeginListDrag(list, card, offset, kDragCurrentCard);
 }
 

@@ -938,12 +938,36 @@ INT_PTR CALLBACK CopyCriteriaDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp
   }
 }
 
+constexpr int kNewTemplateButton = 461;
+
+// The note on the page becomes a template of the folder, named after its subject (numbered when
+// the name is taken); the template's name, or "" when it could not be written.
+std::string NewTemplateFromPage(const std::string& folder) {
+  NotesView& v = TheNotes();
+  if (!v.page.body || !(sys::FolderExists(folder) || sys::CreateFolderTree(folder, 0700))) return {};
+  std::string base = ProposedBodyFileName(EditorPlainText(v.page.subject));
+  base.resize(base.size() - sys::ExtensionPart(base).size());
+  while (!base.empty() && base.front() == ' ') base.erase(0, 1);
+  if (base.empty()) base = NotesString(kStrNewTemplateName);
+  std::string name = base;
+  for (int n = 2; sys::FileExists(TemplatePath(folder, name)) && n < 1000; ++n) name = base + " " + std::to_string(n);
+  const std::string body = StreamOutNote(v.page.body);
+  if (body.empty() || !WriteExportFile(TemplatePath(folder, name), body)) {
+    ShowNotesMessage(kMsgWriteFailed, TemplatePath(folder, name), MB_ICONERROR | MB_OK);
+    return {};
+  }
+  return name;
+}
+
 INT_PTR CALLBACK NoteTemplateDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
   auto folder = [] {
     return TemplateFolder(TheNotesToolHooks().dataFolder ? TheNotesToolHooks().dataFolder() : NotesDataFolder());
   };
   switch (msg) {
     case WM_INITDIALOG: {
+      // The folder exists from now on, so that templates can be saved into it from any file box.
+      if (!sys::FolderExists(folder())) sys::CreateFolderTree(folder(), 0700);
+      EnableWindow(GetDlgItem(dialog, kNewTemplateButton), TheNotes().page.body != nullptr);
       g_template = reinterpret_cast<std::string*>(lp);
       const std::string last = sys::FileNamePart(SettingText(kStrTemplateLastPath));
       const std::string lastName = last.substr(0, last.size() - sys::ExtensionPart(last).size());
@@ -968,6 +992,13 @@ INT_PTR CALLBACK NoteTemplateDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp
           if (g_template) *g_template = TemplatePath(folder(), hv::ListBoxText(GetDlgItem(dialog, 12), sel));
           WriteSettingText(kStrTemplateAsk, Checked(dialog, 460) ? "1" : "0");
           EndDialog(dialog, 1);
+          return 1;
+        }
+        case kNewTemplateButton: {
+          const std::string name = NewTemplateFromPage(folder());
+          if (name.empty()) return 1;
+          const LRESULT row = SendDlgItemMessageA(dialog, 12, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+          SendDlgItemMessageA(dialog, 12, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
           return 1;
         }
         case IDCANCEL: EndDialog(dialog, 0); return 1;

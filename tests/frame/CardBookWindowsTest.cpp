@@ -17,6 +17,7 @@
 #include "cardfile/ui/CardBookParts.h"
 #include "cardfile/ui/CardfileTabs.h"
 #include "frame/FrameState.h"
+#include "frame/SetupFlags.h"
 #include "notes/NotesToolStrings.h"
 #include "notes/ui/NotesBookWindow.h"
 #include "platform/sys/LastError.h"
@@ -244,6 +245,44 @@ TEST_F(CardBookWindowsTest, TheRightButtonInTheCardOpensItsMenuOrTheLabelFont)
   hv::test::Click(card::CardBookArea(), QPoint(4, 40), Qt::RightButton);
   hv::test::PumpUntilIdle();
   EXPECT_TRUE(labelBox);
+  Stop();
+}
+
+// With the option word's card animation, choosing a tab zooms from it to the card; without it
+// the card just changes.
+TEST_F(CardBookWindowsTest, ChoosingATabZoomsToTheCardWhenTheOptionAsksForIt)
+{
+  StartWithCards(8);
+  std::vector<RECT> frames;
+  card::SetCardZoomStepObserver([&](const RECT& r) { frames.push_back(r); });
+  HWND list = card::CardBookIndexList();
+  const int pitch = card::IndexRowHeight();
+  const DWORD options = frame::ApplicationSetupFlags();
+  for (const bool on : {false, true}) {
+    frame::SetApplicationSetupFlags(on ? options | 0x20 : options & ~0x20u);
+    frames.clear();
+    const int row = on ? 4 : 2;
+    hv::test::Click(list, QPoint(60, row * pitch + pitch / 2));
+    hv::test::PumpUntilIdle();
+    EXPECT_EQ(card::OpenCardfile().currentCard, row);
+    if (!on) {
+      EXPECT_TRUE(frames.empty());
+      continue;
+    }
+    ASSERT_EQ(frames.size(), 21u) << "twenty steps and the card";
+    RECT tab{}, area{};
+    GetWindowRect(list, &tab);
+    GetWindowRect(card::CardBookArea(), &area);
+    MapWindowPoints(nullptr, card::CardBookWindow(), reinterpret_cast<POINT*>(&tab), 2);
+    MapWindowPoints(nullptr, card::CardBookWindow(), reinterpret_cast<POINT*>(&area), 2);
+    EXPECT_EQ(frames.front().top, tab.top + row * pitch) << "from the clicked tab";
+    EXPECT_LT(frames.front().right, area.left + 1);
+    EXPECT_EQ(frames.back().left, area.left);
+    EXPECT_EQ(frames.back().bottom, area.bottom) << "to the card";
+    for (std::size_t i = 1; i + 1 < frames.size(); ++i) EXPECT_GE(frames[i].left, frames[i - 1].left) << i;
+  }
+  card::SetCardZoomStepObserver(nullptr);
+  frame::SetApplicationSetupFlags(options);
   Stop();
 }
 

@@ -1,6 +1,8 @@
 // The card view's menus on a first start and after a few commands: the first cardfile's fields,
 // the Normal and Full Page pair, and a new cardfile starting without the query before.
 #include <QTimer>
+#include <filesystem>
+#include <vector>
 #include <cstring>
 #include <string>
 
@@ -11,7 +13,9 @@
 #include "cardfile/CardfileOpening.h"
 #include "cardfile/ui/CardBook.h"
 #include "frame/FrameState.h"
+#include "notes/ui/NotesView.h"
 #include "platform/win/Controls.h"
+#include "platform/sys/File.h"
 #include "platform/win/TestSupport.h"
 #include "tests/cardfile/CardTestSupport.h"
 
@@ -96,6 +100,51 @@ TEST_F(CardViewTest, ANewCardfileStartsWithoutTheQueryBefore)
     EXPECT_EQ(card::TheCardfileSet().records.size(), 2u);
     EXPECT_STREQ(card::TheCardQuery().conditions[0].fieldName, "");
     EXPECT_STREQ(card::TheCardQuery().conditions[0].value, "");
+    Stop();
+}
+
+// A template is made in the program: the template box's New from Note keeps the note on the
+// page as a template (the template folder made when missing), listed and chosen in the box.
+TEST_F(CardViewTest, TheTemplateBoxMakesATemplateFromTheNote)
+{
+    const std::string folder = DataFolder() + "template";
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    Command(303);
+    notes::NotesView& v = notes::TheNotes();
+    SetFocus(v.page.subject);
+    hv::test::TypeText(v.page.subject, "Weekly");
+    SetFocus(v.page.body);
+    hv::test::TypeText(v.page.body, "Agenda");
+    hv::test::PumpUntilIdle();
+    std::vector<std::string> listed;
+    LRESULT chosen = -1;
+    QTimer::singleShot(30, [&] {
+        HWND box = GetActiveWindow();
+        SendMessageA(box, WM_COMMAND, MAKEWPARAM(461, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, 461)));
+        const int rows = static_cast<int>(SendDlgItemMessageA(box, 12, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < rows; ++i) {
+            char text[128] = {};
+            SendDlgItemMessageA(box, 12, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            listed.emplace_back(text);
+        }
+        chosen = SendDlgItemMessageA(box, 12, LB_GETCURSEL, 0, 0);
+        SendMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    Command(917);
+    EXPECT_EQ(listed, std::vector<std::string>{"Weekly"});
+    EXPECT_EQ(chosen, 0) << "the new template is the one chosen";
+    std::string bytes;
+    ASSERT_TRUE(sys::ReadWholeFile(folder + "/Weekly.rtf", bytes, 1 << 20));
+    EXPECT_NE(bytes.find("Agenda"), std::string::npos);
+    EXPECT_EQ(bytes.rfind("{\\rtf", 0), 0u) << "a rich-text file";
+    // The untitled notebook is not kept: the close's question and file box are cancelled.
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [] {
+        HWND box = GetActiveWindow();
+        if (box && box != frame::Frame().mainWindow) SendMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    cancel.start(30);
     Stop();
 }
 
