@@ -1,5 +1,5 @@
 // The frame's fixture for tests of the card view: the lists of open and recovered cardfiles, the
-// untitled cardfile's working file and the fonts file are removed before and after each test,
+// untitled cardfile's working file and the untitled notebook's journal, and the fonts file are removed before and after each test,
 // so that nothing of a test is opened again by a later test's start, which then is a first start
 // as the user sees one.
 #pragma once
@@ -38,7 +38,7 @@ class CardViewTest : public FrameTest {
   }
   static void ForgetCardfileLists()
   {
-    for (const char* list : {"cardset.dat", "cardset.old", "cardrecv.dat", "cardopen.dat", "Untitled.hcw", "bookfont.dat"})
+    for (const char* list : {"cardset.dat", "cardset.old", "cardrecv.dat", "cardopen.dat", "Untitled.hcw", "Untitled.hnj", "bookfont.dat"})
       sys::DeleteFilePath(DataFolder() + list);
   }
 };

@@ -146,6 +146,7 @@ TEST_F(CardViewTest, TheTemplateBoxMakesATemplateFromTheNote)
     });
     cancel.start(30);
     Stop();
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
