@@ -20,6 +20,8 @@
 #include "frame/SetupFlags.h"
 #include "notes/NotesToolStrings.h"
 #include "notes/ui/NotesBookWindow.h"
+#include "notes/ui/NotesView.h"
+#include "platform/win/RichEdit.h"
 #include "platform/sys/LastError.h"
 #include "platform/sys/Settings.h"
 #include "platform/win/Controls.h"
@@ -190,6 +192,33 @@ TEST_F(CardBookWindowsTest, TheChosenListFontsSetTheListsRowHeights)
   }
   EXPECT_GT(heights[1].first, heights[0].first + 10) << "card index";
   EXPECT_GT(heights[1].second, heights[0].second + 10) << "notes list";
+}
+
+// The notes text's font chosen in its font box (command 913 with the focus in the text) becomes
+// the page's text font at once.
+TEST_F(CardBookWindowsTest, TheNotesTextFontReachesThePageAtOnce)
+{
+  ASSERT_EQ(Start(), frame::StartResult::Running);
+  Command(303);
+  notes::NotesView& v = notes::TheNotes();
+  ASSERT_NE(v.page.body, nullptr);
+  SetFocus(v.page.body);
+  QTimer::singleShot(30, [] {
+    HWND box = GetActiveWindow();
+    SetDlgItemTextA(box, 1136, "DejaVu Serif");
+    SendMessageA(box, WM_COMMAND, MAKEWPARAM(1136, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(box, 1136)));
+    SetDlgItemTextA(box, 1138, "13");
+    SendMessageA(box, WM_COMMAND, MAKEWPARAM(1138, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(box, 1138)));
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+  });
+  Command(913);
+  CHARFORMATA cf{};
+  cf.cbSize = sizeof cf;
+  SendMessageA(v.page.body, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf));
+  EXPECT_EQ(cf.yHeight, 13 * 20);
+  EXPECT_STREQ(cf.szFaceName, "DejaVu Serif");
+  EXPECT_EQ(v.bodySize, 13);
+  Stop();
 }
 
 // The label column fits the longest field name, so each name shows whole; the divider shows the
