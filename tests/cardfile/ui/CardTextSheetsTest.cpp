@@ -640,6 +640,39 @@ TEST_F(CardTextSheetsTest, TheEntryFormScrollsWrapsAndStoresOneCardPerOk) {
   EXPECT_EQ(body.text.rfind("Amy Adams\r\nIceland\r\n", 0), 0u) << body.text;
 }
 
+// Cards the entry form adds renumber the others: the look-up box's list still names the cards it
+// shows when an entry is chosen.
+TEST_F(CardTextSheetsTest, TheLookUpListFollowsCardsAddedByTheEntryForm) {
+  ASSERT_EQ(NewCardBook(OpenCardfile(), "Name\r\nCity\r\n"), 1);
+  RefreshCardBook();
+  auto addCards = [&](std::vector<const char*> names) {
+    SetEntryFormShownForTest([&](HWND dlg) {
+      hv::test::PumpUntilIdle();
+      for (const char* name : names) {
+        TypeRow(dlg, 111, name);
+        SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+      }
+      PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+    });
+    ASSERT_EQ(AddCardsWithForm(host_), 1);
+    SetEntryFormShownForTest(nullptr);
+  };
+  addCards({"Brown", "Clark"});
+  HWND lookup = CardBookLookupEdit(), combo = CardBookLookupCombo();
+  SetFocus(lookup);
+  SetWindowTextA(lookup, "r");
+  hv::test::Key(lookup, Qt::Key_Return, Qt::NoModifier, "\r");
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 2);  // Brown, Clark
+  addCards({"Aaron", "Abel"});
+  ASSERT_EQ(OpenCardfile().CardCount(), 4);
+  SendMessageA(combo, CB_SETCURSEL, 1, 0);
+  SendMessageA(book_, WM_COMMAND, MAKEWPARAM(kLookupComboId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  hv::test::PumpUntilIdle();
+  const OpenCardfileState& st = OpenCardfile();
+  EXPECT_STREQ(st.index[static_cast<std::size_t>(st.currentCard)].line, "Clark") << "the entry names Clark";
+}
+
 // Four fields hide the other rows and the scroll bar; Up on the first row goes to the fourth; a
 // value of blanks is nothing to add (OK beeps); the 100th card closes the form.
 TEST_F(CardTextSheetsTest, TheEntryFormOfFourFieldsWrapsUpAndClosesAtTheHundredthCard) {
