@@ -14,6 +14,7 @@
 #include "print/notes/NotePrinting.h"
 #include "notes/NoteMail.h"
 #include "notes/NotesToolStrings.h"
+#include "notes/ui/JotterPage.h"
 #include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NoteFontsDialog.h"
 #include "notes/ui/NotesTools.h"
@@ -172,6 +173,8 @@ void InstallNotesTools() {
   h.cards = MergeCards;
   h.printNotes = PrintNotes;
   h.previewNotes = PreviewNotes;
+  // Printing keeps the current note in its own editors until the notebook says it changed.
+  notes::SetCurrentNoteChangedNotice(print::ForgetCopiedNote);
 }
 
 int StartRegisteredProgram(const char* file) { return notes::StartMessengerCommand(file); }

@@ -312,24 +312,27 @@ int ContextMenuKeyFilter(const MSG& msg)
     return 1;
 }
 
-int RunMessageLoop()
+void RunLoopMessage(MSG& msg)
 {
     FrameState& f = Frame();
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        // The synchronisation view's library sees every message first.
-        if (f.controlLibraryLoaded && HalvernWindowMessage(34, reinterpret_cast<WPARAM>(&msg), 0)) continue;
-        if (ContextMenuKeyFilter(msg)) continue;
-        if (!f.mainWindow || !IsWindow(f.mainWindow)) continue;  // once the main window is gone
-        if (RunNotesMessageFilter(&msg)) {  // a note box took it; the main window's shortcuts still apply
-            TranslateAcceleratorA(f.mainWindow, f.accelerators, &msg);
-            continue;
-        }
-        if (!TranslateAcceleratorA(f.mainWindow, f.accelerators, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
+    // The synchronisation view's library sees every message first.
+    if (f.controlLibraryLoaded && HalvernWindowMessage(34, reinterpret_cast<WPARAM>(&msg), 0)) return;
+    if (ContextMenuKeyFilter(msg)) return;
+    if (!f.mainWindow || !IsWindow(f.mainWindow)) return;  // once the main window is gone
+    if (RunNotesMessageFilter(&msg)) {  // a note box took it; the main window's shortcuts still apply
+        TranslateAcceleratorA(f.mainWindow, f.accelerators, &msg);
+        return;
     }
+    if (!TranslateAcceleratorA(f.mainWindow, f.accelerators, &msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+int RunMessageLoop()
+{
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) RunLoopMessage(msg);
     return static_cast<int>(msg.wParam);
 }
 

@@ -15,6 +15,8 @@ enum class StartResult { Running, SilentEnd, OrderlyEnd };
 StartResult StartUp(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand);
 // The one message loop; returns the quit message's parameter.
 int RunMessageLoop();
+// What the loop does with one message it took: the filters, the view's shortcuts, dispatch.
+void RunLoopMessage(MSG& msg);
 // The steps after the loop (also the orderly end of start-up); returns exitCode.
 int ShutDown(int exitCode);
 

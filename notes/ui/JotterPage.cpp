@@ -350,6 +350,15 @@ void SetDefaultPageFormats() {
   SetDefaultNoteParagraph(v.page.body);
 }
 
+namespace {
+std::function<void()> g_noteChanged;
+void SayCurrentNoteChanged() {
+  if (g_noteChanged) g_noteChanged();
+}
+}  // namespace
+
+void SetCurrentNoteChangedNotice(std::function<void()> notice) { g_noteChanged = std::move(notice); }
+
 void ShowCurrentNote() {
   NotesView& v = TheNotes();
   NotesBook& b = v.book;
@@ -373,6 +382,7 @@ void ShowCurrentNote() {
   SendMessageA(v.page.subject, EM_REQUESTRESIZE, 0, 0);
   RepaintLineNumbers();
   SyncRulerWithEditor();
+  SayCurrentNoteChanged();
 }
 
 std::string PageHeaderDateText() {
@@ -528,6 +538,7 @@ LRESULT CALLBACK JotterPageWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         v.lastChangedEditor = reinterpret_cast<HWND>(lp);
         v.changeKind = 1;
         ScheduleIdleCommit(hwnd);
+        SayCurrentNoteChanged();
       }
       if (lp == 0 && HIWORD(wp) == 0) NotepadCommand(LOWORD(wp), 0);  // the format menus' items
       return 0;

@@ -5,6 +5,7 @@
 
 #include "platform/win/Windows.h"
 
+#include <functional>
 #include <string>
 
 namespace notes {
@@ -37,6 +38,9 @@ void RelayoutNotePage();
 
 // Puts the current note (or the blank page) into the editors, with the read-only state.
 void ShowCurrentNote();
+// Who keeps a copy of the page's note (printing does) hears here when that copy is stale:
+// another note was shown, or the page's text or formats changed.
+void SetCurrentNoteChangedNotice(std::function<void()> notice);
 // Sets the default formats of both editors (subject bold).
 void SetDefaultPageFormats();
 

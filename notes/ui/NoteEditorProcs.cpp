@@ -156,8 +156,9 @@ LRESULT CALLBACK JPEditWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
           return 1;
         }
         if (wp == 'A') return 1;
-        if (GetKeyState(VK_SHIFT) < 0 && (wp == VK_PRIOR || wp == VK_NEXT || wp == VK_HOME || wp == VK_END) &&
-            StepCurrentNote(static_cast<int>(wp)))
+        // Ctrl+Shift+Page Up and Page Down step through the notes; Ctrl+Shift+Home and End
+        // select to the text's start and end, as in any text.
+        if (GetKeyState(VK_SHIFT) < 0 && (wp == VK_PRIOR || wp == VK_NEXT) && StepCurrentNote(static_cast<int>(wp)))
           return 0;
       }
       const BodyLines before = LinesOf(hwnd);

@@ -39,18 +39,6 @@ std::string ShownSetName(const NotesSet& set) {
   return base.substr(0, base.size() - ext.size());
 }
 
-// Commands of parts of the notebook that are not here yet: their menu items stay greyed.
-bool IsLaterCommand(UINT c) {
-  switch (c) {
-    case 4002: case 4005: case 4006: case 4007: case 4008: case 4050: case 4051: case 4052:
-    case 4109: case 4113: case 4114: case 4115: case 4116: case 4121: case 4123: case 4124: case 4126:
-    case 4127: case 4163: case 4164: case 4172: case 4174: case 4175: case 4185:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 int CommitCurrentPage() {
@@ -251,10 +239,6 @@ int NotepadCommand(UINT command, LPARAM lParam) {
     return 1;
   }
   if (IsNotesToolCommand(command)) return NotesToolCommand(command);
-  if (IsLaterCommand(command)) {
-    MessageBeep(0);
-    return 1;
-  }
   return 0;
 }
 

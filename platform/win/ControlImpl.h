@@ -38,6 +38,8 @@ class Control {
   virtual bool IsDecoration() const { return false; }
   // A control that scrolls its own content answers GetScrollInfo for its bars here.
   virtual bool ScrollInfo(int /*bar*/, SCROLLINFO& /*info*/) const { return false; }
+  // A tab character that reaches the control (WM_CHAR 9) is typed into its text.
+  virtual bool TypesTabCharacters() const { return false; }
 
  protected:
   // Makes `w` the control's Qt widget: it fills the client area and its input is routed.

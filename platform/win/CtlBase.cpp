@@ -259,6 +259,12 @@ void Control::Replay(UINT msg, WPARAM wp, LPARAM lp) {
           QCoreApplication::sendEvent(keyTarget, &press);
           return;
         }
+        if (b == '\t' && TypesTabCharacters()) {
+          ReplayScope scope;
+          QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+          QCoreApplication::sendEvent(keyTarget, &press);
+          return;
+        }
         if (b < 0x20 || b == 0x7F) return;  // control characters acted at their key-down
       }
       pendingChar_.push_back(static_cast<char>(b));

@@ -198,6 +198,9 @@ class RichEdit : public Control {
   }
 
   UINT ColorMessage() const override { return 0; }  // its background is its own (EM_SETBKGNDCOLOR)
+  // A multi-line text takes tabs typed into it (the ruler's tab stops place them); a read-only
+  // one would hand the key to Qt's focus chain instead.
+  bool TypesTabCharacters() const override { return multi_ && !edit_->isReadOnly(); }
 
   bool ScrollInfo(int bar, SCROLLINFO& info) const override {
     if (bar != SB_VERT && bar != SB_HORZ) return false;
@@ -519,7 +522,7 @@ class RichEdit : public Control {
   // Whether a typed character (or the first byte of one) has room under the limit.
   bool Fits(WPARAM wp) const {
     unsigned char c = static_cast<unsigned char>(wp);
-    if (edit_->isReadOnly() || (c < 0x20 && c != '\r') || (c & 0xC0) == 0x80) return true;
+    if (edit_->isReadOnly() || (c < 0x20 && c != '\r' && c != '\t') || (c & 0xC0) == 0x80) return true;
     if (c == '\r' && !multi_) return true;
     auto [a, b] = Selection();
     return Length() - (b - a) + 1 <= limit_;

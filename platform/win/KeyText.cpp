@@ -86,6 +86,8 @@ DWORD StoreKeyText(const std::string& text, unsigned mods) {
   return tag;
 }
 
+DWORD NewestKeyTag() { return g_nextTag - 1; }
+
 bool KeyModifiersFor(DWORD tag, unsigned* mods) {
   const KeyInfo& k = g_texts[tag % g_texts.size()];
   if (!tag || k.tag != tag) return false;

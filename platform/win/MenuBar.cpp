@@ -31,6 +31,7 @@ UINT SelectFlags(const MenuEntry& e) {
 void BeginMenuLoop(HWND owner, HMENU bar) {
   if (g_inMenuLoop) return;
   g_inMenuLoop = true;
+  NoteMenuOpened();
   Send(owner, WM_ENTERMENULOOP, FALSE, 0);
   Send(owner, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
 }

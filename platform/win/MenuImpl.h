@@ -35,6 +35,14 @@ void MenuChanged(HMENU menu);
 bool InMenuLoop();
 // Keeps the key state and the owner's WM_ENTERIDLE going while the Qt menu has the input.
 void WatchMenuInput(QMenu* qmenu, HMENU menu, HWND owner);
+// A keyboard message taken from the queue while a menu is open goes to that menu, as a menu's
+// own loop would read it, and to no window: the keys that stood in the queue behind the
+// message that opened the menu (a mnemonic), not those struck before a click opened it.
+void NoteMenuOpened();
+bool OpenMenuTakesKey(const MSG& msg);
+void GiveKeyToOpenMenu(const MSG& msg);
+// The tag of the last key message taken from the queue (MessageQueue.cpp).
+DWORD LastRetrievedKeyTag();
 // Test scripting of pop-up menus (see TestSupport.h).
 bool TakeScriptedPopupChoice(UINT* id);
 bool TestModeActive();

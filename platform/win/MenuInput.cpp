@@ -2,9 +2,11 @@
 // so here its keys still count in the key state, F1 is kept from the menu, and the owner hears
 // WM_ENTERIDLE (MSGF_MENU) once the menu has finished with each piece of input, as a window
 // procedure expects of a menu loop.
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
+#include <cstdint>
 
 #include "platform/win/KeyText.h"
 #include "platform/win/MenuImpl.h"
@@ -97,6 +99,55 @@ class MenuInputWatcher : public QObject {
 };
 
 }  // namespace
+
+namespace {
+int g_givingKey = 0;
+DWORD g_keysBeforeMenu = 0;  // key tags up to this one were struck before the menu opened
+}  // namespace
+
+void NoteMenuOpened() {
+  // Opened while a queued message is handled (a mnemonic): the keys behind it are the menu's.
+  // Opened by the desktop directly (a click on the bar): every key queued so far came before.
+  g_keysBeforeMenu = CurrentDispatched().message ? LastRetrievedKeyTag() : NewestKeyTag();
+}
+
+bool GivingKeyToMenu() { return g_givingKey > 0; }
+
+static QMenu* OpenMenu() {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  return menu && menu->isVisible() && InMenuLoop() ? menu : nullptr;
+}
+
+bool OpenMenuTakesKey(const MSG& msg) {
+  if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !msg.lPrivate) return false;
+  const bool struckAfter = static_cast<std::int32_t>(msg.lPrivate - g_keysBeforeMenu) > 0;
+  return struckAfter && OpenMenu() != nullptr;
+}
+
+void GiveKeyToOpenMenu(const MSG& msg) {
+  QMenu* menu = OpenMenu();
+  const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+  const bool up = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
+  // Characters translated before the menu opened belong to keys the menu never saw: they go
+  // nowhere, as they would where the menu's loop had read their keys.
+  if (!menu || (!down && !up)) return;
+  unsigned stored = 0;
+  Qt::KeyboardModifiers mods;
+  if (KeyModifiersFor(msg.lPrivate, &stored)) {
+    mods = Qt::KeyboardModifiers(stored);
+  } else {
+    if (GetKeyState(VK_SHIFT) < 0) mods |= Qt::ShiftModifier;
+    if (GetKeyState(VK_CONTROL) < 0) mods |= Qt::ControlModifier;
+    if (GetKeyState(VK_MENU) < 0) mods |= Qt::AltModifier;
+  }
+  const int key = QtKeyFromVirtualKey(static_cast<UINT>(msg.wParam));
+  if (!key) return;
+  const QString text = down ? QString::fromUtf8(KeyTextFor(msg)) : QString();
+  QKeyEvent e(down ? QEvent::KeyPress : QEvent::KeyRelease, key, mods, text, down && (msg.lParam & (1 << 30)));
+  ++g_givingKey;
+  QApplication::sendEvent(menu, &e);
+  --g_givingKey;
+}
 
 void WatchMenuInput(QMenu* qmenu, HMENU menu, HWND owner) {
   // Found by name and type: without a meta-object of its own, findChild's cast takes any QObject.

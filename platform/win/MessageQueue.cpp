@@ -13,6 +13,7 @@
 #include "platform/win/WindowImpl.h"
 #include "platform/win/WindowWidget.h"
 #include "platform/win/KeyText.h"
+#include "platform/win/MenuImpl.h"
 
 namespace hv {
 
@@ -38,9 +39,12 @@ bool InFilter(const MSG& m, HWND hwnd, UINT first, UINT last) {
   return true;
 }
 
+DWORD g_lastKeyTag = 0;
+
 void NoteRetrieved(const MSG& m) {
   g_lastTime = m.time;
   g_lastPos = m.pt;
+  if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST && m.lPrivate) g_lastKeyTag = m.lPrivate;
   unsigned mods = 0;
   if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST && KeyModifiersFor(m.lPrivate, &mods)) {
     // The modifiers as they were when the key was struck.
@@ -66,6 +70,13 @@ void NoteRetrieved(const MSG& m) {
 bool Take(LPMSG out, HWND hwnd, UINT first, UINT last, bool remove) {
   for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
     if (!InFilter(*it, hwnd, first, last)) continue;
+    if (remove && OpenMenuTakesKey(*it)) {
+      // Taken out first: the menu may post its command, and the search starts again after it.
+      const MSG key = *it;
+      g_queue.erase(it);
+      GiveKeyToOpenMenu(key);
+      return Take(out, hwnd, first, last, remove);
+    }
     *out = *it;
     if (remove) {
       g_queue.erase(it);
@@ -117,6 +128,8 @@ std::map<std::string, UINT>& RegisteredMessages() {
 }
 
 }  // namespace
+
+DWORD LastRetrievedKeyTag() { return g_lastKeyTag; }
 
 LRESULT Send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto w = ShareWindow(hwnd);

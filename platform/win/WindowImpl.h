@@ -144,5 +144,7 @@ Qt::WindowFlags TopLevelFlags(const std::string& className, DWORD style, DWORD e
 void SetTextDirect(Window* w, LPCSTR text);
 bool InputAllowed(HWND hwnd);
 bool ReplayingNativeInput();
+// True while a queued key is handed to an open menu: one the menu leaves goes nowhere else.
+bool GivingKeyToMenu();
 void NoteMousePosition(POINT pt);
 }  // namespace hv

@@ -176,13 +176,13 @@ void WindowWidget::showEvent(QShowEvent*) {
 void WindowWidget::moveEvent(QMoveEvent*) { SyncGeometryFromSystem(); }
 
 void WindowWidget::keyPressEvent(QKeyEvent* e) {
-  if (ReplayingNativeInput()) return e->ignore();  // a control's own key, passed up by Qt
+  if (ReplayingNativeInput() || GivingKeyToMenu()) return e->ignore();  // a control's or menu's key, passed up by Qt
   HWND focus = FocusWindow();
   if (!PostKey(focus ? focus : hwnd_, e)) QWidget::keyPressEvent(e);
 }
 
 void WindowWidget::keyReleaseEvent(QKeyEvent* e) {
-  if (ReplayingNativeInput()) return e->ignore();
+  if (ReplayingNativeInput() || GivingKeyToMenu()) return e->ignore();
   HWND focus = FocusWindow();
   if (!PostKey(focus ? focus : hwnd_, e)) QWidget::keyReleaseEvent(e);
 }

@@ -70,6 +70,14 @@ bool BreakPage(HDC output, const FORMATRANGE& range, bool pageNumbers) {
 
 bool Drawn() { return g_run.printing || g_run.counter == JobState().pageShown; }
 
+// A plain face `points` high on the context's device.
+HFONT PrintPointFont(HDC dc, int points) {
+  LOGFONTA lf{};
+  lf.lfHeight = -((GetDeviceCaps(dc, LOGPIXELSY) * points + 36) / 72);
+  lf.lfWeight = FW_NORMAL;
+  return CreateFontIndirectA(&lf);
+}
+
 }  // namespace
 
 int NotePageCounter() { return g_run.counter; }
@@ -100,10 +108,19 @@ NotePrintRequest CurrentNoteRequest() {
 
 void PrintNotePageNumber(HDC dc, const FORMATRANGE& range, int number, bool shown) {
   if (!shown) return;
-  RECT band{TwipsToDevice(dc, range.rc.left, true), TwipsToDevice(dc, range.rc.bottom, false),
-            TwipsToDevice(dc, range.rc.right, true), TwipsToDevice(dc, range.rc.bottom, false) + 100};
+  // The number in the header's 10-point face: the context's stock font is a screen size, a
+  // speck on paper.
+  HFONT font = PrintPointFont(dc, 10);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  const int top = TwipsToDevice(dc, range.rc.bottom, false);
+  RECT band{TwipsToDevice(dc, range.rc.left, true), top, TwipsToDevice(dc, range.rc.right, true),
+            top + std::max(100, static_cast<int>(tm.tmHeight))};
   const std::string text = std::to_string(number);
   DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &band, DT_BOTTOM | DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, old);
+  DeleteObject(font);
 }
 
 void FormatNoteBody(HWND editor, HDC output, FORMATRANGE& range, double topMargin, bool preview, bool pageNumbers) {
@@ -143,10 +160,7 @@ void PrintNoteHeader(HWND subject, HDC output, FORMATRANGE& range, const RECT& p
   const LONG left = range.rc.left, right = range.rc.right;
   const int continuationTop = PixelsToTwips(target, static_cast<int>(GetDeviceCaps(target, LOGPIXELSY) * topMargin), 0);
   // The date in a 10-point face: the contexts' stock font is a screen size, tiny on paper.
-  LOGFONTA lf{};
-  lf.lfHeight = -((GetDeviceCaps(target, LOGPIXELSY) * 10 + 36) / 72);
-  lf.lfWeight = FW_NORMAL;
-  HFONT dateFont = CreateFontIndirectA(&lf);
+  HFONT dateFont = PrintPointFont(target, 10);
   HGDIOBJ oldTarget = SelectObject(target, dateFont);
   HGDIOBJ oldOutput = output != target ? SelectObject(output, dateFont) : nullptr;
   SIZE size{};
@@ -312,8 +326,6 @@ void PrintNotePages(HDC output, HDC reference, const void* request) {
     }
     output = reference = own;
     g_run.printing = true;
-    // The notebook does not yet say when its current note changed: a print takes it afresh.
-    g_noteCopied = false;
   }
   g_run.reference = reference;
   if (r.scope >= 0 && r.scope <= 4 && !IsPrintAborted()) {

@@ -52,7 +52,7 @@ TEST_F(FrameTest, TheNotepadViewShowsTheNotesBookInItsContentArea)
     EXPECT_TRUE(notes::TheNotes().book.blankPagePending);
     EXPECT_EQ(notes::EditorPlainText(subject), "");
     HMENU bar = GetMenu(frame::Frame().mainWindow);
-    EXPECT_EQ(ItemText(bar, 4133), "&Bold");
+    EXPECT_EQ(ItemText(bar, 4133), "&Bold\tCtrl+B");
     EXPECT_EQ(ItemText(bar, 4117), "&Sort Notes...");
     hv::test::SavePng(hv::test::GrabWindow(frame::Frame().mainWindow), "notes_view.png");
     // The close saves the changed untitled notebook: under the name the Save As box gives.

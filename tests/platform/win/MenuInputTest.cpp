@@ -137,4 +137,30 @@ TEST_F(MenuInputTest, ModifiersAndOtherKeysInTheMenuCountToo) {
   EXPECT_EQ(g_idles.size(), 1u);
 }
 
+// Keys that wait in the queue when a menu opens are the menu's, as the menu's own loop would
+// read them: Alt+F opens File, and a `q` typed straight after it (already queued for the focused
+// edit) goes to the open menu, not into the edit. A key the menu knows still works it.
+TEST_F(MenuInputTest, KeysQueuedBehindTheMenuMnemonicGoToTheMenuNotTheFocusedWindow) {
+  HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 20, owner_, nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  SetFocus(edit);
+  hv::test::PumpUntilIdle();
+  g_commands.clear();  // the edit's own notices
+  hv::test::Key(edit, Qt::Key_F, Qt::AltModifier, QStringLiteral("f"));
+  hv::test::Key(edit, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
+  hv::test::PumpUntilIdle();
+  popup_ = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(popup_, nullptr) << "Alt+F opened no menu";
+  EXPECT_TRUE(popup_->isVisible()) << "an unknown letter leaves the menu open";
+  char text[16] = {};
+  GetWindowTextA(edit, text, sizeof text);
+  EXPECT_STREQ(text, "") << "the letter went past the open menu into the edit";
+  // The menu's own mnemonic, also queued behind the menu, chooses its item.
+  hv::test::Key(edit, Qt::Key_O, Qt::NoModifier, QStringLiteral("o"));
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(g_commands, std::vector<UINT>{100});
+  GetWindowTextA(edit, text, sizeof text);
+  EXPECT_STREQ(text, "");
+}
+
 }  // namespace
