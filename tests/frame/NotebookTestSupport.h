@@ -36,10 +36,14 @@ inline void PumpFrame()
     }
 }
 
-// A key struck on the window that has the focus, then the loop run.
+// A key struck on the window that has the focus, then the loop run; the modifier keys are let
+// go afterwards, so that no later test finds them held.
 inline void Press(int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString())
 {
     hv::test::Key(GetFocus(), qtKey, mods, text);
+    for (const auto& [mod, key] : {std::pair{Qt::ControlModifier, Qt::Key_Control}, std::pair{Qt::ShiftModifier, Qt::Key_Shift},
+                                   std::pair{Qt::AltModifier, Qt::Key_Alt}})
+        if (mods & mod) hv::test::Key(GetFocus(), key);
     PumpFrame();
 }
 
