@@ -15,6 +15,7 @@
 #include "notes/NoteMail.h"
 #include "notes/NotesToolStrings.h"
 #include "notes/ui/JotterPage.h"
+#include "notes/ui/NoteListSelection.h"
 #include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NoteFontsDialog.h"
 #include "notes/ui/NotesTools.h"
@@ -173,6 +174,7 @@ void InstallNotesTools() {
   h.cards = MergeCards;
   h.printNotes = PrintNotes;
   h.previewNotes = PreviewNotes;
+  h.selectedNoteRows = notes::SelectedNoteRows;
   // Printing keeps the current note in its own editors until the notebook says it changed.
   notes::SetCurrentNoteChangedNotice(print::ForgetCopiedNote);
 }

@@ -137,7 +137,11 @@ bool FileCurrentNote(NotesBook& book, int target, const SubjectOf& subjectOf, st
   return true;
 }
 
-bool MoveNotesToFolder(NotesBook& book, int target, bool markedOnly, const SubjectOf& subjectOf, std::int32_t now) {
+namespace {
+
+// Moves the current folder's notes that `chosen` names (by position) into `target`.
+bool MoveChosenNotes(NotesBook& book, int target, const std::function<bool(int, const NoteIndexEntry&)>& chosen,
+                     const SubjectOf& subjectOf, std::int32_t now) {
   auto& set = book.set;
   if (set.readOnly || target < 0 || target >= static_cast<int>(set.folders.size())) return false;
   RecountNotes(book);
@@ -147,7 +151,7 @@ bool MoveNotesToFolder(NotesBook& book, int target, bool markedOnly, const Subje
   for (int i = 0; i < static_cast<int>(set.entries.size()); ++i) {
     const NoteIndexEntry& e = set.entries[static_cast<std::size_t>(i)];
     const bool inRange = i >= book.rangeStart && i < book.rangeEnd;
-    if (inRange && (!markedOnly || (e.flags & kEntryMarked))) {
+    if (inRange && chosen(i, e)) {
       moving.push_back(e);
       moving.back().folderId = targetId;
     } else {
@@ -173,6 +177,21 @@ bool MoveNotesToFolder(NotesBook& book, int target, bool markedOnly, const Subje
       if (set.entries[i].identity == id && set.entries[i].offset != kNoRecord) RewriteNoteRecord(set, i, now);
   }
   return true;
+}
+
+}  // namespace
+
+bool MoveNotesToFolder(NotesBook& book, int target, bool markedOnly, const SubjectOf& subjectOf, std::int32_t now) {
+  return MoveChosenNotes(
+      book, target, [markedOnly](int, const NoteIndexEntry& e) { return !markedOnly || (e.flags & kEntryMarked); }, subjectOf,
+      now);
+}
+
+bool MoveNotesToFolder(NotesBook& book, int target, const std::vector<int>& positions, const SubjectOf& subjectOf,
+                       std::int32_t now) {
+  return MoveChosenNotes(
+      book, target, [&positions](int i, const NoteIndexEntry&) { return std::binary_search(positions.begin(), positions.end(), i); },
+      subjectOf, now);
 }
 
 bool DeleteCurrentNote(NotesBook& book) {

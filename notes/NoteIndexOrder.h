@@ -61,6 +61,9 @@ bool FileCurrentNote(NotesBook& book, int target, const SubjectOf& subjectOf, st
 
 // Moves the current folder's notes (only the marked ones with `markedOnly`) into `target`.
 bool MoveNotesToFolder(NotesBook& book, int target, bool markedOnly, const SubjectOf& subjectOf, std::int32_t now);
+// Moves the notes at `positions` (of the current folder, ascending) into `target`.
+bool MoveNotesToFolder(NotesBook& book, int target, const std::vector<int>& positions, const SubjectOf& subjectOf,
+                       std::int32_t now);
 
 // Deletes the current note; the folder's last note leaves a pending blank page.
 bool DeleteCurrentNote(NotesBook& book);

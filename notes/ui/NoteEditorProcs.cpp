@@ -4,6 +4,7 @@
 #include "notes/ui/JotterPage.h"
 #include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NoteRuler.h"
+#include "notes/ui/NoteListSelection.h"
 #include "notes/ui/NotesView.h"
 #include "platform/win/RichEdit.h"
 
@@ -60,6 +61,7 @@ void CycleNoteFocus(HWND from) {
 void SubjectTextChanged() {
   NotesView& v = TheNotes();
   if (v.fillingPage || !v.list) return;
+  ClearNoteListSelection();
   const int row = v.book.currentNote - v.book.firstRow;
   if (v.book.blankPagePending) {
     RepaintNoteListRow(0);

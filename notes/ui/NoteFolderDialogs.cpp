@@ -4,6 +4,7 @@
 #include "notes/NotesStrings.h"
 #include "notes/ui/FloatingNotepad.h"
 #include "notes/ui/JotterPage.h"
+#include "notes/ui/NoteListSelection.h"
 #include "notes/ui/NoteSearchDialog.h"
 #include "notes/ui/NotepadCommands.h"
 #include "notes/ui/NotesBookWindow.h"
@@ -13,6 +14,8 @@
 #include "platform/sys/Modules.h"
 #include "platform/win/Dialogs.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace notes {
@@ -258,10 +261,11 @@ INT_PTR CALLBACK MoveNoteDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
   switch (msg) {
     case WM_INITDIALOG: {
       FillFolderDialogList(dialog, -1, 4113);
-      // The notes list keeps one current row: there is no selection of several rows to move.
-      CheckRadioButton(dialog, 350, 353, 350);
+      // With notes chosen in the list they are what the box offers to move first.
+      const bool chosen = !SelectedNoteRows().empty();
+      CheckRadioButton(dialog, 350, 353, chosen ? 352 : 350);
       EnableWindow(GetDlgItem(dialog, 351), AnyNoteMarked(true, false));
-      EnableWindow(GetDlgItem(dialog, 352), FALSE);
+      EnableWindow(GetDlgItem(dialog, 352), chosen);
       return 1;
     }
     case WM_COMMAND: {
@@ -381,6 +385,64 @@ int DropCurrentNoteOnFolder(int folder, bool copy) {
   return 1;
 }
 
+int DropNotesOnFolder(int folder, bool copy, const std::vector<int>& positions) {
+  if (positions.empty()) return DropCurrentNoteOnFolder(folder, copy);
+  NotesView& v = TheNotes();
+  NotesBook& b = v.book;
+  if (b.set.readOnly || folder < 0 || folder >= static_cast<int>(b.set.folders.size()) || folder == b.currentFolder) {
+    MessageBeep(0);
+    return 0;
+  }
+  // The notes are known by their identities: storing the page may move them in the index.
+  std::vector<std::uint64_t> chosen;
+  for (int position : positions) chosen.push_back(b.set.entries[static_cast<std::size_t>(position)].identity);
+  if (!CommitCurrentPage()) return 0;
+  RecountNotes(b);
+  auto positionOf = [&b](std::uint64_t identity) {
+    for (int i = b.rangeStart; i < b.rangeEnd; ++i)
+      if (b.set.entries[static_cast<std::size_t>(i)].identity == identity) return i;
+    return -1;
+  };
+  const NoteFolderEntry& target = b.set.folders[static_cast<std::size_t>(folder)];
+  bool done = true;
+  if (copy) {
+    // Each copy takes its place in the target folder's order, with a record of its own.
+    for (std::uint64_t identity : chosen) {
+      const int from = positionOf(identity);
+      if (from < 0) continue;
+      NoteIndexEntry entry = b.set.entries[static_cast<std::size_t>(from)];
+      entry.folderId = target.id;
+      std::vector<NoteIndexEntry> placed = b.set.entries;
+      const int at = InsertNoteEntry(placed, entry, target.flags, CachedSubjectReader(), CachedSubjectOf(entry));
+      done = CopyNoteRecord(b.set, static_cast<std::size_t>(from), static_cast<std::size_t>(at), target.id, NotesNow());
+      if (!done) break;
+      if (at <= b.currentNote) ++b.currentNote;
+      RecountNotes(b);
+    }
+  } else {
+    std::vector<int> now;
+    for (std::uint64_t identity : chosen)
+      if (const int at = positionOf(identity); at >= 0) now.push_back(at);
+    std::sort(now.begin(), now.end());
+    done = MoveNotesToFolder(b, folder, now, CachedSubjectReader(), NotesNow());
+  }
+  ClearNoteListSelection();
+  if (!done) {
+    ShowNotesMessage(kMsgWriteFailed, {}, MB_ICONERROR | MB_OK);
+    RecountNotes(b);
+    ShowFolderChanges(true);
+    return 0;
+  }
+  ForgetNoteSearch();
+  RecountFolders(b.set);
+  RecountNotes(b);
+  b.currentNote = std::clamp(b.currentNote, b.rangeStart, std::max(b.rangeStart, b.rangeEnd));
+  b.blankPagePending = b.rangeStart == b.rangeEnd;
+  ShowFolderChanges(true);
+  CheckEmptyFolderPage();
+  return 1;
+}
+
 int FolderEditCommand(UINT command, int tabRow) {
   NotesView& v = TheNotes();
   NotesBook& b = v.book;
@@ -417,9 +479,12 @@ int FolderEditCommand(UINT command, int tabRow) {
       const INT_PTR target = RunFolderDialog(RID_DIALOG(4504), MoveNoteDlgProc, 0);
       if (target < 0 || target == b.currentFolder) break;
       const int scope = g_commandOption;
-      const bool moved = scope == 350 ? FileCurrentNote(b, static_cast<int>(target), CachedSubjectReader(), NotesNow())
-                                      : MoveNotesToFolder(b, static_cast<int>(target), scope == 351, CachedSubjectReader(), NotesNow());
+      const bool moved =
+          scope == 350   ? FileCurrentNote(b, static_cast<int>(target), CachedSubjectReader(), NotesNow())
+          : scope == 352 ? MoveNotesToFolder(b, static_cast<int>(target), SelectedNoteRows(), CachedSubjectReader(), NotesNow())
+                         : MoveNotesToFolder(b, static_cast<int>(target), scope == 351, CachedSubjectReader(), NotesNow());
       if (moved) {
+        ClearNoteListSelection();
         ForgetNoteSearch();
         RecountNotes(b);
         b.currentNote = std::clamp(b.currentNote, b.rangeStart, std::max(b.rangeStart, b.rangeEnd));

@@ -3,6 +3,8 @@
 // run them. The editing dialogs work on a working copy of the folders applied on OK.
 #pragma once
 
+#include <vector>
+
 #include "platform/win/Windows.h"
 
 namespace notes {
@@ -26,6 +28,9 @@ int ReorderFoldersCommand();
 // The current note dragged onto the tab of folder `folder`: moved there, or copied with `copy`
 // (Ctrl held). 1 when done.
 int DropCurrentNoteOnFolder(int folder, bool copy);
+// The notes at `positions` (the list's selection, ascending) dragged onto a folder's tab: moved
+// there, or copied with `copy`; with no positions, the current note. 1 when done.
+int DropNotesOnFolder(int folder, bool copy, const std::vector<int>& positions);
 // The scope the move dialog chose (350-353), read by the move that follows it.
 int NotesCommandOption();
 

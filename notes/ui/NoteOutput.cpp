@@ -1,6 +1,7 @@
 #include "notes/ui/NoteOutput.h"
 
 #include "notes/ui/NoteEditorStreams.h"
+#include "notes/ui/NoteListSelection.h"
 #include "notes/ui/NoteSearchDialog.h"
 #include "notes/ui/NotesView.h"
 
@@ -19,11 +20,6 @@ std::int32_t ReadInto(int index, HWND subject, HWND body, std::int32_t failed) {
 }
 
 }  // namespace
-
-std::vector<int>& NoteListSelection() {
-  static std::vector<int> selection;
-  return selection;
-}
 
 int GetNoteRange(int selector, int* start, int* count) {
   const auto& entries = Entries();
@@ -46,7 +42,7 @@ int GetNoteRange(int selector, int* start, int* count) {
   } else if (selector == -2) {
     n = static_cast<int>(TheNoteSearch().hits.hits.size());
   } else if (selector == -3) {
-    n = static_cast<int>(NoteListSelection().size());
+    n = static_cast<int>(SelectedNoteRows().size());
   }
   if (start) *start = static_cast<std::int16_t>(s);
   if (count) *count = static_cast<std::int16_t>(n);
@@ -67,7 +63,7 @@ std::int32_t LoadSearchHitNote(int hit, HWND subject, HWND body) {
 }
 
 std::int32_t LoadSelectedNote(int row, HWND subject, HWND body) {
-  const auto& selection = NoteListSelection();
+  const std::vector<int> selection = SelectedNoteRows();
   if (row < 0 || row >= static_cast<int>(selection.size())) return 0;
   return ReadInto(selection[static_cast<std::size_t>(row)], subject, body, 0);
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/win/Windows.h"
 
@@ -20,8 +19,5 @@ std::int32_t LoadNoteForOutput(int index, bool markedOnly, HWND subject, HWND bo
 // Search hit `hit` / selected row `row` into the editors: the creation time, or 0.
 std::int32_t LoadSearchHitNote(int hit, HWND subject, HWND body);
 std::int32_t LoadSelectedNote(int row, HWND subject, HWND body);
-
-// The note index numbers of the list's selected rows, ascending (empty: no selection).
-std::vector<int>& NoteListSelection();
 
 }  // namespace notes

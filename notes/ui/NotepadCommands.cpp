@@ -13,6 +13,7 @@
 #include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NotesFileCommands.h"
 #include "notes/ui/NotesTools.h"
+#include "notes/ui/NoteListSelection.h"
 #include "notes/ui/NotesView.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/ResourceIds.h"
@@ -83,6 +84,7 @@ int SwitchNoteFolder(int index, bool repaint) {
     return 1;
   }
   if (!CommitCurrentPage()) return 0;
+  ClearNoteListSelection();  // the notes chosen belong to the folder left
   const int oldFolder = b.currentFolder;
   const int oldPlace = b.currentNote - b.rangeStart;
   const bool oldHadNotes = b.rangeStart != b.rangeEnd;

@@ -4,6 +4,7 @@
 #include "notes/ui/JotterPage.h"
 #include "notes/ui/NoteEditorProcs.h"
 #include "notes/ui/NoteFolderDialogs.h"
+#include "notes/ui/NoteListSelection.h"
 #include "notes/ui/NoteLookFor.h"
 #include "notes/ui/NoteSearchDialog.h"
 #include "notes/ui/NotePageCommands.h"
@@ -16,6 +17,7 @@
 #include "cardfile/ui/BookKinds.h"
 #include "cardfile/ui/BookNotesHooks.h"
 #include "cardfile/ui/CardBookFonts.h"
+#include "cardfile/ui/CardBookParts.h"
 #include "notes/ui/NotesSettings.h"
 #include "frame/shared/ui/BookTabs.h"
 #include "frame/shared/ui/IntlFonts.h"
@@ -36,14 +38,6 @@ constexpr int kMargin = 6;
 constexpr int kTabHeight = 22;
 constexpr int kMarkWidth = 14;
 constexpr int kLookupStrip = 22;
-
-// A press on a row of the list, and whether it became a drag.
-struct ListDrag {
-  bool pressed = false;
-  bool dragging = false;
-  POINT start{};
-};
-ListDrag g_listDrag;
 
 // The list font the user chose for the notes list, else the default font.
 HFONT ListFont() {
@@ -179,7 +173,9 @@ void PaintList(HWND hwnd) {
   for (int r = firstPainted; r < endPainted; ++r) {
     RECT row{rc.left, rc.top + r * h, rc.right, rc.top + (r + 1) * h};
     const bool current = r + shownFirst < total && TestCurrentNoteRow(r) >= 0;
+    const int position = NotePositionAtRow(r);
     if (current) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+    else if (position >= 0 && IsNoteSelected(position)) FillRect(dc, &row, card::BookGdi().highlight);
     MoveToEx(dc, row.left, row.bottom - 1, nullptr);
     LineTo(dc, row.right, row.bottom - 1);
     if (r + shownFirst >= total) continue;
@@ -211,40 +207,23 @@ LRESULT CALLBACK NoteListWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       UpdateListScrollBar();
       return 0;
     case WM_LBUTTONDOWN: {
-      const int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
-      const int row = y / NoteListRowHeight();
-      if (row + v.book.firstRow - v.book.rangeStart >= (NoteListExtent(v.book) >> 16)) return 0;
-      if (x < kMarkWidth && TestCurrentNoteRow(row) != 1) {
+      const POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      const int row = p.y / NoteListRowHeight();
+      const bool keys = (wp & (MK_CONTROL | MK_SHIFT)) != 0;
+      if (!keys && row + v.book.firstRow - v.book.rangeStart >= (NoteListExtent(v.book) >> 16)) return 0;
+      if (!keys && p.x < kMarkWidth && TestCurrentNoteRow(row) != 1) {
         ToggleRowMark(row);
         return 0;
       }
-      SelectNoteRow(row);
-      // The row may be dragged onto a folder tab.
-      g_listDrag = ListDrag{true, false, POINT{x, y}};
-      SetCapture(hwnd);
+      NoteListMouseDown(hwnd, p, wp);
       return 0;
     }
     case WM_MOUSEMOVE:
-      if (g_listDrag.pressed && !g_listDrag.dragging) {
-        const int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
-        g_listDrag.dragging = std::abs(x - g_listDrag.start.x) > 4 || std::abs(y - g_listDrag.start.y) > 4;
-      }
+      NoteListMouseMove(hwnd, POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});
       return 0;
-    case WM_LBUTTONUP: {
-      const ListDrag drag = g_listDrag;
-      g_listDrag = {};
-      if (!drag.pressed) return 0;
-      ReleaseCapture();
-      if (!drag.dragging || !v.tabs) return 0;
-      POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
-      MapWindowPoints(hwnd, v.tabs, &p, 1);
-      RECT tabs{};
-      GetClientRect(v.tabs, &tabs);
-      if (!PtInRect(&tabs, p)) return 0;
-      const int folder = FolderTabAt(p);
-      if (folder >= 0) DropCurrentNoteOnFolder(folder, (wp & MK_CONTROL) != 0);
+    case WM_LBUTTONUP:
+      NoteListMouseUp(hwnd, POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))}, wp);
       return 0;
-    }
     case WM_MOUSEWHEEL:
       ScrollListTo(v.book.firstRow - v.book.rangeStart - static_cast<short>(HIWORD(wp)) / 40);
       return 0;

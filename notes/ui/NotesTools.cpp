@@ -19,6 +19,7 @@
 #include "notes/ui/NotesFileCommands.h"
 #include "notes/ui/NotesSettings.h"
 #include "notes/ui/NotesPrintServices.h"
+#include "notes/ui/NoteListSelection.h"
 #include "notes/ui/NotesView.h"
 #include "platform/maker/IntlSettings.h"
 #include "platform/maker/KTime.h"
@@ -310,6 +311,7 @@ int DeleteNotesCommand() {
     const std::vector<int> rows =
         TheNotesToolHooks().selectedNoteRows ? TheNotesToolHooks().selectedNoteRows() : std::vector<int>{};
     if (RunNoteDeletion(v.book, scope, rows, confirm) > 0) {
+      ClearNoteListSelection();
       RecountNotes(v.book);
       v.book.currentNote = std::clamp(v.book.currentNote, v.book.rangeStart, std::max(v.book.rangeStart, v.book.rangeEnd - 1));
       RefreshNotebook();

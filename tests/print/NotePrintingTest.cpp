@@ -8,6 +8,7 @@
 #include "notes/NotesFileName.h"
 #include "notes/NotesSet.h"
 #include "notes/ui/NoteEditorStreams.h"
+#include "notes/ui/NoteListSelection.h"
 #include "notes/ui/NoteOutput.h"
 #include "notes/ui/NoteSearchDialog.h"
 #include "notes/ui/NotesView.h"
@@ -170,7 +171,7 @@ class NoteScopes : public NotePrinting {
   void TearDown() override {
     notes::TheNotes().book.set = notes::NewNotesSet();
     notes::TheNoteSearch().hits = {};
-    notes::NoteListSelection().clear();
+    notes::NoteListSelection().Clear();
     NotePrinting::TearDown();
   }
   static std::string Rich(const std::string& text) {
@@ -245,7 +246,12 @@ TEST_F(NoteScopes, SearchHitsAndSelectedRowsPrintTheirNotes) {
   ASSERT_EQ(pages.size(), 1);
   EXPECT_LT(pages[0].indexOf("Gammabody"), pages[0].indexOf("Alphabody"));
   EXPECT_FALSE(pages[0].contains("Beta"));
-  notes::NoteListSelection() = {1};
+  // Beta chosen in the list of folder A.
+  notes::NotesBook& book = notes::TheNotes().book;
+  book.currentFolder = 0;
+  notes::RecountNotes(book);
+  notes::NoteListSelection().Toggle(1);
+  notes::NoteSelectionChanged();
   request.scope = 4;
   pages = Pages(request);
   ASSERT_EQ(pages.size(), 1);
