@@ -1,6 +1,7 @@
 // Pocket-planner pages for a whole year (three panels, header, continuation on; 20 timed
 // entries, 30 calls and 40 day-list items a day) to the PDF printer, against Qt drawing the same
-// texts and rules at the same rows straight into a QPdfWriter.
+// texts and rules at the same rows straight into a QPdfWriter under the memory rule a print job
+// holds (process CPU time, every thread).
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include "platform/maker/ZnTime.h"
 #include "platform/sys/Modules.h"
 #include "platform/win/GdiImpl.h"
+#include "platform/win/PrintJobMemory.h"
 #include "platform/win/Printers.h"
 #include "platform/win/TestSupport.h"
 #include "print/PrintJob.h"
@@ -113,7 +115,7 @@ void BM_WritePocketPlannerYearToPdf365(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_WritePocketPlannerYearToPdf365)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WritePocketPlannerYearToPdf365)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The floor: per day the header's texts and three small calendars, three panel titles, and one
 // text and one rule per schedule line, call and item at the writer's rows (600 dpi, Letter).
@@ -126,6 +128,7 @@ void BM_WritePocketPlannerYearWithQtAlone365(benchmark::State& state) {
   const QFont dayNumber = font(kDayNumberFont), weekday = font(kWeekdayFont), monthYear = font(kMonthYearFont);
   const PlannerDay& day = BusyDay();
   for (auto _ : state) {
+    const hv::PrintJobMemory memory;  // the rule a print job runs under, from StartDoc to EndDoc
     QPdfWriter pdf(Folder().filePath("qt.pdf"));
     pdf.setResolution(600);
     pdf.setPageSize(QPageSize(QPageSize::Letter));
@@ -192,7 +195,7 @@ void BM_WritePocketPlannerYearWithQtAlone365(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_WritePocketPlannerYearWithQtAlone365)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WritePocketPlannerYearWithQtAlone365)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Printing costs: a busy year of day pages written through the page primitives to the PDF
-// printer, against Qt drawing the same texts, fonts and positions into a QPdfWriter; and one
-// preview page (the writer's run, its recording and the painting of a 1280 by 800 window).
+// printer, against Qt drawing the same texts, fonts and positions into a QPdfWriter under the
+// same memory rule a print job holds (process CPU time, every thread); and one preview page
+// (the writer's run, its recording and the painting of a 1280 by 800 window).
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include "frame/FrameState.h"
 #include "platform/sys/Modules.h"
 #include "platform/win/GdiImpl.h"
+#include "platform/win/PrintJobMemory.h"
 #include "platform/win/Printers.h"
 #include "platform/win/TestSupport.h"
 #include "print/PagePrimitives.h"
@@ -119,13 +121,14 @@ void BM_WriteYearOfDayPagesToPdf366(benchmark::State& state) {
   DeleteObject(heading);
   DeleteObject(body);
 }
-BENCHMARK(BM_WriteYearOfDayPagesToPdf366)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteYearOfDayPagesToPdf366)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WriteYearOfDayPagesWithQtAlone366(benchmark::State& state) {
   Setup();
   // The very fonts the pages print with: the face a LOGFONT names resolves as the printer's does.
   const QFont heading = hv::FontFromLogFont(BenchFont(16, true)), body = hv::FontFromLogFont(BenchFont(9, false));
   for (auto _ : state) {
+    const hv::PrintJobMemory memory;  // the rule a print job runs under, from StartDoc to EndDoc
     QPdfWriter pdf(Folder().filePath("qt.pdf"));
     pdf.setResolution(600);
     pdf.setPageSize(QPageSize(QPageSize::A4));
@@ -151,7 +154,7 @@ void BM_WriteYearOfDayPagesWithQtAlone366(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_WriteYearOfDayPagesWithQtAlone366)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteYearOfDayPagesWithQtAlone366)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One preview page: the writer walks to the page, draws it into a recording, and the page is
 // painted into a 1280 by 800 window picture.
