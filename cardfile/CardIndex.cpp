@@ -184,6 +184,40 @@ int SortedInsertPosition(const std::vector<CardIndexEntry>& index, std::string_v
   return FindIndexInsertPosition(index, line, direction) + 1;
 }
 
+int InsertEntriesSorted(std::vector<CardIndexEntry>& index, const std::vector<CardIndexEntry>& added,
+                        std::uint8_t direction) {
+  if (added.empty()) return -1;
+  const auto before = [direction](const CardIndexEntry& a, const CardIndexEntry& b) {
+    return CompareCardNames(IndexLineOf(a), IndexLineOf(b), direction) < 0;
+  };
+  if (!std::is_sorted(index.begin(), index.end(), before)) {
+    int position = -1;
+    for (const CardIndexEntry& e : added) {
+      position = SortedInsertPosition(index, IndexLineOf(e), direction);
+      index.insert(index.begin() + position, e);
+    }
+    return position;
+  }
+  // In order, one insertion after another is a stable merge: the new entries sorted among
+  // themselves by their turn, each after the index's equals.
+  std::vector<std::uint32_t> order(added.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return before(added[a], added[b]); });
+  std::vector<CardIndexEntry> merged;
+  merged.reserve(index.size() + added.size());
+  const std::uint32_t last = static_cast<std::uint32_t>(added.size() - 1);
+  int lastPosition = -1;
+  auto old = index.begin();
+  for (const std::uint32_t k : order) {
+    for (; old != index.end() && !before(added[k], *old); ++old) merged.push_back(*old);
+    if (k == last) lastPosition = static_cast<int>(merged.size());
+    merged.push_back(added[k]);
+  }
+  merged.insert(merged.end(), old, index.end());
+  index = std::move(merged);
+  return lastPosition;
+}
+
 std::vector<std::string> LoadPhoneticAffixes() {
   std::vector<std::string> affixes;
   std::string list = CardString(kStrPhoneticAffixes);

@@ -65,6 +65,14 @@ void MapCase(std::string& text, Map map) {
 std::size_t CharBytes(const char* p, std::size_t available) { return sys::CharLength(CP_ACP, p, available); }
 
 std::size_t FitCharacters(std::string_view text, std::size_t maxBytes) {
+  // A UTF-8 text within the budget loses only a character cut off at its end, which begins in
+  // its last three bytes; the walk below would reach it, since a lead byte never lies inside
+  // another character.
+  if (text.size() <= maxBytes && sys::ResolveCodePage(CP_ACP) == CP_UTF8) {
+    for (std::size_t pos = text.size() > 3 ? text.size() - 3 : 0; pos < text.size(); ++pos)
+      if (sys::IsCutCharacter(CP_UTF8, text.data() + pos, text.size() - pos)) return pos;
+    return text.size();
+  }
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t n = CharBytes(text.data() + pos, text.size() - pos);

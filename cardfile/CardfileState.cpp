@@ -94,21 +94,36 @@ CardIdentity NewCardIdentity(const OpenCardfileState& st) {
 }
 
 std::vector<CardIdentity> NewCardIdentities(const OpenCardfileState& st, int n) {
-  std::unordered_set<std::int64_t> taken;
-  taken.reserve(st.index.size());
-  const auto key = [](const CardIdentity& id) {
-    return (static_cast<std::int64_t>(id.stamp) << 16) | static_cast<std::uint16_t>(id.serial);
-  };
-  for (const CardIndexEntry& e : st.index)
-    if (!(e.flags & kEntryPlaceholder)) taken.insert(key(IdentityOf(e)));
+  CardIdentitySource source(st);
   std::vector<CardIdentity> out;
   out.reserve(static_cast<std::size_t>(std::max(n, 0)));
   while (static_cast<int>(out.size()) < n) {
-    const CardIdentity id = FreshIdentity();
-    if (taken.insert(key(id)).second) out.push_back(id);
+    out.push_back(source.Next());
+    source.Take(out.back());
   }
   return out;
 }
+
+namespace {
+std::int64_t IdentityKey(const CardIdentity& id) {
+  return (static_cast<std::int64_t>(id.stamp) << 16) | static_cast<std::uint16_t>(id.serial);
+}
+}  // namespace
+
+CardIdentitySource::CardIdentitySource(const OpenCardfileState& st) {
+  taken_.reserve(st.index.size());
+  for (const CardIndexEntry& e : st.index)
+    if (!(e.flags & kEntryPlaceholder)) taken_.insert(IdentityKey(IdentityOf(e)));
+}
+
+CardIdentity CardIdentitySource::Next() {
+  for (;;) {
+    const CardIdentity id = FreshIdentity();
+    if (!taken_.count(IdentityKey(id))) return id;
+  }
+}
+
+void CardIdentitySource::Take(const CardIdentity& id) { taken_.insert(IdentityKey(id)); }
 
 void AssignCardSerials(std::vector<CardIndexEntry>& index) {
   std::unordered_map<std::int32_t, std::int16_t> next;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "cardfile/CardRecords.h"
@@ -65,6 +66,18 @@ inline constexpr std::int16_t kFreshSerialBase = 30000;
 CardIdentity NewCardIdentity(const OpenCardfileState& st);
 // n of them at once (for many new cards: the index is looked through once).
 std::vector<CardIdentity> NewCardIdentities(const OpenCardfileState& st, int n);
+// Identities for many new cards made one after another: the index is looked through once, and
+// each identity a new card ends up carrying is taken, as if that card had joined the index.
+class CardIdentitySource {
+ public:
+  explicit CardIdentitySource(const OpenCardfileState& st);
+  // What NewCardIdentity gives with the taken cards in the index.
+  CardIdentity Next();
+  void Take(const CardIdentity& id);
+
+ private:
+  std::unordered_set<std::int64_t> taken_;
+};
 // Starts dealing fresh identities anew (a new run).
 void ResetCardIdentities();
 // Deals the serials out again in index order, as reading the cardfile's file would.

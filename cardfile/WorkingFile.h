@@ -108,6 +108,8 @@ class CardRecordPacker {
   explicit CardRecordPacker(DiskFile& working, bool pending = false);
   bool Pack(CardIndexEntry& entry, const CardBody& body);
   bool Flush();
+  // Where the records on disk end: a record that starts before it was written whole.
+  std::uint64_t Written() const { return written_; }
 
  private:
   DiskFile& working_;

@@ -10,6 +10,7 @@
 #include "exchange/ExchangeStrings.h"
 #include "exchange/ImportServices.h"
 #include "exchange/VCardMapping.h"
+#include "exchange/VCardReading.h"
 #include "platform/maker/VObjectBlocks.h"
 
 namespace exch {
@@ -77,24 +78,11 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
   const std::string_view text = vobj::NormalizeVObjectInput(raw, converted);
   vobj::VObjectReader reader(st.path, st.fieldCount, true, ReaderTexts());
 
-  // Read the cards; each block is numbered, a BEGIN that never ends too.
-  vobj::VBlockCursor cursor{text};
-  vobj::VBlock block;
-  int number = 0;
-  for (;;) {
-    bool found = vobj::NextVCardBlock(cursor, block);
-    for (int line : block.unclosedBegins) outcome.skipped.push_back(CardLine(++number, line, "BEGIN without END"));
-    if (!found) break;
-    ++number;
-    reader.ClearCurrentRow();
-    std::size_t issuesBefore = reader.issues().size();
-    int read = reader.ParseVObjectText(block.text, block.firstLine);
-    for (std::size_t i = issuesBefore; i < reader.issues().size(); ++i)
-      outcome.skipped.push_back(CardLine(number, reader.issues()[i].line, reader.issues()[i].reason));
-    if (read > 0 && !reader.PushVObjectRow()) break;  // out of memory: import what was kept
-  }
-  std::vector<vobj::VObjectRow>& rows = reader.rows();
-  if (rows.empty()) return finish();
+  // Read the cards for the report and their count; none is kept, they are read again below.
+  const std::size_t cards = ReadVCardCards(reader, text, {}, [&](int number, int line, const std::string& reason) {
+    outcome.skipped.push_back(CardLine(number, line, reason));
+  });
+  if (cards == 0) return finish();
 
   if (st.readOnly) {
     outcome.message = TextOr(kMsgReadOnlyCardfile, "The card file is read-only; nothing was imported.");
@@ -102,7 +90,7 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
   }
   const bool placeholderOnly = st.index.size() == 1 && (st.index[0].flags & card::kEntryPlaceholder);
   const std::size_t existing = placeholderOnly ? 0 : st.index.size();
-  if (existing + rows.size() > static_cast<std::size_t>(card::kMaxCards)) {
+  if (existing + cards > static_cast<std::size_t>(card::kMaxCards)) {
     outcome.message = TextOr(kMsgTooManyCards, "The import would take the card file past 30,000 cards; nothing was imported.");
     return finish();
   }
@@ -126,29 +114,34 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
   const std::vector<int> indexFields(index.begin(), index.end());
   const std::string terminator = ReaderTexts().terminator;
   const std::int32_t now = card::CurrentTimeValue();
-  st.index.reserve(st.index.size() + rows.size() + 2);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const vobj::VObjectRow& row = rows[i];
+  // Each card is written as it is read again; the records go out through one buffer and the
+  // cards join the index together at the end, in the order and with the identities that
+  // appending them one at a time would give.
+  card::CardIdentitySource identities(st);
+  card::CardRecordPacker packer(working);
+  std::vector<card::CardIndexEntry> added;
+  added.reserve(cards);
+  ReadVCardCards(reader, text, [&](const vobj::VObjectRow& row) {
     VCardCardText built = BuildVCardCardText(row, fieldMap, st.fieldCount, labels, terminator);
     card::CardIndexEntry entry;
     card::InitCardIndexEntry(entry, 0, 0);
-    entry.stamp = now + static_cast<std::int32_t>(i);
-    entry.serial = card::NewCardIdentity(st).serial;
+    entry.stamp = now + static_cast<std::int32_t>(added.size());
+    entry.serial = identities.Next().serial;
+    identities.Take(card::IdentityOf(entry));
     card::SetIndexLine(entry, VCardIndexLine(row, fieldMap, indexFields, built.text));
-    card::CardBody body{built.text, built.note, {}};
-    // The record is written whole before the card joins the index.
-    if (!card::ReplaceCardRecord(working, entry, body)) break;
-    int position = 0;
-    if (st.index.size() == 1 && (st.index[0].flags & card::kEntryPlaceholder)) {
-      st.index[0] = entry;
-    } else {
-      position = card::SortedInsertPosition(st.index, card::IndexLineOf(entry), st.sortDirection);
-      if (position < 0) position = static_cast<int>(st.index.size());
-      st.index.insert(st.index.begin() + position, entry);
-    }
-    st.currentCard = position;
-    st.currentEntry = entry;
-    ++outcome.imported;
+    const card::CardBody body{std::move(built.text), std::move(built.note), {}};
+    if (!packer.Pack(entry, body)) return false;
+    added.push_back(entry);
+    return true;
+  }, {});
+  packer.Flush();
+  // A card whose record did not reach the file stays out: it is written whole before it joins.
+  std::erase_if(added, [&](const card::CardIndexEntry& e) { return e.offset >= packer.Written(); });
+  if (!added.empty()) {
+    if (st.index.size() == 1 && (st.index[0].flags & card::kEntryPlaceholder)) st.index.clear();
+    st.currentCard = card::InsertEntriesSorted(st.index, added, st.sortDirection);
+    st.currentEntry = st.index[static_cast<std::size_t>(st.currentCard)];
+    outcome.imported = static_cast<int>(added.size());
   }
   working.Close();
   if (outcome.imported > 0) {

@@ -1,20 +1,27 @@
 // The vCard and vCalendar imports on large texts made here: 100,000 vCards (2.1 with
 // quoted-printable and 3.0 mixed) read and mapped to card texts; 30,000 appended to a card
-// file; 10,000 events (480 repeating) read, mapped and handed to a counting store, and the same
+// file; each beside abook converting the same vCards (process CPU time, every thread, the first
+// run apart from the warm median); 10,000 events (480 repeating) read, mapped and handed to a counting store, and the same
 // written into the calendar's stores.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/support/PeerProgram.h"
+#include "bench/support/ProcessCpuRuns.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/WorkingFile.h"
 #include "exchange/EventStoreServices.h"
+#include "exchange/ExchangeStrings.h"
 #include "exchange/ImportServices.h"
 #include "exchange/VCardMapping.h"
+#include "exchange/VCardReading.h"
 #include "engine/SlotEngine.h"
 #include "platform/maker/TimeLibrary.h"
 #include "platform/maker/TimeSettings.h"
@@ -47,55 +54,129 @@ std::string MakeVCards(int n) {
   return text;
 }
 
+// What an import pays to read and map the cards, as the import reads them: once for the report
+// and the count, once more to build every card's text and index line. Returns the cards mapped.
+std::size_t MapVCards(const std::string& text) {
+  static const exch::SlotLabels labels = [] {
+    exch::SlotLabels l;
+    for (int k = 0; k < exch::kLabelledSlots; ++k) l[k] = "Label " + std::to_string(k + 1);
+    return l;
+  }();
+  static const std::vector<int> map = exch::MapVCardFieldsByName("Label 2\r\nLabel 3\r\nLabel 19\r\nLabel 26\r\n", 4, labels);
+  static const std::vector<int> index = {0, 1, -1};
+  std::string converted;
+  const std::string_view normal = vobj::NormalizeVObjectInput(text, converted);
+  vobj::VObjectReader reader({}, 4, true, exch::ReaderTexts());
+  const std::string terminator = reader.texts().terminator;
+  std::vector<std::string> skipped;
+  const std::size_t cards = exch::ReadVCardCards(reader, normal, {}, [&](int, int, const std::string& reason) {
+    skipped.push_back(reason);
+  });
+  std::size_t bytes = 0, mapped = 0;
+  exch::ReadVCardCards(reader, normal, [&](const vobj::VObjectRow& row) {
+    exch::VCardCardText t = exch::BuildVCardCardText(row, map, 4, labels, terminator);
+    bytes += t.text.size() + exch::VCardIndexLine(row, map, index, t.text).size();
+    ++mapped;
+    return true;
+  }, {});
+  benchmark::DoNotOptimize(bytes);
+  return skipped.empty() && mapped == cards ? mapped : 0;
+}
+
+// A private home for the card file benchmarks.
+const std::string& CardHome() {
+  static const std::string dir = [] {
+    char tmpl[] = "/tmp/exchbench-XXXXXX";
+    std::string made = ::mkdtemp(tmpl);
+    ::setenv("HOME", made.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", made.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", made.c_str(), 1);
+    card::SetCardDataFolder(made + "/");
+    return made;
+  }();
+  return dir;
+}
+
+// The vCards into a new card file; returns the CPU seconds of the import and the cards appended.
+std::pair<double, int> AppendVCards(const std::string& text) {
+  card::OpenCardfileState st;
+  card::NewCardBook(st, "Last name\r\nFirst name\r\nHome phone\r\nInternet e-mail\r\n");
+  exch::ImportOutcome outcome;
+  const double start = bench::ProcessCpuSeconds();
+  exch::ImportVCardText(st, text, false, &outcome);
+  return {bench::ProcessCpuSeconds() - start, outcome.imported};
+}
+
 void BM_MapVCards100000(benchmark::State& state) {
   const std::string text = MakeVCards(100000);
-  exch::SlotLabels labels;
-  for (int k = 0; k < exch::kLabelledSlots; ++k) labels[k] = "Label " + std::to_string(k + 1);
-  const std::vector<int> map = exch::MapVCardFieldsByName("Label 2\r\nLabel 3\r\nLabel 19\r\nLabel 26\r\n", 4, labels);
-  const std::vector<int> index = {0, 1, -1};
+  bench::ProcessCpuRuns runs(state);
   for (auto _ : state) {
-    std::string converted;
-    const std::string_view normal = vobj::NormalizeVObjectInput(text, converted);
-    vobj::VObjectReader reader({}, 4, true);
-    reader.rows().reserve(100000);
-    vobj::VBlockCursor cursor{normal};
-    vobj::VBlock block;
-    while (vobj::NextVCardBlock(cursor, block)) {
-      reader.ClearCurrentRow();
-      if (reader.ParseVObjectText(block.text, block.firstLine) > 0) reader.PushVObjectRow();
-    }
-    std::size_t bytes = 0;
-    for (const vobj::VObjectRow& row : reader.rows()) {
-      exch::VCardCardText t = exch::BuildVCardCardText(row, map, 4, labels);
-      bytes += t.text.size() + exch::VCardIndexLine(row, map, index, t.text).size();
-    }
-    benchmark::DoNotOptimize(bytes);
-    if (reader.rows().size() != 100000) state.SkipWithError("not every card was read");
+    runs.Start();
+    const std::size_t mapped = MapVCards(text);
+    runs.Stop();
+    if (mapped != 100000) state.SkipWithError("not every card was read");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_MapVCards100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapVCards100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 void BM_AppendVCards30000(benchmark::State& state) {
   const std::string text = MakeVCards(30000);
-  char tmpl[] = "/tmp/exchbench-XXXXXX";
-  const std::string dir = ::mkdtemp(tmpl);
-  ::setenv("HOME", dir.c_str(), 1);
-  ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-  ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
-  card::SetCardDataFolder(dir + "/");
+  CardHome();
+  bench::ProcessCpuRuns runs(state);
   for (auto _ : state) {
-    state.PauseTiming();
-    card::OpenCardfileState st;
-    card::NewCardBook(st, "Last name\r\nFirst name\r\nHome phone\r\nInternet e-mail\r\n");
-    state.ResumeTiming();
-    exch::ImportOutcome outcome;
-    exch::ImportVCardText(st, text, false, &outcome);
-    if (outcome.imported != 30000) state.SkipWithError("not every card was appended");
+    const auto [cpu, imported] = AppendVCards(text);
+    runs.Record(cpu);
+    if (imported != 30000) state.SkipWithError("not every card was appended");
   }
-  std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_AppendVCards30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendVCards30000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// Against the peer: abook converting the same vCards, from a file, into its address book file.
+// `ours` returns its CPU seconds, or a negative value when it failed.
+template <class Ours>
+void AgainstAbook(benchmark::State& state, const std::string& text, Ours&& ours) {
+  const std::string abook = bench::FindPeerProgram("abook");
+  if (abook.empty()) {
+    state.SkipWithError("abook is not installed");
+    return;
+  }
+  const std::string in = CardHome() + "/peer.vcf", out = CardHome() + "/peer.abook";
+  std::ofstream(in, std::ios::binary) << text;
+  bench::PeerPairs pairs(state);
+  for (auto _ : state) {
+    const bool oursFirst = pairs.OursFirst();
+    double cpu = oursFirst ? ours() : 0;
+    std::filesystem::remove(out);  // abook writes no file over another
+    const std::optional<double> peer = bench::RunPeerCpuSeconds(
+        {abook, "--convert", "--informat", "vcard", "--infile", in, "--outformat", "abook", "--outfile", out});
+    if (!oursFirst) cpu = ours();
+    if (!peer || cpu < 0) {
+      state.SkipWithError(peer ? "our side failed" : "abook failed");
+      break;
+    }
+    pairs.Record(cpu, *peer);
+  }
+}
+
+void BM_MapVCardsAgainstAbook100000(benchmark::State& state) {
+  const std::string text = MakeVCards(100000);
+  AgainstAbook(state, text, [&] {
+    const double start = bench::ProcessCpuSeconds();
+    const bool complete = MapVCards(text) == 100000;
+    return complete ? bench::ProcessCpuSeconds() - start : -1.0;
+  });
+}
+BENCHMARK(BM_MapVCardsAgainstAbook100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+void BM_AppendVCardsAgainstAbook30000(benchmark::State& state) {
+  const std::string text = MakeVCards(30000);
+  AgainstAbook(state, text, [&] {
+    const auto [cpu, imported] = AppendVCards(text);
+    return imported == 30000 ? cpu : -1.0;
+  });
+}
+BENCHMARK(BM_AppendVCardsAgainstAbook30000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // 10,000 events, 480 of them repeating (the pattern file's limit), the rest single.
 std::string MakeVCalendar() {

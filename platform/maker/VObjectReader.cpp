@@ -135,10 +135,18 @@ std::span<const VObjectSlots::Entry> VTextStore::Keep(std::span<const VObjectSlo
 }
 
 void VTextStore::Clear() {
+  // The block being filled stays for the texts to come (a reader cleared card after card);
+  // the others go.
+  std::unique_ptr<char[]> open = capacity_ > 0 ? std::move(blocks_.back()) : nullptr;
   blocks_.clear();
-  used_ = capacity_ = 0;
-  slotBlocks_.clear();
-  slotsUsed_ = slotsCapacity_ = 0;
+  if (open) blocks_.push_back(std::move(open));
+  used_ = 0;
+  if (!slotBlocks_.empty()) {
+    std::unique_ptr<VObjectSlots::Entry[]> open = std::move(slotBlocks_.back());
+    slotBlocks_.clear();
+    slotBlocks_.push_back(std::move(open));
+  }
+  slotsUsed_ = 0;
 }
 
 std::string_view VObjectReader::Active(std::string_view utf8, std::string& scratch) const {
@@ -222,7 +230,8 @@ bool VObjectReader::PushVObjectRow() {
 // rows its events made.
 class VObjectReader::RowSink final : public VObjectSink {
  public:
-  explicit RowSink(VObjectReader& reader) : r_(reader) {}
+  // A sink that does not route reads and checks every value as one that does, and keeps nothing.
+  RowSink(VObjectReader& reader, bool route) : r_(reader), route_(route) {}
 
   void BeginObject(std::string_view name, int line, int depth) override {
     const Kind kind = KindOf(name);
@@ -230,6 +239,7 @@ class VObjectReader::RowSink final : public VObjectSink {
     if (kept > 0) return;
     if (depth == 1) {
       top_ = kind;
+      if (!route_) return;
       rowsMark_ = r_.rows_.size();
       if (kind == Kind::Card) {
         r_.current_.line = line;
@@ -237,7 +247,7 @@ class VObjectReader::RowSink final : public VObjectSink {
       } else if (kind == Kind::Event) {
         StartEvent(name, line);
       }
-    } else if (depth == 2 && top_ == Kind::Calendar && kind == Kind::Event) {
+    } else if (depth == 2 && top_ == Kind::Calendar && kind == Kind::Event && route_) {
       StartEvent(name, line);
     }
   }
@@ -245,7 +255,7 @@ class VObjectReader::RowSink final : public VObjectSink {
   void Property(const VPropertyView& prop, int depth) override {
     if (kept > 0) return;
     const bool routed = depth == 1 ? top_ != Kind::Other : depth == 2 && top_ == Kind::Calendar && kinds_[1] == Kind::Event;
-    if (routed) r_.RouteProperty(prop, top_ != Kind::Card);
+    if (routed && route_) r_.RouteProperty(prop, top_ != Kind::Card);
   }
 
   bool WantsProperty(std::string_view name, int depth) const override {
@@ -271,6 +281,10 @@ class VObjectReader::RowSink final : public VObjectSink {
 
   void EndObject(bool ok, int depth) override {
     if (kept > 0) {
+      if (depth == 1 && ok) ++kept;
+      return;
+    }
+    if (!route_) {
       if (depth == 1 && ok) ++kept;
       return;
     }
@@ -310,6 +324,7 @@ class VObjectReader::RowSink final : public VObjectSink {
   }
 
   VObjectReader& r_;
+  bool route_;
   Kind top_ = Kind::Other;
   std::array<Kind, kMaxNesting> kinds_{};
   std::size_t rowsMark_ = 0;
@@ -318,9 +333,15 @@ class VObjectReader::RowSink final : public VObjectSink {
 int VObjectReader::ParseVObjectText(std::string_view block, int firstLine) {
   activeIsUtf8_ = sys::ActiveCodePage() == CP_UTF8;
   input_ = block;
-  RowSink sink(*this);
+  RowSink sink(*this, true);
   stream_->Read(block, sink, firstLine);
   input_ = {};
+  return sink.kept;
+}
+
+int VObjectReader::CheckVObjectText(std::string_view block, int firstLine) {
+  RowSink sink(*this, false);
+  stream_->Read(block, sink, firstLine);
   return sink.kept;
 }
 
@@ -352,7 +373,7 @@ void Replay(const VObject& object, VObjectSink& sink, int depth) {
 
 void VObjectReader::ReadVObject(const VObject& object) {
   activeIsUtf8_ = sys::ActiveCodePage() == CP_UTF8;
-  RowSink sink(*this);
+  RowSink sink(*this, true);
   Replay(object, sink, 1);
 }
 

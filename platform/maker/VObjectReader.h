@@ -183,7 +183,7 @@ struct VObjectTexts {
 };
 
 // Texts of pushed rows, kept in large blocks so that a row's texts cost no allocation of their
-// own. Views handed out stay valid until Clear.
+// own. Views handed out stay valid until Clear, which keeps the room of the block being filled.
 class VTextStore {
  public:
   std::string_view Keep(std::string_view text);
@@ -209,6 +209,9 @@ class VObjectReader {
   // objects go to issues() and leave no row. Returns the number of top-level objects read. The
   // rows' texts may view `block`, which must outlive them.
   int ParseVObjectText(std::string_view block, int firstLine = 1);
+  // The same reading with every value the routing would take decoded and checked, routed
+  // nowhere: the same issues and count, no row touched.
+  int CheckVObjectText(std::string_view block, int firstLine = 1);
   // The same routing for an object already parsed into a tree.
   void ReadVObject(const VObject& object);
   // Moves the current row to the end of the rows (the current row starts empty again); false

@@ -30,6 +30,27 @@ TEST(CardText, CompareTextNoCaseTreatsAPrefixAsEqual) {
   EXPECT_LT(CompareFixed("abc", "abd", 3), 0);
 }
 
+TEST(CardText, FitCharactersKeepsWholeCharactersWithinTheBudget) {
+  struct Case {
+    std::string text;
+    std::size_t budget, fits;
+  } cases[] = {
+      {"plain", 10, 5},
+      {"plain", 3, 3},
+      {"gr\xC3\xBC\xC3\x9F", 10, 6},    // whole two-byte characters
+      {"gr\xC3\xBC\xC3\x9F", 5, 4},     // the budget ends inside one
+      {"end\xC3", 10, 3},                 // a lead byte without its trail byte at the end
+      {"end\xE2\x82", 10, 3},             // a three-byte character cut after two
+      {"end\xF0\x9F\x98", 10, 3},         // a four-byte character cut after three
+      {"\xE2\x82", 10, 0},
+      {"end\xE2\xC3", 10, 4},             // a stray lead byte, then a cut character
+      {"ab\x82\x82", 10, 4},              // stray trail bytes stay
+      {"ab\xE2\x82\xAC", 10, 5},          // a whole euro sign last
+      {std::string("a\0b\xC3", 4), 10, 3},  // a NUL inside counts as one character
+  };
+  for (const Case& c : cases) EXPECT_EQ(FitCharacters(c.text, c.budget), c.fits) << c.text << " in " << c.budget;
+}
+
 TEST(CardText, CountLinesCutAtColonAndPathPieces) {
   EXPECT_EQ(CountTextLines("a\r\nb\r\n\r\n"), 3);
   EXPECT_EQ(std::string(CutAtColon(std::string_view("City:Berlin"))), "City");

@@ -1,0 +1,51 @@
+// The CPU time of every thread of the process over each timed run, for benchmarks that time
+// themselves (->UseManualTime()->Iterations(n), no repetitions: the benchmark is then entered
+// once, and its first run is the first the process makes). A user pays the first run once the
+// program has started, so it is reported apart (counter first_ms) beside the median of the warm
+// runs after it (median_ms); the Time column is the mean of all runs.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace bench {
+
+inline double ProcessCpuSeconds() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+class ProcessCpuRuns {
+ public:
+  explicit ProcessCpuRuns(benchmark::State& state) : state_(state) {}
+  ProcessCpuRuns(const ProcessCpuRuns&) = delete;
+  ProcessCpuRuns& operator=(const ProcessCpuRuns&) = delete;
+  ~ProcessCpuRuns() { Report(); }
+
+  void Start() { start_ = ProcessCpuSeconds(); }
+  void Stop() { Record(ProcessCpuSeconds() - start_); }
+  // A run measured elsewhere (a peer program's CPU time).
+  void Record(double seconds) {
+    state_.SetIterationTime(seconds);
+    runs_.push_back(seconds);
+  }
+
+ private:
+  void Report() {
+    if (runs_.empty()) return;
+    state_.counters["first_ms"] = runs_.front() * 1e3;
+    std::vector<double> warm(runs_.begin() + (runs_.size() > 1 ? 1 : 0), runs_.end());
+    std::nth_element(warm.begin(), warm.begin() + warm.size() / 2, warm.end());
+    state_.counters["median_ms"] = warm[warm.size() / 2] * 1e3;
+  }
+
+  benchmark::State& state_;
+  double start_ = 0;
+  std::vector<double> runs_;
+};
+
+}  // namespace bench

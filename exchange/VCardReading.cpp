@@ -1,0 +1,35 @@
+#include "exchange/VCardReading.h"
+
+#include "platform/maker/VObjectBlocks.h"
+
+namespace exch {
+
+std::size_t ReadVCardCards(vobj::VObjectReader& reader, std::string_view text, const VCardTaker& take,
+                           const VCardSkipper& skip) {
+  vobj::VBlockCursor cursor{text};
+  vobj::VBlock block;
+  int number = 0;
+  std::size_t cards = 0;
+  for (;;) {
+    const bool found = vobj::NextVCardBlock(cursor, block);
+    for (int line : block.unclosedBegins) {
+      ++number;
+      if (skip) skip(number, line, "BEGIN without END");
+    }
+    if (!found) break;
+    ++number;
+    reader.ClearVObjectRows();
+    reader.issues().clear();
+    const int read = take ? reader.ParseVObjectText(block.text, block.firstLine)
+                          : reader.CheckVObjectText(block.text, block.firstLine);
+    if (skip)
+      for (const vobj::VIssue& issue : reader.issues()) skip(number, issue.line, issue.reason);
+    if (read <= 0) continue;
+    ++cards;
+    if (take && !take(reader.current())) break;
+  }
+  reader.ClearVObjectRows();
+  return cards;
+}
+
+}  // namespace exch

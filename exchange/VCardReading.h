@@ -1,0 +1,26 @@
+// The cards of a vCard text read one at a time: each VCARD block is parsed into the reader's
+// current row and handed on, and its room serves the next block, so reading keeps no card
+// however many the text holds. The import reads twice: once for the report and the count, once
+// to write each card as it is read.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/maker/VObjectReader.h"
+
+namespace exch {
+
+// A card read: its row (valid until the call returns). False stops the reading.
+using VCardTaker = std::function<bool(const vobj::VObjectRow& row)>;
+// A block that gave no card, or a BEGIN without its END: the block's number, line and why.
+using VCardSkipper = std::function<void(int number, int line, const std::string& reason)>;
+
+// Every block of `text` (as NormalizeVObjectInput leaves it), numbered in order; either
+// callback may be empty. Returns the number of cards read.
+std::size_t ReadVCardCards(vobj::VObjectReader& reader, std::string_view text, const VCardTaker& take,
+                           const VCardSkipper& skip);
+
+}  // namespace exch
