@@ -1,7 +1,9 @@
 #include "cardfile/CardFind.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "cardfile/CardIo.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/WorkingFile.h"
@@ -15,6 +17,43 @@ void ReportNotFound(OpenCardfileState& st, const std::string& text) {
   SetFindState(st, 0, 0);
   ShowMessageFromTable(kMsgSearchTextNotFound, "\"" + text + "\"");
 }
+
+// The cards' texts as a search walks them: the card file and the working file are each opened
+// once, when the walk first needs them, and read through a window. The walk reads them as they
+// are now, the working file's unsaved cards included; after the user was asked a question it
+// opens them again, since they may have changed while the question was open.
+class CardTextReader {
+ public:
+  explicit CardTextReader(const OpenCardfileState& st) : st_(st) {}
+  bool Read(const CardIndexEntry& entry, CardBody& out) {
+    if (entry.flags & kEntryPlaceholder) return ReadCardRecordFrom(st_, DiskFile{}, entry, out) != 0;
+    const bool working = (entry.flags & kEntryInWorkingFile) != 0;
+    Source& source = working ? working_ : card_;
+    if (!source.file && !source.tried) {
+      source.tried = true;
+      if (source.file.Open(working ? st_.workingPath : st_.path, DiskFile::Mode::Read)) source.window.emplace(source.file);
+    }
+    return source.window && ReadCardRecordAhead(st_, *source.window, entry, out) != 0;
+  }
+  void Reopen() {
+    card_.Close();
+    working_.Close();
+  }
+
+ private:
+  struct Source {
+    DiskFile file;
+    std::optional<ReadAhead> window;  // reads `file`
+    bool tried = false;
+    void Close() {
+      window.reset();
+      file.Close();
+      tried = false;
+    }
+  };
+  const OpenCardfileState& st_;
+  Source card_, working_;
+};
 
 }  // namespace
 
@@ -31,6 +70,7 @@ int SearchWalk::Next(int n, bool firstStep) {
       return 0;
     }
     if (start_ != 0 || firstStep) {
+      ++questions_;
       if (ShowMessageDialog(kMsgFindWrapForward, {}) != kAnswerYes) return -1;
       start_ = 0;  // asked once: the walk counts as begun at the first card
       return 0;
@@ -40,6 +80,7 @@ int SearchWalk::Next(int n, bool firstStep) {
   if (n - 1 >= 0) return n - 1;
   if (!ask_) return -1;
   if (start_ == count_ - 1) return n;
+  ++questions_;
   if (ShowMessageDialog(kMsgFindWrapBackward, {}) != kAnswerYes) return -1;
   start_ = count_ - 1;
   return count_ - 1;
@@ -121,11 +162,18 @@ CardTextHit FindCardText(OpenCardfileState& st, const std::string& onScreen, std
     }
   }
   SearchWalk walk(st, forward, ask);
-  int n = walk.Next(current, true);
+  CardTextReader cards(st);
+  const auto next = [&](int from, bool firstStep) {
+    const int questions = walk.Questions();
+    const int to = walk.Next(from, firstStep);
+    if (walk.Questions() != questions) cards.Reopen();
+    return to;
+  };
+  int n = next(current, true);
+  CardBody body;
   for (int tested = 1; n >= 0 && n != current && tested < st.CardCount(); ++tested) {
     if (!marksOnly || marked(n)) {
-      CardBody body;
-      if (ReadCardRecord(st, st.index[static_cast<std::size_t>(n)], body)) {
+      if (cards.Read(st.index[static_cast<std::size_t>(n)], body)) {
         CutAtStampMark(body.text);
         if (searchWhole(body.text, hit)) {
           hit.card = n;
@@ -133,7 +181,7 @@ CardTextHit FindCardText(OpenCardfileState& st, const std::string& onScreen, std
         }
       }
     }
-    const int m = walk.Next(n, false);
+    const int m = next(n, false);
     if (m == n) break;
     n = m;
   }

@@ -24,12 +24,15 @@ class SearchWalk {
  public:
   SearchWalk(const OpenCardfileState& st, bool forward, bool ask = true);
   int Next(int n, bool firstStep);
+  // How many times the user was asked so far.
+  int Questions() const { return questions_; }
 
  private:
   int count_;
   bool forward_;
   bool ask_;
   int start_;
+  int questions_ = 0;
 };
 
 // The next card after (forward) or before the current one whose index line holds the search

@@ -71,8 +71,11 @@ bool ReadAhead::ReadAt(std::uint64_t offset, void* data, std::size_t n) {
   if (offset > size_ || n > size_ - offset) return false;
   if (n > buffer_.size() / 2) return file_.ReadAt(offset, data, n);
   if (offset < start_ || offset + n > start_ + filled_) {
-    start_ = offset;
-    filled_ = static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), size_ - offset));
+    // Going back, the window ends where the bytes asked for end, so that a walk backwards also
+    // reads each window once.
+    if (offset >= start_) start_ = offset;
+    else start_ = offset + n > buffer_.size() ? offset + n - buffer_.size() : 0;
+    filled_ = static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), size_ - start_));
     if (!file_.ReadAt(start_, buffer_.data(), filled_)) {
       filled_ = 0;
       return false;

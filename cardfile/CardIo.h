@@ -46,8 +46,8 @@ class DiskFile {
   sys::File file_;
 };
 
-// Reads a file mostly front to back through a window of bytes, so that bodies stored one
-// after another cost one system read per window instead of one per card.
+// Reads a file mostly front to back, or back to front, through a window of bytes, so that bodies
+// stored one after another cost one system read per window instead of one per card.
 class ReadAhead {
  public:
   explicit ReadAhead(const DiskFile& file, std::size_t window = 1 << 20);

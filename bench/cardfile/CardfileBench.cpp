@@ -1,10 +1,13 @@
-// Opening, sorting and saving a cardfile of 30,000 realistic cards (names, addresses, phones,
-// a note on every fifth card). Everything lives in a temporary folder.
+// Opening, sorting, saving and searching a cardfile of 30,000 realistic cards (names, addresses,
+// phones, a note on every fifth card), the search beside abook's query over the same cards. Everything lives in a temporary folder.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "cardfile/CardCommit.h"
 #include "cardfile/CardFileFormat.h"
@@ -14,6 +17,9 @@
 #include "cardfile/CardSort.h"
 #include "cardfile/WorkingFile.h"
 #include "bench/cardfile/CardBenchFiles.h"
+#include "bench/support/PeerProgram.h"
+#include "bench/support/ProcessCpuRuns.h"
+#include "cardfile/CardFind.h"
 
 using namespace card;
 
@@ -109,6 +115,83 @@ void BM_CommitRenamedCard30000(benchmark::State& s) {
   }
 }
 BENCHMARK(BM_CommitRenamedCard30000)->Unit(benchmark::kMicrosecond);
+
+// Find in the cards' texts for a text no card holds: every card read, from the saved file, in
+// both directions (process CPU time, every thread).
+void BM_FindCardText30000(benchmark::State& s) {
+  BenchFiles& f = Files();
+  OpenCardfileState st;
+  InitCardFileState(st);
+  if (!CardFileOpen(st, f.path, false)) s.SkipWithError("open failed");
+  st.searchText = "Nowhere Street";
+  bench::ProcessCpuRuns runs(s);
+  bool forward = true;
+  for (auto _ : s) {
+    st.currentCard = st.CardCount() / 2;
+    runs.Start();
+    const CardTextHit hit = FindCardText(st, "", 0, 0, kFindCardTexts, forward, false);
+    runs.Stop();
+    forward = !forward;
+    if (hit.card >= 0) s.SkipWithError("a card was found");
+  }
+}
+BENCHMARK(BM_FindCardText30000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The same cards in abook's address book file, and its query for the same text (it reads the
+// whole file and looks at every entry).
+void BM_FindCardTextAgainstAbook30000(benchmark::State& s) {
+  const std::string abook = bench::FindPeerProgram("abook");
+  if (abook.empty()) {
+    s.SkipWithError("abook is not installed");
+    return;
+  }
+  BenchFiles& f = Files();
+  OpenCardfileState st;
+  InitCardFileState(st);
+  if (!CardFileOpen(st, f.path, false)) s.SkipWithError("open failed");
+  const std::string book = f.dir + "/peer.abook";
+  {
+    static const char* keys[] = {"name", "", "address", "city", "zip", "phone", "mobile", "email"};
+    std::ofstream out(book, std::ios::binary);
+    out << "# abook addressbook file\n\n[format]\nprogram=abook\nversion=0.6.1\n\n";
+    CardBody body;
+    for (int i = 0; i < st.CardCount(); ++i) {
+      ReadCardRecord(st, st.index[static_cast<std::size_t>(i)], body);
+      std::vector<std::string> lines;
+      for (std::size_t at = 0; at < body.text.size();) {
+        const std::size_t end = body.text.find("\r\n", at);
+        lines.push_back(body.text.substr(at, end - at));
+        at = end == std::string::npos ? body.text.size() : end + 2;
+      }
+      lines.resize(8);
+      out << "\n[" << i << "]\nname=" << lines[1] << ' ' << lines[0] << '\n';
+      for (int k = 2; k < 8; ++k) out << keys[k] << '=' << lines[static_cast<std::size_t>(k)] << '\n';
+    }
+  }
+  st.searchText = "Nowhere Street";
+  bench::PeerPairs pairs(s);
+  bool forward = true;
+  for (auto _ : s) {
+    const auto ours = [&] {
+      st.currentCard = st.CardCount() / 2;
+      const double start = bench::ProcessCpuSeconds();
+      const CardTextHit hit = FindCardText(st, "", 0, 0, kFindCardTexts, forward, false);
+      forward = !forward;
+      return hit.card < 0 ? bench::ProcessCpuSeconds() - start : -1.0;
+    };
+    const bool oursFirst = pairs.OursFirst();
+    double cpu = oursFirst ? ours() : 0;
+    // abook's query answers 1 when nothing matched: a run that ends at all counts.
+    const std::optional<double> peer = bench::RunPeerCpuSeconds({abook, "--datafile", book, "--mutt-query", "Nowhere Street"}, true);
+    if (!oursFirst) cpu = ours();
+    if (!peer || cpu < 0) {
+      s.SkipWithError(peer ? "a card was found" : "abook failed");
+      break;
+    }
+    pairs.Record(cpu, *peer);
+  }
+}
+BENCHMARK(BM_FindCardTextAgainstAbook30000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // The rules one typed character in a 4,000-byte card asks.
 void BM_CheckKeyIn4000ByteCard(benchmark::State& s) {

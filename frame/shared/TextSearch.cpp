@@ -5,6 +5,8 @@
 #include "frame/shared/TextChars.h"
 #include "frame/shared/TextEdition.h"
 #include "frame/shared/TextParse.h"
+#include "platform/maker/IntlText.h"
+#include "platform/sys/CodePage.h"
 
 namespace {
 
@@ -76,6 +78,28 @@ LPCSTR FindTextNoCaseSpan(LPCSTR text, LPCSTR search, int startLimit, int* match
   if (!text || !search || *text == '\0') return nullptr;
   if (IsJapaneseEdition()) return FindJapanese(text, search, matchBytes);
   unsigned starts = static_cast<WORD>(startLimit);
+  // A search text that begins with an ASCII character can only match where that byte stands,
+  // and where an ASCII byte always begins a character (UTF-8 and the single-byte pages, not
+  // Shift-JIS, whose second bytes can be ASCII) every such byte is a start position of the walk
+  // below. When the text has no more bytes than start positions allowed, those bytes are all
+  // that need a look.
+  const auto first = static_cast<unsigned char>(search[0]);
+  if (first != 0 && first < 0x80 && sys::ResolveCodePage(IntlCodePage()) != CP_SHIFT_JIS) {
+    const std::size_t bytes = std::strlen(text);
+    if (bytes <= starts) {
+      const char upper = UpperAscii(static_cast<char>(first));
+      const char lower = upper >= 'A' && upper <= 'Z' ? static_cast<char>(upper + 32) : upper;
+      for (const char *p = text, *end = text + bytes; p < end; ++p) {
+        if (*p != upper && *p != lower) continue;
+        const int len = MatchAt(p, search);
+        if (len >= 0) {
+          if (matchBytes) *matchBytes = len;
+          return p;
+        }
+      }
+      return nullptr;
+    }
+  }
   // Start positions advance by whole characters, so a match never begins inside one.
   for (const char* p = text; *p && starts > 0; p += TextCharLen(p), --starts) {
     const int len = MatchAt(p, search);

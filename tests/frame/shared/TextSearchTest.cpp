@@ -35,6 +35,31 @@ TEST(TextSearch, MultiByteCharactersCompareWhole) {
   EXPECT_EQ(FindTextNoCase(text.c_str(), "\x97\xa5", -1), nullptr);
 }
 
+// A search text that begins with an ASCII character, in each kind of page: found where a walk
+// by characters finds it, never inside a character whose second byte looks like it.
+TEST(TextSearch, AnAsciiFirstCharacterIsFoundOnlyWhereACharacterBegins) {
+  struct Case {
+    UINT page;
+    std::string text, search;
+    long at;  // -1: not found
+  } cases[] = {
+      {CP_UTF8, std::string("Stra\xc3\x9f") + "e and STRASSE", "strasse", 12},
+      {CP_UTF8, std::string(kUtf8Nihongo) + "Xyz", "xY", 9},
+      {CP_UTF8, "\xc3Xab", "xab", 1},             // after a lead byte that starts no character
+      {CP_UTF8, "\xe6\x97" "ab", "AB", 2},       // after a character cut short
+      {CP_UTF8, "a.b;c", ";C", 3},                // no letter: the byte itself
+      {CP_UTF8, "no match here", "mat ch", -1},
+      {1252, "Caf\xe9 BAR", "bar", 5},
+      {CP_SHIFT_JIS, std::string(kSjisHyo) + "a\\", "\\", 3},  // not the second byte of the first
+      {CP_SHIFT_JIS, std::string(kSjisMi) + "~", "~", 2},
+  };
+  for (const Case& c : cases) {
+    ScopedCodePage page(c.page);
+    const char* hit = FindTextNoCase(c.text.c_str(), c.search.c_str(), -1);
+    EXPECT_EQ(hit ? hit - c.text.c_str() : -1, c.at) << c.page << ": " << c.search;
+  }
+}
+
 TEST(TextSearch, ContainsAllWords) {
   const char* text = "Annual review with Jane Smith";
   EXPECT_TRUE(ContainsAllWords(text, "smith, REVIEW"));
