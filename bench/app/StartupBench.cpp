@@ -1,14 +1,23 @@
 // Start-up of the real program on the desktop harness (Xvfb with openbox): from launch to the
-// main window's first paint, and a second start handing over to the running copy.
+// main window's first paint (the program's CPU time, every thread, and the wall time), and a
+// second start handing over to the running copy.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/app/desktop/DesktopSession.h"
 
@@ -40,6 +49,8 @@ Desktop& Harness() {
     static char name[] = "bench_startup";
     static char* argv[] = {name, nullptr};
     d.app = std::make_unique<QGuiApplication>(argc, argv);
+    // The application goes before the program's static objects do (Qt's own among them).
+    std::atexit([] { Harness().app.reset(); });
     d.home = std::make_unique<desktop::AppHome>(true);
     // The first start of a home installs the city file; the benchmark measures the starts after.
     pid_t first = d.session.Launch(*d.home);
@@ -49,6 +60,34 @@ Desktop& Harness() {
   }();
   (void)ready;
   return d;
+}
+
+// CPU seconds a running process has used so far, all its threads together: the kernel's
+// running time of each thread (nanoseconds), and, for threads that have ended, what the process
+// statistics hold of them (clock ticks); the larger of the two sums.
+double ProcessCpuSecondsOf(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  double threads = 0;
+  if (DIR* dir = ::opendir((proc + "/task").c_str())) {
+    while (const dirent* e = ::readdir(dir)) {
+      if (e->d_name[0] == '.') continue;
+      std::ifstream in(proc + "/task/" + e->d_name + "/schedstat");
+      unsigned long long ns = 0;
+      if (in >> ns) threads += static_cast<double>(ns) * 1e-9;
+    }
+    ::closedir(dir);
+  }
+  std::ifstream in(proc + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  double ticks = 0;
+  const std::size_t close = stat.rfind(')');
+  if (close != std::string::npos) {
+    unsigned long utime = 0, stime = 0;
+    // Fields after the name: state is the 3rd; utime and stime the 14th and 15th.
+    if (std::sscanf(stat.c_str() + close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) == 2)
+      ticks = static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  }
+  return std::max(threads, ticks);
 }
 
 // The menu bar row of the window holds more than one colour once the window has painted (the
@@ -65,23 +104,29 @@ bool Painted(unsigned long window) {
   return false;
 }
 
+// From launch to the first paint: the program's CPU time (every thread) is the time reported,
+// the wall time a counter beside it; the first start of the run apart from the median.
 void BM_StartToFirstPaintMaximised(benchmark::State& state) {
   Desktop& d = Harness();
   if (!d.up) {
     state.SkipWithError(("no X server: " + d.why).c_str());
     return;
   }
+  std::vector<double> cpus, walls;
   for (auto _ : state) {
     auto start = Clock::now();
     pid_t app = d.session.Launch(*d.home);
     unsigned long window = 0;
+    double cpu = 0;
     bool painted = desktop::WaitUntil(
         [&] {
           if (!window) {
             auto ids = d.session.Windows(app, "^Halvern Desktop");
             if (!ids.empty()) window = ids.front();
           }
-          return window && Painted(window);
+          if (!window || !Painted(window)) return false;
+          cpu = ProcessCpuSecondsOf(app);
+          return true;
         },
         10000, 1);
     auto elapsed = std::chrono::duration<double>(Clock::now() - start).count();
@@ -90,8 +135,19 @@ void BM_StartToFirstPaintMaximised(benchmark::State& state) {
       state.SkipWithError("the main window did not paint");
       return;
     }
-    state.SetIterationTime(elapsed);
+    state.SetIterationTime(cpu);
+    cpus.push_back(cpu);
+    walls.push_back(elapsed);
   }
+  auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2] * 1e3;
+  };
+  if (cpus.empty()) return;
+  state.counters["first_ms"] = cpus.front() * 1e3;
+  state.counters["median_ms"] = median(cpus);
+  state.counters["wall_first_ms"] = walls.front() * 1e3;
+  state.counters["wall_median_ms"] = median(walls);
 }
 BENCHMARK(BM_StartToFirstPaintMaximised)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
