@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -35,6 +36,17 @@ struct Desktop {
 
 Desktop* g_harness = nullptr;  // once made
 
+// A start after a killed run offers to recover the untitled cardfile's working file; each start
+// measured here is a plain one, so what the kill left (the working files and the recovery list)
+// goes first.
+void ForgetKilledRun(const desktop::AppHome& home) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(home.Root() + "/data", ec)) {
+    const std::string name = e.path().filename().string();
+    if (e.path().extension() == ".hcw" || name == "cardrecv.dat") std::filesystem::remove(e.path(), ec);
+  }
+}
+
 Desktop& Harness() {
   static Desktop d;
   g_harness = &d;
@@ -49,13 +61,12 @@ Desktop& Harness() {
     static char name[] = "bench_startup";
     static char* argv[] = {name, nullptr};
     d.app = std::make_unique<QGuiApplication>(argc, argv);
-    // The application goes before the program's static objects do (Qt's own among them).
-    std::atexit([] { Harness().app.reset(); });
     d.home = std::make_unique<desktop::AppHome>(true);
     // The first start of a home installs the city file; the benchmark measures the starts after.
     pid_t first = d.session.Launch(*d.home);
     d.session.WaitWindow(first, "^Halvern Desktop", 10000);
     d.session.Kill(first);
+    ForgetKilledRun(*d.home);
     return true;
   }();
   (void)ready;
@@ -131,6 +142,7 @@ void BM_StartToFirstPaintMaximised(benchmark::State& state) {
         10000, 1);
     auto elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     d.session.Kill(app);
+    ForgetKilledRun(*d.home);
     if (!painted) {
       state.SkipWithError("the main window did not paint");
       return;
