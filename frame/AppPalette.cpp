@@ -7,6 +7,7 @@
 
 #include "frame/FrameState.h"
 #include "platform/sys/ResourceLoaders.h"
+#include "platform/win/PngImage.h"
 
 namespace frame {
 namespace {
@@ -32,8 +33,8 @@ std::vector<BYTE> LoadPackedDib(HMODULE resources, UINT bitmapId)
 {
     auto res = sys::LoadImageResource(resources, sys::ResourceKind::Bitmap, bitmapId);
     if (!res) return {};
-    QImage img;
-    if (!img.loadFromData(res->png.data(), static_cast<int>(res->png.size()), "PNG") || img.isNull()) return {};
+    QImage img = hv::ReadPngImage(res->png.data(), res->png.size());
+    if (img.isNull()) return {};
     const bool indexed = img.depth() <= 8 && !img.colorTable().isEmpty();
     if (indexed) img = img.convertToFormat(QImage::Format_Indexed8);
     else img = img.convertToFormat(QImage::Format_RGB32);

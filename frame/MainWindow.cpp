@@ -16,6 +16,7 @@
 #include "frame/PrinterFlag.h"
 #include "frame/TabStrip.h"
 #include "frame/Views.h"
+#include "frame/WinMain.h"
 #include "print/PrintJob.h"
 #include "cardfile/WorkingFile.h"
 #include "frame/shared/DateHelpers.h"
@@ -332,6 +333,7 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         DdeNotifyAdvises(wParam, lParam);
         return 0;
     case WM_TIMER:
+        EndStartUpMemory();
         ReapFinishedChildren();
         // Unsaved calendar changes reach the disk within a second, even when nothing follows them.
         (void)store::FlushDueStoreJournals();

@@ -1,10 +1,9 @@
-// Whether a default printer is configured: it enables the print commands.
+// Whether there is a printer to print on: it enables the print commands.
 #pragma once
 
 namespace frame {
 
-// Reads the default-printer entry of the desktop profile (section and key from the resource
-// library), falling back to the system's default printer.
+// True when some printer can print (the PDF printer always can).
 bool ReadPrinterFlag();
 
 }  // namespace frame

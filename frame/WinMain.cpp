@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <optional>
 
 #include "cardfile/CardServices.h"
 #include "cardfile/CardfileSet.h"
@@ -35,6 +36,7 @@
 #include "platform/maker/KTime.h"
 #include "platform/maker/ZnTime.h"
 #include "platform/sys/File.h"
+#include "platform/sys/KeptMemory.h"
 #include "platform/sys/Modules.h"
 #include "platform/sys/ResourceIds.h"
 
@@ -72,6 +74,12 @@ void ConnectCardServices()
             SendMessageA(main, card::kCardChangedMessage, card::kCardChangeItemType, reinterpret_cast<LPARAM>(&notice));
         }
     };
+}
+
+std::optional<sys::KeptMemory>& StartUpMemory()
+{
+    static std::optional<sys::KeptMemory> kept;
+    return kept;
 }
 
 void RestoreMainWindow()
@@ -243,7 +251,12 @@ static void ConnectSharedServices(bool japanese)
     });
 }
 
-StartResult StartUp(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand)
+void EndStartUpMemory() { StartUpMemory().reset(); }
+
+
+namespace {
+
+StartResult RunStartUpSteps(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand)
 {
     FrameState& f = Frame();
     f.instance = instance;
@@ -284,6 +297,16 @@ StartResult StartUp(HINSTANCE instance, HINSTANCE previous, const char* commandL
     sys::SetCurrentFolder(SetStartFolder());
     LaunchSyncTool();
     return StartResult::Running;
+}
+
+}  // namespace
+
+StartResult StartUp(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand)
+{
+    StartUpMemory().emplace();
+    const StartResult started = RunStartUpSteps(instance, previous, commandLine, showCommand);
+    if (started != StartResult::Running) EndStartUpMemory();
+    return started;
 }
 
 int ContextMenuKeyFilter(const MSG& msg)
@@ -338,6 +361,7 @@ int RunMessageLoop()
 
 int ShutDown(int exitCode)
 {
+    EndStartUpMemory();
     FrameState& f = Frame();
     IntlShutdown();
     ShutdownBrowserDde();

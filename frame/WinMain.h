@@ -19,6 +19,10 @@ int RunMessageLoop();
 void RunLoopMessage(MSG& msg);
 // The steps after the loop (also the orderly end of start-up); returns exitCode.
 int ShutDown(int exitCode);
+// Start-up builds the views and lays them out again as the main window is shown and maximised:
+// from its first step until the main window's first clock tick, the memory freed on the way is
+// kept for what comes next (sys::KeptMemory). Ends that stretch; later calls do nothing.
+void EndStartUpMemory();
 
 // 1 when the clock may be trusted: years 1930 to 1979 are refused.
 int CheckSystemClock();

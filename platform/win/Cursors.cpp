@@ -10,6 +10,7 @@
 
 #include "platform/sys/ResourceLoaders.h"
 #include "platform/win/GdiImpl.h"
+#include "platform/win/PngImage.h"
 
 namespace hv {
 namespace {
@@ -89,8 +90,8 @@ HICON LoadShared(HINSTANCE inst, LPCSTR name, bool cursor) {
     return it->second;
   auto res = sys::LoadImageResource(inst, cursor ? sys::ResourceKind::Cursor : sys::ResourceKind::Icon, id);
   if (!res) return nullptr;
-  QImage img;
-  if (!img.loadFromData(res->png.data(), static_cast<int>(res->png.size()), "PNG")) return nullptr;
+  const QImage img = ReadPngImage(res->png.data(), res->png.size());
+  if (img.isNull()) return nullptr;
   QCursor qc(QPixmap::fromImage(img), res->hotX, res->hotY);
   HICON h = AddCursor(qc, img, true);
   loaded[libraryKey] = h;

@@ -3,6 +3,7 @@
 
 #include "platform/sys/ResourceLoaders.h"
 #include "platform/win/GdiImpl.h"
+#include "platform/win/PngImage.h"
 
 namespace hv {
 
@@ -149,8 +150,8 @@ HBITMAP LoadBitmapA(HINSTANCE inst, LPCSTR name) {
   if (!inst || !sys::ResourceIdFromName(name, id)) return nullptr;
   auto res = sys::LoadImageResource(inst, sys::ResourceKind::Bitmap, id);
   if (!res) return nullptr;
-  QImage img;
-  if (!img.loadFromData(res->png.data(), static_cast<int>(res->png.size()), "PNG")) return nullptr;
+  QImage img = ReadPngImage(res->png.data(), res->png.size());
+  if (img.isNull()) return nullptr;
   if (!SaneSize(img.width(), img.height())) return nullptr;
   // Transparent pixels of the picture show the usual button face, as a bitmap has no alpha.
   QImage flat(img.size(), QImage::Format_RGB32);

@@ -22,6 +22,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/File.h"
+#include "platform/sys/KeptMemory.h"
 #include "platform/sys/Settings.h"
 #include "platform/win/TestSupport.h"
 
@@ -249,6 +250,17 @@ TEST_F(FrameTest, CancelledDataFolderQuestionEndsBeforeAnyWindow)
     SetTimer(nullptr, 0, 20, AnswerDataFolderDialog);
     EXPECT_EQ(Start(), frame::StartResult::SilentEnd);
     EXPECT_EQ(frame::Frame().mainWindow, nullptr);
+    EXPECT_FALSE(sys::MemoryKept()) << "a start that ends keeps no memory aside";
+}
+
+// Windows built and laid out again while the program starts reuse the memory freed on the way;
+// from the main window's first clock tick on, freed memory goes back to the system as usual.
+TEST_F(FrameTest, StartUpKeepsFreedMemoryUntilTheFirstClockTick)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    EXPECT_TRUE(sys::MemoryKept());
+    SendMessageA(frame::Frame().mainWindow, WM_TIMER, 1, 0);
+    EXPECT_FALSE(sys::MemoryKept());
 }
 
 }  // namespace
