@@ -1,6 +1,7 @@
 #include "cardfile/CardIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "cardfile/CardStrings.h"
@@ -128,8 +129,11 @@ bool RebuildIndexLine(CardIndexEntry& entry, std::string_view cardText, const Fi
 
 namespace {
 
+// How the names of cards are collated.
+constexpr DWORD kCardNameCollation = NORM_IGNORECASE;
+
 int CollateNoCase(std::string_view a, std::string_view b) {
-  const int r = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
+  const int r = CompareStringA(LOCALE_USER_DEFAULT, kCardNameCollation, a.data(), static_cast<int>(a.size()), b.data(),
                                static_cast<int>(b.size()));
   return r ? r - CSTR_EQUAL : CompareNoCase(a, b);
 }
@@ -202,7 +206,32 @@ int InsertEntriesSorted(std::vector<CardIndexEntry>& index, const std::vector<Ca
   // themselves by their turn, each after the index's equals.
   std::vector<std::uint32_t> order(added.size());
   for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return before(added[a], added[b]); });
+  // Where names are collated as UTF-8 text, each new line's first primary weights are taken once
+  // and decide most comparisons of the sort; the others, and ties, are compared in full.
+  constexpr std::size_t kWeights = 12;
+  struct PrimaryKey {
+    std::array<std::uint32_t, kWeights> weight;
+    std::size_t count;
+  };
+  std::vector<PrimaryKey> keys;
+  if (!IsJapaneseEdition() && sys::ActiveCodePage() == CP_UTF8) {
+    keys.resize(added.size());
+    for (std::size_t i = 0; i < added.size(); ++i)
+      keys[i].count = sys::PrimaryCollationWeights(IndexLineOf(added[i]), kCardNameCollation, keys[i].weight.data(), kWeights);
+  }
+  const auto keyOrder = [&](std::uint32_t a, std::uint32_t b) {
+    const PrimaryKey &ka = keys[a], &kb = keys[b];
+    const std::size_t n = std::min(ka.count, kb.count);
+    for (std::size_t i = 0; i < n; ++i)
+      if (ka.weight[i] != kb.weight[i]) return ka.weight[i] < kb.weight[i] ? -1 : 1;
+    if (ka.count != kb.count) return ka.count < kb.count ? -1 : 1;  // one line's weights ended first
+    return 0;
+  };
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (!keys.empty())
+      if (const int c = keyOrder(a, b)) return direction == kSortDescending ? c > 0 : c < 0;
+    return before(added[a], added[b]);
+  });
   std::vector<CardIndexEntry> merged;
   merged.reserve(index.size() + added.size());
   const std::uint32_t last = static_cast<std::uint32_t>(added.size() - 1);

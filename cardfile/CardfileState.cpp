@@ -110,8 +110,8 @@ std::int64_t IdentityKey(const CardIdentity& id) {
 }
 }  // namespace
 
-CardIdentitySource::CardIdentitySource(const OpenCardfileState& st) {
-  taken_.reserve(st.index.size());
+CardIdentitySource::CardIdentitySource(const OpenCardfileState& st, std::size_t more) {
+  taken_.reserve(st.index.size() + more);
   for (const CardIndexEntry& e : st.index)
     if (!(e.flags & kEntryPlaceholder)) taken_.insert(IdentityKey(IdentityOf(e)));
 }

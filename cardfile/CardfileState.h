@@ -70,7 +70,8 @@ std::vector<CardIdentity> NewCardIdentities(const OpenCardfileState& st, int n);
 // each identity a new card ends up carrying is taken, as if that card had joined the index.
 class CardIdentitySource {
  public:
-  explicit CardIdentitySource(const OpenCardfileState& st);
+  // `more`: how many new cards are about to take theirs.
+  explicit CardIdentitySource(const OpenCardfileState& st, std::size_t more = 0);
   // What NewCardIdentity gives with the taken cards in the index.
   CardIdentity Next();
   void Take(const CardIdentity& id);

@@ -117,7 +117,7 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
   // Each card is written as it is read again; the records go out through one buffer and the
   // cards join the index together at the end, in the order and with the identities that
   // appending them one at a time would give.
-  card::CardIdentitySource identities(st);
+  card::CardIdentitySource identities(st, cards);
   card::CardRecordPacker packer(working);
   std::vector<card::CardIndexEntry> added;
   added.reserve(cards);

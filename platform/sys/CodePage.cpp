@@ -297,6 +297,13 @@ int CompareUtf8(std::string_view a, std::string_view b, DWORD flags) {
 
 }  // namespace
 
+std::size_t PrimaryCollationWeights(std::string_view utf8, DWORD flags, std::uint32_t* out, std::size_t max) {
+  WeightCursor cursor(utf8, flags, 0);
+  std::size_t n = 0;
+  while (n < max && cursor.Next(out[n])) ++n;
+  return n;
+}
+
 bool IsSupportedCodePage(UINT cp) {
   cp = ResolveCodePage(cp);
   if (cp == CP_UTF8 || cp == CP_SHIFT_JIS) return true;

@@ -67,6 +67,11 @@ char32_t UpperCodePoint(char32_t cp);
 char32_t LowerCodePoint(char32_t cp);
 // A case-folded copy of UTF-8 text (for comparing names without case), of the same byte length.
 std::string FoldCaseUtf8(std::string_view text);
+// The first primary weights (at most `max`) of UTF-8 text as CompareStringA weighs it with
+// `flags`, into `out`; returns how many. Two texts whose weights differ compare as their first
+// differing weights do, one whose weights end first (before `max`) as the smaller; equal weights
+// leave the comparison to the finer levels and to what lies past them.
+std::size_t PrimaryCollationWeights(std::string_view utf8, DWORD flags, std::uint32_t* out, std::size_t max);
 }  // namespace sys
 
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar);
