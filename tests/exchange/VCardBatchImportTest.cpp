@@ -102,7 +102,7 @@ class ExchangeVCardBatchImport : public exchtest::ExchangeTest, public ::testing
     const std::string fixture = Bytes(std::string(HALVERN_FIXTURES) + "/cardimport/names.vcf");
     if (c.seedCards > 0) {
       std::string seed;
-      for (int i = 0; i < c.seedCards / 8; ++i) seed += fixture;
+      for (int i = 0; i < c.seedCards / 9; ++i) seed += fixture;
       ImportOneCardAtATime(st, seed);
     }
     if (c.indexOutOfOrder) std::reverse(st.index.begin(), st.index.end());
@@ -114,7 +114,9 @@ class ExchangeVCardBatchImport : public exchtest::ExchangeTest, public ::testing
     } else {
       exch::ImportOutcome outcome;
       exch::ImportVCardText(st, text, false, &outcome);
-      EXPECT_EQ(outcome.imported, 3200);
+      std::size_t cards = 0;
+      for (std::size_t at = text.find("BEGIN:VCARD"); at != std::string::npos; at = text.find("BEGIN:VCARD", at + 1)) ++cards;
+      EXPECT_EQ(static_cast<std::size_t>(outcome.imported), cards);
     }
     Outcome out;
     out.working = Bytes(st.workingPath);
@@ -148,9 +150,9 @@ TEST_P(ExchangeVCardBatchImport, LeavesTheBytesOfAppendingOneCardAtATime) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExchangeVCardBatchImport,
                          ::testing::Values(Case{"IntoThePlaceholder", 0, false, false},
-                                           Case{"AmongCardsOfTheFile", 48, false, false},
-                                           Case{"SortedZToA", 48, true, false},
-                                           Case{"IntoAnIndexOutOfOrder", 48, false, true}),
+                                           Case{"AmongCardsOfTheFile", 54, false, false},
+                                           Case{"SortedZToA", 54, true, false},
+                                           Case{"IntoAnIndexOutOfOrder", 54, false, true}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
