@@ -1,5 +1,6 @@
 #include "cardfile/CardFieldDefinitions.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "cardfile/CardFieldNames.h"
@@ -148,28 +149,26 @@ int ApplyFieldDefinitions(OpenCardfileState& st, const FieldDefinitionEdit& edit
   const bool definitionChanged = CompareNoCase(definition, st.IndexDefinition()) != 0;
   if (log.empty() && !edit.Renamed() && !definitionChanged) return 1;
   const bool onlyPlaceholder = st.CardCount() == 1 && (st.index[0].flags & kEntryPlaceholder);
-  // Every card must take its inserted lines; a card that cannot refuses the change up front.
+  // Every card must take its inserted lines, by the rewrite's own rule and within the length a
+  // card may be edited to; a card that cannot refuses the change up front.
   if (!log.empty() && !onlyPlaceholder) {
-    CardFilePair pair;
-    if (!OpenCardFilePair(st, pair)) {
-      ShowMessageFromTable(kMsgCardFilesOpen);
-      return 0;
+    std::size_t added = 0, longestName = 0;
+    for (const auto& c : log) {
+      if (c.kind != 1) continue;
+      added += 2;
+      longestName = std::max(longestName, strnlen(c.name, sizeof c.name));
     }
-    std::size_t added = 0;
-    for (const auto& c : log) added += c.kind == 1 ? 2 : 0;
-    CardBody body;
-    for (int i = 0; i < st.CardCount(); ++i) {
-      const CardIndexEntry& e = st.index[i];
-      // The stored length bounds the text; only a card near the limit is read for its own.
-      if (e.textLength + added <= static_cast<std::size_t>(kCardTextLimit)) continue;
-      if (!ReadCardRecordFrom(st, pair.Pick(e.flags & kEntryInWorkingFile ? kBlockInWorkingFile : 0), e, body)) {
-        ShowMessageFromTable(kMsgCardFilesOpen);
-        return 0;
-      }
-      if (body.text.size() + added > static_cast<std::size_t>(kCardTextLimit)) {
-        if (refusedCard) *refusedCard = i;
-        return 0;
-      }
+    const std::size_t growth =
+        std::max(added + longestName + 5, added + static_cast<std::size_t>(kMaxTextBytes - kCardTextLimit));
+    const int refused = FirstCardThatCannotTake(
+        st,
+        [&](const std::string& text) {
+          return text.size() + added <= static_cast<std::size_t>(kCardTextLimit) && FieldChangesFit(log, text);
+        },
+        growth);
+    if (refused != -1) {
+      if (refusedCard && refused >= 0) *refusedCard = refused;
+      return 0;
     }
     if (!CheckDiskSpace(st, 1)) return 0;
   }

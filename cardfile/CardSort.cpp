@@ -76,18 +76,25 @@ std::size_t LineStart(const std::string& text, int n) {
 }
 }  // namespace
 
-void ApplyFieldChange(const FieldChangeEntry& change, std::string& text) {
-  if (change.position < 0) return;
+bool ApplyFieldChange(const FieldChangeEntry& change, std::string& text) {
+  if (change.position < 0) return true;
   if (change.kind == 1) {
     std::size_t nameLength = strnlen(change.name, sizeof change.name);
-    if (nameLength + text.size() + 5 >= kMaxTextBytes + 1) return;
+    if (nameLength + text.size() + 5 >= kMaxTextBytes + 1) return false;
     text.insert(LineStart(text, change.position), "\r\n");
   } else {
     std::size_t start = LineStart(text, change.position);
-    if (start >= text.size()) return;
+    if (start >= text.size()) return true;
     std::size_t lf = text.find('\n', start);
     text.erase(start, lf == std::string::npos ? std::string::npos : lf + 1 - start);
   }
+  return true;
+}
+
+bool FieldChangesFit(const std::vector<FieldChangeEntry>& log, std::string text) {
+  for (const auto& change : log)
+    if (!ApplyFieldChange(change, text)) return false;
+  return true;
 }
 
 void RemapPhoneField(OpenCardfileState& st, const std::vector<std::uint32_t>& map) {
@@ -133,8 +140,9 @@ int RewriteAllCards(OpenCardfileState& st, const std::optional<std::string>& nam
         ShowMessageFromTable(kMsgCardFilesOpen);
         return undo();
       }
-      bool write = rewrite(e, body);
-      if (write && !packer.Pack(e, body)) return undo();
+      const int write = rewrite(e, body);  // -1 fails the batch, 0 leaves the card as it is
+      if (write < 0) return undo();
+      if (write > 0 && !packer.Pack(e, body)) return undo();
     }
     if (i % 20 == 0) ReportProgress(0, i * 100 / count);
   }
@@ -155,6 +163,27 @@ int RewriteAllCards(OpenCardfileState& st, const std::optional<std::string>& nam
 
 }  // namespace
 
+int FirstCardThatCannotTake(const OpenCardfileState& st, const std::function<bool(const std::string&)>& fits,
+                            std::size_t growth) {
+  CardFilePair pair;
+  bool opened = false;
+  CardBody body;
+  for (int i = 0; i < st.CardCount(); ++i) {
+    const CardIndexEntry& e = st.index[i];
+    if ((e.flags & kEntryPlaceholder) || e.textLength + growth <= static_cast<std::size_t>(kMaxTextBytes)) continue;
+    if (!opened && !(opened = OpenCardFilePair(st, pair))) {
+      ShowMessageFromTable(kMsgCardFilesOpen);
+      return -2;
+    }
+    if (!ReadCardRecordFrom(st, pair.Pick(e.flags & kEntryInWorkingFile ? kBlockInWorkingFile : 0), e, body)) {
+      ShowMessageFromTable(kMsgCardFilesOpen);
+      return -2;
+    }
+    if (!fits(body.text)) return i;
+  }
+  return -1;
+}
+
 int RewriteAndSortCards(OpenCardfileState& st, const std::vector<FieldChangeEntry>& log, bool definitionChanged,
                         const std::optional<std::string>& newFieldNames) {
   std::string names;
@@ -168,9 +197,10 @@ int RewriteAndSortCards(OpenCardfileState& st, const std::vector<FieldChangeEntr
   FieldNumbers numbers = ParseIndexDefinition(names, st.IndexDefinition(), fieldCount, false);
   FieldNumbers fallback = ParseIndexDefinition(names, st.IndexDefinition(), fieldCount, true);
   int ok = RewriteAllCards(st, newFieldNames, kStrWritingCards, [&](CardIndexEntry& e, CardBody& body) {
-    for (const auto& change : log) ApplyFieldChange(change, body.text);
+    for (const auto& change : log)
+      if (!ApplyFieldChange(change, body.text)) return -1;  // checked up front; never half a log
     if (definitionChanged) RebuildIndexLine(e, body.text, numbers, fallback);
-    return !log.empty();
+    return log.empty() ? 0 : 1;
   });
   if (!ok) return 0;
   if (definitionChanged) {
@@ -183,7 +213,7 @@ int RewriteAndSortCards(OpenCardfileState& st, const std::vector<FieldChangeEntr
   return 1;
 }
 
-std::vector<std::uint32_t> ReorderCardFields(OpenCardfileState& st, const std::vector<int>& order) {
+std::vector<std::uint32_t> ReorderCardFields(OpenCardfileState& st, const std::vector<int>& order, int* refusedCard) {
   const int fieldCount = st.fieldCount;
   if (static_cast<int>(order.size()) != fieldCount) return {};
   // A field named twice would leave another out, and with it that field's text on every card.
@@ -198,23 +228,40 @@ std::vector<std::uint32_t> ReorderCardFields(OpenCardfileState& st, const std::v
     ShowMessageFromTable(kMsgCardFilesOpen);
     return {};
   }
-  auto reorder = [&](const std::string& text) {
+  // The text in the new order, or nothing when it would not fit a card whole.
+  auto reorder = [&](const std::string& text) -> std::optional<std::string> {
     std::string out;
     for (int i = 0; i < fieldCount; ++i) {
       std::string_view line = GetTextLine(text, order[i]);  // a missing line is an empty field
-      if (out.size() + line.size() + 2 > kMaxTextBytes) break;
+      if (out.size() + line.size() + 2 > kMaxTextBytes) return std::nullopt;
       out.append(line);
       out += "\r\n";
     }
     std::size_t rest = LineStart(text, fieldCount);
-    if (rest < text.size() && out.size() + (text.size() - rest) <= kMaxTextBytes) out.append(text, rest);
+    if (rest < text.size()) {
+      if (out.size() + (text.size() - rest) > kMaxTextBytes) return std::nullopt;
+      out.append(text, rest);
+    }
     return out;
   };
-  std::string newNames = reorder(names);
-  newNames.resize(LineStart(newNames, fieldCount));  // names hold the fields only
-  int ok = RewriteAllCards(st, newNames, kStrReorderingFields, [&](CardIndexEntry&, CardBody& body) {
-    body.text = reorder(body.text);
-    return true;
+  std::optional<std::string> newNames = reorder(names);
+  if (!newNames) {
+    ShowMessageFromTable(kMsgFieldNamesWriteFailed);
+    return {};
+  }
+  newNames->resize(LineStart(*newNames, fieldCount));  // names hold the fields only
+  // Padding a card's missing lines can make it longer: every card is tried before one is written.
+  const int refused = FirstCardThatCannotTake(st, [&](const std::string& text) { return reorder(text).has_value(); },
+                                              static_cast<std::size_t>(2 * fieldCount));
+  if (refused != -1) {
+    if (refusedCard && refused >= 0) *refusedCard = refused;
+    return {};
+  }
+  int ok = RewriteAllCards(st, *newNames, kStrReorderingFields, [&](CardIndexEntry&, CardBody& body) {
+    std::optional<std::string> text = reorder(body.text);
+    if (!text) return -1;
+    body.text = std::move(*text);
+    return 1;
   });
   if (!ok) return {};
   st.modified = true;

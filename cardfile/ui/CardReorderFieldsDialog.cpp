@@ -22,6 +22,8 @@ namespace card {
 namespace {
 
 inline constexpr UINT kShownMessage = WM_APP + 1032;
+// %1: the index line of the card that cannot take its fields in the new order.
+inline constexpr unsigned kMsgNoRoomForOrder = RID_STRING(24132);
 inline constexpr int kFields = 12, kOrder = 312, kAdd = 308, kRemove = 310, kUp = 463, kDown = 464, kAgain = 38;
 
 std::function<void(HWND)> g_shownForTest;
@@ -147,9 +149,11 @@ int ReorderFieldsCommand(HWND owner) {
   const std::vector<int> order = RunReorderFieldsDialog(owner);
   if (order.empty() || !CommitCardOnScreen()) return 0;
   RecordFieldUndo(st, kUndoFieldOrder);
-  const std::vector<std::uint32_t> map = ReorderCardFields(st, order);
+  int refused = -1;
+  const std::vector<std::uint32_t> map = ReorderCardFields(st, order, &refused);
   if (map.empty()) {
     ClearCurrentUndoRecord(st);
+    if (refused >= 0 && refused < st.CardCount()) ShowMessageFromTable(kMsgNoRoomForOrder, st.index[refused].line);
     return 0;
   }
   RemapLayoutFieldIds(st, map, static_cast<int>(order.size()));

@@ -176,3 +176,66 @@ TEST_F(CardFieldDefinitionsTest, AReorderMovesNamesCardsAndThePhoneFieldTogether
     EXPECT_EQ(names, c.names);
   }
 }
+
+// A field inserted before the second line of a long card: for every length of the new name and
+// of the card, either the card takes its empty line where the field goes, or the whole change is
+// refused naming the card. A card left as it was under a longer field list would show its values
+// under the wrong names.
+TEST_F(CardFieldDefinitionsTest, ALongCardTakesTheInsertedLineOrRefusesTheChangeForEveryNameLength) {
+  int refusals = 0, applied = 0, n = 0;
+  for (const int nameLength : {3, 9, 10, 20, 39}) {
+    for (const int cardLength : {4700, 4740, 4755, 4762, 4770, 4778, 4785, 4787}) {
+      SCOPED_TRACE("name " + std::to_string(nameLength) + ", card " + std::to_string(cardLength));
+      const std::string value(static_cast<std::size_t>(cardLength - 8), 'x');  // "Long\r\n" + value + "\r\n"
+      OpenCardfileState st = Open("Name,More\r\nLong," + value + "\r\nShort,s\r\n", "ins" + std::to_string(n++) + ".hcf");
+      const int longCard = std::string(st.index[0].line).rfind("Long", 0) == 0 ? 0 : 1;
+      const std::string before = ReadBytes(st.workingPath);
+      FieldDefinitionEdit e("Name\r\nMore\r\n", 2, st.IndexDefinition());
+      std::string name(static_cast<std::size_t>(nameLength), 'N');
+      ASSERT_EQ(e.Add(name, 0, false, nullptr), 0u);  // after Name
+      int refused = -1;
+      if (ApplyFieldDefinitions(st, e, &refused) == 0) {
+        ++refusals;
+        EXPECT_EQ(refused, longCard);
+        EXPECT_EQ(st.fieldCount, 2);
+        EXPECT_EQ(ReadBytes(st.workingPath), before);
+        continue;
+      }
+      ++applied;
+      EXPECT_EQ(st.fieldCount, 3);
+      for (const CardIndexEntry& entry : st.index) {
+        CardBody body;
+        ASSERT_EQ(ReadCardRecord(st, entry, body), 1);
+        if (body.text.rfind("Long", 0) == 0) {
+          EXPECT_TRUE(body.text == "Long\r\n\r\n" + value + "\r\n") << body.text.size();
+        }
+      }
+    }
+  }
+  EXPECT_GT(refusals, 0);
+  EXPECT_GT(applied, 0);
+}
+
+// A card lacking field lines grows when the reorder fills them in: when it would pass the card's
+// length, the reorder is refused naming the card and nothing is written; no value is cut.
+TEST_F(CardFieldDefinitionsTest, AReorderThatWouldCutACardIsRefusedNamingIt) {
+  OpenCardfileState st = Open("Name,City,Phone\r\nAdams,Rome,1\r\nBaker,Oslo,2\r\n");
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(st, st.index[0], body), 1);
+  body.text = "Adams\r\n" + std::string(4790, 'r');  // no Phone line, no final line break
+  ASSERT_EQ(WriteCardRecord(st, st.index[0], body), 1);
+  const std::string working = ReadBytes(st.workingPath);
+  int refused = -1;
+  EXPECT_TRUE(ReorderCardFields(st, {2, 1, 0}, &refused).empty());
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(ReadBytes(st.workingPath), working);
+  std::string names;
+  ASSERT_EQ(ReadFieldNames(st, names), 1);
+  EXPECT_EQ(names, "Name\r\nCity\r\nPhone\r\n");
+  // The same card a little shorter takes the new order whole.
+  body.text = "Adams\r\n" + std::string(4780, 'r');
+  ASSERT_EQ(WriteCardRecord(st, st.index[0], body), 1);
+  ASSERT_FALSE(ReorderCardFields(st, {2, 1, 0}, &refused).empty());
+  ASSERT_EQ(ReadCardRecord(st, st.index[0], body), 1);
+  EXPECT_EQ(body.text, "\r\n" + std::string(4780, 'r') + "\r\nAdams\r\n");
+}

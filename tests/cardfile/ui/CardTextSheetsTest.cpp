@@ -337,6 +337,82 @@ TEST_F(CardTextSheetsTest, TheCardFormatDialogAddsAFieldToEveryCard) {
   EXPECT_EQ(body.text, "Baker\r\n\r\nOslo\r\n");
 }
 
+// A field with a long name added to a cardfile with a long card: the Card Format command refuses
+// the change naming the card, and the names and the card stay as they were.
+TEST_F(CardTextSheetsTest, TheCardFormatDialogRefusesAFieldALongCardCannotTakeNamingIt) {
+  const std::string value(4767, 'x');  // a card of 4775 bytes: 23 + 4775 + 5 passes 4799
+  std::ofstream(dir_ + "/l.csv", std::ios::binary) << "Name,More\r\nLong," + value + "\r\nShort,s\r\n";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return save ? dir_ + "/l.hcf" : dir_ + "/l.csv"; });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  std::vector<std::pair<unsigned, std::string>> shown;
+  Services().showMessage = [&](unsigned id, const std::string& insert) {
+    shown.emplace_back(id, insert);
+    return IDOK;
+  };
+  SetCardFormatShownForTest([](HWND dlg) {
+    hv::test::PumpUntilIdle();
+    SendDlgItemMessageA(dlg, 12, LB_SETCURSEL, 0, 0);  // after Name
+    SetDlgItemTextA(dlg, 11, "Second telephone number");
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(11, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 11)));
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 1)));
+    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(38, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 38)));
+  });
+  EXPECT_EQ(RunCardFormatDialog(host_), 0);
+  SetCardFormatShownForTest(nullptr);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, RID_STRING(24131));
+  EXPECT_EQ(shown[0].second.rfind("Long", 0), 0u);
+  const OpenCardfileState& st = OpenCardfile();
+  std::string names;
+  ASSERT_EQ(ReadFieldNames(st, names), 1);
+  EXPECT_EQ(names, "Name\r\nMore\r\n");
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(st, st.index[0], body), 1);
+  EXPECT_TRUE(body.text == "Long\r\n" + value + "\r\n");
+}
+
+// A card without its last field line would grow past a card's length in the new order: the
+// Reorder command refuses naming the card, and no value is cut.
+TEST_F(CardTextSheetsTest, TheReorderDialogRefusesAnOrderACardCannotTakeNamingIt) {
+  std::ofstream(dir_ + "/o.csv", std::ios::binary) << "Name,City,Phone\r\nAdams,Rome,1\r\nBaker,Oslo,2\r\n";
+  SetCardSheetFileBoxForTest([&](bool save, const char*) { return dir_ + (save ? "/o.hcf" : "/o.csv"); });
+  SetCardSheetShownForTest([](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); });
+  ASSERT_EQ(RunCardImportSheet(host_), 1);
+  OpenCardfileState& st = OpenCardfile();
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(st, st.index[0], body), 1);
+  const std::string text = "Adams\r\n" + std::string(4790, 'r');  // no Phone line
+  body.text = text;
+  ASSERT_EQ(WriteCardRecord(st, st.index[0], body), 1);
+  std::vector<std::pair<unsigned, std::string>> shown;
+  Services().showMessage = [&](unsigned id, const std::string& insert) {
+    shown.emplace_back(id, insert);
+    return IDOK;
+  };
+  const auto click = [](HWND dlg, int id) {
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+  };
+  SetReorderDialogShownForTest([&](HWND dlg) {
+    hv::test::PumpUntilIdle();
+    for (int field : {2, 1, 0}) {  // Phone, City, Name
+      SendDlgItemMessageA(dlg, 12, LB_SETCURSEL, field, 0);
+      click(dlg, 308);
+    }
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(CardFeatureCommand(host_, 408, 0), 1);
+  SetReorderDialogShownForTest(nullptr);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, RID_STRING(24132));
+  EXPECT_EQ(shown[0].second.rfind("Adams", 0), 0u);
+  std::string names;
+  ASSERT_EQ(ReadFieldNames(st, names), 1);
+  EXPECT_EQ(names, "Name\r\nCity\r\nPhone\r\n");
+  ASSERT_EQ(ReadCardRecord(st, st.index[0], body), 1);
+  EXPECT_TRUE(body.text == text) << body.text.size();
+}
+
 // A card dropped on another cardfile's tab: the fields that share a name pair by themselves,
 // the user pairs the rest in the field-matching dialog, and the target becomes the open one.
 TEST_F(CardTextSheetsTest, ACardDroppedOnATabMovesThereWithItsFieldsPaired) {
