@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "cardfile/CardIndex.h"
 #include "cardfile/CardStrings.h"
@@ -31,6 +32,8 @@ namespace labels {
 namespace {
 
 constexpr int kRangeChars = 32;
+// %1: the file or the card file that could not take the user's layouts.
+constexpr unsigned kMsgLayoutFileNotSaved = RID_STRING(8012), kMsgCardLayoutsNotStored = RID_STRING(8013);
 
 std::string Str(unsigned id) { return card::CardString(id); }
 HINSTANCE Resources() { return frame::Frame().resources; }
@@ -94,11 +97,40 @@ bool DecorationFits(double margin) {
   return margin >= height;
 }
 
+// What a job could not write, kept for the rest of the run: the next job starts from it (and
+// writes it again) instead of from the older file, so nothing the user made is lost.
+struct KeptLayoutFile {
+  LabelFormatFile formats;
+  EnvelopeLayoutFile envelopes;
+  LayoutFileState state;
+};
+struct KeptCardLayouts {
+  CardLayouts layouts;
+  CardLayoutsState state;
+};
+std::map<std::string, KeptLayoutFile>& KeptLayoutFiles() {  // by the file's path
+  static std::map<std::string, KeptLayoutFile> kept;
+  return kept;
+}
+std::map<std::string, KeptCardLayouts>& KeptCardLayoutsOf() {  // by the card file's path
+  static std::map<std::string, KeptCardLayouts> kept;
+  return kept;
+}
+
+// The user is told which file did not take their layouts; they are kept for the run.
+void TellNotSaved(unsigned textId, const std::string& path) {
+  frame::ShowMessageFromTable(textId, path.c_str(), MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+}
+
 int LoadJobFiles(LabelJob& job) {
   const std::string tag = Str(8105), defaultName = Str(8106);
   if (Envelopes(job)) {
     job.paths = {card::DataFolderFilePath(8003), card::DataFolderFilePath(8004)};
     if (!LoadEnvelopeLayouts(job.paths, tag, job.envelopes, job.fileState)) return 0;
+    if (auto kept = KeptLayoutFiles().find(job.paths.current); kept != KeptLayoutFiles().end()) {
+      job.envelopes = kept->second.envelopes;
+      job.fileState = kept->second.state;
+    }
     // No file yet: the default design.
     if (job.envelopes.count == 0 && job.envelopes.elements.empty())
       job.envelopes = DefaultEnvelopeLayout(defaultName, Str(2976), Str(2977), Str(8107));
@@ -106,24 +138,44 @@ int LoadJobFiles(LabelJob& job) {
     const unsigned first = job.mode == kLabelModeSecond ? 8005 : 8001;
     job.paths = {card::DataFolderFilePath(first), card::DataFolderFilePath(first + 1)};
     if (!LoadLabelFormats(job.paths, tag, job.formats, job.fileState)) return 0;
+    if (auto kept = KeptLayoutFiles().find(job.paths.current); kept != KeptLayoutFiles().end()) {
+      job.formats = kept->second.formats;
+      job.fileState = kept->second.state;
+    }
     if (job.formats.records.empty()) job.formats.records.push_back(DefaultLabelFormat(defaultName));
     const int at = job.formats.selected < job.formats.records.size() ? job.formats.selected : 0;
     job.current = job.formats.records[static_cast<std::size_t>(at)];
   }
   if (!LoadCardLayouts(card::OpenCardfile(), defaultName, job.cardLayouts, job.cardState)) return 0;
+  if (auto kept = KeptCardLayoutsOf().find(card::OpenCardfile().path); kept != KeptCardLayoutsOf().end()) {
+    job.cardLayouts = kept->second.layouts;
+    job.cardState = kept->second.state;
+  }
   const int remembered = ReadSelectedCardLayout(Resources(), job.mode, job.cardLayouts.count);
   if (job.cardLayouts.count > 0) job.cardLayouts.selected = static_cast<std::uint8_t>(remembered);
   return 1;
 }
 
-// Writes the formats or designs and the card layouts back, and remembers the chosen layout.
+// Writes the formats or designs and the card layouts back, and remembers the chosen layout. What
+// cannot be written is kept for the run and the user is told.
 void EndLayoutJob(LabelJob& job) {
-  if (!card::OpenCardfile().readOnly) StoreCardLayouts(card::OpenCardfile(), job.cardLayouts, job.cardState);
+  card::OpenCardfileState& st = card::OpenCardfile();
+  if (!st.readOnly) {
+    if (StoreCardLayouts(st, job.cardLayouts, job.cardState) == 1) {
+      KeptCardLayoutsOf().erase(st.path);
+    } else {
+      KeptCardLayoutsOf()[st.path] = {job.cardLayouts, job.cardState};
+      TellNotSaved(kMsgCardLayoutsNotStored, st.path.empty() ? card::CardString(card::kStrUntitledName) : st.path);
+    }
+  }
   const std::string tag = Str(8105);
-  if (Envelopes(job)) {
-    SaveLayoutFile(job.paths, EncodeEnvelopeLayoutFile(job.envelopes, tag), job.fileState);
+  const int saved = Envelopes(job) ? SaveLayoutFile(job.paths, EncodeEnvelopeLayoutFile(job.envelopes, tag), job.fileState)
+                                   : SaveLayoutFile(job.paths, EncodeLabelFormatFile(job.formats, tag), job.fileState);
+  if (saved == kLayoutOk) {
+    KeptLayoutFiles().erase(job.paths.current);
   } else {
-    SaveLayoutFile(job.paths, EncodeLabelFormatFile(job.formats, tag), job.fileState);
+    KeptLayoutFiles()[job.paths.current] = {job.formats, job.envelopes, job.fileState};
+    TellNotSaved(kMsgLayoutFileNotSaved, job.paths.current);
   }
   const int selected = job.cardLayouts.selected == 255 ? -1 : job.cardLayouts.selected;
   WriteSelectedCardLayout(Resources(), job.mode, selected);

@@ -11,9 +11,19 @@ MarginSets& SharedMarginSets() {
   return sets;
 }
 
+namespace {
+// True while the sets in memory hold changes that the file could not take.
+bool& UnsavedMarginSets() {
+  static bool unsaved = false;
+  return unsaved;
+}
+}  // namespace
+
 std::string MarginSetFilePath() { return card::DataFolderFilePath(kMarginSetFileName); }
 
 int LoadMarginSets() {
+  // The file holds older sets than the ones the user made and could not save: those stay.
+  if (UnsavedMarginSets()) return 0;
   std::string aside;
   MarginSets read;
   switch (LoadMarginSetsFrom(MarginSetFilePath(), read, &aside)) {
@@ -28,6 +38,15 @@ int LoadMarginSets() {
   return 0;
 }
 
-int SaveMarginSets() { return SaveMarginSetsTo(MarginSetFilePath(), SharedMarginSets()) ? 1 : 0; }
+int SaveMarginSets() {
+  if (SaveMarginSetsTo(MarginSetFilePath(), SharedMarginSets())) {
+    UnsavedMarginSets() = false;
+    return 1;
+  }
+  // Kept in memory for the run and written again at the next save; the user is told.
+  UnsavedMarginSets() = true;
+  frame::ShowMessageFromTable(RID_STRING(14129), MarginSetFilePath().c_str(), MB_ICONWARNING | MB_OK);
+  return 0;
+}
 
 }  // namespace print::planner

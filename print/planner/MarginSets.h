@@ -13,7 +13,10 @@ inline constexpr unsigned kMarginSetFileName = 14119;
 MarginSets& SharedMarginSets();
 std::string MarginSetFilePath();
 // 1 when the file was read. A damaged file empties the list and tells the user where it was kept.
+// While sets that could not be saved are held, the file is not read over them (0).
 int LoadMarginSets();
+// 1 when the file holds the sets (none: no file). A failure tells the user, and the sets stay in
+// memory for the run, to be written at the next save.
 int SaveMarginSets();
 
 }  // namespace print::planner

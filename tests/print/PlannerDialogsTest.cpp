@@ -6,6 +6,7 @@
 #include "cardfile/WorkingFile.h"
 #include "frame/DialogExpand.h"
 #include "platform/maker/ui/DateControls.h"
+#include "platform/sys/AtomicFile.h"
 #include "platform/sys/Modules.h"
 #include "platform/sys/ResourceLoaders.h"
 #include "print/PrintJob.h"
@@ -198,6 +199,35 @@ TEST_F(PlannerDialogs, OkTakesTheChosenSetsMarginsAndCancelKeepsTheSetsEdited) {
     Click(d, IDCANCEL);
   });
   EXPECT_EQ(Run(200, print::PrintPocketPlannerDlgProc, &r), 0);
+  SharedMarginSets() = MarginSets{};
+  EXPECT_EQ(LoadMarginSets(), 1);
+  EXPECT_EQ(SharedMarginSets().entries.size(), 3u);
+}
+
+// The margin sets cannot be written at OK: the user is told, the next dialog of the run still
+// offers the set they added (the older file is not read over it), and its OK writes it.
+TEST_F(PlannerDialogs, MarginSetsThatCouldNotBeSavedAreToldAndKeptForTheNextSave) {
+  SharedMarginSets().entries = {{"Half", 0.5, 0.5, 0.25, 1.0}, {"None", 0, 0, 0, 0}};
+  SharedMarginSets().selected = 0;
+  ASSERT_EQ(SaveMarginSets(), 1);
+  PlannerPageRecord r = Record(kPocketKind, 0, 0, 0x40);
+  hv::test::ClearMessageBoxes();
+  OnDialogWith(1131, [&](HWND d) {
+    SharedMarginSets().entries.push_back({"Added", 1, 1, 1, 1});
+    sys::InjectAtomicFailureForTest(sys::AtomicStep::Rename);
+    Click(d, IDOK);
+  });
+  EXPECT_EQ(Run(200, print::PrintPocketPlannerDlgProc, &r), 1);
+  sys::InjectAtomicFailureForTest(sys::AtomicStep::None);
+  ASSERT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+  EXPECT_NE(hv::test::MessageBoxCalls()[0].text.find(MarginSetFilePath()), std::string::npos);
+  LRESULT listed = 0;
+  OnDialogWith(1131, [&](HWND d) {
+    listed = SendDlgItemMessageA(d, 1107, CB_GETCOUNT, 0, 0);
+    Click(d, IDOK);
+  });
+  EXPECT_EQ(Run(200, print::PrintPocketPlannerDlgProc, &r), 1);
+  EXPECT_EQ(listed, 3);
   SharedMarginSets() = MarginSets{};
   EXPECT_EQ(LoadMarginSets(), 1);
   EXPECT_EQ(SharedMarginSets().entries.size(), 3u);

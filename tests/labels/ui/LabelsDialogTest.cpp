@@ -26,6 +26,7 @@
 #include "platform/maker/ui/DateControls.h"
 #include "platform/win/Printers.h"
 #include "platform/win/TestSupport.h"
+#include "platform/sys/AtomicFile.h"
 #include "platform/sys/Modules.h"
 #include "platform/sys/ResourceIds.h"
 #include "print/PrintJob.h"
@@ -499,6 +500,42 @@ TEST_F(LabelsDialog, SavingASheetAddsANewNameOverwritesItsOwnAndAsksForAnother) 
   ASSERT_EQ(f.records.size(), 2u);
   EXPECT_EQ(f.records[0].Columns(), 4) << "Default replaced";
   EXPECT_EQ(f.records[1].Columns(), 2) << "Three across overwritten with two columns";
+}
+
+// The sheet file cannot be written when the dialog closes: the user is told which file, the
+// sheet they saved is still offered by the next dialog of the run, and that dialog writes it.
+TEST_F(LabelsDialog, ASheetThatCouldNotBeSavedIsToldAndKeptForTheNextDialog) {
+  AddPeople();
+  AddAddressLayout();
+  RunDialog(107, {[&](HWND d) {
+                    Press(d, kCustomButton);
+                    sys::InjectAtomicFailureForTest(sys::AtomicStep::Rename);
+                    Press(d, IDCANCEL);
+                  },
+                  [&](HWND c) {
+                    Choose(c, 583, 2);
+                    Press(c, IDOK);
+                  },
+                  [&](HWND s) {
+                    SetName(s, "Three across");
+                    Press(s, IDOK);
+                  }});
+  sys::InjectAtomicFailureForTest(sys::AtomicStep::None);
+  const std::string file = CurrentLabelJob().paths.current;
+  ASSERT_FALSE(file.empty());
+  ASSERT_FALSE(hv::test::MessageBoxCalls().empty());
+  EXPECT_NE(hv::test::MessageBoxCalls().back().text.find(file), std::string::npos);
+  std::vector<std::string> offered;
+  RunDialog(107, {[&](HWND d) {
+    for (const LabelFormatRecord& r : CurrentLabelJob().formats.records) offered.push_back(r.Name());
+    Press(d, IDCANCEL);
+  }});
+  EXPECT_EQ(offered, (std::vector<std::string>{"Default", "Three across"}));
+  LabelFormatFile onDisk;
+  LayoutFileState state;
+  ASSERT_EQ(LoadLabelFormats(CurrentLabelJob().paths, card::CardString(8105), onDisk, state), 1);
+  ASSERT_EQ(onDisk.records.size(), 2u);
+  EXPECT_EQ(onDisk.records[1].Name(), "Three across");
 }
 
 TEST_F(LabelsDialog, ASixtyFourthSheetIsRefused) {
