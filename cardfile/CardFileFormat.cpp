@@ -130,7 +130,10 @@ int CardFileOpen(OpenCardfileState& st, const std::string& path, bool keep) {
   bool readOnly = false;
   DiskFile file(path, DiskFile::Mode::ReadWrite);
   if (!file) {
-    if (!file.Open(path, DiskFile::Mode::Read)) return 0;
+    if (!file.Open(path, DiskFile::Mode::Read)) {
+      TellOfConversionBackup(path);
+      return 0;
+    }
     readOnly = true;
   }
   const bool samePath = IsCurrentCardfilePath(st, path);

@@ -71,6 +71,7 @@ enum CardStringId : unsigned {
   kMsgFieldNamesUnreadable = RID_STRING(2737),
   kMsgWorkingFileNotKeptAside = RID_STRING(2738),      // %1: the working file, left as it was
   kMsgOpenedReadOnlyToKeepChanges = RID_STRING(2739),  // %1: the working file, left as it was
+  kMsgOnlyConversionBackup = RID_STRING(2743),         // %1: the backup of the cardfile's older contents
   kStrPhoneticAffixes = RID_STRING(15420),
 };
 

@@ -13,6 +13,7 @@
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardTemplates.h"
 #include "cardfile/CardText.h"
+#include "cardfile/OlderCardFiles.h"
 #include "cardfile/WorkingFile.h"
 
 namespace card {
@@ -132,14 +133,14 @@ int OfferToSaveCardfile(OpenCardfileState& st, int mode) {
     if (answer == kAnswerCancel || answer == 0) return 0;
     if (answer == kAnswerNo) return kAnswerNo;
   }
+  const int saved = answer == kAnswerYesToAll ? kAnswerYesToAll : kAnswerYes;
   std::string name = st.path;
   if (name.empty()) {
     st.findMode = 1;
-    for (;;) {
-      name = TheCardfileUi().askSaveName ? TheCardfileUi().askSaveName(st) : std::string();
-      if (name.empty()) return 0;
-      break;
-    }
+    name = TheCardfileUi().askSaveName ? TheCardfileUi().askSaveName(st) : std::string();
+    if (name.empty()) return 0;
+    // A version-2 name gets a copy in that layout; the cardfile itself stays as it is.
+    if (const int copy = SaveAsVersion2IfNamed(st, name); copy != 0) return copy > 0 ? saved : 0;
   }
   const std::string old = st.path;
   if (!MayTakeWorkingFileOf(st, name)) return 0;
@@ -147,7 +148,7 @@ int OfferToSaveCardfile(OpenCardfileState& st, int mode) {
   RemoveRecoveryPath(old);
   if (old != name) UpdateOpenCardfileList(old, name, 0);
   st.modified = false;
-  return answer == kAnswerYesToAll ? kAnswerYesToAll : kAnswerYes;
+  return saved;
 }
 
 int SaveCardfileInSet(CardfileSet& set, OpenCardfileState& st, int n, int mode) {
@@ -271,7 +272,7 @@ int ReopenCurrentCardfile(CardfileSet& set, OpenCardfileState& st) {
     }
     if (!FileExists(r.path)) {
       // A cardfile that is gone is dropped with a word to the user; the start goes on.
-      ShowMessageFromTable(kMsgCardfileMissing, r.path);
+      if (!TellOfConversionBackup(r.path)) ShowMessageFromTable(kMsgCardfileMissing, r.path);
       return false;
     }
     OpenCardfileState next = st;

@@ -86,8 +86,8 @@ bool ReadOldImage(const DiskFile& file, CardFileVersion version, OldImage& img) 
   return TakeOldEntries(old, size, img.index);
 }
 
-bool WriteConverted(const DiskFile& old, OldImage& img, const std::string& target) {
-  sys::AtomicWriter writer(target);
+// Writes the converted file into the replacement `writer` started; the caller commits it.
+bool WriteConverted(const DiskFile& old, OldImage& img, sys::AtomicWriter& writer) {
   if (!writer.IsOpen()) return false;
   if (img.index.empty()) {
     img.index.resize(1);
@@ -107,9 +107,7 @@ bool WriteConverted(const DiskFile& old, OldImage& img, const std::string& targe
   const auto n = static_cast<std::uint32_t>(c.index.size());
   PlanCardBodies(c, FieldNamesOffset(n, 0), CountTextLines(c.names), true);
   BufferedOut out(writer);
-  if (!WriteCardFileFixedPart(out, c, img.definition, nullptr) || !WriteCardBodies({&old, nullptr}, out, c))
-    return false;
-  return writer.Commit();
+  return WriteCardFileFixedPart(out, c, img.definition, nullptr) && WriteCardBodies({&old, nullptr}, out, c);
 }
 
 }  // namespace
@@ -126,35 +124,54 @@ std::string FreeFileName(const std::string& base, const std::string& extension) 
 bool ConvertOlderCardFile(const std::string& path, std::string& converted) {
   const std::string base = PathWithoutExtension(path);
   const std::string cardExt = CardString(kStrCardfileExtension);
-  std::string source = path;
-  std::string target;
-  bool movedAside = false;
-  if (CompareNoCase(ExtensionOfPath(path), cardExt) == 0) {
-    // The old file holds the name the new one takes: keep it under a free backup name.
-    std::string backup = FreeFileName(base, CardString(kStrBackupExtension));
-    if (backup.empty() || !sys::MovePath(path, backup)) return false;
-    source = backup;
-    target = path;
-    movedAside = true;
-  } else {
-    target = FreeFileName(base, cardExt);
-    if (target.empty()) return false;
-  }
-  auto fail = [&]() {
-    if (movedAside) sys::MovePath(source, path);
-    return false;
-  };
-  DiskFile old(source, DiskFile::Mode::Read);
-  if (!old) return fail();
+  // When the old file already has the cardfile's name, the new file takes its place in one
+  // rename, after the old contents got their backup name: at no moment is neither there.
+  const bool sameName = CompareNoCase(ExtensionOfPath(path), cardExt) == 0;
+  const std::string target = sameName ? path : FreeFileName(base, cardExt);
+  if (target.empty()) return false;
+  // Conversions that were killed half-way left their temporary files beside the target.
+  sys::RemoveStaleTemporaries(target);
+  DiskFile old(path, DiskFile::Mode::Read);
+  if (!old) return false;
   CardFileHeader head{};
-  if (old.Size() < 14 || !old.ReadAt(0, &head, std::min<std::uint64_t>(sizeof head, old.Size()))) return fail();
+  if (old.Size() < 14 || !old.ReadAt(0, &head, std::min<std::uint64_t>(sizeof head, old.Size()))) return false;
   CardFileVersion version = CheckCardFileTag(head.tag, 6);
-  if (version != CardFileVersion::V1 && version != CardFileVersion::V2) return fail();
+  if (version != CardFileVersion::V1 && version != CardFileVersion::V2) return false;
   const std::uint64_t extra = version == CardFileVersion::V1 ? 12428 : 11724;
-  if (!EnoughDiskSpace(DirectoryOfPath(target), old.Size() + extra)) return fail();
+  if (!EnoughDiskSpace(DirectoryOfPath(target), old.Size() + extra)) return false;
   OldImage img;
-  if (!ReadOldImage(old, version, img) || !WriteConverted(old, img, target)) return fail();
+  sys::AtomicWriter writer(target);
+  if (!ReadOldImage(old, version, img) || !WriteConverted(old, img, writer)) return false;
+  std::string backup;
+  if (sameName) {
+    // A backup from an earlier conversion is never replaced: a free name is taken.
+    backup = FreeFileName(base, CardString(kStrBackupExtension));
+    if (backup.empty() || !sys::LinkOrCopyFile(path, backup)) return false;
+  }
+  // A file that appeared under a free name meanwhile is not replaced.
+  if (!writer.Commit(sameName)) {
+    if (!backup.empty()) RemoveFile(backup);  // the old file is still in place
+    return false;
+  }
   converted = target;
+  return true;
+}
+
+std::string ConversionBackupOf(const std::string& path) {
+  const std::string base = PathWithoutExtension(path);
+  const std::string ext = CardString(kStrBackupExtension);
+  // Backups are numbered as they come (FreeFileName): the latest has the highest number.
+  std::string latest = FileExists(base + ext) ? base + ext : std::string();
+  for (int i = 1; i < 100; ++i)
+    if (std::string name = base + "-" + std::to_string(i) + ext; FileExists(name)) latest = name;
+  return latest;
+}
+
+bool TellOfConversionBackup(const std::string& path) {
+  if (FileExists(path)) return false;
+  const std::string backup = ConversionBackupOf(path);
+  if (backup.empty()) return false;
+  ShowMessageFromTable(kMsgOnlyConversionBackup, backup);
   return true;
 }
 
@@ -162,6 +179,9 @@ int SaveAsVersion2IfNamed(OpenCardfileState& st, const std::string& path) {
   const std::string ext = CardString(kStrVersion2Extension);
   if (ext.empty() || CompareNoCase(ExtensionOfPath(path), ext) != 0) return 0;
   const std::string target = PathWithoutExtension(path) + ext;
+  // The open cardfile's own file keeps the current layout: its cards are read from it at the
+  // offsets of that layout.
+  if (IsCurrentCardfilePath(st, target)) return 0;
   sys::AtomicWriter writer(target);
   if (!writer.IsOpen()) {
     ShowMessageFromTable(kMsgCannotCreate);

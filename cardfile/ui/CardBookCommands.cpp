@@ -16,6 +16,7 @@
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardfileOpening.h"
+#include "cardfile/OlderCardFiles.h"
 #include "cardfile/WorkingFile.h"
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/ui/CardBookParts.h"
@@ -150,6 +151,8 @@ int SaveAs(OpenCardfileState& st) {
       ShowMessageFromTable(kMsgWriteFailed);
     return 0;
   }
+  // A version-2 name gets a copy in that layout; the open cardfile keeps its name and state.
+  if (const int copy = SaveAsVersion2IfNamed(st, name); copy != 0) return copy > 0 ? 1 : 0;
   if (st.readOnly && IsCurrentCardfilePath(st, name)) {
     ShowMessageFromTable(kMsgReadOnlyCardfile, name);
     return 0;

@@ -293,6 +293,15 @@ bool CopyFilePath(const std::string& from, const std::string& to, bool overwrite
   return true;
 }
 
+bool LinkOrCopyFile(const std::string& from, const std::string& to) {
+  if (from.empty() || to.empty()) return FailErrno(ENOENT);
+  const std::string src = ResolvePath(from), dst = ResolvePath(to);
+  if (::link(src.c_str(), dst.c_str()) == 0) return true;
+  // Only a file system without links (or across devices) falls back to a copy.
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV && errno != ENOSYS) return FailErrno(errno);
+  return CopyFilePath(src, dst, false);
+}
+
 bool CreateFolder(const std::string& path) {
   if (path.empty()) return FailErrno(ENOENT);
   return ::mkdir(ResolvePath(path).c_str(), 0777) == 0 || FailErrno(errno);

@@ -101,6 +101,10 @@ bool MovePath(const std::string& from, const std::string& to);
 // Copies a file; with `overwrite` false an existing `to` is an Exists error. The copy is written
 // beside `to` and renamed over it, so a failed copy never leaves half a file.
 bool CopyFilePath(const std::string& from, const std::string& to, bool overwrite);
+// Gives the file a second name without touching the first: a hard link, or a copy where the
+// file system has no links. An existing `to` is never replaced (Exists error). A later rename
+// over `from` leaves `to` holding what `from` holds now.
+bool LinkOrCopyFile(const std::string& from, const std::string& to);
 // Creates one folder (its parent must exist); fails with Exists when it is there.
 bool CreateFolder(const std::string& path);
 // Creates the folder and any missing parents; succeeds when it already exists.

@@ -112,6 +112,21 @@ TEST_F(CardfileOpeningTest, AMissingCurrentCardfileIsDroppedAndTheStartGoesOn) {
   EXPECT_TRUE(fresh.path.empty());
 }
 
+// At start the set's cardfile is gone but the backup of its older contents is there: the
+// message names the backup, where the user finds the cards.
+TEST_F(CardfileOpeningTest, AMissingCardfileWithAConversionBackupNamesTheBackupAtStart) {
+  WriteBytes(Path("old.hcb"), BuildCardFile(Named("Adams")));
+  set_.records = {{0, Path("old.hcf"), std::nullopt}};
+  std::vector<std::pair<unsigned, std::string>> shown;
+  Services().showMessage = [&](unsigned id, const std::string& insert) {
+    shown.emplace_back(id, insert);
+    return 1;
+  };
+  ASSERT_EQ(OpenCardfileSetAtStart(set_, st_, ""), 1);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0], std::make_pair(static_cast<unsigned>(kMsgOnlyConversionBackup), Path("old.hcb")));
+}
+
 // Opening a cardfile whose tab holds unsaved changes: Yes saves them and shows the tab, No
 // reads the file again, Cancel changes nothing.
 TEST_F(CardfileOpeningTest, OpeningAModifiedOpenCardfileAsksYesNoCancel) {

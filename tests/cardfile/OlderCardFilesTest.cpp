@@ -3,11 +3,14 @@
 #include "cardfile/CardIndex.h"
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "cardfile/CardFileFormat.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/OlderCardFiles.h"
 #include "cardfile/WorkingFile.h"
+#include "platform/sys/AtomicFile.h"
 #include "tests/cardfile/CardTestSupport.h"
 
 using namespace card;
@@ -93,6 +96,63 @@ TEST_F(OlderCardFilesTest, ConversionNeverOverwritesAnUnrelatedFile) {
   ASSERT_EQ(CardFileOpen(st, Path("y.hcf"), false), 1);
   EXPECT_EQ(ReadBytes(Path("y.hcb")), "an unrelated backup");
   EXPECT_TRUE(Exists(Path("y-1.hcb")));
+}
+
+// A conversion killed before left its temporary beside the new name: the next conversion
+// removes it.
+TEST_F(OlderCardFilesTest, AKilledConversionsTemporaryGoesAtTheNextConversion) {
+  WriteBytes(Path("x.crd"), BuildVersion1File("Name\r\n", OldCards(), 2, "Name"));
+  WriteBytes(Path(".x.hcf.Qm3v8Z"), "half a conversion");
+  OpenCardfileState st;
+  InitCardFileState(st);
+  ASSERT_EQ(CardFileOpen(st, Path("x.crd"), false), 1);
+  EXPECT_EQ(st.path, Path("x.hcf"));
+  EXPECT_FALSE(Exists(Path(".x.hcf.Qm3v8Z")));
+}
+
+// The replace of the old name fails (as on a full disk): the old file stays under its name,
+// and neither a backup nor a temporary file is left beside it.
+TEST_F(OlderCardFilesTest, AFailedConversionLeavesTheOldFileAndNothingBesideIt) {
+  Fixture f;
+  f.tag = "HVCRD2";
+  f.cards = OldCards();
+  const std::string bytes = BuildVersion2File(f);
+  ::mkdir(Path("cards").c_str(), 0700);
+  WriteBytes(Path("cards/v2.hcf"), bytes);
+  OpenCardfileState st;
+  InitCardFileState(st);
+  sys::InjectAtomicFailureForTest(sys::AtomicStep::Rename);
+  EXPECT_EQ(CardFileOpen(st, Path("cards/v2.hcf"), false), 0);
+  sys::InjectAtomicFailureForTest(sys::AtomicStep::None);
+  EXPECT_EQ(LastMessage(), kMsgConvertFailed);
+  EXPECT_EQ(ReadBytes(Path("cards/v2.hcf")), bytes);
+  EXPECT_EQ(FolderEntries(Path("cards")), std::vector<std::string>{"v2.hcf"});
+}
+
+// A cardfile that only its conversion backup is left of (an interrupted conversion of an
+// earlier version of the program): the open names the latest backup instead of failing silently.
+TEST_F(OlderCardFilesTest, AnOpenThatFindsOnlyTheBackupNamesIt) {
+  Fixture f;
+  f.tag = "HVCRD2";
+  f.cards = OldCards();
+  WriteBytes(Path("x.hcb"), BuildVersion2File(f));
+  WriteBytes(Path("x-1.hcb"), BuildVersion2File(f));
+  std::vector<std::pair<unsigned, std::string>> shown;
+  Services().showMessage = [&](unsigned id, const std::string& insert) {
+    shown.emplace_back(id, insert);
+    return 1;
+  };
+  OpenCardfileState st;
+  InitCardFileState(st);
+  EXPECT_EQ(CardFileOpen(st, Path("x.hcf"), false), 0);
+  EXPECT_EQ(shown, (std::vector<std::pair<unsigned, std::string>>{{kMsgOnlyConversionBackup, Path("x-1.hcb")}}));
+  shown.clear();
+  EXPECT_EQ(CardFileOpen(st, Path("none.hcf"), false), 0);
+  EXPECT_TRUE(shown.empty()) << "no backup, nothing to point at";
+  // Opening the backup converts it again, into a cardfile named after it.
+  ASSERT_EQ(CardFileOpen(st, Path("x-1.hcb"), false), 1);
+  EXPECT_EQ(st.path, Path("x-1.hcf"));
+  ExpectCards(st, OldCards());
 }
 
 TEST_F(OlderCardFilesTest, AVersion2CopyLeavesTheOpenCardfileAsItWas) {

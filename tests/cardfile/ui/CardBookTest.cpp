@@ -465,6 +465,50 @@ TEST_F(CardBookTest, SaveAsOpenAndMarkCommandsWorkOnTheOpenCardfile) {
   set = CardfileSet{};
 }
 
+// Save As under a version-2 name writes a copy in that layout with the card just typed, and the
+// open cardfile keeps its name, its unsaved state and its own file.
+TEST_F(CardBookTest, SaveAsAVersion2NameWritesACopyAndKeepsTheOpenCardfile) {
+  const std::string saved = home_.path().toStdString() + "/people.hcf";
+  const std::string copy = home_.path().toStdString() + "/people.hc2";
+  std::string answer = saved;
+  TheCardfileUi() = CardfileUi{};
+  TheCardfileUi().askSaveName = [&](const OpenCardfileState&) { return answer; };
+  CardfileSet& set = TheCardfileSet();
+  set = CardfileSet{};
+  ASSERT_GE(AddCurrentCardfileToSet(set, OpenCardfile()), 0);
+  SelectCard(0);
+  ASSERT_EQ(CardBookCommand(host_, 105, 0), 1);
+  QFile file(QString::fromStdString(saved));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  SetFocus(CardBookBodyEdit());
+  Caret(7);
+  hv::test::TypeText(CardBookBodyEdit(), "9");
+  hv::test::PumpUntilIdle();
+  answer = copy;
+  ASSERT_EQ(CardBookCommand(host_, 105, 0), 1);
+  EXPECT_EQ(OpenCardfile().path, saved);
+  EXPECT_TRUE(OpenCardfile().modified || (OpenCardfile().currentEntry.flags & kEntryChanged));
+  EXPECT_EQ(set.records[set.current].path, saved);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before) << "the open cardfile's file is not written";
+  file.close();
+  QFile v2(QString::fromStdString(copy));
+  ASSERT_TRUE(v2.open(QIODevice::ReadOnly));
+  EXPECT_EQ(v2.read(6), QByteArray("HVCRD2"));
+  v2.close();
+  OpenCardfileState back;
+  InitCardFileState(back);
+  ASSERT_EQ(CardFileOpen(back, copy, true), 1);
+  ASSERT_EQ(back.CardCount(), 4);
+  CardBody body;
+  ASSERT_EQ(ReadCardRecord(back, back.index[0], body), 1);
+  EXPECT_EQ(body.text, "Adams\r\n91\r\n");
+  TheCardfileUi() = CardfileUi{};
+  set = CardfileSet{};
+}
+
 // Typing "sm" in the look-up box makes Smith current and leaves the focus in the box; Enter
 // lists the cards holding the text in the box's drop-down list; Up steps back one card.
 TEST_F(CardBookTest, TheLookUpBoxFindsCardsAsTheUserTypes) {

@@ -87,6 +87,23 @@ TEST(SysFile, CopyMoveDelete) {
   EXPECT_FALSE(sys::FileExists(c));
 }
 
+// The second name keeps the old contents when a replace renames a new file over the first,
+// and an existing name is never replaced.
+TEST(SysFile, ASecondNameKeepsTheContentsThroughAReplaceOfTheFirst) {
+  sys_test::TempHome home;
+  const std::string a = home.Path("a.hcf"), b = home.Path("a.hcb");
+  ASSERT_TRUE(sys::ReplaceFileAtomically(a, "old"));
+  ASSERT_TRUE(sys::LinkOrCopyFile(a, b));
+  ASSERT_TRUE(sys::ReplaceFileAtomically(a, "new"));
+  EXPECT_EQ(Read(a), "new");
+  EXPECT_EQ(Read(b), "old");
+  EXPECT_FALSE(sys::LinkOrCopyFile(a, b));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+  EXPECT_EQ(Read(b), "old");
+  EXPECT_FALSE(sys::LinkOrCopyFile(home.Path("none"), home.Path("c")));
+  EXPECT_FALSE(sys::FileExists(home.Path("c")));
+}
+
 TEST(SysFile, FoldersTempNamesAndSpace) {
   sys_test::TempHome home;
   EXPECT_TRUE(sys::CreateFolder(home.Path("one")));

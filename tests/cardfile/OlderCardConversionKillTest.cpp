@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <random>
+
+#include "cardfile/CardFileFormat.h"
+#include "cardfile/CardServices.h"
+#include "cardfile/WorkingFile.h"
+#include "tests/cardfile/CardTestSupport.h"
+
+using namespace card;
+using namespace cardtest;
+
+class OlderCardConversionKillTest : public CardTest {};
+
+// A child process opens a version-2 file that has the cardfile extension (so the conversion
+// replaces it under its own name) and is killed at a random moment, several hundred times.
+// After each kill the name still opens with every card, each backup holds the old bytes, and
+// the open leaves no temporary file of the killed conversion behind.
+TEST_F(OlderCardConversionKillTest, AKilledConversionNeverLosesTheCardfile) {
+  Fixture f;
+  f.tag = "HVCRD2";
+  f.fieldNames = "Name\r\nCity\r\n";
+  for (int i = 0; i < 3000; ++i) {
+    const std::string name = "Person " + std::to_string(10000 + i);
+    f.cards.push_back({name + "\r\nTown " + std::to_string(i) + "\r\n", i % 7 ? "" : "a note", {}, 0, 0, name});
+  }
+  const std::string bytes = BuildVersion2File(f);
+  const std::string folder = Path("cards");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const std::string path = folder + "/x.hcf";
+  auto reset = [&] {
+    for (const std::string& name : FolderEntries(folder)) std::remove((folder + "/" + name).c_str());
+    WriteBytes(path, bytes);
+  };
+  reset();
+  const auto t0 = std::chrono::steady_clock::now();
+  {
+    OpenCardfileState st;
+    InitCardFileState(st);
+    ASSERT_EQ(CardFileOpen(st, path, false), 1);
+  }
+  const int durationUs = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count());
+  std::mt19937 rng(4311);
+  int unconverted = 0, converted = 0;
+  for (int run = 0; run < 300; ++run) {
+    reset();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      OpenCardfileState st;
+      InitCardFileState(st);
+      ::_exit(CardFileOpen(st, path, false) == 1 ? 0 : 3);
+    }
+    ::usleep(static_cast<useconds_t>(rng() % static_cast<unsigned>(std::max(200, durationUs * 3 / 2))));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "the conversion failed in run " << run;
+    ASSERT_TRUE(Exists(path)) << "run " << run << " left no cardfile";
+    (ReadBytes(path) == bytes ? unconverted : converted) += 1;
+    for (const std::string& name : FolderEntries(folder)) {
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".hcb") {
+        ASSERT_EQ(ReadBytes(folder + "/" + name), bytes) << "run " << run << ": " << name;
+      }
+    }
+    OpenCardfileState again;
+    InitCardFileState(again);
+    ASSERT_EQ(CardFileOpen(again, path, false), 1) << "run " << run;
+    ASSERT_EQ(again.CardCount(), 3000) << "run " << run;
+    for (int i : {0, 1234, 2999}) {
+      CardBody body;
+      ASSERT_EQ(ReadCardRecord(again, again.index[i], body), 1) << "run " << run;
+      ASSERT_EQ(body.text.substr(0, 7), "Person ") << "run " << run;
+    }
+    for (const std::string& name : FolderEntries(folder))
+      ASSERT_NE(name.rfind(".x.hcf.", 0), 0u) << "run " << run << " left " << name;
+  }
+  std::cout << unconverted << " kills before the new file took the name, " << converted << " after\n";
+}
