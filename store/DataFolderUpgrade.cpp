@@ -65,6 +65,9 @@ bool UpgradeDataFolder(const std::string& dataName, const StoredDaysRewriter& re
   std::string basePath;
   if (!BasePathOf(dataName, basePath) || !HasIntermediateTag(dataName)) return false;
   const CalendarStorePaths paths = CalendarStorePathsFor(basePath);
+  // An earlier run of the upgrade that was killed left its temporaries beside the files it writes.
+  for (const std::string& path : {paths.periods, paths.repeat, paths.nameList, paths.calendar})
+    sys::RemoveStaleTemporaries(path);
   std::string data, journal;
   if (!sys::ReadWholeFile(paths.calendar, data)) return false;
   if (sys::FileExists(paths.journal) && !sys::ReadWholeFile(paths.journal, journal)) return false;

@@ -99,6 +99,7 @@ bool NameList::Parse(std::string_view bytes) {
 NameListLoad NameList::Load() {
   const std::string path = Path();
   if (path.empty()) return NameListLoad::NoPath;
+  sys::RemoveStaleTemporariesOnce(path);  // left by rewrites of an earlier run that a crash cut short
   if (!sys::FileExists(path)) {
     // A missing list is started empty; a failed write leaves it missing, which is no loss.
     return sys::ReplaceFileAtomically(path, Serialize({})) ? NameListLoad::CreatedEmpty : NameListLoad::Unreadable;

@@ -77,10 +77,10 @@ void PutEntry(std::string& bytes, std::size_t index, const PeriodsSectionEntry& 
 std::string CurrentPeriodsTag() { return LoadStoreText(RID_STRING(13265), 9); }
 std::string OlderPeriodsTag() { return LoadStoreText(RID_STRING(2957), 9); }
 
-PeriodsFileResult ParsePeriodsFile(std::string_view bytes, PeriodsFileState& state,
-                                   DataFileCounts& counts) {
-  state = PeriodsFileState{};
-  counts = DataFileCounts{};
+namespace {
+
+// The directory and the sections of `bytes` into `state`.
+PeriodsFileResult ParseSections(std::string_view bytes, PeriodsFileState& state) {
   if (bytes.size() < kPeriodsFirstSection) return PeriodsFileResult::Damaged;
   std::memcpy(state.tag.data(), bytes.data(), kPeriodsTagSize);
   const bool current = TagIs(state.tag, CurrentPeriodsTag());
@@ -101,6 +101,8 @@ PeriodsFileResult ParsePeriodsFile(std::string_view bytes, PeriodsFileState& sta
     const bool periods = e.kind == kPeriodSection && !seenPeriods;
     if (!holidays && !periods) continue;
     (holidays ? seenHolidays : seenPeriods) = true;
+    // A section of no records with bytes in it: the count disagrees with the file.
+    if (e.count == 0 && e.length != 0) return PeriodsFileResult::Damaged;
     if (e.count == 0) continue;
     if (e.count > kMaxSectionRecords || e.length % e.count != 0) return PeriodsFileResult::Damaged;
     const std::size_t size = e.length / e.count;
@@ -109,12 +111,29 @@ PeriodsFileResult ParsePeriodsFile(std::string_view bytes, PeriodsFileState& sta
     std::vector<PeriodRecord>& list = holidays ? state.holidays : state.periods;
     if (!ReadSection(base + offset, e.count, size, current, periods, list)) return PeriodsFileResult::Damaged;
   }
+  return PeriodsFileResult::Read;
+}
+
+}  // namespace
+
+PeriodsFileResult ParsePeriodsFile(std::string_view bytes, PeriodsFileState& state,
+                                   DataFileCounts& counts) {
+  state = PeriodsFileState{};
+  counts = DataFileCounts{};
+  const PeriodsFileResult result = ParseSections(bytes, state);
+  if (result != PeriodsFileResult::Read) {
+    // Nothing of a file that was not read whole is handed on: a save could write it back short.
+    state.holidays.clear();
+    state.periods.clear();
+    return result;
+  }
   counts.holidays = static_cast<std::uint32_t>(state.holidays.size());
   counts.periods = static_cast<std::uint32_t>(state.periods.size());
   return PeriodsFileResult::Read;
 }
 
 PeriodsFileResult OpenDataFile(const std::string& path, PeriodsFileState& state, DataFileCounts& counts) {
+  sys::RemoveStaleTemporariesOnce(path);  // left by rewrites of an earlier run that a crash cut short
   if (!sys::FileExists(path) && !CreateEmptyDataFile(path)) return PeriodsFileResult::NoFile;
   std::string bytes;
   if (!sys::ReadWholeFile(path, bytes)) return PeriodsFileResult::NoFile;

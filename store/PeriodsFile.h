@@ -50,7 +50,8 @@ enum class PeriodsFileResult {
   Read,         // the records are in the state
   NoFile,       // the file could not be opened
   UnknownTag,   // neither form: nothing read
-  Damaged,      // a section lies outside the file, is too long or has an unknown record size
+  Damaged,      // a section lies outside the file, is too long, has an unknown record size or
+                // has bytes but a count of 0
 };
 
 std::string CurrentPeriodsTag();  // string 13265

@@ -174,7 +174,7 @@ int ExpandRuleDates(const RepeatRule& r, const ZoneCalendar& zone, std::vector<T
       ExpandMonthlyByDay(r, walk, last, out);
       return kExpandDone;
     case kWeekly:
-      if (walk.DayOf(r.firstDate) > walk.DayOf(r.lastDate)) return kExpandEndBeforeStart;
+      if (r.lastDate < r.firstDate) return kExpandEndBeforeStart;
       if (!bounded(1, 52)) return kExpandBadInterval;
       ExpandWeekly(r, walk, lastDay, out);
       return kExpandDone;

@@ -1,5 +1,6 @@
 #include "store/RepeatRecordFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/sys/AtomicFile.h"
@@ -39,6 +40,7 @@ std::string RecFilePath(const std::string& dataFolder) {
 int RepeatRecordFile::OpenRecFile(const std::string& path) {
   CloseRecFile();
   path_ = path;
+  sys::RemoveStaleTemporariesOnce(path);  // left by rewrites of an earlier run that a crash cut short
   header_ = NewHeaderTag();
   if (!StoreFileExists(path) || StoreFileSize(path) == 0) {
     std::string fresh = header_;
@@ -57,12 +59,14 @@ int RepeatRecordFile::OpenRecFile(const std::string& path) {
   if (n < 0 || kRecFileHeaderSize + 8 * static_cast<std::size_t>(n) > original_.size()) return kMalformedBlock;
   std::vector<std::unique_ptr<RepeatingEvent>> read;
   std::vector<OtherRecord> others;
+  std::size_t end = kRecFileHeaderSize + 8 * static_cast<std::size_t>(n);
   for (int i = 0; i < n; ++i) {
     const std::uint8_t* entry = U8(original_, kRecFileHeaderSize + 8 * static_cast<std::size_t>(i));
     const std::uint16_t kind = sys::LoadU16(entry);
     const std::size_t length = sys::LoadU16(entry + 2);
     const std::size_t offset = sys::LoadU32(entry + 4);
     if (offset > original_.size() || length > original_.size() - offset) return kMalformedBlock;
+    end = std::max(end, offset + length);
     if (kind != kSeriesRecordKind) {
       others.push_back({kind, original_.substr(offset, length)});
       continue;
@@ -72,6 +76,9 @@ int RepeatRecordFile::OpenRecFile(const std::string& path) {
     series->ExpandWhenAsked();
     read.push_back(std::move(series));
   }
+  // Bytes past every record the directory names (a count of 0 with records after it): the
+  // count disagrees with the file, and a rewrite would drop what it does not count.
+  if (original_.size() > end) return kMalformedBlock;
   series_ = std::move(read);
   others_ = std::move(others);
   whole_ = true;

@@ -6,8 +6,8 @@
 //   then the records. Form 50 record: RepeatRule (50), int32 k, k x 20 exception items,
 //   PackedTimeRange, ScheduleEntryFlags, first text, DEL, second text, TAB, four zero bytes.
 //
-// A file that is not read whole (short, a count, length or offset past the end, a damaged record)
-// is refused and never rewritten, so no save writes back fewer series than the file held. The
+// A file that is not read whole (short, a count, length or offset past the end, a damaged record,
+// bytes after the last record the directory counts) is refused and never rewritten, so no save writes back fewer series than the file held. The
 // file is rewritten only through atomic replacement, and only when its bytes change; a form-30
 // file is copied aside (name + ".form30") before its first rewrite.
 #pragma once

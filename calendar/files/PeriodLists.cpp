@@ -5,6 +5,7 @@
 
 #include "calendar/rules/CalendarDates.h"
 #include "calendar/rules/CalendarText.h"
+#include "platform/sys/AtomicFile.h"
 #include "platform/sys/File.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/ResourceIds.h"
@@ -22,6 +23,7 @@ namespace {
 
 // The file's state, or a result: 1 read, 0 no file, -2 damaged or unknown.
 int ReadPeriodsState(const std::string& path, store::PeriodsFileState& state) {
+  sys::RemoveStaleTemporariesOnce(path);  // left by rewrites of an earlier run that a crash cut short
   std::string bytes;
   // A periods file holds at most two sections of 923 records: anything far larger is not one.
   if (!sys::ReadWholeFile(path, bytes, 1 << 20)) return sys::FileExists(path) ? -2 : 0;

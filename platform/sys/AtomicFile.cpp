@@ -240,6 +240,16 @@ int RemoveStaleTemporaries(const std::string& path) {
   return removed;
 }
 
+int RemoveStaleTemporariesOnce(const std::string& path) {
+  static std::mutex mutex;
+  static std::set<std::string> cleaned;
+  {
+    std::lock_guard lock(mutex);
+    if (path.empty() || !cleaned.insert(ResolvePath(path)).second) return 0;
+  }
+  return RemoveStaleTemporaries(path);
+}
+
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   AtomicWriter writer;
   if (!writer.Open(path)) return false;

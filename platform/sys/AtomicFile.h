@@ -56,6 +56,9 @@ class AtomicWriter {
 // them: this process's own replacements in progress are kept, and nothing is removed while
 // another copy of the program holds the instance lock. Returns the number removed.
 int RemoveStaleTemporaries(const std::string& path);
+// The same, the first time this process names the path: for files that are opened again at every
+// change, whose stale temporaries can only come from a run before this one.
+int RemoveStaleTemporariesOnce(const std::string& path);
 
 // Test hook: the steps at which an injected failure can happen.
 enum class AtomicStep { None, Write, Sync, Rename };

@@ -18,11 +18,15 @@
 #include "frame/ViewIds.h"
 #include "platform/maker/ZnTime.h"
 #include "platform/maker/ui/DateControls.h"
+#include "platform/sys/AtomicFile.h"
+#include "platform/sys/File.h"
+#include "platform/sys/LittleEndian.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/win/Controls.h"
 #include "platform/win/TestSupport.h"
 #include "store/CallSlotRecord.h"
 #include "store/DayRecord.h"
+#include "store/PeriodsFile.h"
 #include "store/SlotRecordText.h"
 #include "store/StoreKinds.h"
 
@@ -175,6 +179,41 @@ TEST_F(CalendarDialogs, TheHolidayRunnerMarksTheCalendarChangedOnlyAfterARealSav
       },
       [&] { SendMessageA(calendar_, WM_COMMAND, kCmdHolidays, 0); });
   EXPECT_NE(TestPlannerOption(cal::kOptChanged), 0u);
+}
+
+// A periods file whose holiday section counts 0 records but holds three: the Holidays command
+// says the file cannot be read, and OK with a new holiday is refused, the file left as it was.
+TEST_F(CalendarDialogs, HolidaysOfASectionCountedZeroAreDamageAndNeverRewritten) {
+  ASSERT_TRUE(MakeCalendar());
+  calfiles::RecordList list;
+  for (const char* name : {"New Year", "May Day", "Harvest"}) {
+    store::PeriodRecord r{};
+    calfiles::HolidayRule h;
+    h.name = name;
+    calfiles::WriteHolidayRule(r, h);
+    list.Append(r);
+  }
+  ASSERT_EQ(calfiles::SaveHolidays(base_, folder_, list), 1);
+  const std::string path = calfiles::CalendarPeriodsFile(base_);
+  std::string bytes;
+  ASSERT_TRUE(sys::ReadWholeFile(path, bytes));
+  ASSERT_EQ(sys::LoadU16(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 26), store::kHolidaySection);
+  sys::StoreU16(bytes.data() + 28, 0);  // the first section's count
+  ASSERT_TRUE(sys::ReplaceFileAtomically(path, bytes));
+  hv::test::ClearMessageBoxes();
+  WithDialog(
+      [&](HWND dialog) {
+        EXPECT_TRUE(Shown(RID_STRING(13604))) << "the open says so";
+        SetName(dialog, 1039, "Day off");
+        Click(dialog, 1030);  // Add
+        Click(dialog, IDOK);
+        EXPECT_TRUE(IsWindow(dialog)) << "the refused save keeps the dialog open";
+        Click(dialog, IDCANCEL);
+      },
+      [&] { SendMessageA(calendar_, WM_COMMAND, kCmdHolidays, 0); });
+  std::string after;
+  ASSERT_TRUE(sys::ReadWholeFile(path, after));
+  EXPECT_EQ(after, bytes);
 }
 
 TEST_F(CalendarDialogs, DatedPeriodsProposeTheRangeAndChangeTheCoveringPeriod) {

@@ -445,6 +445,24 @@ TEST_F(EngineRepeatWriter, ACountedMonthlyImportKeepsAllItsOccurrences) {
   EXPECT_TRUE(Events(Local(2026, 3, 20, 12)).empty());
 }
 
+// An imported weekly series that ends earlier on the day it starts has no occurrence: it is
+// refused as ending before its start, and nothing is stored on that day.
+TEST_F(EngineRepeatWriter, AWeeklyImportEndingEarlierOnItsFirstDayIsRefused) {
+  EventRepeatRule repeat;
+  repeat.typeBits = kImportWeekly;
+  repeat.endDate = Local(2024, 5, 6, 9);
+  CalendarEventRecord record;
+  record.start = Local(2024, 5, 6, 18);  // a Monday
+  record.end = Local(2024, 5, 6, 19);
+  record.subject = "Late";
+  record.repeatRule = &repeat;
+  EXPECT_EQ(AddImportedEvent(record), kRepeatEndBeforeStart);
+  Open(store::kScheduleKind);
+  EXPECT_EQ(store_.Count(), 0);
+  ASSERT_TRUE(SlotEngineCreate());
+  EXPECT_TRUE(Events(Local(2024, 5, 6, 12)).empty());
+}
+
 TEST_F(EngineRepeatWriter, AWeeklyImportWithoutWeekdaysRepeatsOnItsStartWeekday) {
   EventRepeatRule repeat;
   repeat.typeBits = kImportWeekly;

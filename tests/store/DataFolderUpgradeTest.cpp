@@ -187,8 +187,16 @@ TEST_F(StoreDataFolderUpgrade, AWholeIntermediateCalendarIsUpgradedAndEveryFileR
       {paths.nameList, NameList::Serialize({"b", "A", "a"})},
   };
   for (const auto& [path, bytes] : originals) WriteFileBytes(path, bytes);
+  // An upgrade killed before left a temporary beside each file it writes.
+  std::vector<std::string> stale;
+  for (const std::string& path : {paths.calendar, paths.periods, paths.repeat, paths.nameList}) {
+    const std::filesystem::path p(path);
+    stale.push_back((p.parent_path() / ("." + p.filename().string() + ".Zq81xA")).string());
+    WriteFileBytes(stale.back(), "half a rewrite");
+  }
 
   ASSERT_TRUE(UpgradeDataFolder(paths.calendar, nullptr)) << TakeUpgradeMessage();
+  for (const std::string& temp : stale) EXPECT_FALSE(std::filesystem::exists(temp)) << temp;
 
   // Schedule: current tag, both events on their day.
   const std::string schedule = ReadFileBytes(paths.calendar);

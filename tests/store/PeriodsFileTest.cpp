@@ -203,6 +203,8 @@ TEST(StorePeriodsFile, SectionsOutsideTheFileOrOfAnUnknownSizeAreDamaged) {
       {"older size in the current form", FileWith("HVWDATA50", {{13019, 1, 59, 126}}, rec)},
       {"too many records", FileWith("HVPDATA35", {{13019, 924, 924 * 59 % 65536, 126}}, std::string(924 * 59, 'y'))},
       {"shorter than the directory", std::string("HVWDATA50").append(50, '\0')},
+      {"holidays counted 0 with bytes", FileWith("HVWDATA50", {{13019, 0, 213, 126}}, rec + rec + rec)},
+      {"periods counted 0 with bytes", FileWith("HVWDATA50", {{13019, 1, 71, 126}, {13020, 0, 142, 197}}, rec + rec + rec)},
   };
   for (const Case& c : cases) {
     PeriodsFileState state;

@@ -82,6 +82,13 @@ TEST(StoreRepeatExpansion, RulesGiveTheirDates) {
       {"interval 53 weekly", kWeekly, Day(2026, 1, 1), Day(2026, 12, 31), 53, 0, 0, kMon, kExpandBadInterval, ""},
       {"interval 367 daily", kDaily, Day(2026, 1, 1), Day(2026, 12, 31), 367, 0, 0, 0, kExpandBadInterval, ""},
       {"end before start", kDaily, Day(2026, 3, 10), Day(2026, 3, 1), 1, 0, 0, 0, kExpandEndBeforeStart, ""},
+      {"weekly ending earlier on its first day", kWeekly, Day(2024, 5, 6, 18), Day(2024, 5, 6), 1, 0, 0, kMon,
+       kExpandEndBeforeStart, ""},
+      {"weekly ending later on its first day", kWeekly, Day(2024, 5, 6), Day(2024, 5, 6, 18), 1, 0, 0, kMon, 1, "2024-05-06"},
+      {"daily ending earlier on its first day", kDaily, Day(2024, 5, 6, 18), Day(2024, 5, 6), 1, 0, 0, 0,
+       kExpandEndBeforeStart, ""},
+      {"monthly ending earlier on its first day", kMonthlyByDay, Day(2024, 5, 6, 18), Day(2024, 5, 6), 1, 0, 1u << 5, 0,
+       kExpandEndBeforeStart, ""},
       {"unknown type", 7, Day(2026, 3, 1), Day(2026, 3, 10), 1, 0, 0, 0, kExpandUnknownType, ""},
   };
   for (const auto& c : cases) {

@@ -176,15 +176,18 @@ TEST_F(StoreRepeatRecordFile, AFileNotReadWholeIsRefusedAndNeverRewritten) {
   ASSERT_EQ(RecFilePutSeries(folder, DailySeries(78, 2026, 3, 1, 5)), 1);
   const std::string good = ReadAll(path);
   struct Case { const char* name; std::string bytes; };
-  std::string count = good, length = good, offset = good;
+  std::string count = good, length = good, offset = good, none = good, fewer = good;
   sys::StoreU16(count.data() + 26, 3);
+  sys::StoreU16(none.data() + 26, 0);
+  sys::StoreU16(fewer.data() + 26, 1);
   sys::StoreU16(length.data() + 28 + 8 + 2, 2000);
   sys::StoreU32(offset.data() + 28 + 4, 100000);
   std::string exceptions = good;
   sys::StoreU32(exceptions.data() + 44 + 50, 9);
   const Case cases[] = {{"short header", good.substr(0, 20)}, {"count past the end", count},
                         {"length past the end", length}, {"offset past the end", offset},
-                        {"exception count past the record", exceptions}, {"cut short", good.substr(0, good.size() - 5)}};
+                        {"exception count past the record", exceptions}, {"cut short", good.substr(0, good.size() - 5)},
+                        {"count 0 with records after it", none}, {"a record the count leaves out", fewer}};
   for (const auto& c : cases) {
     WriteAll(path, c.bytes);
     RepeatRecordFile file;

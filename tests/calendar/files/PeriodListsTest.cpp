@@ -174,3 +174,25 @@ TEST_F(CalendarFilesPeriods, DamagedFilesGiveErrorsNeverACrash) {
 }
 
 }  // namespace
+
+namespace {
+
+// A save of the periods killed half-way left its temporary beside the calendar's file: the next
+// read of the periods removes it and keeps the file.
+TEST_F(CalendarFilesPeriods, AKilledSavesTemporaryGoesAtTheNextRead) {
+  RecordList list;
+  AddPeriod(list, At(2010, 5, 1, 5), At(2010, 5, 2, 5), 0, "kept");
+  const std::string path = calfiles::CalendarPeriodsFile(base_);
+  store::PeriodsFileState state;
+  state.periods = list.records;
+  ASSERT_TRUE(store::WriteDataFile50(path, state));  // as an earlier run of the program left it
+  const std::size_t slash = path.rfind('/');
+  const std::string stale = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".r2D9kQ";
+  std::ofstream(stale, std::ios::binary) << "half a save";
+  RecordList read;
+  ASSERT_EQ(calfiles::LoadDatedPeriods(base_, folder_, read), 1);
+  EXPECT_EQ(Names(read), std::vector<std::string>{"kept"});
+  EXPECT_FALSE(sys::FileExists(stale));
+}
+
+}  // namespace

@@ -16,12 +16,15 @@ int SlotEngineDestroy();  // engine/SlotEngine.h, whose entry record the panes n
 #include "platform/maker/TimeSettings.h"
 #include "platform/maker/ZnTime.h"
 #include "platform/maker/ui/DateControls.h"
+#include "platform/sys/AtomicFile.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/File.h"
 #include "platform/sys/LittleEndian.h"
 #include "platform/sys/Modules.h"
 #include "platform/sys/ResourceLoaders.h"
 #include "platform/win/Controls.h"
 #include "platform/win/TestSupport.h"
+#include "store/RepeatRecordFile.h"
 #include "store/StoreFile.h"
 #include "store/StoreKinds.h"
 #include "store/StoreSpace.h"
@@ -220,6 +223,35 @@ TEST_F(EngineUiRepeatDialog, AddChangeAndDeleteReportTheirCodes) {
   Set(kSubjectEdit, "x");
   Press(kChangeButton);
   EXPECT_EQ(LastMessage(), Text(RID_STRING(13617), "repeating series"));
+}
+
+// The repeating-records file counts no series but holds five: adding a schedule series says the
+// file cannot be read or written, stores nothing, and leaves the five series in the file.
+TEST_F(EngineUiRepeatDialog, ARecordsFileCountingFewerSeriesThanItHoldsIsNeverRewritten) {
+  const std::string path = store::RecFilePath(zn::DataFolder());
+  for (std::uint32_t key = 1; key <= 5; ++key) {
+    store::RepeatingEvent series;
+    series.rule.firstDate = Local(2026, 3, 2, 9);
+    series.rule.lastDate = Local(2026, 3, 30, 9);
+    series.rule.ruleType = store::kWeekly;
+    series.rule.interval = 1;
+    series.rule.weekdayMask = 1 << 1;
+    series.rule.seriesId = key;
+    series.firstText = "series " + std::to_string(key);
+    ASSERT_EQ(store::RecFilePutSeries(zn::DataFolder(), series), 1);
+  }
+  std::string bytes;
+  ASSERT_TRUE(sys::ReadWholeFile(path, bytes));
+  sys::StoreU16(bytes.data() + 26, 0);
+  ASSERT_TRUE(sys::ReplaceFileAtomically(path, bytes));
+  Open(store::kScheduleKind);
+  FillWeekly("Run");
+  Press(kAddButton);
+  EXPECT_EQ(LastMessage(), Text(RID_STRING(13604)));
+  EXPECT_TRUE(ListedSeries().empty());
+  std::string after;
+  ASSERT_TRUE(sys::ReadWholeFile(path, after));
+  EXPECT_EQ(after, bytes);
 }
 
 TEST_F(EngineUiRepeatDialog, TheScheduleRefusesAnEndBeforeItsStart) {
