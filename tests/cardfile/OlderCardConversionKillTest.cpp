@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
-#include <random>
 
 #include "cardfile/CardFileFormat.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/WorkingFile.h"
 #include "tests/cardfile/CardTestSupport.h"
+#include "tests/support/KillDelays.h"
 
 using namespace card;
 using namespace cardtest;
@@ -48,8 +48,7 @@ TEST_F(OlderCardConversionKillTest, AKilledConversionNeverLosesTheCardfile) {
   }
   const int durationUs = static_cast<int>(
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count());
-  std::mt19937 rng(4311);
-  int unconverted = 0, converted = 0;
+  halvern_test::KillDelays delays(static_cast<unsigned>(durationUs) * 3 / 2, 4311);
   for (int run = 0; run < 300; ++run) {
     reset();
     const pid_t pid = ::fork();
@@ -59,13 +58,13 @@ TEST_F(OlderCardConversionKillTest, AKilledConversionNeverLosesTheCardfile) {
       InitCardFileState(st);
       ::_exit(CardFileOpen(st, path, false) == 1 ? 0 : 3);
     }
-    ::usleep(static_cast<useconds_t>(rng() % static_cast<unsigned>(std::max(200, durationUs * 3 / 2))));
+    ::usleep(delays.Next());
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
     ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "the conversion failed in run " << run;
     ASSERT_TRUE(Exists(path)) << "run " << run << " left no cardfile";
-    (ReadBytes(path) == bytes ? unconverted : converted) += 1;
+    delays.Saw(ReadBytes(path) != bytes);
     for (const std::string& name : FolderEntries(folder)) {
       if (name.size() > 4 && name.substr(name.size() - 4) == ".hcb") {
         ASSERT_EQ(ReadBytes(folder + "/" + name), bytes) << "run " << run << ": " << name;
@@ -83,5 +82,5 @@ TEST_F(OlderCardConversionKillTest, AKilledConversionNeverLosesTheCardfile) {
     for (const std::string& name : FolderEntries(folder))
       ASSERT_NE(name.rfind(".x.hcf.", 0), 0u) << "run " << run << " left " << name;
   }
-  std::cout << unconverted << " kills before the new file took the name, " << converted << " after\n";
+  std::cout << delays.cut() << " kills before the new file took the name, " << delays.ended() << " after\n";
 }
