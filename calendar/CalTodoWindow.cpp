@@ -212,8 +212,9 @@ void CalTodoTimeChange(HWND calendar) {
 
 // ---- close --------------------------------------------------------------------------------
 
+// All four panes: text typed into the to-do editor counts as much as a schedule entry.
 bool CalendarHasChanges() {
-  for (int kind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind})
+  for (int kind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind, store::kToDoKind})
     if (HWND pane = CalendarPaneOf(kind); pane && SendMessageA(pane, WM_COMMAND, kCmdQueryModified, 0) != 0) return true;
   return TestPlannerOption(cal::kOptChanged) != 0;
 }
@@ -295,7 +296,12 @@ LRESULT CalTodoCommand(HWND calendar, WPARAM wParam, LPARAM lParam) {
   if (RunCalendarCommand(calendar, command, lParam)) return 1;
   for (int kind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind})
     if (HWND pane = CalendarPaneOf(kind)) SendMessageA(pane, WM_COMMAND, wParam, lParam);
-  if (command == kCmdDropChanges) frame::ManageFileBackup(CalendarPath(), 2);
+  if (command == kCmdDropChanges) {
+    // The to-do lists' declined changes go too: kept in their store's journal they would come
+    // back at the next open of this calendar, or be written into another.
+    if (HWND todo = CalendarPaneOf(store::kToDoKind)) SendMessageA(todo, WM_COMMAND, wParam, lParam);
+    frame::ManageFileBackup(CalendarPath(), 2);
+  }
   return 0;
 }
 

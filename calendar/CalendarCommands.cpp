@@ -211,6 +211,8 @@ int MoveSelectionToDate(HWND calendar) {
   return done;
 }
 
+// The whole day of the focused pane, its rows counted from the first visible row; in the to-do
+// pane the list of 96 rows that holds the editor's row.
 int SelectAllRows(HWND) {
   HWND pane = FocusedPane();
   if (!pane) return 0;
@@ -222,8 +224,13 @@ int SelectAllRows(HWND) {
     hi = LineToSlot(pane, -first + lines);
     if (lo < 0) lo = -first;
     if (hi < 0) hi = -first + lines;
+  } else if (PaneStoreKind(pane) == store::kToDoKind) {
+    const int current = first + static_cast<short>(LOWORD(PaneGetValue(pane, kSelCurrent)));
+    lo = current / kMaxSpan * kMaxSpan - first;
+    hi = lo + kMaxSpan;
   }
-  SetPaneSelection(pane, lo, hi, FALSE);
+  // Both ends: the selection runs from the first row of the day to past its last.
+  CurrentPaneSelection() = PaneSelection{pane, static_cast<std::int16_t>(lo), static_cast<std::int16_t>(hi), 1};
   InvalidateRect(pane, nullptr, FALSE);
   return 1;
 }

@@ -1,6 +1,7 @@
 // The calendar's files: new, open, save and save as, the question about unsaved changes, the
 // untitled calendar's name, the default calendar, the main window's caption, the file dialogs'
 // hook that lists each calendar once, and the calendar file check.
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 #include <string>
@@ -15,6 +16,7 @@
 #include "calendar/CalendarWindow.h"
 #include "calendar/CalendarWindowLayout.h"
 #include "calendar/InplaceEditor.h"
+#include "calendar/PaneRelease.h"
 #include "calendar/PaneSelection.h"
 #include "calendar/PlannerPageSettings.h"
 #include "calendar/files/CalendarNames.h"
@@ -374,11 +376,28 @@ int SaveCalendarFileAs(HWND calendar) {
 
 namespace {
 
+// The panes hold rows of the calendar open now: before another one's files are read they write
+// them into it (its journal, as a move to another day does), or drop them with its other unsaved
+// changes after a No, and let go of them. False when a pane could not write its rows: the
+// calendar then stays open as it is.
+bool LetPanesGoOfCalendar(HWND calendar, int answer) {
+  constexpr int kinds[] = {store::kScheduleKind, store::kCallsKind, store::kDayListKind, store::kToDoKind};
+  if (answer == 7) {
+    SendMessageA(calendar, WM_COMMAND, kCmdDropChanges, 0);
+  } else {
+    for (int kind : kinds)
+      if (HWND pane = CalendarPaneOf(kind); pane && SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0) != 1) return false;
+  }
+  for (int kind : kinds)
+    if (HWND pane = CalendarPaneOf(kind)) LetGoOfPaneRows(pane);
+  return true;
+}
+
 int OpenCalendar(HWND calendar, std::string path, bool fromMenu, int answer) {
   const std::string oldPath = CalendarPath();
   const bool oldUntitled = Untitled();
   WaitCursor wait;
-  if (answer == 7) SendMessageA(calendar, WM_COMMAND, kCmdDropChanges, 0);
+  if (!LetPanesGoOfCalendar(calendar, answer)) return 0;
   g_newCalendar = false;
   const std::size_t folder = path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1;
   const bool missing = path.empty() || !cal::CalendarFilesExist(path, folder);
@@ -402,6 +421,9 @@ int OpenCalendar(HWND calendar, std::string path, bool fromMenu, int answer) {
   else if (view == kViewWeek || view == kViewMonth) kinds = {store::kCallsKind, store::kDayListKind};
   else if (!fromMenu) kinds = {store::kScheduleKind, store::kCallsKind, store::kDayListKind};
   for (int kind : kinds) SendToWindow(CalendarPaneOf(kind), kCmdOpenCalendar, path);
+  // The calls and day-list panes read the current date's day of the new calendar: that is the
+  // day they hold and write back to now.
+  if (std::find(kinds.begin(), kinds.end(), store::kCallsKind) != kinds.end()) Cal().loadedDate = Cal().currentDate;
   if (view == kViewDay || view == kViewDay2) LayoutAfterFileChange();
   SendToWindow(CalendarPaneOf(store::kToDoKind), kCmdOpenCalendar, path);
   if (!store::TakeStoreConvertedFlag() && !missing) cal::WritePlannerDateStamp(path);
@@ -434,6 +456,8 @@ int OpenCalendarFilePath(HWND calendar, const std::string& path) { return OpenCa
 int NewCalendarFile(HWND calendar) {
   if (SendMessageA(calendar, WM_CLOSE, 0, 0) == 0) return 0;
   WaitCursor wait;
+  // The close saved or dropped the changes; the panes let go of what they hold.
+  if (!LetPanesGoOfCalendar(calendar, -1)) return 0;
   const std::string path = MakeUntitledCalendarName();
   if (path.empty()) return 0;
   ReadCalendarFileSettings(path, true);
@@ -445,6 +469,7 @@ int NewCalendarFile(HWND calendar) {
   ClearPaneSelection(nullptr, FALSE);
   for (int kind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind, store::kToDoKind})
     SendToWindow(CalendarPaneOf(kind), kCmdOpenCalendar, path);
+  Cal().loadedDate = Cal().currentDate;
   LayoutAfterFileChange();
   g_newCalendar = true;
   frame::ManageFileBackup(path, 1);

@@ -248,7 +248,7 @@ void NewEntryInPane(int kind) {
 }  // namespace
 
 bool CalendarPanesModified() {
-  for (int kind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind})
+  for (int kind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind, store::kToDoKind})
     if (HWND pane = CalendarPaneOf(kind); pane && SendMessageA(pane, WM_COMMAND, kCmdQueryModified, 0) != 0) return true;
   return false;
 }

@@ -128,7 +128,8 @@ void CommitOnFocusLoss(HWND editor, HWND gaining) {
   ResetTypingUndo();
   HWND pane = GetParent(editor);
   const int kind = KindOf(pane);
-  if ((kind == store::kCallsKind || kind == store::kDayListKind) && gaining != pane)
+  // The to-do row too: what was typed there reaches the store's journal with the next tick.
+  if ((kind == store::kCallsKind || kind == store::kDayListKind || kind == store::kToDoKind) && gaining != pane)
     SendMessageA(pane, CalMsgCommitRow, LOWORD(PaneGetValue(pane, kSelCurrent)), 0);
 }
 

@@ -32,6 +32,7 @@ struct ListPaneState {
   WNDPROC oldListProc = nullptr;
   std::int32_t leftColumn = 0;
   std::int32_t modified = 0;
+  std::int32_t letGo = 0;  // the pane let go of its calendar's rows (calendar/PaneRelease.h)
 };
 
 // Selectors of PaneGetValue and PaneSetValue.

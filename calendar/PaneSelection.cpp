@@ -8,6 +8,7 @@
 #include "calendar/CalendarMessages.h"
 #include "calendar/CalendarState.h"
 #include "calendar/ListPaneState.h"
+#include "calendar/PaneRelease.h"
 #include "calendar/rules/CalendarText.h"
 #include "calendar/rules/CalendarSettings.h"
 #include "store/StoreKinds.h"
@@ -163,11 +164,15 @@ int SavePaneDay(HWND pane, store::DayBlocks& day, LPARAM pathOrForce, int storeK
   HWND wasOpen = c.openCalendarDialog;
   c.openCalendarDialog = pane;
   const short row = static_cast<short>(LOWORD(PaneGetValue(pane, kSelCurrent)));
+  // A pane that let go of its rows holds nothing of this calendar to write; the store's files
+  // are still saved under a new name.
+  const bool holds = PaneHoldsCalendarRows(pane);
   // A refused commit leaves the editor's text where it is; the other rows are still written.
-  const bool committed = SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(static_cast<WORD>(row)), 0) != 0;
+  const bool committed =
+      !holds || SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(static_cast<WORD>(row)), 0) != 0;
   int answer = committed ? 1 : 0;
   const bool forced = pathOrForce == 1;
-  if (LOWORD(PaneGetValue(pane, kSelModified)) != 0 || forced) {
+  if (holds && (LOWORD(PaneGetValue(pane, kSelModified)) != 0 || forced)) {
     const int result = store::WriteDayRecord(CalendarPath(), c.loadedDate, day, true, storeKind);
     if (result == store::kStoreDone) {
       SetPlannerOption(cal::kOptChanged, 1);
@@ -199,9 +204,11 @@ int SavePaneDay(HWND pane, store::DayBlocks& day, LPARAM pathOrForce, int storeK
 void MarkCalendarPaneModified(int storeKind) {
   if (storeKind < 13001 || storeKind > 13004) return;
   SetPlannerOption(cal::kOptChanged, 1);
-  // The calls log, day list and to-do panes hold their store's unsaved state in their flag.
+  // The calls log, day list and to-do panes hold their store's unsaved state in their flag,
+  // unless they let go of their rows (another calendar's rows must not be written here).
   if (storeKind != 13001)
-    if (HWND pane = CalendarPaneOf(storeKind); pane && IsWindow(pane)) PaneSetValue(pane, 1, kSelModified);
+    if (HWND pane = CalendarPaneOf(storeKind); pane && IsWindow(pane) && PaneHoldsCalendarRows(pane))
+      PaneSetValue(pane, 1, kSelModified);
 }
 
 int RevertPaneStore(HWND pane, int storeKind) {

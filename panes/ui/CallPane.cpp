@@ -8,6 +8,7 @@
 #include "calendar/PaneContainer.h"
 #include "calendar/ListPaneState.h"
 #include "calendar/PaneHost.h"
+#include "calendar/PaneRelease.h"
 #include "calendar/PaneSelection.h"
 #include "calendar/rules/CalendarDates.h"
 #include "calendar/rules/CalendarIds.h"
@@ -220,7 +221,7 @@ void ShowStoreError(HWND pane, int result, UINT insert) {
 // Writes the loaded day when it holds changes: 1 written (or nothing to write), else 0 after
 // the message, the day and its modified flag kept.
 int WriteLoadedDay(HWND pane) {
-  if (!PaneIsModified(pane)) return 1;
+  if (!PaneIsModified(pane) || !PaneHoldsCalendarRows(pane)) return 1;
   const int r = store::WriteDayRecord(CalendarPath(), Cal().loadedDate, g_calls.day, true, store::kCallsKind);
   if (r == 1) {
     SetModified(pane, false);
@@ -237,6 +238,7 @@ int ReadShownDay(HWND pane, TimeValue date) {
     ShowStoreError(pane, r, 2911);
     return 0;
   }
+  NotePaneRowsRead(pane);
   return 1;
 }
 
@@ -434,8 +436,12 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
         DeleteDayPaneSelection(RowsOf(pane));
       return 0;
     case kCmdOpenCalendar:
-      return ReloadDayPaneForCalendar(pane, reinterpret_cast<const char*>(lParam), [] { LoadDefaultCallFlags(); },
-                                      [pane] { SortDayCalls(pane); });
+      return ReloadDayPaneForCalendar(pane, reinterpret_cast<const char*>(lParam),
+                                      [] {
+                                        LoadDefaultCallFlags();
+                                        store::ClearDayRecord(g_calls.day, store::kCallsKind);
+                                      },
+                                      [pane](TimeValue d) { return ReloadSorted(pane, d); });
     case kCmdCarryForward:
       return CarryOpenEntriesIntoToday(pane, store::kCallsKind, 2048, static_cast<TimeValue>(lParam),
                                        [pane](TimeValue d) { return ReloadSorted(pane, d); });

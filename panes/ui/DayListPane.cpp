@@ -8,6 +8,7 @@
 #include "calendar/ListPaneState.h"
 #include "calendar/PaneContainer.h"
 #include "calendar/PaneHost.h"
+#include "calendar/PaneRelease.h"
 #include "calendar/PaneSelection.h"
 #include "calendar/rules/CalendarDates.h"
 #include "calendar/rules/CalendarIds.h"
@@ -68,7 +69,7 @@ int SortDayItems(HWND pane) {
 }
 
 int WriteLoadedDay(HWND pane) {
-  if (!PaneIsModified(pane)) return 1;
+  if (!PaneIsModified(pane) || !PaneHoldsCalendarRows(pane)) return 1;
   const int r = store::WriteDayRecord(CalendarPath(), Cal().loadedDate, g_list.day, true, store::kDayListKind);
   if (r == 1) {
     SetModified(pane, false);
@@ -85,6 +86,7 @@ int ReadShownDay(HWND pane, TimeValue date) {
     ShowItemStoreError(pane, r);
     return 0;
   }
+  NotePaneRowsRead(pane);
   return 1;
 }
 
@@ -196,10 +198,12 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
       return MoveSelectedOpenEntries(pane, store::kDayListKind, static_cast<TimeValue>(lParam),
                                      [pane](TimeValue d) { return ReloadOrdered(pane, d); });
     case kCmdOpenCalendar:
-      return ReloadDayPaneForCalendar(pane, reinterpret_cast<const char*>(lParam), LoadSettings, [pane] {
-        SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
-        SortDayItems(pane);
-      });
+      return ReloadDayPaneForCalendar(pane, reinterpret_cast<const char*>(lParam),
+                                      [] {
+                                        LoadSettings();
+                                        store::ClearDayRecord(g_list.day, store::kDayListKind);
+                                      },
+                                      [pane](TimeValue d) { return ReloadOrdered(pane, d); });
     case kCmdDeleteRows:
       DeleteDayPaneSelection(RowsOf(pane));
       frame::RecordPaneUndo(2108);

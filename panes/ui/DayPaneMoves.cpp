@@ -4,6 +4,7 @@
 #include "calendar/CalendarMessages.h"
 #include "calendar/CalendarState.h"
 #include "calendar/ListPaneState.h"
+#include "calendar/PaneRelease.h"
 #include "calendar/PaneSelection.h"
 #include "calendar/rules/CalendarDates.h"
 #include "calendar/rules/CalendarText.h"
@@ -24,9 +25,17 @@ void TellTargetFull(HWND pane) { CalMessageBox(pane, 13628, "", MB_OK | MB_ICONI
 int MoveSelectedOpenEntries(HWND pane, int kind, TimeValue target, const ReloadPaneDay& reload) {
   const PaneSelection& sel = CurrentPaneSelection();
   if (sel.pane != pane || !sel.active) return 1;
-  const DWORD range = NormalizedSelection(sel);
-  const int first = static_cast<int>(PaneGetValue(pane, kSelFirstVisible)) + LOWORD(range);
-  const int count = std::max<int>(HIWORD(range) - LOWORD(range), 1);
+  // The selected rows of the day, also those scrolled out of view (Select All covers the day).
+  const int visibleFirst = static_cast<int>(PaneGetValue(pane, kSelFirstVisible));
+  int first = 0, count = 0;
+  if (sel.movingEnd != sel.anchor) {
+    first = std::clamp(visibleFirst + std::min<int>(sel.movingEnd, sel.anchor), 0, 95);
+    count = std::max(std::clamp(visibleFirst + std::max<int>(sel.movingEnd, sel.anchor), 0, 96) - first, 1);
+  } else {
+    const DWORD range = NormalizedSelection(sel);
+    first = visibleFirst + LOWORD(range);
+    count = std::max<int>(HIWORD(range) - LOWORD(range), 1);
+  }
   SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0);
   panes::OpenEntryMove move;
   move.basePath = CalendarPath();
@@ -70,22 +79,24 @@ int CarryOpenEntriesIntoToday(HWND pane, int kind, DWORD option, TimeValue from,
 }
 
 int ReloadDayPaneForCalendar(HWND pane, const char* path, const std::function<void()>& reset,
-                             const std::function<void()>& order) {
+                             const ReloadPaneDay& reload) {
   if (!path || strcasecmp(path, CalendarPath().c_str()) != 0) return 0;
-  // What was typed into the current row stays: it is committed before the pane starts again.
-  SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(static_cast<short>(LOWORD(PaneGetValue(pane, kSelCurrent)))), 0);
+  // A pane still holding its day (the same calendar read again, not let go by the calendar's
+  // open) writes it first; a day that cannot be written stays.
+  if (PaneHoldsCalendarRows(pane) && SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0) != 1) return 0;
+  LetGoOfPaneRows(pane);
   reset();
   PaneSetValue(pane, MAKELONG(0, 2), kSelCurrent);
   PaneScrollTo(pane, 0);
   PanePlaceEditor(pane, 0);
-  if (HWND editor = reinterpret_cast<HWND>(PaneGetValue(pane, kSelEditor))) SetWindowTextA(editor, "");
-  // The editor holds the first row again, so that the reload's commit of that row writes back
-  // what it holds rather than an empty row.
-  SendMessageA(pane, CalMsgEditRow, 0, 0);
+  if (HWND editor = reinterpret_cast<HWND>(PaneGetValue(pane, kSelEditor))) {
+    SetWindowTextA(editor, "");
+    SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
+  }
+  // The day is read before the carry, whose save must find this calendar's rows in the pane.
+  if (!reload(Cal().currentDate)) return 0;
   if (!TestPlannerOption(0x40))
     SendMessageA(pane, WM_COMMAND, kCmdCarryForward, cal::ReadCarryForwardDate(CalendarPath(), true, CalLayout().carryDays));
-  if (!SendMessageA(pane, CalMsgSaveReload, 0, Cal().currentDate)) return 0;
-  order();
   return 1;
 }
 

@@ -18,10 +18,12 @@ int CarryOpenEntriesIntoToday(HWND pane, int kind, DWORD option, TimeValue from,
 int CarryOpenEntriesTo(HWND pane, int kind, TimeValue from, TimeValue to, const ReloadPaneDay& reload);
 
 // Command 13053 of the calls log and the day list: when `path` is the open calendar the pane
-// starts again at its first row (its settings read again by `reset`), carries earlier days' open
-// entries forward unless the calendar is untitled, and reads and orders the current day.
+// starts again at its first row (its settings read again by `reset`), reads and orders the
+// current day through `reload`, then carries earlier days' open entries forward unless the
+// calendar is untitled. A pane that let go of its rows (another calendar was open) writes
+// nothing here; one still holding them writes them first and stays as it is when it cannot.
 int ReloadDayPaneForCalendar(HWND pane, const char* path, const std::function<void()>& reset,
-                             const std::function<void()>& order);
+                             const ReloadPaneDay& reload);
 
 // Commands 13084 (calls) and 13085 (day list): the repeat dialog for the entry; afterwards the
 // day is read again, since the series may have written it. 1 when a repeated entry with text was

@@ -12,6 +12,7 @@
 #include "calendar/InplaceEditor.h"
 #include "calendar/ListPaneState.h"
 #include "calendar/PaneHost.h"
+#include "calendar/PaneRelease.h"
 #include "calendar/PaneSelection.h"
 #include "calendar/rules/PlannerIni.h"
 #include "engine/SlotEngine.h"
@@ -320,10 +321,14 @@ int ApplyScheduleSettings(HWND pane, const cal::ScheduleSettings* settings) {
 
 int ReopenScheduleCalendar(HWND pane, const char* path) {
   if (!path || strcasecmp(path, CalendarPath().c_str()) != 0) return 0;
-  // The day is written first and a day that cannot be written stays (the reopen is refused); the
-  // engine is then dropped without the stores' journals, which hold what was written and belong
-  // to the calendar's save.
-  if (PaneIsModified(pane) && !SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 1)) return 0;
+  // Opening another calendar, the calendar had the day written or dropped under its own name
+  // first and the pane let go of it. A pane still holding its day (the same calendar read again)
+  // writes it first, and a day that cannot be written stays (the reopen is refused). The engine
+  // is then dropped without the stores' journals, which hold what was written and belong to the
+  // calendar's save.
+  if (PaneHoldsCalendarRows(pane) && PaneIsModified(pane) && !SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 1))
+    return 0;
+  LetGoOfPaneRows(pane);
   SlotEngineRelease();
   ApplyScheduleSettingsBlock(Cal().file.schedule);
   ScrollToCurrentTime(pane, Cal().currentDate);

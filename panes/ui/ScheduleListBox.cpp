@@ -1,36 +1,172 @@
 // The schedule pane's owner-drawn list box: a strip of the shown day's holidays and dated
-// periods between the title band and the lines, or, in list mode, the whole pane listing them
-// and then every entry of the day with its times.
+// periods (read from the calendar's periods file) between the title band and the lines, or, in
+// list mode, the whole pane listing them and then every entry of the day with its times.
 #include <algorithm>
 
 #include "calendar/CalendarDrawing.h"
+#include "calendar/CalendarMessages.h"
 #include "calendar/CalendarState.h"
 #include "calendar/ListPaneState.h"
+#include "calendar/PeriodDialogs.h"
+#include "calendar/files/Holidays.h"
+#include "calendar/files/PeriodLists.h"
+#include "calendar/rules/CalendarDates.h"
+#include "frame/DataFolder.h"
+#include "frame/FrameState.h"
 #include "panes/rules/ScheduleSettings.h"
 #include "panes/rules/ScheduleSlotField.h"
 #include "panes/rules/ScheduleState.h"
 #include "panes/ui/ScheduleModule.h"
 #include "panes/ui/SchedulePane.h"
+#include "platform/maker/IntlFormat.h"
+#include "platform/maker/ZnTime.h"
+#include "platform/maker/ui/IntlCalendarFonts.h"
+#include "platform/sys/ResourceIds.h"
+#include "store/ui/RecordFieldsUi.h"
 
 namespace {
 
 constexpr int kHolidayItem = 96;
 constexpr int kPeriodItem = 97;
+constexpr UINT kHolidayMark = 3077;
+constexpr UINT kPeriodMark = 3078;
+constexpr UINT kShortDateStyle = 3;
 
 WNDPROC g_oldListProc = nullptr;
 
-// Holidays and dated periods come with their own stores; until those exist none is listed.
-int AddDayHolidaysToList(HWND) { return 0; }
-int AddDayPeriodsToList(HWND) { return 0; }
+// The holidays and periods of the last fill, as the calendar's files hold them; the items carry
+// their indexes into these.
+struct ListedDayMarks {
+  std::vector<calfiles::HolidayOccurrence> holidays;
+  calfiles::RecordList periods;
+};
+ListedDayMarks g_marks;
+
+TimeValue ShownDate() { return Sched().loadedDate ? Sched().loadedDate : Cal().currentDate; }
+
+// An owner-drawn list without strings takes the item's data with the item, so that it is measured
+// as what it is.
+void AddItem(HWND list, int kind, std::size_t index) {
+  SendMessageA(list, LB_ADDSTRING, 0, MAKELONG(kind, static_cast<WORD>(index)));
+}
+
+// The holidays of the open calendar that fall on the shown date, in the file's order.
+int AddDayHolidaysToList(HWND list) {
+  g_marks.holidays.clear();
+  calfiles::RecordList rules;
+  if (CalendarPath().empty() || calfiles::LoadHolidays(CalendarPath(), frame::GetDataFolder(), rules) != 1) return 0;
+  const TimeValue date = ShownDate();
+  const TimeFields* f = ZnLocalTime(&date);
+  if (!f) return 0;
+  g_marks.holidays = calfiles::HolidayOccurrences(f->tm_year, rules);
+  int n = 0;
+  for (std::size_t i = 0; i < g_marks.holidays.size(); ++i) {
+    const calfiles::HolidayOccurrence& h = g_marks.holidays[i];
+    if (!rules.Kept(h.index) || cal::CompareDates(h.date, date) != 0) continue;
+    AddItem(list, kHolidayItem, i);
+    ++n;
+  }
+  return n;
+}
+
+// The dated periods of the open calendar that cover the shown date, in the file's order.
+int AddDayPeriodsToList(HWND list) {
+  g_marks.periods.Clear();
+  if (CalendarPath().empty() ||
+      calfiles::LoadDatedPeriods(CalendarPath(), frame::GetDataFolder(), g_marks.periods) != 1)
+    return 0;
+  const TimeValue date = ShownDate();
+  int n = 0;
+  for (std::size_t i = 0; i < g_marks.periods.Count(); ++i) {
+    const store::PeriodRecord& r = g_marks.periods.records[i];
+    if (!g_marks.periods.Kept(i) || cal::CompareDates(calfiles::PeriodStart(r), date) > 0 ||
+        cal::CompareDates(calfiles::PeriodEnd(r), date) < 0)
+      continue;
+    AddItem(list, kPeriodItem, i);
+    ++n;
+  }
+  return n;
+}
+
+// The line a holiday or period item shows; false for an index the last fill does not hold.
+bool MarkItemText(LPARAM data, std::string& text) {
+  const std::size_t index = HIWORD(data);
+  if (LOWORD(data) == kHolidayItem) {
+    if (index >= g_marks.holidays.size()) return false;
+    text = g_marks.holidays[index].name;
+    return true;
+  }
+  if (LOWORD(data) != kPeriodItem || index >= g_marks.periods.Count()) return false;
+  const store::PeriodRecord& r = g_marks.periods.records[index];
+  text = calfiles::RecordName(r) + " [";
+  const int kind = calfiles::PeriodKindOf(r);
+  if (kind == 1 || kind == 2) {
+    char half[32] = {};
+    IntlAmPmText(half, kind == 1 ? 1 : 0);
+    text += std::string(half) + " ";
+  }
+  text += store::FormatDateTimeText(calfiles::PeriodStart(r), kShortDateStyle) + " - " +
+          store::FormatDateTimeText(calfiles::PeriodEnd(r), kShortDateStyle) + "] ";
+  return true;
+}
+
+void DrawMarkItem(HDC dc, const RECT& item, LPARAM data) {
+  std::string text;
+  if (!MarkItemText(data, text)) return;
+  RECT r = item;
+  r.top += 1;
+  FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+  const UINT mark = LOWORD(data) == kHolidayItem ? RID_BITMAP(kHolidayMark) : RID_BITMAP(kPeriodMark);
+  if (HBITMAP bitmap = LoadBitmapA(frame::Frame().resources, MAKEINTRESOURCEA(mark))) {
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BITMAP info{};
+    GetObjectA(bitmap, sizeof info, &info);
+    StretchBlt(dc, r.left + 1, r.top + 2, 15, 15, memory, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+  }
+  HFONT font = IntlCreateEntryFont(dc);
+  HGDIOBJ oldFont = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : static_cast<HGDIOBJ>(CalendarRowFont(false)));
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  RECT textBox{r.left + 17, r.top, r.right, r.bottom};
+  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textBox, DT_NOPREFIX | DT_NOCLIP | DT_SINGLELINE);
+  SetBkMode(dc, oldMode);
+  SelectObject(dc, oldFont);
+  if (font) DeleteObject(font);
+  HGDIOBJ oldPen = SelectObject(dc, CalendarFacePen() ? static_cast<HGDIOBJ>(CalendarFacePen()) : GetStockObject(BLACK_PEN));
+  MoveToEx(dc, r.left, r.bottom - 1, nullptr);
+  LineTo(dc, r.right, r.bottom - 1);
+  SelectObject(dc, oldPen);
+}
+
+// A holiday or period item opens its dialog at that holiday or period.
+void OpenMarkItem(LPARAM data) {
+  HWND calendar = Cal().window;
+  if (!calendar) return;
+  const std::size_t index = HIWORD(data);
+  if (LOWORD(data) == kHolidayItem && index < g_marks.holidays.size()) {
+    HolidayDialogRequest request;
+    request.index = static_cast<std::int16_t>(g_marks.holidays[index].index);
+    if (!SetRequestPath(request.calendarPath, CalendarPath())) return;
+    SendMessageA(calendar, WM_COMMAND, kCmdHolidays, reinterpret_cast<LPARAM>(&request));
+  } else if (LOWORD(data) == kPeriodItem && index < g_marks.periods.Count()) {
+    PeriodDialogRequest request;
+    request.start = request.end = static_cast<std::int32_t>(ShownDate());
+    request.index = static_cast<std::int16_t>(index);
+    request.kind = 255;
+    if (!SetRequestPath(request.calendarPath, CalendarPath())) return;
+    SendMessageA(calendar, WM_COMMAND, kCmdDatedPeriods, reinterpret_cast<LPARAM>(&request));
+  }
+}
 
 int AddDayEntriesToList(HWND list) {
   ScheduleModule& m = Sched();
   std::vector<ScheduleEntryRef> refs;
   ListScheduleEntries(refs, m.day);
-  for (const ScheduleEntryRef& r : refs) {
-    const LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, 0);
-    if (at >= 0) SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), MAKELONG(r.slot, r.entry));
-  }
+  for (const ScheduleEntryRef& r : refs) AddItem(list, r.slot, static_cast<std::size_t>(r.entry));
   return static_cast<int>(refs.size());
 }
 
@@ -52,7 +188,9 @@ void OpenScheduleListItem(HWND list) {
   const auto data = static_cast<LPARAM>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
   const int slot = LOWORD(data), index = HIWORD(data);
   HWND pane = Sched().pane;
-  if (slot <= 95 && index <= 2 && pane) {
+  if (slot == kHolidayItem || slot == kPeriodItem) {
+    OpenMarkItem(data);
+  } else if (slot <= 95 && index <= 2 && pane) {
     ScheduleEntry entry;
     std::string head;
     if (ItemEntry(data, entry, head)) {
@@ -169,7 +307,16 @@ int MeasureScheduleItem(HWND pane, MEASUREITEMSTRUCT* request) {
       ReleaseDC(m.list ? m.list : pane, dc);
     }
   } else if (kind == kHolidayItem || kind == kPeriodItem) {
-    height = CalendarRowHeight();
+    if (ScheduleListMode()) {
+      HWND from = m.list ? m.list : pane;
+      HDC dc = GetDC(from);
+      SIZE x{};
+      GetTextExtentPoint32A(dc, "X", 1, &x);
+      ReleaseDC(from, dc);
+      height = x.cy + 2;
+    } else {
+      height = CalendarRowHeight();
+    }
   }
   request->itemHeight = static_cast<UINT>(height);
   if (!ScheduleListMode()) m.stripHeight += height;
@@ -185,6 +332,11 @@ int DrawScheduleItem(HWND, const DRAWITEMSTRUCT* request) {
     return 1;
   }
   const LPARAM data = static_cast<LPARAM>(request->itemData);
+  if (LOWORD(data) == kHolidayItem || LOWORD(data) == kPeriodItem) {
+    if (request->itemAction & ODA_DRAWENTIRE) DrawMarkItem(dc, request->rcItem, data);
+    else if (request->itemAction & (ODA_SELECT | ODA_FOCUS)) InvertRect(dc, &request->rcItem);
+    return 1;
+  }
   if (LOWORD(data) > 95) return 0;
   if (request->itemAction & ODA_DRAWENTIRE) {
     ScheduleEntry entry;

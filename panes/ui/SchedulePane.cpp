@@ -15,6 +15,7 @@
 #include "calendar/PaneContainer.h"
 #include "calendar/ListPaneState.h"
 #include "calendar/PaneHost.h"
+#include "calendar/PaneRelease.h"
 #include "calendar/PaneSelection.h"
 #include "calendar/rules/CalendarDates.h"
 #include "calendar/rules/CalendarIds.h"
@@ -68,13 +69,15 @@ int ReadShownDay(TimeValue date) {
     store::ClearDayRecord(m.day, store::kScheduleKind);
     return 0;
   }
-  return store::ReadDayRecord(CalendarPath(), date, m.day, store::kScheduleKind, true, true);
+  const int r = store::ReadDayRecord(CalendarPath(), date, m.day, store::kScheduleKind, true, true);
+  if (r >= 0 && m.pane) NotePaneRowsRead(m.pane);
+  return r;
 }
 
 // Writes the loaded day when it holds changes: 1 written or nothing to write; else 0 after the
 // message, with the day and its modified flag kept for a later try.
 int WriteLoadedDay(HWND pane, UINT insertId) {
-  if (!PaneIsModified(pane)) return 1;
+  if (!PaneIsModified(pane) || !PaneHoldsCalendarRows(pane)) return 1;
   if (CalendarPath().empty()) return 1;
   const int r = store::WriteDayRecord(CalendarPath(), Sched().loadedDate, Sched().day, true, store::kScheduleKind);
   if (r == 1) {
@@ -679,7 +682,9 @@ void RegisterSchedulePaneKind() {
   InstallScheduleRowHooks();
   InstallScheduleFieldConversion();
   store::CurrentStoreHooks().markPaneModified = [](int kind) {
-    if (kind == store::kScheduleKind && Sched().pane) MarkScheduleModified(Sched().pane);
-    else MarkCalendarPaneModified(kind);
+    if (kind == store::kScheduleKind && Sched().pane && PaneHoldsCalendarRows(Sched().pane))
+      MarkScheduleModified(Sched().pane);
+    else
+      MarkCalendarPaneModified(kind);
   };
 }

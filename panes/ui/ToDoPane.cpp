@@ -12,6 +12,7 @@
 #include "calendar/PaneContainer.h"
 #include "calendar/ListPaneState.h"
 #include "calendar/PaneHost.h"
+#include "calendar/PaneRelease.h"
 #include "calendar/PaneSelection.h"
 #include "calendar/rules/CalendarDates.h"
 #include "calendar/rules/CalendarIds.h"
@@ -89,7 +90,7 @@ int ReloadEditorRow(HWND pane) {
 }
 
 int WriteLoadedDay(HWND pane) {
-  if (!PaneIsModified(pane) || g_todo.loadedYear < 0) return 1;
+  if (!PaneIsModified(pane) || g_todo.loadedYear < 0 || !PaneHoldsCalendarRows(pane)) return 1;
   const int r = panes::WriteChangedToDoLists(CalendarPath(), g_todo.loadedYear, g_todo.lists, g_todo.stored);
   if (r == 1) {
     SetModified(pane, false);
@@ -109,6 +110,7 @@ int ReadShownDay(HWND pane, TimeValue date) {
   }
   g_todo.loadedYear = year;
   g_todo.stored = g_todo.lists;
+  NotePaneRowsRead(pane);
   return 1;
 }
 
@@ -148,6 +150,7 @@ int GoToToDoRow(HWND pane, TimeValue position) {
     g_todo.loadedYear = year;
     g_todo.stored = g_todo.lists;
     g_todo.pair = std::min(list, panes::kToDoLists - 2);
+    NotePaneRowsRead(pane);
   }
   const int row = list * 96 + slot;
   ListPaneState s{};
@@ -175,17 +178,18 @@ void LoadSettings() {
 }
 
 // Command 13054: 0 saves when modified, 1 always, anything else is a path to save the store under.
+// A refused commit leaves the editor's text where it is and answers 0; the other rows are still
+// written, so that the calendar's save never reports a row as saved that is not.
 int SaveToDoLists(HWND pane, LPARAM p) {
   HWND wasOpen = Cal().openCalendarDialog;
   Cal().openCalendarDialog = pane;
-  int answer = 1;
-  if (SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0)) {
-    if (p == 1) SetModified(pane, true);
-    answer = WriteLoadedDay(pane);
-    if (answer && p != 0 && p != 1 &&
-        store::SaveStoreFiles(CalendarPath(), reinterpret_cast<const char*>(p), store::kToDoKind) != 1)
-      answer = 0;
-  }
+  const bool holds = PaneHoldsCalendarRows(pane);
+  const bool committed = !holds || SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0) != 0;
+  if (p == 1 && holds) SetModified(pane, true);
+  int answer = WriteLoadedDay(pane) && committed ? 1 : 0;
+  if (answer && p != 0 && p != 1 &&
+      store::SaveStoreFiles(CalendarPath(), reinterpret_cast<const char*>(p), store::kToDoKind) != 1)
+    answer = 0;
   Cal().openCalendarDialog = wasOpen == pane ? nullptr : wasOpen;
   return answer;
 }
@@ -266,20 +270,32 @@ int CarryToDos(HWND pane, TimeValue from) {
   return 1;
 }
 
-// Command 13053: the calendar named by the path was opened.
+// Command 13053: the calendar named by the path was opened. Lists the pane let go of (another
+// calendar was open) are not written here; lists still held (the same calendar read again) are
+// written first. The calendar's lists are read before anything (the carries) may write them.
 int ReloadToDoForCalendar(HWND pane, const char* path) {
   if (!path || strcasecmp(path, CalendarPath().c_str()) != 0) return 0;
+  if (PaneHoldsCalendarRows(pane) && !SaveToDoLists(pane, 0)) return 0;
   LoadSettings();
+  LetGoOfPaneRows(pane);
+  for (auto& list : g_todo.lists) store::ClearDayRecord(list, store::kToDoKind);
+  g_todo.loadedYear = -1;
   PaneSetValue(pane, MAKELONG(0, kItemTextColumn), kSelCurrent);
   PaneScrollTo(pane, 0);
   PanePlaceEditor(pane, 0);
-  if (HWND editor = ListPaneEditor(pane)) SetWindowTextA(editor, "");
+  if (HWND editor = ListPaneEditor(pane)) {
+    SetWindowTextA(editor, "");
+    SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
+  }
+  g_todo.pair = 0;
+  if (!ReadShownDay(pane, Cal().currentDate)) return 0;
+  ReloadEditorRow(pane);
   if (TestPlannerOption(0x1000) && !TestPlannerOption(0x40)) {
     SendMessageA(pane, WM_COMMAND, kCmdCarryForward, cal::ReadCarryForwardDate(CalendarPath(), true, CalLayout().carryDays));
     SendMessageA(pane, WM_COMMAND, kCmdCarryToDosIntoYear,
                  cal::ReadCarryForwardDate(CalendarPath(), false, CalLayout().carryDays));
   }
-  return SendMessageA(pane, CalMsgSaveReload, 0, Cal().currentDate) != 0;
+  return 1;
 }
 
 LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {

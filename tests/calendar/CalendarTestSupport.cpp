@@ -177,6 +177,9 @@ void CalendarTest::SetUp() {
   config.systemZone = "UTC";
   config.cityFile = folder_ + "/no-cities.dat";
   zn::ConfigureTimeLibrary(config);
+  // A whole program started by an earlier test left its message for the missing city file
+  // behind; this fixture's city file is missing on purpose.
+  zn::SetMissingCityFileHandler(nullptr);
   hv::test::Init();
   hv::test::EnableTestMode();
   hv::test::ClearMessageBoxes();

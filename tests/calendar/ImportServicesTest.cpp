@@ -49,7 +49,7 @@ TEST_F(CalendarImportServices, AnEventOnAnotherDayMovesTheCalendarThereAfterTheS
   ASSERT_GE(reloads.size(), 2u);
   EXPECT_EQ(reloads.front(), "13001 1426") << "the schedule reads its day again before the date moves";
   EXPECT_TRUE(TestPlannerOption(cal::kOptChanged)) << "the schedule holds changes to save";
-  EXPECT_TRUE(hv::test::MessageBoxCalls().empty());
+  EXPECT_TRUE(hv::test::MessageBoxCalls().empty()) << hv::test::MessageBoxCalls().front().text;
 }
 
 TEST_F(CalendarImportServices, AnEventOnTheShownDayOnlyRefreshesTheSchedule) {

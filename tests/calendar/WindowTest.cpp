@@ -204,7 +204,7 @@ TEST_F(CalendarWindow, CloseAnsweredNoDropsChangesAndCancelKeepsTheCalendar) {
              [&] { answer = SendMessageA(calendar_, WM_CLOSE, 0, 0); });
   EXPECT_EQ(answer, 1);
   EXPECT_EQ(CallNames({}, {kCmdDropChanges}),
-            (std::vector<std::string>{"13001 cmd:13057", "13002 cmd:13057", "13003 cmd:13057"}));
+            (std::vector<std::string>{"13001 cmd:13057", "13002 cmd:13057", "13003 cmd:13057", "13004 cmd:13057"}));
   std::string text;
   ASSERT_TRUE(sys::ReadWholeFile(base_ + "RPAT.HVW", text));
   EXPECT_EQ(text, "before") << "the backup was put back over the data file";

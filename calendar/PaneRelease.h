@@ -1,0 +1,13 @@
+// The rows a pane holds belong to the calendar they were read from. Before another calendar is
+// opened each pane writes them into that calendar (or drops them when the user declined the
+// changes) and then lets go of them: until it reads a day again, a pane that let go writes
+// nothing and takes no mark of unsaved changes, so no row of one calendar can reach another.
+#pragma once
+
+#include "platform/win/Windows.h"
+
+void LetGoOfPaneRows(HWND pane);
+// False while the pane holds nothing of the open calendar; true for a window without pane state.
+bool PaneHoldsCalendarRows(HWND pane);
+// The pane has read a day (or the to-do year) of the open calendar.
+void NotePaneRowsRead(HWND pane);
