@@ -82,6 +82,14 @@ class UntitledRecovery : public ::testing::Test {
     ASSERT_TRUE(frame::IsCalendarView());
     ASSERT_NE(Schedule(), nullptr);
   }
+  // The start after a kill. The killed run's untitled card file left its own working file and
+  // recovery list, whose question would stop the start; these tests follow the calendar, so the
+  // card file's leftovers go.
+  void StartAfterKill() {
+    fs::remove(data_ + "cardrecv.dat");
+    fs::remove(data_ + "Untitled.hcw");
+    Start();
+  }
   // The program's own close, the calendar's question answered with `answer`.
   void Stop(int answer) {
     frame::FrameState& f = frame::Frame();
@@ -218,7 +226,7 @@ TEST_F(UntitledRecovery, AnEntryOfTheUntitledCalendarComesBackAfterAKill) {
   EXPECT_EQ(TextAt(onDisk, 40), "Dentist at ten") << "the committed entry is in the store files";
 
   Kill();
-  Start();
+  StartAfterKill();
   EXPECT_EQ(CalendarPath(), path) << "the untitled calendar is opened again";
   EXPECT_NE(TestPlannerOption(0x40), 0u) << "still untitled";
   EXPECT_NE(TestPlannerOption(0x2), 0u) << "changed: the close asks to save it";
@@ -333,7 +341,7 @@ TEST_F(UntitledRecovery, AnEntryCommittedOnTheDayShownSurvivesAKill) {
     EXPECT_NE(TestPlannerOption(0x2), 0u) << "the calendar still has changes to save";
 
     Kill();
-    Start();
+    StartAfterKill();
     EXPECT_EQ(CalendarPath(), path);
     EXPECT_EQ(cal::CompareDates(Cal().loadedDate, day), 0) << "the same day is shown";
     EXPECT_EQ(TextAt(SchedulePaneDay(), 40), "Dentist at ten") << "read from the store's journal";
