@@ -186,6 +186,9 @@ void CalendarTest::SetUp() {
   frame::ResetFrameState();
   frame::Frame().resources = LoadLibraryA("uitext.dll");
   frame::Frame().waitCursor = LoadCursorA(nullptr, IDC_WAIT);
+  // The private data folder: the calendar's readers of holidays and periods look there for the
+  // default periods file, as the program's do once the start has found the folder.
+  UseFolderAsDataFolder(folder_);
   base_ = folder_ + "/Plans";
   now_ = At(2010, 6, 15, 10, 30);
   cal::SetCalendarTimeSource([this] { return now_; });
