@@ -60,7 +60,9 @@ class PanesCalendarSwitch : public caltest::CalendarTest {
       ASSERT_EQ(store::PutCalItem(item, 0, day, kAll, true), 1);
     }
     ASSERT_EQ(store::WriteDayRecord(base, Key(kind), day, true, kind), 1);
-    if (save) ASSERT_EQ(store::SaveStoreFiles(base, base, kind), 1);
+    if (save) {
+      ASSERT_EQ(store::SaveStoreFiles(base, base, kind), 1);
+    }
   }
   void PutAll(const std::string& base, const std::string& prefix, bool save) {
     for (int kind : {store::kCallsKind, store::kDayListKind, store::kToDoKind})
