@@ -365,15 +365,24 @@ class CardServerObject : public QDBusVirtualObject {
 bool StartCardServerBus(const QString& address) {
   BusState& bus = Bus();
   if (bus.object) return true;
-  QDBusConnection connection = address.isEmpty() ? QDBusConnection::sessionBus()
-                                                 : QDBusConnection::connectToBus(address, QStringLiteral("halvern-card-server"));
-  if (!connection.isConnected()) return false;
+  // A connection of the server's own, made anew at each start to the session bus the environment
+  // names now: the process's session bus connection, and the bus library's address of it, keep
+  // what they found the first time they were asked.
+  const QString name = QStringLiteral("halvern-card-server");
+  const QString named = address.isEmpty() ? qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS") : address;
+  QDBusConnection connection = named.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)
+                                               : QDBusConnection::connectToBus(named, name);
+  if (!connection.isConnected()) {
+    QDBusConnection::disconnectFromBus(name);
+    return false;
+  }
   bus.connectionName = connection.name();
   bus.object = std::make_unique<CardServerObject>();
   if (!connection.registerVirtualObject(kCardServerPath, bus.object.get(), QDBusConnection::SingleNode) ||
       !connection.registerService(kCardServerService)) {
     connection.unregisterObject(kCardServerPath);
     bus.object.reset();
+    QDBusConnection::disconnectFromBus(name);
     return false;
   }
   bus.watcher = std::make_unique<QDBusServiceWatcher>(QString(), connection, QDBusServiceWatcher::WatchForUnregistration);
@@ -394,7 +403,7 @@ void StopCardServerBus() {
   bus.object.reset();
   // Unique names are unique on one bus only: a later start on another bus must ask again.
   bus.callerUids.clear();
-  if (bus.connectionName != QDBusConnection::sessionBus().name()) QDBusConnection::disconnectFromBus(bus.connectionName);
+  QDBusConnection::disconnectFromBus(bus.connectionName);
 }
 
 void SetCardServerUidForTest(unsigned uid) { Bus().ourUid = uid; }

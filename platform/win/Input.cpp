@@ -79,6 +79,11 @@ void NoteKeyEvent(UINT vk, bool down, bool async) {
   }
 }
 
+void ReleaseAllKeys() {
+  std::memset(g_sync, 0, sizeof g_sync);
+  std::memset(g_async, 0, sizeof g_async);
+}
+
 void ClearWindowInputState(HWND hwnd) {
   if (g_capture == hwnd) g_capture = nullptr;
   if (g_cursorWindow == hwnd) g_cursorWindow = nullptr;

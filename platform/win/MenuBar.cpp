@@ -19,6 +19,7 @@ void RelayoutChildren(Window* w);
 namespace {
 
 bool g_inMenuLoop = false;
+HWND g_menuLoopOwner = nullptr;  // a loop whose owner went before it ended is over
 int g_trackedPopups = 0;  // TrackPopupMenu calls whose menu is open
 std::deque<UINT> g_popupScript;
 
@@ -28,9 +29,12 @@ UINT SelectFlags(const MenuEntry& e) {
   return (e.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) | (e.type & (MF_POPUP | MF_OWNERDRAW | MF_BITMAP)) | MF_HILITE;
 }
 
+bool MenuLoopRuns() { return g_inMenuLoop && IsWindow(g_menuLoopOwner); }
+
 void BeginMenuLoop(HWND owner, HMENU bar) {
-  if (g_inMenuLoop) return;
+  if (MenuLoopRuns()) return;
   g_inMenuLoop = true;
+  g_menuLoopOwner = owner;
   NoteMenuOpened();
   Send(owner, WM_ENTERMENULOOP, FALSE, 0);
   Send(owner, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
@@ -240,7 +244,7 @@ bool OpenMenuBarMnemonic(Window* w, char c) {
   return false;
 }
 
-bool InMenuLoop() { return g_inMenuLoop || g_trackedPopups > 0; }
+bool InMenuLoop() { return MenuLoopRuns() || g_trackedPopups > 0; }
 
 bool TakeScriptedPopupChoice(UINT* id) {
   if (g_popupScript.empty()) return false;

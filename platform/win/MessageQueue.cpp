@@ -52,6 +52,13 @@ void NoteRetrieved(const MSG& m) {
     if ((GetKeyState(VK_CONTROL) < 0) != ((mods & Qt::ControlModifier) != 0)) NoteKeyEvent(VK_CONTROL, mods & Qt::ControlModifier, false);
     if ((GetKeyState(VK_MENU) < 0) != ((mods & Qt::AltModifier) != 0)) NoteKeyEvent(VK_MENU, mods & Qt::AltModifier, false);
   }
+  if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) {
+    // A mouse message carries the Shift and Ctrl keys as they were at that moment: a key let go
+    // while no window of ours had the keyboard is up again here.
+    const WORD keys = LOWORD(m.wParam);
+    if ((GetKeyState(VK_SHIFT) < 0) != ((keys & MK_SHIFT) != 0)) NoteKeyEvent(VK_SHIFT, keys & MK_SHIFT, false);
+    if ((GetKeyState(VK_CONTROL) < 0) != ((keys & MK_CONTROL) != 0)) NoteKeyEvent(VK_CONTROL, keys & MK_CONTROL, false);
+  }
   switch (m.message) {
     case WM_KEYDOWN: case WM_SYSKEYDOWN: NoteKeyEvent(static_cast<UINT>(m.wParam), true, false); break;
     case WM_KEYUP: case WM_SYSKEYUP: NoteKeyEvent(static_cast<UINT>(m.wParam), false, false); break;

@@ -47,6 +47,8 @@ QWidget* KeyTarget(HWND hwnd) {
 void Init() {
   EnsureApplication();
   EnableTestMode();
+  // Each test's keyboard starts with every key up, whatever an earlier test held down.
+  ReleaseAllKeys();
 }
 
 int PumpUntilIdle(int* quitCode, HACCEL accel, HWND accelWindow) {

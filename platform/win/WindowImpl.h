@@ -103,6 +103,8 @@ void WakeLoop();
 
 // Input state.
 void NoteKeyEvent(UINT vk, bool down, bool async);
+// Every key and button up, as at the start of a session.
+void ReleaseAllKeys();
 void ClearWindowInputState(HWND hwnd);
 HWND FocusWindow();
 HWND CaptureWindow();

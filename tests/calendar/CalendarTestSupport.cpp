@@ -197,6 +197,8 @@ void CalendarTest::SetUp() {
   // A whole program started by an earlier test left the calendar's store hooks behind: the
   // fake panes here answer for themselves.
   store::CurrentStoreHooks().markPaneModified = nullptr;
+  // It also left its handler of a missing city file, which would show a box per test folder.
+  zn::SetMissingCityFileHandler(nullptr);
   ResetPaneKinds();
   RegisterPaneKind({13001, cal::PaneChildId(13001), FakeClass(13001), RegisterKind<13001>, CreateKind<13001>});
   RegisterPaneKind({13002, cal::PaneChildId(13002), FakeClass(13002), RegisterKind<13002>, CreateKind<13002>});

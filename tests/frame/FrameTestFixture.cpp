@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "calendar/CalendarViews.h"
+#include "cardfile/CardfileOpening.h"
 #include "cardfile/CardfileSet.h"
 #include "frame/DataFolder.h"
 #include "frame/DesktopOpener.h"
@@ -18,6 +19,7 @@
 #include "frame/PendingCommands.h"
 #include "frame/SetupWizard.h"
 #include "frame/SingleInstance.h"
+#include "frame/WindowLayout.h"
 #include "platform/maker/IntlLibrary.h"
 #include "platform/maker/IntlSettings.h"
 #include "platform/sys/Clock.h"
@@ -28,12 +30,29 @@
 
 namespace frametest {
 
+namespace {
+
+constexpr const char* kUserFolders[] = {"/home", "/config", "/data", "/runtime", "/cache"};
+
+// Empties the user's folders, as on a machine the program has never run on.
+void MakeUserFoldersAnew(const std::string& root)
+{
+    for (const char* sub : kUserFolders) {
+        std::error_code ignored;
+        std::filesystem::remove_all(root + sub, ignored);
+        sys::CreateFolderTree(root + sub, 0700);
+    }
+    sys::CreateFolderTree(root + "/data/Halvern", 0700);
+}
+
+}  // namespace
+
 const std::string& TempRoot()
 {
     static const std::string root = [] {
         char pattern[] = "/tmp/halvern-frame-XXXXXX";
         std::string r = mkdtemp(pattern);
-        for (const char* sub : {"/home", "/config", "/data", "/runtime", "/cache"}) sys::CreateFolderTree(r + sub, 0700);
+        MakeUserFoldersAnew(r);
         setenv("HOME", (r + "/home").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (r + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (r + "/data").c_str(), 1);
@@ -41,7 +60,6 @@ const std::string& TempRoot()
         setenv("XDG_CACHE_HOME", (r + "/cache").c_str(), 1);
         setenv("HALVERN_INSTALL_DIR", HALVERN_BIN_DIR, 1);
         setenv("TZ", "UTC", 1);
-        sys::CreateFolderTree(r + "/data/Halvern", 0700);
         static char removeAtExit[256];
         std::snprintf(removeAtExit, sizeof removeAtExit, "%s", r.c_str());
         std::atexit([] { std::error_code ignored; std::filesystem::remove_all(removeAtExit, ignored); });
@@ -81,7 +99,11 @@ HelpPages::~HelpPages() { frame::SetUrlOpener(nullptr); }
 
 void FrameTest::SetUp()
 {
-    TempRoot();
+    // Each test starts as a first process would, whatever ran before it: empty folders, no card
+    // file or window layout left in memory.
+    MakeUserFoldersAnew(TempRoot());
+    frame::LayoutBlock() = {};
+    card::InitCardFileState(card::OpenCardfile());
     hv::test::Init();
     hv::test::EnableTestMode();
     hv::test::ClearMessageBoxes();

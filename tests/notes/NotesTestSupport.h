@@ -1,6 +1,8 @@
 // A private folder for each notes test, with the user's folders pointed into it.
 #pragma once
 
+#include "platform/maker/TimeLibrary.h"
+
 #include "notes/NotesFileName.h"
 #include "notes/NotesSave.h"
 #include "notes/NotesSet.h"
@@ -24,6 +26,8 @@ class NotesTest : public ::testing::Test {
     halvern_test::PointUserFoldersInto(dir_ + "/user");
     notes::SetNotesDataFolder(dir_ + "/user/XDG_DATA_HOME");
     name_ = dir_ + "/book.hnf";
+    // The time library as a fresh process has it, whatever zone an earlier test chose.
+    zn::ConfigureTimeLibrary(zn::TimeLibraryConfig{});
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/maker/TimeLibrary.h"
 #include "store/DataFilesBackup.h"
 #include "store/OpenStore.h"
 #include "store/StoreFile.h"
@@ -30,6 +31,7 @@ class FreshStoreState : public ::testing::EmptyTestEventListener {
     store::SetFlushClockForTesting({});
     store::SetFlushObserverForTesting({});
     ResetStoreZoneForTesting();
+    zn::SetMissingCityFileHandler(nullptr);
   }
 };
 

@@ -325,8 +325,14 @@ void Session::Stop() {
 }
 
 std::string Session::ProgramPath() {
+  // The build's own folder unless the environment names another (ctest and an installed run).
+#ifdef HALVERN_BIN_DIR
+  const char* built = HALVERN_BIN_DIR;
+#else
+  const char* built = ".";
+#endif
   const char* dir = std::getenv("HALVERN_BIN_DIR");
-  return std::string(dir && *dir ? dir : ".") + "/halvern";
+  return std::string(dir && *dir ? dir : built) + "/halvern";
 }
 
 pid_t Session::Launch(const AppHome& home, const std::vector<std::string>& args) {

@@ -83,6 +83,7 @@ class CardBookTest : public ::testing::Test {
     hv::test::Init();
     hv::test::ClearMessageBoxes();
     ResetServices();
+    ResetCardIdentities();  // the stamps dealt start again whatever ran before
     Services().now = [] { return 1700000000; };
     static bool registered = false;
     if (!registered) {
