@@ -1,6 +1,7 @@
 // Painting and GDI: paint DCs and update regions, XOR drawing through GetDC, lines and shapes,
 // text metrics against drawn ink, bit-block transfers, clipping, objects.
 #include <QPaintEvent>
+#include <cstring>
 #include <functional>
 
 #include "WinTestFixture.h"
@@ -369,6 +370,33 @@ TEST_F(GdiTest, TextMetricsAndExtentsMatchDrawnInk) {
     DeleteObject(bmp);
     DeleteObject(font);
   }
+}
+
+// Names in Chinese, Japanese and Korean show as their letters, not as the same empty box for
+// each: the machine has a face for them and the window layer falls back to it.
+TEST_F(GdiTest, ChineseJapaneseAndKoreanLettersDrawAsTheirOwnShapes) {
+  HBITMAP bmp;
+  HDC dc = MemoryDc(60, 40, &bmp);
+  HFONT font = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+  SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  const char* pairs[][2] = {{"\xE7\x8E\x8B", "\xE5\xB1\xB1"},    // two Chinese characters
+                            {"\xE3\x81\x82", "\xE3\x82\xAB"},    // hiragana a, katakana ka
+                            {"\xEA\xB9\x80", "\xEB\xB0\x95"}};   // two Hangul syllables
+  for (const auto& pair : pairs) {
+    QImage drawn[2];
+    for (int i = 0; i < 2; ++i) {
+      RECT all{0, 0, 60, 40};
+      FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      TextOutA(dc, 10, 10, pair[i], static_cast<int>(std::strlen(pair[i])));
+      drawn[i] = hv::test::BitmapImage(bmp).copy();
+      EXPECT_FALSE(Ink(drawn[i]).isEmpty()) << pair[i];
+    }
+    EXPECT_NE(drawn[0], drawn[1]) << pair[0] << " and " << pair[1] << " draw the same shape";
+  }
+  DeleteDC(dc);
+  DeleteObject(bmp);
+  DeleteObject(font);
 }
 
 TEST_F(GdiTest, DrawTextFormatsAndOpaqueBackground) {
