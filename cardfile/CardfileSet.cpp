@@ -13,6 +13,7 @@
 #include "cardfile/CardRecovery.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
+#include "cardfile/CardTemplates.h"
 #include "cardfile/CardText.h"
 #include "cardfile/WorkingFile.h"
 #include "platform/maker/IntlSettings.h"
@@ -410,6 +411,21 @@ std::vector<std::string> ReadOpenCardfileList() {
 
 void DeleteOpenCardfileList() { RemoveFile(DataFolderFilePath(kStrOpenListFile)); }
 
+namespace {
+
+// An untitled cardfile's working file that holds only the fields a new cardfile starts with:
+// the user made nothing there, and a new untitled cardfile is the same.
+bool OnlyTheStartingFields(const std::string& workingPath, const WorkingFileScan& scan) {
+  if (!scan.live.empty() || !scan.deleted.empty() || scan.layout || !scan.locator) return false;
+  OpenCardfileState probe;
+  InitCardFileState(probe);
+  probe.locator = *scan.locator;
+  std::string names;
+  return ReadFieldNamesFrom(probe, DiskFile(workingPath, DiskFile::Mode::Read), names) && names == DefaultCardFieldNames();
+}
+
+}  // namespace
+
 int RecoverUnsavedCardChanges(CardfileSet& set, OpenCardfileState& st) {
   if (!LoadRecoveryList(set) || g_recovery.empty()) return 0;
   bool yesToAll = false;
@@ -420,7 +436,7 @@ int RecoverUnsavedCardChanges(CardfileSet& set, OpenCardfileState& st) {
     if (n < 0) continue;
     std::string workingPath = WorkingFilePath(path);
     WorkingFileScan scan = ExamineWorkingFile(path, workingPath);
-    if (!scan.HasChanges()) continue;
+    if (!scan.HasChanges() || (path.empty() && OnlyTheStartingFields(workingPath, scan))) continue;
     if (!yesToAll) {
       int answer = ShowMessageDialog(kMsgRecoverQuestion, path.empty() ? CardString(kStrUntitledName) : path);
       if (answer == kAnswerNo) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "cardfile/CardFileFormat.h"
@@ -181,6 +182,33 @@ TEST_F(CardfileSetTest, RecoveryAtStartUpMergesListedCardfilesAndTheUntitledOne)
   ASSERT_EQ(u.CardCount(), 1);
   ASSERT_EQ(ReadCardRecord(u, u.index[0], body), 1);
   EXPECT_EQ(body.text, "Bob\r\n");
+}
+
+// A killed program whose untitled cardfile held only the fields every new cardfile starts with
+// asks nothing at the next start; once a card was added there, it offers it back.
+TEST_F(CardfileSetTest, AnUntouchedUntitledCardfileIsNotOfferedForRecovery) {
+  for (const bool addCard : {false, true}) {
+    SCOPED_TRACE(addCard ? "a card added" : "nothing made");
+    ForgetRecoveryList();
+    std::remove(WorkingFilePath("").c_str());
+    {
+      CardfileSet set;
+      OpenCardfileState st;
+      InitCardFileState(st);
+      ASSERT_EQ(OpenCardfileSetAtStart(set, st, ""), 1);
+      ASSERT_GT(st.fieldCount, 0) << "a new cardfile starts with fields";
+      if (addCard) ASSERT_EQ(WriteCardRecord(st, st.index[0], CardBody{"Bob\r\n", "", {}}), 1);
+      ListCardfileForRecovery("");
+    }  // killed: nothing closed
+    questions_.clear();
+    CardfileSet set;
+    LoadCardfileSetList(set);
+    OpenCardfileState st;
+    InitCardFileState(st);
+    answer_ = kAnswerYes;
+    RecoverUnsavedCardChanges(set, st);
+    EXPECT_EQ(questions_.size(), addCard ? 1u : 0u);
+  }
 }
 
 // A recovery merges only the cardfiles listed with changes; the set's current cardfile is
