@@ -74,10 +74,11 @@ TEST(FrameChildProcesses, ProgramStartedElsewhereKeepsItsStatusForItsOwnWaiter)
     if (!sys::FileExists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";
     char sh[] = "/bin/sh", dashC[] = "-c", exit7[] = "exit 7";
     char* argv[] = {sh, dashC, exit7, nullptr};
+    const int remembered = frame::UncollectedChildCount();  // programs an earlier test started
     pid_t other = -1;
     ASSERT_EQ(posix_spawn(&other, "/bin/sh", nullptr, nullptr, argv, environ), 0);
     ASSERT_TRUE(WaitUntilZombie(other));
-    EXPECT_EQ(frame::ReapFinishedChildren(), 0);
+    EXPECT_LE(frame::ReapFinishedChildren(), remembered) << "only remembered programs are collected";
     int status = 0;
     ASSERT_EQ(::waitpid(other, &status, 0), other) << "the status was taken from its waiter";
     ASSERT_TRUE(WIFEXITED(status));
