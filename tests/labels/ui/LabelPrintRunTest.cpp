@@ -378,14 +378,27 @@ std::vector<LayoutElement> EnvelopeDesign(double width, double height, EnvelopeF
   return {outline, ret, retFrame, box, boxFrame};
 }
 
-TEST_F(LabelsPrintRun, EnvelopeDesignsLieWhereTheDesignPutsThemOnEveryPaperFeedAndPrinter) {
-  const EnvelopeSize sizes[] = {{"#10", 9.5, 4.125, DMPAPER_ENV_10},
-                                {"DL", 220 / 25.4, 110 / 25.4, DMPAPER_ENV_DL},
-                                {"C5", 229 / 25.4, 162 / 25.4, DMPAPER_ENV_C5},
-                                {"C6", 162 / 25.4, 114 / 25.4, DMPAPER_ENV_C6}};
-  struct Printer {
-    int dpiX, dpiY;
-  };
+struct EnvelopePrinter {
+  int dpiX, dpiY;
+};
+
+void PrintTo(const EnvelopeSize& size, std::ostream* out) { *out << size.name; }
+void PrintTo(const EnvelopePrinter& printer, std::ostream* out) { *out << printer.dpiX << "x" << printer.dpiY << " dpi"; }
+
+const EnvelopeSize kEnvelopeSizes[] = {{"#10", 9.5, 4.125, DMPAPER_ENV_10},
+                                       {"DL", 220 / 25.4, 110 / 25.4, DMPAPER_ENV_DL},
+                                       {"C5", 229 / 25.4, 162 / 25.4, DMPAPER_ENV_C5},
+                                       {"C6", 162 / 25.4, 114 / 25.4, DMPAPER_ENV_C6}};
+const EnvelopePrinter kEnvelopePrinters[] = {{600, 600}, {300, 600}};
+
+// One case per printer and envelope size, each checked on every paper and feed: a page is read
+// at 1,200 dpi, so the cases run as tests of their own.
+class LabelsEnvelopeDesigns : public LabelsPrintRun,
+                              public ::testing::WithParamInterface<std::tuple<EnvelopePrinter, EnvelopeSize>> {};
+
+TEST_P(LabelsEnvelopeDesigns, LieWhereTheDesignPutsThemOnEveryPaperAndFeed) {
+  const EnvelopePrinter printer = std::get<0>(GetParam());
+  const EnvelopeSize& size = std::get<1>(GetParam());
   struct Feed {
     short paper;  // 0: the envelope's own
     int position;
@@ -394,81 +407,88 @@ TEST_F(LabelsPrintRun, EnvelopeDesignsLieWhereTheDesignPutsThemOnEveryPaperFeedA
   const Feed feeds[] = {{DMPAPER_LETTER, 0, 0.25}, {DMPAPER_LETTER, 1, 0.25}, {DMPAPER_LETTER, 2, 0.25},
                         {DMPAPER_A4, 0, 0.25},     {DMPAPER_A4, 1, 0.25},     {DMPAPER_A4, 2, 0.25},
                         {0, 1, 0}};
-  for (const Printer printer : {Printer{600, 600}, Printer{300, 600}})
-    for (const EnvelopeSize& size : sizes)
-      for (const Feed& feed : feeds) {
-        const std::string what = std::string(size.name) + " paper " + std::to_string(feed.paper) + " feed " +
-                                 std::to_string(feed.position) + " at " + std::to_string(printer.dpiX) + "x" +
-                                 std::to_string(printer.dpiY);
-        hv::TestPrinterSetup setup;
-        setup.paper = feed.paper ? feed.paper : size.paper;
-        setup.dpi = printer.dpiX;
-        setup.dpiY = printer.dpiY;
-        setup.offset = 0;
-        setup.folder = out_.path().toStdString();
-        hv::SetTestPrinter(setup);
-        for (const QString& old : Pdfs()) QFile::remove(PdfPath(old));
-        LabelRunSetup s;
-        s.mode = kLabelModeEnvelopes;
-        s.designWidth = size.width;
-        s.designHeight = size.height;
-        EnvelopeFrames f;
-        s.envelopeDesign = EnvelopeDesign(size.width, size.height, f);
-        LayoutElement card = AddressLayout(2.5, 1.25)[0];
-        card.left = card.top = 12;
-        card.right = 240 - 12;
-        card.bottom = 120 - 12;
-        s.cardLayout = {card};
-        s.collect.fieldCount = 2;
-        s.landscape = true;
-        s.envelope = {true, feed.position, feed.offset, feed.offset};
-        s.cardTexts = {"Zoe Envelope\r\n1 Quay\r\n"};
-        LabelScratchFile scratch;
-        ASSERT_TRUE(scratch.Open()) << what;
-        ASSERT_EQ(PrintLabelsOrEnvelopes(main_, s, scratch).pages, 1) << what;
-        ASSERT_EQ(Pdfs().size(), 1) << what;
-        QPdfDocument doc;
-        ASSERT_EQ(doc.load(PdfPath(Pdfs()[0])), QPdfDocument::Error::None) << what;
-        // The paper, not the PDF's page: that is a whole number of points, up to 0.18 mm more or
-        // less than the paper at its right and bottom edges.
-        const QSize tenths = hv::PaperTenthsMm(setup.paper);
-        const QSizeF page(tenths.height() / 254.0, tenths.width() / 254.0);
-        ASSERT_LT(std::abs(doc.pagePointSize(0).width() / 72.0 - page.width()), 0.01) << what;
-        // Where the envelope lies: at the right less the offset, down by none, half or all of
-        // the free height plus the offset (at the bottom, the offset takes its lower edge off
-        // the paper).
-        const double left = page.width() - size.width - feed.offset;
-        const double top = feed.offset + feed.position * (page.height() - size.height) / 2;
-        auto x = [&](int units) { return left + units / double(kLayoutResolution); };
-        auto y = [&](int units) { return top + units / double(kLayoutResolution); };
-        RenderedPage rendered(doc, 1200);
-        const auto onPaper = [&](double inches, double extent) { return inches > 0.01 && inches < extent - 0.01; };
-        for (const int* r : {f.box, f.ret}) {  // a row through each: the outline's sides and the frame's
-          const double row = y((r[1] + r[3]) / 2);
-          EXPECT_LE(FrameOffsetMm(rendered, x(f.outline[0]), row, true), 0.1) << what << " envelope left";
-          EXPECT_LE(FrameOffsetMm(rendered, x(f.outline[2]), row, true), 0.1) << what << " envelope right";
-          EXPECT_LE(FrameOffsetMm(rendered, x(r[0]), row, true), 0.1) << what << (r == f.box ? " box" : " return") << " left";
-          EXPECT_LE(FrameOffsetMm(rendered, x(r[2]), row, true), 0.1) << what << (r == f.box ? " box" : " return") << " right";
-        }
-        for (const int* r : {f.box, f.ret}) {  // a column through each
-          const double column = x((r[0] + r[2]) / 2);
-          EXPECT_LE(FrameOffsetMm(rendered, column, y(f.outline[1]), false), 0.1) << what << " envelope top";
-          if (onPaper(y(f.outline[3]), page.height())) {
-            EXPECT_LE(FrameOffsetMm(rendered, column, y(f.outline[3]), false), 0.1) << what << " envelope bottom";
-          }
-          EXPECT_LE(FrameOffsetMm(rendered, column, y(r[1]), false), 0.1) << what << (r == f.box ? " box" : " return") << " top";
-          EXPECT_LE(FrameOffsetMm(rendered, column, y(r[3]), false), 0.1) << what << (r == f.box ? " box" : " return") << " bottom";
-        }
-        const QRectF name = FindText(doc, 0, "Zoe Envelope"), sender = FindText(doc, 0, "Return Street");
-        ASSERT_FALSE(name.isEmpty()) << what;
-        ASSERT_FALSE(sender.isEmpty()) << what;
-        const QRectF box(x(f.box[0]), y(f.box[1]), (f.box[2] - f.box[0]) / 96.0, (f.box[3] - f.box[1]) / 96.0);
-        const QRectF ret(x(f.ret[0]), y(f.ret[1]), (f.ret[2] - f.ret[0]) / 96.0, (f.ret[3] - f.ret[1]) / 96.0);
-        EXPECT_TRUE(box.contains(name)) << what;
-        EXPECT_TRUE(ret.contains(sender)) << what;
-        if (printer.dpiX == 300 && feed.paper == 0 && std::string(size.name) == "C5") SavePage(doc, 0, "envelope_c5_300x600.png");
+  for (const Feed& feed : feeds) {
+    const std::string what = std::string(size.name) + " paper " + std::to_string(feed.paper) + " feed " +
+                             std::to_string(feed.position) + " at " + std::to_string(printer.dpiX) + "x" +
+                             std::to_string(printer.dpiY);
+    hv::TestPrinterSetup setup;
+    setup.paper = feed.paper ? feed.paper : size.paper;
+    setup.dpi = printer.dpiX;
+    setup.dpiY = printer.dpiY;
+    setup.offset = 0;
+    setup.folder = out_.path().toStdString();
+    hv::SetTestPrinter(setup);
+    for (const QString& old : Pdfs()) QFile::remove(PdfPath(old));
+    LabelRunSetup s;
+    s.mode = kLabelModeEnvelopes;
+    s.designWidth = size.width;
+    s.designHeight = size.height;
+    EnvelopeFrames f;
+    s.envelopeDesign = EnvelopeDesign(size.width, size.height, f);
+    LayoutElement card = AddressLayout(2.5, 1.25)[0];
+    card.left = card.top = 12;
+    card.right = 240 - 12;
+    card.bottom = 120 - 12;
+    s.cardLayout = {card};
+    s.collect.fieldCount = 2;
+    s.landscape = true;
+    s.envelope = {true, feed.position, feed.offset, feed.offset};
+    s.cardTexts = {"Zoe Envelope\r\n1 Quay\r\n"};
+    LabelScratchFile scratch;
+    ASSERT_TRUE(scratch.Open()) << what;
+    ASSERT_EQ(PrintLabelsOrEnvelopes(main_, s, scratch).pages, 1) << what;
+    ASSERT_EQ(Pdfs().size(), 1) << what;
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(PdfPath(Pdfs()[0])), QPdfDocument::Error::None) << what;
+    // The paper, not the PDF's page: that is a whole number of points, up to 0.18 mm more or
+    // less than the paper at its right and bottom edges.
+    const QSize tenths = hv::PaperTenthsMm(setup.paper);
+    const QSizeF page(tenths.height() / 254.0, tenths.width() / 254.0);
+    ASSERT_LT(std::abs(doc.pagePointSize(0).width() / 72.0 - page.width()), 0.01) << what;
+    // Where the envelope lies: at the right less the offset, down by none, half or all of
+    // the free height plus the offset (at the bottom, the offset takes its lower edge off
+    // the paper).
+    const double left = page.width() - size.width - feed.offset;
+    const double top = feed.offset + feed.position * (page.height() - size.height) / 2;
+    auto x = [&](int units) { return left + units / double(kLayoutResolution); };
+    auto y = [&](int units) { return top + units / double(kLayoutResolution); };
+    RenderedPage rendered(doc, 1200);
+    const auto onPaper = [&](double inches, double extent) { return inches > 0.01 && inches < extent - 0.01; };
+    for (const int* r : {f.box, f.ret}) {  // a row through each: the outline's sides and the frame's
+      const double row = y((r[1] + r[3]) / 2);
+      EXPECT_LE(FrameOffsetMm(rendered, x(f.outline[0]), row, true), 0.1) << what << " envelope left";
+      EXPECT_LE(FrameOffsetMm(rendered, x(f.outline[2]), row, true), 0.1) << what << " envelope right";
+      EXPECT_LE(FrameOffsetMm(rendered, x(r[0]), row, true), 0.1) << what << (r == f.box ? " box" : " return") << " left";
+      EXPECT_LE(FrameOffsetMm(rendered, x(r[2]), row, true), 0.1) << what << (r == f.box ? " box" : " return") << " right";
+    }
+    for (const int* r : {f.box, f.ret}) {  // a column through each
+      const double column = x((r[0] + r[2]) / 2);
+      EXPECT_LE(FrameOffsetMm(rendered, column, y(f.outline[1]), false), 0.1) << what << " envelope top";
+      if (onPaper(y(f.outline[3]), page.height())) {
+        EXPECT_LE(FrameOffsetMm(rendered, column, y(f.outline[3]), false), 0.1) << what << " envelope bottom";
       }
+      EXPECT_LE(FrameOffsetMm(rendered, column, y(r[1]), false), 0.1) << what << (r == f.box ? " box" : " return") << " top";
+      EXPECT_LE(FrameOffsetMm(rendered, column, y(r[3]), false), 0.1) << what << (r == f.box ? " box" : " return") << " bottom";
+    }
+    const QRectF name = FindText(doc, 0, "Zoe Envelope"), sender = FindText(doc, 0, "Return Street");
+    ASSERT_FALSE(name.isEmpty()) << what;
+    ASSERT_FALSE(sender.isEmpty()) << what;
+    const QRectF box(x(f.box[0]), y(f.box[1]), (f.box[2] - f.box[0]) / 96.0, (f.box[3] - f.box[1]) / 96.0);
+    const QRectF ret(x(f.ret[0]), y(f.ret[1]), (f.ret[2] - f.ret[0]) / 96.0, (f.ret[3] - f.ret[1]) / 96.0);
+    EXPECT_TRUE(box.contains(name)) << what;
+    EXPECT_TRUE(ret.contains(sender)) << what;
+    if (printer.dpiX == 300 && feed.paper == 0 && std::string(size.name) == "C5") SavePage(doc, 0, "envelope_c5_300x600.png");
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(PrintersAndSizes, LabelsEnvelopeDesigns,
+                         ::testing::Combine(::testing::ValuesIn(kEnvelopePrinters), ::testing::ValuesIn(kEnvelopeSizes)),
+                         [](const auto& info) {
+                           const EnvelopePrinter p = std::get<0>(info.param);
+                           std::string size = std::get<1>(info.param).name;
+                           if (size == "#10") size = "No10";
+                           return size + "At" + std::to_string(p.dpiX) + "x" + std::to_string(p.dpiY);
+                         });
 
 TEST_F(LabelsPrintRun, TheTestSheetFramesEveryBlockAndLabelWithinATenthOfAMillimetreAt1200Dpi) {
   LabelFormatRecord f = DefaultLabelFormat("four");
