@@ -490,7 +490,18 @@ INSTANTIATE_TEST_SUITE_P(PrintersAndSizes, LabelsEnvelopeDesigns,
                            return size + "At" + std::to_string(p.dpiX) + "x" + std::to_string(p.dpiY);
                          });
 
-TEST_F(LabelsPrintRun, TheTestSheetFramesEveryBlockAndLabelWithinATenthOfAMillimetreAt1200Dpi) {
+// The PDF printer's resolution, a printer whose rows are twice as fine as its columns, and one
+// without the pattern escape (the frames are then filled). A page is read at 1,200 dpi, so each
+// printer is a case of its own.
+struct SheetPrinter {
+  int dpiX, dpiY;
+  bool escape;
+};
+const SheetPrinter kSheetPrinters[] = {{600, 600, true}, {300, 600, true}, {600, 600, false}};
+
+class LabelsTestSheet : public LabelsPrintRun, public ::testing::WithParamInterface<SheetPrinter> {};
+
+TEST_P(LabelsTestSheet, FramesEveryBlockAndLabelWithinATenthOfAMillimetreAt1200Dpi) {
   LabelFormatRecord f = DefaultLabelFormat("four");
   f.sheetType = 4;
   f.sheetTop = f.sheetBottom = f.sheetLeft = f.sheetRight = 0.25;
@@ -499,48 +510,45 @@ TEST_F(LabelsPrintRun, TheTestSheetFramesEveryBlockAndLabelWithinATenthOfAMillim
   f.rowGap = f.columnGap = 0.125;
   f.rows1 = 2;
   f.columns1 = 1;
-  // The PDF printer's resolution, a printer whose rows are twice as fine as its columns, and one
-  // without the pattern escape (the frames are then filled).
-  struct Printer {
-    int dpiX, dpiY;
-    bool escape;
-  };
-  for (const Printer& printer : {Printer{600, 600, true}, Printer{300, 600, true}, Printer{600, 600, false}}) {
-    const int dpiX = printer.dpiX, dpiY = printer.dpiY;
-    hv::TestPrinterSetup setup;
-    setup.paper = DMPAPER_LETTER;
-    setup.dpi = dpiX;
-    setup.dpiY = dpiY;
-    setup.patternEscape = printer.escape;
-    hv::TestPrinterLogRef() = hv::TestPrinterLog{};
-    setup.offset = 0;
-    setup.folder = out_.path().toStdString();
-    hv::SetTestPrinter(setup);
-    for (const QString& old : Pdfs()) QFile::remove(PdfPath(old));
-    ASSERT_EQ(PrintTestSheet(f, false), 1);
-    ASSERT_EQ(Pdfs().size(), 1);
-    QPdfDocument doc;
-    ASSERT_EQ(doc.load(PdfPath(Pdfs()[0])), QPdfDocument::Error::None);
-    if (dpiX == dpiY && printer.escape) SavePage(doc, 0, "test_sheet_type4.png");
-    EXPECT_EQ(hv::TestPrinterLogRef().patternRects > 0, printer.escape) << "the frames' rules go through the escape";
-    RenderedPage page(doc, 1200);
-    const double blockW = (8.5 - 0.5 - 0.25) / 2, blockH = (11 - 0.5 - 0.25) / 2;
-    const double labelW = (blockW - 0.5 - 0.125) / 2, labelH = (blockH - 0.5 - 2 * 0.125) / 3;
-    for (int j = 0; j < 4; ++j) {
-      const double bx = 0.25 + (j % 2) * (blockW + 0.25), by = 0.25 + (j / 2) * (blockH + 0.25);
-      EXPECT_LE(FrameOffsetMm(page, bx, by + blockH / 2, true), 0.1) << "block " << j << " " << dpiX << " " << printer.escape;
-      EXPECT_LE(FrameOffsetMm(page, bx + blockW / 2, by, false), 0.1) << "block " << j << " " << dpiX << " " << printer.escape;
-      for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 2; ++c) {
-          const double lx = bx + 0.25 + c * (labelW + 0.125), ly = by + 0.25 + r * (labelH + 0.125);
-          EXPECT_LE(FrameOffsetMm(page, lx, ly + labelH / 2, true), 0.1) << j << r << c << " " << dpiX << " " << printer.escape;
-          EXPECT_LE(FrameOffsetMm(page, lx + labelW, ly + labelH / 2, true), 0.1) << j << r << c << " " << dpiX << " " << printer.escape;
-          EXPECT_LE(FrameOffsetMm(page, lx + labelW / 2, ly, false), 0.1) << j << r << c << " " << dpiX << " " << printer.escape;
-          EXPECT_LE(FrameOffsetMm(page, lx + labelW / 2, ly + labelH, false), 0.1) << j << r << c << " " << dpiX << " " << printer.escape;
-        }
-    }
+  const SheetPrinter& printer = GetParam();
+  const int dpiX = printer.dpiX, dpiY = printer.dpiY;
+  hv::TestPrinterSetup setup;
+  setup.paper = DMPAPER_LETTER;
+  setup.dpi = dpiX;
+  setup.dpiY = dpiY;
+  setup.patternEscape = printer.escape;
+  hv::TestPrinterLogRef() = hv::TestPrinterLog{};
+  setup.offset = 0;
+  setup.folder = out_.path().toStdString();
+  hv::SetTestPrinter(setup);
+  for (const QString& old : Pdfs()) QFile::remove(PdfPath(old));
+  ASSERT_EQ(PrintTestSheet(f, false), 1);
+  ASSERT_EQ(Pdfs().size(), 1);
+  QPdfDocument doc;
+  ASSERT_EQ(doc.load(PdfPath(Pdfs()[0])), QPdfDocument::Error::None);
+  if (dpiX == dpiY && printer.escape) SavePage(doc, 0, "test_sheet_type4.png");
+  EXPECT_EQ(hv::TestPrinterLogRef().patternRects > 0, printer.escape) << "the frames' rules go through the escape";
+  RenderedPage page(doc, 1200);
+  const double blockW = (8.5 - 0.5 - 0.25) / 2, blockH = (11 - 0.5 - 0.25) / 2;
+  const double labelW = (blockW - 0.5 - 0.125) / 2, labelH = (blockH - 0.5 - 2 * 0.125) / 3;
+  for (int j = 0; j < 4; ++j) {
+    const double bx = 0.25 + (j % 2) * (blockW + 0.25), by = 0.25 + (j / 2) * (blockH + 0.25);
+    EXPECT_LE(FrameOffsetMm(page, bx, by + blockH / 2, true), 0.1) << "block " << j << " " << dpiX << " " << printer.escape;
+    EXPECT_LE(FrameOffsetMm(page, bx + blockW / 2, by, false), 0.1) << "block " << j << " " << dpiX << " " << printer.escape;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 2; ++c) {
+        const double lx = bx + 0.25 + c * (labelW + 0.125), ly = by + 0.25 + r * (labelH + 0.125);
+        EXPECT_LE(FrameOffsetMm(page, lx, ly + labelH / 2, true), 0.1) << j << r << c << " " << dpiX << " " << printer.escape;
+        EXPECT_LE(FrameOffsetMm(page, lx + labelW, ly + labelH / 2, true), 0.1) << j << r << c << " " << dpiX << " " << printer.escape;
+        EXPECT_LE(FrameOffsetMm(page, lx + labelW / 2, ly, false), 0.1) << j << r << c << " " << dpiX << " " << printer.escape;
+        EXPECT_LE(FrameOffsetMm(page, lx + labelW / 2, ly + labelH, false), 0.1) << j << r << c << " " << dpiX << " " << printer.escape;
+      }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Printers, LabelsTestSheet, ::testing::ValuesIn(kSheetPrinters), [](const auto& info) {
+  return std::to_string(info.param.dpiX) + "x" + std::to_string(info.param.dpiY) + (info.param.escape ? "WithPatterns" : "Filled");
+});
 
 TEST_F(LabelsPrintRun, OnAPrinterOf300By600DpiEachNameStaysInsideItsLabel) {
   hv::TestPrinterSetup setup;

@@ -51,28 +51,34 @@ class RenderedPage {
   // Along a row (x exact) or down a column (y exact).
   int Lightness(int x, int y, bool alongRow) {
     if (x < 0 || y < 0 || x >= size_.width() || y >= size_.height()) return 255;
-    if (alongRow) return Piece(band_, bandAt_, y / dpi_, QRect(0, y / dpi_ * dpi_, size_.width(), dpi_)).pixelColor(x, y % dpi_).lightness();
-    return Piece(strip_, stripAt_, x / dpi_, QRect(x / dpi_ * dpi_, 0, dpi_, size_.height())).pixelColor(x % dpi_, y).lightness();
+    if (alongRow) return qGray(Piece(bands_, y / dpi_, QRect(0, y / dpi_ * dpi_, size_.width(), dpi_)).pixel(x, y % dpi_));
+    return qGray(Piece(strips_, x / dpi_, QRect(x / dpi_ * dpi_, 0, dpi_, size_.height())).pixel(x % dpi_, y));
   }
 
  private:
-  QImage& Piece(QImage& piece, int& at, int n, const QRect& clip) {
-    if (at == n) return piece;
+  // Pieces are kept in grey, a few of each kind, so checks that go back and forth between the
+  // rows and columns of a sheet render each piece about once.
+  static constexpr std::size_t kKeptPieces = 8;
+  using Pieces = std::vector<std::pair<int, QImage>>;
+  QImage& Piece(Pieces& pieces, int n, const QRect& clip) {
+    for (auto& [at, piece] : pieces)
+      if (at == n) return piece;
     QPdfDocumentRenderOptions options;
     options.setScaledSize(size_);
     options.setScaledClipRect(clip);
-    piece = QImage(clip.size(), QImage::Format_RGB32);
+    QImage piece(clip.size(), QImage::Format_RGB32);
     piece.fill(Qt::white);
     QPainter paint(&piece);
     paint.drawImage(0, 0, doc_.render(0, clip.size(), options));
-    at = n;
-    return piece;
+    paint.end();
+    if (pieces.size() == kKeptPieces) pieces.erase(pieces.begin());
+    pieces.emplace_back(n, piece.convertToFormat(QImage::Format_Grayscale8));
+    return pieces.back().second;
   }
   QPdfDocument& doc_;
   int dpi_;
   QSize size_;
-  QImage band_, strip_;
-  int bandAt_ = -1, stripAt_ = -1;
+  Pieces bands_, strips_;
 };
 
 // How far (mm) the middle (darkest pixel) of the frame line nearest to the point lies from it;

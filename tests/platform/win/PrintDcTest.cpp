@@ -423,7 +423,11 @@ TEST_F(PrintDcTest, ChildWritesPdfJobsUntilKilled) {
   }
 }
 
-TEST_F(PrintDcTest, AJobKilledAtRandomLeavesNoPartialPdf) {
+// Two hundred kills in four shards of fifty, so each shard stays well inside its time-out on a
+// busy machine and the shards can run side by side.
+class PrintDcKills : public PrintDcTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PrintDcKills, AJobKilledAtRandomLeavesNoPartialPdf) {
   QString self = QCoreApplication::applicationFilePath();
   auto* rng = QRandomGenerator::global();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -443,7 +447,7 @@ TEST_F(PrintDcTest, AJobKilledAtRandomLeavesNoPartialPdf) {
     child.kill();
     child.waitForFinished();
   }
-  for (int run = 0; run < 200; ++run) {
+  for (int run = 0; run < 50; ++run) {
     QProcess child;
     child.setProcessEnvironment(env);
     child.start(self, {"--gtest_filter=PrintDcTest.ChildWritesPdfJobsUntilKilled"});
@@ -461,5 +465,7 @@ TEST_F(PrintDcTest, AJobKilledAtRandomLeavesNoPartialPdf) {
   }
   EXPECT_GT(finished, 0);  // some jobs did finish between kills
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, PrintDcKills, ::testing::Range(0, 4));
 
 }  // namespace
