@@ -9,6 +9,7 @@
 #include "calendar/CalendarClipboard.h"
 #include "calendar/CalendarServices.h"
 #include "calendar/CalendarState.h"
+#include "calendar/InfoBar.h"
 #include "calendar/InformationBox.h"
 #include "calendar/CalendarWindowLayout.h"
 #include "calendar/CalendarWindow.h"
@@ -86,6 +87,7 @@ void CalTodoSetDate(int k, TimeValue date) {
   if (IsLive(f.notesBook) && frame::IsNotepadView()) SendMessageA(f.notesBook, BookMsgSetDate, 0, c.currentDate);
   CalSettings().lastShownDate = c.currentDate;
   SyncMonthCalendars(k == 0 ? 1 : k);
+  NotifyInfoBarOfDate();
 }
 
 // The day panes write their rows before any of them reads another day. When one cannot, the
@@ -329,7 +331,11 @@ bool CreateCalendarChildren(HWND calendar) {
   c.monthSelector = CreateMonthYearSelector(calendar, Instance(), kMonthSelectorId);
   c.yearSelector = CreateMonthYearSelector(calendar, Instance(), kYearSelectorId);
   c.toolbar = CreateCalendarToolbar(calendar);
-  return all && c.monthSelector && c.yearSelector && c.toolbar;
+  // The information bar: placed with the panes, fed by the date and the panes' current rows.
+  const std::string barClass = cal::CalendarText(RID_STRING(13509));
+  c.infoBar = CreateWindowExA(0, barClass.c_str(), "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, calendar, nullptr,
+                              Instance(), nullptr);
+  return all && c.monthSelector && c.yearSelector && c.toolbar && c.infoBar;
 }
 
 LRESULT CalTodoCreate(HWND calendar) {
@@ -384,6 +390,7 @@ void CalTodoDestroy(HWND calendar) {
     if (IsLive(month)) DestroyWindow(month);
     month = nullptr;
   }
+  c.infoBar = nullptr;
   if (c.window == calendar) c.window = nullptr;
 }
 

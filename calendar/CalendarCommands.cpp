@@ -14,6 +14,7 @@
 #include "calendar/CalendarMessages.h"
 #include "calendar/CalendarServices.h"
 #include "calendar/CalendarState.h"
+#include "calendar/InfoBar.h"
 #include "calendar/CalendarWindow.h"
 #include "calendar/ListPaneState.h"
 #include "calendar/PaneHost.h"
@@ -98,8 +99,11 @@ void RepaintAfterPeriods() {
   } else if (frame::IsYearView()) {
     RepaintPage(frame::Frame().yearWindow);
   } else if (HWND schedule = CalendarPaneOf(store::kScheduleKind)) {
+    // The schedule lists the day's holidays and periods: it reads its day again to list them.
+    SendMessageA(schedule, CalMsgSaveReload, 0, Cal().currentDate);
     InvalidateRect(schedule, nullptr, TRUE);
   }
+  NotifyInfoBarOfDate();
 }
 
 }  // namespace

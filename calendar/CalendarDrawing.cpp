@@ -29,7 +29,16 @@ int ScreenDpi() {
 
 }  // namespace
 
+namespace {
+int g_quietMessages = 0;
+int QuietAnswer(UINT style) { return (style & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL; }
+}  // namespace
+
+QuietCalendarMessages::QuietCalendarMessages() { ++g_quietMessages; }
+QuietCalendarMessages::~QuietCalendarMessages() { --g_quietMessages; }
+
 int CalMessageBox(HWND owner, UINT textId, const char* insert, UINT style) {
+  if (g_quietMessages > 0) return QuietAnswer(style);
   std::string text = cal::CalendarText(textId, 1024);
   // The one place of the insert: "%s", or the resource library's own placeholder text.
   std::size_t at = text.find("%s");
@@ -41,6 +50,7 @@ int CalMessageBox(HWND owner, UINT textId, const char* insert, UINT style) {
 }
 
 int CalMessageText(HWND owner, const std::string& text, UINT style) {
+  if (g_quietMessages > 0) return QuietAnswer(style);
   if (!owner || !IsWindow(owner)) owner = GetFocus();
   const std::string caption = cal::CalendarText(RID_STRING(45));
   return MessageBoxA(owner, text.c_str(), caption.c_str(), style);

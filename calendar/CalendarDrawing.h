@@ -11,6 +11,14 @@
 int CalMessageBox(HWND owner, UINT textId, const char* insert, UINT style);
 // A text already made (the store's upgrade reports), with the calendar's caption.
 int CalMessageText(HWND owner, const std::string& text, UINT style);
+// While one lives, the calendar's message boxes stay unshown and answer as if dismissed (IDOK
+// for a box with only OK, else IDCANCEL): a retry the user was already told about.
+struct QuietCalendarMessages {
+  QuietCalendarMessages();
+  ~QuietCalendarMessages();
+  QuietCalendarMessages(const QuietCalendarMessages&) = delete;
+  QuietCalendarMessages& operator=(const QuietCalendarMessages&) = delete;
+};
 
 // The shared pens and brushes of the calendar's windows; made at start-up, deleted with the main
 // window. 1, or 0 when the display kind is unknown.

@@ -15,6 +15,7 @@
 #include "calendar/CalendarState.h"
 #include "calendar/CalendarWindow.h"
 #include "calendar/CalendarWindowLayout.h"
+#include "calendar/InfoBar.h"
 #include "calendar/InplaceEditor.h"
 #include "calendar/PaneRelease.h"
 #include "calendar/PaneSelection.h"
@@ -432,6 +433,7 @@ int OpenCalendar(HWND calendar, std::string path, bool fromMenu, int answer) {
   SendToWindow(frame::Frame().glanceWindow, 14504, path);
   SendToWindow(frame::Frame().yearWindow, 15403, path);
   InvalidateRect(calendar, nullptr, TRUE);
+  NotifyInfoBarOfDate();  // the new calendar's periods
   if (!sys::SamePath(oldPath, path) && !oldUntitled) frame::ManageFileBackup(oldPath, 3);
   frame::ManageFileBackup(path, 1);
   return 1;

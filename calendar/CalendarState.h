@@ -22,6 +22,7 @@ struct CalendarState {
   HWND monthSelector = nullptr;
   HWND yearSelector = nullptr;
   HWND toolbar = nullptr;
+  HWND infoBar = nullptr;           // under the panes: the current rows and the date's period
   HWND openCalendarDialog = nullptr;
   DWORD paneUndoState = 0;
   cal::ClockState clock;

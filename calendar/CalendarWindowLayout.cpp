@@ -76,7 +76,10 @@ void PlaceDragLine(HWND calendar, int x, int y) {
 
 }  // namespace
 
-cal::PaneRect CalendarPaneArea(HWND calendar) {
+namespace {
+
+// The calendar's area inside the organiser frame, the information bar included.
+cal::PaneRect CalendarContentArea(HWND calendar) {
   RECT content{};
   frame::GetFrameContentRect(&content);
   if (IsRectEmpty(&content)) {
@@ -87,6 +90,26 @@ cal::PaneRect CalendarPaneArea(HWND calendar) {
   }
   return cal::InsetCalendarClientRect(cal::PaneRect{content.left, content.top, content.right, content.bottom},
                                       CalLayout().toolbarShown);
+}
+
+bool HasInfoBar() { return Cal().infoBar && IsWindow(Cal().infoBar); }
+
+}  // namespace
+
+int CalendarInfoBarHeight() { return CalendarRowHeight() + 10; }
+
+cal::PaneRect CalendarPaneArea(HWND calendar) {
+  cal::PaneRect area = CalendarContentArea(calendar);
+  // The information bar takes a band at the bottom, below the panes' frames.
+  if (HasInfoBar() && area.bottom > area.top) area.bottom = std::max(area.top, area.bottom - CalendarInfoBarHeight() - 2);
+  return area;
+}
+
+void PlaceCalendarInfoBar(HWND calendar) {
+  if (!HasInfoBar()) return;
+  const cal::PaneRect area = CalendarContentArea(calendar);
+  const int height = std::min(CalendarInfoBarHeight(), std::max(area.bottom - area.top, 0));
+  MoveWindow(Cal().infoBar, area.left, area.bottom - height, std::max(area.right - area.left, 0), height, TRUE);
 }
 
 void SetPaneSides() {
@@ -138,6 +161,7 @@ void LayoutCalendarWindow() {
   LayoutMonthStripNow();
   PlaceSelectorsNow();
   PlaceCalendarToolbar(CalendarPaneArea(Cal().window), CalLayout().toolbarShown);
+  PlaceCalendarInfoBar(Cal().window);
 }
 
 void CalTodoSize(HWND calendar, int width, int height) {
@@ -148,6 +172,7 @@ void CalTodoSize(HWND calendar, int width, int height) {
   LayoutCalendarPanesNow(cal::kLayoutBoth);
   LayoutMonthStripNow();
   PlaceCalendarToolbar(CalendarPaneArea(calendar), CalLayout().toolbarShown);
+  PlaceCalendarInfoBar(calendar);
   // The selectors keep their place through later sizes; they get their first one here, as the
   // opening of the calendar's file would give it.
   RECT placed{};

@@ -5,8 +5,12 @@
 #include "calendar/rules/CalendarSettings.h"
 #include "platform/win/Windows.h"
 
-// The pane area of the calendar window (inside the organiser frame, under the toolbar).
+// The pane area of the calendar window (inside the organiser frame, under the toolbar, above the
+// information bar).
 cal::PaneRect CalendarPaneArea(HWND calendar);
+// The information bar's band at the bottom of the calendar's area: its height and its placing.
+int CalendarInfoBarHeight();
+void PlaceCalendarInfoBar(HWND calendar);
 // The panes at the layout's positions 1 and 2 stand in the left column.
 void SetPaneSides();
 void LayoutCalendarPanesNow(int flags);

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarMessages.h"
 #include "calendar/CalendarState.h"
 #include "calendar/ListPaneState.h"
@@ -17,9 +18,10 @@ namespace {
 constexpr std::array<int, 4> kPaneKinds = {store::kCallsKind, store::kDayListKind, store::kScheduleKind,
                                            store::kToDoKind};
 
-// A pane whose automatic write failed (its message was shown) is not written again by the clock
-// until its day was written some other way or another day was loaded: one message, not one a
-// second.
+// A pane whose automatic write failed (its message was shown) is tried again at every tick
+// without a message, until a write succeeds, its day was written some other way or another day
+// was loaded: the rows reach the journal as soon as the disk lets them, with one message, not
+// one a second.
 struct HeldWrite {
   bool held = false;
   TimeValue date = 0;
@@ -60,8 +62,13 @@ void WriteCommittedPaneDays() {
     if (kind != store::kToDoKind && c.loadedDate == 0) continue;
     ListPaneState s;
     if (!ReadPaneState(pane, s) || LOWORD(s.modified) == 0 || held.date != c.loadedDate) held = HeldWrite{};
-    if (held.held || !HoldsOnlyCommittedChanges(pane)) continue;
+    if (!HoldsOnlyCommittedChanges(pane)) continue;
     // The pane's own save of its day, as the move to another day sends it.
-    if (SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0) != 1) held = HeldWrite{true, c.loadedDate};
+    if (held.held) {
+      QuietCalendarMessages quiet;
+      if (SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0) == 1) held = HeldWrite{};
+    } else if (SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0) != 1) {
+      held = HeldWrite{true, c.loadedDate};
+    }
   }
 }

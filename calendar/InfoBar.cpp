@@ -1,6 +1,6 @@
 // The information bar: three framed panes that show, for the day layout in use, the current row
-// of each list window and the name of the dated period covering the calendar's date. The class
-// is registered with the calendar's classes; no window of it is placed yet.
+// of each list window and the name of the dated period covering the calendar's date. The
+// calendar window keeps one under its panes.
 #include "platform/sys/ResourceIds.h"
 #include "calendar/InfoBar.h"
 
@@ -112,6 +112,17 @@ void InfoBarPaint(HWND bar) {
 }
 
 }  // namespace
+
+void NotifyInfoBarOfDate() {
+  HWND bar = Cal().infoBar;
+  if (bar && IsWindow(bar)) SendMessageA(bar, CalMsgSaveReload, 0, 0);
+}
+
+void NotifyInfoBarOfRow(HWND pane) {
+  HWND bar = Cal().infoBar;
+  if (bar && IsWindow(bar) && pane != bar && GetParent(pane) == Cal().window)
+    SendMessageA(bar, CalMsgCommitRow, reinterpret_cast<WPARAM>(pane), 0);
+}
 
 RECT InfoBarPaneRect(const RECT& c, int h, int pane) {
   const int w = (c.right - c.left - 2 * h) / 3;

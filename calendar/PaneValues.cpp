@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "calendar/CalendarState.h"
+#include "calendar/InfoBar.h"
 #include "calendar/ListPaneState.h"
 
 namespace {
@@ -63,6 +64,8 @@ int PaneSetValue(HWND pane, LONG_PTR value, int selector) {
       default: break;
     }
   });
+  const int field = selector & 0xFF;
+  if (done && (field == kSelCurrent || field == kSelFirstVisible || field == kSelRowCount)) NotifyInfoBarOfRow(pane);
   return done;
 }
 

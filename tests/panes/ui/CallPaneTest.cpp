@@ -171,7 +171,7 @@ TEST_F(CallPaneWindow, ASaveThatFailsKeepsTheLoadedDayAndAnswersZero) {
 
 // A committed call reaches the store's journal with the calendar's next second, with no move to
 // another day; a write that fails tells the user once, not once a second, and keeps the call.
-TEST_F(CallPaneWindow, TheClockWritesACommittedCallToTheJournalAndAFailedWriteTellsOnce) {
+TEST_F(CallPaneWindow, TheClockWritesACommittedCallToTheJournalAndRetriesAFailedWriteTellingOnce) {
   ASSERT_TRUE(MakeCalendar());
   const auto tick = [] {
     SendMessageA(Cal().window, WM_TIMER, kClockTimer, 0);
@@ -205,16 +205,30 @@ TEST_F(CallPaneWindow, TheClockWritesACommittedCallToTheJournalAndAFailedWriteTe
   tick();
   tick();
   EXPECT_EQ(hv::test::MessageBoxCalls().size(), 1u) << "one message for the failed write";
-  store::SetStoreWriteFailureForTesting({});
-  tick();
-  EXPECT_EQ(hv::test::MessageBoxCalls().size(), 1u);
-  EXPECT_EQ(stored(1), "") << "held until the day is written another way";
+  EXPECT_EQ(stored(1), "");
   EXPECT_TRUE(PaneIsModified(Calls()));
   store::CallSlotRecord call;
   store::ReadSlotRecord(call, 1, CallPaneDay(), kAll);
   EXPECT_EQ(call.text1, "Ring Emil") << "the call stays in the pane";
-  EXPECT_EQ(SendMessageA(Calls(), WM_COMMAND, kCmdSavePaneDay, 0), 1);
-  EXPECT_EQ(stored(1), "Ring Emil");
+  // The disk takes writes again: the next tick writes the call, with no further message.
+  store::SetStoreWriteFailureForTesting({});
+  tick();
+  EXPECT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+  EXPECT_EQ(stored(1), "Ring Emil") << "retried at the next tick";
+  EXPECT_FALSE(PaneIsModified(Calls()));
+  // A later failure is a new one: told once again.
+  hv::test::Click(Calls(), QPoint(60, Row(2)));
+  hv::test::PumpUntilIdle();
+  hv::test::TypeText(editor, "Ring Fritz");
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(SendMessageA(Calls(), CalMsgCommitRow, 2, 0), 1);
+  store::SetStoreWriteFailureForTesting([](std::size_t) { return EIO; });
+  tick();
+  tick();
+  EXPECT_EQ(hv::test::MessageBoxCalls().size(), 2u);
+  store::SetStoreWriteFailureForTesting({});
+  tick();
+  EXPECT_EQ(stored(2), "Ring Fritz");
 }
 
 TEST_F(CallPaneWindow, NewCallsTakeTheDefaultFlagsReadAtCreationAndAgainOnReopen) {
