@@ -8,6 +8,7 @@
 #include "calendar/ListPaneState.h"
 #include "calendar/rules/CalendarText.h"
 #include "calendar/rules/PaneLayout.h"
+#include "frame/shared/TextEdition.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ struct GdiObjects {
   HBRUSH faceBrush = nullptr;
   HFONT row = nullptr;
   HFONT alternateRow = nullptr;
+  HFONT frame = nullptr;  // the organiser frame's and the view tabs' bold font
 };
 GdiObjects g_objects;
 
@@ -68,6 +70,13 @@ int CreateCalendarGdiObjects(HINSTANCE) {
     if (!*font)
       *font = CreateFontA(height, 0, 0, 0, FW_LIGHT, 0, 0, 0, DEFAULT_CHARSET, OUT_STRING_PRECIS, 0, 0,
                           VARIABLE_PITCH | FF_SWISS, face.c_str());
+  if (!g_objects.frame) {
+    const std::string frameFace = CalendarFaceName(RID_STRING(13810));
+    const int points = IsJapaneseEdition() ? 9 : 8;
+    g_objects.frame = CreateFontA(-(points * ScreenDpi() + 36) / 72, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET,
+                                  OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, 0, VARIABLE_PITCH | FF_MODERN,
+                                  frameFace.c_str());
+  }
   return 1;
 }
 
@@ -77,6 +86,7 @@ void DestroyCalendarGdiObjects() {
   if (g_objects.faceBrush) DeleteObject(g_objects.faceBrush);
   if (g_objects.row) DeleteObject(g_objects.row);
   if (g_objects.alternateRow) DeleteObject(g_objects.alternateRow);
+  if (g_objects.frame) DeleteObject(g_objects.frame);
   g_objects = GdiObjects{};
 }
 
@@ -84,6 +94,7 @@ HPEN CalendarFacePen() { return g_objects.face; }
 HPEN CalendarShadowPen() { return g_objects.shadow; }
 HBRUSH CalendarFaceBrush() { return g_objects.faceBrush; }
 HFONT CalendarRowFont(bool alternate) { return alternate ? g_objects.alternateRow : g_objects.row; }
+HFONT CalendarFrameFont() { return g_objects.frame; }
 
 UINT HelpIdForWindow(HWND window) {
   const CalendarState& c = Cal();

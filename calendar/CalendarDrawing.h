@@ -29,6 +29,9 @@ HPEN CalendarShadowPen();
 HBRUSH CalendarFaceBrush();
 // The panes' row font, or the alternate one for done rows.
 HFONT CalendarRowFont(bool alternate);
+// The bold font of the organiser frame and the view tabs, made with the calendar's drawing
+// objects; null before them.
+HFONT CalendarFrameFont();
 
 // The help context of a calendar window (0 for windows without their own topic).
 UINT HelpIdForWindow(HWND window);

@@ -59,8 +59,10 @@ int LoadDisplaySettings(const std::string& calendarPath, int kind) {
   } else {
     r.words[0] = static_cast<WORD>(cal::IniReadIntById(ini, section, 13890, 0));
   }
+  // A pocket planner page not set up yet keeps half an inch clear on every side (in hundredths).
+  const int margin = kind == 13014 ? 50 : 0;
   for (int w = 1; w < 5; ++w)
-    r.words[w] = HasWordKey(kind, w) ? static_cast<WORD>(cal::IniReadIntById(ini, section, static_cast<UINT>(14005 + w), 0)) : 0;
+    r.words[w] = HasWordKey(kind, w) ? static_cast<WORD>(cal::IniReadIntById(ini, section, static_cast<UINT>(14005 + w), margin)) : 0;
   if (kind == 13015) r.words[2] = 0;
   if (kind == 13016) r.words[2] = 1;
   const std::string face = cal::CalendarText(13803);

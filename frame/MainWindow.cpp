@@ -19,6 +19,10 @@
 #include "frame/WinMain.h"
 #include "print/PrintJob.h"
 #include "cardfile/WorkingFile.h"
+#include "cardfile/ui/CardBook.h"
+#include "frame/SyncHost.h"
+#include "frame/shared/ui/SolidLine.h"
+#include "notes/NotesSet.h"
 #include "frame/shared/DateHelpers.h"
 #include "platform/maker/IntlLibrary.h"
 #include "platform/maker/IntlSettings.h"
@@ -168,9 +172,31 @@ void OnSettingChange()
 void DeleteTemporaryFiles()
 {
     // The untitled card file's working file: whatever it held was saved or declined at the close.
-    if (!Neighbours().cardBookOwnsWorkingFiles()) return;
-    const std::string working = card::WorkingFilePath("");
-    if (!working.empty() && card::FileOnSearchPath(working)) sys::DeleteFilePath(working);
+    if (Neighbours().cardBookOwnsWorkingFiles()) {
+        const std::string working = card::WorkingFilePath("");
+        if (!working.empty() && card::FileOnSearchPath(working)) sys::DeleteFilePath(working);
+    }
+    // The untitled notes' working files, when the untitled notes were the ones open: the close
+    // asked whether to keep them. With another notes file open they may hold the unsaved notes of
+    // a run that was killed, which the next opening of the untitled notes offers back.
+    if (Frame().notesBook && Neighbours().notesFilePath().empty()) notes::DeleteWorkingFiles("");
+}
+
+// A maximise or restore closes the quick index's open list, which would stay where the window was.
+void CloseQuickIndexList()
+{
+    HWND combo = card::CardBookLookupCombo();
+    if (combo && IsWindow(combo) && SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0)) SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
+// The synchronisation toolbar's background is the frame's colour, under the application palette.
+LRESULT EraseSyncToolbar(const NMCUSTOMDRAW& draw)
+{
+    HPALETTE old = AppPalette() ? SelectPalette(draw.hdc, AppPalette(), TRUE) : nullptr;
+    if (old) RealizePalette(draw.hdc);
+    FillRect(draw.hdc, &draw.rc, FrameBrush());
+    if (old) SelectPalette(draw.hdc, old, TRUE);
+    return CDRF_SKIPDEFAULT;
 }
 
 void ShortenMinimizedCaption(HWND window)
@@ -264,9 +290,15 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
             UpdateWindow(f.statusBar);
         }
         if (f.currentView != kSyncView) {
+            // The client area's outline, sunken: shadow on the left and top, highlight on the right
+            // and bottom.
             RECT client;
             GetClientRect(window, &client);
-            DrawFrameEdges(dc, client, nullptr, nullptr);
+            HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+            HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+            DrawFrameEdges(dc, client, shadow, light);
+            DeleteObject(shadow);
+            DeleteObject(light);
         }
         EndPaint(window, &ps);
         return 0;
@@ -313,11 +345,21 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
             if (info->ptMinTrackSize.y < 430) info->ptMinTrackSize.y = 430;
         }
         return 0;
-    case WM_NOTIFY:
-        // Tool-tip texts come from the notes toolbar; other notices need nothing of the frame.
-        if (lParam && reinterpret_cast<const NMHDR*>(lParam)->code == TTN_NEEDTEXTA)
-            FillToolTipText(lParam);
+    case WM_NOTIFY: {
+        // Tool-tip texts come from the notes toolbar; the synchronisation toolbar is erased in the
+        // frame's colour; other notices need nothing of the frame.
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (!header) return 0;
+        if (header->code == TTN_NEEDTEXTA) FillToolTipText(lParam);
+        if (header->code == NM_CUSTOMDRAW && header->hwndFrom && header->hwndFrom == SyncToolbar()) {
+            const auto* draw = reinterpret_cast<const NMCUSTOMDRAW*>(lParam);
+            if (draw->dwDrawStage == CDDS_PREERASE) return EraseSyncToolbar(*draw);
+        }
         return 0;
+    }
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_MAXIMIZE || (wParam & 0xFFF0) == SC_RESTORE) CloseQuickIndexList();
+        break;
     case WM_COMMAND:
         RouteCommand(window, wParam, lParam);
         return 0;

@@ -1,5 +1,7 @@
 #include "frame/MessageBoxes.h"
 
+#include "frame/NeighbourServices.h"
+
 #include "frame/SplashBox.h"
 #include "frame/shared/TextChars.h"
 
@@ -245,7 +247,13 @@ INT_PTR RunModalDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGP
     return RunModalDialogParam(instance, templateName, owner, proc, 0);
 }
 
-void EnableFloatingWindows(BOOL enable) { g_modalFlag = !enable; }
+// While a file or font box is up the floating Notepad takes no input: a note chosen there would
+// change the page behind the box.
+void EnableFloatingWindows(BOOL enable)
+{
+    if (HWND notepad = FloatingNotepadWindow(); notepad && IsWindow(notepad)) EnableWindow(notepad, enable);
+    g_modalFlag = !enable;
+}
 
 void SuspendModalFlag(int park)
 {

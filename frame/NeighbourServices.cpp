@@ -430,6 +430,8 @@ int ReopenCurrentCardfile()
 
 void InitOle() { exch::InitOle(GetInstallDir()); }
 void ShutdownOle() { exch::ShutdownOle(); }
+// No conversation with a browser is kept: addresses open through the desktop's handler, which
+// tells no program its pages, so there is nothing to end.
 void ShutdownBrowserDde() {}
 
 int TranslateDayViewCommand(HWND, UINT command, LPARAM lp)
@@ -565,7 +567,7 @@ int GetCalendarViewCode()
     }
 }
 
-HFONT CalendarBoldFont() { return nullptr; }  // the calendar has made no fonts
+HFONT CalendarBoldFont() { return CalendarFrameFont(); }
 void UpdateCalendarMenu(HMENU menu) { UpdateCalendarMenuItems(menu); }
 void DeleteCalendarGdiObjects() { DestroyCalendarGdiObjects(); }
 void DeleteBookGdiObjects() { card::DeleteCardBookGdiObjects(); }
@@ -616,11 +618,14 @@ void FillToolTipText(LPARAM request)
     HWND book = view == kNotepadView ? Frame().notesBook : Frame().cardBook;
     notes::FillToolTipText(request, view, (view == kNotepadView || view == kCardListView) && IsBookFullPageView(book));
 }
+// The toolbars' menu buttons are not left pressed while their menu is up (the menu runs inside the
+// button's command and the button springs back), so no button is held for the menu's close.
 LRESULT ReleaseMenuToolButton(HWND, WPARAM, LPARAM) { return 0; }
 void DdeAnswerInitiate(WPARAM wParam, LPARAM lParam)
 {
     exch::CardServerAnswerInitiate(Frame().mainWindow, reinterpret_cast<HWND>(wParam), lParam);
 }
+// No browser takes part in a window-message conversation here (see ShutdownBrowserDde).
 void AnswerBrowserAck(HWND, WPARAM, LPARAM) {}
 void DdeNotifyAdvises(WPARAM, LPARAM lParam)
 {
@@ -669,9 +674,9 @@ int ExtractUrlAtCaret(char* out, int room)
 int CalMessageBox(UINT textId, const char* insert, UINT style) { return ::CalMessageBox(nullptr, textId, insert, style); }
 int SaveCalendarFile() { return HasCalendar() ? ::SaveCalendarFile(Cal().window) : 0; }
 
-void DrawFrameEdges(HDC, const RECT&, HPEN, HPEN) {}  // the card book has made no pens
 void InitIndexTabLetters() { card::InitIndexLetters(); }
-// The notebook keeps its default split until it is built.
+// The card book's split between index and page is read before a relayout and set back after it;
+// the notes book lays itself out from the shares it keeps, so a relayout leaves them as they were.
 int GetBookSplitPercent(HWND book) { return book && book == Frame().cardBook ? card::CardBookSplitPercent() : 0; }
 void SetBookSplitPercent(HWND book, int percent)
 {
@@ -744,6 +749,8 @@ void SendDateRefresh(TimeValue date)
 // The card's label column width; without a card book the stored one stays.
 int CardBookListValue() { return Service("CardBookListValue", 0, Frame().cardBook ? card::CardBookLabelWidth() : -1); }
 void SaveFontsFile() { Service("SaveFontsFile", 0, card::SaveFontsFile()); }
+// The exit step is named without any work of its own: the card file's working file needs nothing
+// here, and DeleteWorkingFiles removes it after the card files were saved or declined.
 void TouchWorkingFile(const std::string&) { Service("TouchWorkingFile", 0, 0); }
 
 // The card file's state decides (a refusal beeps); a stand-in subsystem may still answer.
@@ -813,6 +820,8 @@ HWND QuickIndexEdit()
     if (HWND standIn = Neighbours().windowOf("QuickIndexEdit", nullptr)) return standIn;
     return card::CardBookLookupEdit();
 }
+// The card book shows the calendar's panes beside the card, not a note edit of its own: only a
+// stand-in of the tests answers here.
 HWND CompanionNoteEdit() { return Neighbours().windowOf("CompanionNoteEdit", nullptr); }
 
 int EnvelopeLayoutElementCount() { return Service("EnvelopeLayoutElementCount", 0, 0); }
@@ -896,12 +905,16 @@ int PaneGetValue(HWND pane, int selector)
     if (!HasCalendar()) return Service("PaneGetValue", selector, 0xFFFF);
     return static_cast<int>(::PaneGetValue(pane, selector));
 }
+// The calendar keeps no pending-edit mark: each pane commits its own editor on the save command
+// (13054) that follows this step.
 void ClearPendingEditMark() { Service("ClearPendingEditMark", 0, 0); }
 std::string CalendarDataPath() { return CalendarPath(); }
 LONG CalendarCurrentDate()
 {
     return HasCalendar() ? Cal().currentDate : Service("CalendarCurrentDate", 0, CurrentTimeValue(nullptr));
 }
+// The calendar keeps its dates as time values only; after the world clock's box its time-change
+// handling reads the panes' day again for the date it holds, so no broken-down copy is kept here.
 void RefreshCalendarDateFields() { Service("RefreshCalendarDateFields", 0, 0); }
 int NewCallForDate(HWND, LONG date) { return Service("NewCallForDate", date, 0); }
 int NewEventSheet(LONG date)
@@ -912,6 +925,8 @@ int NewEventSheet(LONG date)
     return answer != kNotAnswered ? answer : panes_ui::NewEventSheet(Frame().mainWindow, date);
 }
 int NewDayListItemForDate(int, HWND, LONG date) { return Service("NewDayListItemForDate", date, 0); }
+// A new entry's maker shows it itself: the call and day-list writers read their pane's day again
+// and repaint it, the event sheet reloads the schedule, and the command repaints the overview.
 void RefreshForNewEntry(int kind, LONG) { Service("RefreshForNewEntry", kind, 0); }
 
 int ShowCalendarPreferences(HWND mainWindow) { return Service("ShowCalendarPreferences", ArgOf(mainWindow), 0); }
@@ -924,8 +939,8 @@ void ShowHomeCityTime() { ZnCommand721(); }
 void ShowTimeZones() { ZnCommand743(); }
 void ShowWorldClockBox() { ZnCommand6049(); }
 
-// The day views' preferences are the calendar's; the overviews' wait for the overviews, and the
-// books have no fonts to choose yet: nothing changes there.
+// The day views' preferences are the calendar's, the week and month views' and the year view's
+// their own pages; a stand-in of the tests answers first.
 int RunCalendarPreferences(HWND owner, int view)
 {
     if (view == 307 || view == 308) {

@@ -168,8 +168,6 @@ void LeaveGlanceView();
 void LeaveYearView();
 TimeValue PanesDate();
 void SendDateRefresh(TimeValue date);
-// The main window's client outline, drawn by the card book with its two frame pens.
-void DrawFrameEdges(HDC dc, const RECT& rect, HPEN light, HPEN dark);
 // The exit's saves of the books: the card book's list share (-1: no card book to ask), the
 // notes' recent-files list, the fonts file, and the current card file's working file touched.
 int CardBookListValue();

@@ -7,6 +7,7 @@
 
 #include "cardfile/CardServices.h"
 #include "cardfile/CardfileSet.h"
+#include "calendar/files/Holidays.h"
 #include "frame/CommandRouting.h"
 #include "frame/DataFolder.h"
 #include "frame/FrameState.h"
@@ -39,6 +40,7 @@
 #include "platform/sys/KeptMemory.h"
 #include "platform/sys/Modules.h"
 #include "platform/sys/ResourceIds.h"
+#include "platform/win/CommDlg.h"
 
 namespace frame {
 namespace {
@@ -293,6 +295,8 @@ StartResult RunStartUpSteps(HINSTANCE instance, HINSTANCE previous, const char* 
     ConnectCardServices();
     if (!RegisterAppClasses()) return StartResult::SilentEnd;
     if (!CreateMainWindow(instance, commandLine, showCommand)) return StartResult::OrderlyEnd;
+    // The file, font and printer boxes keep the floating windows from taking input while they are up.
+    SetCommonDialogModalHook([](bool running) { EnableFloatingWindows(running ? FALSE : TRUE); });
     ListenForRestoreRequests(RestoreMainWindow);
     sys::SetCurrentFolder(SetStartFolder());
     LaunchSyncTool();
@@ -335,6 +339,16 @@ int ContextMenuKeyFilter(const MSG& msg)
     return 1;
 }
 
+// Keys a note box keeps for itself: Alt+F4 closes the box, not the program, and Ctrl with the
+// paste keys pastes into the box, not into the page behind it.
+bool IsNoteBoxOwnKey(const MSG& msg)
+{
+    if ((msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSCHAR) && msg.wParam == VK_F4) return true;
+    const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    const bool pasteKey = msg.wParam == 0x15 || msg.wParam == 0x16 || msg.wParam == 'V' || msg.wParam == 'v';
+    return ctrl && (msg.message == WM_KEYDOWN || msg.message == WM_CHAR) && pasteKey;
+}
+
 void RunLoopMessage(MSG& msg)
 {
     FrameState& f = Frame();
@@ -343,7 +357,7 @@ void RunLoopMessage(MSG& msg)
     if (ContextMenuKeyFilter(msg)) return;
     if (!f.mainWindow || !IsWindow(f.mainWindow)) return;  // once the main window is gone
     if (RunNotesMessageFilter(&msg)) {  // a note box took it; the main window's shortcuts still apply
-        TranslateAcceleratorA(f.mainWindow, f.accelerators, &msg);
+        if (!IsNoteBoxOwnKey(msg)) TranslateAcceleratorA(f.mainWindow, f.accelerators, &msg);
         return;
     }
     if (!TranslateAcceleratorA(f.mainWindow, f.accelerators, &msg)) {
@@ -363,6 +377,9 @@ int ShutDown(int exitCode)
 {
     EndStartUpMemory();
     FrameState& f = Frame();
+    SetCommonDialogModalHook(nullptr);
+    // The visible-holiday list (read only by the Japanese edition's month grids) goes first.
+    calfiles::ReleaseVisibleHolidays();
     IntlShutdown();
     ShutdownBrowserDde();
     FreeDatePickerLibrary();

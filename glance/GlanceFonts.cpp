@@ -69,8 +69,9 @@ void MakeFromRecords(GlanceFontSet& set, const GlanceFontRecords& records, int d
   set.fonts[10] = CreateFontIndirectA(&struck);
 }
 
+// The pages' own face for every part: the entries in the titles' and headings' face read as one page.
 GlanceFontRecords Defaults() {
-  const std::string swiss = cal::CalendarText(13810, 31), plain = cal::CalendarText(kStrStyleFontFace, 31);
+  const std::string swiss = cal::CalendarText(13810, 31), plain = swiss;
   auto rec = [](const std::string& face, int points, bool bold, bool italic) {
     FontSlotRecord r;
     r.face = face;

@@ -122,11 +122,15 @@ void TellNotSaved(unsigned textId, const std::string& path) {
   frame::ShowMessageFromTable(textId, path.c_str(), MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
 }
 
+// The format or design file and its backup are read, then the card's layouts: 1, 0 when the
+// card layouts cannot be read, kDamagedLayoutFile when the file and its backup are both damaged.
+constexpr int kDamagedLayoutFile = -2;
+
 int LoadJobFiles(LabelJob& job) {
   const std::string tag = Str(8105), defaultName = Str(8106);
   if (Envelopes(job)) {
     job.paths = {card::DataFolderFilePath(8003), card::DataFolderFilePath(8004)};
-    if (!LoadEnvelopeLayouts(job.paths, tag, job.envelopes, job.fileState)) return 0;
+    if (!LoadEnvelopeLayouts(job.paths, tag, job.envelopes, job.fileState)) return kDamagedLayoutFile;
     if (auto kept = KeptLayoutFiles().find(job.paths.current); kept != KeptLayoutFiles().end()) {
       job.envelopes = kept->second.envelopes;
       job.fileState = kept->second.state;
@@ -137,7 +141,7 @@ int LoadJobFiles(LabelJob& job) {
   } else {
     const unsigned first = job.mode == kLabelModeSecond ? 8005 : 8001;
     job.paths = {card::DataFolderFilePath(first), card::DataFolderFilePath(first + 1)};
-    if (!LoadLabelFormats(job.paths, tag, job.formats, job.fileState)) return 0;
+    if (!LoadLabelFormats(job.paths, tag, job.formats, job.fileState)) return kDamagedLayoutFile;
     if (auto kept = KeptLayoutFiles().find(job.paths.current); kept != KeptLayoutFiles().end()) {
       job.formats = kept->second.formats;
       job.fileState = kept->second.state;
@@ -393,6 +397,14 @@ int LabelMessageBoxOwned(HWND owner, UINT stringId, UINT type) {
   return MessageBoxA(owner, text.c_str(), caption.c_str(), type);
 }
 
+// A format or design file that cannot be read, and neither can its backup: the message names it.
+void ShowDamagedFile(HWND owner, const std::string& path) {
+  std::string text = Str(8007);
+  if (const std::size_t at = text.find("%%"); at != std::string::npos) text.replace(at, 2, path);
+  const std::string caption = Str(45);
+  MessageBoxA(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+}
+
 int ConfirmDeleteLayout(const std::string& name) {
   std::string format = Str(9061).substr(0, 95);
   char text[400] = {};
@@ -602,7 +614,7 @@ int InitLabelsDialog(HWND dialog, int command) {
   LoadLabelOptions(Resources(), job.options, job.mode, job.canRotate, job.hasManualBin);
   job.selection = kCardsCurrent;
   MeasureLabelPrinter(job);
-  if (!LoadJobFiles(job)) return 0;
+  if (const int loaded = LoadJobFiles(job); loaded != 1) return loaded;
   job.sortField = ValidSortField(job);
   FillFormatList(dialog);
   FillLayoutList(dialog);
@@ -656,7 +668,8 @@ INT_PTR CALLBACK LbDlg1Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_INITDIALOG: {
       const int result = InitLabelsDialog(dialog, static_cast<int>(lParam));
       if (result <= 0) {
-        if (result == 0) LabelMessageBoxOwned(dialog, 8029, MB_OK | MB_ICONWARNING);
+        if (result == kDamagedLayoutFile) ShowDamagedFile(dialog, CurrentLabelJob().paths.current);
+        else if (result == 0) LabelMessageBoxOwned(dialog, 8029, MB_OK | MB_ICONWARNING);
         EndDialog(dialog, 0);
       }
       return TRUE;

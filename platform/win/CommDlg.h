@@ -2,6 +2,8 @@
 // program code relies on, the folder picker, the font dialog and the colour choice.
 #pragma once
 
+#include <functional>
+
 #include "platform/win/Controls.h"
 #include "platform/win/Dialogs.h"
 
@@ -148,6 +150,11 @@ enum : DWORD {
   CC_ENABLEHOOK = 0x0010, CC_ENABLETEMPLATE = 0x0020, CC_SOLIDCOLOR = 0x0080, CC_ANYCOLOR = 0x0100,
 };
 BOOL ChooseColorA(LPCHOOSECOLORA cc);
+
+// Called with true just before a common dialog (file, font, colour, printer) runs modally and with
+// false once it ended: the program keeps its floating windows from taking input meanwhile. Empty:
+// nothing is called.
+void SetCommonDialogModalHook(std::function<void(bool running)> hook);
 
 #define GetOpenFileName GetOpenFileNameA
 #define GetSaveFileName GetSaveFileNameA

@@ -372,16 +372,23 @@ bool CheckCommonDialogRecord(bool sizeOk, bool hookMissing) {
   return g_error == 0;
 }
 
+std::function<void(bool)>& CommonDialogModalHook() {
+  static std::function<void(bool)> hook;
+  return hook;
+}
+
 INT_PTR RunCommonDialog(HWND owner, const sys::DialogTemplate& tpl, HINSTANCE inst, DLGPROC proc, LPARAM param) {
   while (owner && (GetWindowLongA(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
   sys::DialogTemplate t = tpl;
   t.style &= ~(WS_CHILD | DS_CONTROL | WS_VISIBLE);  // the modal loop shows it, modal
+  std::function<void(bool)>& hook = CommonDialogModalHook();
+  if (hook) hook(true);
   HWND dlg = CreateDialogFromTemplate(inst, t, owner, proc, param);
-  if (!dlg) {
-    g_error = CDERR_DIALOGFAILURE;
-    return -1;
-  }
-  return RunModalLoop(dlg, owner);
+  INT_PTR result = -1;
+  if (dlg) result = RunModalLoop(dlg, owner);
+  else g_error = CDERR_DIALOGFAILURE;
+  if (hook) hook(false);
+  return result;
 }
 
 std::string CommonDialogText(UINT id) {
@@ -393,6 +400,8 @@ std::string CommonDialogText(UINT id) {
 }  // namespace hv
 
 using namespace hv;
+
+void SetCommonDialogModalHook(std::function<void(bool running)> hook) { CommonDialogModalHook() = std::move(hook); }
 
 BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) { return RunFileDialog(ofn, false); }
 BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn) { return RunFileDialog(ofn, true); }

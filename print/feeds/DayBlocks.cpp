@@ -1,5 +1,6 @@
 #include "print/feeds/DayBlocks.h"
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 
@@ -39,6 +40,20 @@ std::string FirstLine(const std::string& text) {
   return end == std::string::npos ? text : text.substr(0, end);
 }
 
+// One line in its box; a text too wide for it ends in "..." where it is cut, so that a cut entry
+// does not read as whole.
+void DrawCutLine(BlockCanvas& canvas, const std::string& text, const BlockRect& rect) {
+  const int width = rect.right - rect.left;
+  if (canvas.TextWidth(text) <= width) {
+    canvas.DrawLine(text, rect);
+    return;
+  }
+  static constexpr std::string_view kEllipsis = "...";
+  const int room = width - canvas.TextWidth(kEllipsis);
+  const int fit = room > 0 ? canvas.FitChars(text, room) : 0;
+  canvas.DrawLine(text.substr(0, static_cast<std::size_t>(std::max(fit, 0))) + std::string(kEllipsis), rect);
+}
+
 // The full block's loop over a store's entries; `next` fills line i and says whether it is drawn.
 int FullBlock(BlockCanvas& canvas, const BlockRect& rect, const BlockFonts& fonts, const BlockOptions& options,
               int count, BlockMark mark, const std::function<bool(int, BlockLine&)>& next) {
@@ -65,7 +80,7 @@ int FullBlock(BlockCanvas& canvas, const BlockRect& rect, const BlockFonts& font
     if (options.wrap) {
       y = DrawWrappedText(canvas, line.text, {left, y, rect.right, rect.bottom}, lh, rect.left + lh);
     } else {
-      canvas.DrawLine(line.text, {left, y, rect.right, y + lh});
+      DrawCutLine(canvas, line.text, {left, y, rect.right, y + lh});
       y += lh;
     }
     if (doneFont) canvas.SelectFont(replaced);
@@ -75,7 +90,7 @@ int FullBlock(BlockCanvas& canvas, const BlockRect& rect, const BlockFonts& font
       if (options.wrap) {
         y = DrawWrappedText(canvas, line.note, {at.left, y, rect.right, rect.bottom}, lh, rect.left + lh);
       } else {
-        canvas.DrawLine(FirstLine(line.note), at);
+        DrawCutLine(canvas, FirstLine(line.note), at);
         y += lh;
       }
     }
@@ -182,7 +197,8 @@ int PrintScheduleBlock(BlockCanvas& canvas, ScheduleDayFeed& feed, const BlockRe
     line.done = row.done;
     line.alarm = row.alarm;
     line.hasNote = row.noteMark;
-    line.text = "[" + row.startText + (options.showEnd ? "-" + row.endText : std::string()) + "]" + row.text;
+    // A blank after the time keeps it apart from the text.
+    line.text = "[" + row.startText + (options.showEnd ? "-" + row.endText : std::string()) + "] " + row.text;
     line.note = row.note;
     for (char& c : line.note)
       if (c == '\x10') c = '~';

@@ -1,6 +1,7 @@
 #include "print/planner/MarginSets.h"
 
 #include "cardfile/WorkingFile.h"
+#include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
 #include "platform/sys/ResourceIds.h"
 
@@ -27,7 +28,14 @@ int LoadMarginSets() {
   std::string aside;
   MarginSets read;
   switch (LoadMarginSetsFrom(MarginSetFilePath(), read, &aside)) {
-    case MarginSetRead::Missing: return 0;
+    case MarginSetRead::Missing: {
+      // Before the user made any: one set of half an inch all round, chosen.
+      MarginSets first;
+      first.entries.push_back(MarginSetEntry{frame::LoadText(RID_STRING(14130), 64), 0.5, 0.5, 0.5, 0.5});
+      first.selected = 0;
+      SharedMarginSets() = std::move(first);
+      return 1;
+    }
     case MarginSetRead::Read: SharedMarginSets() = std::move(read); return 1;
     case MarginSetRead::Damaged:
       SharedMarginSets() = MarginSets{};

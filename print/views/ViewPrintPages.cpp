@@ -158,6 +158,20 @@ void PrintDayViewPages(HDC output, HDC reference, const CalendarViewPrintSetting
   RepaintSchedulePane();
 }
 
+namespace {
+
+// With the headings printed the pages go on plain paper: each day's box is drawn, so that the
+// entries stand in a grid (pre-printed planner paper has its own lines).
+void OutlineDay(HDC o, const RECT& box, int X, int Y) {
+  const int across = std::max(1, Y / 75), down = std::max(1, X / 75);
+  PrintHLine(o, box.left, box.right, box.top, across);
+  PrintHLine(o, box.left, box.right, box.bottom, across);
+  PrintVLine(o, box.top, box.bottom, box.left, down);
+  PrintVLine(o, box.top, box.bottom, box.right, down);
+}
+
+}  // namespace
+
 void PrintWeekViewPages(HDC output, HDC reference, const CalendarViewPrintSettings& s) {
   PlannerJob job(output, reference);
   if (!job.Started()) return;
@@ -182,9 +196,14 @@ void PrintWeekViewPages(HDC output, HDC reference, const CalendarViewPrintSettin
       }
       Selected numbers(o, r, f[2]);
       for (int i = 0; i < 7; ++i)
-        if (g.boxes[static_cast<std::size_t>(i)].onPage)
-          Text(o, r, std::to_string(LocalFieldsOf(AddDaysTo(monday, i)).tm_mday), g.numbers[static_cast<std::size_t>(i)],
+        if (g.boxes[static_cast<std::size_t>(i)].onPage) {
+          const PageDayBox& b = g.boxes[static_cast<std::size_t>(i)];
+          const RECT& n = g.numbers[static_cast<std::size_t>(i)];
+          Text(o, r, std::to_string(LocalFieldsOf(AddDaysTo(monday, i)).tm_mday), n,
                DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
+          OutlineDay(o, RECT{std::min(b.left, static_cast<int>(n.left)), std::min(b.top, static_cast<int>(n.top)), b.right,
+                             b.bottom}, X, Y);
+        }
     }
     if (options & 0x1) {
       Selected banners(o, r, f[3]);
@@ -228,9 +247,10 @@ void PrintMonthViewPages(HDC output, HDC reference, const CalendarViewPrintSetti
       Selected numbers(o, r, f[2]);
       for (int d = 0; d < days; ++d) {
         const PageDayBox& c = cells[static_cast<std::size_t>(d)];
-        if (c.onPage)
-          Text(o, r, std::to_string(d + 1), RECT{c.left, c.top - Y, c.left + X, c.top},
-               DT_SINGLELINE | DT_BOTTOM | DT_LEFT | DT_NOCLIP);
+        if (!c.onPage) continue;
+        Text(o, r, std::to_string(d + 1), RECT{c.left, c.top - Y, c.left + X, c.top},
+             DT_SINGLELINE | DT_BOTTOM | DT_LEFT | DT_NOCLIP);
+        OutlineDay(o, RECT{c.left, c.top - Y, c.right, c.bottom}, X, Y);
       }
     }
     if ((options & 0x2) && feeds.haveHolidays)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FrameTestFixture.h"
+#include "frame/OrganiserFrame.h"
 #include "engine/SlotEngine.h"
 #include "frame/FrameState.h"
 #include "frame/Menus.h"
@@ -234,6 +235,23 @@ TEST_F(FrameSyncHost, TheLibraryDrawsInItsHostWithTheToolbarAndTheViewIsShown)
     EXPECT_TRUE(IsWindowVisible(frame::SyncToolbar()));
     Stop();
     EXPECT_EQ(g_lib.destroyed, 1) << "the library's window is destroyed once at exit";
+}
+
+// The synchronisation toolbar is erased in the frame's colour around its buttons.
+TEST_F(FrameSyncHost, TheToolbarStandsOnTheFramesColour)
+{
+    StartInSyncView();
+    HWND toolbar = frame::SyncToolbar();
+    ASSERT_NE(toolbar, nullptr);
+    InvalidateRect(toolbar, nullptr, TRUE);
+    UpdateWindow(toolbar);
+    RECT rc;
+    GetClientRect(toolbar, &rc);
+    ASSERT_GT(rc.right, 80);
+    const QImage picture = hv::test::GrabClient(toolbar);
+    const COLORREF frame = frame::FrameColour();
+    EXPECT_EQ(picture.pixel(rc.right - 3, rc.bottom / 2), QColor(GetRValue(frame), GetGValue(frame), GetBValue(frame)).rgb())
+        << "right of the buttons";
 }
 
 TEST_F(FrameSyncHost, AnInstalledLibraryLeavesTheViewItemAvailableBeforeItsFirstUse)

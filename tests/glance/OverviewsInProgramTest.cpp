@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "calendar/CalendarMessages.h"
 #include "calendar/CalendarState.h"
@@ -23,7 +26,11 @@
 #include "glance/YearServices.h"
 #include "glance/rules/GlanceDates.h"
 #include "calendar/rules/PlannerIni.h"
+#include "store/CallSlotRecord.h"
+#include "store/DayRecord.h"
+#include "store/StoreKinds.h"
 #include "platform/maker/IntlFormat.h"
+#include "platform/maker/ui/DateControls.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/File.h"
@@ -173,6 +180,36 @@ TEST_F(OverviewsInProgram, CtrlTInTheMonthOverviewGoesToToday) {
   hv::test::SavePng(hv::test::GrabWindow(main), "overview_month_after_go_to_today.png");
 }
 
+// Every command the calendar's views give the user has its item in the view's menu: Go To Date,
+// Search, Purge, Dated Periods, Holidays, Print Calendar and the overviews' print layouts.
+TEST_F(OverviewsInProgram, EveryCalendarCommandHasItsMenuItem) {
+  const struct {
+    UINT view;
+    std::vector<UINT> items;
+  } menus[] = {
+      {300, {2106, 2113, 2107, 2206, 2207, 2208, 2209, 2030, 2027, 2029, 2006, 2007, 2008, 2105, 2112}},
+      {307, {2106, 2113, 2206, 2207, 2030, 2027, 2028, 2029, 2020, 2021, 2022}},
+      {308, {2106, 2113, 2206, 2207, 2030, 2027, 2028, 2029, 2023}},
+      {309, {2106, 2113, 2206, 2207, 2030, 2024, 2025, 2026}},
+  };
+  HWND main = frame::Frame().mainWindow;
+  for (const auto& m : menus) {
+    Command(m.view);
+    for (UINT item : m.items)
+      EXPECT_NE(GetMenuState(GetMenu(main), item, MF_BYCOMMAND), static_cast<UINT>(-1)) << m.view << ": " << item;
+  }
+  // Go To Date from the month view's menu: the chosen day opens in the day view.
+  Command(308);
+  const TimeValue chosen = Noon(2027, 11, 25);
+  WhenADialogIsUp([chosen](HWND dialog) {
+    SendDlgItemMessageA(dialog, 1704, DCM_SETVALUE, 0, chosen);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  Command(2113);
+  ASSERT_TRUE(frame::IsCalendarView());
+  EXPECT_EQ(cal::CompareDates(Cal().currentDate, chosen), 0);
+}
+
 // A footer too long for the page is cut where it would run into today's date at its right.
 TEST_F(OverviewsInProgram, ALongFooterOnAPrintedMonthStopsShortOfTheDate) {
   QTemporaryDir out;
@@ -208,6 +245,100 @@ TEST_F(OverviewsInProgram, ALongFooterOnAPrintedMonthStopsShortOfTheDate) {
   const QRectF footerBox = doc.getSelectionAtIndex(0, static_cast<int>(atFooter), static_cast<int>(printed)).boundingRectangle();
   const QRectF dateBox = doc.getSelectionAtIndex(0, static_cast<int>(atDate), static_cast<int>(std::strlen(date))).boundingRectangle();
   EXPECT_LT(footerBox.right(), dateBox.left());
+}
+
+// Ctrl+P is the view's Print command (the day view's print box, not the pocket planner pages);
+// the pocket planner's box starts with its date header and half an inch of margins; the week
+// view's pages, printed with their headings on plain paper, draw each day's box.
+TEST_F(OverviewsInProgram, PrintingStartsFromSoundDefaults) {
+  QTemporaryDir out;
+  hv::HideDesktopPrinters(true);
+  hv::TestPrinterSetup printer;
+  printer.folder = out.path().toStdString();
+  printer.landscape = false;
+  hv::SetTestPrinter(printer);
+  frame::Frame().printer = 1;
+  DayViewTo(Noon(2027, 6, 16));
+  HWND main = frame::Frame().mainWindow;
+  std::string caption;
+  WhenADialogIsUp([&caption](HWND dialog) {
+    char text[128] = {};
+    GetWindowTextA(dialog, text, sizeof text);
+    caption = text;
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  SetFocus(Cal().window);
+  hv::test::Key(Cal().window, Qt::Key_P, Qt::ControlModifier);
+  hv::test::PumpUntilIdle(nullptr, frame::Frame().accelerators, main);
+  EXPECT_FALSE(caption.empty()) << "a print box came up";
+  EXPECT_EQ(caption.find("Pocket"), std::string::npos) << caption;
+  // File > Print > Pocket Planner Pages.
+  bool header = false;
+  std::string margins;
+  WhenADialogIsUp([&](HWND dialog) {
+    header = SendDlgItemMessageA(dialog, 1109, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    char text[64] = {};
+    GetDlgItemTextA(dialog, 1107, text, sizeof text);
+    margins = text;
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  Command(2006);
+  EXPECT_TRUE(header);
+  EXPECT_FALSE(margins.empty()) << "a margin set is chosen";
+  // The week view's pages.
+  Command(307);
+  WhenADialogIsUp([](HWND dialog) {
+    SendDlgItemMessageA(dialog, 103, BM_SETCHECK, BST_UNCHECKED, 0);
+    SendDlgItemMessageA(dialog, 104, BM_SETCHECK, BST_CHECKED, 0);  // headings printed: plain paper
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  Command(2027);
+  QPdfDocument doc;
+  ASSERT_EQ(doc.load(QString::fromStdString(hv::TestPrinterLogRef().lastFile)), QPdfDocument::Error::None);
+  ASSERT_GE(doc.pageCount(), 1);
+  // The page on white paper (the rendering leaves what is not drawn transparent).
+  QImage page(850, 1100, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  {
+    QPainter paper(&page);
+    paper.drawImage(0, 0, doc.render(0, page.size()));
+  }
+  int longest = 0;  // the longest run of dark pixels in any row
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0, run = 0; x < page.width(); ++x) {
+      run = qGray(page.pixel(x, y)) < 128 ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  EXPECT_GT(longest, page.width() / 5) << "a day box's line across the page";
+  hv::test::SavePng(page, "week_view_pages_plain_paper.png");
+}
+
+// A call too long for its month cell ends in "..." on the printed month.
+TEST_F(OverviewsInProgram, ACutEntryOnAPrintedMonthEndsInAnEllipsis) {
+  QTemporaryDir out;
+  hv::HideDesktopPrinters(true);
+  hv::TestPrinterSetup printer;
+  printer.folder = out.path().toStdString();
+  printer.landscape = false;
+  hv::SetTestPrinter(printer);
+  store::DayBlocks blocks;
+  store::ClearDayRecord(blocks, store::kCallsKind);
+  store::CallSlotRecord call;
+  store::InitCallRecord(call);
+  call.text1 = "Ring the garage about the winter tyres and the broken wiper before Friday";
+  ASSERT_EQ(store::WriteSlotRecord(call, 0, blocks, 7), 1);
+  ASSERT_EQ(store::WriteDayRecord(CalendarPath(), Noon(2027, 6, 16), blocks, true, store::kCallsKind), 1);
+  DayViewTo(Noon(2027, 6, 16));
+  Command(308);
+  WhenADialogIsUp([](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+  Command(2023);
+  QPdfDocument doc;
+  ASSERT_EQ(doc.load(QString::fromStdString(hv::TestPrinterLogRef().lastFile)), QPdfDocument::Error::None);
+  const QString text = doc.getAllText(0).text();
+  const qsizetype at = text.indexOf("Ring the");
+  ASSERT_GE(at, 0) << text.toStdString();
+  const QString line = text.mid(at, text.indexOf('\n', at) < 0 ? -1 : text.indexOf('\n', at) - at);
+  EXPECT_TRUE(line.trimmed().endsWith("...")) << line.toStdString();
 }
 
 // The caption names the calendar as its file is named, and pages printed into a PDF file say

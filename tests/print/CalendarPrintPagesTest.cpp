@@ -14,6 +14,7 @@
 #include "engine/SlotEngine.h"
 #include "frame/DataFolder.h"
 #include "frame/FrameState.h"
+#include "frame/shared/DateHelpers.h"
 #include "glance/rules/PeriodBanners.h"
 #include "platform/maker/IntlSettings.h"
 #include "platform/sys/Modules.h"
@@ -393,7 +394,9 @@ TEST_F(PrintCalendarPages, EveryLayoutOfBothCommandsPrintsItsPagesWithTheDaysEnt
     ASSERT_EQ(doc->pageCount(), c.pages) << what;
     EXPECT_NEAR(doc->pagePointSize(0).height(), 792, 1) << what;
     const QString text = AllText(*doc);
-    EXPECT_TRUE(text.contains("Dentist")) << what;
+    // A cell too narrow for the whole entry shows its time and the ellipsis of the cut text.
+    const QString cut = QString::fromStdString("[" + TimeOfDayLowerText(9, 0) + "] ...");
+    EXPECT_TRUE(text.contains("Dentist") || text.contains(cut)) << what << "\n" << text.toStdString();
     EXPECT_TRUE(text.contains("Buy stamps")) << what;
     if (c.command == 1 && c.kind == 1) {
       EXPECT_TRUE(text.contains("March 1-7, 2027")) << what;

@@ -12,4 +12,17 @@ void DrawSolidLine(HDC dc, COLORREF colour, int x0, int y0, int x1, int y1)
     DeleteObject(pen);
 }
 
+void DrawFrameEdges(HDC dc, const RECT& r, HPEN first, HPEN second)
+{
+    if (!dc || !first || !second) return;
+    HGDIOBJ old = SelectObject(dc, first);
+    MoveToEx(dc, r.left, r.bottom - 1, nullptr);
+    LineTo(dc, r.left, r.top);
+    LineTo(dc, r.right - 1, r.top);
+    SelectObject(dc, second);
+    LineTo(dc, r.right - 1, r.bottom - 1);
+    LineTo(dc, r.left, r.bottom - 1);
+    SelectObject(dc, old);
+}
+
 }  // namespace frame

@@ -65,7 +65,7 @@ TEST(PrintFeedsBlocks, ScheduleLinesShowTheTimeRangeAndMarkers) {
   FixedCanvas canvas;
   const int y = print::PrintScheduleBlock(canvas, feed, {0, 0, 400, 100}, {}, options);
   ASSERT_EQ(canvas.lines.size(), 1u);
-  EXPECT_EQ(canvas.lines[0].text, "[" + start + "-" + end + "]Bank");
+  EXPECT_EQ(canvas.lines[0].text, "[" + start + "-" + end + "] Bank");
   EXPECT_EQ(canvas.lines[0].rect.left, 24);  // entry mark and alarm mark
   ASSERT_EQ(canvas.marks.size(), 2u);
   EXPECT_EQ(canvas.marks[1].first, print::BlockMark::Alarm);
@@ -73,7 +73,20 @@ TEST(PrintFeedsBlocks, ScheduleLinesShowTheTimeRangeAndMarkers) {
   options.showEnd = false;
   FixedCanvas plain;
   print::PrintScheduleBlock(plain, feed, {0, 0, 400, 100}, {}, options);
-  EXPECT_EQ(plain.lines[0].text, "[" + start + "]Bank");
+  EXPECT_EQ(plain.lines[0].text, "[" + start + "] Bank");
+}
+
+// Without wrapping, an entry too wide for its box ends in "..." where it is cut.
+TEST(PrintFeedsBlocks, ACutLineEndsInAnEllipsis) {
+  print::ScheduleDayFeed feed;
+  ListDay(feed, ScheduleDay({{-1, {9, 0, 9, 30, "Ring the garage about the car"}}, {-1, {10, 0, 10, 30, "Tea"}}}));
+  FixedCanvas canvas;  // ten units a character
+  print::PrintScheduleBlock(canvas, feed, {0, 0, 160, 100}, {}, {});
+  ASSERT_EQ(canvas.lines.size(), 2u);
+  const std::string first = canvas.lines[0].text;
+  EXPECT_EQ(first.size(), 16u) << first;
+  EXPECT_EQ(first.substr(first.size() - 3), "...");
+  EXPECT_EQ(canvas.lines[1].text, "[" + TimeOfDayLowerText(10, 0) + "] Tea") << "a line that fits stays whole";
 }
 
 TEST(PrintFeedsBlocks, DoneEntriesAreLeftOutOrDrawnInTheDoneFont) {
