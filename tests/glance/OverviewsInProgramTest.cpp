@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,10 @@
 #include "calendar/CalendarState.h"
 #include "calendar/CalendarViews.h"
 #include "calendar/InformationBox.h"
+#include "calendar/MiniCalendar.h"
 #include "calendar/rules/CalendarDates.h"
 #include "frame/FrameState.h"
+#include "frame/Help.h"
 #include "frame/SetupFlags.h"
 #include "frame/Views.h"
 #include "glance/GlanceServices.h"
@@ -339,6 +343,129 @@ TEST_F(OverviewsInProgram, ACutEntryOnAPrintedMonthEndsInAnEllipsis) {
   ASSERT_GE(at, 0) << text.toStdString();
   const QString line = text.mid(at, text.indexOf('\n', at) < 0 ? -1 : text.indexOf('\n', at) - at);
   EXPECT_TRUE(line.trimmed().endsWith("...")) << line.toStdString();
+}
+
+// Pixels of a picture near a colour (the text is smoothed at its edges).
+int CountNear(const QImage& image, QRgb colour, const QRect& area) {
+  int count = 0;
+  for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
+    for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(colour)) < 40 && std::abs(qGreen(p) - qGreen(colour)) < 40 &&
+          std::abs(qBlue(p) - qBlue(colour)) < 40)
+        ++count;
+    }
+  return count;
+}
+
+QRgb SystemColour(int index) {
+  const COLORREF c = GetSysColor(index);
+  return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// The wall clock fixed for one test.
+struct FixedToday {
+  explicit FixedToday(TimeValue now) { sys::SetClockOverride(now); }
+  ~FixedToday() { sys::SetClockOverride(std::nullopt); }
+  FixedToday(const FixedToday&) = delete;
+  FixedToday& operator=(const FixedToday&) = delete;
+};
+
+// The month page's head: the months before and after in two small sunken calendars, the title
+// band's picture between them, arrows whose pictures light under the pointer and press; today's
+// number red and Sundays' dark red; a sunken frame around the days.
+TEST_F(OverviewsInProgram, TheMonthPageHasItsHeadMonthsTitleBandArrowsAndDayColours) {
+  const FixedToday today(Noon(2027, 6, 16));
+  DayViewTo(Noon(2027, 6, 16));
+  Command(308);
+  HWND glance = Glance();
+  hv::test::PumpUntilIdle();
+  const QImage page = hv::test::GrabWindow(glance);
+  hv::test::SavePng(page, "overview_month_page_head.png");
+  RECT client;
+  GetClientRect(glance, &client);
+  // The small calendars: May on the left, July on the right, each in its sunken bevel.
+  struct Corner { int id; int month; bool left; };
+  for (const Corner& c : {Corner{10000, 5, true}, Corner{10001, 7, false}}) {
+    HWND month = GetDlgItem(glance, c.id);
+    ASSERT_TRUE(month && IsWindowVisible(month)) << c.id;
+    MiniCalendarView view;
+    ASSERT_TRUE(ReadMiniCalendar(month, view));
+    EXPECT_EQ(glance::LocalDateOf(view.shown).month, c.month - 1) << c.id;
+    RECT r;
+    GetWindowRect(month, &r);
+    MapWindowPoints(nullptr, glance, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.top, 8);
+    EXPECT_EQ(c.left ? r.left : client.right - r.left, c.left ? 7 : 136) << c.id;
+    EXPECT_EQ(page.pixel(r.left - 1, r.top + 40), SystemColour(COLOR_BTNSHADOW)) << c.id;
+    EXPECT_EQ(page.pixel(r.right + 1, r.top + 40), SystemColour(COLOR_BTNHIGHLIGHT)) << c.id;
+  }
+  // The title band starts 144 pixels in with its shadow border; left of its text lies its
+  // picture, never one flat colour.
+  const int bandTop = [&] {
+    for (int y = 0; y < 100; ++y)
+      if (page.pixel(144, y) == SystemColour(COLOR_BTNSHADOW) && page.pixel(160, y) == SystemColour(COLOR_BTNSHADOW))
+        return y;
+    return -1;
+  }();
+  ASSERT_GE(bandTop, 0) << "the band's top border";
+  QList<QRgb> colours;
+  for (int y = bandTop + 2; y < bandTop + 30; ++y)
+    for (int x = 146; x < 144 + 26; ++x)
+      if (!colours.contains(page.pixel(x, y))) colours.append(page.pixel(x, y));
+  EXPECT_GT(colours.size(), 3) << "the band's picture";
+  // The arrows: normal, lit under the pointer, pressed; pressing steps the month.
+  const RECT next = glance::GlanceArrowRect(1);
+  const QRect arrow(next.left, next.top, next.right - next.left, next.bottom - next.top);
+  const QImage normal = page.copy(arrow);
+  hv::test::Mouse(glance, QEvent::MouseMove, Middle(next), Qt::NoButton);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(glance::GlanceArrowLit(), 1);
+  const QImage lit = hv::test::GrabWindow(glance).copy(arrow);
+  hv::test::Mouse(glance, QEvent::MouseButtonPress, Middle(next));
+  hv::test::PumpUntilIdle();
+  const QImage pressed = hv::test::GrabWindow(glance).copy(arrow);
+  hv::test::Mouse(glance, QEvent::MouseButtonRelease, Middle(next));
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(glance::GlanceShownDate(), Midnight(2027, 7, 1));
+  EXPECT_NE(normal, lit);
+  EXPECT_NE(lit, pressed);
+  EXPECT_NE(normal, pressed);
+  // Today (16 June) in red, the Sundays in dark red, in the days' area only.
+  const QRect days(0, 110, page.width(), page.height() - 110);
+  EXPECT_GT(CountNear(page, qRgb(255, 0, 0), days), 3) << "today's number";
+  EXPECT_GT(CountNear(page, qRgb(128, 0, 0), days), 10) << "the Sundays' numbers";
+  // Across the middle of the days, the first line drawn is the frame's shadow.
+  const int middle = (days.top() + page.height()) / 2;
+  int x = 0;
+  while (x < page.width() / 4 && page.pixel(x, middle) == SystemColour(COLOR_BTNFACE)) ++x;
+  EXPECT_EQ(page.pixel(x, middle), SystemColour(COLOR_BTNSHADOW)) << "at x " << x;
+}
+
+// In help mode a click on an overview's page shows its help and moves nothing; Escape ends it.
+TEST_F(OverviewsInProgram, AClickInHelpModeShowsTheOverviewsHelpAndMovesNothing) {
+  const frametest::HelpPages help;
+  DayViewTo(Noon(2027, 6, 16));
+  struct Case { UINT view; const char* topic; };
+  for (const Case& c : {Case{307, "topic-307"}, Case{308, "topic-308"}, Case{309, "topic-309"}}) {
+    Command(c.view);
+    HWND page = c.view == 309 ? glance::YearGlanceWindow() : Glance();
+    ASSERT_NE(page, nullptr);
+    hv::test::GrabWindow(page);  // laid out and painted
+    const TimeValue before = Cal().currentDate;
+    Command(900);  // Help > Help Mode
+    ASSERT_TRUE(frame::IsHelpMode()) << c.view;
+    const RECT next = c.view == 309 ? glance::YearArrowRect(1) : glance::GlanceArrowRect(1);
+    hv::test::Mouse(page, QEvent::MouseButtonPress, Middle(next));
+    hv::test::Mouse(page, QEvent::MouseButtonRelease, Middle(next));
+    hv::test::PumpUntilIdle();
+    EXPECT_EQ(Cal().currentDate, before) << c.view;
+    ASSERT_FALSE(help.opened().empty()) << c.view;
+    EXPECT_NE(help.opened().back().find(c.topic), std::string::npos) << help.opened().back();
+    hv::test::Key(page, Qt::Key_Escape);
+    hv::test::PumpUntilIdle();
+    ASSERT_FALSE(frame::IsHelpMode()) << c.view;
+  }
 }
 
 // The caption names the calendar as its file is named, and pages printed into a PDF file say
