@@ -19,6 +19,9 @@ int ReadOne(const std::string& path, File& out, std::string& bytes, Decode decod
 template <typename File, typename Decode>
 int LoadWithBackup(const LayoutFilePaths& paths, File& out, LayoutFileState& state, Decode decode) {
   state = LayoutFileState{};
+  // Rewrites of an earlier run that a crash cut short left their temporaries beside the files.
+  sys::RemoveStaleTemporariesOnce(paths.current);
+  sys::RemoveStaleTemporariesOnce(paths.backup);
   std::string bytes;
   const int code = ReadOne(paths.current, out, bytes, decode);
   if (code == kLayoutOk) {

@@ -1,6 +1,7 @@
 #include "store/OpenStore.h"
 
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/EventTurn.h"
 
 #include "store/DayRecordRepair.h"
 #include "store/ScheduleDayBridge.h"
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -40,15 +42,29 @@ FileIdentity IdentityOf(int failed, const struct stat& st) {
   return id;
 }
 
+// Whether a file looked at now is the one cached. A descriptor on a file without links (deleted,
+// or replaced by a rename) never is, even when the cached identity was taken after it went.
+bool StillTheFile(const FileIdentity& now, const FileIdentity& cached) {
+  return now == cached && !(now.present && now.links == 0);
+}
+
 std::int32_t RecordLimit(int kind) { return kind == kScheduleKind ? kMaxScheduleRecordLength : kMaxDayRecordLength; }
 }  // namespace
 
+namespace {
+std::atomic<std::uint64_t> g_identityLooks{0};
+}  // namespace
+
+std::uint64_t IdentityLookCount() { return g_identityLooks.load(std::memory_order_relaxed); }
+
 FileIdentity IdentityOfPath(const std::string& name) {
+  g_identityLooks.fetch_add(1, std::memory_order_relaxed);
   struct stat st {};
   return IdentityOf(StatStoreFile(name, st), st);
 }
 
 FileIdentity IdentityOfFile(const StoreIo& file) {
+  g_identityLooks.fetch_add(1, std::memory_order_relaxed);
   struct stat st {};
   if (!file.IsOpen()) return {};
   // The plain fstat system call: the library's fstat goes through fstatat with an empty path,
@@ -66,9 +82,35 @@ OpenStore::OpenStore(std::string basePath, int kind) : basePath_(std::move(baseP
   if (!dataName_.empty()) sys::RemoveStaleTemporaries(dataName_);
 }
 
+namespace {
+// How long a look at the files holds within one turn: a handler that runs long (a wait for
+// another program) looks again.
+constexpr auto kLookHolds = std::chrono::milliseconds(100);
+}  // namespace
+
+bool OpenStore::Trusted(std::uint64_t lookedTurn) const {
+  const std::uint64_t turn = sys::CurrentEventTurn();
+  return turn != 0 && turn == lookedTurn && writesAtLook_ == StoreWriteCount() &&
+         std::chrono::steady_clock::now() - lookedAt_ < kLookHolds;
+}
+
+void OpenStore::Looked(bool journal) {
+  const std::uint64_t turn = sys::CurrentEventTurn();
+  if (turn == 0) return;
+  if (dataLookTurn_ != turn || writesAtLook_ != StoreWriteCount()) {
+    // The time of the data file's look bounds both; a journal looked at later counts from it.
+    lookedAt_ = std::chrono::steady_clock::now();
+    writesAtLook_ = StoreWriteCount();
+    journalLookTurn_ = 0;
+  }
+  dataLookTurn_ = turn;
+  if (journal) journalLookTurn_ = turn;
+}
+
 void OpenStore::Drop() {
   static std::uint64_t stamps = 0;
   loadStamp_ = ++stamps;
+  dataLookTurn_ = journalLookTurn_ = 0;
   data_.Close();
   journal_.Close();
   state_ = State::Closed;
@@ -84,22 +126,39 @@ OpenStore::State OpenStore::Refresh(bool withJournal) {
     Reload();
     return state_;
   }
+  if (Trusted(dataLookTurn_) && (!withJournal || Trusted(journalLookTurn_))) return state_;
   // Open files are looked at through their descriptors, which costs no walk along the path.
   // A journal made by another writer shows in the data file, whose entries then point into it.
   const FileIdentity data = data_.IsOpen() ? IdentityOfFile(data_) : IdentityOfPath(dataName_);
-  if (data != dataId_) {
+  if (!StillTheFile(data, dataId_)) {
     Reload();
     return state_;
   }
-  if (!withJournal && data_.IsOpen()) return state_;
-  if (journal_.IsOpen() ? IdentityOfFile(journal_) != journalId_
+  if (!withJournal && data_.IsOpen()) {
+    Looked(false);
+    return state_;
+  }
+  if (journal_.IsOpen() ? !StillTheFile(IdentityOfFile(journal_), journalId_)
                         : !data_.IsOpen() && IdentityOfPath(journalName_) != journalId_)
     Reload();
+  else
+    Looked(true);
   return state_;
 }
 
+OpenStore::State OpenStore::RefreshForWrite() {
+  // A write never trusts an earlier look: a file another program replaced since then would take
+  // the write on a descriptor that no name reaches any more.
+  dataLookTurn_ = journalLookTurn_ = 0;
+  return Refresh();
+}
+
 bool OpenStore::JournalStillCurrent() {
-  if (journalVerified_ || !journal_.IsOpen() || IdentityOfFile(journal_) == journalId_) return true;
+  if (journalVerified_ || !journal_.IsOpen() || (Trusted(dataLookTurn_) && Trusted(journalLookTurn_))) return true;
+  if (StillTheFile(IdentityOfFile(journal_), journalId_)) {
+    Looked(true);
+    return true;
+  }
   Reload();
   return false;
 }
@@ -121,6 +180,7 @@ OpenStore::Batch::~Batch() {
 void OpenStore::TakeIdentities() {
   dataId_ = data_.IsOpen() ? IdentityOfFile(data_) : IdentityOfPath(dataName_);
   journalId_ = journal_.IsOpen() ? IdentityOfFile(journal_) : IdentityOfPath(journalName_);
+  Looked(true);
 }
 
 void OpenStore::Reload() {
@@ -327,7 +387,7 @@ int OpenStore::WriteDay(std::int32_t dateOrKey, const DayBlocks& blocks) {
 }
 
 int OpenStore::WriteDayFiles(std::int32_t dateOrKey, const DayKey& key, const DayBlocks& blocks) {
-  const State state = Refresh();
+  const State state = RefreshForWrite();
   if (state == State::Unreadable && (dataId_.unknown || journalId_.unknown)) return kStoreFileError;
   const bool hasData = dataId_.present;
   const bool hasJournal = journalId_.present;
@@ -403,7 +463,7 @@ int OpenStore::AppendStoredDay(std::string_view record, int yearKey, int dayInde
                          {{journal_.Size(), static_cast<std::int64_t>(record.size())}, {data_.Size(), 366 * kDayEntrySize}}))
       return kStoreNoSpace;
   }
-  if ((!prepare && Refresh() != State::Open) || state_ != State::Open || !journal_.IsOpen()) return kStoreFileError;
+  if ((!prepare && RefreshForWrite() != State::Open) || state_ != State::Open || !journal_.IsOpen()) return kStoreFileError;
   const DayKey key{yearKey, dayIndex};
   DayEntry* cached = nullptr;
   const std::int64_t position = EntryPosition(key, &cached);
@@ -441,7 +501,7 @@ int OpenStore::AppendStoredDay(std::string_view record, int yearKey, int dayInde
 }
 
 int OpenStore::EnsureScheduleFiles() {
-  State state = Refresh();
+  State state = RefreshForWrite();
   if (state == State::Open && journal_.IsOpen()) return kStoreDone;
   if (state == State::Unreadable && (dataId_.unknown || journalId_.unknown)) return kStoreFileError;
   Drop();

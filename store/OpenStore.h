@@ -2,13 +2,19 @@
 // day entries, and the identity of both files. Day reads then cost one positioned read of the
 // record; the index is read once, not at every call.
 //
-// The cached state never outlives the files it describes: every call first compares the files'
+// The cached state never outlives the files it describes: a call first compares the files'
 // identity (device, inode, size, modification time, links) with what was cached, by an fstat()
 // of each open descriptor, and reloads on any difference: a file written in place changes size
 // or time, and one replaced (a save of another copy of the program, a restore from a backup
-// renamed into place) or deleted leaves the descriptor on a file without links. Every writer of the store in this process either updates the cache itself or
-// drops it (saving, reverting, undo, conversions); bounds are checked when the index is loaded
-// and again at each record read, against the files' current sizes.
+// renamed into place) or deleted leaves the descriptor on a file without links.
+//
+// Reads within one turn of the event loop (sys::EventTurn) trust the turn's first look for the
+// rest of the turn, at most 100 ms, as long as no store file of this process was written since
+// (StoreWriteCount): a day read then costs only the read of its record, and a change another
+// program made before the turn began is always seen. Calls outside every turn look each time,
+// and writes always look. Every writer of the store in this process either updates the cache
+// itself or drops it (saving, reverting, undo, conversions); bounds are checked when the index
+// is loaded and again at each record read, against the files' sizes.
 #pragma once
 
 #include "platform/maker/TimeTypes.h"
@@ -18,6 +24,7 @@
 #include "store/StoreIo.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +47,8 @@ struct FileIdentity {
 };
 FileIdentity IdentityOfPath(const std::string& name);
 FileIdentity IdentityOfFile(const StoreIo& file);
+// How many times this process looked at a store file's identity (for tests and benchmarks).
+std::uint64_t IdentityLookCount();
 
 class OpenStore {
  public:
@@ -115,9 +124,15 @@ class OpenStore {
 
  private:
   void Reload();
+  // Refresh that looks at the files whatever an earlier look of the turn found: for writes.
+  State RefreshForWrite();
   // False (after reloading) when the journal is not the one the cached entries point into.
   bool JournalStillCurrent();
   void TakeIdentities();
+  // Whether a look at the data file (or the journal) earlier in this turn still holds.
+  bool Trusted(std::uint64_t lookedTurn) const;
+  // Notes that the data file (and the journal, with `journal`) were just looked at.
+  void Looked(bool journal);
   // The file offset of a key's day entry (its year block loaded on the way), -1 when its year
   // has no block in the file, -2 when the block cannot be read.
   std::int64_t EntryPosition(const DayKey& key, DayEntry** entry);
@@ -136,8 +151,12 @@ class OpenStore {
   FileIdentity journalId_;
   std::int64_t blockSize_ = 0;
   std::uint64_t loadStamp_ = 0;
-  bool journalVerified_ = false;
-  std::string record_;  // the last record read, kept for its buffer  // within one batch read, the journal was looked at once
+  bool journalVerified_ = false;  // within one batch read, the journal was looked at once
+  std::uint64_t dataLookTurn_ = 0;     // the event turn of the last look at each file, 0 none
+  std::uint64_t journalLookTurn_ = 0;
+  std::uint64_t writesAtLook_ = 0;     // StoreWriteCount() at the data file's last look
+  std::chrono::steady_clock::time_point lookedAt_{};
+  std::string record_;  // the last record read, kept for its buffer
   YearDirectory dir_;
   std::array<std::vector<DayEntry>, kYearCount> blocks_;  // by directory slot, loaded on demand
 };

@@ -1,15 +1,22 @@
 // Speed of the planner store's day reads, journal writes and saves, on a store in a temporary
 // folder (the user's own data is never touched).
 #include "platform/maker/TimeLibrary.h"
+#include "platform/sys/EventTurn.h"
 #include "store/DayRecord.h"
+#include "store/OpenStore.h"
 #include "store/StoreFile.h"
 #include "store/StoreKinds.h"
 #include "store/StoreSave.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,7 +77,60 @@ void BM_ReadOneDay(benchmark::State& state) {
     benchmark::DoNotOptimize(r);
   }
 }
-BENCHMARK(BM_ReadOneDay);
+BENCHMARK(BM_ReadOneDay)->MeasureProcessCPUTime()->Repetitions(5);
+
+// The same reads as the program makes them: in turns of the event loop, 31 days a turn as a
+// month's paint reads them. The files are looked at once a turn; a read is then its record's.
+void BM_ReadOneDayInATurn(benchmark::State& state) {
+  BenchStore bench;
+  FillYear(bench.base, 0);
+  SaveStoreFiles(bench.base, bench.base, kCallsKind);
+  FillYear(bench.base, 1);
+  DayBlocks blocks;
+  // The first read a user pays: the store's files opened and its index read.
+  DropOpenStore(bench.base, kCallsKind);
+  timespec before{}, after{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+  {
+    const sys::EventTurn first;
+    benchmark::DoNotOptimize(ReadDayRecord(bench.base, kFirstDay, blocks, kCallsKind, true, true));
+  }
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+  state.counters["first_us"] = static_cast<double>(after.tv_sec - before.tv_sec) * 1e6 +
+                               static_cast<double>(after.tv_nsec - before.tv_nsec) * 1e-3;
+  int d = 0;
+  std::optional<sys::EventTurn> turn;
+  for (auto _ : state) {
+    if (d % 31 == 0) {
+      turn.reset();
+      turn.emplace();
+    }
+    int r = ReadDayRecord(bench.base, kFirstDay + (d++ % 366) * 86400, blocks, kCallsKind, true, true);
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_ReadOneDayInATurn)->MeasureProcessCPUTime()->Repetitions(5);
+
+// The floor: one positioned read of a record of the same size from the journal, nothing else.
+void BM_PreadOneDayRecord(benchmark::State& state) {
+  BenchStore bench;
+  FillYear(bench.base, 0);
+  SaveStoreFiles(bench.base, bench.base, kCallsKind);
+  FillYear(bench.base, 1);
+  std::string journal;
+  StoreFileNames(nullptr, &journal, bench.base, kCallsKind);
+  const std::string record = JoinDayText(BusyDay(1, 1), kCallsKind);
+  const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  std::string buffer(record.size(), '\0');
+  int d = 0;
+  for (auto _ : state) {
+    const off_t at = static_cast<off_t>(d++ % 366) * static_cast<off_t>(record.size()) % (size - static_cast<off_t>(record.size()));
+    benchmark::DoNotOptimize(::pread(fd, buffer.data(), buffer.size(), at));
+  }
+  ::close(fd);
+}
+BENCHMARK(BM_PreadOneDayRecord)->MeasureProcessCPUTime()->Repetitions(5);
 
 void BM_WriteOneDayThroughJournal(benchmark::State& state) {
   BenchStore bench;

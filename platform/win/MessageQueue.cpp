@@ -8,7 +8,9 @@
 #include <QByteArray>
 #include <deque>
 #include <map>
+#include <optional>
 
+#include "platform/sys/EventTurn.h"
 #include "platform/win/MessageHooks.h"
 #include "platform/win/WindowImpl.h"
 #include "platform/win/WindowWidget.h"
@@ -141,6 +143,9 @@ DWORD LastRetrievedKeyTag() { return g_lastKeyTag; }
 LRESULT Send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto w = ShareWindow(hwnd);
   if (!w || !w->proc) return 0;
+  // A call from outside every handler (an input or paint event of the toolkit) is a turn of its own.
+  std::optional<sys::EventTurn> turn;
+  if (g_sendDepth == 0) turn.emplace();
   ++g_sendDepth;
   LRESULT r = CallWindowProcA(w->proc, hwnd, msg, wp, lp);
   --g_sendDepth;
@@ -299,6 +304,7 @@ BOOL TranslateMessage(const MSG* msg) {
 
 LRESULT DispatchMessageA(const MSG* msg) {
   if (!msg) return 0;
+  const sys::EventTurn turn;  // nested in a handler's own loop too: that ends the handler's turn
   if (msg->message == WM_TIMER && msg->lParam) {
     if (TIMERPROC proc = CheckedTimerProc(msg->hwnd, msg->wParam, msg->lParam)) {
       proc(msg->hwnd, WM_TIMER, msg->wParam, MessageTimeNow());

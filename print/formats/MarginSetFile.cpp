@@ -84,6 +84,7 @@ std::string SerializeMarginSets(const MarginSets& sets) {
 }
 
 MarginSetRead LoadMarginSetsFrom(const std::string& path, MarginSets& out, std::string* aside) {
+  sys::RemoveStaleTemporariesOnce(path);  // left by rewrites of an earlier run that a crash cut short
   if (!sys::PathExists(path)) return MarginSetRead::Missing;
   sys::File file;
   std::string bytes;

@@ -12,6 +12,7 @@
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/File.h"
 #include "tests/labels/LabelsTestSupport.h"
+#include "tests/support/UserFolders.h"
 
 namespace {
 
@@ -155,6 +156,26 @@ TEST(LabelsLayoutFiles, AKilledSaveLeavesEachFileWholeOldOrNew) {
     EXPECT_FALSE(st.fromBackup);
     sys::DeleteFilePath(fx.paths.backup);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A rewrite killed before its rename left a temporary beside the file or its backup: the next
+// load of the run removes both, and a file of another name stays.
+TEST(LabelsLayoutFiles, TemporariesOfAKilledRewriteGoWhenTheFilesAreLoaded) {
+  Fixture fx;
+  const halvern_test::ScopedRuntimeFolder runtime(fx.dir.Path());  // no other copy's lock counts
+  const std::string stale = fx.dir.File(".labels.lbf.Q3xk9a"), staleBackup = fx.dir.File(".labels.lbk.Zp07Lm"),
+                    other = fx.dir.File(".envelope.lbf.Q3xk9a");
+  for (const std::string& path : {stale, staleBackup, other}) ASSERT_TRUE(sys::ReplaceFileAtomically(path, "half"));
+  LabelFormatFile f;
+  LayoutFileState st;
+  ASSERT_EQ(LoadLabelFormats(fx.paths, kTag, f, st), 1);
+  EXPECT_FALSE(sys::FileExists(stale));
+  EXPECT_FALSE(sys::FileExists(staleBackup));
+  EXPECT_TRUE(sys::FileExists(other));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "PlannerTestSupport.h"
 
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/EventTurn.h"
+#include "store/StoreReplace.h"
 #include "store/OpenStore.h"
 #include "store/StoreHooks.h"
 #include "store/StoreSave.h"
@@ -255,3 +257,77 @@ TEST(PlannerOpenStore, OpeningAStoreRemovesTemporariesOfKilledSaves) {
 }
 
 }  // namespace
+
+// Within one turn of the event loop the files are looked at once, and reads after that cost
+// only their record; every change made before a turn began, or by this process during it, is
+// still read: another program's save between turns, one during a nested loop (a dialog) of the
+// turn, a store file this process replaced.
+TEST(PlannerOpenStore, ALookWithinATurnHoldsUntilTheTurnEndsOrThisProcessWrites) {
+  TempCalendar cal;
+  const std::string other = cal.folder() + "/Other";
+  const TimeValue date = Noon(2003, 3, 1);
+  ASSERT_EQ(WriteDayRecord(cal.base(), date, DayWith(1, "mine"), true, kCallsKind), 1);
+  ASSERT_EQ(WriteDayRecord(other, date, DayWith(1, "theirs"), true, kCallsKind), 1);
+  ASSERT_EQ(SaveStoreFiles(other, other, kCallsKind), 1);
+  std::string theirs;
+  {
+    std::string otherData;
+    StoreFileNames(&otherData, nullptr, other, kCallsKind);
+    theirs = ReadFileBytes(otherData);
+  }
+  const std::string mine = ReadFileBytes(cal.DataName(kCallsKind));
+  const std::string mineJournal = ReadFileBytes(cal.JournalName(kCallsKind));
+  {
+    const sys::EventTurn turn;
+    ASSERT_EQ(Read(cal.base(), date, kCallsKind), DayWith(1, "mine"));
+    const std::uint64_t looks = IdentityLookCount();
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(Read(cal.base(), date, kCallsKind), DayWith(1, "mine"));
+    EXPECT_EQ(IdentityLookCount(), looks) << "one look a turn";
+  }
+  // Another program's save between two turns.
+  ASSERT_TRUE(sys::ReplaceFileAtomically(cal.DataName(kCallsKind), theirs));
+  {
+    const sys::EventTurn turn;
+    EXPECT_EQ(Read(cal.base(), date, kCallsKind), DayWith(1, "theirs"));
+  }
+  // During a nested loop of a turn: the turn's look ends with it.
+  ASSERT_TRUE(sys::ReplaceFileAtomically(cal.DataName(kCallsKind), mine));
+  {
+    const sys::EventTurn turn;
+    ASSERT_EQ(Read(cal.base(), date, kCallsKind), DayWith(1, "mine"));
+    {
+      const sys::EventTurn dialog;
+      ASSERT_TRUE(sys::ReplaceFileAtomically(cal.DataName(kCallsKind), theirs));
+    }
+    EXPECT_EQ(Read(cal.base(), date, kCallsKind), DayWith(1, "theirs"));
+    // A store file this process replaces in the same turn.
+    ASSERT_TRUE(ReplaceStoreFile(cal.DataName(kCallsKind), mine));
+    EXPECT_EQ(Read(cal.base(), date, kCallsKind), DayWith(1, "mine"));
+  }
+  // Outside every turn each read looks.
+  const std::uint64_t looks = IdentityLookCount();
+  ASSERT_EQ(Read(cal.base(), date, kCallsKind), DayWith(1, "mine"));
+  EXPECT_GT(IdentityLookCount(), looks);
+}
+
+// A write never trusts the turn's look: another program's save that replaced the data file
+// after a read of the same turn takes the write, which lands in the file its name now reaches.
+TEST(PlannerOpenStore, AWriteLooksAgainWithinATurn) {
+  TempCalendar cal;
+  const std::string other = cal.folder() + "/Other";
+  const TimeValue date = Noon(2003, 3, 1), next = Noon(2003, 3, 2);
+  ASSERT_EQ(WriteDayRecord(cal.base(), date, DayWith(1, "mine"), true, kCallsKind), 1);
+  ASSERT_EQ(WriteDayRecord(other, date, DayWith(1, "theirs"), true, kCallsKind), 1);
+  ASSERT_EQ(SaveStoreFiles(other, other, kCallsKind), 1);
+  std::string otherData;
+  StoreFileNames(&otherData, nullptr, other, kCallsKind);
+  const std::string theirs = ReadFileBytes(otherData);
+  {
+    const sys::EventTurn turn;
+    ASSERT_EQ(Read(cal.base(), date, kCallsKind), DayWith(1, "mine"));
+    ASSERT_TRUE(sys::ReplaceFileAtomically(cal.DataName(kCallsKind), theirs));
+    ASSERT_EQ(WriteDayRecord(cal.base(), next, DayWith(1, "written"), true, kCallsKind), 1);
+  }
+  EXPECT_EQ(Read(cal.base(), date, kCallsKind), DayWith(1, "theirs"));
+  EXPECT_EQ(Read(cal.base(), next, kCallsKind), DayWith(1, "written"));
+}

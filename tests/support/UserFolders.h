@@ -20,4 +20,27 @@ inline void PointUserFoldersInto(const std::string& root)
     }
 }
 
+// Points XDG_RUNTIME_DIR at `folder` for one scope and puts it back after: the instance lock
+// there is the test's alone, whatever copies of the program others run on the machine.
+class ScopedRuntimeFolder
+{
+public:
+    explicit ScopedRuntimeFolder(const std::string& folder)
+    {
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_ = old, hadOld_ = true;
+        ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    }
+    ~ScopedRuntimeFolder()
+    {
+        if (hadOld_) ::setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
+        else ::unsetenv("XDG_RUNTIME_DIR");
+    }
+    ScopedRuntimeFolder(const ScopedRuntimeFolder&) = delete;
+    ScopedRuntimeFolder& operator=(const ScopedRuntimeFolder&) = delete;
+
+private:
+    std::string old_;
+    bool hadOld_ = false;
+};
+
 } // namespace halvern_test

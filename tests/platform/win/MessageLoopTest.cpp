@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "WinTestFixture.h"
+#include "platform/sys/EventTurn.h"
 
 namespace {
 
@@ -244,3 +245,60 @@ TEST_F(WinTest, RealTimerWakesBlockingGetMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The event turn each message was handled in, with a nested loop on WM_USER + 2.
+std::vector<std::pair<UINT, std::uint64_t>> g_turns;
+LRESULT CALLBACK TurnProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m >= WM_USER && m < WM_USER + 10) {
+    g_turns.emplace_back(m, sys::CurrentEventTurn());
+    if (m == WM_USER + 1) SendMessageA(h, WM_USER + 3, 0, 0);
+    if (m == WM_USER + 2) {
+      PostMessageA(h, WM_USER + 4, 0, 0);
+      MSG msg;
+      while (PeekMessageA(&msg, h, WM_USER + 4, WM_USER + 4, PM_REMOVE)) DispatchMessageA(&msg);
+      g_turns.emplace_back(WM_USER + 5, sys::CurrentEventTurn());  // back in the outer handler
+    }
+    return 0;
+  }
+  return DefWindowProcA(h, m, w, l);
+}
+
+}  // namespace
+
+// Each dispatched message is a turn of its own; a message sent from a handler shares its turn;
+// a nested loop's message is another turn and leaves the outer handler in a new one; outside
+// every handler there is none.
+TEST_F(WinTest, EachDispatchedMessageIsAnEventTurnOfItsOwn) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = TurnProc;
+  wc.lpszClassName = "HvTurnTestWindow";
+  RegisterClassA(&wc);
+  HWND h = CreateWindowExA(0, "HvTurnTestWindow", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  g_turns.clear();
+  PostMessageA(h, WM_USER + 1, 0, 0);
+  PostMessageA(h, WM_USER + 2, 0, 0);
+  MSG msg;
+  while (PeekMessageA(&msg, h, WM_USER, WM_USER + 10, PM_REMOVE)) DispatchMessageA(&msg);
+  EXPECT_EQ(sys::CurrentEventTurn(), 0u);
+  const auto turn = [](UINT m) {
+    for (const auto& [message, number] : g_turns)
+      if (message == m) return number;
+    return std::uint64_t{0};
+  };
+  ASSERT_EQ(g_turns.size(), 5u);
+  for (const auto& [message, number] : g_turns) EXPECT_NE(number, 0u) << message;
+  EXPECT_EQ(turn(WM_USER + 3), turn(WM_USER + 1)) << "sent from the handler";
+  EXPECT_NE(turn(WM_USER + 2), turn(WM_USER + 1));
+  EXPECT_NE(turn(WM_USER + 4), turn(WM_USER + 2)) << "the nested loop's message";
+  EXPECT_NE(turn(WM_USER + 5), turn(WM_USER + 2)) << "after the nested loop";
+  EXPECT_NE(turn(WM_USER + 5), turn(WM_USER + 4));
+  // A call from outside every handler, as the toolkit's paint and input events make.
+  g_turns.clear();
+  SendMessageA(h, WM_USER + 6, 0, 0);
+  ASSERT_EQ(g_turns.size(), 1u);
+  EXPECT_NE(g_turns[0].second, 0u);
+  DestroyWindow(h);
+}

@@ -14,6 +14,7 @@
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/File.h"
 #include "print/formats/MarginSetFile.h"
+#include "tests/support/UserFolders.h"
 
 namespace {
 
@@ -131,6 +132,21 @@ TEST(PrintFormatsMarginSetFile, ADamagedFileIsKeptAsideAndAnEmptyListDeletesTheF
   ASSERT_TRUE(SaveMarginSetsTo(path, MarginSets{}));
   EXPECT_FALSE(sys::PathExists(path));
   EXPECT_EQ(LoadMarginSetsFrom(path, out, nullptr), MarginSetRead::Missing);
+}
+
+// A save killed before its rename left a temporary beside the file: the next load of the run
+// removes it, and a file of another name stays.
+TEST(PrintFormatsMarginSetFile, TemporariesOfAKilledSaveGoWhenTheFileIsLoaded) {
+  TempFolder dir;
+  const halvern_test::ScopedRuntimeFolder runtime(dir.path);  // no other copy's lock counts
+  const std::string path = dir.path + "/sets";
+  const std::string stale = dir.path + "/.sets.Rw52nB", other = dir.path + "/.setsx.Rw52nB";
+  ASSERT_TRUE(SaveMarginSetsTo(path, TwoSets()));
+  for (const std::string& name : {stale, other}) ASSERT_TRUE(sys::ReplaceFileAtomically(name, "half"));
+  MarginSets out;
+  EXPECT_EQ(LoadMarginSetsFrom(path, out, nullptr), MarginSetRead::Read);
+  EXPECT_FALSE(sys::PathExists(stale));
+  EXPECT_TRUE(sys::PathExists(other));
 }
 
 TEST(PrintFormatsMarginSetFile, ThousandsOfDamagedFilesNeverGiveAnInvalidList) {
