@@ -468,6 +468,45 @@ TEST_F(OverviewsInProgram, AClickInHelpModeShowsTheOverviewsHelpAndMovesNothing)
   }
 }
 
+// The year page: in the grid style December before and January after in sunken boxes at its top
+// corners and the weeks striped in the pattern; in the month-blocks style the two corner month
+// calendars show those months.
+TEST_F(OverviewsInProgram, TheYearPageHasItsCornerMonthsAndStripedWeeks) {
+  DayViewTo(Noon(2027, 6, 16));
+  frame::SetApplicationSetupFlags(frame::ApplicationSetupFlags() & ~DWORD{0x300});  // the grid style
+  Command(309);
+  HWND year = glance::YearGlanceWindow();
+  ASSERT_NE(year, nullptr);
+  const QImage page = hv::test::GrabWindow(year);
+  hv::test::SavePng(page, "overview_year_grid.png");
+  RECT client;
+  GetClientRect(year, &client);
+  const QRgb shadow = SystemColour(COLOR_BTNSHADOW), window = SystemColour(COLOR_WINDOW);
+  EXPECT_EQ(page.pixel(4, 20), shadow) << "December's box";
+  EXPECT_EQ(page.pixel(6, 20), window);
+  int right = client.right - 1;
+  while (right > client.right - 20 && page.pixel(right, 20) != shadow) --right;
+  EXPECT_EQ(page.pixel(right - 2, 20), window) << "January's box at x " << right;
+  // Across the middle of the grid the striped weeks are the pattern's light weave, never plain grey.
+  const QRect across = QRect(0, page.height() / 2, page.width(), 1);
+  EXPECT_LT(CountNear(page, qRgb(64, 64, 64), across), 20);
+  for (int id : {10002, 10003}) EXPECT_FALSE(IsWindowVisible(GetDlgItem(year, id))) << id;
+
+  frame::SetApplicationSetupFlags((frame::ApplicationSetupFlags() & ~DWORD{0x300}) | 0x100);
+  Command(306);
+  Command(309);
+  hv::test::SavePng(hv::test::GrabWindow(year), "overview_year_blocks.png");
+  struct Corner { int id; int year; int month; };
+  for (const Corner& c : {Corner{10002, 126, 11}, Corner{10003, 128, 0}}) {
+    HWND month = GetDlgItem(year, c.id);
+    ASSERT_TRUE(month && IsWindowVisible(month)) << c.id;
+    MiniCalendarView view;
+    ASSERT_TRUE(ReadMiniCalendar(month, view));
+    EXPECT_EQ(glance::LocalDateOf(view.shown).year, c.year) << c.id;
+    EXPECT_EQ(glance::LocalDateOf(view.shown).month, c.month) << c.id;
+  }
+}
+
 // The caption names the calendar as its file is named, and pages printed into a PDF file say
 // where the file is; the file takes the calendar's name.
 class TitledCalendar : public OverviewsInProgram {
