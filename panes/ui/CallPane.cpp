@@ -20,6 +20,7 @@
 #include "panes/ui/EntryDialogs.h"
 #include "panes/ui/DayPaneMoves.h"
 #include "panes/ui/DayPaneRowCommands.h"
+#include "panes/ui/ListPaneMouse.h"
 #include "panes/ui/ListPaneWindow.h"
 #include "panes/ui/PaneCommands.h"
 #include "panes/ui/ListRowPainting.h"
@@ -280,6 +281,21 @@ bool EditorEmpty(HWND pane) {
   return !editor || GetWindowTextLengthA(editor) == 0;
 }
 
+// The call entry dialog for the editor's row; after OK the row is committed and the day ordered.
+void EditCurrentCallInDialog(HWND pane) {
+  g_calls.notInDialog = 0;
+  store::EditorTextToCallRecord(pane, g_calls.current);
+  const std::uint32_t defaults = g_calls.defaultFlags;
+  const int answer = RunCallEntryDialog(pane, g_calls.current, Cal().currentDate, g_calls.defaultFlags);
+  if (g_calls.defaultFlags != defaults) KeepDefaultCallFlags();
+  if (answer == 1) {
+    SetModified(pane, true);
+    SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
+    SortDayCalls(pane);
+  }
+  g_calls.notInDialog = 1;
+}
+
 void DateCurrentCallToday(HWND pane) {
   if (EditorEmpty(pane) && panes::CallHasDate(g_calls.current)) {
     MessageBeep(0);
@@ -298,17 +314,7 @@ int OnKeyDown(HWND pane, WPARAM key, LPARAM data) {
   switch (key) {
     case VK_RETURN:
       if ((ctrl && alt) || data == 0) {
-        g_calls.notInDialog = 0;
-        store::EditorTextToCallRecord(pane, g_calls.current);
-        const std::uint32_t defaults = g_calls.defaultFlags;
-        const int answer = RunCallEntryDialog(pane, g_calls.current, Cal().currentDate, g_calls.defaultFlags);
-        if (g_calls.defaultFlags != defaults) KeepDefaultCallFlags();
-        if (answer == 1) {
-          SetModified(pane, true);
-          SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
-          SortDayCalls(pane);
-        }
-        g_calls.notInDialog = 1;
+        EditCurrentCallInDialog(pane);
         return 0;
       }
       if (ctrl) return 0;
@@ -343,47 +349,61 @@ int OnKeyDown(HWND pane, WPARAM key, LPARAM data) {
   return 0;
 }
 
-// Press and release on the done cell toggle the mark; an empty open row only beeps.
-int g_pressRow = -1;
-int g_pressColumn = -1;
+DayPaneRows RowsOf(HWND pane) { return DayPaneRows{pane, &g_calls.day, store::kCallsKind}; }
 
-int OnButtonDown(HWND pane, int x, int y) {
-  const DWORD hit = PaneRowFromPoint(pane, x, y);
-  if (hit == 0xFFFFFFFFu || LOWORD(hit) == 0xFFFF) return 0;
-  const int row = LOWORD(hit);
-  const int column = HIWORD(hit);
-  ListPaneState s{};
-  ReadPaneState(pane, s);
-  if (row >= s.visibleRows || column >= 4) return 0;
-  ClearPaneSelection(pane, FALSE);
-  if (row != s.currentRow) {
-    SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(s.currentRow), 0);
-    SetWindowTextA(EditorOf(pane), "");
-    PanePlaceEditor(pane, MAKELONG(static_cast<WORD>(row), kCallTextColumn));
-    SendMessageA(pane, CalMsgEditRow, static_cast<WPARAM>(row), 0);
-    InvalidateRect(pane, nullptr, FALSE);
-  }
-  PaneFocusEditor(pane);
-  g_pressRow = row;
-  g_pressColumn = column;
-  return 1;
-}
+ListPaneMouse g_mouse;
 
-int OnButtonUp(HWND pane, int x, int y) {
+// A release on the done cell the press was on toggles the mark; an empty open row only beeps.
+void ReleaseOnDoneCell(HWND pane, int pressRow, int x, int y, int pressColumn) {
   const DWORD hit = PaneRowFromPoint(pane, x, y);
-  const int row = LOWORD(hit), column = HIWORD(hit);
-  const bool onDoneCell = hit != 0xFFFFFFFFu && row == g_pressRow && column == kCallDoneColumn &&
-                          g_pressColumn == kCallDoneColumn;
-  g_pressRow = g_pressColumn = -1;
-  if (!onDoneCell) return 0;
+  if (hit == 0xFFFFFFFFu || LOWORD(hit) != pressRow || HIWORD(hit) != kCallDoneColumn ||
+      pressColumn != kCallDoneColumn)
+    return;
   if (EditorEmpty(pane) && !panes::CallIsDone(g_calls.current)) {
     MessageBeep(0);
-    return 0;
+    return;
   }
   ToggleCallDone(pane);
-  SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(row), 0);
+  SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(pressRow), 0);
   SortDayCalls(pane);
-  return 1;
+}
+
+// A double click (and a press on the date cell): with Ctrl the row becomes the selection; on the
+// date cell (with the single-click option only its right third) the call entry dialog opens.
+void CallDoubleClick(HWND pane, int x, int y) {
+  const DWORD hit = PaneRowFromPoint(pane, x, y);
+  if (hit == 0xFFFFFFFFu || LOWORD(hit) == 0xFFFF) return;
+  const int row = LOWORD(hit), column = HIWORD(hit);
+  ListPaneState s{};
+  ReadPaneState(pane, s);
+  if (row >= std::min<int>(s.visibleRows, kSlots)) return;
+  if (GetKeyState(VK_CONTROL) < 0) {
+    if (GetKeyState(VK_SHIFT) >= 0) SelectPaneRow(pane, row);
+    return;
+  }
+  if (column != kCallDateColumn || row != s.currentRow) return;
+  if (TestPlannerOption(cal::kOptSingleClick)) {
+    const cal::PaneGrid grid = PaneGridOf(pane);
+    if (grid.columns.size() <= kCallDateColumn) return;
+    const cal::PaneColumn date = grid.columns[kCallDateColumn];
+    if (x < date.left + 2 * date.width / 3) return;
+  }
+  EditCurrentCallInDialog(pane);
+}
+
+ListPaneMouseHooks MouseHooks() {
+  ListPaneMouseHooks hooks;
+  hooks.release = ReleaseOnDoneCell;
+  // Without the single-click option a press on the date cell opens the dialog at once.
+  hooks.pressOnLastColumn = [](HWND pane, int x, int y) {
+    if (TestPlannerOption(cal::kOptSingleClick)) return false;
+    CallDoubleClick(pane, x, y);
+    return true;
+  };
+  hooks.deleteSelection = [](HWND pane) { DeleteDayPaneSelection(RowsOf(pane)); };
+  hooks.rowHasText = [] { return !g_calls.current.text1.empty(); };
+  hooks.rowDone = [] { return panes::CallIsDone(g_calls.current); };
+  return hooks;
 }
 
 // The pane's day of a date read again and put in the calls order.
@@ -393,7 +413,6 @@ bool ReloadSorted(HWND pane, TimeValue date) {
   return true;
 }
 
-DayPaneRows RowsOf(HWND pane) { return DayPaneRows{pane, &g_calls.day, store::kCallsKind}; }
 
 // The flags word new calls get: hexadecimal text in the calls section of the calendar's settings.
 void LoadDefaultCallFlags() {
@@ -430,6 +449,16 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case kCmdDeleteRows:
       DeleteDayPaneSelection(RowsOf(pane));
       frame::RecordPaneUndo(2108);
+      return 0;
+    case kCmdToggleDone:
+      // The row menu's Mark Done: as Ctrl+Alt+C.
+      if (EditorEmpty(pane)) {
+        MessageBeep(0);
+        return 0;
+      }
+      ToggleCallDone(pane);
+      SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
+      SortDayCalls(pane);
       return 0;
     case kCmdRepeatCall:
       if (RepeatPaneEntry(pane, store::kCallsKind, [pane](TimeValue d) { return ReloadSorted(pane, d); }) == 1)
@@ -502,6 +531,7 @@ int SortDayCalls(HWND pane) {
 }
 
 LRESULT CALLBACK CallWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam) {
+  const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
   switch (message) {
     case WM_CREATE: return OnCreate(pane) == 0 ? 0 : -1;
     case WM_DESTROY:
@@ -518,8 +548,15 @@ LRESULT CALLBACK CallWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lPar
       return OnKeyDown(pane, wParam, lParam);
     case WM_UNDO: return UndoDayPaneRows(RowsOf(pane), static_cast<DWORD>(wParam));
     case WM_COMMAND: return OnCommand(pane, wParam, lParam);
-    case WM_LBUTTONDOWN: OnButtonDown(pane, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); return 0;
-    case WM_LBUTTONUP: OnButtonUp(pane, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); return 0;
+    case WM_LBUTTONDOWN: ListPaneButtonDown(pane, g_mouse, MouseHooks(), x, y); return 0;
+    case WM_MOUSEMOVE: ListPaneMouseMove(pane, g_mouse, x, y, wParam); return 0;
+    case WM_LBUTTONUP: ListPaneButtonUp(pane, g_mouse, MouseHooks(), x, y); return 0;
+    case WM_LBUTTONDBLCLK: CallDoubleClick(pane, x, y); return 0;
+    case WM_RBUTTONDOWN: ListPaneRightButtonDown(pane, g_mouse, MouseHooks(), x, y, wParam); return 0;
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(wParam) != pane) break;
+      UpdateListPaneCursor(pane);
+      return TRUE;
     case CalMsgSaveReload: return CallPaneSaveAndReload(pane);
     case CalMsgCommitRow: return CallPaneCommitEdit(pane, static_cast<int>(wParam));
     case CalMsgEditRow: return ShowCallInEditor(pane, static_cast<int>(wParam));

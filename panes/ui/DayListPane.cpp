@@ -53,6 +53,7 @@ struct DayListModule : ItemPaneRows {
   int RowCount() const override { return kSlots; }
   int StoreKind() const override { return store::kDayListKind; }
   void AfterDoneChanged(HWND p) override { SortDayItems(p); }
+  void DeleteRowsDroppedOnIcon(HWND p) override;
 };
 DayListModule g_list;
 void ResetModule() { g_list = DayListModule{}; }
@@ -115,6 +116,8 @@ bool ReloadOrdered(HWND pane, TimeValue date) {
 }
 
 DayPaneRows RowsOf(HWND pane) { return DayPaneRows{pane, &g_list.day, store::kDayListKind}; }
+
+void DayListModule::DeleteRowsDroppedOnIcon(HWND p) { DeleteDayPaneSelection(RowsOf(p)); }
 
 void LoadSettings() {
   const panes::ItemPaneSettings s =
@@ -208,6 +211,7 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
       DeleteDayPaneSelection(RowsOf(pane));
       frame::RecordPaneUndo(2108);
       return 0;
+    case kCmdToggleDone: return ToggleItemDoneByCommand(pane, g_list), 0;
     case kCmdRepeatItem:
       if (RepeatPaneEntry(pane, store::kDayListKind, [pane](TimeValue d) { return ReloadOrdered(pane, d); }) == 1)
         DeleteDayPaneSelection(RowsOf(pane));

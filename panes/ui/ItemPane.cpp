@@ -9,6 +9,7 @@
 #include "calendar/rules/CalendarIds.h"
 #include "calendar/rules/CalendarText.h"
 #include "panes/ui/EntryDialogs.h"
+#include "panes/ui/ListPaneMouse.h"
 #include "panes/ui/ListPaneWindow.h"
 #include "panes/ui/ListRowPainting.h"
 #include "store/CalItemColumns.h"
@@ -286,32 +287,35 @@ int ItemPaneKeyDown(HWND pane, ItemPaneRows& rows, WPARAM key, LPARAM data) {
   return 0;
 }
 
+namespace {
+
+ListPaneMouseHooks MouseHooks(ItemPaneRows& rows) {
+  ListPaneMouseHooks hooks;
+  // A release on the done cell the press was on toggles the mark.
+  hooks.release = [&rows](HWND pane, int pressRow, int x, int y, int pressColumn) {
+    const DWORD hit = PaneRowFromPoint(pane, x, y);
+    if (hit != 0xFFFFFFFFu && LOWORD(hit) == pressRow && HIWORD(hit) == kItemDoneColumn &&
+        pressColumn == kItemDoneColumn)
+      ToggleEditedDone(pane, rows, pressRow);
+  };
+  hooks.deleteSelection = [&rows](HWND pane) { rows.DeleteRowsDroppedOnIcon(pane); };
+  hooks.rowHasText = [&rows] { return !rows.edited.text1.empty(); };
+  hooks.rowDone = [&rows] { return (rows.edited.words[5] & store::kItemDone) != 0; };
+  return hooks;
+}
+
+}  // namespace
+
 void ItemPaneButtonDown(HWND pane, ItemPaneRows& rows, int x, int y) {
-  const DWORD hit = PaneRowFromPoint(pane, x, y);
-  if (hit == 0xFFFFFFFFu || LOWORD(hit) == 0xFFFF) return;
-  const int row = LOWORD(hit), column = HIWORD(hit);
-  ListPaneState s{};
-  ReadPaneState(pane, s);
-  if (row >= s.visibleRows || column >= 4) return;
-  ClearPaneSelection(pane, FALSE);
-  if (row != s.currentRow) {
-    SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(s.currentRow), 0);
-    PanePlaceEditor(pane, MAKELONG(static_cast<WORD>(row), kItemTextColumn));
-    SendMessageA(pane, CalMsgEditRow, static_cast<WPARAM>(row), 0);
-    InvalidateRect(pane, nullptr, FALSE);
-  }
-  PaneFocusEditor(pane);
-  rows.pressRow = row;
-  rows.pressColumn = column;
+  ListPaneButtonDown(pane, rows.mouse, MouseHooks(rows), x, y);
 }
 
 void ItemPaneButtonUp(HWND pane, ItemPaneRows& rows, int x, int y) {
-  const DWORD hit = PaneRowFromPoint(pane, x, y);
-  const bool onDone = hit != 0xFFFFFFFFu && LOWORD(hit) == rows.pressRow && HIWORD(hit) == kItemDoneColumn &&
-                      rows.pressColumn == kItemDoneColumn;
-  const int row = rows.pressRow;
-  rows.pressRow = rows.pressColumn = -1;
-  if (onDone) ToggleEditedDone(pane, rows, row);
+  ListPaneButtonUp(pane, rows.mouse, MouseHooks(rows), x, y);
+}
+
+int ToggleItemDoneByCommand(HWND pane, ItemPaneRows& rows) {
+  return ToggleEditedDone(pane, rows, ListPaneCurrentRow(pane));
 }
 
 void ItemPaneDoubleClick(HWND pane, ItemPaneRows& rows, int x, int y) {
@@ -344,6 +348,13 @@ bool AnswerItemPaneMessage(HWND pane, ItemPaneRows& rows, UINT message, WPARAM w
     case WM_LBUTTONDOWN: ItemPaneButtonDown(pane, rows, x, y); return true;
     case WM_LBUTTONDBLCLK: ItemPaneDoubleClick(pane, rows, x, y); return true;
     case WM_LBUTTONUP: ItemPaneButtonUp(pane, rows, x, y); return true;
+    case WM_MOUSEMOVE: ListPaneMouseMove(pane, rows.mouse, x, y, wParam); return true;
+    case WM_RBUTTONDOWN: ListPaneRightButtonDown(pane, rows.mouse, MouseHooks(rows), x, y, wParam); return true;
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(wParam) != pane) return false;
+      UpdateListPaneCursor(pane);
+      *result = TRUE;
+      return true;
     case WM_CTLCOLOREDIT:
       if (HBRUSH brush = ItemEditorColors(pane, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), rows.edited)) {
         *result = reinterpret_cast<LRESULT>(brush);

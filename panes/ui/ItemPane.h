@@ -4,6 +4,7 @@
 // change of the done mark.
 #pragma once
 
+#include "panes/ui/ListPaneMouse.h"
 #include "platform/win/Windows.h"
 #include "store/CalItem.h"
 #include "store/DayRecord.h"
@@ -26,11 +27,13 @@ class ItemPaneRows {
   virtual int StoreKind() const = 0;
   // After the done mark or the details of the current row changed and the row was committed.
   virtual void AfterDoneChanged(HWND pane) = 0;
+  // Rows dragged onto the frame's drop icon: deleted (the to-do pane asks first).
+  virtual void DeleteRowsDroppedOnIcon(HWND pane) = 0;
 
   store::CalItem edited;                    // the item of the editor's row
   int shownColumn = store::kColumnFirstDate;  // the column beside the text
   std::uint32_t newItemFlags = ::kTextSafeUnset;  // flags of a new item (unset: the item's own)
-  int pressRow = -1, pressColumn = -1;
+  ListPaneMouse mouse;
   // A to-do is overdue on its due day already; a day-list item only from the day after.
   bool overdueOnItsDay = false;
   // Ctrl+Alt+I, E and O toggle the two categories and the priority (the to-do pane only).
@@ -69,11 +72,13 @@ void ChangeShownColumn(HWND pane, ItemPaneRows& rows, int column);
 // Ctrl+Alt+C toggles the done mark, Ctrl+Alt+U dates the row today, Enter with Ctrl+Alt (or sent
 // by the program itself) opens the entry dialog; other keys go to the pane's keyboard handling.
 int ItemPaneKeyDown(HWND pane, ItemPaneRows& rows, WPARAM key, LPARAM data);
-// A press moves the editor to the row; a release on the done cell it was pressed on toggles the
-// mark (an empty open row beeps).
+// The mouse of the list panes (panes/ui/ListPaneMouse.h); a release on the done cell it was
+// pressed on toggles the mark (an empty open row beeps).
 void ItemPaneButtonDown(HWND pane, ItemPaneRows& rows, int x, int y);
 void ItemPaneButtonUp(HWND pane, ItemPaneRows& rows, int x, int y);
 // A double click: with Ctrl the row becomes the selection; on the shown column the entry dialog.
+// The row menu's Mark Done: the edited row's mark toggled as by Ctrl+Alt+C.
+int ToggleItemDoneByCommand(HWND pane, ItemPaneRows& rows);
 void ItemPaneDoubleClick(HWND pane, ItemPaneRows& rows, int x, int y);
 // The messages the day-list and to-do panes answer alike (painting, sizing, the mouse, the
 // editor's colours, showing and committing a row, and what every list pane answers): true with

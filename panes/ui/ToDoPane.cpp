@@ -67,6 +67,7 @@ struct ToDoModule : ItemPaneRows {
   int RowCount() const override { return kSlots; }
   int StoreKind() const override { return store::kToDoKind; }
   void AfterDoneChanged(HWND p) override { ReloadEditorRow(p); }
+  void DeleteRowsDroppedOnIcon(HWND p) override;
 };
 ToDoModule g_todo;
 void ResetModule() {
@@ -168,6 +169,11 @@ int GoToToDoRow(HWND pane, TimeValue position) {
 }
 
 ToDoPaneRows RowsOf(HWND pane) { return ToDoPaneRows{pane, &g_todo.lists, g_todo.loadedYear}; }
+
+// To-dos dropped on the frame's drop icon go only when the user says so.
+void ToDoModule::DeleteRowsDroppedOnIcon(HWND p) {
+  if (CalMessageBox(p, 2905, "", MB_YESNO | MB_ICONQUESTION) == IDYES) DeleteToDoSelection(RowsOf(p));
+}
 
 void LoadSettings() {
   const panes::ItemPaneSettings s =
@@ -321,6 +327,7 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
       DeleteToDoSelection(RowsOf(pane));
       frame::RecordPaneUndo(2108);
       return 0;
+    case kCmdToggleDone: return ToggleItemDoneByCommand(pane, g_todo), 0;
     case kCmdSortToDo: return SortWithDialog(pane), 0;
     case kCmdColumnChoice:
       if (const int column = ChosenColumn(wParam, lParam); column && column != g_todo.shownColumn) ChooseColumn(pane, column);
