@@ -28,8 +28,6 @@ namespace {
 
 constexpr int kHolidayItem = 96;
 constexpr int kPeriodItem = 97;
-constexpr UINT kHolidayMark = 3077;
-constexpr UINT kPeriodMark = 3078;
 constexpr UINT kShortDateStyle = 3;
 
 WNDPROC g_oldListProc = nullptr;
@@ -116,7 +114,7 @@ void DrawMarkItem(HDC dc, const RECT& item, LPARAM data) {
   RECT r = item;
   r.top += 1;
   FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
-  const UINT mark = LOWORD(data) == kHolidayItem ? RID_BITMAP(kHolidayMark) : RID_BITMAP(kPeriodMark);
+  const UINT mark = LOWORD(data) == kHolidayItem ? RID_BITMAP(3077) : RID_BITMAP(3078);  // the holiday and period marks
   if (HBITMAP bitmap = LoadBitmapA(frame::Frame().resources, MAKEINTRESOURCEA(mark))) {
     HDC memory = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(memory, bitmap);
