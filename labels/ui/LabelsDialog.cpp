@@ -24,6 +24,7 @@
 #include "labels/ui/LabelServices.h"
 #include "labels/ui/LayoutEditorRun.h"
 #include "platform/maker/IntlFormat.h"
+#include "platform/maker/IntlSettings.h"
 #include "platform/maker/ui/DateControls.h"
 #include "platform/sys/ResourceIds.h"
 #include "print/PrintJob.h"
@@ -37,6 +38,8 @@ constexpr unsigned kMsgLayoutFileNotSaved = RID_STRING(8012), kMsgCardLayoutsNot
 
 std::string Str(unsigned id) { return card::CardString(id); }
 HINSTANCE Resources() { return frame::Frame().resources; }
+// The owner's details as the first-run wizard wrote them.
+constexpr UINT kOwnerDetailsSection = 4402, kOwnerDetailsKey = 4446;
 
 void SetSpin(HWND dialog, int id, UINT message, double value) {
   SendDlgItemMessageA(dialog, id, message, 0, reinterpret_cast<LPARAM>(&value));
@@ -122,6 +125,16 @@ void TellNotSaved(unsigned textId, const std::string& path) {
   frame::ShowMessageFromTable(textId, path.c_str(), MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
 }
 
+// The return address of the design made for a user who has none yet: the owner's details given
+// at the first start (name, title, company, a line each), else the lines to fill in.
+std::string DefaultReturnAddress() {
+  char details[400] = {};
+  IntlReadStringSetting(Resources(), kOwnerDetailsSection, kOwnerDetailsKey, details, sizeof details);
+  std::string text = details;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text.empty() ? Str(2976) : text;
+}
+
 // The format or design file and its backup are read, then the card's layouts: 1, 0 when the
 // card layouts cannot be read, kDamagedLayoutFile when the file and its backup are both damaged.
 constexpr int kDamagedLayoutFile = -2;
@@ -137,7 +150,7 @@ int LoadJobFiles(LabelJob& job) {
     }
     // No file yet: the default design.
     if (job.envelopes.count == 0 && job.envelopes.elements.empty())
-      job.envelopes = DefaultEnvelopeLayout(defaultName, Str(2976), Str(2977), Str(8107));
+      job.envelopes = DefaultEnvelopeLayout(defaultName, DefaultReturnAddress(), Str(2977), Str(8107));
   } else {
     const unsigned first = job.mode == kLabelModeSecond ? 8005 : 8001;
     job.paths = {card::DataFolderFilePath(first), card::DataFolderFilePath(first + 1)};

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <algorithm>
@@ -227,6 +229,27 @@ TEST_F(LabelsDialog, EnvelopesUseTheEnvelopeCaptionAndPrintOnePagePerCard) {
   ASSERT_FALSE(PendingLabelRun().envelopeDesign.empty());
   PrintLabelsOrEnvelopes();
   EXPECT_EQ(Pdfs().size(), 1);
+}
+
+// The envelope design made for a first print carries the owner given at the first start as its
+// return address, not the lines to fill in.
+TEST_F(LabelsDialog, TheFirstEnvelopeDesignCarriesTheOwnersAddress) {
+  ASSERT_TRUE(IntlWriteStringSetting(frame::Frame().resources, 4402, 4446, "Ann Example\r\nExample Ltd\r\n"));
+  AddPeople();
+  AddAddressLayout();
+  RunDialog(108, {[&](HWND d) {
+              Press(d, kCurrentRadio + 2);
+              Press(d, IDOK);
+            }});
+  PrintLabelsOrEnvelopes();
+  IntlWriteStringSetting(frame::Frame().resources, 4402, 4446, "");
+  ASSERT_EQ(Pdfs().size(), 1);
+  QPdfDocument pdf;
+  ASSERT_EQ(pdf.load(out_.path() + "/" + Pdfs().front()), QPdfDocument::Error::None);
+  const QString text = pdf.getAllText(0).text();
+  EXPECT_TRUE(text.contains("Ann Example")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Example Ltd")) << text.toStdString();
+  EXPECT_FALSE(text.contains("Your Name")) << text.toStdString();
 }
 
 TEST_F(LabelsDialog, PreviewShowsThePagesOfTheRun) {
