@@ -442,6 +442,18 @@ TEST_F(OverviewsInProgram, TheMonthPageHasItsHeadMonthsTitleBandArrowsAndDayColo
   EXPECT_EQ(page.pixel(x, middle), SystemColour(COLOR_BTNSHADOW)) << "at x " << x;
 }
 
+// The week page's headings: today's number in red, Sunday's in dark red, the others white.
+TEST_F(OverviewsInProgram, TheWeekPagesHeadingsShowTodayAndSundayInTheirColours) {
+  const FixedToday today(Noon(2027, 6, 16));
+  DayViewTo(Noon(2027, 6, 16));
+  Command(307);
+  const QImage page = hv::test::GrabWindow(Glance());
+  hv::test::SavePng(page, "overview_week_page.png");
+  const QRect below(0, 110, page.width(), page.height() - 110);
+  EXPECT_GT(CountNear(page, qRgb(255, 0, 0), below), 3) << "Wednesday 16, today";
+  EXPECT_GT(CountNear(page, qRgb(128, 0, 0), below), 3) << "Sunday 20";
+}
+
 // In help mode a click on an overview's page shows its help and moves nothing; Escape ends it.
 TEST_F(OverviewsInProgram, AClickInHelpModeShowsTheOverviewsHelpAndMovesNothing) {
   const frametest::HelpPages help;
