@@ -6,6 +6,7 @@
 #include "calendar/CalendarMessages.h"
 #include "calendar/CalendarState.h"
 #include "calendar/PaneContainer.h"
+#include "calendar/InplaceEditor.h"
 #include "calendar/ListPaneState.h"
 #include "calendar/PaneHost.h"
 #include "calendar/PaneRelease.h"
@@ -87,6 +88,8 @@ store::CallSlotRecord RowCall(HWND pane, int slot) {
   store::CallSlotRecord call;
   store::ReadSlotRecord(call, slot, g_calls.day, kAll);
   if (slot == FirstVisible(pane) + CurrentRow(pane)) {
+    // The editor's row as typed so far: its icon cell follows the editor.
+    call.text1 = g_calls.current.text1;
     call.words[5] = g_calls.current.words[5];
     call.text2 = g_calls.current.text2;
   }
@@ -118,7 +121,7 @@ void PaintCallRows(HDC dc, HWND pane, const RECT& paint) {
     cells.top = top;
     cells.bottom = top + rowHeight;
     for (int c = 0; c < 4; ++c) cells.columns[c] = grid.columns[static_cast<std::size_t>(c)];
-    PaintRowFrame(dc, cells, !stored.text1.empty(), done);
+    PaintRowFrame(dc, cells, !call.text1.empty(), done);
     if (!stored.text1.empty() && !isCurrent) PaintRowText(dc, cells, kCallTextColumn, stored.text1, past);
     PaintDoneCell(dc, cells, kCallDoneColumn, done);
     PaintCallDateCell(dc, cells, kCallDateColumn, (call.words[5] & panes::kCallMarkFlag) != 0,
@@ -439,6 +442,12 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   if (id == kCallEditorId) {
     if (HIWORD(wParam) == EN_MAXTEXT) MessageBeep(0);
+    // What is typed reaches the current call at once: the row's icon cell and the editor's
+    // colours follow it (a pane emptying its own editor changes nothing).
+    if (HIWORD(wParam) == EN_CHANGE && !Editor().textResetting) {
+      store::EditorTextToCallRecord(pane, g_calls.current);
+      InvalidatePaneRows(pane, CurrentRow(pane), CurrentRow(pane) + 1);
+    }
     return 0;
   }
   switch (id) {
@@ -557,6 +566,12 @@ LRESULT CALLBACK CallWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lPar
       if (reinterpret_cast<HWND>(wParam) != pane) break;
       UpdateListPaneCursor(pane);
       return TRUE;
+    case WM_CTLCOLOREDIT:
+      if (HBRUSH brush = ListPaneEditorColors(pane, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam),
+                                              panes::CallIsPast(g_calls.current, cal::CalendarNow()),
+                                              panes::CallIsDone(g_calls.current)))
+        return reinterpret_cast<LRESULT>(brush);
+      break;
     case CalMsgSaveReload: return CallPaneSaveAndReload(pane);
     case CalMsgCommitRow: return CallPaneCommitEdit(pane, static_cast<int>(wParam));
     case CalMsgEditRow: return ShowCallInEditor(pane, static_cast<int>(wParam));

@@ -74,18 +74,8 @@ bool ItemIsOverdue(const store::CalItem& item, TimeValue now, bool onItsDay) {
 }
 
 HBRUSH ItemEditorColors(HWND pane, HDC dc, HWND control, const store::CalItem& item) {
-  if (!control || control != ListPaneEditor(pane)) return nullptr;
-  const PaneSelection& sel = CurrentPaneSelection();
-  const int row = ListPaneCurrentRow(pane);
-  const DWORD range = sel.pane == pane && sel.active ? NormalizedSelection(sel) : 0;
-  if (range && row >= static_cast<short>(LOWORD(range)) && row < static_cast<short>(HIWORD(range))) {
-    SetTextColor(dc, GetSysColor(COLOR_WINDOW));
-    SetBkColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  }
-  SetTextColor(dc, ItemIsOverdue(item, cal::CalendarNow()) ? kOverdueColor : GetSysColor(COLOR_WINDOWTEXT));
-  SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-  return (item.words[5] & store::kItemDone) ? DoneRowBrush() : GetSysColorBrush(COLOR_WINDOW);
+  return ListPaneEditorColors(pane, dc, control, ItemIsOverdue(item, cal::CalendarNow()),
+                              (item.words[5] & store::kItemDone) != 0);
 }
 
 void LayoutItemPaneColumns(HWND pane, int width) {

@@ -3,6 +3,7 @@
 #include "calendar/CalendarMessages.h"
 #include "calendar/ListPaneState.h"
 #include "calendar/PaneSelection.h"
+#include "panes/ui/ListRowPainting.h"
 
 HWND ListPaneEditor(HWND pane) { return reinterpret_cast<HWND>(PaneGetValue(pane, kSelEditor)); }
 
@@ -42,6 +43,21 @@ bool AnswerCommonListPaneMessage(HWND pane, UINT message, WPARAM wParam, LPARAM 
     case WM_VSCROLL: ScrollListPane(pane, wParam); return true;
     default: return false;
   }
+}
+
+HBRUSH ListPaneEditorColors(HWND pane, HDC dc, HWND control, bool past, bool done) {
+  if (!control || control != ListPaneEditor(pane)) return nullptr;
+  const PaneSelection& sel = CurrentPaneSelection();
+  const int row = ListPaneCurrentRow(pane);
+  const DWORD range = sel.pane == pane && sel.active ? NormalizedSelection(sel) : 0;
+  if (range && row >= static_cast<short>(LOWORD(range)) && row < static_cast<short>(HIWORD(range))) {
+    SetTextColor(dc, GetSysColor(COLOR_WINDOW));
+    SetBkColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  }
+  SetTextColor(dc, past ? kOverdueColor : GetSysColor(COLOR_WINDOWTEXT));
+  SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+  return done ? DoneRowBrush() : GetSysColorBrush(COLOR_WINDOW);
 }
 
 void SizeListPane(HWND pane, LPARAM lParam) {

@@ -11,6 +11,10 @@ void ScrollListPane(HWND pane, WPARAM wParam);
 // The messages every list pane answers alike (background, close, focus, characters to the
 // editor, system keys to the calendar window, scrolling); false for any other message.
 bool AnswerCommonListPaneMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// WM_CTLCOLOREDIT of the pane's own editor: the selection's colours when the editor's row is
+// selected, else red text for a past open entry on the window colour, the done pattern behind a
+// done one. Null for another control.
+HBRUSH ListPaneEditorColors(HWND pane, HDC dc, HWND control, bool past, bool done);
 // WM_SIZE after the pane laid out its columns: the scroll bar and the editor follow.
 void SizeListPane(HWND pane, LPARAM lParam);
 // Registers the class once; TRUE when it is there.

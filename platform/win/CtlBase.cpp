@@ -1,5 +1,6 @@
 // The control base: the table of control objects, input routing between a control's Qt widget
 // and the message queue, fonts, colours and notifications.
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QChildEvent>
 #include <QKeyEvent>
@@ -81,7 +82,8 @@ class InputRouter : public QObject {
         if (IsWindow(hwnd_) && GetFocus() != hwnd_) FocusFromSystem(hwnd_);
         return false;
       case QEvent::Paint:
-        if (o == Root() && IsWindow(hwnd_)) {
+        // A multi-line edit paints in its scroll area's viewport, not in the control itself.
+        if ((o == Root() || IsViewportOfRoot(o)) && IsWindow(hwnd_)) {
           Control* c = FindControl(hwnd_);
           if (c && c->ColorMessage()) ApplyParentColors(hwnd_, Root(), c->ColorMessage());
         }
@@ -96,6 +98,10 @@ class InputRouter : public QObject {
 
  private:
   QWidget* Root() const { return qobject_cast<QWidget*>(parent()); }
+  bool IsViewportOfRoot(QObject* o) const {
+    auto* area = qobject_cast<QAbstractScrollArea*>(Root());
+    return area && o == area->viewport();
+  }
   HWND hwnd_;
   QObject* outer_ = nullptr;
 };
@@ -343,8 +349,16 @@ void ApplyParentColors(HWND hwnd, QWidget* w, UINT ctlColorMsg) {
   LOGBRUSH lb{};
   if (brush && GetObjectA(brush, sizeof(lb), &lb) == sizeof(lb) && lb.lbStyle == BS_SOLID) {
     QColor bk = QColorFrom(lb.lbColor);
-    if (pal.color(back) != bk) {
+    if (pal.brush(back) != QBrush(bk)) {
       pal.setColor(back, bk);
+      changed = true;
+    }
+    w->setAutoFillBackground(true);
+  } else if (auto* b = FindHandle<GdiBrush>(brush, HandleKind::Brush); b && b->style != BS_NULL) {
+    // A hatch or a pattern behind the text (the calendar's done entries).
+    const QBrush filled = MakeBrush(nullptr, b);
+    if (pal.brush(back) != filled) {
+      pal.setBrush(back, filled);
       changed = true;
     }
     w->setAutoFillBackground(true);

@@ -5,6 +5,7 @@
 #include "calendar/CalendarState.h"
 #include "calendar/CalendarMessages.h"
 #include "calendar/ListPaneState.h"
+#include "calendar/PaneServices.h"
 #include "calendar/rules/CalendarSettings.h"
 #include "calendar/rules/PlannerIni.h"
 #include "panes/CallOrdering.h"
@@ -95,6 +96,42 @@ TEST_F(CallPaneWindow, APastOpenCallIsRedAndADoneCallShowsThePattern) {
   const QRect text2(2 * h + 120, top0 + h + 2, 30, h - 4);
   EXPECT_GT(CountPixels(image, text1, isPattern), 10);
   EXPECT_EQ(CountPixels(image, text2, isPattern), 0);
+}
+
+// The editor shows its call as the rows do: red for a past open call, on the done pattern for a
+// done one; and the icon cell of the editor's row follows what is typed before any commit.
+TEST_F(CallPaneWindow, TheEditorColoursItsCallAndTheIconFollowsTyping) {
+  store::DayBlocks day;
+  store::ClearDayRecord(day, store::kCallsKind);
+  PutCall(day, 0, "Ring the plumber", now_ - 86400, false);
+  PutCall(day, 1, "Thank Ann", now_ - 86400, true);
+  WriteToday(day);
+  ASSERT_TRUE(MakeCalendar());
+  HWND editor = reinterpret_cast<HWND>(PaneGetValue(Calls(), kSelEditor));
+  auto editorPicture = [&] {
+    RedrawWindow(editor, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    hv::test::PumpUntilIdle();
+    return hv::test::GrabWindow(editor);
+  };
+  auto isPattern = [](QColor c) { return c != QColor(Qt::white) && c.lightness() > 60 && c.lightness() < 220; };
+  QImage shown = editorPicture();
+  const QRect all(0, 0, shown.width(), shown.height());
+  EXPECT_GT(CountPixels(shown, all, IsRed), 10) << "the past open call";
+  hv::test::Click(Calls(), QPoint(60, Row(1)));
+  hv::test::PumpUntilIdle();
+  shown = editorPicture();
+  EXPECT_EQ(CountPixels(shown, all, IsRed), 0) << "the done call";
+  EXPECT_GT(CountPixels(shown, QRect(shown.width() - 40, 2, 30, shown.height() - 4), isPattern), 10);
+
+  hv::test::Click(Calls(), QPoint(60, Row(3)));
+  hv::test::PumpUntilIdle();
+  const cal::PaneColumn icon = PaneGridOf(Calls()).columns[kCallIconColumn];
+  const QRect iconCell(icon.left + 2, Row(3) - CalendarRowHeight() / 2 + 2, icon.width - 4, CalendarRowHeight() - 4);
+  auto notWhite = [](QColor c) { return c != QColor(Qt::white); };
+  EXPECT_EQ(CountPixels(hv::test::GrabWindow(Calls()), iconCell, notWhite), 0) << "an empty row has no icon";
+  hv::test::TypeText(editor, "Ring Bo");
+  hv::test::PumpUntilIdle();
+  EXPECT_GT(CountPixels(hv::test::GrabWindow(Calls()), iconCell, notWhite), 5) << "typing shows the icon";
 }
 
 TEST_F(CallPaneWindow, TheDoneCellOfAnEmptyOpenRowBeepsAndAFilledRowToggles) {
