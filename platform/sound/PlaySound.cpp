@@ -1,14 +1,10 @@
 #include "platform/sound/Sound.h"
 
-#include <QAudioDevice>
 #include <QCoreApplication>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
 
-#include <memory>
-
+#include "platform/sound/SoundPlayerModule.h"
 #include "platform/sys/File.h"
+#include "platform/sys/Modules.h"
 #include "platform/win/WinUser.h"
 
 namespace sound {
@@ -21,15 +17,40 @@ std::function<void(const std::string&, DWORD)>& Recorder() {
 
 Outcome g_outcome = Outcome::Idle;
 
-// The effect now playing; replaced by the next sound, kept alive until then.
-std::unique_ptr<QSoundEffect>& Effect() {
-  static std::unique_ptr<QSoundEffect> effect;
-  return effect;
+struct Player {
+  HvSoundHasOutputFn hasOutput = nullptr;
+  HvSoundPlayFn play = nullptr;
+  HvSoundStopFn stop = nullptr;
+};
+
+// The player module, loaded once from the install folder at the first sound; null when it is
+// missing there (no sound then plays, and the bell stands in).
+const Player* LoadedPlayer(bool load) {
+  static bool tried = false;
+  static Player player;
+  if (!tried && load) {
+    tried = true;
+    if (HMODULE module = LoadLibraryA(kSoundPlayerModule)) {
+      const auto find = [module]<typename Function>(Function, const char* name) {
+        return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+      };
+      player.hasOutput = find(HvSoundHasOutputFn{}, "HvSoundHasOutput");
+      player.play = find(HvSoundPlayFn{}, "HvSoundPlay");
+      player.stop = find(HvSoundStopFn{}, "HvSoundStop");
+      if (!player.hasOutput || !player.play || !player.stop) player = Player{};
+    }
+  }
+  return player.play ? &player : nullptr;
 }
 
 void RingBell() {
   g_outcome = Outcome::Bell;
   MessageBeep(MB_ICONEXCLAMATION);
+}
+
+void Reported(int playing) {
+  if (playing) g_outcome = Outcome::Playing;
+  else RingBell();
 }
 
 }  // namespace
@@ -38,7 +59,11 @@ void SetSoundRecorder(std::function<void(const std::string& path, DWORD flags)> 
   Recorder() = std::move(recorder);
 }
 
-bool HasAudioOutput() { return QCoreApplication::instance() && !QMediaDevices::audioOutputs().isEmpty(); }
+bool HasAudioOutput() {
+  if (!QCoreApplication::instance()) return false;
+  const Player* player = LoadedPlayer(true);
+  return player && player->hasOutput() != 0;
+}
 
 Outcome LastOutcome() { return g_outcome; }
 
@@ -47,7 +72,7 @@ Outcome LastOutcome() { return g_outcome; }
 BOOL PlaySoundA(LPCSTR sound, HMODULE, DWORD flags) {
   using namespace sound;
   if (!sound) {
-    if (Effect()) Effect()->stop();
+    if (const Player* player = LoadedPlayer(false)) player->stop();
     g_outcome = Outcome::Idle;
     return TRUE;
   }
@@ -66,25 +91,7 @@ BOOL PlaySoundA(LPCSTR sound, HMODULE, DWORD flags) {
     RingBell();
     return TRUE;
   }
-  auto effect = std::make_unique<QSoundEffect>();
-  QSoundEffect* raw = effect.get();
   g_outcome = Outcome::Loading;
-  QObject::connect(raw, &QSoundEffect::statusChanged, raw, [raw] {
-    if (Effect().get() != raw) return;
-    if (raw->status() == QSoundEffect::Ready) {
-      raw->play();
-      g_outcome = Outcome::Playing;
-    } else if (raw->status() == QSoundEffect::Error) {
-      RingBell();
-    }
-  });
-  if (Effect()) Effect()->stop();
-  Effect() = std::move(effect);
-  raw->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
-  // A source that loaded at once reports no change.
-  if (raw->status() == QSoundEffect::Ready && g_outcome == Outcome::Loading) {
-    raw->play();
-    g_outcome = Outcome::Playing;
-  }
+  LoadedPlayer(true)->play(path.c_str(), Reported);
   return TRUE;
 }

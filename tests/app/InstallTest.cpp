@@ -38,7 +38,7 @@ TEST(AppInstall, AnInstallHoldsEveryFileAndTheInstalledProgramRunsFromAnyFolder)
     const fs::path program = fs::canonical(link);
     const fs::path folder = program.parent_path();
     EXPECT_NE(folder, prefix / "bin");
-    for (const char* file : {"halvern", "uitext", "cityinfo.dat", "help/index.html", "help/troubleshooting.html"})
+    for (const char* file : {"halvern", "uitext", "cityinfo.dat", "libhv_sound_player.so", "help/index.html", "help/troubleshooting.html"})
         EXPECT_TRUE(fs::is_regular_file(folder / file)) << file;
     EXPECT_GT(fs::file_size(folder / "cityinfo.dat"), 4u);
 

@@ -99,6 +99,28 @@ TEST_F(DesktopTest, MaximisedStartIsTheWindowManagersWithATitleBarOnScreen) {
   EXPECT_EQ(CloseAndWait(app, main), 0);
 }
 
+// A start maps no sound library: Qt Multimedia and the audio libraries below it come with the
+// player module at the first sound, not with the program.
+TEST_F(DesktopTest, AStartLoadsNoSoundLibrary) {
+  AppHome home(true);
+  pid_t app = Launch(home);
+  unsigned long main = g_session->WaitWindow(app, kMainTitle, kWindowWait);
+  ASSERT_NE(main, 0u) << "no main window";
+  std::string maps;
+  {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(app) + "/maps").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) maps.append(buffer, n);
+    std::fclose(f);
+  }
+  ASSERT_TRUE(Has(maps, "libQt6Widgets")) << "not the program's map";
+  EXPECT_FALSE(Has(maps, "libQt6Multimedia"));
+  EXPECT_FALSE(Has(maps, "libpulse"));
+  EXPECT_FALSE(Has(maps, "libhv_sound_player"));
+  EXPECT_EQ(CloseAndWait(app, main), 0);
+}
+
 TEST_F(DesktopTest, RestartInTheNormalStatePaintsTheWholeClientArea) {
   AppHome home(false);
   pid_t first = Launch(home);

@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/sound/Sound.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/File.h"
@@ -56,6 +59,16 @@ TEST_F(PlatformSound, TheChimeStartsPlayingWhereAnOutputExistsElseTheBellRings) 
     EXPECT_EQ(sound::LastOutcome(), sound::Outcome::Bell);
     EXPECT_EQ(hv::test::BeepCount(), beeps + 1);
   }
+}
+
+// The player module is loaded from beside the program at the first sound that could play.
+TEST_F(PlatformSound, ASoundLoadsThePlayerModuleFromBesideTheProgram) {
+  ASSERT_TRUE(PlaySoundA(kChime.c_str(), nullptr, SND_ASYNC | SND_FILENAME | SND_NODEFAULT));
+  ASSERT_TRUE(WaitForOutcome());
+  std::ifstream in("/proc/self/maps");
+  const std::string maps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(maps.find(std::string(HALVERN_BIN_DIR) + "/libhv_sound_player.so"), std::string::npos);
+  EXPECT_NE(maps.find("libQt6Multimedia"), std::string::npos);
 }
 
 TEST_F(PlatformSound, AMissingFileIsRefusedWithNoDefaultAndRingsTheBellOtherwise) {
