@@ -10,6 +10,7 @@
 #include "calendar/rules/CalendarText.h"
 #include "calendar/rules/PlannerIni.h"
 #include "frame/FrameState.h"
+#include "frame/MessageBoxes.h"
 #include "frame/shared/TextEdition.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/sys/Settings.h"
@@ -122,9 +123,10 @@ int PrintPlannerPages(HWND calendar, int kind) {
   // The pocket planner keeps the printer as the user chose it.
   const bool desk = kind != 13014;
   if (desk) print::SaveRestorePrinter(0);
+  // As every modal box of the program: the date fields' library is there before the first box.
   const INT_PTR answer =
-      desk ? DialogBoxParamA(resources, MAKEINTRESOURCEA(RID_DIALOG(201)), calendar, print::PrintDeskPlannerDlgProc, reinterpret_cast<LPARAM>(&record))
-           : DialogBoxParamA(resources, MAKEINTRESOURCEA(RID_DIALOG(200)), calendar, print::PrintPocketPlannerDlgProc, reinterpret_cast<LPARAM>(&record));
+      desk ? frame::RunModalDialogParam(resources, MAKEINTRESOURCEA(RID_DIALOG(201)), calendar, print::PrintDeskPlannerDlgProc, reinterpret_cast<LPARAM>(&record))
+           : frame::RunModalDialogParam(resources, MAKEINTRESOURCEA(RID_DIALOG(200)), calendar, print::PrintPocketPlannerDlgProc, reinterpret_cast<LPARAM>(&record));
   if (answer == 1) {
     const int fontKind = desk ? 13015 + (static_cast<short>(record.words[2]) ? 1 : 0) : 13014;
     old = SetCursor(frame::Frame().waitCursor);

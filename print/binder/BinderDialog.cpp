@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frame/MessageBoxes.h"
 #include "frame/FrameState.h"
 #include "frame/Help.h"
 #include "frame/NeighbourServices.h"
@@ -160,8 +161,9 @@ int RunBinderPrintIn(HWND owner, bool weekSpreads) {
     LoadBinderMonthSettings(settings);
   g_state.week = weekSpreads;
   SaveRestorePrinter(0);
-  const INT_PTR answer = DialogBoxParamA(PrintResources(), MAKEINTRESOURCEA(RID_DIALOG(211)), owner, PrintBinderDlgProc,
-                                         reinterpret_cast<LPARAM>(&settings));
+  // Run as every modal box of the program, so that its date fields work in the first box of a run.
+  const INT_PTR answer = frame::RunModalDialogParam(PrintResources(), MAKEINTRESOURCEA(RID_DIALOG(211)), owner,
+                                                    PrintBinderDlgProc, reinterpret_cast<LPARAM>(&settings));
   if (answer == 1) {
     HCURSOR old = SetCursor(frame::Frame().waitCursor);
     if (weekSpreads) {

@@ -317,6 +317,62 @@ TEST_F(OverviewsInProgram, PrintingStartsFromSoundDefaults) {
   hv::test::SavePng(page, "week_view_pages_plain_paper.png");
 }
 
+// Pocket planner pages printed with the first settings keep their half inch clear on every side
+// and carry their date header.
+TEST_F(OverviewsInProgram, PocketPlannerPagesKeepTheirMarginsClear) {
+  QTemporaryDir out;
+  hv::HideDesktopPrinters(true);
+  hv::TestPrinterSetup printer;
+  printer.folder = out.path().toStdString();
+  printer.landscape = false;
+  hv::SetTestPrinter(printer);
+  frame::Frame().printer = 1;
+  DayViewTo(Noon(2027, 6, 16));
+  WhenADialogIsUp([](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+  Command(2006);
+  QPdfDocument doc;
+  ASSERT_EQ(doc.load(QString::fromStdString(hv::TestPrinterLogRef().lastFile)), QPdfDocument::Error::None);
+  ASSERT_GE(doc.pageCount(), 1);
+  constexpr double kDpi = 100;
+  const QSizeF points = doc.pagePointSize(0);
+  QImage page(static_cast<int>(points.width() / 72 * kDpi), static_cast<int>(points.height() / 72 * kDpi),
+              QImage::Format_RGB32);
+  page.fill(Qt::white);
+  {
+    QPainter paper(&page);
+    paper.drawImage(0, 0, doc.render(0, page.size()));
+  }
+  hv::test::SavePng(page, "pocket_planner_page.png");
+  const int clear = static_cast<int>(0.45 * kDpi);
+  int inside = 0, border = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      if (qGray(page.pixel(x, y)) >= 160) continue;
+      const bool edge = x < clear || y < clear || x >= page.width() - clear || y >= page.height() - clear;
+      ++(edge ? border : inside);
+    }
+  EXPECT_EQ(border, 0) << "ink within " << clear << " pixels of the edge";
+  EXPECT_GT(inside, 50);
+  // The day shown, even when this is the run's first box: its date fields work.
+  const QString text = doc.getAllText(0).text();
+  EXPECT_TRUE(text.contains("2027")) << text.toStdString();
+  EXPECT_FALSE(text.contains("1970")) << text.toStdString();
+}
+
+// The ring-binder box of the week view, the first box of its run, shows the week in its date
+// fields.
+TEST_F(OverviewsInProgram, TheRingBinderBoxShowsTheWeekInItsDateFields) {
+  DayViewTo(Noon(2027, 6, 16));
+  Command(307);
+  TimeValue first = 0;
+  WhenADialogIsUp([&first](HWND dialog) {
+    first = static_cast<TimeValue>(SendDlgItemMessageA(dialog, 101, DCM_GETVALUE, 0, 0));
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  Command(2028);
+  EXPECT_EQ(glance::LocalDateOf(first).year, 127) << first;
+}
+
 // A call too long for its month cell ends in "..." on the printed month.
 TEST_F(OverviewsInProgram, ACutEntryOnAPrintedMonthEndsInAnEllipsis) {
   QTemporaryDir out;
