@@ -15,6 +15,7 @@
 #include "calendar/rules/CalendarText.h"
 #include "calendar/rules/PlannerIni.h"
 #include "cardfile/CardfileSet.h"
+#include "cardfile/ui/BookCompanionArea.h"
 #include "frame/FrameState.h"
 #include "frame/ViewIds.h"
 #include "frame/Views.h"
@@ -119,6 +120,12 @@ void PlaceContainerControl(HWND container, ContainerState& s) {
 
 HWND HostOf(HWND container) { return container ? GetParent(container) : nullptr; }
 
+// The card book's host: its view page, or the book window inside that page.
+bool IsCardBookHost(HWND host) {
+  HWND page = frame::Frame().cardBook;
+  return host && page && (host == page || GetParent(host) == page);
+}
+
 void DrawButton(HDC dc, RECT r, bool pressed) {
   FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
   DrawEdge(dc, &r, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
@@ -202,7 +209,7 @@ int ButtonAt(HWND container, POINT p) {
   RECT unused;
   r = NarrowColumnRect(strip);
   if (ShowsList(s->kindShown) && DatePickerRect(strip, unused) && PtInRect(&r, p)) return kButtonColumn;
-  if (s->kindShown == kCompanionBookList && HostOf(container) != frame::Frame().cardBook && PtInRect(&r, p))
+  if (s->kindShown == kCompanionBookList && !IsCardBookHost(HostOf(container)) && PtInRect(&r, p))
     return kButtonCardFile;
   return 0;
 }
@@ -216,12 +223,9 @@ RECT ButtonRect(HWND container, int button) {
   }
 }
 
-// The size button always restores: the host lays itself out again with its stored split.
+// The size button always restores: the book gives its page its stored split again.
 void ToggleContainerSize(HWND container) {
-  HWND host = HostOf(container);
-  if (!host) return;
-  RECT r = ClientOf(host);
-  SendMessageA(host, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right - r.left, r.bottom - r.top));
+  if (HWND host = HostOf(container)) card::ApplySplitPercent(host);
 }
 
 void ContainerButtonUp(HWND container, POINT p) {
@@ -432,10 +436,14 @@ void SetContainerKindSelection(HWND container, int index) {
 }
 
 namespace {
+// The container a view's host holds: its own child, or the child of the book window inside it.
 HWND ContainerIn(HWND host) {
   if (!host) return nullptr;
-  for (auto& [container, state] : States())
-    if (IsWindow(container) && GetParent(container) == host) return container;
+  for (auto& [container, state] : States()) {
+    if (!IsWindow(container)) continue;
+    HWND parent = GetParent(container);
+    if (parent == host || (parent && GetParent(parent) == host)) return container;
+  }
   return nullptr;
 }
 }  // namespace
@@ -553,7 +561,7 @@ void AttachPanesToHost(HWND container, HWND host) {
   if (g_kindMenu) DestroyMenu(g_kindMenu);
   g_kindMenu = CreatePopupMenu();
   const bool calendar = host && host == c.window;
-  const bool cardBook = host && host == frame::Frame().cardBook;
+  const bool cardBook = IsCardBookHost(host);
   auto add = [](UINT id) { AppendMenuA(g_kindMenu, MF_STRING, id, cal::CalendarText(PaneKindNameId(static_cast<int>(id))).c_str()); };
   if (!calendar)
     for (UINT id : {1000u, 1001u, 1002u}) add(id);
@@ -575,8 +583,8 @@ void AttachCalendarPanesForView(int view) {
   const frame::FrameState& f = frame::Frame();
   if (!Cal().window) return;
   if (view == frame::kCardListView || view == frame::kNotepadView) {
-    HWND host = view == frame::kCardListView ? f.cardBook : f.notesBook;
-    if (HWND container = ContainerIn(host)) AttachPanesToHost(container, host);
+    HWND page = view == frame::kCardListView ? f.cardBook : f.notesBook;
+    if (HWND container = ContainerIn(page)) AttachPanesToHost(container, HostOf(container));
   } else if (view == frame::kDayView || view == frame::kDaySubview) {
     AttachPanesToHost(nullptr, Cal().window);
   }
@@ -661,6 +669,8 @@ LRESULT CALLBACK ContainerWndProc(HWND container, UINT message, WPARAM wParam, L
     case WM_DESTROY:
       if (g_kindMenu) DestroyMenu(g_kindMenu);
       g_kindMenu = nullptr;
+      // A later window may get the host's handle; it must not find this host's kind.
+      if (HWND host = HostOf(container)) g_rememberedKinds.erase(host);
       States().erase(container);
       return 0;
     case WM_SIZE:

@@ -1,4 +1,5 @@
 #include "frame/NeighbourServices.h"
+#include "frame/CompanionPanes.h"
 #include "frame/WindowLayout.h"
 
 #include <algorithm>
@@ -390,6 +391,8 @@ HWND CreateCardBookWindow(HWND mainWindow)
     card::SetCardBodyContextMenu([](HWND body, LPARAM point) { ShowContextMenu(point, body, 0); });
     card::SetCardZoomWanted([] { return IsCardAnimationOn(); });
     LoadCardBookLayout();
+    CreateCompanionContainer(book, false);
+    ShowSavedCompanionPane(book);
     InstallCardFrameDrops();
     ShowWindow(book, SW_SHOW);
     return page;
@@ -403,6 +406,7 @@ void LoadCardBookLayout()
 void StoreCardBookLayout()
 {
     if (!Frame().cardBook) return;
+    SaveCardPaneKind();
     if (const int index = card::CardBookIndexPercent()) LayoutBlock().cardIndexShare = index;
     if (const int split = card::CardBookSplitPercent()) LayoutBlock().cardPageShare = split;
 }

@@ -1,4 +1,5 @@
 #include "frame/NotesViewHost.h"
+#include "frame/CompanionPanes.h"
 
 #include <algorithm>
 
@@ -106,6 +107,8 @@ HWND CreateNoteBookWindow(HWND mainWindow)
     }
     EnsureBookFonts();
     LoadNotepadLayout();
+    CreateCompanionContainer(book, true);
+    ShowSavedCompanionPane(book);
     ShowWindow(book, SW_SHOW);
     return page;
 }
@@ -191,6 +194,7 @@ void LoadNotepadLayout()
 void StoreNotepadLayout()
 {
     if (!NotesRun()) return;
+    SaveNotepadPaneKind();
     if (const int index = notes::NotesBookIndexPercent()) LayoutBlock().notesIndexShare = index;
     if (const int split = notes::NotesBookSplitPercent()) LayoutBlock().notesPageShare = split;
 }

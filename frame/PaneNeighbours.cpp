@@ -2,6 +2,8 @@
 
 #include "cardfile/CardUndo.h"
 #include "cardfile/CardfileState.h"
+#include "cardfile/ui/BookCompanionArea.h"
+#include "cardfile/ui/CardBook.h"
 #include "calendar/CalendarState.h"
 #include "calendar/PaneContainer.h"
 #include "exchange/ui/DragAndDrop.h"
@@ -12,6 +14,7 @@
 #include "frame/FrameState.h"
 #include "frame/NeighbourServices.h"
 #include "frame/Views.h"
+#include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NotesView.h"
 
 namespace frame {
@@ -43,8 +46,8 @@ ViewFocusWindows CurrentViewFocusWindows() {
   w.notepad2 = GetNotepadPane(2);
   w.notepad3 = GetNotepadPane(3);
   if (HWND notepad = FloatingNotepadWindow(); notepad && IsWindow(notepad)) w.notepadWindow = notepad;
-  // The books' companion containers are the neighbours' (null while the pane is closed).
-  w.companion = Neighbours().windowOf("CompanionContainer", nullptr);
+  // The book's companion container takes its turn while its pane is open.
+  if (w.view == 302 || w.view == 303) w.companion = card::OpenCompanionContainer(w.view == 302 ? card::CardBookWindow() : notes::NoteBookWindow());
   switch (w.view) {
     case 302:
       w.quickIndex = QuickIndexEdit();

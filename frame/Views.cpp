@@ -4,6 +4,7 @@
 #include "calendar/PaneContainer.h"
 
 #include "frame/CommandIds.h"
+#include "frame/CompanionPanes.h"
 #include "frame/CommandRouting.h"
 #include "frame/FrameState.h"
 #include "frame/MainWindow.h"
@@ -300,11 +301,13 @@ int SwitchView(int oldView, int newView, LONG date)
         if (const TimeValue selected = TakeSelectedDate()) date = selected;
         if (!Neighbours().commitCurrentCard()) return 1;
         if (!SavePaneDays()) return 1;
+        SaveCardPaneKind();
         Show(f.cardBook, false);
         break;
     case kNotepadView:
         RememberViewFocus(kNotepadView);
         if (!SavePaneDays()) return 1;
+        SaveNotepadPaneKind();
         CloseNotesTools();
         Show(f.notesBook, false);
         break;
@@ -353,6 +356,7 @@ int SwitchView(int oldView, int newView, LONG date)
     default: break;
     }
     AttachCalendarPanesForView(newView);
+    if (newView == kCardListView || newView == kNotepadView) CompanionPaneKind(ViewWindow(newView));
     if (HWND w = CurrentViewWindow(); w && w != f.mainWindow && !RestoreViewFocus(newView)) SetFocus(w);
     SetMenuHelpTable();
     LoadViewAccelerators(newView);

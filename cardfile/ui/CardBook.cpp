@@ -63,7 +63,7 @@ void LayOutBook(HWND book) {
   in.clientWidth = client.Width();
   in.scrollBarWidth = b.scrollBar ? GetSystemMetrics(SM_CXVSCROLL) : 0;
   in.indexPercent = b.indexPercent;
-  in.splitPercent = 100;  // no companion panes below the card
+  PrepareCompanionLayout(book, b.companion, in);
   in.lookupCombo = true;
   in.toolbar = b.toolbar && b.toolbarShown && !b.fullPage;
   in.lookupStripHeight = kLookupStripHeight;
@@ -78,6 +78,7 @@ void LayOutBook(HWND book) {
       ShowWindow(b.toolbar, SW_HIDE);
     }
   }
+  PlaceCompanionContainer(book, b.companion, l, !b.fullPage);
   if (b.fullPage) {
     MoveWindow(b.area, client.left + kBookMargin, client.top + kBookMargin, client.Width() - 2 * kBookMargin,
                client.Height() - 2 * kBookMargin, TRUE);
@@ -88,7 +89,8 @@ void LayOutBook(HWND book) {
   MoveWindow(b.index, l.indexX, l.indexY, l.indexWidth, l.indexHeight, TRUE);
   if (b.scrollBar) MoveWindow(b.scrollBar, l.scrollBarX, l.indexY, l.indexX - l.scrollBarX, l.indexHeight, TRUE);
   MoveWindow(b.slider, l.sliderX, l.indexY - 2, l.sliderWidth, l.indexHeight + 4, TRUE);
-  MoveWindow(b.area, l.columnX, l.pageY, l.columnWidth, l.indexHeight, TRUE);
+  // Over an open companion pane the card takes the page's share of the column.
+  MoveWindow(b.area, l.columnX, l.pageY, l.columnWidth, b.companion.paneHeight > 0 ? l.pageHeight : l.indexHeight, TRUE);
   UpdateCardScrollBar();  // the rows per page follow the list's height
 }
 
@@ -190,12 +192,25 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN:
       if (BookNavigateKey(static_cast<int>(wp))) return 0;
       break;
-    case WM_SETCURSOR:
+    case WM_SETCURSOR: {
+      POINT p;
+      GetCursorPos(&p);
+      ScreenToClient(hwnd, &p);
+      if (b.companion.dragging || (!b.fullPage && InCompanionDivider(hwnd, b.area, b.companion, p))) {
+        SetCursor(LoadCursorA(nullptr, IDC_SIZENS));
+        return TRUE;
+      }
       if (b.draggingDivider || InDividerGap(hwnd)) {
         SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
         return TRUE;
       }
       break;
+    }
+    case kBookCompanionMessage:
+      return AnswerCompanionMessage(b.area, b.companion, wp, [hwnd] {
+        LayOutBook(hwnd);
+        InvalidateRect(hwnd, nullptr, TRUE);
+      });
     case WM_LBUTTONDOWN: {
       POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
       if (CardfileTabArrowsClick(hwnd, p)) return 0;
@@ -204,13 +219,27 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (tab != TheCardfileSet().current) SwitchCardfileTab(tab);
         return 0;
       }
-      if (InDividerGapAt(hwnd, p)) {
+      if (!b.fullPage && InCompanionDivider(hwnd, b.area, b.companion, p)) {
+        b.companion.dragging = true;
+        SetCapture(hwnd);
+      } else if (InDividerGapAt(hwnd, p)) {
         b.draggingDivider = true;
         SetCapture(hwnd);
       }
       return 0;
     }
     case WM_LBUTTONUP:
+      if (b.companion.dragging) {
+        b.companion.dragging = false;
+        ReleaseCapture();
+        const POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+        if (!InCompanionDivider(hwnd, b.area, b.companion, p)) {
+          ReleaseCompanionDivider(hwnd, b.companion, p.y);
+          LayOutBook(hwnd);
+          InvalidateRect(hwnd, nullptr, TRUE);
+        }
+        return 0;
+      }
       if (b.draggingDivider) {
         b.draggingDivider = false;
         ReleaseCapture();
@@ -313,9 +342,11 @@ const std::string& IndexLetters() {
 
 int CycleFocus(HWND focus, bool backward) {
   const CardBookWindows& b = BookWindows();
+  // The companion pane takes its turn after the card while it is open.
+  HWND companion = b.book ? OpenCompanionContainer(b.book) : nullptr;
   HWND next = nullptr;
-  if (focus == b.lookup) next = b.body;
-  else if (focus == b.body) next = b.lookup;
+  if (focus == b.lookup) next = backward ? (companion ? companion : b.body) : b.body;
+  else if (focus == b.body) next = !backward && companion ? companion : b.lookup;
   else next = backward ? b.body : b.lookup;
   if (next) SetFocus(next);
   return 1;
@@ -349,8 +380,12 @@ void SetCardBookFullPage(bool on) {
   if (on && b.body && GetFocus() != b.body) SetFocus(b.body);
 }
 
-int CardBookSplitPercent() { return BookWindows().splitPercent; }
-void SetCardBookSplitPercent(int percent) { BookWindows().splitPercent = std::clamp(percent, 0, 100); }
+int CardBookSplitPercent() { return BookWindows().companion.closed ? 100 : BookWindows().companion.percent; }
+void SetCardBookSplitPercent(int percent) {
+  CardBookWindows& b = BookWindows();
+  b.companion.percent = std::clamp(percent, 0, 100);
+  if (b.book) LayOutBook(b.book);
+}
 int CardBookLabelWidth() { return BookWindows().labelFits ? 0 : BookWindows().labelWidth; }
 int CardBookIndexPercent() { return BookWindows().indexPercent; }
 void SetCardBookIndexPercent(int percent) {

@@ -74,7 +74,8 @@ void ShowCardBookToolbar(bool shown);
 bool CardBookFullPage();
 void SetCardBookFullPage(bool on);
 
-// The share of the card's column the card keeps over a companion pane, in percent (0: default).
+// The share of the card's column the card keeps over the companion pane, in percent (0: the
+// whole column; 100 while the pane is closed). Setting it lays the book out again.
 int CardBookSplitPercent();
 void SetCardBookSplitPercent(int percent);
 // The index list's share of the book's width in percent (0: the default two fifths), as the

@@ -1,6 +1,8 @@
 // What the card book's windows share among themselves (not for other subsystems).
 #pragma once
 
+#include "cardfile/ui/BookCompanionArea.h"
+
 #include <string>
 
 #include "cardfile/CardLookup.h"
@@ -32,7 +34,7 @@ struct CardBookWindows {
   HWND toolbar = nullptr;
   bool toolbarShown = true;
   bool fullPage = false;     // the card alone over the whole width
-  int splitPercent = 0;      // the card's share of its column over a companion pane (0: default)
+  CompanionSplit companion;  // the card's share of its column over the companion pane area
 };
 CardBookWindows& BookWindows();
 

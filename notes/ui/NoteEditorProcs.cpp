@@ -1,6 +1,7 @@
 #include "notes/ui/NoteEditorProcs.h"
 #include "notes/ui/NotesToolbar.h"
 
+#include "cardfile/ui/BookCompanionArea.h"
 #include "notes/ui/JotterPage.h"
 #include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NoteRuler.h"
@@ -53,8 +54,11 @@ void FocusNotePane(int which) {
 
 void CycleNoteFocus(HWND from) {
   const NotesView& v = TheNotes();
+  // The companion pane takes its turn after the body while it is open.
+  HWND companion = v.bookWindow ? card::OpenCompanionContainer(v.bookWindow) : nullptr;
   if (from == v.page.subject) SetFocus(v.page.body);
-  else if (from == v.page.body && v.list) SetFocus(v.list);
+  else if (from == v.page.body && companion) SetFocus(companion);
+  else if ((from == v.page.body || from == companion) && v.list) SetFocus(v.list);
   else SetFocus(v.page.subject);
 }
 

@@ -14,7 +14,9 @@
 #include "notes/ui/NotesView.h"
 #include "platform/win/Controls.h"
 #include "cardfile/BookLayoutRules.h"
+#include "cardfile/ui/BookCompanionArea.h"
 #include "cardfile/ui/BookKinds.h"
+#include "cardfile/ui/CardListSelection.h"
 #include "cardfile/ui/BookNotesHooks.h"
 #include "cardfile/ui/CardBookFonts.h"
 #include "cardfile/ui/CardBookParts.h"
@@ -46,10 +48,10 @@ HFONT ListFont() {
 }
 
 // The book's two stored shares: the list's share of the width (0: two fifths) and the page's
-// share of its column (kept for the window layout; no companion pane sits below the page).
+// share of its column over the companion pane area.
 struct BookShares {
   int indexPercent = 0;
-  int splitPercent = 0;
+  card::CompanionSplit companion;
   bool draggingDivider = false;
 };
 BookShares g_shares;
@@ -67,7 +69,7 @@ void LayOutBook(HWND book) {
   in.slider = false;
   in.scrollBarWidth = 0;  // the list carries its own scroll bar
   in.indexPercent = g_shares.indexPercent;
-  in.splitPercent = 100;
+  card::PrepareCompanionLayout(book, g_shares.companion, in);
   in.toolbar = NotesToolbar() && IsNotesToolbarShown();
   in.lookupCombo = NoteLookForEdit() != nullptr;
   in.lookupStripHeight = kLookupStrip;
@@ -89,9 +91,12 @@ void LayOutBook(HWND book) {
     MoveWindow(lookFor, l.indexX + kLabel, stripTop, std::max(0, listWidth - kLabel), kLookupStrip, TRUE);
   }
   if (!fullPage) MoveWindow(v.list, l.indexX, l.indexY, listWidth, std::max(0, bottom - l.indexY), TRUE);
+  card::PlaceCompanionContainer(book, g_shares.companion, l, !fullPage);
   const int pageLeft = fullPage ? rc.left + kMargin : l.columnX;
+  // With a companion area the page leaves the divider's gap below it, and the pane when open.
+  const int pageHeight = !fullPage && card::BookPaneWindow(book) ? l.pageHeight : bottom - l.pageY;
   MoveWindow(v.pageWindow, pageLeft, l.pageY, std::max(0, static_cast<int>(rc.right) - kMargin - pageLeft),
-             std::max(0, bottom - l.pageY), TRUE);
+             std::max(0, pageHeight), TRUE);
   MoveWindow(v.tabs, rc.left + kMargin, bottom, std::max(0, static_cast<int>(rc.right - rc.left) - 2 * kMargin),
              kTabHeight, TRUE);
 }
@@ -402,19 +407,40 @@ LRESULT CALLBACK NotesBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       POINT p{};
       GetCursorPos(&p);
       ScreenToClient(hwnd, &p);
+      if (g_shares.companion.dragging ||
+          (!IsNotesFullPage() && card::InCompanionDivider(hwnd, v.pageWindow, g_shares.companion, p))) {
+        SetCursor(LoadCursorA(nullptr, IDC_SIZENS));
+        return TRUE;
+      }
       if (g_shares.draggingDivider || InDividerGapAt(hwnd, p)) {
         SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
         return TRUE;
       }
       break;
     }
-    case WM_LBUTTONDOWN:
-      if (InDividerGapAt(hwnd, POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))})) {
+    case WM_LBUTTONDOWN: {
+      const POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      if (!IsNotesFullPage() && card::InCompanionDivider(hwnd, v.pageWindow, g_shares.companion, p)) {
+        g_shares.companion.dragging = true;
+        SetCapture(hwnd);
+      } else if (InDividerGapAt(hwnd, p)) {
         g_shares.draggingDivider = true;
         SetCapture(hwnd);
       }
       return 0;
+    }
     case WM_LBUTTONUP:
+      if (g_shares.companion.dragging) {
+        g_shares.companion.dragging = false;
+        ReleaseCapture();
+        const POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+        if (!card::InCompanionDivider(hwnd, v.pageWindow, g_shares.companion, p)) {
+          card::ReleaseCompanionDivider(hwnd, g_shares.companion, p.y);
+          LayOutBook(hwnd);
+          InvalidateRect(hwnd, nullptr, TRUE);
+        }
+        return 0;
+      }
       if (g_shares.draggingDivider) {
         g_shares.draggingDivider = false;
         ReleaseCapture();
@@ -424,6 +450,11 @@ LRESULT CALLBACK NotesBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SHOWWINDOW:
       SendMessageA(v.pageWindow, WM_SETREDRAW, wp, 0);
       break;
+    case card::kBookCompanionMessage:
+      return card::AnswerCompanionMessage(v.pageWindow, g_shares.companion, wp, [hwnd] {
+        LayOutBook(hwnd);
+        InvalidateRect(hwnd, nullptr, TRUE);
+      });
     case WM_ERASEBKGND: {
       RECT rc{};
       GetClientRect(hwnd, &rc);
@@ -474,10 +505,10 @@ HWND CreateNoteBookWindow(HINSTANCE instance, HWND parent) {
 HWND NoteBookWindow() { return TheNotes().bookWindow; }
 
 int NotesBookIndexPercent() { return g_shares.indexPercent; }
-int NotesBookSplitPercent() { return g_shares.splitPercent; }
+int NotesBookSplitPercent() { return g_shares.companion.closed ? 100 : g_shares.companion.percent; }
 void SetNotesBookShares(int indexPercent, int splitPercent) {
   g_shares.indexPercent = indexPercent > 0 && indexPercent < 100 ? indexPercent : 0;
-  g_shares.splitPercent = splitPercent > 0 && splitPercent <= 100 ? splitPercent : 0;
+  if (splitPercent > 0 && splitPercent <= 100) g_shares.companion = card::CompanionSplit{splitPercent};
   if (HWND book = NoteBookWindow()) LayOutBook(book);
 }
 

@@ -14,8 +14,9 @@ HWND CreateNoteBookWindow(HINSTANCE instance, HWND parent);
 HWND NoteBookWindow();
 
 // The book's two stored shares in percent (0: the defaults): the subject list's share of the
-// width, as the divider left it, and the page's share of its column. The window layout keeps
-// them between runs.
+// width, as the divider left it, and the page's share of its column over the companion pane
+// (100 while the pane is closed). The window layout keeps them between runs; a share of 0
+// given leaves the stored one as it is.
 int NotesBookIndexPercent();
 int NotesBookSplitPercent();
 void SetNotesBookShares(int indexPercent, int splitPercent);
