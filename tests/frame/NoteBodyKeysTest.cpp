@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QMenu>
 
+#include <tuple>
+
 #include "NotebookTestSupport.h"
 #include "platform/win/RichEdit.h"
 
@@ -87,18 +89,24 @@ TEST_F(FrameTest, ALetterTypedWhileTheEditMenuIsOpenDoesNotLandInTheNote)
     notes::TheNotes().ask.saveName = [](const std::string&) { return DataFolder() + "menu.hnf"; };
     SetFocus(Body());
     Type("kept");
-    // Alt+E and q struck together: both wait in the queue when the menu opens.
-    hv::test::Key(Body(), Qt::Key_E, Qt::AltModifier, "e");
-    hv::test::Key(Body(), Qt::Key_Q, Qt::NoModifier, "q");
-    PumpFrame();
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr) << "Alt+E opened no menu";
-    EXPECT_TRUE(menu->isVisible());
-    EXPECT_EQ(BodyText(), "kept");
-    Press(Qt::Key_Escape);
-    if (QWidget* still = QApplication::activePopupWidget()) still->close();
-    PumpFrame();
-    SetFocus(Body());
+    // The Edit and the Tools menus: Alt with the mnemonic and q struck together, both waiting in
+    // the queue when the menu opens.
+    for (const auto& [mnemonic, letter, title] :
+         {std::tuple{Qt::Key_E, "e", "&Edit"}, std::tuple{Qt::Key_T, "t", "&Tools"}}) {
+        SCOPED_TRACE(title);
+        hv::test::Key(Body(), mnemonic, Qt::AltModifier, letter);
+        hv::test::Key(Body(), Qt::Key_Q, Qt::NoModifier, "q");
+        PumpFrame();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "Alt+" << letter << " opened no menu";
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(menu->title(), QString(title));
+        EXPECT_EQ(BodyText(), "kept");
+        Press(Qt::Key_Escape);
+        if (QWidget* still = QApplication::activePopupWidget()) still->close();
+        PumpFrame();
+        SetFocus(Body());
+    }
     Type("!");
     EXPECT_EQ(BodyText(), "kept!") << "typing goes on once the menu is closed";
 }
