@@ -252,6 +252,10 @@ TEST_F(MenusTest, NotePageFocusDecidesTheEditItems)
     ASSERT_NE(body, nullptr);
     frame::Neighbours().getPageBodyEdit = [body] { return body; };
     frame::Neighbours().isBodyParagraphBulleted = [] { return true; };
+    // Outside the page edit Paste needs text on the clipboard; an earlier test may have left some.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
     SetFocus(main);
     InitMenu();
     for (UINT item : {4140u, 4141u, 4143u, 4101u, 4103u}) EXPECT_TRUE(Greyed(item)) << item;
