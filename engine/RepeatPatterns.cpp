@@ -130,6 +130,7 @@ int LoadRepeatPatterns(RepeatStore& s) {
   s.exceptions.clear();
   s.patternsRefused = false;
   const std::string path = PatternFilePath(s.basePath);
+  sys::RemoveStaleTemporariesOnce(path);  // left by rewrites of an earlier run that a crash cut short
   if (!store::StoreFileExists(path)) return 1;
   for (int attempt = 0; attempt < 2; ++attempt) {
     store::StoreIo file = store::OpenStoreFile(path, store::kOpenRead);

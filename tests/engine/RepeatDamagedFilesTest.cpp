@@ -20,6 +20,7 @@
 #include "store/StoreKinds.h"
 #include "store/StoreTime.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/UserFolders.h"
 
 namespace {
 
@@ -127,6 +128,23 @@ TEST_F(EngineRepeatDamagedFiles, DamagedPatternFilesAreReadWholeOrRefused) {
       ASSERT_EQ(ReadAll(path), bad);
     }
   }
+}
+
+// A save killed before its rename left a temporary beside the pattern file: loading the
+// patterns removes it, and a file of another name stays.
+TEST_F(EngineRepeatDamagedFiles, TemporariesOfAKilledPatternSaveGoWhenThePatternsAreLoaded) {
+  const halvern_test::ScopedRuntimeFolder runtime(folder);  // no other copy's lock counts
+  const std::filesystem::path path = PatternFilePath(base_);
+  const std::string name = path.filename().string();
+  const std::string stale = (path.parent_path() / ("." + name + ".Hq83Zt")).string();
+  const std::string other = (path.parent_path() / (".x" + name + ".Hq83Zt")).string();
+  WriteAll(stale, "half a save");
+  WriteAll(other, "not ours");
+  RepeatStore s;
+  s.basePath = base_;
+  ASSERT_EQ(LoadRepeatPatterns(s), 1);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 TEST_F(EngineRepeatDamagedFiles, DamagedDayListsAndEventsGiveTheMalformedBlockCode) {
