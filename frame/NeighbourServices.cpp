@@ -135,6 +135,12 @@ NeighbourServices Placeholders()
         return c;
     };
     s.cardCount = [] { return CardBookRuns() ? card::OpenCardfile().CardCount() : 1; };
+    s.hasCurrentCard = [] { return CardBookRuns() && card::OpenCardfile().hasCards; };
+    s.mergeIntoCurrentCardNote = [](const std::string& entry, std::int32_t date) {
+        if (!CardBookRuns() || !card::OpenCardfile().hasCards) return 0;
+        card::OpenCardfileState& st = card::OpenCardfile();
+        return card::MergeIntoCardNote(st, entry, st.currentCard, date);
+    };
     s.searchActive = [] {
         return CardBookRuns() && (card::OpenCardfile().findState == 1 || card::OpenCardfile().findState == 2);
     };

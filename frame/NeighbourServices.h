@@ -7,6 +7,7 @@
 // can plug in its real behaviour; ResetNeighbourServices puts the placeholders back.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -42,6 +43,10 @@ struct NeighbourServices {
   // and the Undo item's text and state.
   std::function<CardCommandState()> getCardCommandState;
   std::function<int()> cardCount;
+  // A dated line into the current card's note (the timed-entry dialog's card-note line): 1
+  // merged, else refused (the card file told the user); whether there is a card to take it.
+  std::function<int(const std::string& entry, std::int32_t date)> mergeIntoCurrentCardNote;
+  std::function<bool()> hasCurrentCard;
   std::function<bool()> searchActive;
   std::function<bool()> anyCardMarked;
   std::function<bool()> isCurrentCardMarked;

@@ -8,6 +8,7 @@
 #include "engine/ui/RepeatDialog.h"
 #include "frame/Help.h"
 #include "frame/MessageBoxes.h"
+#include "frame/FrameState.h"
 #include "frame/NeighbourServices.h"
 #include "frame/shared/TextCardFields.h"
 #include "panes/PickLists.h"
@@ -17,6 +18,8 @@
 #include "panes/ui/DialogHelpers.h"
 #include "panes/ui/PickListControls.h"
 #include "panes/ui/PickListEditor.h"
+#include "panes/ui/SchedulePane.h"
+#include "platform/maker/IntlFormat.h"
 #include "platform/maker/ui/DateControls.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/win/Controls.h"
@@ -95,6 +98,20 @@ std::string StorableText(HWND dialog, int id) {
 }
 
 // Stores the controls into the entry; false when the end comes before the start.
+// The line the entry adds to the current card's note: "[Event]: <the calendar's date>, <the
+// slot's time>, <at most 200 bytes of the text, whole characters>" and a line break. The whole
+// keyword heads the line: the note's dated entries are found by it.
+std::string FormatAlarmNoteLine(const ScheduleEntry& entry, int slot) {
+  char date[64] = {0};
+  IntlFormatDateTime(date, Cal().currentDate, 3);
+  char time[32] = {0};
+  FormatSlotTime(time, std::clamp(slot, 0, 95));
+  std::string text = entry.text.substr(0, 200);
+  if (entry.text.size() > 200)
+    while (!text.empty() && (static_cast<unsigned char>(entry.text[text.size()]) & 0xC0) == 0x80) text.pop_back();
+  return "[" + frame::LoadText(RID_STRING(259), 64) + "]: " + date + ", " + time + ", " + text + "\r\n";
+}
+
 bool StoreControls(HWND dialog, ScheduleEntry& entry, bool checkTimes) {
   std::uint32_t time = kUnset, flags = kUnset;
   ReadControls(dialog, &time, &flags);
@@ -146,8 +163,8 @@ INT_PTR CALLBACK EvenEntryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
       g_timed.entry = static_cast<ScheduleEntry*>(g_timed.record->entry);
       ScheduleEntry& entry = *g_timed.entry;
       Enable(dialog, kUnused, false);
-      // The card's note needs the card book, which is not there yet.
-      Enable(dialog, kCardNote, false);
+      // A line in the card's note only while the card file shows a card to take it.
+      Enable(dialog, kCardNote, frame::Neighbours().hasCurrentCard && frame::Neighbours().hasCurrentCard());
       SendDlgItemMessageA(dialog, kText, EM_LIMITTEXT, 257, 0);
       SendDlgItemMessageA(dialog, kNote, EM_LIMITTEXT, 2048, 0);
       SendDlgItemMessageA(dialog, kDate, DCM_SETVALUE, DCP_DATE, *g_timed.record->date);
@@ -203,6 +220,10 @@ INT_PTR CALLBACK EvenEntryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         case IDOK:
           if (!StoreControls(dialog, *g_timed.entry, true)) return TRUE;
           *g_timed.record->date = static_cast<TimeValue>(SendDlgItemMessageA(dialog, kDate, DCM_GETVALUE, DCP_DATE, 0));
+          if (Checked(dialog, kCardNote) && frame::Neighbours().mergeIntoCurrentCardNote)
+            frame::Neighbours().mergeIntoCurrentCardNote(
+                FormatAlarmNoteLine(*g_timed.entry, g_timed.record->slot ? *g_timed.record->slot : 0),
+                static_cast<std::int32_t>(Cal().currentDate));
           EndTimed(dialog, 1);
           return TRUE;
         case IDCANCEL: EndTimed(dialog, 0); return TRUE;

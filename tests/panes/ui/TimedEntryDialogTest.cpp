@@ -5,6 +5,9 @@
 #include "engine/SlotEngine.h"
 #include "panes/rules/ScheduleWords.h"
 #include "panes/ui/TimedEntryDialog.h"
+#include "calendar/CalendarState.h"
+#include "frame/NeighbourServices.h"
+#include "panes/ui/SchedulePane.h"
 #include "platform/maker/ui/DateControls.h"
 
 namespace {
@@ -88,6 +91,57 @@ TEST_F(PanesUiTimedEntry, AnEndAtMidnightIsStoredAsTheLastMinuteAndAnEndBeforeTh
   EXPECT_FALSE(entry.flags & kScheduleHasNote) << "an emptied note clears its flag";
   EXPECT_TRUE(entry.flags & kScheduleHasText);
   EXPECT_EQ(entry.text, "Stand-up");
+}
+
+// With a card shown in the card file, the ticked card-note line puts "[Event]: date, time, text"
+// into the current card's note for the calendar's date, the text cut at 200 bytes.
+TEST_F(PanesUiTimedEntry, TheCardNoteLineGoesIntoTheCurrentCardsNote) {
+  frame::NeighbourServices& n = frame::Neighbours();
+  const auto keptHas = n.hasCurrentCard;
+  const auto keptMerge = n.mergeIntoCurrentCardNote;
+  std::vector<std::pair<std::string, std::int32_t>> merged;
+  n.hasCurrentCard = [] { return true; };
+  n.mergeIntoCurrentCardNote = [&](const std::string& entry, std::int32_t date) {
+    merged.emplace_back(entry, date);
+    return 1;
+  };
+  char time[32] = {0};
+  FormatSlotTime(time, 36);
+  for (const std::string& text : {std::string("Dentist"), std::string(300, 'x')}) {
+    ScheduleEntry entry;
+    TimeValue date = now_;
+    bool enabled = false;
+    caltest::WithDialog(
+        [&](HWND dialog) {
+          enabled = IsWindowEnabled(GetDlgItem(dialog, 1012));
+          SetDlgItemTextA(dialog, 1014, text.c_str());
+          SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1014, EN_CHANGE), 0);
+          Tick(dialog, 1012, true);
+          Press(dialog, IDOK);
+        },
+        [&] { EXPECT_EQ(panes_ui::RunTimedEntryDialog(main_, entry, date, 36, defaults_), 1); });
+    EXPECT_TRUE(enabled);
+  }
+  n.hasCurrentCard = keptHas;
+  n.mergeIntoCurrentCardNote = keptMerge;
+  ASSERT_EQ(merged.size(), 2u);
+  const std::string head = "[Event]: ";
+  EXPECT_EQ(merged[0].first.substr(0, head.size()), head);
+  EXPECT_NE(merged[0].first.find(std::string(", ") + time + ", Dentist\r\n"), std::string::npos) << merged[0].first;
+  EXPECT_EQ(merged[0].second, static_cast<std::int32_t>(Cal().currentDate));
+  EXPECT_NE(merged[1].first.find(", " + std::string(200, 'x') + "\r\n"), std::string::npos);
+  EXPECT_EQ(merged[1].first.find(std::string(201, 'x')), std::string::npos);
+  // Without a card to take it the line cannot be asked for.
+  ScheduleEntry entry;
+  TimeValue date = now_;
+  bool enabled = true;
+  caltest::WithDialog(
+      [&](HWND dialog) {
+        enabled = IsWindowEnabled(GetDlgItem(dialog, 1012));
+        Press(dialog, IDCANCEL);
+      },
+      [&] { panes_ui::RunTimedEntryDialog(main_, entry, date, 36, defaults_); });
+  EXPECT_FALSE(enabled);
 }
 
 }  // namespace
