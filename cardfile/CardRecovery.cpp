@@ -287,19 +287,6 @@ int MergeRecoveredEntries(OpenCardfileState& st, const WorkingFileScan& scan) {
   return result;
 }
 
-namespace {
-
-// A free name beside the working file that says what the copy is.
-std::string CopyPathBeside(const std::string& workingPath, const std::string& what) {
-  const std::string base = workingPath + "." + what;
-  if (!FileExists(base)) return base;
-  for (int n = 2; n < 1000; ++n)
-    if (std::string p = base + std::to_string(n); !FileExists(p)) return p;
-  return {};
-}
-
-}  // namespace
-
 WorkingFileScan ExamineWorkingFile(const std::string& cardfilePath, const std::string& workingPath) {
   DiskFile working(workingPath, DiskFile::Mode::Read);
   if (!working || working.Size() == 0) return {};
@@ -310,8 +297,8 @@ WorkingFileScan ExamineWorkingFile(const std::string& cardfilePath, const std::s
     WorkingFileScan stale;
     stale.status = WorkingFileScan::Status::Stale;
     // Copied, not moved: until the copy is whole on disk the working file stays the only one.
-    const std::string aside = CopyPathBeside(workingPath, "older");
-    if (!aside.empty() && sys::CopyFilePath(workingPath, aside, false)) {
+    const std::string aside = sys::CopyBeside(workingPath, "older");
+    if (!aside.empty()) {
       ShowMessageFromTable(kMsgWorkingFileStale, aside);
     } else {
       stale.mustKeepWorkingFile = true;
@@ -324,8 +311,8 @@ WorkingFileScan ExamineWorkingFile(const std::string& cardfilePath, const std::s
   if (scan.status == WorkingFileScan::Status::Damaged || scan.status == WorkingFileScan::Status::BadFirstMarker) {
     // The damaged file is kept whole for the user; the recovery goes on with what was read
     // (the merged cards point into the working file, so it stays where it is).
-    const std::string copy = CopyPathBeside(workingPath, "damaged");
-    const bool kept = !copy.empty() && sys::CopyFilePath(workingPath, copy, false);
+    const std::string copy = sys::CopyBeside(workingPath, "damaged");
+    const bool kept = !copy.empty();
     scan.mustKeepWorkingFile = !kept;
     ShowMessageFromTable(
         scan.status == WorkingFileScan::Status::Damaged ? kMsgWorkingFilePartlyDamaged : kMsgWorkingFileUnreadable,

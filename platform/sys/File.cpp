@@ -302,6 +302,18 @@ bool LinkOrCopyFile(const std::string& from, const std::string& to) {
   return CopyFilePath(src, dst, false);
 }
 
+std::string CopyBeside(const std::string& path, const std::string& what) {
+  const std::string base = path + "." + what;
+  for (int n = 1; n < 1000; ++n) {
+    const std::string copy = n == 1 ? base : base + std::to_string(n);
+    if (PathExists(copy)) continue;
+    // Never over another file: one made meanwhile under the same name stays.
+    if (CopyFilePath(path, copy, false)) return copy;
+    if (!PathExists(copy)) return {};
+  }
+  return {};
+}
+
 bool CreateFolder(const std::string& path) {
   if (path.empty()) return FailErrno(ENOENT);
   return ::mkdir(ResolvePath(path).c_str(), 0777) == 0 || FailErrno(errno);

@@ -105,6 +105,10 @@ bool CopyFilePath(const std::string& from, const std::string& to, bool overwrite
 // file system has no links. An existing `to` is never replaced (Exists error). A later rename
 // over `from` leaves `to` holding what `from` holds now.
 bool LinkOrCopyFile(const std::string& from, const std::string& to);
+// Keeps a copy of a file beside it under the first free name of `path` + "." + `what`, then
+// with 2, 3, ... appended (a damaged working file kept for the user before it is read past).
+// The copy's path, or "" when no copy could be made.
+std::string CopyBeside(const std::string& path, const std::string& what);
 // Creates one folder (its parent must exist); fails with Exists when it is there.
 bool CreateFolder(const std::string& path);
 // Creates the folder and any missing parents; succeeds when it already exists.

@@ -104,6 +104,20 @@ TEST(SysFile, ASecondNameKeepsTheContentsThroughAReplaceOfTheFirst) {
   EXPECT_FALSE(sys::FileExists(home.Path("c")));
 }
 
+// A copy kept beside a file takes the first free name that says what it is, never another file's.
+TEST(SysFile, CopyBesideTakesTheFirstFreeName) {
+  sys_test::TempHome home;
+  const std::string path = home.Path("work.hnj");
+  ASSERT_TRUE(sys::ReplaceFileAtomically(path, "first"));
+  EXPECT_EQ(sys::CopyBeside(path, "damaged"), path + ".damaged");
+  ASSERT_TRUE(sys::ReplaceFileAtomically(path, "second"));
+  EXPECT_EQ(sys::CopyBeside(path, "damaged"), path + ".damaged2");
+  EXPECT_EQ(Read(path + ".damaged"), "first");
+  EXPECT_EQ(Read(path + ".damaged2"), "second");
+  EXPECT_EQ(sys::CopyBeside(home.Path("none"), "damaged"), "");
+  EXPECT_FALSE(sys::PathExists(home.Path("none.damaged")));
+}
+
 TEST(SysFile, FoldersTempNamesAndSpace) {
   sys_test::TempHome home;
   EXPECT_TRUE(sys::CreateFolder(home.Path("one")));
