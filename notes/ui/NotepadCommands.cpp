@@ -52,7 +52,16 @@ bool CommitCurrentPageQuietly() {
   NotesView& v = TheNotes();
   const std::size_t before = v.book.set.entries.size();
   const int oldCurrent = v.book.currentNote;
+  const bool blankPage = v.book.blankPagePending;
   if (!CommitNotePage(v.book, v.page, NotesNow(), CachedSubjectReader())) return false;
+  if (blankPage && !v.book.blankPagePending && v.book.set.entries.size() == before) {
+    // The empty blank page was dropped: the page shows the current note again, so that what
+    // is typed next goes into the note the page shows, never into another one.
+    ShowCurrentNote();
+    RepaintNoteList();
+    RepaintPageHeader(v.pageWindow);
+    return true;
+  }
   // The search hits follow the note the commit placed.
   if (v.book.set.entries.size() > before)
     NoteInsertedForSearch(v.book.currentNote);

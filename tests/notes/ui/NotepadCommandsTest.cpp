@@ -113,6 +113,23 @@ TEST_F(NotesCommands, TheStoreAfterAPauseWaitsWhileTheMouseIsCaptured) {
   EXPECT_TRUE(messages_.empty());
 }
 
+// A save drops the empty blank page; the page then shows the current note again, as the book
+// says it does, so that a page typed next is a note of its own and the note before stays whole.
+TEST_F(NotesCommands, AfterASaveDroppedTheBlankPageTheNextPageIsANoteOfItsOwn) {
+  V().ask.saveName = [&](const std::string&) { return Set(); };
+  AddNote("First", "kept as typed");
+  ASSERT_EQ(NotepadCommand(4108, 0), 1);
+  ASSERT_TRUE(B().blankPagePending);
+  ASSERT_EQ(NotepadCommand(4004, 0), 1);
+  EXPECT_FALSE(B().blankPagePending);
+  EXPECT_EQ(EditorPlainText(Subject()), "First");
+  AddNote("Second", "typed after the save");
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"First", "Second"}));
+  std::string subject, body;
+  ASSERT_TRUE(ReadNoteStreams(B().set, B().set.entries[0], subject, body));
+  EXPECT_EQ(NoteStreamText(body).toStdString(), "kept as typed");
+}
+
 TEST_F(NotesCommands, QuerySaveWithYesToAllSavesWithoutAsking) {
   V().ask.saveName = [&](const std::string&) { return Set(); };
   AddNote("First", "1");
