@@ -89,6 +89,7 @@ int MainWindowClose(HWND window, int reason)
     if (const int listValue = CardBookListValue(); listValue >= 0)
         IntlWriteStringSetting(f.resources, 1349, 1354, std::to_string(listValue).c_str());
     if (f.groups[kGroupNotepad] == 2) SaveRecentNotesFiles();
+    CloseNotesFiles();
     SaveFontsFile();
     if (n.cardBookOwnsWorkingFiles()) {
         card::DeleteOpenCardfileList();

@@ -205,4 +205,8 @@ void CloseNotesTools() {
   if (NotesRun()) notes::CloseNoteTools();
 }
 
+void CloseNotesFiles() {
+  if (NotesRun()) notes::CloseNotesFiles();
+}
+
 }  // namespace frame

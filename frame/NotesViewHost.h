@@ -24,5 +24,8 @@ void LoadNotepadLayout();
 void StoreNotepadLayout();
 // Leaving the notes view closes the note boxes.
 void CloseNotesTools();
+// At the program's close, once nothing can refuse it any more: the notes set's working files go
+// (what the user declined to save is not brought back at the next start).
+void CloseNotesFiles();
 
 }  // namespace frame

@@ -43,6 +43,7 @@ enum : std::uint8_t {
   kEntryInWorkingFile = 0x04,
   kEntryMarked = 0x08,
   kEntryFromPage = 0x10,
+  kKnownEntryFlags = kEntryNew | kEntryDeleted | kEntryInWorkingFile | kEntryMarked | kEntryFromPage,
 };
 
 // Working record statuses.

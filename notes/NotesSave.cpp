@@ -56,9 +56,8 @@ bool AppendChangedStreams(const NotesSet& set, std::vector<NoteIndexEntry>& entr
   return out.Close() && ok;
 }
 
-// Writes every note's streams, in index order, as the records file of the set `name`.
-bool WriteWholeRecords(const NotesSet& set, const std::string& name, std::vector<NoteIndexEntry>& entries) {
-  sys::AtomicWriter out(MakeNotesFileName(name, kExtRecords));
+// Writes every note's streams, in index order, into a new records file.
+bool WriteAllStreams(const NotesSet& set, sys::AtomicWriter& out, std::vector<NoteIndexEntry>& entries) {
   if (!out.IsOpen()) return false;
   std::int64_t at = 0;
   for (NoteIndexEntry& e : entries) {
@@ -69,7 +68,35 @@ bool WriteWholeRecords(const NotesSet& set, const std::string& name, std::vector
     Rebase(e, at);
     at += e.StreamBytes();
   }
-  return out.Commit();
+  return true;
+}
+
+bool RemoveIfThere(const std::string& path) { return sys::DeleteFilePath(path) || !sys::PathExists(path); }
+
+// Save As: the three new files are written whole beside their targets before anything of the
+// target set changes. The target's working files, left by an earlier run, belong to the notes
+// being replaced: they go first, or a crash before the end would recover them into the new set.
+// Its index goes next, so that until the new one is in place the target reads as damaged,
+// never as the new records under its old index.
+bool WriteAnotherSet(const NotesSet& set, const std::string& target, std::vector<NoteIndexEntry>& entries) {
+  const std::string indexName = MakeNotesFileName(target, kExtIndex);
+  sys::AtomicWriter records(MakeNotesFileName(target, kExtRecords));
+  if (!WriteAllStreams(set, records, entries)) return false;
+  sys::AtomicWriter folders(MakeNotesFileName(target, kExtFolderList));
+  sys::AtomicWriter index(indexName);
+  if (!folders.Write(EncodeFolderList(set.folders)) || !index.Write(EncodeIndex(entries))) return false;
+  if (!RemoveIfThere(MakeNotesFileName(target, kExtWorkingRecords)) ||
+      !RemoveIfThere(MakeNotesFileName(target, kExtWorkingFolderList)))
+    return false;
+  std::string oldIndex;
+  const bool hadIndex = sys::ReadWholeFile(indexName, oldIndex);
+  if (!RemoveIfThere(indexName)) return false;
+  if (!records.Commit()) {
+    // Nothing of the target was replaced yet: its notes are read through their index again.
+    if (hadIndex) sys::ReplaceFileAtomically(indexName, oldIndex);
+    return false;
+  }
+  return folders.Commit() && index.Commit();
 }
 
 void EmptyWorkingRecords(const std::string& name) {
@@ -89,7 +116,7 @@ std::int64_t DeadRecordBytes(const NotesSet& set) {
   return std::max<std::int64_t>(0, SizeOf(MakeNotesFileName(set.name, kExtRecords)) - used);
 }
 
-SaveResult SaveNotesFile(NotesSet& set, const std::string& name) {
+SaveResult SaveNotesFile(NotesSet& set, const std::string& name, const std::function<void(const std::string&)>& inPlace) {
   SaveResult result;
   const bool own = IsSameNotesFile(name, set.name);
   if (own && set.readOnly) {
@@ -111,25 +138,48 @@ SaveResult SaveNotesFile(NotesSet& set, const std::string& name) {
   // once every note's record is also in the working records, which recovery reads.
   const std::int64_t recordsSize = SizeOf(MakeNotesFileName(set.name, kExtRecords));
   const bool compact = own && recordsSize >= kCompactFrom && DeadRecordBytes(set) > recordsSize / 2;
-  if (compact && !MoveAllRecordsToWorkingFile(set)) {
-    result.message = kMsgWriteFailed;
-    return result;
+  if (compact) {
+    // Until the new records file and its index are both in place, the saved index points every
+    // note into the working records: the set on disk reads whole at every moment, and an open
+    // after a crash finishes the save.
+    if (!MoveAllRecordsToWorkingFile(set) ||
+        !sys::ReplaceFileAtomically(MakeNotesFileName(target, kExtIndex), EncodeIndex(set.entries))) {
+      result.message = kMsgWriteFailed;
+      return result;
+    }
+    set.savedOnWorking = true;
   }
   std::vector<NoteIndexEntry> entries = set.entries;
-  const bool written = own && !compact ? AppendChangedStreams(set, entries) : WriteWholeRecords(set, target, entries);
-  if (!written || !sys::ReplaceFileAtomically(MakeNotesFileName(target, kExtFolderList), EncodeFolderList(set.folders)) ||
-      !sys::ReplaceFileAtomically(MakeNotesFileName(target, kExtIndex), EncodeIndex(entries))) {
+  bool written = false;
+  if (own) {
+    sys::AtomicWriter whole;
+    written = compact ? whole.Open(MakeNotesFileName(target, kExtRecords)) && WriteAllStreams(set, whole, entries) && whole.Commit()
+                      : AppendChangedStreams(set, entries);
+    // The index before the folder list: a crash between them leaves the old folder list, whose
+    // changes the working folder list still holds. The other way round the old index could
+    // name a folder that the new list no longer has.
+    written = written && sys::ReplaceFileAtomically(MakeNotesFileName(target, kExtIndex), EncodeIndex(entries)) &&
+              sys::ReplaceFileAtomically(MakeNotesFileName(target, kExtFolderList), EncodeFolderList(set.folders));
+  } else {
+    written = WriteAnotherSet(set, target, entries);
+  }
+  if (!written) {
     result.message = kMsgWriteFailed;
     return result;
   }
   // All three files are in place: the working records are no longer needed.
   if (own) {
+    set.savedOnWorking = false;
     EmptyWorkingRecords(target);
     // The saved folder list holds everything the working one did.
     sys::DeleteFilePath(MakeNotesFileName(target, kExtWorkingFolderList));
   } else {
-    DeleteWorkingFiles(set.name);
-    DeleteWorkingFiles(target);
+    if (inPlace) inPlace(target);
+    // The open set's unsaved work is in the new set now. A read-only set never had its working
+    // files recovered: they stay for the next time it opens writable; so do those that its saved
+    // index still points into.
+    if (!set.readOnly && !set.savedOnWorking) DeleteWorkingFiles(set.name);
+    set.savedOnWorking = false;
     set.name = target;
     set.readOnly = false;
   }

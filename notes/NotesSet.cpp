@@ -1,6 +1,7 @@
 #include "notes/NotesSet.h"
 
 #include "notes/NotesFileName.h"
+#include "notes/NotesSave.h"
 #include "notes/NotesStrings.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/File.h"
@@ -65,7 +66,7 @@ Read ReadIndexFile(const std::string& path, std::vector<NoteIndexEntry>& entries
   if (!sys::FileExists(path)) return Read::Missing;
   std::string bytes;
   if (!sys::ReadWholeFile(path, bytes, kMaxIndexBytes)) return Read::Damaged;
-  if (bytes.empty()) return Read::Missing;  // created, never written
+  if (bytes.empty()) return Read::Missing;  // created, never written (damage when records exist)
   if (bytes.size() < kIndexHeadSize || !TagMatches(bytes.data())) return Read::Damaged;
   const std::uint32_t n = sys::LoadU32(bytes.data() + kIndexTagSize);
   if (n > static_cast<std::uint32_t>(kMaxNotes) || bytes.size() != kIndexHeadSize + n * kIndexEntrySize) return Read::Damaged;
@@ -73,10 +74,12 @@ Read ReadIndexFile(const std::string& path, std::vector<NoteIndexEntry>& entries
   std::set<std::uint64_t> identities;
   for (std::uint32_t i = 0; i < n; ++i) {
     NoteIndexEntry e = DecodeIndexEntry(bytes.data() + kIndexHeadSize + i * kIndexEntrySize);
-    if (e.subjectLength < 0) e.subjectLength = 0;
-    if (e.bodyLength < 0) e.bodyLength = 0;
-    // A saved index points into the records file only.
-    e.flags &= static_cast<std::uint8_t>(~(kEntryInWorkingFile | kEntryDeleted));
+    // No writer stores a negative length: one here would have the body read from where the
+    // subject starts.
+    if (e.subjectLength < 0 || e.bodyLength < 0) return Read::Damaged;
+    // A saved index points into the records file, except the one that a save rewriting the
+    // records file puts in place meanwhile: it points every note into the working records.
+    e.flags &= static_cast<std::uint8_t>(~kEntryDeleted);
     // Whether the record lies inside the records file is checked after recovery, which may have
     // replaced it (a save cut short between the records file and the index).
     if (e.offset == kNoRecord ? e.StreamBytes() != 0 : e.offset < 0) return Read::Damaged;
@@ -94,6 +97,18 @@ Read ReadIndexFile(const std::string& path, std::vector<NoteIndexEntry>& entries
   return Read::Ok;
 }
 
+// Every note of the saved index lies in a folder that the saved folder list or the working one
+// lists: a save cut short after the index leaves a new folder in the working list only, and the
+// notes of a deleted folder leave with their deletion records.
+bool SavedNotesHaveFolders(const NotesSet& set, const std::vector<NoteFolderEntry>* working) {
+  std::set<int> listed;
+  for (const NoteFolderEntry& f : set.folders) listed.insert(f.id);
+  if (working)
+    for (const NoteFolderEntry& f : *working) listed.insert(f.id);
+  return std::all_of(set.entries.begin(), set.entries.end(),
+                     [&](const NoteIndexEntry& e) { return listed.count(e.folderId) != 0; });
+}
+
 // Each folder's notes stand together, and only listed folders have notes.
 bool IndexFitsFolders(const NotesSet& set) {
   std::set<int> seen;
@@ -108,6 +123,16 @@ bool IndexFitsFolders(const NotesSet& set) {
     }
   }
   return true;
+}
+
+// Every note the index points into the working records has a live record there.
+bool WorkingEntriesHaveRecords(const NotesSet& set, const WorkingScan& scan) {
+  std::set<std::int64_t> live;
+  for (const WorkingRecord& r : scan.records)
+    if (r.status == kRecordLive && !(r.entry.flags & kEntryDeleted)) live.insert(r.position);
+  return std::all_of(set.entries.begin(), set.entries.end(), [&](const NoteIndexEntry& e) {
+    return !(e.flags & kEntryInWorkingFile) || live.count(e.offset) != 0;
+  });
 }
 
 // Every saved record lies inside the records file.
@@ -138,11 +163,7 @@ bool AppendWorkingRecord(NotesSet& set, NoteIndexEntry& entry, std::string_view 
   // Records reach the disk in the order they were written.
   if (!FinishWorkingSync(set)) return false;
   const std::string path = MakeNotesFileName(set.name, kExtWorkingRecords);
-  if (set.workingEnd < 0) {
-    std::int64_t end = 0;
-    ScanWorkingRecords(path, end);
-    set.workingEnd = end;
-  }
+  if (set.workingEnd < 0) set.workingEnd = ScanWorkingFile(path).end;
   sys::File f;
   if (!f.Open(path, sys::OpenMode::Append) && !f.Open(path, sys::OpenMode::CreateNew)) return false;
   f.Close();
@@ -191,6 +212,8 @@ void Supersede(NotesSet& set, std::int64_t position) {
 bool ValidNoteStreams(const NoteIndexEntry& e) {
   return e.subjectLength >= 0 && e.bodyLength >= 0 && e.subjectLength <= (1 << 30) && e.bodyLength <= (1 << 30);
 }
+
+bool RecoverWorkingRecords(NotesSet& set, const WorkingScan& scan, const std::vector<NoteFolderEntry>* workingFolders);
 
 }  // namespace
 
@@ -248,20 +271,56 @@ OpenResult OpenNotesSet(const std::string& name, NotesSet& set, std::int32_t now
   const std::string folderList = MakeNotesFileName(name, kExtFolderList);
   const std::string index = MakeNotesFileName(name, kExtIndex);
   const std::string records = MakeNotesFileName(name, kExtRecords);
+  const std::string workingList = MakeNotesFileName(name, kExtWorkingFolderList);
+  const std::string workingRecords = MakeNotesFileName(name, kExtWorkingRecords);
+  for (const std::string& f : {folderList, index, records, workingList}) sys::RemoveStaleTemporaries(f);
   for (const std::string& f : {folderList, index, records})
     if (sys::FileExists(f) && sys::IsReadOnly(f)) scratch.readOnly = true;
 
   if (ReadFolderListFile(folderList, scratch.folders) == Read::Damaged) damaged(folderList);
-  if (ReadIndexFile(index, scratch.entries, now, scratch.modified) == Read::Damaged) {
+  const Read indexRead = ReadIndexFile(index, scratch.entries, now, scratch.modified);
+  // Without an index nothing tells which streams of the records file are notes: a save would
+  // drop them all.
+  if (indexRead == Read::Damaged || (indexRead == Read::Missing && FileSize(records) > 0)) {
     scratch.entries.clear();
     damaged(index);
   }
-  if (!scratch.readOnly) result.recovered = RecoverWorkingRecords(scratch);
-  if (!IndexFitsFolders(scratch) || !RecordsInside(scratch, FileSize(records))) {
+  std::vector<NoteFolderEntry> workingFolders;
+  const Read workingListRead = ReadFolderListFile(workingList, workingFolders);
+  if (workingListRead == Read::Damaged) damaged(workingList);
+  const std::vector<NoteFolderEntry>* listed = workingListRead == Read::Ok ? &workingFolders : nullptr;
+  if (!SavedNotesHaveFolders(scratch, listed)) {
+    scratch.entries.clear();
+    damaged(index);
+  }
+  const bool savedOnWorking = std::any_of(scratch.entries.begin(), scratch.entries.end(),
+                                         [](const NoteIndexEntry& e) { return (e.flags & kEntryInWorkingFile) != 0; });
+  const WorkingScan scan = ScanWorkingFile(workingRecords);
+  if (!scratch.readOnly) {
+    if (scan.status == WorkingScan::Status::Damaged) {
+      // Kept whole for the user before anything is read past; without a copy the file stays
+      // as it is and the set opens read-only.
+      const std::string copy = sys::CopyBeside(workingRecords, "damaged");
+      if (copy.empty()) {
+        damaged(workingRecords);
+      } else {
+        result.workingMessage = scan.records.empty() ? kMsgWorkingRecordsUnreadable : kMsgWorkingRecordsPartlyDamaged;
+        result.workingCopy = copy;
+      }
+    }
+    if (!scratch.readOnly) result.recovered = RecoverWorkingRecords(scratch, scan, listed);
+  }
+  if (!IndexFitsFolders(scratch) || !RecordsInside(scratch, FileSize(records)) || !WorkingEntriesHaveRecords(scratch, scan)) {
     damaged(index);
     scratch.entries.clear();
   }
   RecountFolders(scratch);
+  if (savedOnWorking && result.status == OpenStatus::Ok) {
+    // A save that rewrote the records file was cut short: the notes are whole through the
+    // working records, and the save is finished now. Until it is, those records must stay.
+    scratch.savedOnWorking = true;
+    if (!scratch.readOnly) SaveNotesFile(scratch, name);
+  }
   set = std::move(scratch);
   return result;
 }
@@ -366,11 +425,7 @@ bool CopyNoteRecord(NotesSet& set, std::size_t position, std::size_t insertAt, s
 bool MoveAllRecordsToWorkingFile(NotesSet& set) {
   if (set.readOnly || !FinishWorkingSync(set)) return false;
   const std::string path = MakeNotesFileName(set.name, kExtWorkingRecords);
-  if (set.workingEnd < 0) {
-    std::int64_t end = 0;
-    ScanWorkingRecords(path, end);
-    set.workingEnd = end;
-  }
+  if (set.workingEnd < 0) set.workingEnd = ScanWorkingFile(path).end;
   sys::File f;
   if (!f.Open(path, sys::OpenMode::Append)) return false;
   f.Close();
@@ -416,45 +471,104 @@ void DeleteWorkingFiles(const std::string& name) {
   sys::DeleteFilePath(MakeNotesFileName(name, kExtWorkingFolderList));
 }
 
-std::vector<WorkingRecord> ScanWorkingRecords(const std::string& path, std::int64_t& end) {
-  std::vector<WorkingRecord> found;
-  end = 0;
-  sys::File f;
-  if (!f.Open(path, sys::OpenMode::Read)) return found;
-  const std::int64_t size = f.Size();
-  std::int64_t at = 0;
-  char head[kRecordHeadSize];
-  while (at + static_cast<std::int64_t>(kRecordHeadSize) <= size) {
-    if (f.Seek(at) != at || !f.ReadExact(head, sizeof head)) break;
-    WorkingRecord r;
-    r.position = at;
-    r.status = static_cast<std::uint8_t>(head[0]);
-    r.entry = DecodeIndexEntry(head + 1);
-    // A record counts only when its entry copy names its own place and its streams fit.
-    if ((r.status != kRecordLive && r.status != kRecordSuperseded) || r.entry.offset != at ||
-        !(r.entry.flags & kEntryInWorkingFile) || !ValidNoteStreams(r.entry))
-      break;
-    const std::int64_t next = at + static_cast<std::int64_t>(kRecordHeadSize) + r.entry.StreamBytes();
-    if (next > size) break;
-    found.push_back(r);
-    at = next;
-  }
-  end = at;
-  return found;
+namespace {
+
+// A record head at `at` of a file of `size` bytes: a known status, an entry copy that names its
+// own place and the working file, and streams that lie inside the file.
+bool CheckRecordHead(const char* head, std::int64_t at, std::int64_t size, WorkingRecord& r) {
+  r.status = static_cast<std::uint8_t>(head[0]);
+  if (r.status != kRecordLive && r.status != kRecordSuperseded) return false;
+  if (static_cast<std::int32_t>(sys::LoadU32(head + 1 + 8)) != at) return false;
+  // The entry copy as written: its zero byte, no flag this program does not set.
+  if (head[2] != 0 || (static_cast<std::uint8_t>(head[1]) & ~kKnownEntryFlags) != 0) return false;
+  r.position = at;
+  r.entry = DecodeIndexEntry(head + 1);
+  if (!(r.entry.flags & kEntryInWorkingFile) || !ValidNoteStreams(r.entry)) return false;
+  return at + static_cast<std::int64_t>(kRecordHeadSize) + r.entry.StreamBytes() <= size;
 }
 
-bool RecoverWorkingRecords(NotesSet& set) {
-  const std::string workingList = MakeNotesFileName(set.name, kExtWorkingFolderList);
-  const std::string workingRecords = MakeNotesFileName(set.name, kExtWorkingRecords);
-  std::int64_t end = 0;
-  std::vector<WorkingRecord> records = ScanWorkingRecords(workingRecords, end);
-  set.workingEnd = end;
-  bool listed = false;
-  std::vector<NoteFolderEntry> folders;
-  if (ReadFolderListFile(workingList, folders) == Read::Ok) {
-    set.folders = std::move(folders);
-    listed = true;
+bool ReadRecordAt(sys::File& f, std::int64_t at, std::int64_t size, WorkingRecord& r) {
+  char head[kRecordHeadSize];
+  if (at + static_cast<std::int64_t>(kRecordHeadSize) > size || f.Seek(at) != at || !f.ReadExact(head, sizeof head))
+    return false;
+  return CheckRecordHead(head, at, size, r);
+}
+
+// The first position from `from` on where a whole record can be read; -1 when there is none.
+std::int64_t FindNextRecord(sys::File& f, std::int64_t from, std::int64_t size) {
+  constexpr std::int64_t kChunk = 1 << 16;
+  std::vector<char> buffer(kChunk + kRecordHeadSize);
+  for (std::int64_t start = from; start + static_cast<std::int64_t>(kRecordHeadSize) <= size; start += kChunk) {
+    const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), size - start);
+    if (f.Seek(start) != start || f.Read(buffer.data(), static_cast<std::size_t>(n)) != n) return -1;
+    for (std::int64_t i = 0; i < kChunk && i + static_cast<std::int64_t>(kRecordHeadSize) <= n; ++i) {
+      WorkingRecord r;
+      if (CheckRecordHead(buffer.data() + i, start + i, size, r)) return start + i;
+    }
   }
+  return -1;
+}
+
+// A record whose write a crash cut short: written zero-headed, its entry copy never came.
+bool ZeroHeadAt(sys::File& f, std::int64_t at, std::int64_t size) {
+  char head[kRecordHeadSize];
+  const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(kRecordHeadSize), size - at);
+  if (n <= 0 || f.Seek(at) != at || !f.ReadExact(head, static_cast<std::size_t>(n))) return false;
+  return std::all_of(head, head + n, [](char c) { return c == 0; });
+}
+
+}  // namespace
+
+WorkingScan ScanWorkingFile(const std::string& path) {
+  WorkingScan scan;
+  sys::File f;
+  if (!f.Open(path, sys::OpenMode::Read)) {
+    // There but not readable: nothing in it may be taken for nothing.
+    if (sys::PathExists(path)) scan.status = WorkingScan::Status::Damaged;
+    return scan;
+  }
+  const std::int64_t size = f.Size();
+  std::int64_t at = 0;
+  while (at < size) {
+    WorkingRecord r;
+    if (ReadRecordAt(f, at, size, r)) {
+      scan.records.push_back(r);
+      at += static_cast<std::int64_t>(kRecordHeadSize) + r.entry.StreamBytes();
+      continue;
+    }
+    if (const std::int64_t next = FindNextRecord(f, at + 1, size); next >= 0) {
+      scan.status = WorkingScan::Status::Damaged;
+      at = next;
+      continue;
+    }
+    if (ZeroHeadAt(f, at, size)) {
+      if (scan.status == WorkingScan::Status::Ok) scan.status = WorkingScan::Status::TornTail;
+      scan.end = at;
+    } else {
+      scan.status = WorkingScan::Status::Damaged;
+      scan.end = size;
+    }
+    return scan;
+  }
+  scan.end = at;
+  return scan;
+}
+
+std::vector<WorkingRecord> ScanWorkingRecords(const std::string& path, std::int64_t& end) {
+  WorkingScan scan = ScanWorkingFile(path);
+  end = scan.end;
+  return std::move(scan.records);
+}
+
+namespace {
+
+// Merges the working records and the working folder list (when there is one) into the set;
+// true when something was recovered.
+bool RecoverWorkingRecords(NotesSet& set, const WorkingScan& scan, const std::vector<NoteFolderEntry>* workingFolders) {
+  const std::vector<WorkingRecord>& records = scan.records;
+  set.workingEnd = scan.end;
+  const bool listed = workingFolders != nullptr;
+  if (listed) set.folders = *workingFolders;
   if (!listed && records.empty()) return false;
   if (listed) {
     // Notes of folders no longer listed went with their folder.
@@ -486,5 +600,7 @@ bool RecoverWorkingRecords(NotesSet& set) {
   set.modified = true;
   return true;
 }
+
+}  // namespace
 
 }  // namespace notes

@@ -22,6 +22,9 @@ struct NotesSet {
   bool modified = false;
   // Where the next working record goes: the end of the last whole record (-1: not scanned yet).
   std::int64_t workingEnd = -1;
+  // The saved index points into the working records (a save that rewrites the records file is
+  // under way, or was cut short and could not be finished): they must stay until a save ends.
+  bool savedOnWorking = false;
   // While set, a working record's sync runs on a worker thread (DeferWorkingSyncs).
   bool deferSync = false;
   // The sync still running, with the records to mark superseded once it has succeeded.
@@ -60,6 +63,9 @@ struct OpenResult {
   unsigned message = 0;
   std::string file;  // the file the message names
   bool recovered = false;
+  // Damaged working records read past: the message (2860 or 2861) and the copy kept of them.
+  unsigned workingMessage = 0;
+  std::string workingCopy;
 };
 
 // A new untitled set: the default folder and no notes.
@@ -67,7 +73,9 @@ NotesSet NewNotesSet();
 
 // Reads the set into `set`, which is replaced only when the result is Ok or Damaged.
 // `now` stands for modification times of 0. Unsaved work of an earlier run is recovered
-// (unless the set is read-only).
+// (unless the set is read-only). Temporary files that replacements cut short by a crash left
+// beside the set's files are removed first. A set whose records file holds streams but whose
+// index is missing or empty is damaged: no index says which of those streams are notes.
 OpenResult OpenNotesSet(const std::string& name, NotesSet& set, std::int32_t now);
 
 // The index entry of a note's streams; false when its file cannot be read or the streams do not
@@ -124,13 +132,20 @@ struct WorkingRecord {
   std::uint8_t status = 0;
   NoteIndexEntry entry;
 };
-// The whole records from the start of the working records file; `end` is where the last one
-// ends (a torn or foreign tail is not counted).
+// The working records file read front to back. A record cut short at the end (a write that a
+// crash interrupted: its entry copy is still zero) ends the scan; anything else that is no
+// record is damage, stepped over to the next record that can be read.
+struct WorkingScan {
+  enum class Status { Ok, TornTail, Damaged };
+  Status status = Status::Ok;
+  std::vector<WorkingRecord> records;
+  // Where the next record goes: after the last whole record, over a torn tail; after damage
+  // at the end, the file's end, so that no byte that was not read is ever cut away.
+  std::int64_t end = 0;
+};
+WorkingScan ScanWorkingFile(const std::string& path);
+// The records of ScanWorkingFile; `end` gets its end.
 std::vector<WorkingRecord> ScanWorkingRecords(const std::string& path, std::int64_t& end);
-
-// Merges the working records and the working folder list into the set; 1 when something was
-// recovered.
-bool RecoverWorkingRecords(NotesSet& set);
 
 // The folder of `id`, or -1.
 int FindFolderById(const NotesSet& set, int id);

@@ -30,6 +30,8 @@ enum NotesStringId : unsigned {
   kMsgCannotOpenNotes = RID_STRING(2413),     // %1: the name
   kMsgNotesDamaged = RID_STRING(2470),        // %1: the damaged file
   kMsgNotesPathTooLong = RID_STRING(2471),    // %1: the path
+  kMsgWorkingRecordsPartlyDamaged = RID_STRING(2860),  // %1: the copy kept of the working records
+  kMsgWorkingRecordsUnreadable = RID_STRING(2861),     // %1: the copy kept of the working records
 };
 
 std::string NotesString(unsigned id);

@@ -174,6 +174,8 @@ OldSetContent ReadOldNotesSet(const std::string& name) {
   const std::string folderList = MakeNotesFileName(name, kExtOlderFolderList);
   const std::string indexName = MakeNotesFileName(name, kExtOlderIndex);
   const std::string textsName = MakeNotesFileName(name, kExtOlderTexts);
+  // Left by an older-format save that a crash cut short.
+  for (const std::string& f : {folderList, indexName, textsName}) sys::RemoveStaleTemporaries(f);
 
   std::string bytes;
   if (!sys::FileExists(folderList)) return fail(kMsgCannotOpenNotes, folderList);
@@ -288,6 +290,11 @@ OpenResult ConvertOldNotesSet(const std::string& name, NotesSet& set, std::int32
   for (const NoteIndexEntry& e : entries) ++counts[e.folderId];
   for (NoteFolderEntry& f : folders) f.noteCount = static_cast<std::int16_t>(std::min(counts[f.id], 32767));
 
+  // Unsaved work of the set these files replace belongs to notes that are going: it goes first,
+  // or a crash before the index is in place would recover it into the converted notes.
+  DeleteWorkingFiles(current);
+  for (const std::string& f : {MakeNotesFileName(current, kExtWorkingRecords), MakeNotesFileName(current, kExtWorkingFolderList)})
+    if (sys::PathExists(f)) return Refusal(kMsgWriteFailed, f);
   std::string oldFolderList;
   const bool hadFolderList = sys::ReadWholeFile(folderList, oldFolderList);
   if (!sys::ReplaceFileAtomically(folderList, EncodeFolderList(folders))) return Refusal(kMsgWriteFailed, folderList);
@@ -296,8 +303,6 @@ OpenResult ConvertOldNotesSet(const std::string& name, NotesSet& set, std::int32
     else sys::DeleteFilePath(folderList);
     return Refusal(kMsgWriteFailed, index);
   }
-  // Unsaved work of the set these files replaced belongs to notes that are gone.
-  DeleteWorkingFiles(current);
   return OpenNotesSet(current, set, now);
 }
 

@@ -88,16 +88,21 @@ void ShowOpenedSet() {
 }
 
 void ReportOpen(const OpenResult& r, const std::string& name) {
+  if (r.workingMessage) ShowNotesMessage(r.workingMessage, r.workingCopy, MB_ICONWARNING | MB_OK);
   if (r.message) ShowNotesMessage(r.message, r.file.empty() ? name : r.file, MB_ICONWARNING | MB_OK);
 }
 
 }  // namespace
 
-void DeleteWorkingNotesFiles(const std::string& name) {
+void CloseNotesFiles() {
+  NotesSet& set = TheNotes().book.set;
   // A page switch's sync may still run on the files: it ends before they go (its result no longer
   // matters, the working records are being discarded).
-  FinishWorkingSync(TheNotes().book.set);
-  DeleteWorkingFiles(name);
+  FinishWorkingSync(set);
+  // A read-only set never had its working files recovered: they may hold an earlier run's
+  // unsaved work, which stays for the next time the set opens writable. Working records that
+  // the saved index points into are part of the saved set.
+  if (!set.readOnly && !set.savedOnWorking) DeleteWorkingFiles(set.name);
 }
 
 void SaveRecentNotesFilesNow() { WriteRecentNotesFiles(RecentNotesFilePath(), TheNotes().recent); }
@@ -127,6 +132,7 @@ int ShowNotesSet(const std::string& name, bool reportRefusal) {
     if (reportRefusal) ReportOpen(r, name);
     return 0;
   }
+  if (!IsSameNotesFile(v.book.set.name, name)) CloseNotesFiles();
   v.book.set = std::move(set);
   ForgetNoteSearch();
   SetFocus(nullptr);
@@ -141,7 +147,7 @@ int ShowNotesSet(const std::string& name, bool reportRefusal) {
 int NewNotesFile() {
   NotesView& v = TheNotes();
   if (!QuerySaveNotesInView(1)) return 0;
-  DeleteWorkingNotesFiles(v.book.set.name);
+  CloseNotesFiles();
   v.book = NotesBook{};
   v.book.set = NewNotesSet();
   ForgetNoteSearch();
@@ -167,8 +173,7 @@ int OpenOrSaveNotesAs(bool open, bool ask) {
       CheckEmptyFolderPage();
       return 1;
     }
-    const std::string old = v.book.set.name;
-    if (ShowNotesSet(name) && !IsSameNotesFile(old, name)) DeleteWorkingNotesFiles(old);
+    ShowNotesSet(name);
     CheckEmptyFolderPage();
     return 1;
   }
@@ -203,7 +208,8 @@ int OpenOrSaveNotesAs(bool open, bool ask) {
       ShowNotesMessage(RID_STRING(2444), name, MB_ICONWARNING | MB_OK);
       continue;
     }
-    const SaveResult saved = SaveNotesFile(v.book.set, name);
+    // Remembered as soon as it is whole: a crash from then on reopens the set holding the notes.
+    const SaveResult saved = SaveNotesFile(v.book.set, name, [](const std::string& inPlace) { RememberNotesFile(inPlace); });
     if (!saved.ok) {
       ShowNotesMessage(saved.message ? saved.message : RID_STRING(113), name, MB_ICONERROR | MB_OK);
       return 0;
@@ -211,7 +217,6 @@ int OpenOrSaveNotesAs(bool open, bool ask) {
     SendMessageA(v.page.subject, EM_SETREADONLY, FALSE, 0);
     SendMessageA(v.page.body, EM_SETREADONLY, FALSE, 0);
     AddRecentNotesFile(v.recent, v.book.set.name);
-    RememberNotesFile(v.book.set.name);
     CheckEmptyFolderPage();
     return 1;
   }
@@ -236,12 +241,10 @@ int OpenRecentNotesFile(unsigned command) {
   if (entry >= v.recent.names.size()) return 0;
   if (!QuerySaveNotesInView(1)) return 0;
   const std::string name = v.recent.names[entry];
-  const std::string old = v.book.set.name;
   if (!ShowNotesSet(name, false)) {
     ShowNotesMessage(RID_STRING(2343), name, MB_ICONWARNING | MB_OK);
     return 0;
   }
-  if (!IsSameNotesFile(old, name)) DeleteWorkingNotesFiles(old);
   return 1;
 }
 

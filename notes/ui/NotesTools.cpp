@@ -659,16 +659,13 @@ int ImportTextFileByOpen(const std::string& name, bool ask) {
 
 int OpenOldNotesByName(const std::string& name) {
   if (!IsOldNotesName(name)) return 0;
-  NotesView& v = TheNotes();
   NotesSet converted;
   const OpenResult r = ConvertOldNotesSet(name, converted, NotesNow(), ConfirmReplaceOld);
   if (r.status != OpenStatus::Ok && r.status != OpenStatus::Damaged) {
     if (r.message) ShowNotesMessage(r.message, r.file.empty() ? name : r.file, MB_ICONWARNING | MB_OK);
     return 1;
   }
-  const std::string old = v.book.set.name;
-  const std::string current = CurrentNameOfOldSet(name);
-  if (ShowNotesSet(current) && !IsSameNotesFile(old, current)) DeleteWorkingNotesFiles(old);
+  ShowNotesSet(CurrentNameOfOldSet(name));
   return 1;
 }
 

@@ -4,6 +4,7 @@
 #include "frame/FrameState.h"
 #include "frame/TabStrip.h"
 #include "frame/NotesViewHost.h"
+#include "frame/SetupFlags.h"
 #include "frame/WindowLayout.h"
 #include "cardfile/ui/BookNotesHooks.h"
 #include "notes/ui/JotterPage.h"
@@ -13,6 +14,8 @@
 #include "notes/ui/NotepadCommands.h"
 #include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NotesView.h"
+#include "notes/NotesFileName.h"
+#include "notes/NotesStrings.h"
 #include "platform/win/RichEdit.h"
 #include "platform/win/TestSupport.h"
 
@@ -132,6 +135,65 @@ TEST_F(FrameTest, TheSearchHitsReachTheBooksListAndTheMenuCounter)
     const std::string name = DataFolder() + "fruit.hnf";
     notes::TheNotes().ask.saveName = [name](const std::string&) { return name; };
     Stop();
+}
+
+// Types a page into the notes book and stores it as the menu's New Page does.
+void TypeNote(const char* subject, const char* body)
+{
+    if (!notes::TheNotes().book.blankPagePending) Command(4108);
+    SetWindowTextA(notes::GetPageSubjectEdit(), subject);
+    SetWindowTextA(notes::GetPageBodyEdit(), body);
+    SendMessageA(notes::GetPageSubjectEdit(), EM_SETMODIFY, TRUE, 0);
+    SendMessageA(notes::GetPageBodyEdit(), EM_SETMODIFY, TRUE, 0);
+    Command(4108);
+}
+
+std::vector<std::string> ShownSubjects()
+{
+    std::vector<std::string> out;
+    for (const auto& e : notes::TheNotes().book.set.entries) out.push_back(notes::CachedSubjectOf(e));
+    return out;
+}
+
+// With "ask before saving" on, No for the notes at the program's close lets their unsaved work
+// go: the next start shows the notes as they were saved, for a named set and the untitled one.
+TEST_F(FrameTest, NotesDeclinedAtTheCloseDoNotComeBackAtTheNextStart)
+{
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named set" : "untitled set");
+        ASSERT_EQ(Start(), frame::StartResult::Running);
+        frame::SetApplicationSetupFlags(frame::ApplicationSetupFlags() | 0x10);  // ask before saving
+        ASSERT_TRUE(frame::AskBeforeSavingOnClose());
+        Command(303);
+        if (named) {
+            const std::string name = DataFolder() + "declined.hnf";
+            notes::TheNotes().ask.saveName = [name](const std::string&) { return name; };
+            TypeNote("Kept", "saved before the close");
+            Command(4004);
+            ASSERT_EQ(notes::TheNotes().book.set.name, name);
+        } else {
+            Command(4000);
+            ASSERT_TRUE(notes::TheNotes().book.set.name.empty());
+        }
+        TypeNote("Declined", "typed, then not wanted");
+        const std::string working = notes::MakeNotesFileName(notes::TheNotes().book.set.name, notes::kExtWorkingRecords);
+        ASSERT_TRUE(std::filesystem::exists(working));
+        int asked = 0;
+        notes::TheNotes().ask.message = [&asked](const std::string&, UINT) {
+            ++asked;
+            return IDNO;
+        };
+        Stop();
+        EXPECT_EQ(asked, 1);
+        EXPECT_FALSE(std::filesystem::exists(working));
+
+        ASSERT_EQ(Start(), frame::StartResult::Running);
+        Command(303);
+        EXPECT_EQ(ShownSubjects(), named ? std::vector<std::string>{"Kept"} : std::vector<std::string>{});
+        EXPECT_FALSE(notes::TheNotes().book.set.modified);
+        notes::TheNotes().ask.message = [](const std::string&, UINT) { return IDNO; };
+        Stop();
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/sys/LittleEndian.h"
 
+#include <filesystem>
 #include <random>
 
 namespace {
@@ -28,6 +29,8 @@ struct DamageCase {
   const char* name;
   unsigned file;
   std::function<void(std::string&)> damage;
+  // A working folder list (the saved one) lies beside the set, as after a folder change.
+  bool besideWorkingFolderList = false;
 };
 
 TEST_F(NotesDamage, EachDamageNamesItsFileAndOpensReadOnly) {
@@ -36,7 +39,13 @@ TEST_F(NotesDamage, EachDamageNamesItsFileAndOpensReadOnly) {
       {"IndexCountPastTheFile", kExtIndex, [](std::string& b) { sys::StoreU32(b.data() + 6, 1000u); }},
       {"UntaggedIndex", kExtIndex, [](std::string& b) { b[0] = 'X'; }},
       {"OffsetOutsideTheRecords", kExtIndex, [](std::string& b) { sys::StoreU32(b.data() + 10 + 32 + 8, 99999u); }},
+      {"EmptyIndexBesideTheRecords", kExtIndex, [](std::string& b) { b.clear(); }},
+      {"NegativeSubjectLength", kExtIndex, [](std::string& b) { sys::StoreU32(b.data() + 10 + 32 + 12, 0xFFFFFFF0u); }},
+      {"NegativeBodyLength", kExtIndex, [](std::string& b) { sys::StoreU32(b.data() + 10 + 16, 0xFFFFFFFFu); }},
       {"NoteOfAnUnknownFolder", kExtIndex, [](std::string& b) { sys::StoreU16(b.data() + 10 + 32 + 2, 77u); }},
+      {"NoteOfAnUnknownFolderBesideAWorkingFolderList", kExtIndex,
+       [](std::string& b) { sys::StoreU16(b.data() + 10 + 32 + 2, 77u); }, true},
+      {"WorkingFolderListShort", kExtWorkingFolderList, [](std::string& b) { b.pop_back(); }, true},
       {"FolderSplitInTwoRuns", kExtIndex,
        [](std::string& b) {
          // Three notes: folder 0, folder 2, then folder 0 again.
@@ -50,10 +59,16 @@ TEST_F(NotesDamage, EachDamageNamesItsFileAndOpensReadOnly) {
   };
   const std::string index = Slurp(File(kExtIndex));
   const std::string folders = Slurp(File(kExtFolderList));
+  const std::string records = Slurp(File(kExtRecords));
+  const std::string working = Slurp(File(kExtWorkingRecords));
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.name);
     Spit(File(kExtIndex), index);
     Spit(File(kExtFolderList), folders);
+    Spit(File(kExtRecords), records);
+    Spit(File(kExtWorkingRecords), working);
+    std::filesystem::remove(File(kExtWorkingFolderList));
+    if (c.besideWorkingFolderList) Spit(File(kExtWorkingFolderList), folders);
     std::string bytes = Slurp(File(c.file));
     c.damage(bytes);
     Spit(File(c.file), bytes);
@@ -63,9 +78,45 @@ TEST_F(NotesDamage, EachDamageNamesItsFileAndOpensReadOnly) {
     EXPECT_EQ(r.message, static_cast<unsigned>(kMsgNotesDamaged));
     EXPECT_EQ(r.file, File(c.file));
     EXPECT_TRUE(set.readOnly);
-    // The next save under the set's own name is refused: the notes on disk stay.
+    // The next save under the set's own name is refused: the notes on disk stay, and so does the
+    // unsaved work of the earlier run.
     EXPECT_FALSE(SaveNotesFile(set, name_).ok);
     EXPECT_EQ(Slurp(File(c.file)), bytes);
+    EXPECT_EQ(Slurp(File(kExtRecords)), records);
+    EXPECT_EQ(Slurp(File(kExtWorkingRecords)), working);
+  }
+}
+
+// The index cut to nothing, or gone, beside a records file full of notes: no index says which
+// streams are notes, so the set is damaged. Nothing writes to it, a save under its name is
+// refused and Save As elsewhere leaves its files and its unsaved work where they are.
+TEST_F(NotesTest, AnEmptyOrMissingIndexBesideSavedNotesIsDamageAndNothingIsCompactedAway) {
+  NotesSet set = Open();
+  for (int i = 0; i < 10; ++i) AddNote(set, "note " + std::to_string(i), std::string(9500, static_cast<char>('a' + i)));
+  ASSERT_TRUE(SaveNotesFile(set, name_).ok);
+  AddNote(set, "unsaved", "typed after the save");
+  const std::string records = Slurp(File(kExtRecords));
+  const std::string working = Slurp(File(kExtWorkingRecords));
+  ASSERT_GT(records.size(), 90000u);
+  for (const bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "missing index" : "empty index");
+    if (missing) std::filesystem::remove(File(kExtIndex));
+    else Spit(File(kExtIndex), "");
+    OpenResult r;
+    NotesSet damaged = Open(&r);
+    EXPECT_EQ(r.status, OpenStatus::Damaged);
+    EXPECT_EQ(r.message, static_cast<unsigned>(kMsgNotesDamaged));
+    EXPECT_EQ(r.file, File(kExtIndex));
+    EXPECT_TRUE(damaged.readOnly);
+    EXPECT_TRUE(damaged.entries.empty());
+    damaged.entries.push_back(NoteIndexEntry{});
+    EXPECT_FALSE(WriteNoteRecord(damaged, 0, "new", "note", 1));
+    damaged.entries.clear();
+    EXPECT_FALSE(SaveNotesFile(damaged, name_).ok);
+    ASSERT_TRUE(SaveNotesFile(damaged, dir_ + "/elsewhere" + std::to_string(missing) + ".hnf").ok);
+    EXPECT_EQ(Slurp(File(kExtRecords)), records);
+    EXPECT_EQ(Slurp(File(kExtWorkingRecords)), working);
+    EXPECT_EQ(std::filesystem::exists(File(kExtIndex)), !missing);
   }
 }
 

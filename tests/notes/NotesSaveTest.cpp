@@ -1,6 +1,8 @@
 // Saving: what lands on disk, what a failed save leaves, and Save As.
 #include "tests/notes/NotesTestSupport.h"
 
+#include <algorithm>
+
 #include "platform/sys/AtomicFile.h"
 
 namespace {
@@ -67,8 +69,8 @@ TEST_F(NotesTest, AFailedSaveLeavesTheSetAndTheIndexInMemoryAsTheyWere) {
   ASSERT_TRUE(WriteNoteRecord(set, 0, "unsaved", "u", 3000));
   AddNote(set, "new", "n");
   const auto entries = set.entries;
-  // The index is the last file replaced: make its replacement fail.
-  sys::InjectAtomicFailureForTest(sys::AtomicStep::Rename, 2);
+  // The index is replaced before the folder list: make its replacement fail.
+  sys::InjectAtomicFailureForTest(sys::AtomicStep::Rename, 1);
   SaveResult r = SaveNotesFile(set, name_);
   sys::InjectAtomicFailureForTest(sys::AtomicStep::None);
   EXPECT_FALSE(r.ok);
@@ -76,13 +78,13 @@ TEST_F(NotesTest, AFailedSaveLeavesTheSetAndTheIndexInMemoryAsTheyWere) {
   EXPECT_EQ(set.entries, entries);
   EXPECT_TRUE(set.modified);
   EXPECT_EQ(Slurp(File(kExtIndex)), index);
+  EXPECT_EQ(Slurp(File(kExtFolderList)), folderList);
   EXPECT_EQ(SubjectOf(set, 0), "unsaved");
   // A crash now loses nothing: the working records still hold the unsaved work.
   NotesSet again = Open();
   ASSERT_EQ(again.entries.size(), 2u);
   EXPECT_EQ(SubjectOf(again, 0), "unsaved");
   EXPECT_EQ(SubjectOf(again, 1), "new");
-  (void)folderList;
 }
 
 TEST_F(NotesTest, SaveAsLeavesTheOldSetAndTakesTheNewName) {
@@ -101,6 +103,87 @@ TEST_F(NotesTest, SaveAsLeavesTheOldSetAndTakesTheNewName) {
   ASSERT_EQ(saved.entries.size(), 1u);
   EXPECT_EQ(SubjectOf(saved, 0), "one changed");
   EXPECT_EQ(SubjectOf(Open(), 0), "one");
+}
+
+// Save As over a set that still has working files from an earlier run: those files belong to
+// the notes being replaced. Whichever step of the save fails (as a crash there would leave it),
+// the target never shows them, and never the new records under its old index.
+TEST_F(NotesTest, SaveAsOverASetWithWorkingFilesOfAnEarlierRunNeverTakesThemIn) {
+  struct Case {
+    const char* name;
+    int failingRename;  // 0: none; 1 records, 2 folder list, 3 index
+    OpenStatus target;
+    std::vector<std::string> targetSubjects;
+  };
+  const std::vector<Case> cases{
+      {"Whole", 0, OpenStatus::Ok, {"A1", "A2"}},
+      {"RecordsNotPutInPlace", 1, OpenStatus::Ok, {"B1", "B2"}},
+      {"FolderListNotPutInPlace", 2, OpenStatus::Damaged, {}},
+      {"IndexNotPutInPlace", 3, OpenStatus::Damaged, {}},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = dir_ + "/case" + std::to_string(run++);
+    std::filesystem::create_directory(folder);
+    const std::string a = folder + "/a.hnf", b = folder + "/b.hnf";
+    NotesSet target = NewNotesSet();
+    target.name = b;
+    target.folders.push_back(MakeFolderEntry("Old folder", 0, 0, kDefaultFolderFlags, 5));
+    AddNote(target, "B1", "saved in b");
+    AddNote(target, "B2", "saved in b", 5);
+    ASSERT_TRUE(SaveNotesFile(target, b).ok);
+    AddNote(target, "B foreign", "unsaved in b", 5);  // the earlier run was killed here
+    ASSERT_TRUE(WriteWorkingFolderList(target));
+    NotesSet set = NewNotesSet();
+    set.name = a;
+    AddNote(set, "A1", "saved in a");
+    ASSERT_TRUE(SaveNotesFile(set, a).ok);
+    AddNote(set, "A2", "unsaved in a");
+    const auto entries = set.entries;
+
+    if (c.failingRename) sys::InjectAtomicFailureForTest(sys::AtomicStep::Rename, c.failingRename);
+    const bool saved = SaveNotesFile(set, b).ok;
+    sys::InjectAtomicFailureForTest(sys::AtomicStep::None);
+    EXPECT_EQ(saved, c.failingRename == 0);
+    EXPECT_EQ(set.name, saved ? b : a);
+    if (!saved) {
+      EXPECT_EQ(set.entries, entries);
+    }
+
+    NotesSet opened;
+    const OpenResult r = OpenNotesSet(b, opened, 1);
+    EXPECT_EQ(r.status, c.target);
+    std::vector<std::string> subjects;
+    for (std::size_t i = 0; i < opened.entries.size(); ++i) subjects.push_back(SubjectOf(opened, i));
+    std::sort(subjects.begin(), subjects.end());
+    EXPECT_EQ(subjects, c.targetSubjects);
+    if (saved) {
+      EXPECT_EQ(opened.folders.size(), 1u) << "the old set's folders came back";
+    }
+    // The set that was open keeps everything until the save is whole.
+    NotesSet source;
+    ASSERT_EQ(OpenNotesSet(a, source, 1).status, OpenStatus::Ok);
+    EXPECT_EQ(source.entries.size(), saved ? 1u : 2u);
+  }
+}
+
+// A save killed while it put a file in place leaves its hidden temporary beside that file; the
+// next open of the set removes those of its own files, and nothing else.
+TEST_F(NotesTest, TemporariesOfReplacementsCutShortGoWhenTheSetOpens) {
+  NotesSet set = Open();
+  AddNote(set, "kept", "k");
+  ASSERT_TRUE(SaveNotesFileForTest(set));
+  const std::vector<std::string> stale{".book.hnf.Ab3xYz", ".book.hni.K1lled", ".book.hnr.000000", ".book.hnw.zZ9zZ9"};
+  const std::vector<std::string> others{".book.hni.toolong1", ".other.hni.Ab3xYz", "book.hni.Ab3xYz"};
+  for (const auto& n : stale) Spit(dir_ + "/" + n, "half a file");
+  for (const auto& n : others) Spit(dir_ + "/" + n, "not ours");
+  OpenResult r;
+  NotesSet again = Open(&r);
+  EXPECT_EQ(r.status, OpenStatus::Ok);
+  ASSERT_EQ(again.entries.size(), 1u);
+  for (const auto& n : stale) EXPECT_FALSE(std::filesystem::exists(dir_ + "/" + n)) << n;
+  for (const auto& n : others) EXPECT_TRUE(std::filesystem::exists(dir_ + "/" + n)) << n;
 }
 
 TEST_F(NotesTest, ReadOnlySetRefusesItsOwnNameButSavesUnderAnother) {
@@ -158,6 +241,31 @@ TEST_F(NotesCompaction, ACrashBetweenTheRecordsAndTheIndexLosesNothing) {
   EXPECT_FALSE(SaveNotesFile(set, name_).ok);
   sys::InjectAtomicFailureForTest(sys::AtomicStep::None);
   ExpectAllNotes(Open());
+}
+
+// A rewrite of the records file cut short once it has begun (the new records or their index not
+// in place): the next open finishes the save, so that the working files may go after it (a No at
+// the close, another set opened) and the set still reads whole, never the new records under the
+// old index.
+TEST_F(NotesCompaction, ASaveCutShortIsFinishedByTheNextOpenAndStandsWithoutItsWorkingFiles) {
+  for (int failing = 2; failing <= 3; ++failing) {
+    SCOPED_TRACE(failing);
+    NotesSet set;
+    MakeMostlyDead(set);
+    sys::InjectAtomicFailureForTest(sys::AtomicStep::Rename, failing);
+    EXPECT_FALSE(SaveNotesFile(set, name_).ok);
+    sys::InjectAtomicFailureForTest(sys::AtomicStep::None);
+    EXPECT_TRUE(set.savedOnWorking) << "the working records are part of the saved set now";
+    OpenResult r;
+    NotesSet reopened = Open(&r);
+    EXPECT_EQ(r.status, OpenStatus::Ok);
+    ExpectAllNotes(reopened);
+    DeleteWorkingFiles(name_);
+    NotesSet again = Open(&r);
+    EXPECT_EQ(r.status, OpenStatus::Ok);
+    ExpectAllNotes(again);
+    for (unsigned ext : {kExtIndex, kExtRecords, kExtFolderList}) std::filesystem::remove(File(ext));
+  }
 }
 
 }  // namespace

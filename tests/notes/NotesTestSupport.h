@@ -17,6 +17,26 @@
 #include <sstream>
 #include <string>
 
+// Leaves beside the set `name` the working files of an earlier run that was killed: three notes
+// named `prefix`-0, -1, -2 in a folder 9 of their own, which only that set's working folder list
+// knows.
+inline void PlantForeignWorkingFiles(const std::string& name, const std::string& prefix) {
+  notes::NotesSet foreign = notes::NewNotesSet();
+  foreign.name = name;
+  foreign.folders.push_back(notes::MakeFolderEntry("Foreign", 0, 0, notes::kDefaultFolderFlags, 9));
+  for (int k = 0; k < 3; ++k) {
+    notes::NoteIndexEntry e;
+    e.flags = notes::kEntryNew;
+    e.folderId = 9;
+    e.created = 77;
+    e.identity = notes::NewNoteIdentity();
+    foreign.entries.push_back(e);
+    ASSERT_TRUE(notes::WriteNoteRecord(foreign, foreign.entries.size() - 1, prefix + "-" + std::to_string(k),
+                                       "not of this set", 77));
+  }
+  ASSERT_TRUE(notes::WriteWorkingFolderList(foreign));
+}
+
 class NotesTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -222,6 +222,25 @@ TEST_F(NotesOldFormat, AnOlderFormatSaveReopensAsTheSameNotes) {
   EXPECT_EQ(Slurp(MakeNotesFileName(copy, kExtOlderTexts)), texts);
 }
 
+// Converting over today's set of the same name: the older files' stale temporaries go, and the
+// working files of the set being replaced never come back into the converted notes.
+TEST_F(NotesOldFormat, AConversionTakesInNoWorkingFilesOfTheSetItReplacesAndClearsTemporaries) {
+  WriteOldSet(old_, TwoFolders(), {{0, "Older\rfrom the older set"}});
+  NotesSet current = NewNotesSet();
+  current.name = dir_ + "/older.hnf";
+  AddNote(current, "Replaced", "saved");
+  ASSERT_TRUE(SaveNotesFile(current, current.name).ok);
+  AddNote(current, "Foreign", "unsaved work of the replaced set");
+  const std::vector<std::string> stale{".older.hno.Ab3xYz", ".older.hnx.K1lled", ".older.hnt.zZ9zZ9"};
+  for (const auto& n : stale) SpitBytes(dir_ + "/" + n, "half a file");
+  NotesSet set;
+  ASSERT_EQ(ConvertOldNotesSet(old_, set, 5000, [] { return true; }).status, OpenStatus::Ok);
+  ASSERT_EQ(set.entries.size(), 1u);
+  EXPECT_EQ(Plain(SubjectOf(set, 0)), "Older");
+  EXPECT_FALSE(std::filesystem::exists(MakeNotesFileName(current.name, kExtWorkingRecords)));
+  for (const auto& n : stale) EXPECT_FALSE(std::filesystem::exists(dir_ + "/" + n)) << n;
+}
+
 TEST_F(NotesOldFormat, ThousandsOfDamagedOlderSetsGiveMessagesNeverACrash) {
   std::mt19937 rng(26);
   std::string body;

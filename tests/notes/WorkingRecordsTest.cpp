@@ -5,6 +5,8 @@
 #include "notes/NoteIndexOrder.h"
 #include "platform/sys/LittleEndian.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 namespace {
@@ -199,6 +201,94 @@ TEST_F(NotesTest, ReadOnlySetWritesNothing) {
   EXPECT_FALSE(DeleteNoteRecord(set, 0));
   EXPECT_EQ(std::filesystem::file_size(File(kExtWorkingRecords)), size);
   EXPECT_EQ(set.entries.size(), 1u);
+}
+
+std::vector<std::string> SortedSubjects(const NotesSet& set) {
+  std::vector<std::string> out;
+  for (const NoteIndexEntry& e : set.entries) {
+    std::string subject, body;
+    EXPECT_TRUE(ReadNoteStreams(set, e, subject, body));
+    out.push_back(subject);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Damage inside the working records is stepped over: every record after it still counts, the
+// damaged file is kept whole beside itself under a name that says so, the open names that copy,
+// and no later write cuts a byte of what was not read.
+TEST_F(NotesTest, DamagedWorkingRecordsAreSteppedOverKeptAsACopyAndNeverCut) {
+  NotesSet set = Open();
+  for (const char* subject : {"S1", "S2", "S3"}) AddNote(set, subject, "saved");
+  ASSERT_TRUE(SaveNotesFileForTest(set));
+  ASSERT_TRUE(WriteNoteRecord(set, 0, "S1 edited", "1", 600));   // record 0
+  ASSERT_TRUE(DeleteNoteRecord(set, 1));                         // record 1: S2 deleted
+  const std::size_t n = AddNote(set, "N", "new");                // record 2, superseded by 3
+  ASSERT_TRUE(WriteNoteRecord(set, n, "N edited", "2", 700));    // record 3
+  ASSERT_TRUE(WriteNoteRecord(set, 1, "S3 edited", "3", 800));   // record 4
+  std::int64_t end = 0;
+  std::vector<std::int64_t> at;
+  for (const WorkingRecord& r : ScanWorkingRecords(File(kExtWorkingRecords), end)) at.push_back(r.position);
+  ASSERT_EQ(at.size(), 5u);
+  const std::string whole = Slurp(File(kExtWorkingRecords));
+
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;
+    std::vector<std::string> subjects;  // sorted
+  };
+  const std::vector<Case> cases{
+      {"StatusOfTheFirstRecord", [&](std::string& b) { b[at[0]] = 7; }, {"N edited", "S1", "S3 edited"}},
+      {"ZeroedHeadOfTheDeletion", [&](std::string& b) { std::fill_n(b.begin() + at[1], kRecordHeadSize, '\0'); },
+       {"N edited", "S1 edited", "S2", "S3 edited"}},
+      {"EntryCopyNamingAnotherPlace", [&](std::string& b) { sys::StoreU32(b.data() + at[3] + 1 + 8, 12345u); },
+       {"S1 edited", "S3 edited"}},
+      {"LastLengthPastTheEnd", [&](std::string& b) { sys::StoreU32(b.data() + at[4] + 1 + 16, 1000000u); },
+       {"N edited", "S1 edited", "S3"}},
+  };
+  const std::string saved[] = {Slurp(File(kExtIndex)), Slurp(File(kExtFolderList)), Slurp(File(kExtRecords))};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* copy : {".damaged", ".damaged2"}) std::filesystem::remove(File(kExtWorkingRecords) + copy);
+    std::string bytes = whole;
+    c.damage(bytes);
+    Spit(File(kExtWorkingRecords), bytes);
+    OpenResult r;
+    NotesSet again = Open(&r);
+    EXPECT_EQ(r.status, OpenStatus::Ok);
+    EXPECT_FALSE(again.readOnly);
+    EXPECT_EQ(r.workingMessage, static_cast<unsigned>(kMsgWorkingRecordsPartlyDamaged));
+    EXPECT_EQ(r.workingCopy, File(kExtWorkingRecords) + ".damaged");
+    EXPECT_EQ(Slurp(r.workingCopy), bytes);
+    EXPECT_EQ(SortedSubjects(again), c.subjects);
+    // The next write goes after everything: not one byte of the damaged file is cut.
+    AddNote(again, "after", "written after the damage");
+    EXPECT_EQ(Slurp(File(kExtWorkingRecords)).substr(0, bytes.size()), bytes);
+    NotesSet third = Open(&r);
+    std::vector<std::string> more = c.subjects;
+    more.push_back("after");
+    std::sort(more.begin(), more.end());
+    EXPECT_EQ(SortedSubjects(third), more);
+    EXPECT_EQ(r.workingCopy, File(kExtWorkingRecords) + ".damaged2");
+    Spit(File(kExtIndex), saved[0]);
+    Spit(File(kExtFolderList), saved[1]);
+    Spit(File(kExtRecords), saved[2]);
+  }
+}
+
+TEST_F(NotesTest, WorkingRecordsOfWhichNothingCanBeReadAreKeptAndSaidSo) {
+  NotesSet set = Open();
+  AddNote(set, "only", "one record");
+  std::string bytes = Slurp(File(kExtWorkingRecords));
+  bytes[0] = 9;
+  Spit(File(kExtWorkingRecords), bytes);
+  OpenResult r;
+  NotesSet again = Open(&r);
+  EXPECT_EQ(r.workingMessage, static_cast<unsigned>(kMsgWorkingRecordsUnreadable));
+  EXPECT_EQ(Slurp(r.workingCopy), bytes);
+  EXPECT_TRUE(again.entries.empty());
+  AddNote(again, "next", "note");
+  EXPECT_EQ(Slurp(File(kExtWorkingRecords)).substr(0, bytes.size()), bytes);
 }
 
 }  // namespace
