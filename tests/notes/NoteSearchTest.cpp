@@ -35,6 +35,11 @@ class NotesSearch : public NotesTest {
     zn::ConfigureTimeLibrary(config);
     book_.set = Open();
   }
+  // The next test finds the process's own zone again, as every other test expects.
+  void TearDown() override {
+    zn::ConfigureTimeLibrary({});
+    NotesTest::TearDown();
+  }
   int Add(const std::string& subject, const std::string& body, std::int32_t created = 500, std::int16_t folder = 0) {
     return static_cast<int>(AddNote(book_.set, subject, body, folder, created));
   }
