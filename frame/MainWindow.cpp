@@ -22,7 +22,7 @@
 #include "cardfile/ui/CardBook.h"
 #include "frame/SyncHost.h"
 #include "frame/shared/ui/SolidLine.h"
-#include "notes/NotesSet.h"
+#include "frame/NotesViewHost.h"
 #include "frame/shared/DateHelpers.h"
 #include "platform/maker/IntlLibrary.h"
 #include "platform/maker/IntlSettings.h"
@@ -176,10 +176,10 @@ void DeleteTemporaryFiles()
         const std::string working = card::WorkingFilePath("");
         if (!working.empty() && card::FileOnSearchPath(working)) sys::DeleteFilePath(working);
     }
-    // The untitled notes' working files, when the untitled notes were the ones open: the close
-    // asked whether to keep them. With another notes file open they may hold the unsaved notes of
-    // a run that was killed, which the next opening of the untitled notes offers back.
-    if (Frame().notesBook && Neighbours().notesFilePath().empty()) notes::DeleteWorkingFiles("");
+    // The open notes' working files: the close asked whether to keep them. Those of any other set
+    // may hold the unsaved notes of a run that was killed, and so may those of a damaged set opened
+    // read-only; they stay for the next open.
+    CloseNotesFiles();
 }
 
 // A maximise or restore closes the quick index's open list, which would stay where the window was.

@@ -1,6 +1,6 @@
 // What the main window and its loop do for the rest of the program: keys a note box keeps, the
-// quick index's list closed on a maximise, the client area's outline, the untitled notes' working
-// files removed at a clean exit and the visible-holiday list let go.
+// quick index's list closed on a maximise, the client area's outline, the open notes' working
+// files removed at a clean exit (a damaged set's kept) and the visible-holiday list let go.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -17,6 +17,8 @@
 #include "frame/SetupFlags.h"
 #include "frame/WinMain.h"
 #include "notes/NotesFileName.h"
+#include "notes/NotesSave.h"
+#include "notes/NotesSet.h"
 #include "notes/NotesStrings.h"
 #include "notes/ui/JotterPage.h"
 #include "notes/ui/NotePageCommands.h"
@@ -24,6 +26,7 @@
 #include "notes/ui/NoteSearchDialog.h"
 #include "notes/ui/NotesView.h"
 #include "notes/ui/NotepadCommands.h"
+#include "platform/sys/AtomicFile.h"
 #include "platform/sys/File.h"
 #include "platform/win/Controls.h"
 #include "platform/win/TestSupport.h"
@@ -148,6 +151,43 @@ TEST_F(FrameTest, AtACleanExitTheUntitledNotesDeclinedLeaveNoWorkingFiles)
     const AskedClose asked;
     Stop();
     EXPECT_FALSE(sys::FileExists(working));
+}
+
+// A damaged untitled set opens read-only without taking in the unsaved notes that a killed run
+// left in its working records: the exit keeps them for an open that finds the set mended.
+TEST_F(FrameTest, AtTheExitADamagedUntitledNotesSetKeepsAKilledRunsUnsavedNotes)
+{
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    Command(303);
+    Stop();
+    notes::NotesSet set = notes::NewNotesSet();
+    for (const char* subject : {"Saved", "Unsaved"}) {
+        notes::NoteIndexEntry e;
+        e.identity = notes::NewNoteIdentity();
+        set.entries.push_back(e);
+        ASSERT_TRUE(notes::WriteNoteRecord(set, set.entries.size() - 1, subject, "text", 1000));
+        if (set.entries.size() == 1) ASSERT_TRUE(notes::SaveNotesFile(set, "").ok);
+    }
+    const std::string index = notes::MakeNotesFileName("", notes::kExtIndex);
+    const std::string working = notes::MakeNotesFileName("", notes::kExtWorkingRecords);
+    ASSERT_TRUE(sys::ReplaceFileAtomically(index, ""));  // cut to nothing beside the saved notes
+    std::string unsaved;
+    ASSERT_TRUE(sys::ReadWholeFile(working, unsaved));
+
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    hv::test::ClearMessageBoxes();
+    hv::test::ScriptMessageBox(IDOK);
+    Command(303);
+    ASSERT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+    EXPECT_NE(hv::test::MessageBoxCalls()[0].text.find(index), std::string::npos) << hv::test::MessageBoxCalls()[0].text;
+    ASSERT_TRUE(notes::TheNotes().book.set.readOnly);
+    Stop();
+    std::string kept;
+    EXPECT_TRUE(sys::ReadWholeFile(working, kept));
+    EXPECT_EQ(kept, unsaved);
+    notes::DeleteWorkingFiles("");
+    for (unsigned ext : {notes::kExtFolderList, notes::kExtIndex, notes::kExtRecords})
+        sys::DeleteFilePath(notes::MakeNotesFileName("", ext));
 }
 
 TEST_F(FrameTest, TheVisibleHolidayListGoesAtTheEnd)
