@@ -24,6 +24,7 @@
 #include "notes/ui/NotePageCommands.h"
 #include "notes/ui/NoteReplaceDialog.h"
 #include "notes/ui/NoteSearchDialog.h"
+#include "notes/ui/NotesSettings.h"
 #include "notes/ui/NotesView.h"
 #include "notes/ui/NotepadCommands.h"
 #include "platform/sys/AtomicFile.h"
@@ -166,7 +167,9 @@ TEST_F(FrameTest, AtTheExitADamagedUntitledNotesSetKeepsAKilledRunsUnsavedNotes)
         e.identity = notes::NewNoteIdentity();
         set.entries.push_back(e);
         ASSERT_TRUE(notes::WriteNoteRecord(set, set.entries.size() - 1, subject, "text", 1000));
-        if (set.entries.size() == 1) ASSERT_TRUE(notes::SaveNotesFile(set, "").ok);
+        if (set.entries.size() == 1) {
+            ASSERT_TRUE(notes::SaveNotesFile(set, "").ok);
+        }
     }
     const std::string index = notes::MakeNotesFileName("", notes::kExtIndex);
     const std::string working = notes::MakeNotesFileName("", notes::kExtWorkingRecords);
@@ -174,9 +177,12 @@ TEST_F(FrameTest, AtTheExitADamagedUntitledNotesSetKeepsAKilledRunsUnsavedNotes)
     std::string unsaved;
     ASSERT_TRUE(sys::ReadWholeFile(working, unsaved));
 
-    ASSERT_EQ(Start(), frame::StartResult::Running);
+    notes::RememberNotesFile("");  // the untitled notes open with the notes page
+    // The notes page may be made at the start: it starts without message hooks, so the damage
+    // message shows as a message box.
     hv::test::ClearMessageBoxes();
     hv::test::ScriptMessageBox(IDOK);
+    ASSERT_EQ(Start(), frame::StartResult::Running);
     Command(303);
     ASSERT_EQ(hv::test::MessageBoxCalls().size(), 1u);
     EXPECT_NE(hv::test::MessageBoxCalls()[0].text.find(index), std::string::npos) << hv::test::MessageBoxCalls()[0].text;

@@ -194,6 +194,7 @@ TEST_F(FrameTest, NotesDeclinedAtTheCloseDoNotComeBackAtTheNextStart)
         notes::TheNotes().ask.message = [](const std::string&, UINT) { return IDNO; };
         Stop();
     }
+    notes::TheNotes().ask.message = nullptr;
 }
 
 }  // namespace
