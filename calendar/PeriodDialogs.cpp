@@ -552,8 +552,11 @@ int ChangeHoliday(HWND dialog, calfiles::RecordList& list) {
   calfiles::HolidayRule h;
   const int r = ReadHolidayFields(dialog, h);
   if (r < 1) return r;
+  // Unchanged, nothing to do; a copy of another holiday is a duplicate the user is told of,
+  // rather than an edit dropped without a word.
   for (std::size_t i = 0; i < list.Count(); ++i)
-    if (list.Kept(i) && calfiles::HolidaysEqual(calfiles::ReadHolidayRule(list.records[i]), h)) return 0;
+    if (list.Kept(i) && calfiles::HolidaysEqual(calfiles::ReadHolidayRule(list.records[i]), h))
+      return i == static_cast<std::size_t>(selected) ? 0 : -8;
   if (!Ask(dialog, RID_STRING(15212), RID_STRING(13176))) return 0;
   store::PeriodRecord& target = list.records[static_cast<std::size_t>(selected)];
   calfiles::WriteHolidayRule(target, h);

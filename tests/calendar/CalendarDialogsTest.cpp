@@ -167,6 +167,40 @@ TEST_F(CalendarDialogs, HolidaysAreAddedOnOkAndADuplicateKeepsTheDialogOpen) {
   EXPECT_EQ(h.year, 0);
 }
 
+// A holiday changed into a copy of another one is reported as a duplicate, by OK and by Change,
+// and the dialog stays open with the edit.
+TEST_F(CalendarDialogs, AHolidayChangedIntoACopyOfAnotherIsReportedAsADuplicate) {
+  ASSERT_TRUE(MakeCalendar());
+  Cal().currentDate = At(2010, 6, 15, 12);
+  HolidayDialogRequest request;
+  SetRequestPath(request.calendarPath, base_);
+  WithDialog(
+      [&](HWND dialog) {
+        SetName(dialog, 1039, "Yule");
+        SetNumber(dialog, 1005, 12);
+        SetNumber(dialog, 1008, 24);
+        Click(dialog, 1030);
+        SetNumber(dialog, 1008, 25);
+        Click(dialog, 1030);  // the second Yule, selected
+        ASSERT_EQ(SendDlgItemMessageA(dialog, 1024, CB_GETCOUNT, 0, 0), 2);
+        hv::test::ClearMessageBoxes();
+        SetNumber(dialog, 1008, 24);
+        for (const int button : {static_cast<int>(IDOK), 1032}) {
+          SCOPED_TRACE(button);
+          hv::test::ClearMessageBoxes();
+          Click(dialog, button);
+          EXPECT_TRUE(IsWindow(dialog));
+          EXPECT_TRUE(Shown(RID_STRING(13623))) << "told of the duplicate";
+        }
+        Click(dialog, IDCANCEL);
+      },
+      [&] {
+        DialogBoxParamA(frame::Frame().resources, MAKEINTRESOURCEA(RID_DIALOG(2501)), calendar_, HolidayDlgProc,
+                        reinterpret_cast<LPARAM>(&request));
+      });
+  EXPECT_FALSE(HolidaysDialogSaved());
+}
+
 TEST_F(CalendarDialogs, TheHolidayRunnerMarksTheCalendarChangedOnlyAfterARealSave) {
   ASSERT_TRUE(MakeCalendar());
   SetPlannerOption(cal::kOptChanged, 0);
