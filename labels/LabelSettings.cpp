@@ -20,7 +20,9 @@ void LoadLabelOptions(HINSTANCE r, LabelOptions& o, int mode, bool canRotate, bo
     o.skipEmptyCards = Read(r, 8152, 0) != 0;
     o.numberGroups = Read(r, 8154, 1) != 0;
     o.headingLetters = Read(r, 8155, 1) != 0;
-    o.groupPerLetter = Read(r, 8156, 1) != 0;
+    // A group per letter starts each letter in a new block, which on a one-block sheet is a new
+    // page: a user who has not asked for it gets full sheets.
+    o.groupPerLetter = Read(r, 8156, 0) != 0;
     o.labelsRead = true;
   }
   if (mode == 2 && !o.envelopesRead) {

@@ -12,7 +12,7 @@ inline constexpr UINT kLabelSettingsSection = 8140;
 
 struct LabelOptions {
   bool skipEmptyLines = true, skipEmptyCards = false;
-  bool numberGroups = true, headingLetters = true, groupPerLetter = true;
+  bool numberGroups = true, headingLetters = true, groupPerLetter = false;
   bool manualFeed = false;
   EnvelopePlacement envelope;       // landscape, feed position, offsets
   bool landscape = false;           // this dialog's orientation

@@ -18,6 +18,7 @@
 #include "cardfile/ui/CardListSelection.h"
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
+#include "labels/LabelSettings.h"
 #include "labels/LayoutEditing.h"
 #include "labels/ui/LabelCardGathering.h"
 #include "labels/ui/LabelPreview.h"
@@ -199,7 +200,11 @@ TEST_F(LabelsDialog, PrintWithAllCardsWritesTheirLabelsAndThePictureShowsTheShee
   ASSERT_EQ(PendingLabelRun().cardTexts.size(), 3u);
   EXPECT_EQ(PendingLabelRun().copies, 1);
   PrintLabelsOrEnvelopes();
-  EXPECT_EQ(Pdfs().size(), 1);
+  ASSERT_EQ(Pdfs().size(), 1);
+  // Unless the user asks for a group per letter, the three cards (three letters) share one page.
+  QPdfDocument pdf;
+  ASSERT_EQ(pdf.load(out_.path() + "/" + Pdfs().front()), QPdfDocument::Error::None);
+  EXPECT_EQ(pdf.pageCount(), 1);
 }
 
 TEST_F(LabelsDialog, EnvelopesUseTheEnvelopeCaptionAndPrintOnePagePerCard) {
@@ -255,6 +260,8 @@ TEST_F(LabelsDialog, TheFirstEnvelopeDesignCarriesTheOwnersAddress) {
 TEST_F(LabelsDialog, PreviewShowsThePagesOfTheRun) {
   AddPeople();
   AddAddressLayout();
+  // The user asked for a group per letter once: the choice is kept.
+  ASSERT_TRUE(IntlWriteIntSetting(frame::Frame().resources, kLabelSettingsSection, 8156, 1));
   int pageCount = 0, kind = 0;
   QImage preview;
   RunDialog(107, {[&](HWND d) {
@@ -272,6 +279,7 @@ TEST_F(LabelsDialog, PreviewShowsThePagesOfTheRun) {
   hv::test::SavePng(preview, "preview_labels.png");
   EXPECT_EQ(kind, kLabelPreviewJob);
   EXPECT_EQ(pageCount, 3) << "Adams, Moss and Young each start a group of their letter";
+  IntlWriteIntSetting(frame::Frame().resources, kLabelSettingsSection, 8156, 0);
 }
 
 TEST_F(LabelsDialog, TheEnvelopePreviewShowsAPageACard) {
