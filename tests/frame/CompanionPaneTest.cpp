@@ -17,6 +17,7 @@
 #include "platform/sys/File.h"
 #include "platform/sys/Modules.h"
 #include "platform/sys/ResourceLoaders.h"
+#include "tests/cardfile/CardTestSupport.h"
 
 namespace frametest {
 namespace {
@@ -189,7 +190,16 @@ TEST_F(CompanionPane, TabTakesTheFocusThroughTheOpenPane)
 // the pane its stored split and never closes it; a pane closed by the divider lets the focus go.
 TEST_F(CompanionPane, TheFullPageHidesTheOpenPaneAndTheSizeButtonNeverClosesIt)
 {
-    ASSERT_EQ(Start(), frame::StartResult::Running);
+    // A few cards, so that the notebook's card-name pane has names to show.
+    cardtest::Fixture f;
+    f.fieldNames = "Name\r\nPhone\r\n";
+    for (const char* name : {"Adams", "Baker", "Clark"})
+        f.cards.push_back({std::string(name) + "\r\n555\r\n", "", {}, 0, 1600000000, name});
+    const std::string folder = DataFolder() + "pane-cards";
+    sys::CreateFolderTree(folder, 0700);
+    const std::string path = folder + "/people.hcf";
+    cardtest::WriteBytes(path, cardtest::BuildCardFile(f));
+    ASSERT_EQ(Start(path.c_str()), frame::StartResult::Running);
     struct BookCase {
         int view, fullPage, normalPage;
         HWND (*book)();
