@@ -227,7 +227,10 @@ void ScheduleButtonDown(HWND pane, int x, int y) {
     SendMessageA(pane, WM_VSCROLL, SB_LINEDOWN, 0);
     y -= view.rowHeight;
   }
-  if (frame::IsHelpMode()) return;
+  if (frame::IsHelpMode()) {
+    frame::ShowHelpContext(HelpIdForWindow(pane));
+    return;
+  }
   const DWORD hit = PaneRowFromPoint(pane, x, y);
   const int row = static_cast<int>(LOWORD(hit)), column = static_cast<int>(HIWORD(hit));
   if (hit == 0xFFFFFFFFu || column > 3 || row >= ScheduleVisibleRows(pane) || RowSlot(pane, row) < 0) {

@@ -3,6 +3,9 @@
 // import while an entry is being typed, a save that fails, and pictures of the pane.
 #include "tests/calendar/CalendarTestSupport.h"
 
+#include "frame/DesktopOpener.h"
+#include "frame/Help.h"
+
 #include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarStart.h"
 #include "calendar/CalendarState.h"
@@ -1008,6 +1011,25 @@ TEST_F(SchedulePaneWindow, DeleteAndOpenOnARepeatingEntryAskHowFarTheChangeReach
   selectRow();
   EXPECT_EQ(dialogIdAsked([&] { SendMessageA(calendar_, WM_COMMAND, kCmdOpenEntry, store::kScheduleKind); }), 0x6d)
       << "opening asks occurrence or series";
+}
+
+// In help mode a press on the schedule shows its help and leaves the editor where it was.
+TEST_F(SchedulePaneWindow, InHelpModeAPressShowsTheSchedulesHelp) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  const int before = CurrentRow();
+  std::string opened;
+  frame::SetUrlOpener([&](const std::string& url) {
+    opened = url;
+    return true;
+  });
+  frame::ToggleHelpMode();
+  hv::test::Click(Schedule(), TextPoint(before + 3));
+  hv::test::PumpUntilIdle();
+  frame::SetUrlOpener(nullptr);
+  frame::ResetHelpState();
+  EXPECT_NE(opened.find("topic-2502"), std::string::npos) << opened;
+  EXPECT_EQ(CurrentRow(), before);
 }
 
 }  // namespace
