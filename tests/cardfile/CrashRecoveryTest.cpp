@@ -147,6 +147,7 @@ class CrashRecoveryTest : public CardTest {
  protected:
   std::string pristine_;
   int inSaveWindow_ = 0;
+  int firstScript_ = 0, scripts_ = kScripts;  // the scripts this test runs
   void RunKills(bool withSaves, bool withBookOps = false);
   void RunScripts(const std::function<KillScript(int script)>& make, bool expectSaveWindow);
 
@@ -176,7 +177,7 @@ class CrashRecoveryTest : public CardTest {
 void CrashRecoveryTest::RunScripts(const std::function<KillScript(int script)>& make, bool expectSaveWindow) {
   int sawBefore = 0, sawAfter = 0;
   inSaveWindow_ = 0;
-  for (int script = 0; script < kScripts; ++script) {
+  for (int script = firstScript_; script < firstScript_ + scripts_; ++script) {
     KillScript k = make(script);
     // Replay in this process: the state after every edit.
     k.reset();
@@ -283,7 +284,7 @@ void CrashRecoveryTest::RunScripts(const std::function<KillScript(int script)>& 
       }
     }
   }
-  EXPECT_EQ(sawBefore + sawAfter, kScripts * kKillsPerScript);
+  EXPECT_EQ(sawBefore + sawAfter, scripts_ * kKillsPerScript);
   if (expectSaveWindow) {
     std::cout << inSaveWindow_ << " kills came between a save's replace and its emptying\n";
     EXPECT_GT(inSaveWindow_, 0);
@@ -321,22 +322,35 @@ void CrashRecoveryTest::RunKills(bool withSaves, bool withBookOps) {
       withSaves);
 }
 
-TEST_F(CrashRecoveryTest, AKilledEditorLosesNothingBeforeTheKillAndRevivesNothingDeleted) { RunKills(false); }
+// Each kill test runs its scripts in two halves, cases of their own, so that each stays well
+// inside its time-out on a loaded machine and the halves can run side by side.
+class CrashRecoveryKills : public CrashRecoveryTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    CrashRecoveryTest::SetUp();
+    scripts_ = kScripts / 2;
+    firstScript_ = GetParam() * scripts_;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Halves, CrashRecoveryKills, ::testing::Range(0, 2));
+
+TEST_P(CrashRecoveryKills, AKilledEditorLosesNothingBeforeTheKillAndRevivesNothingDeleted) { RunKills(false); }
 
 // A kill at any point of an edit or a save: the cardfile comes back exactly as it was before
 // the step or after it, so no saved card is lost and none comes back twice.
-TEST_F(CrashRecoveryTest, AKilledEditorThatSavesNeverLosesNorDoublesASavedCard) { RunKills(true); }
+TEST_P(CrashRecoveryKills, AKilledEditorThatSavesNeverLosesNorDoublesASavedCard) { RunKills(true); }
 
 // The card book's commits, duplicates and removals among the edits and saves: a kill brings
 // back every committed change, no removed card and no half of a duplicate run.
-TEST_F(CrashRecoveryTest, AKilledCardBookKeepsItsCommitsDuplicatesAndRemovals) { RunKills(true, true); }
+TEST_P(CrashRecoveryKills, AKilledCardBookKeepsItsCommitsDuplicatesAndRemovals) { RunKills(true, true); }
 
 // Two cardfiles of the set in the book (the set's list as the last run left it): edits,
 // commits, duplicates and removals on the one shown, tab switches between them, saves of
 // either. A kill anywhere:
 // the next start (the set's list read, unsaved changes recovered) finds each cardfile wholly
 // as before the step or after it, no removed card back, and the list files readable.
-TEST_F(CrashRecoveryTest, AKilledCardBookSwitchingTabsKeepsBothCardfiles) {
+TEST_P(CrashRecoveryKills, AKilledCardBookSwitchingTabsKeepsBothCardfiles) {
   MakePristine();
   const std::string a = Path("crash.hcf"), b = Path("other.hcf");
   struct Book {

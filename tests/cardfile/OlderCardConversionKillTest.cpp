@@ -17,13 +17,15 @@
 using namespace card;
 using namespace cardtest;
 
-class OlderCardConversionKillTest : public CardTest {};
+// Three hundred kills in three cases of a hundred, so that each stays well inside its time-out on
+// a loaded machine and the cases can run side by side.
+class OlderCardConversionKillTest : public CardTest, public ::testing::WithParamInterface<int> {};
 
 // A child process opens a version-2 file that has the cardfile extension (so the conversion
 // replaces it under its own name) and is killed at a random moment, several hundred times.
 // After each kill the name still opens with every card, each backup holds the old bytes, and
 // the open leaves no temporary file of the killed conversion behind.
-TEST_F(OlderCardConversionKillTest, AKilledConversionNeverLosesTheCardfile) {
+TEST_P(OlderCardConversionKillTest, AKilledConversionNeverLosesTheCardfile) {
   Fixture f;
   f.tag = "HVCRD2";
   f.fieldNames = "Name\r\nCity\r\n";
@@ -48,8 +50,8 @@ TEST_F(OlderCardConversionKillTest, AKilledConversionNeverLosesTheCardfile) {
   }
   const int durationUs = static_cast<int>(
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count());
-  halvern_test::KillDelays delays(static_cast<unsigned>(durationUs) * 3 / 2, 4311);
-  for (int run = 0; run < 300; ++run) {
+  halvern_test::KillDelays delays(static_cast<unsigned>(durationUs) * 3 / 2, 4311 + static_cast<std::uint32_t>(GetParam()));
+  for (int run = 0; run < 100; ++run) {
     reset();
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
@@ -84,3 +86,5 @@ TEST_F(OlderCardConversionKillTest, AKilledConversionNeverLosesTheCardfile) {
   }
   std::cout << delays.cut() << " kills before the new file took the name, " << delays.ended() << " after\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Thirds, OlderCardConversionKillTest, ::testing::Range(0, 3));

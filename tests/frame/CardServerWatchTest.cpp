@@ -44,11 +44,13 @@ class CardServerWatchTest : public CardViewTest {
     if (!bus_.waitForFinished(5000)) bus_.kill();
   }
   // The program's loop and its bus served while the watcher's output is read, until it holds `part`.
+  // A passing run leaves at its first answer; the bound is generous for a loaded machine, where
+  // starting the watcher and its first call can take many seconds.
   bool ServeUntil(std::string& out, const std::string& part) {
-    for (int i = 0; i < 2000 && !Has(out, part); ++i) {
+    for (int i = 0; i < 6000 && !Has(out, part); ++i) {
       QCoreApplication::processEvents();
       hv::test::PumpUntilIdle();
-      watch_.waitForReadyRead(5);
+      watch_.waitForReadyRead(10);
       out += watch_.readAllStandardOutput().toStdString();
     }
     return Has(out, part);

@@ -238,7 +238,7 @@ TEST_F(SetupWizardTest, AnotherZoneAsksOnceThenWarnsAndBackAsksAgain)
     EXPECT_TRUE(askedAgain);
     EXPECT_TRUE(onFinish);
     // Yes started the first settings program present, with its arguments, without waiting.
-    for (int i = 0; i < 100 && !std::filesystem::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 1500 && !std::filesystem::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::string started;
     std::getline(std::ifstream(record), started);
     EXPECT_EQ(started, "--zone time zone");

@@ -115,7 +115,7 @@ TEST_F(FrameTest, SecondCopyRestoresTheFirstAndShowsNothing)
     ASSERT_TRUE(IsIconic(main));
     double seconds = 0;
     EXPECT_EQ(RunOtherCopy({}, &seconds), 0);
-    for (int i = 0; i < 50 && IsIconic(main); ++i) {
+    for (int i = 0; i < 1000 && IsIconic(main); ++i) {
         hv::test::PumpUntilIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -143,7 +143,7 @@ TEST_F(FrameTest, RestoreRequestSentAMomentAfterConnectingStillRestores)
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         send(s, "restore\n", 8, MSG_NOSIGNAL);
     });
-    for (int i = 0; i < 50 && IsIconic(main); ++i) {
+    for (int i = 0; i < 1000 && IsIconic(main); ++i) {
         hv::test::PumpUntilIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -137,7 +137,7 @@ TEST_F(BusTest, AWatchPrintsEachChangeAndAKilledWatcherLeavesNothing) {
   QProcess watch;
   watch.start(QString(HALVERN_BIN_DIR) + "/halvern-cards", {"watch", "Query COUNT"});
   ASSERT_TRUE(watch.waitForStarted(5000));
-  for (int i = 0; i < 2000 && exch::CardServerLinks().empty(); ++i) {
+  for (int i = 0; i < 15000 && exch::CardServerLinks().empty(); ++i) {
     Serve();
     QThread::msleep(2);
   }
@@ -145,7 +145,7 @@ TEST_F(BusTest, AWatchPrintsEachChangeAndAKilledWatcherLeavesNothing) {
   card::OpenCardfileState& st = card::OpenCardfile();
   card::NotifyCardChanged(4, st.CardCount(), st.index[4], 16);
   std::string out;
-  for (int i = 0; i < 2000 && out.find("5\r\n5\r\n") == std::string::npos; ++i) {
+  for (int i = 0; i < 15000 && out.find("5\r\n5\r\n") == std::string::npos; ++i) {
     Serve();
     watch.waitForReadyRead(2);
     out += watch.readAllStandardOutput().toStdString();
@@ -153,7 +153,7 @@ TEST_F(BusTest, AWatchPrintsEachChangeAndAKilledWatcherLeavesNothing) {
   EXPECT_EQ(out, "5\r\n5\r\n");  // the first answer, then the notice of the added card
   watch.kill();
   watch.waitForFinished(5000);
-  for (int i = 0; i < 2000 && !exch::CardServerConversations().empty(); ++i) {
+  for (int i = 0; i < 15000 && !exch::CardServerConversations().empty(); ++i) {
     Serve();
     QThread::msleep(2);
   }

@@ -142,7 +142,7 @@ class ProgramBusTest : public ::testing::Test {
 
   // Reads a running client's output until it holds `part` (bounded).
   static bool ReadUntil(QProcess& p, std::string& out, const std::string& part) {
-    for (int i = 0; i < 200 && !Has(out, part); ++i) {
+    for (int i = 0; i < 1200 && !Has(out, part); ++i) {
       p.waitForReadyRead(50);
       out += p.readAllStandardOutput().toStdString();
     }
