@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <optional>
 #include <thread>
 
 namespace notes {
@@ -61,83 +63,95 @@ QString NoteStreamText(const std::string& stream) {
   return text;
 }
 
+namespace {
+
+// A stored note's texts, taken out through `scratch` (the reader reserves there the length of the
+// rich text, which is much longer), each kept in a string as long as its text.
+QString ExactText(const std::string& stream, QString& scratch) {
+  rtf::ReadRtfText(QByteArrayView(stream.data(), static_cast<qsizetype>(stream.size())), scratch);
+  return QString(scratch.constData(), scratch.size());
+}
+NoteTexts TextsOfStreams(const std::string& subject, const std::string& body, QString& scratch) {
+  return NoteTexts{ExactText(subject, scratch), ExactText(body, scratch)};
+}
+
+// Runs the calls of work(i) for i in [0, n) on up to four threads, one per thousand calls, each
+// thread with its own worker made by makeWorker() (the calls must be independent). More threads
+// finish sooner but cost more CPU time in all: the texts go to fresh memory, which the threads
+// take from the system one page at a time and side by side.
+template <typename MakeWorker>
+void RunOnThreads(std::size_t n, MakeWorker makeWorker) {
+  const unsigned workers =
+      std::clamp(std::min(std::thread::hardware_concurrency(), static_cast<unsigned>(n / 1000)), 1u, 4u);
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    auto fn = makeWorker();
+    for (std::size_t i = next++; i < n; i = next++) fn(i);
+  };
+  std::vector<std::thread> threads;
+  for (unsigned t = 1; t < workers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+}
+
+template <typename Fn>
+void ForEachOnThreads(std::size_t n, Fn fn) {
+  RunOnThreads(n, [&fn] { return [&fn](std::size_t i) { fn(i); }; });
+}
+
+}  // namespace
+
+bool NoteTextCache::Holds(const NoteIndexEntry& entry) const {
+  auto it = texts_.find(entry.identity);
+  return it != texts_.end() && it->second.offset == entry.offset &&
+         it->second.inWorking == (entry.flags & kEntryInWorkingFile) &&
+         it->second.subjectLength == entry.subjectLength && it->second.bodyLength == entry.bodyLength;
+}
+
+void NoteTextCache::Keep(const NoteIndexEntry& entry, NoteTexts texts) {
+  Cached& cached = texts_[entry.identity];
+  cached.offset = entry.offset;
+  cached.inWorking = entry.flags & kEntryInWorkingFile;
+  cached.subjectLength = entry.subjectLength;
+  cached.bodyLength = entry.bodyLength;
+  cached.texts = std::move(texts);
+}
+
 const NoteTexts* NoteTextCache::TextsOf(const NotesSet& set, const NoteIndexEntry& entry) {
   NoteStreamReader reader(set);
   return TextsOf(reader, entry);
 }
 
 const NoteTexts* NoteTextCache::TextsOf(NoteStreamReader& reader, const NoteIndexEntry& entry) {
-  const std::uint8_t inWorking = entry.flags & kEntryInWorkingFile;
-  auto it = texts_.find(entry.identity);
-  if (it != texts_.end() && it->second.offset == entry.offset && it->second.inWorking == inWorking &&
-      it->second.subjectLength == entry.subjectLength && it->second.bodyLength == entry.bodyLength)
-    return &it->second.texts;
+  if (Holds(entry)) return &texts_.find(entry.identity)->second.texts;
   std::string subject, body;
   if (!reader.Read(entry, subject, body)) return nullptr;
-  Cached& cached = texts_[entry.identity];
-  cached.offset = entry.offset;
-  cached.inWorking = inWorking;
-  cached.subjectLength = entry.subjectLength;
-  cached.bodyLength = entry.bodyLength;
-  cached.texts = NoteTexts{NoteStreamText(subject), NoteStreamText(body)};
-  return &cached.texts;
+  QString scratch;
+  Keep(entry, TextsOfStreams(subject, body, scratch));
+  return &texts_.find(entry.identity)->second.texts;
 }
 
-namespace {
-
-// Runs fn(0) ... fn(n - 1) on up to eight threads (the calls must be independent).
-template <typename Fn>
-void ForEachOnThreads(std::size_t n, Fn fn) {
-  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i = next++; i < n; i = next++) fn(i);
-  };
-  std::vector<std::thread> threads;
-  for (unsigned t = 1; t < workers && n > 16; ++t) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
-}
-
-}  // namespace
-
-void NoteTextCache::Fill(NoteStreamReader& reader, const std::vector<const NoteIndexEntry*>& entries) {
-  struct Job {
-    const NoteIndexEntry* entry;
-    std::string subject, body;
-    NoteTexts texts;
-  };
-  std::vector<Job> jobs;
-  for (const NoteIndexEntry* e : entries) {
-    auto it = texts_.find(e->identity);
-    if (it != texts_.end() && it->second.offset == e->offset && it->second.inWorking == (e->flags & kEntryInWorkingFile) &&
-        it->second.subjectLength == e->subjectLength && it->second.bodyLength == e->bodyLength)
-      continue;
-    jobs.push_back(Job{e, {}, {}, {}});
-  }
-  if (jobs.empty()) return;
-  // Reading in the order of the records keeps the file reads sequential.
-  std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
-    return std::pair(a.entry->flags & kEntryInWorkingFile, a.entry->offset) < std::pair(b.entry->flags & kEntryInWorkingFile, b.entry->offset);
+void NoteTextCache::Fill(const NotesSet& set, const std::vector<const NoteIndexEntry*>& entries) {
+  std::vector<const NoteIndexEntry*> missing;
+  for (const NoteIndexEntry* e : entries)
+    if (!Holds(*e)) missing.push_back(e);
+  if (missing.empty()) return;
+  // In the order of the records, each thread's reads move forward through the files.
+  std::sort(missing.begin(), missing.end(), [](const NoteIndexEntry* a, const NoteIndexEntry* b) {
+    return std::pair(a->flags & kEntryInWorkingFile, a->offset) < std::pair(b->flags & kEntryInWorkingFile, b->offset);
   });
-  std::vector<char> readable(jobs.size(), 0);
-  for (std::size_t i = 0; i < jobs.size(); ++i) readable[i] = reader.Read(*jobs[i].entry, jobs[i].subject, jobs[i].body);
-  // Taking the text out of the rich text is the costly part; each note is independent.
-  ForEachOnThreads(jobs.size(), [&](std::size_t i) {
-    if (!readable[i]) return;
-    jobs[i].texts = NoteTexts{NoteStreamText(jobs[i].subject), NoteStreamText(jobs[i].body)};
-    std::string().swap(jobs[i].body);
+  // Each thread reads its notes through a reader and into buffers of its own, used again for
+  // every note: of a note only its plain texts stay, never its rich text.
+  std::vector<std::optional<NoteTexts>> texts(missing.size());
+  RunOnThreads(missing.size(), [&] {
+    return [&, reader = std::make_shared<NoteStreamReader>(set), subject = std::string(), body = std::string(),
+            scratch = QString()](std::size_t i) mutable {
+      if (reader->Read(*missing[i], subject, body)) texts[i] = TextsOfStreams(subject, body, scratch);
+    };
   });
-  for (std::size_t i = 0; i < jobs.size(); ++i) {
-    if (!readable[i]) continue;
-    const NoteIndexEntry& e = *jobs[i].entry;
-    Cached& cached = texts_[e.identity];
-    cached.offset = e.offset;
-    cached.inWorking = e.flags & kEntryInWorkingFile;
-    cached.subjectLength = e.subjectLength;
-    cached.bodyLength = e.bodyLength;
-    cached.texts = std::move(jobs[i].texts);
-  }
+  texts_.reserve(texts_.size() + missing.size());
+  for (std::size_t i = 0; i < missing.size(); ++i)
+    if (texts[i]) Keep(*missing[i], std::move(*texts[i]));
 }
 
 int FindInText(const QString& text, const std::string& pattern, std::uint16_t flags) {
@@ -188,7 +202,7 @@ std::vector<int> SearchNotes(const NotesBook& book, const NoteSearchRequest& req
   std::vector<const NoteIndexEntry*> wanted;
   wanted.reserve(order.size());
   for (int i : order) wanted.push_back(&entries[static_cast<std::size_t>(i)]);
-  cache.Fill(reader, wanted);
+  cache.Fill(book.set, wanted);
   // The texts are all in the cache now: the notes are tested side by side, the hits kept in order.
   std::vector<const NoteTexts*> texts;
   texts.reserve(order.size());

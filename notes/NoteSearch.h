@@ -65,12 +65,16 @@ class NoteTextCache {
   const NoteTexts* TextsOf(const NotesSet& set, const NoteIndexEntry& entry);
   // The same, reading through an open reader of the set (many notes in a row).
   const NoteTexts* TextsOf(NoteStreamReader& reader, const NoteIndexEntry& entry);
-  // Reads the texts of the given notes that the cache lacks in one pass: the streams are read
-  // in file order, then their texts are taken out on several threads.
-  void Fill(NoteStreamReader& reader, const std::vector<const NoteIndexEntry*>& entries);
+  // Reads the texts of the given notes that the cache lacks in one pass, on several threads:
+  // each reads its share of the streams in file order and takes the texts out of them.
+  void Fill(const NotesSet& set, const std::vector<const NoteIndexEntry*>& entries);
   void Clear() { texts_.clear(); }
 
  private:
+  // Whether the note's texts are kept for the record its entry points to.
+  bool Holds(const NoteIndexEntry& entry) const;
+  void Keep(const NoteIndexEntry& entry, NoteTexts texts);
+
   struct Cached {
     std::int32_t offset = kNoRecord;
     std::uint8_t inWorking = 0;

@@ -1,5 +1,7 @@
 #include "platform/rtf/ByteSource.h"
 
+#include <cstring>
+
 #include <algorithm>
 
 namespace rtf {
@@ -35,6 +37,13 @@ int ByteSource::Refill() {
 }
 
 void ByteSource::PutBack(const std::string& bytes) {
+  // The bytes just read from the buffer in hand go back by stepping back over them: a whole text
+  // in memory is never copied to look at its start.
+  const auto n = static_cast<std::int64_t>(bytes.size());
+  if (n <= pos_ && std::memcmp(data_ + pos_ - n, bytes.data(), bytes.size()) == 0) {
+    pos_ -= n;
+    return;
+  }
   std::string merged = bytes;
   merged.append(data_ + pos_, static_cast<std::size_t>(len_ - pos_));
   consumedBefore_ += pos_ - static_cast<std::int64_t>(bytes.size());

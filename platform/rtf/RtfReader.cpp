@@ -139,7 +139,7 @@ class Reader {
 };
 
 ReadStatus Reader::Run() {
-  saved_.reserve(64);
+  saved_.reserve(16);  // deeper nesting grows it; most streams stay well inside
   for (;;) {
     int c = src_.Get();
     if (c < 0) break;
@@ -749,7 +749,8 @@ ReadResult ReadRtfFrom(ByteSource& source, QTextCursor& cursor, bool wholeDocume
 }
 
 ReadStatus ReadRtfText(QByteArrayView data, QString& text, const ReadOptions& options) {
-  text.clear();
+  // Emptied, not released: a caller that reads many texts through one string allocates once.
+  text.resize(0);
   ByteSource source(data);
   std::string seen;
   const bool rtf = LooksLikeRtf(source, seen);
@@ -763,7 +764,7 @@ ReadStatus ReadRtfText(QByteArrayView data, QString& text, const ReadOptions& op
     MapBreaksAsFound(text);
     return ReadStatus::NotRtf;
   }
-  text.reserve(data.size());
+  if (text.capacity() < data.size()) text.reserve(data.size());
   Reader reader(source, text, options);
   const ReadStatus status = reader.Run();
   if (reader.MayNeedMapping()) MapBreaksAsFound(text);

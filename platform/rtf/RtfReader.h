@@ -46,7 +46,8 @@ ReadResult ReadRtfFrom(ByteSource& source, QTextCursor& cursor, bool wholeDocume
 
 // The text alone, as ReadRtf would leave it in the document, without building one: paragraph
 // and line breaks are '\n' (as the rich edit's find sees them), no formats, no objects.
-// Input without an RTF header is plain text in options.plainCodePage.
+// Input without an RTF header is plain text in options.plainCodePage. `text` is replaced; the
+// room it had is kept, so that many texts read through one string allocate once.
 ReadStatus ReadRtfText(QByteArrayView data, QString& text, const ReadOptions& options = {});
 
 }  // namespace rtf
