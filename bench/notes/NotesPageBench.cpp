@@ -1,11 +1,13 @@
 // The notes view over a notebook of 2,000 notes holding 20 MB of rich text (offscreen): the
 // book made and its first page painted, a switch to another page, a switch just after the
-// subject was changed in a folder sorted by subject, and Save after one changed page.
+// subject was changed in a folder sorted by subject, Save after one changed page, and a key
+// typed into a note of 200 KB.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "bench/support/ProcessCpuRuns.h"
 #include "notes/NotesFileName.h"
 #include "notes/NotesSave.h"
 #include "notes/NotesSet.h"
@@ -142,5 +144,34 @@ void BM_SaveAfterOneChangedPageInView2000(benchmark::State& state) {
   b.Close();
 }
 BENCHMARK(BM_SaveAfterOneChangedPageInView2000)->Unit(benchmark::kMillisecond);
+
+
+// One key typed into the body editor of a 200 KB note, near its start, as the desktop delivers
+// it, and everything it sets off until the program is idle again (the page painted; no pause
+// long enough for the page to be stored). CPU time of the whole process; the first key is the
+// first typed into the page.
+void BM_TypeKeyIn200KBNote(benchmark::State& state) {
+  BenchBook& b = Book();
+  b.Open();
+  std::string text;
+  for (int line = 0; text.size() < 200 * 1024; ++line)
+    text += "Line " + std::to_string(line) + " of a long note, typed and kept over many months of meetings.\r\n";
+  SetWindowTextA(GetPageBodyEdit(), text.c_str());
+  SetFocus(GetPageBodyEdit());
+  SendMessageA(GetPageBodyEdit(), EM_SETSEL, 100, 100);
+  hv::test::PumpUntilIdle();
+  bench::ProcessCpuRuns runs(state);
+  for (auto _ : state) {
+    runs.Start();
+    hv::test::Key(GetPageBodyEdit(), Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    hv::test::PumpUntilIdle();
+    runs.Stop();
+  }
+  if (SendMessageA(GetPageBodyEdit(), WM_GETTEXTLENGTH, 0, 0) <= static_cast<LRESULT>(text.size()))
+    state.SkipWithError("the keys typed nothing");
+  SendMessageA(GetPageBodyEdit(), EM_SETMODIFY, FALSE, 0);
+  b.Close();
+}
+BENCHMARK(BM_TypeKeyIn200KBNote)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace

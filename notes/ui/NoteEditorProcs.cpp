@@ -25,10 +25,15 @@ LRESULT PassBody(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return previous ? CallWindowProcA(previous, hwnd, msg, wp, lp) : DefWindowProcA(hwnd, msg, wp, lp);
 }
 
+// The body's first visible line and line count, which the line numbers beside it follow. Both lay
+// out the whole text, so they are asked only while the numbers are shown: without them a key in a
+// long note would cost the layout of every line before and after it.
 struct BodyLines {
   LRESULT first = 0, count = 0;
+  bool operator==(const BodyLines&) const = default;
 };
 BodyLines LinesOf(HWND body) {
+  if (!(TheNotes().pageFlags & kPageLineNumbers)) return {};
   return {SendMessageA(body, EM_GETFIRSTVISIBLELINE, 0, 0), SendMessageA(body, EM_GETLINECOUNT, 0, 0)};
 }
 
@@ -170,7 +175,7 @@ LRESULT CALLBACK JPEditWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       const BodyLines before = LinesOf(hwnd);
       const LRESULT r = PassBody(hwnd, msg, wp, lp);
       const BodyLines after = LinesOf(hwnd);
-      if (after.first != before.first || after.count != before.count) RepaintLineNumbers();
+      if (after != before) RepaintLineNumbers();
       if (hwnd == v.page.body) SyncRulerScroll();
       return r;
     }
@@ -180,7 +185,7 @@ LRESULT CALLBACK JPEditWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       const BodyLines before = LinesOf(hwnd);
       const LRESULT r = PassBody(hwnd, msg, wp, lp);
       const BodyLines after = LinesOf(hwnd);
-      if (after.first != before.first || after.count != before.count) RepaintLineNumbers();
+      if (after != before) RepaintLineNumbers();
       if (!ctrl || wp >= 0x20) v.page.bodyTyped = true;
       if (hwnd == v.page.body) SyncRulerScroll();
       return r;

@@ -87,6 +87,28 @@ TEST_F(NotesJotterPage, LineNumbersAreDrawnInTheGutter) {
   EXPECT_FALSE(V().pageFlags & kPageLineNumbers);
 }
 
+// Lines typed into the body get their numbers at once while the numbers are shown; typing
+// while they are hidden leaves the gutter alone.
+TEST_F(NotesJotterPage, LinesTypedIntoTheBodyAreNumberedAsTheyCome) {
+  AddNote("Shopping", "milk");
+  SetFocus(Body());
+  SendMessageA(Body(), EM_SETSEL, 4, 4);
+  NotepadCommand(4173, 0);
+  ASSERT_TRUE(V().pageFlags & kPageLineNumbers);
+  hv::test::PumpUntilIdle();
+  const JotterLayout l = CurrentJotterLayout();
+  const int one = InkIn(hv::test::GrabWindow(V().pageWindow), l.gutter);
+  ASSERT_GT(one, 0);
+  for (int i = 0; i < 4; ++i) hv::test::Key(Body(), Qt::Key_Return, Qt::NoModifier, "\r");
+  hv::test::PumpUntilIdle();
+  EXPECT_GT(InkIn(hv::test::GrabWindow(V().pageWindow), l.gutter), 3 * one);  // numbers 1 to 5
+  NotepadCommand(4173, 0);
+  hv::test::PumpUntilIdle();
+  hv::test::Key(Body(), Qt::Key_Return, Qt::NoModifier, "\r");
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(V().pageFlags & kPageLineNumbers);
+}
+
 TEST_F(NotesJotterPage, EnterAndPageDownInTheSubjectGoToTheBody) {
   SetFocus(Subject());
   hv::test::Key(Subject(), Qt::Key_Return, Qt::NoModifier, "\r");
