@@ -284,6 +284,18 @@ bool EditorEmpty(HWND pane) {
   return !editor || GetWindowTextLengthA(editor) == 0;
 }
 
+// Ctrl+Alt+C and the row menu's Mark Done: an empty row beeps; a call is toggled, stored and
+// sorted into its place.
+void MarkCurrentCallDone(HWND pane) {
+  if (EditorEmpty(pane)) {
+    MessageBeep(0);
+    return;
+  }
+  ToggleCallDone(pane);
+  SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
+  SortDayCalls(pane);
+}
+
 // The call entry dialog for the editor's row; after OK the row is committed and the day ordered.
 void EditCurrentCallInDialog(HWND pane) {
   g_calls.notInDialog = 0;
@@ -324,13 +336,7 @@ int OnKeyDown(HWND pane, WPARAM key, LPARAM data) {
       break;
     case 'C': case 99:
       if (ctrl && alt) {
-        if (EditorEmpty(pane)) {
-          MessageBeep(0);
-          return 0;
-        }
-        ToggleCallDone(pane);
-        SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
-        SortDayCalls(pane);
+        MarkCurrentCallDone(pane);
         return 0;
       }
       break;
@@ -460,14 +466,7 @@ LRESULT OnCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
       frame::RecordPaneUndo(2108);
       return 0;
     case kCmdToggleDone:
-      // The row menu's Mark Done: as Ctrl+Alt+C.
-      if (EditorEmpty(pane)) {
-        MessageBeep(0);
-        return 0;
-      }
-      ToggleCallDone(pane);
-      SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0);
-      SortDayCalls(pane);
+      MarkCurrentCallDone(pane);  // the row menu's Mark Done: as Ctrl+Alt+C
       return 0;
     case kCmdRepeatCall:
       if (RepeatPaneEntry(pane, store::kCallsKind, [pane](TimeValue d) { return ReloadSorted(pane, d); }) == 1)
