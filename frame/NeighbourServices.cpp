@@ -339,10 +339,10 @@ BOOL RegisterDdeServerClass(HINSTANCE instance)
     imports.showMessage = [](const std::string& text) {
         MessageBoxA(Frame().mainWindow, text.c_str(), LoadText(RID_STRING(45), 47).c_str(), MB_OK | MB_ICONERROR);
     };
-    if (!exch::RegisterCardServerClass(instance)) return FALSE;
-    (void)exch::StartCardServerBus();
-    return TRUE;
+    return exch::RegisterCardServerClass(instance);
 }
+// On the bus once the card file set is open, so that no caller meets a program still starting.
+void StartCardServerOnBus() { (void)exch::StartCardServerBus(); }
 
 int CalendarCreateWindows(HINSTANCE instance, LPCSTR name)
 {

@@ -105,6 +105,7 @@ HWND CreateEmptyViewWindow(HWND parent, int view);
 BOOL CalendarRegisterClasses(HINSTANCE instance);
 BOOL RegisterBookClasses(HINSTANCE instance);
 BOOL RegisterDdeServerClass(HINSTANCE instance);
+void StartCardServerOnBus();
 int CalendarCreateWindows(HINSTANCE instance, LPCSTR name);
 HWND CreateCardBookWindow(HWND mainWindow);
 // The card book's divider and split from the window layout when the book is made, and back into

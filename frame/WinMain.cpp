@@ -217,6 +217,7 @@ int CreateMainWindow(HINSTANCE instance, const char* commandLine, int showComman
     if (f.groups[kGroupNotepad] == 1 && !(f.notesBook = CreateNoteBookWindow(f.mainWindow))) return fail();
     if (f.groups[kGroupWorldClock] == 1 && !(f.worldClockHost = CreateWorldClockHost(f.mainWindow))) return fail();
     if (f.groups[kGroupCardBook] == 1 && !ReopenCurrentCardfile()) return 0;
+    StartCardServerOnBus();
     // The first view switch.
     SendMessageA(f.mainWindow, WM_COMMAND, static_cast<WPARAM>(startView), 0);
     if (IsAlwaysMaximized()) {

@@ -1,5 +1,6 @@
 #include "exchange/server/CardServerBus.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <QDBusConnection>
@@ -8,6 +9,8 @@
 #include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
+#include <QTimer>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -27,6 +30,11 @@ constexpr const char* kProxyClass = "HalvernCardProxy";
 constexpr const char* kErrorRefused = "org.halvern.Desktop.CardServer.Refused";
 constexpr const char* kErrorNoConversation = "org.halvern.Desktop.CardServer.NoConversation";
 constexpr WORD kAckPositive = 0x8000;
+constexpr long kNoReceiveLimit = 0x7fffffffL;
+// The longest message the server reads: a poke's note at its limit fits many times over.
+constexpr long kMaxBusMessageBytes = 1024 * 1024;
+constexpr int kReconnectTries = 5;
+constexpr int kReconnectPauseMs = 1000;
 
 // One bus conversation: its proxy client window, the server window that answered, and the
 // answer to the message in flight.
@@ -44,9 +52,13 @@ struct Proxy {
 };
 
 struct BusState {
+  QString address;  // empty: the session bus
   QString connectionName;
+  int connections = 0;  // connections made, for their names
   std::unique_ptr<QDBusVirtualObject> object;
   std::unique_ptr<QDBusServiceWatcher> watcher;
+  std::unique_ptr<QTimer> reconnect;  // started when the connection is lost
+  int reconnectTries = 0;
   std::map<quint32, Proxy> proxies;
   quint32 nextId = 0;
   unsigned ourUid = ::getuid();
@@ -138,10 +150,16 @@ LRESULT CALLBACK ProxyWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPara
   }
 }
 
-// Runs the DDE messages in the queue until the proxy has its answer or nothing is left.
-void PumpUntilAnswered(Proxy& p) {
+// Runs the DDE messages in the queue until the proxy has its answer, has ended (the queue runs
+// other bus calls too, its caller's Terminate among them) or nothing is left. The proxy, or null.
+Proxy* PumpUntilAnswered(quint32 id) {
   MSG msg;
-  while (!p.answered && PeekMessageA(&msg, nullptr, WM_DDE_FIRST, WM_DDE_LAST, PM_REMOVE)) DispatchMessageA(&msg);
+  for (;;) {
+    auto it = Bus().proxies.find(id);
+    if (it == Bus().proxies.end()) return nullptr;
+    if (it->second.answered || !PeekMessageA(&msg, nullptr, WM_DDE_FIRST, WM_DDE_LAST, PM_REMOVE)) return &it->second;
+    DispatchMessageA(&msg);
+  }
 }
 
 QString RefusalText(unsigned id, const char* fallback) {
@@ -178,7 +196,7 @@ void CallerLeft(const QString& service) {
   for (const auto& [id, p] : Bus().proxies)
     if (p.caller == service) ids.push_back(id);
   for (quint32 id : ids) EndProxy(id);
-  Bus().watcher->removeWatchedService(service);
+  if (Bus().watcher) Bus().watcher->removeWatchedService(service);
 }
 
 // True when the caller's connection belongs to our user. Asked of the bus once per caller: a
@@ -192,9 +210,37 @@ bool IsCallerOurs(const QString& caller, const QDBusConnection& connection) {
     if (!uid.isValid()) return false;
     if (bus.callerUids.size() >= 4096) bus.callerUids.clear();  // refused callers never pile up
     known = bus.callerUids.emplace(caller, uid.value()).first;
-    bus.watcher->addWatchedService(caller);
+    if (bus.watcher) bus.watcher->addWatchedService(caller);
   }
   return known->second == bus.ourUid;
+}
+
+// The most bytes a text argument of a method can carry: the topic and item limits of the
+// conversations, the poke's note limit in UTF-8.
+std::size_t ArgumentLimit(const QString& method, int index) {
+  if (method == "Initiate") return index == 0 ? 64 : kMaxTopicBytes;
+  if (method == "Poke" && index == 2) return kMaxPokeChars * 4;
+  return std::max(kMaxItemBytes, kMaxExecuteBytes);
+}
+
+// The connection's limits, set through libdbus (which Qt loads): a message longer than any the
+// server takes ends the connection as soon as its head arrives, so that no other caller waits
+// while libdbus reads it in small pieces; the server then connects again at once (Reconnect).
+// And the limits on what is held at once are lifted: Qt 6.4 switches the read watch on and off
+// only from the connection's own thread, while libdbus switches it from whichever thread frees a
+// received message, so passing those limits (63 MiB) would leave reading off for good.
+void SetConnectionLimits(const QDBusConnection& connection) {
+  void* library = ::dlopen("libdbus-1.so.3", RTLD_LAZY | RTLD_NOLOAD);
+  if (!library) return;
+  using SetLimit = void (*)(void*, long);
+  auto set = [&](const char* name, long value) {
+    if (auto call = reinterpret_cast<SetLimit>(::dlsym(library, name)); call && connection.internalPointer())
+      call(connection.internalPointer(), value);
+  };
+  set("dbus_connection_set_max_message_size", kMaxBusMessageBytes);
+  set("dbus_connection_set_max_received_size", kNoReceiveLimit);
+  set("dbus_connection_set_max_received_unix_fds", kNoReceiveLimit);
+  ::dlclose(library);
 }
 
 class CardServerObject : public QDBusVirtualObject {
@@ -232,6 +278,11 @@ class CardServerObject : public QDBusVirtualObject {
     auto sig = kSignatures.find(name);
     if (sig == kSignatures.end()) return reply(message.createErrorReply(QDBusError::UnknownMethod, name));
     if (signature != sig->second) return reply(message.createErrorReply(QDBusError::InvalidArgs, name + " takes (" + sig->second + ")"));
+    // A text argument longer than its field takes is refused before it is converted: counted in
+    // UTF-16 units, a text never has more units than its UTF-8 bytes.
+    for (int i = 0; i < args.size(); ++i)
+      if (args[i].typeId() == QMetaType::QString && static_cast<std::size_t>(args[i].toString().size()) > ArgumentLimit(name, i))
+        return refuse(RefusalText(kMsgRequestRefused, "refused"));
     auto utf8 = [&](int i) { return args[i].toString().toStdString(); };
 
     if (name == "Initiate") return Initiate(message, connection, utf8(0), utf8(1), reply, refuse);
@@ -305,18 +356,19 @@ class CardServerObject : public QDBusVirtualObject {
     }
     p.inFlight = msg;
     PostMessageA(p.server, msg, reinterpret_cast<WPARAM>(p.window), lp);
-    PumpUntilAnswered(p);
-    p.inFlight = 0;
-    const DdeConversation* c = FindDdeConversation(p.server);
+    Proxy* answered = PumpUntilAnswered(id);
+    if (!answered) return reply(message.createErrorReply(kErrorNoConversation, QStringLiteral("The conversation has ended.")));
+    answered->inFlight = 0;
+    const DdeConversation* c = FindDdeConversation(answered->server);
     const unsigned refusal = c ? c->lastRefusal : 0;
     const bool cut = c && c->lastCut;
-    if (!p.positive) {
+    if (!answered->positive) {
       // A refused poke or advise leaves its block with the client.
       if (block && msg != WM_DDE_EXECUTE) GlobalFree(block);
       return refuse(RefusalText(refusal, "The card server refused the message."));
     }
     QDBusMessage answer = message.createReply();
-    if (msg == WM_DDE_REQUEST) answer << QString::fromUtf8(p.data.data(), static_cast<int>(p.data.size())) << cut;
+    if (msg == WM_DDE_REQUEST) answer << QString::fromUtf8(answered->data.data(), static_cast<int>(answered->data.size())) << cut;
     if (msg == WM_DDE_POKE) answer << (c ? QString::fromStdString(c->lastNote) : QString());
     return reply(answer);
   }
@@ -353,7 +405,7 @@ class CardServerObject : public QDBusVirtualObject {
       bus.proxies.erase(id);
       return refuse(QStringLiteral("No card file answers to this topic."));
     }
-    bus.watcher->addWatchedService(message.service());
+    if (bus.watcher) bus.watcher->addWatchedService(message.service());
     QDBusMessage answer = message.createReply();
     answer << id;
     return reply(answer);
@@ -362,31 +414,75 @@ class CardServerObject : public QDBusVirtualObject {
 
 }  // namespace
 
+namespace {
+
+void Reconnect();
+
+// A connection of the server's own (never the process's shared session connection, which cannot
+// be made again once lost) with the object, the name and the watch on the callers.
+bool ConnectServer() {
+  BusState& bus = Bus();
+  const QString name = QStringLiteral("halvern-card-server-%1").arg(++bus.connections);
+  // The session bus's address as the environment gives it now (libdbus keeps the first it read).
+  const QString address = bus.address.isEmpty() ? qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS") : bus.address;
+  QDBusConnection connection = address.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)
+                                                 : QDBusConnection::connectToBus(address, name);
+  SetConnectionLimits(connection);
+  if (!connection.isConnected() || !connection.registerVirtualObject(kCardServerPath, bus.object.get(), QDBusConnection::SingleNode) ||
+      !connection.registerService(kCardServerService)) {
+    QDBusConnection::disconnectFromBus(name);
+    return false;
+  }
+  bus.connectionName = name;
+  bus.watcher = std::make_unique<QDBusServiceWatcher>(QString(), connection, QDBusServiceWatcher::WatchForUnregistration);
+  QObject::connect(bus.watcher.get(), &QDBusServiceWatcher::serviceUnregistered, [](const QString& s) { CallerLeft(s); });
+  // libdbus reports a lost connection as a local signal; Qt hands it to a slot (the timer's).
+  connection.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                     QStringLiteral("Disconnected"), bus.reconnect.get(), SLOT(start()));
+  return true;
+}
+
+// The connection was lost (a message past the limit, or the bus went): a new one takes the name
+// again. The conversations go on, as their callers keep their names; a caller that left in
+// between is let go, and the uids asked before are asked again.
+void Reconnect() {
+  BusState& bus = Bus();
+  if (!bus.object) return;
+  if (bus.watcher) bus.watcher.release()->deleteLater();  // its signal may be running
+  QDBusConnection::disconnectFromBus(bus.connectionName);
+  bus.callerUids.clear();
+  if (!ConnectServer()) {
+    if (++bus.reconnectTries < kReconnectTries) QTimer::singleShot(kReconnectPauseMs, [] { Reconnect(); });
+    return;
+  }
+  bus.reconnectTries = 0;
+  std::vector<QString> callers;
+  for (const auto& [id, p] : bus.proxies)
+    if (std::find(callers.begin(), callers.end(), p.caller) == callers.end()) callers.push_back(p.caller);
+  QDBusConnection connection = Connection();
+  for (const QString& caller : callers) {
+    if (connection.interface()->isServiceRegistered(caller)) bus.watcher->addWatchedService(caller);
+    else CallerLeft(caller);
+  }
+}
+
+}  // namespace
+
 bool StartCardServerBus(const QString& address) {
   BusState& bus = Bus();
   if (bus.object) return true;
-  // A connection of the server's own, made anew at each start to the session bus the environment
-  // names now: the process's session bus connection, and the bus library's address of it, keep
-  // what they found the first time they were asked.
-  const QString name = QStringLiteral("halvern-card-server");
-  const QString named = address.isEmpty() ? qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS") : address;
-  QDBusConnection connection = named.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)
-                                               : QDBusConnection::connectToBus(named, name);
-  if (!connection.isConnected()) {
-    QDBusConnection::disconnectFromBus(name);
-    return false;
-  }
-  bus.connectionName = connection.name();
+  bus.address = address;
   bus.object = std::make_unique<CardServerObject>();
-  if (!connection.registerVirtualObject(kCardServerPath, bus.object.get(), QDBusConnection::SingleNode) ||
-      !connection.registerService(kCardServerService)) {
-    connection.unregisterObject(kCardServerPath);
+  bus.reconnect = std::make_unique<QTimer>();
+  bus.reconnect->setSingleShot(true);
+  bus.reconnect->setInterval(0);
+  QObject::connect(bus.reconnect.get(), &QTimer::timeout, [] { Reconnect(); });
+  bus.reconnectTries = 0;
+  if (!ConnectServer()) {
+    bus.reconnect.reset();
     bus.object.reset();
-    QDBusConnection::disconnectFromBus(name);
     return false;
   }
-  bus.watcher = std::make_unique<QDBusServiceWatcher>(QString(), connection, QDBusServiceWatcher::WatchForUnregistration);
-  QObject::connect(bus.watcher.get(), &QDBusServiceWatcher::serviceUnregistered, [](const QString& s) { CallerLeft(s); });
   return true;
 }
 
@@ -399,6 +495,7 @@ void StopCardServerBus() {
   QDBusConnection connection = Connection();
   connection.unregisterService(kCardServerService);
   connection.unregisterObject(kCardServerPath);
+  bus.reconnect.reset();
   bus.watcher.reset();
   bus.object.reset();
   // Unique names are unique on one bus only: a later start on another bus must ask again.

@@ -1,6 +1,11 @@
 // The started program's card server on a private session bus, watched by halvern-cards as a
 // child process while cards are edited in the card book: each stored edit reaches the watcher.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QTimer>
+#include <QWidget>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -87,6 +92,36 @@ TEST_F(CardServerWatchTest, AWatchPrintsEachEditStoredInTheCardBook) {
   EditCard(2, "Adler\r\n556\r\n");
   EXPECT_TRUE(ServeUntil(out, "Adams\tAdler\tBates\r\n")) << out;
   EXPECT_EQ(out, "Adams\tBaker\tClark\r\nAdams\tBates\tClark\r\nAdams\tAdler\tBates\r\n");  // once each, nothing else
+}
+
+// A box that the opening of the card file set shows at start holds the program's window; the
+// card server comes on the bus only once the set is open, so that no caller is told "busy" by a
+// program that has not finished starting.
+TEST_F(CardServerWatchTest, TheServerComesOnTheBusOnceTheCardFileSetIsOpen) {
+  const std::string path = DataFolder() + "/damaged.hcf";
+  cardtest::WriteBytes(path, "not a card file at all");
+  QDBusConnection observer = QDBusConnection::connectToBus(address_, "server-observer");
+  auto served = [&] { return observer.interface()->isServiceRegistered("org.halvern.Desktop").value(); };
+  int boxes = 0;
+  bool servedDuringBox = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      ++boxes;
+      servedDuringBox = servedDuringBox || served();
+      box->close();
+    }
+  });
+  watch.start(10);
+  hv::test::DisableTestMode();
+  const frame::StartResult started = Start(path.c_str());
+  hv::test::EnableTestMode();
+  watch.stop();
+  ASSERT_EQ(started, frame::StartResult::Running);
+  EXPECT_GE(boxes, 1);
+  EXPECT_FALSE(servedDuringBox);
+  EXPECT_TRUE(served());
+  QDBusConnection::disconnectFromBus("server-observer");
 }
 
 }  // namespace

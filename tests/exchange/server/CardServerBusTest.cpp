@@ -33,6 +33,8 @@ class BusTest : public servertest::ServerTest {
  protected:
   // The authentication the private bus offers (an anonymous bus names no caller's uid).
   virtual const char* Auth() const { return "<auth>EXTERNAL</auth>"; }
+  // The largest message the bus carries (the desktop's session bus carries up to 1e9 bytes).
+  virtual long long MaxMessageBytes() const { return kMaxMessageBytes; }
   void SetUp() override {
     ServerTest::SetUp();
     // The bus admits every user, so that the server's own check is what refuses strangers.
@@ -42,7 +44,7 @@ class BusTest : public servertest::ServerTest {
                              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                              "<busconfig><type>session</type><listen>unix:path=" << dir_ << "/bus</listen>"
                           << Auth() <<
-                             "<limit name=\"max_message_size\">" << kMaxMessageBytes << "</limit>"
+                             "<limit name=\"max_message_size\">" << MaxMessageBytes() << "</limit>"
                              "<policy context=\"default\"><allow user=\"*\"/><allow send_destination=\"*\"/>"
                              "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy></busconfig>\n";
     bus_.start("dbus-daemon", {"--config-file=" + QString::fromStdString(config), "--nofork", "--print-address=1"});
@@ -90,11 +92,11 @@ class BusTest : public servertest::ServerTest {
     return r;
   }
   // A call from a second connection of this process, answered while the server is served.
-  QDBusMessage Call(const QString& method, const QList<QVariant>& args) {
+  QDBusMessage Call(const QString& method, const QList<QVariant>& args, int timeoutMs = 20000) {
     QDBusConnection peer = QDBusConnection::connectToBus(address_, "test-peer");
     QDBusMessage call = QDBusMessage::createMethodCall(exch::kCardServerService, exch::kCardServerPath, exch::kCardServerInterface, method);
     call.setArguments(args);
-    QDBusPendingCall pending = peer.asyncCall(call, 20000);
+    QDBusPendingCall pending = peer.asyncCall(call, timeoutMs);
     while (!pending.isFinished()) Serve();
     return pending.reply();
   }
@@ -214,6 +216,46 @@ TEST_F(BusTest, HostileMessagesGetAnErrorAndLeaveTheCardFileAlone) {
   EXPECT_EQ(cardtest::ReadBytes(path_), before);
   const QDBusMessage ok = Call("Request", {id, QString("Query COUNT")});
   EXPECT_EQ(ok.arguments().value(0).toString().toStdString(), "5" + exch::ListTerminator());
+}
+
+// A bus that carries messages as large as the desktop's session bus does.
+class SessionSizedBusTest : public BusTest {
+ protected:
+  long long MaxMessageBytes() const override { return 1000000000; }
+};
+
+// A call longer than the server reads ends the server's connection at its first bytes, so the
+// caller hears from the bus that no reply comes, and nobody waits while it is read; the server
+// connects again at once and its conversations go on. Texts past their field's limit are refused
+// before they are read into the card server.
+TEST_F(SessionSizedBusTest, AnOversizeCallIsRefusedAndTheServerGoesOnServing) {
+  const QDBusMessage start = Call("Initiate", {QString(), QString("Cardfile")});
+  ASSERT_EQ(start.type(), QDBusMessage::ReplyMessage) << start.errorMessage().toStdString();
+  const quint32 id = start.arguments().value(0).toUInt();
+  constexpr int kMiB = 1024 * 1024;
+  const std::string refused = exch::DdeString(exch::kMsgRequestRefused);
+  const std::string noReply = "org.freedesktop.DBus.Error.NoReply";
+  struct Case { QString method; QList<QVariant> args; std::string error; };
+  const std::vector<Case> cases = {
+      {"Request", {id, QString(65 * kMiB, QChar('x'))}, noReply},  // past what libdbus held at once
+      {"Poke", {id, QString("AddNote NUMBERS 1-1"), QString(20 * kMiB, QChar('x'))}, noReply},
+      {"Request", {id, QString(kMiB / 2, QChar('x'))}, refused},
+      {"Initiate", {QString(), QString(kMiB / 2, QChar('x'))}, refused},
+  };
+  for (const Case& c : cases) {
+    const QDBusMessage big = Call(c.method, c.args, 300000);
+    EXPECT_EQ(big.type(), QDBusMessage::ErrorMessage) << c.method.toStdString();
+    const std::string error = (c.error == noReply ? big.errorName() : big.errorMessage()).toStdString();
+    EXPECT_EQ(error, c.error) << c.method.toStdString();
+    QDBusMessage ok;
+    for (int i = 0; i < 500 && ok.type() != QDBusMessage::ReplyMessage; ++i) {
+      ok = Call("Request", {id, QString("Query COUNT")});  // the new connection may still be taking the name
+      if (ok.type() != QDBusMessage::ReplyMessage) QThread::msleep(20);
+    }
+    ASSERT_EQ(ok.type(), QDBusMessage::ReplyMessage) << c.method.toStdString() << ": " << ok.errorMessage().toStdString();
+    EXPECT_EQ(ok.arguments().value(0).toString().toStdString(), "5" + exch::ListTerminator());
+  }
+  EXPECT_TRUE(merges_.empty());
 }
 
 }  // namespace
