@@ -123,6 +123,31 @@ TEST_F(BusTest, TheClientQueriesRequestsAndExecutes) {
   EXPECT_EQ(RunClient({"query", "COUNT"}).code, 2);
 }
 
+// --help names every query word the server knows; a query it refuses points there.
+TEST_F(BusTest, TheClientsHelpListsTheQueryWordsAndARefusedQueryPointsToIt) {
+  const ClientRun help = RunClient({"--help"});
+  EXPECT_EQ(help.code, 0);
+  for (unsigned id = exch::kStrFirstQueryKeyword; id <= exch::kStrFirstQueryKeyword + 13; ++id)
+    EXPECT_NE(help.out.find("  " + exch::DdeString(id) + " "), std::string::npos) << exch::DdeString(id);
+  EXPECT_NE(help.out.find(exch::DdeString(exch::kStrSelectKeyword) + " NAMES"), std::string::npos);
+  // The forms the help shows.
+  const std::pair<const char*, const char*> forms[] = {
+      {"NAMES {dam}", "Adams\t555-Adams\tTown of Adams\r\n"},
+      {"NAMES {Baker} - {Clark}", "Baker\t555-Baker\tTown of Baker\r\nClark\t555-Clark\tTown of Clark\r\n"},
+      {"FIELDS {Name}>{Phone} WHERE NUMBERS 2-2", "Baker\t555-Baker\r\n"},
+      {"RANGE WHERE NAMES {Clark} - {Evans}", "3\t5\r\n"},
+      {"TEXTS WHERE NUMBERS 1-1", "Adams"},
+  };
+  for (const auto& [query, answer] : forms) {
+    const ClientRun run = RunClient({"query", query});
+    EXPECT_EQ(run.code, 0) << query << ": " << run.err;
+    EXPECT_EQ(run.out.rfind(answer, 0), 0u) << query << ": " << run.out;
+  }
+  const ClientRun bare = RunClient({"query", "Müller"});
+  EXPECT_EQ(bare.code, 1);
+  EXPECT_NE(bare.err.find("halvern-cards --help"), std::string::npos) << bare.err;
+}
+
 TEST_F(BusTest, APokeReachesTheSelectedCardsNotes) {
   const ClientRun poke = RunClient({"poke", "NUMBERS 1-2", "[Call] on %date%"});
   EXPECT_EQ(poke.code, 0) << poke.err;
