@@ -5,7 +5,7 @@ packages=(
   g++ cmake ninja-build make pkg-config ccache
   qt6-base-dev libgl-dev qt6-pdf-dev qt6-multimedia-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libssl-dev
+  libssl-dev zlib1g-dev
   fonts-dejavu-core fonts-wqy-microhei tzdata  # Chinese, Japanese and Korean names show as text, not boxes
   xvfb openbox xdotool x11-utils
   openssl clang libclang-rt-14-dev

@@ -22,12 +22,15 @@
 #include <memory>
 
 #include "exchange/ExchangeStrings.h"
+#include "exchange/net/ContentDecoder.h"
 #include "platform/sys/Settings.h"
 
 namespace exch {
 namespace {
 
 constexpr std::int64_t kMiB = 1024 * 1024;
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+constexpr std::size_t kReadPieceBytes = 64 * 1024;
 constexpr long kProcSuperMagic = 0x9fa0;
 constexpr long kSysfsMagic = 0x62656572;
 
@@ -139,6 +142,8 @@ class HttpFetch {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromStdString(AgentName()));
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // Named here, so that Qt hands the body over as sent and the decoder sees where it ends.
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
     if (options_.extraAuthorities) {
       QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
       QList<QSslCertificate> cas = ssl.caCertificates();
@@ -148,7 +153,12 @@ class HttpFetch {
     }
     std::unique_ptr<QNetworkReply> reply(manager_.get(request));
     reply_ = reply.get();
+    // Qt reads the network only while this much waits unread: the reply is taken in as it
+    // arrives, never buffered whole before the cap is looked at.
+    reply_->setReadBufferSize(kReadBufferBytes);
     bool answered = false;
+    bool content = false;  // a 2xx status: the body is the content
+    ContentDecoder decoder;
     QTimer connectTimer;
     connectTimer.setSingleShot(true);
     QObject::connect(&connectTimer, &QTimer::timeout, [&] {
@@ -157,29 +167,39 @@ class HttpFetch {
     connectTimer.start(options_.connectTimeoutMs);
     QObject::connect(reply_, &QNetworkReply::metaDataChanged, [&] {
       answered = true;
+      const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+      content = status >= 200 && status <= 299;
+      if (!content) return;
       const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-      if (length.isValid() && length.toLongLong() > cap_) Stop(TooLarge());
+      if (length.isValid() && length.toLongLong() > cap_) return Stop(TooLarge());
+      const QByteArray encoding = reply_->rawHeader("Content-Encoding");
+      if (!decoder.Start(encoding.toStdString()))
+        Stop("the content comes in an encoding the program does not read (" + encoding.left(40).toStdString() + ")");
     });
+    // Everything unread, piece by piece into the content (other bodies are dropped).
+    auto take = [&](QNetworkReply* from) {
+      char piece[kReadPieceBytes];
+      while (error_.empty()) {
+        const qint64 n = from->read(piece, sizeof piece);
+        if (n <= 0) return;
+        if (!content) continue;
+        switch (decoder.Add(std::string_view(piece, static_cast<std::size_t>(n)), body_, cap_)) {
+          case ContentDecoder::Result::kOk: break;
+          case ContentDecoder::Result::kTooLarge: return Stop(TooLarge());
+          case ContentDecoder::Result::kDamaged: return Stop("the compressed content is damaged");
+        }
+      }
+    };
     QObject::connect(reply_, &QNetworkReply::readyRead, [&] {
       answered = true;
-      const QByteArray chunk = reply_->readAll();
-      if (static_cast<std::int64_t>(body_.size()) + chunk.size() > cap_) {
-        Stop(TooLarge());
-        return;
-      }
-      body_.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+      take(reply_);
     });
     QObject::connect(reply_, &QNetworkReply::finished, [&] { loop_.quit(); });
     if (!reply_->isFinished())
       loop_.exec(options_.progressBoxTakesInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     reply_ = nullptr;
+    if (error_.empty()) take(reply.get());
     if (!error_.empty()) return;
-    const QByteArray rest = reply->readAll();
-    if (static_cast<std::int64_t>(body_.size()) + rest.size() > cap_) {
-      error_ = TooLarge();
-      return;
-    }
-    body_.append(rest.constData(), static_cast<std::size_t>(rest.size()));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError && status == 0) {
       error_ = reply->errorString().toStdString();
@@ -190,7 +210,14 @@ class HttpFetch {
       if (!redirect_.isValid()) error_ = "a redirection without a target";
       return;
     }
-    if (status < 200 || status > 299) error_ = "the server answered " + std::to_string(status);
+    if (status < 200 || status > 299) {
+      error_ = "the server answered " + std::to_string(status);
+      return;
+    }
+    // After a good status the content must arrive whole: a transfer that broke off, or a
+    // compressed stream that stops before its end, is not the file.
+    if (reply->error() != QNetworkReply::NoError) error_ = "the transfer broke off: " + reply->errorString().toStdString();
+    else if (!decoder.Complete()) error_ = "the compressed content stops before its end";
   }
 
   std::string TooLarge() const { return "the content is larger than the limit of " + std::to_string(cap_ / kMiB) + " MiB"; }

@@ -10,6 +10,13 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -239,6 +246,128 @@ TEST_F(ExchangeFetchUrl, FileUrlsDecodePercentEscapesAndOpenOnlyTheUsersRegularF
     EXPECT_FALSE(f.ok) << c.url;
     EXPECT_NE(f.error.find(c.reason), std::string::npos) << c.url << ": " << f.error;
   }
+}
+
+// A server on its own thread that answers one request with a head and then writes what `body`
+// gives, piece by piece, until it gives nothing or the peer goes; it counts what it wrote.
+class StreamingServer {
+ public:
+  using Body = std::function<std::string(std::size_t sent)>;
+  StreamingServer(std::string head, Body body) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    EXPECT_EQ(::listen(listener_, 1), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this, head = std::move(head), body = std::move(body)] {
+      const int peer = ::accept(listener_, nullptr, nullptr);
+      if (peer < 0) return;
+      std::string request;
+      char buf[4096];
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = ::recv(peer, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        request.append(buf, static_cast<std::size_t>(n));
+      }
+      bool ok = ::send(peer, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size());
+      for (std::string piece; ok && !(piece = body(sent_)).empty();) {
+        for (std::size_t at = 0; ok && at < piece.size();) {
+          const ssize_t n = ::send(peer, piece.data() + at, piece.size() - at, MSG_NOSIGNAL);
+          ok = n > 0;
+          if (ok) at += static_cast<std::size_t>(n), sent_ += static_cast<std::size_t>(n);
+        }
+      }
+      ::shutdown(peer, SHUT_WR);
+      while (::recv(peer, buf, sizeof buf, 0) > 0) {}
+      ::close(peer);
+    });
+  }
+  ~StreamingServer() {
+    ::shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    ::close(listener_);
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/x"; }
+  std::size_t sent() const { return sent_; }
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<std::size_t> sent_{0};
+  std::thread thread_;
+};
+
+std::string Gzip(const std::string& text) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&z, text.size()) + 32, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// A reply without a length is read as it arrives and stops at the cap: the server gets to write
+// little more than the cap before the fetch ends the transfer.
+TEST_F(ExchangeFetchUrl, AChunkedReplyPastTheCapIsStoppedAsItArrives) {
+  constexpr std::size_t kPiece = 64 * 1024, kServerLimit = 256u << 20;
+  const std::string chunk = [&] {
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", kPiece);
+    return size + Pattern(kPiece) + "\r\n";
+  }();
+  StreamingServer server("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n",
+                         [&](std::size_t sent) { return sent < kServerLimit ? chunk : std::string(); });
+  exch::FetchOptions o;
+  o.maxBytes = 1 << 20;
+  const exch::FetchResult r = exch::FetchUrlContent(server.url(), o);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("larger than the limit"), std::string::npos) << r.error;
+  EXPECT_LT(server.sent(), 32u << 20) << "the reply was read past the cap";
+}
+
+// A transfer that breaks off after a good status is a failure, not a shorter file.
+TEST_F(ExchangeFetchUrl, ACutTransferFailsTheFetch) {
+  const std::string whole = Pattern(200000);
+  const std::string zipped = Gzip(whole);
+  struct Case {
+    const char* what;
+    std::string head;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"a body shorter than its length", "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n",
+       "BEGIN:VCARD"},
+      {"a gzip body cut short", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+       std::to_string(zipped.size() / 2) + "\r\nConnection: close\r\n\r\n", zipped.substr(0, zipped.size() / 2)},
+      {"a gzip body cut short without a length", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nConnection: close\r\n\r\n",
+       zipped.substr(0, zipped.size() / 2)},
+      {"a chunked body without its last chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n",
+       "5\r\nBEGIN\r\n"},
+  };
+  for (const Case& c : cases) {
+    bool given = false;
+    StreamingServer server(c.head, [&](std::size_t) { return std::exchange(given, true) ? std::string() : c.body; });
+    const exch::FetchResult r = exch::FetchUrlContent(server.url());
+    EXPECT_FALSE(r.ok) << c.what << ": " << r.content.size() << " bytes returned";
+    EXPECT_TRUE(r.content.empty()) << c.what;
+  }
+  // A whole gzip body arrives decompressed.
+  bool given = false;
+  StreamingServer server("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(zipped.size()) +
+                             "\r\nConnection: close\r\n\r\n",
+                         [&](std::size_t) { return std::exchange(given, true) ? std::string() : zipped; });
+  const exch::FetchResult r = exch::FetchUrlContent(server.url());
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.content, whole);
 }
 
 TEST(ExchangeHexDigit, HexDigitValueGivesZeroForAnythingElse) {

@@ -49,6 +49,29 @@ TEST_F(ExchangeImportUrls, AVCardBehindALinkIsFetchedOnceAndImportedThroughTheFi
   EXPECT_EQ(std::string(card::IndexLineOf(st.index[0])), "Linked, Card");
 }
 
+// A vCard whose transfer broke off is not imported as if it were the whole file.
+TEST_F(ExchangeImportUrls, ACutDownloadImportsNothingAndSaysWhy) {
+  QTcpServer server;
+  QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, [&] {
+    QTcpSocket* s = server.nextPendingConnection();
+    QObject::connect(s, &QTcpSocket::readyRead, [s] {
+      if (!s->readAll().contains("\r\n\r\n")) return;
+      s->write("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n"
+               "BEGIN:VCARD\r\nN:Cut;Card\r\nEND:VCARD\r\n");
+      s->disconnectFromHost();
+    });
+  });
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+  card::OpenCardfileState st;
+  ASSERT_EQ(card::NewCardBook(st, "Last name\r\nFirst name\r\n"), 1);
+  exch::CardBook().runMatchFieldDialog = [&](exch::MatchFieldRequest&) { return true; };
+  exch::ImportOutcome outcome;
+  exch::ImportVCardUrl(st, "http://127.0.0.1:" + std::to_string(server.serverPort()) + "/cards.vcf", {}, &outcome);
+  EXPECT_EQ(outcome.imported, 0);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("broke off"), std::string::npos) << messages_[0];
+}
+
 TEST_F(ExchangeImportUrls, AFailedFetchShowsItsReasonAndImportsNothing) {
   card::OpenCardfileState st;
   ASSERT_EQ(card::NewCardBook(st, "Last name\r\n"), 1);
