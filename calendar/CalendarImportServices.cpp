@@ -37,6 +37,7 @@ void ShowDayOfEvent(TimeValue start) {
 
 // A refused rule or a skipped event is worth telling even with the calendar closed.
 void ShowImportMessage(const std::string& text) { CalMessageText(LiveCalendarWindow(), text, MB_OK | MB_ICONHAND); }
+void ShowImportNotice(const std::string& text) { CalMessageText(LiveCalendarWindow(), text, MB_OK | MB_ICONINFORMATION); }
 
 }  // namespace
 
@@ -45,4 +46,5 @@ void InstallCalendarWindowServices() {
   s.refreshScheduleForEvent = RefreshScheduleForEvent;
   s.showDayOfEvent = ShowDayOfEvent;
   s.showMessage = ShowImportMessage;
+  s.showNotice = ShowImportNotice;
 }

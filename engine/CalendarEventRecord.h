@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/SlotEvent.h"
 
@@ -37,6 +38,8 @@ struct CalendarEventRecord {
   std::uint8_t secondMark = 0;
   std::int32_t alarmSound = 0;
   const EventRepeatRule* repeatRule = nullptr;  // set only by the vCalendar import
+  // Set only by the vCalendar import: the dates its series leaves out (each on its local day).
+  const std::vector<TimeValue>* excludedDates = nullptr;
 };
 
 inline constexpr std::size_t kCalendarEventRecordSize = 64;

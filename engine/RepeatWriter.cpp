@@ -140,6 +140,11 @@ int WriteSeriesOccurrences(void* window, RepeatStore& s, int index) {
   const int expanded = ExpandRepeatDates(rule, dates);
   if (expanded != 1) return expanded;
   if (s.windowFrom != 0) std::erase_if(dates, [&](TimeValue d) { return d < s.windowFrom; });
+  if (state == kPatternStored)
+    std::erase_if(dates, [&](TimeValue d) {
+      return std::any_of(s.exceptions[index].begin(), s.exceptions[index].end(),
+                         [&](const store::RepeatException& e) { return e.deleted == 1 && e.formerStart == d; });
+    });
   if (dates.empty() && state == kPatternStored) return kRepeatNoOccurrence;
   const bool schedule = s.entryKind == store::kScheduleKind;
   const std::vector<store::RepeatException> keptExceptions = s.exceptions[index];
@@ -248,9 +253,12 @@ int RemoveSeriesFromRecFile(std::uint32_t seriesId) {
 
 // Appends the series and writes its occurrences and its record, all or nothing: on a failure
 // every day already written is put back and the series leaves the store again.
-int AppendSeriesWhole(void* window, RepeatStore& s, const store::RepeatRule& rule, RepeatSeriesEntry entry) {
+int AppendSeriesWhole(void* window, RepeatStore& s, const store::RepeatRule& rule, RepeatSeriesEntry entry,
+                      std::vector<store::RepeatException> exceptions) {
   s.Append(rule, std::move(entry));
   const int index = s.Count() - 1;
+  s.rules[index].exceptionCount = static_cast<std::int32_t>(exceptions.size());
+  s.exceptions[index] = std::move(exceptions);
   RepeatUndoLog log;
   s.undo = &log;
   int r = WriteSeriesOccurrences(window, s, index);
@@ -266,6 +274,32 @@ int AppendSeriesWhole(void* window, RepeatStore& s, const store::RepeatRule& rul
 
 // ---- imports ----
 
+namespace {
+// The occurrences of an imported series that fall on one of its excluded dates (the local day
+// counts), as deleted exception items.
+std::vector<store::RepeatException> ExcludedOccurrences(const store::RepeatRule& rule, const CalendarEventRecord& record) {
+  std::vector<store::RepeatException> items;
+  if (!record.excludedDates || record.excludedDates->empty()) return items;
+  ConversionZoneSwitch zone(rule.zoneId);
+  const store::ZoneCalendar calendar = store::ConversionZoneCalendar();
+  auto sameDay = [&](TimeValue a, TimeValue b) {
+    const TimeFields x = calendar.local(a), y = calendar.local(b);
+    return x.tm_year == y.tm_year && x.tm_mon == y.tm_mon && x.tm_mday == y.tm_mday;
+  };
+  std::vector<TimeValue> dates;
+  if (ExpandRepeatDates(rule, dates) != 1) return items;
+  for (TimeValue d : dates) {
+    if (std::none_of(record.excludedDates->begin(), record.excludedDates->end(), [&](TimeValue e) { return sameDay(d, e); }))
+      continue;
+    store::RepeatException item;
+    item.deleted = 1;
+    item.formerStart = d;
+    items.push_back(item);
+  }
+  return items;
+}
+}  // namespace
+
 int AddEventSeries(RepeatStore& s, CalendarEventRecord& record) {
   if (s.patternsRefused) return kRepeatFileError;
   if (s.Count() >= kMaxRepeatPatterns) return kRepeatTooMany;
@@ -275,7 +309,7 @@ int AddEventSeries(RepeatStore& s, CalendarEventRecord& record) {
   RepeatSeriesEntry entry;
   if ((r = BuildEventSeriesEntry(record, &entry)) < 1) return r;
   if (IsDuplicateSeries(s, rule, entry)) return kRepeatDuplicate;
-  return AppendSeriesWhole(nullptr, s, rule, std::move(entry));
+  return AppendSeriesWhole(nullptr, s, rule, std::move(entry), ExcludedOccurrences(rule, record));
 }
 
 int AddScheduleSeries(CalendarEventRecord& record) {

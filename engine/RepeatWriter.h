@@ -34,8 +34,9 @@ int ExpandRepeatDates(const store::RepeatRule& rule, std::vector<TimeValue>& dat
 // The first date of the rule's expansion not before t; t when there is none.
 TimeValue FirstOccurrenceFrom(const store::RepeatRule& rule, TimeValue t);
 
-// Adds (state 2) or removes (state 3) the occurrences of a pattern. 1; 0 when nothing was
-// written for an add; -15 for no date; or the first error, every day already written put back.
+// Adds (state 2) or removes (state 3) the occurrences of a pattern; an add leaves out the dates
+// of its deleted exception items. 1; 0 when nothing was written for an add; -15 for no date; or
+// the first error, every day already written put back.
 int WriteSeriesOccurrences(void* window, RepeatStore& store, int index);
 
 int FindFreeSlot(const store::DayBlocks& blocks, int kind);
@@ -63,8 +64,10 @@ int DeleteSeriesById(void* window, RepeatStore& store, std::uint32_t seriesId, i
 
 // The series kept for a schedule pattern in the repeating-records file (keyed by SeriesId).
 int PutSeriesInRecFile(const RepeatStore& store, int index);
-// Appends a series and writes its occurrences and record; all or nothing.
-int AppendSeriesWhole(void* window, RepeatStore& store, const store::RepeatRule& rule, RepeatSeriesEntry entry);
+// Appends a series and writes its occurrences and record; all or nothing. The exception items
+// come with it: the dates of its deleted ones are not written.
+int AppendSeriesWhole(void* window, RepeatStore& store, const store::RepeatRule& rule, RepeatSeriesEntry entry,
+                      std::vector<store::RepeatException> exceptions = {});
 int RemoveSeriesFromRecFile(std::uint32_t seriesId);
 
 // What is asked when a day of calls or day-list items has no free field: 1 replaces the last

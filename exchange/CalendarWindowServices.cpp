@@ -10,6 +10,7 @@ CalendarWindowServices NoCalendarWindow() {
   s.refreshScheduleForEvent = [](const CalendarEventRecord&) {};
   s.showDayOfEvent = [](TimeValue) {};
   s.showMessage = [](const std::string&) {};
+  s.showNotice = [](const std::string&) {};
   return s;
 }
 }  // namespace

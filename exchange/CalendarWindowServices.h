@@ -15,6 +15,8 @@ struct CalendarWindowServices {
   std::function<void(TimeValue start)> showDayOfEvent;
   // A message box with the text (error icon): refused rules and the import's report.
   std::function<void(const std::string& text)> showMessage;
+  // A message box with the text (information icon): what an import brought when all went well.
+  std::function<void(const std::string& text)> showNotice;
 };
 
 CalendarWindowServices& CalendarWindow();

@@ -24,6 +24,8 @@ struct CardBookServices {
   std::function<void()> refreshCardBook;
   // A message box with the text (error icon); the import's report and refusals.
   std::function<void(const std::string& text)> showMessage;
+  // A message box with the text (information icon): what an import brought when all went well.
+  std::function<void(const std::string& text)> showNotice;
 };
 
 CardBookServices& CardBook();

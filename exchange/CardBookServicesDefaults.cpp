@@ -12,6 +12,7 @@ CardBookServices Defaults() {
   s.runMatchFieldDialog = [](MatchFieldRequest&) { return false; };
   s.refreshCardBook = [] {};
   s.showMessage = [](const std::string&) {};
+  s.showNotice = [](const std::string&) {};
   return s;
 }
 }  // namespace

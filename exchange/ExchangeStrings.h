@@ -30,6 +30,17 @@ enum ExchangeStringId : unsigned {
   kMsgFetchFailed = 6267,
   kStrFetching = 6268,          // "Fetching %s ..."
   kIdFetchText = 6271,          // the text of the fetch's progress box (dialog 6270)
+  kStrReportChangedHeading = 6272,
+  kStrReportMore = 6273,        // "... and %d more."
+  kStrReportCardChanged = 6274, // "Card %d, line %d: %s"
+  kStrImportedCards = 6275,     // "%d cards were imported."
+  kStrImportedOneCard = 6276,
+  kStrImportedEvents = 6277,    // "%d events were imported into the calendar."
+  kStrImportedOneEvent = 6278,
+  kStrEntriesBeside = 6279,     // "%d further dates of them became entries of their own."
+  kMsgCalendarDataOnCards = 6280,  // "%s holds calendar entries, not cards. Import them into the calendar?"
+  kStrCalendarImportFilter = 6282,
+  kMsgImportUnreadable = 6283,  // "%s cannot be read: %s"
 };
 
 // The text of a string id ("" when the resource library cannot be opened).

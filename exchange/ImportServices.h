@@ -18,10 +18,15 @@ namespace exch {
 struct ImportOutcome {
   int result = 1;                   // 1, or the refused rule's code (-2, -3), or 0
   int imported = 0;                 // cards appended or events stored
+  int entriesBeside = 0;            // events' further dates stored as entries of their own
   std::vector<std::string> skipped; // one line per skipped card or event
+  std::vector<std::string> changed; // one line per change made to keep a card or event
   TimeValue lastStart = 0;          // start of the last stored event
   std::string message;              // a refusal shown instead of importing (cards)
 };
+
+// Lines of each list the report shows; the rest is counted.
+inline constexpr std::size_t kReportLines = 30;
 
 // Every VCALENDAR block of the text. Every event is read and every repeat rule parsed before
 // anything is stored: a refused rule stores nothing. Returns the result.
@@ -34,7 +39,11 @@ int ReportVCalendarResult(int result);
 int ImportVCardText(card::OpenCardfileState& st, std::string_view text, bool useDialog,
                     ImportOutcome* outcome = nullptr);
 
-// The report of skipped entries ("" when nothing was skipped).
+// The report of skipped and changed entries ("" when there are none), each list cut after
+// kReportLines lines and the number of the others given.
 std::string FormatImportReport(const ImportOutcome& outcome);
+// What an import brought: the number of cards (or of events) imported, then the report. Shown as
+// a problem when something was skipped or changed, else as a notice.
+std::string ImportSummary(const ImportOutcome& outcome, bool cards);
 
 }  // namespace exch

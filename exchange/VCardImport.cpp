@@ -16,8 +16,11 @@
 namespace exch {
 namespace {
 
-std::string CardLine(int number, int line, const std::string& reason) {
-  std::string format = ExchangeString(kStrReportCard);
+// The smallest text a card block can be ("BEGIN:VCARD", a line break, "END:VCARD").
+constexpr std::size_t kSmallestCardBytes = 21;
+
+std::string CardLine(int number, int line, const std::string& reason, unsigned id = kStrReportCard) {
+  std::string format = ExchangeString(id);
   if (format.empty()) format = "Card %d, line %d: %s";
   char buf[512];
   std::snprintf(buf, sizeof buf, format.c_str(), number, line, reason.substr(0, 300).c_str());
@@ -66,30 +69,50 @@ bool PairByDialog(const card::OpenCardfileState& st, std::string_view fieldNames
 
 }  // namespace
 
+// The VCARD blocks of the text, counted without reading them.
+std::size_t CountVCardBlocks(std::string_view text) {
+  vobj::VBlockCursor cursor{text};
+  vobj::VBlock block;
+  std::size_t n = 0;
+  while (vobj::NextVCardBlock(cursor, block)) ++n;
+  return n;
+}
+
 int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useDialog, ImportOutcome* outcomeOut) {
   ImportOutcome outcome;
+  bool quiet = false;  // no notice: the user cancelled, or was told already
   auto finish = [&] {
     if (!outcome.message.empty()) CardBook().showMessage(outcome.message);
-    else if (!outcome.skipped.empty()) CardBook().showMessage(FormatImportReport(outcome));
+    else if (!outcome.skipped.empty() || !outcome.changed.empty()) CardBook().showMessage(ImportSummary(outcome, true));
+    else if (!quiet) CardBook().showNotice(ImportSummary(outcome, true));
     if (outcomeOut) *outcomeOut = std::move(outcome);
     return 1;
   };
   std::string converted;
   const std::string_view text = vobj::NormalizeVObjectInput(raw, converted);
+  const bool placeholderOnly = st.index.size() == 1 && (st.index[0].flags & card::kEntryPlaceholder);
+  const std::size_t existing = placeholderOnly ? 0 : st.index.size();
+  const std::size_t room = existing < static_cast<std::size_t>(card::kMaxCards) ? card::kMaxCards - existing : 0;
+  // Counted before anything is read: a text that cannot fit is refused at once.
+  if (text.size() / kSmallestCardBytes > room && CountVCardBlocks(text) > room) {
+    outcome.message = TextOr(kMsgTooManyCards, "The import would take the card file past 30,000 cards; nothing was imported.");
+    return finish();
+  }
   vobj::VObjectReader reader(st.path, st.fieldCount, true, ReaderTexts());
 
   // Read the cards for the report and their count; none is kept, they are read again below.
-  const std::size_t cards = ReadVCardCards(reader, text, {}, [&](int number, int line, const std::string& reason) {
-    outcome.skipped.push_back(CardLine(number, line, reason));
-  });
+  const std::size_t cards = ReadVCardCards(
+      reader, text, {},
+      [&](int number, int line, const std::string& reason) { outcome.skipped.push_back(CardLine(number, line, reason)); },
+      [&](int number, int line, const std::string& reason) {
+        outcome.changed.push_back(CardLine(number, line, reason, kStrReportCardChanged));
+      });
   if (cards == 0) return finish();
 
   if (st.readOnly) {
     outcome.message = TextOr(kMsgReadOnlyCardfile, "The card file is read-only; nothing was imported.");
     return finish();
   }
-  const bool placeholderOnly = st.index.size() == 1 && (st.index[0].flags & card::kEntryPlaceholder);
-  const std::size_t existing = placeholderOnly ? 0 : st.index.size();
   if (existing + cards > static_cast<std::size_t>(card::kMaxCards)) {
     outcome.message = TextOr(kMsgTooManyCards, "The import would take the card file past 30,000 cards; nothing was imported.");
     return finish();
@@ -100,7 +123,11 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
   const SlotLabels labels = VCardSlotLabels();
   std::vector<int>& fieldMap = reader.fieldMap();
   if (useDialog) {
-    if (!PairByDialog(st, fieldNames, labels, fieldMap)) return finish();
+    if (!PairByDialog(st, fieldNames, labels, fieldMap)) {
+      quiet = true;
+      outcome.changed.clear();
+      return finish();
+    }
   } else {
     fieldMap = MapVCardFieldsByName(fieldNames, st.fieldCount, labels);
   }
@@ -108,6 +135,7 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
   card::DiskFile working(st.workingPath, card::DiskFile::Mode::OpenAlways);
   if (st.workingPath.empty() || !working) {
     card::ShowMessageFromTable(card::kMsgWorkingFileOpen);
+    quiet = true;
     return finish();
   }
   const card::FieldNumbers index = card::ParseIndexDefinition(fieldNames, st.IndexDefinition(), st.fieldCount);

@@ -129,10 +129,11 @@ VCardCardText BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<
     }
     put(value.substr(run));
   };
-  // "Label: value" without the value's trailing terminators.
+  // "Label: value" without the value's trailing terminators, but for the further e-mail
+  // addresses: each of them, the last too, is a labelled line of its own that ends with one.
   auto labelledValue = [&](int slot) {
     std::string_view value = *texts[slot];
-    while (value.size() >= terminator.size() && !terminator.empty() &&
+    while (slot != vobj::kSlotMoreEmail && value.size() >= terminator.size() && !terminator.empty() &&
            value.compare(value.size() - terminator.size(), terminator.size(), terminator) == 0)
       value.remove_suffix(terminator.size());
     return value;

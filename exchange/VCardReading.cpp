@@ -5,7 +5,7 @@
 namespace exch {
 
 std::size_t ReadVCardCards(vobj::VObjectReader& reader, std::string_view text, const VCardTaker& take,
-                           const VCardSkipper& skip) {
+                           const VCardSkipper& skip, const VCardSkipper& note) {
   vobj::VBlockCursor cursor{text};
   vobj::VBlock block;
   int number = 0;
@@ -20,12 +20,15 @@ std::size_t ReadVCardCards(vobj::VObjectReader& reader, std::string_view text, c
     ++number;
     reader.ClearVObjectRows();
     reader.issues().clear();
+    reader.notices().clear();
     const int read = take ? reader.ParseVObjectText(block.text, block.firstLine)
                           : reader.CheckVObjectText(block.text, block.firstLine);
     if (skip)
       for (const vobj::VIssue& issue : reader.issues()) skip(number, issue.line, issue.reason);
     if (read <= 0) continue;
     ++cards;
+    if (note)
+      for (const vobj::VIssue& notice : reader.notices()) note(number, notice.line, notice.reason);
     if (take && !take(reader.current())) break;
   }
   reader.ClearVObjectRows();

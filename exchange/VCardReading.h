@@ -18,9 +18,10 @@ using VCardTaker = std::function<bool(const vobj::VObjectRow& row)>;
 // A block that gave no card, or a BEGIN without its END: the block's number, line and why.
 using VCardSkipper = std::function<void(int number, int line, const std::string& reason)>;
 
-// Every block of `text` (as NormalizeVObjectInput leaves it), numbered in order; either
-// callback may be empty. Returns the number of cards read.
+// Every block of `text` (as NormalizeVObjectInput leaves it), numbered in order; any callback
+// may be empty. `note` hears what was changed in a card read to keep it. Returns the number of
+// cards read.
 std::size_t ReadVCardCards(vobj::VObjectReader& reader, std::string_view text, const VCardTaker& take,
-                           const VCardSkipper& skip);
+                           const VCardSkipper& skip, const VCardSkipper& note = {});
 
 }  // namespace exch

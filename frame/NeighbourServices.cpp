@@ -339,6 +339,9 @@ BOOL RegisterDdeServerClass(HINSTANCE instance)
     imports.showMessage = [](const std::string& text) {
         MessageBoxA(Frame().mainWindow, text.c_str(), LoadText(RID_STRING(45), 47).c_str(), MB_OK | MB_ICONERROR);
     };
+    imports.showNotice = [](const std::string& text) {
+        MessageBoxA(Frame().mainWindow, text.c_str(), LoadText(RID_STRING(45), 47).c_str(), MB_OK | MB_ICONINFORMATION);
+    };
     return exch::RegisterCardServerClass(instance);
 }
 // On the bus once the card file set is open, so that no caller meets a program still starting.

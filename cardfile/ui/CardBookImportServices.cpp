@@ -29,6 +29,11 @@ void ShowImportMessage(const std::string& text) {
   MessageBox(LiveCardBook(), text.c_str(), caption.c_str(), MB_OK | MB_ICONHAND);
 }
 
+void ShowImportNotice(const std::string& text) {
+  const std::string caption = CardString(kStrAppName);
+  MessageBox(LiveCardBook(), text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
 // The import's request in the card file's own form and back: the vCard is the incoming side.
 bool MatchImportFields(exch::MatchFieldRequest& request) {
   FieldMatchRequest match;
@@ -50,6 +55,7 @@ void InstallCardBookImportServices() {
   exch::CardBookServices& s = exch::CardBook();
   s.refreshCardBook = RefreshAfterImport;
   s.showMessage = ShowImportMessage;
+  s.showNotice = ShowImportNotice;
   s.runMatchFieldDialog = MatchImportFields;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/maker/VDate.h"
 
+#include <cstdio>
 #include <string>
 
 #include "platform/maker/CivilTime.h"
@@ -24,7 +25,7 @@ bool ReadDigits(std::string_view s, std::size_t at, std::size_t n, int& out) {
 
 VDateResult ParseVDate(std::string_view text, TimeValue* out) { return ParseVDateInZone(text, {}, out); }
 
-VDateResult ParseVDateInZone(std::string_view text, std::string_view tzid, TimeValue* out) {
+VDateResult ParseVDateInZone(std::string_view text, std::string_view tzid, TimeValue* out, bool* unknownZone) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   std::string s;
@@ -70,6 +71,7 @@ VDateResult ParseVDateInZone(std::string_view text, std::string_view tzid, TimeV
     *out = static_cast<TimeValue>(clock.LocalToUtc(wall, &summer, &adjusted));
     return VDateResult::kOk;
   }
+  if (!tzid.empty() && unknownZone) *unknownZone = true;
   TimeFields f;
   f.tm_year = year - 1900;
   f.tm_mon = month - 1;
@@ -80,6 +82,15 @@ VDateResult ParseVDateInZone(std::string_view text, std::string_view tzid, TimeV
   f.tm_isdst = -1;
   *out = ZnMakeTime(&f);
   return VDateResult::kOk;
+}
+
+std::string FormatVDateUtc(TimeValue t) {
+  TimeFields f;
+  zn::BreakDownSeconds(t, f);
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d%02d%02dZ", f.tm_year + 1900, f.tm_mon + 1, f.tm_mday, f.tm_hour,
+                f.tm_min, f.tm_sec);
+  return buf;
 }
 
 }  // namespace vobj

@@ -2,6 +2,7 @@
 // UTC, and the extended forms with '-' and ':'.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/maker/TimeTypes.h"
@@ -19,7 +20,9 @@ enum class VDateResult { kOk, kMalformed, kOutOfRange };
 // are years outside 1980-2029; `out` is left alone then.
 VDateResult ParseVDate(std::string_view text, TimeValue* out);
 // The same with a TZID: a local time of that zone of the tz database (a zone that is not known
-// reads as the home zone's time).
-VDateResult ParseVDateInZone(std::string_view text, std::string_view tzid, TimeValue* out);
+// reads as the home zone's time, and sets *unknownZone when given).
+VDateResult ParseVDateInZone(std::string_view text, std::string_view tzid, TimeValue* out, bool* unknownZone = nullptr);
+// A time as a UTC date-time, 20240105T093000Z.
+std::string FormatVDateUtc(TimeValue t);
 
 }  // namespace vobj

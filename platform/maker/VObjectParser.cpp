@@ -297,6 +297,8 @@ class Parser {
   std::string qpBytes_;
   std::string objName_;
   std::string logical_;
+  std::string zeroFree_;
+  bool mayHoldZero_ = false;  // the text holds a zero byte somewhere
 };
 
 std::size_t Parser::LineEnd(std::size_t from) const {
@@ -344,6 +346,7 @@ void Parser::Run(std::string_view text, int firstLine, VObjectSink& sink) {
   sink_ = &sink;
   stack_.clear();
   overflowDepth_ = 0;
+  mayHoldZero_ = std::memchr(text.data(), '\0', text.size()) != nullptr;
   std::string_view line;
   while (NextPhysical(line)) {
     int startLine = lineNo_;
@@ -527,6 +530,7 @@ void Parser::HandleLine(std::string_view s, int line) {
   std::string_view enc, charset;
   bool haveEnc = false, haveCharset = false;
   bool typeQp = false, typeBase64 = false;
+  std::size_t parameters = 0;
   // Parameters.
   if (semi != std::string_view::npos) {
     std::string_view rest = head.substr(semi + 1);
@@ -545,6 +549,12 @@ void Parser::HandleLine(std::string_view s, int line) {
       std::string_view p = rest.substr(start, i - start);
       start = i + 1;
       if (p.empty()) continue;
+      // Parameters are counted, not their values: TYPE=a,b,c is one parameter however long its
+      // list (the property's own length bounds that).
+      if (++parameters > kMaxParameters) {
+        Fail(f, line, "a property with more than 100 parameters");
+        return;
+      }
       std::size_t eq = p.find('=');
       const std::string_view pname = eq == std::string_view::npos ? std::string_view("TYPE") : UpperName(p.substr(0, eq), names_);
       std::string_view pval = eq == std::string_view::npos ? p : p.substr(eq + 1);
@@ -559,10 +569,6 @@ void Parser::HandleLine(std::string_view s, int line) {
         std::string_view one = pval.substr(vs, k - vs);
         vs = k + 1;
         if (one.size() >= 2 && one.front() == '"' && one.back() == '"') one = one.substr(1, one.size() - 2);
-        if (params_.size() >= kMaxParameters) {
-          Fail(f, line, "a property with more than 100 parameters");
-          return;
-        }
         const std::string_view value = DecodeCaret(one, names_);
         params_.push_back({pname, value});
         if (isType) {
@@ -590,10 +596,14 @@ void Parser::HandleLine(std::string_view s, int line) {
   }
   const bool qp = EqualNoCase(enc, "QUOTED-PRINTABLE") || EqualNoCase(enc, "QP") || typeQp;
   if (!wanted) {
-    // Passed over, but a value its object cannot be read with still drops the object.
-    const bool plainCharset = charset.empty() || EqualNoCase(charset, "UTF-8") || EqualNoCase(charset, "US-ASCII") ||
+    // Passed over, but a value its object cannot be read with still drops the object: one in a
+    // charset its bytes are not written in, UTF-8 named too.
+    const bool utf8 = EqualNoCase(charset, "UTF-8");
+    const bool plainCharset = charset.empty() || EqualNoCase(charset, "US-ASCII") ||
                               EqualNoCase(charset, "WINDOWS-1252") || EqualNoCase(charset, "CP1252");
-    if (!plainCharset) {
+    if (utf8 && !qp) {
+      if (!IsValidUtf8(raw)) Fail(f, line, "text that is not in its charset UTF-8");
+    } else if (!plainCharset) {
       std::string_view unused;
       DecodeValue(f, raw, qp, charset, unused, line);
     } else if (qp && !IsValidQuotedPrintable(raw)) {
@@ -607,10 +617,20 @@ void Parser::HandleLine(std::string_view s, int line) {
   const auto needsWork = [sep = compound ? Repeated(';') : Repeated('\\')](std::uint64_t w) {
     return FirstBytesEqual(w, Repeated('\\')) | FirstBytesEqual(w, sep) | (w & Repeated(0x80));
   };
-  const bool plain = !qp && (charset.empty() || EqualNoCase(charset, "UTF-8") || EqualNoCase(charset, "US-ASCII")) &&
+  bool plain = !qp && (charset.empty() || EqualNoCase(charset, "UTF-8") || EqualNoCase(charset, "US-ASCII")) &&
                      FindMarked(raw.data(), 0, raw.size(), needsWork) == raw.size();
   std::string_view value = raw;
   if (!plain && !DecodeValue(f, raw, qp, charset, value, line)) return;
+  const bool decoded = value.data() != raw.data();
+  // A zero byte would end the value wherever it is read as a C text (the index line is one): it
+  // becomes a blank, and the object says so. Only a text that holds one anywhere is looked at.
+  if ((mayHoldZero_ || decoded) && value.find('\0') != std::string_view::npos) {
+    zeroFree_.assign(value);
+    std::replace(zeroFree_.begin(), zeroFree_.end(), '\0', ' ');
+    value = zeroFree_;
+    plain = false;
+    sink_->Notice({line, f.name, "a zero byte in " + std::string(prop.name) + " became a blank"});
+  }
   // vCard 2.1 and vCalendar 1.0 have no \n or \, escapes; iCalendar 2.0 has them, as vCard 3.0 does.
   if (isVersion)
     f.legacy = value.size() >= 2 && value[1] == '.' && (value[0] == '1' || (value[0] == '2' && f.name != "VCALENDAR"));
@@ -618,7 +638,7 @@ void Parser::HandleLine(std::string_view s, int line) {
     parts_.assign(1, raw);
   } else {
     // A value read as it stood holds no line break (lines were joined); decoded bytes may.
-    SplitValue(value, compound, f.legacy, value.data() != raw.data(), partsText_, parts_);
+    SplitValue(value, compound, f.legacy, decoded, partsText_, parts_);
   }
   prop.parts = parts_;
   prop.hasValue = true;
@@ -669,6 +689,10 @@ bool Parser::DecodeValue(Frame& f, std::string_view raw, bool qp, std::string_vi
   if (IsValidUtf8(bytes)) {
     value = bytes;  // raw or qpBytes_, both alive until the property is handed on
     return true;
+  } else if (EqualNoCase(charset, "UTF-8")) {
+    // Named UTF-8 but not written in it: read as another charset it would be garbled text.
+    Fail(f, line, "text that is not in its charset UTF-8");
+    return false;
   } else if (sys::ActiveCodePage() == CP_SHIFT_JIS && converters_.ToUtf8("SHIFT_JIS", bytes, out)) {
     // the Japanese edition reads undeclared text in its own page
   } else {

@@ -100,6 +100,9 @@ class VObjectSink {
   }
   virtual void EndObject(bool kept, int depth) = 0;
   virtual void Issue(VIssue issue) = 0;
+  // Something of the object being read was changed to be kept (its line, the object, what);
+  // said before the property it concerns is handed on.
+  virtual void Notice(VIssue notice) { (void)notice; }
 };
 
 // A reader that keeps its buffers from one text to the next (a reader of many blocks).

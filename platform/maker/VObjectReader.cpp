@@ -198,6 +198,7 @@ void VObjectReader::ClearCurrentRow() {
   current_.line = 0;
   current_.badReason.clear();
   addressFlags_ = 0;
+  unknownZones_.clear();
 }
 
 void VObjectReader::ClearVObjectRows() {
@@ -239,16 +240,21 @@ class VObjectReader::RowSink final : public VObjectSink {
     if (kept > 0) return;
     if (depth == 1) {
       top_ = kind;
+      noticesMark_ = r_.notices_.size();
       if (!route_) return;
       rowsMark_ = r_.rows_.size();
+      eventDepth_ = 0;
       if (kind == Kind::Card) {
         r_.current_.line = line;
         r_.current_.slot.reserve(14);  // a full card's names, phones, address and mail
       } else if (kind == Kind::Event) {
-        StartEvent(name, line);
+        StartEvent(name, line, depth);
       }
     } else if (depth == 2 && top_ == Kind::Calendar && kind == Kind::Event && route_) {
-      StartEvent(name, line);
+      StartEvent(name, line, depth);
+    } else if (InAlarm(depth) && route_) {
+      r_.alarmWhen_.clear();
+      r_.alarmAction_.clear();
     }
   }
 
@@ -256,10 +262,12 @@ class VObjectReader::RowSink final : public VObjectSink {
     if (kept > 0) return;
     const bool routed = depth == 1 ? top_ != Kind::Other : depth == 2 && top_ == Kind::Calendar && kinds_[1] == Kind::Event;
     if (routed && route_) r_.RouteProperty(prop, top_ != Kind::Card);
+    else if (InAlarm(depth) && prop.hasValue && route_) r_.RouteAlarmProperty(prop);
   }
 
   bool WantsProperty(std::string_view name, int depth) const override {
     if (kept > 0) return false;
+    if (InAlarm(depth)) return NameIs(name, "TRIGGER") || NameIs(name, "ACTION");
     const bool routed = depth == 1 ? top_ != Kind::Other : depth == 2 && top_ == Kind::Calendar && kinds_[1] == Kind::Event;
     if (!routed) return false;
     // The names RouteCardProperty and RouteEventProperty read.
@@ -275,7 +283,7 @@ class VObjectReader::RowSink final : public VObjectSink {
     static constexpr std::string_view kEvent[] = {"DTSTART",  "DTEND",       "DCREATED", "COMPLETED",  "LAST-MODIFIED",
                                                   "DUE",      "DESCRIPTION", "SUMMARY",  "CATEGORIES", "PRIORITY",
                                                   "LOCATION", "CLASS",       "XRULE",    "RNUM",       "RDATE",
-                                                  "RRULE",    "ATTACH"};
+                                                  "RRULE",    "ATTACH",      "DURATION", "EXDATE"};
     return AmongNames(name, kEvent);
   }
 
@@ -285,15 +293,28 @@ class VObjectReader::RowSink final : public VObjectSink {
       return;
     }
     if (!route_) {
-      if (depth == 1 && ok) ++kept;
+      if (depth == 1) {
+        if (ok) ++kept;
+        else DropNoticesFrom(noticesMark_);
+      }
+      return;
+    }
+    if (InAlarm(depth)) {
+      if (ok) r_.EndAlarm();
       return;
     }
     if (depth == 2 && top_ == Kind::Calendar && kinds_[1] == Kind::Event) {
-      if (ok) r_.PushVObjectRow();
-      else r_.ClearCurrentRow();
+      eventDepth_ = 0;
+      if (ok) {
+        r_.PushVObjectRow();
+      } else {
+        r_.ClearCurrentRow();
+        DropNoticesFrom(eventNoticesMark_);
+      }
       return;
     }
     if (depth != 1) return;
+    eventDepth_ = 0;
     if (ok) {
       ++kept;
       if (top_ == Kind::Event) r_.PushVObjectRow();
@@ -301,21 +322,35 @@ class VObjectReader::RowSink final : public VObjectSink {
     }
     r_.rows_.erase(r_.rows_.begin() + static_cast<std::ptrdiff_t>(rowsMark_), r_.rows_.end());
     r_.ClearCurrentRow();
+    DropNoticesFrom(noticesMark_);
   }
 
   void Issue(VIssue issue) override { r_.issues_.push_back(std::move(issue)); }
+  void Notice(VIssue notice) override {
+    if (kept == 0) r_.notices_.push_back(std::move(notice));
+  }
 
   int kept = 0;  // top-level objects that ended kept
 
  private:
-  enum class Kind { Card, Event, Calendar, Other };
+  enum class Kind { Card, Event, Calendar, Alarm, Other };
   static Kind KindOf(std::string_view name) {
     if (name == "VCARD") return Kind::Card;
     if (name == "VEVENT" || name == "VTODO") return Kind::Event;
     if (name == "VCALENDAR") return Kind::Calendar;
+    if (name == "VALARM") return Kind::Alarm;
     return Kind::Other;
   }
-  void StartEvent(std::string_view name, int line) {
+  // A VALARM right inside the event being read.
+  bool InAlarm(int depth) const {
+    return eventDepth_ > 0 && depth == eventDepth_ + 1 && depth <= kMaxNesting && kinds_[depth - 1] == Kind::Alarm;
+  }
+  void DropNoticesFrom(std::size_t mark) {
+    if (mark < r_.notices_.size()) r_.notices_.erase(r_.notices_.begin() + static_cast<std::ptrdiff_t>(mark), r_.notices_.end());
+  }
+  void StartEvent(std::string_view name, int line, int depth) {
+    eventDepth_ = depth;
+    eventNoticesMark_ = r_.notices_.size();
     r_.ClearCurrentRow();
     r_.rowPending_ = false;
     r_.current_.kind = name == "VEVENT" ? kRowEvent : kRowTodo;
@@ -328,6 +363,9 @@ class VObjectReader::RowSink final : public VObjectSink {
   Kind top_ = Kind::Other;
   std::array<Kind, kMaxNesting> kinds_{};
   std::size_t rowsMark_ = 0;
+  std::size_t noticesMark_ = 0;       // the top-level object's first notice
+  std::size_t eventNoticesMark_ = 0;  // the event's first notice
+  int eventDepth_ = 0;                // of the event being read, 0 outside one
 };
 
 int VObjectReader::ParseVObjectText(std::string_view block, int firstLine) {
@@ -387,7 +425,9 @@ void VObjectReader::SetTime(int slot, const VPropertyView& prop) {
   const std::string text(ValueOf(prop, scratch_));
   std::string_view tzid = prop.Param("TZID");
   if (tzid.size() >= 2 && tzid.front() == '"' && tzid.back() == '"') tzid = tzid.substr(1, tzid.size() - 2);
-  VDateResult r = ParseVDateInZone(text, tzid, &t);
+  bool unknownZone = false;
+  VDateResult r = ParseVDateInZone(text, tzid, &t, &unknownZone);
+  if (unknownZone) NoticeUnknownZone(prop.line, tzid);
   if (r != VDateResult::kOk) {
     if (current_.badReason.empty())
       current_.badReason = (r == VDateResult::kOutOfRange ? "a date outside 1980-2029: " : "a date that cannot be read: ") +
@@ -411,8 +451,10 @@ void VObjectReader::RouteEventProperty(const VPropertyView& prop) {
       {"DTSTART", 0}, {"DTEND", 1}, {"DCREATED", 2}, {"COMPLETED", 3}, {"LAST-MODIFIED", 4}, {"DUE", 5}};
   static const std::pair<std::string_view, int> kTexts[] = {
       {"DESCRIPTION", 6}, {"SUMMARY", 7}, {"CATEGORIES", 8}, {"PRIORITY", 10}, {"LOCATION", 13},
-      {"CLASS", 15},      {"XRULE", 20},  {"RNUM", 21},      {"RDATE", 22},    {"RRULE", 23}};
+      {"CLASS", 15},      {"XRULE", 20},  {"RNUM", 21},      {"RRULE", 23},    {"DURATION", kSlotDuration}};
   const std::string_view n = prop.name;
+  if (NameIs(n, "EXDATE")) return AppendDates(kSlotExcluded, prop);
+  if (NameIs(n, "RDATE")) return AppendDates(kSlotMoreDates, prop);
   for (const auto& [name, slot] : kTimes)
     if (name.size() == n.size() && name[0] == n[0] && n == name) return SetTime(slot, prop);
   for (const auto& [name, slot] : kTexts)
@@ -421,6 +463,74 @@ void VObjectReader::RouteEventProperty(const VPropertyView& prop) {
     SetText(9, ValueOf(prop, scratch_));
     current_.slot[9].flags = ParamFlags(prop);
   }
+}
+
+void VObjectReader::Notice(int line, std::string reason) {
+  notices_.push_back({line, current_.kind == kRowTodo ? "VTODO" : "VEVENT", std::move(reason)});
+}
+
+void VObjectReader::NoticeUnknownZone(int line, std::string_view tzid) {
+  const std::string name(tzid.substr(0, 64));
+  if (std::find(unknownZones_.begin(), unknownZones_.end(), name) != unknownZones_.end()) return;
+  unknownZones_.push_back(name);
+  Notice(line, "the time zone \"" + name + "\" is not known: its times were read as home time");
+}
+
+void VObjectReader::AppendDates(int slot, const VPropertyView& prop) {
+  const std::string value(ValueOf(prop, scratch_));
+  std::string_view tzid = prop.Param("TZID");
+  if (tzid.size() >= 2 && tzid.front() == '"' && tzid.back() == '"') tzid = tzid.substr(1, tzid.size() - 2);
+  std::string list;
+  int count = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= value.size(); ++i) {
+    if (i < value.size() && value[i] != ',' && value[i] != ';') continue;
+    std::string_view one = std::string_view(value).substr(start, i - start);
+    start = i + 1;
+    one = one.substr(0, one.find('/'));  // a period: its start
+    while (!one.empty() && (one.front() == ' ' || one.front() == '\t')) one.remove_prefix(1);
+    while (!one.empty() && (one.back() == ' ' || one.back() == '\t')) one.remove_suffix(1);
+    if (one.empty()) continue;
+    TimeValue t = 0;
+    bool unknownZone = false;
+    if (ParseVDateInZone(one, tzid, &t, &unknownZone) != VDateResult::kOk) {
+      Notice(prop.line, "a date of " + std::string(prop.name) + " that cannot be read was left out: " + std::string(one.substr(0, 40)));
+      continue;
+    }
+    if (unknownZone) NoticeUnknownZone(prop.line, tzid);
+    if (++count > kMaxListedDates) {
+      Notice(prop.line, std::string(prop.name) + " lists more than 1000 dates: the rest was left out");
+      break;
+    }
+    if (!list.empty()) list.push_back(' ');
+    // A date alone stays a local date; a date-time is kept in UTC.
+    if (one.find_first_of("Tt") == std::string_view::npos) list.append(one);
+    else list += FormatVDateUtc(t);
+  }
+  if (!list.empty()) AppendToSlot(slot, Active(list, scratch2_), nullptr, false);
+}
+
+void VObjectReader::RouteAlarmProperty(const VPropertyView& prop) {
+  std::string value(ValueOf(prop, scratch_));
+  for (char& c : value)
+    if (c == ' ' || c == ';') c = '_';  // the slot's own separators
+  if (NameIs(prop.name, "ACTION")) {
+    alarmAction_ = value.substr(0, 40);
+    for (char& c : alarmAction_) c = UpperAscii(c);
+    return;
+  }
+  // TRIGGER: an offset from the start (or the end), or a date-time of its own.
+  if (EqualNoCase(prop.Param("VALUE"), "DATE-TIME")) {
+    TimeValue t = 0;
+    alarmWhen_ = ParseVDate(value, &t) == VDateResult::kOk ? "A" + FormatVDateUtc(t) : "A?";
+    return;
+  }
+  alarmWhen_ = (EqualNoCase(prop.Param("RELATED"), "END") ? "E" : "S") + value.substr(0, 40);
+}
+
+void VObjectReader::EndAlarm() {
+  const std::string alarm = (alarmWhen_.empty() ? std::string("S?") : alarmWhen_) + ";" + alarmAction_;
+  AppendToSlot(kSlotAlarms, alarm, nullptr, false);
 }
 
 void VObjectReader::RouteCardProperty(const VPropertyView& prop) {

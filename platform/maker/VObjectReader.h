@@ -62,6 +62,18 @@ enum VSlot : int {
   kSlotMoreEmail = 33,
 };
 
+// Slots of events beyond the table's: the iCalendar properties that shape an event's times.
+enum VEventSlot : int {
+  kSlotDuration = 16,   // DURATION as written
+  kSlotExcluded = 17,   // EXDATE: its dates, blanks between (UTC date-times, or local dates)
+  kSlotAlarms = 18,     // each VALARM as "when;action", blanks between: S or E (start or end) and
+                        // a duration, or A and a UTC date-time
+  kSlotMoreDates = 22,  // RDATE: its dates, as for EXDATE
+};
+
+// Dates of one EXDATE or RDATE list kept for an event; the rest is reported.
+inline constexpr int kMaxListedDates = 1000;
+
 enum RowKind : int { kRowCard = 0, kRowEvent = 2, kRowTodo = 3 };
 
 // Case-insensitive index of an e-mail type: AOL 0 ... X400 12; -1 for none of them.
@@ -227,6 +239,8 @@ class VObjectReader {
   int fieldCount() const { return fieldCount_; }
   const std::string& cardFilePath() const { return cardFilePath_; }
   std::vector<VIssue>& issues() { return issues_; }
+  // What was changed in kept objects to keep them (the line of the property concerned).
+  std::vector<VIssue>& notices() { return notices_; }
   const VObjectTexts& texts() const { return texts_; }
 
  private:
@@ -234,6 +248,13 @@ class VObjectReader {
   void RouteProperty(const VPropertyView& prop, bool inEvent);
   void RouteCardProperty(const VPropertyView& prop);
   void RouteEventProperty(const VPropertyView& prop);
+  void RouteAlarmProperty(const VPropertyView& prop);
+  void EndAlarm();
+  // An EXDATE or RDATE list appended to its slot in the form the slot keeps.
+  void AppendDates(int slot, const VPropertyView& prop);
+  void Notice(int line, std::string reason);
+  // A TZID the time library does not know, reported once per row.
+  void NoticeUnknownZone(int line, std::string_view tzid);
   void SetText(int slot, std::string_view text);
   void SetTime(int slot, const VPropertyView& prop);
   // The slot's text becomes `value` (already in the active code page).
@@ -253,6 +274,9 @@ class VObjectReader {
   bool rowPending_ = true;
   VObjectTexts texts_;
   std::vector<VIssue> issues_;
+  std::vector<VIssue> notices_;
+  std::vector<std::string> unknownZones_;  // reported for the current row
+  std::string alarmWhen_, alarmAction_;  // of the VALARM being read
   bool activeIsUtf8_ = true;  // the active code page, read once per text
   std::string_view input_;    // the block being read: values standing in it are not copied
   // Every row's texts, the current row's too (a slot's text is written once as a whole); and

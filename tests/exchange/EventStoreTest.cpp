@@ -52,6 +52,29 @@ class ExchangeEventStore : public engine_test::EngineTest {
     CloseRepeatStore(s);
     return out;
   }
+  // "HH:MM-HH:MM subject" of every timed entry of a local day, with " alarm H:MM" for its alarm.
+  std::vector<std::string> Details(TimeValue day) {
+    EXPECT_EQ(SlotEngineCreate(), 1);
+    RepeatStore s;
+    EXPECT_EQ(OpenRepeatStore(s, base_, store::kScheduleKind), 1);
+    store::DayBlocks blocks;
+    EngineReadDay(&s.dataFile, &s.journalFile, day, blocks);
+    std::vector<std::string> out;
+    SlotEngineObject()->LocalDay().ForEachEvent([&](SlotEvent* e, int, int) {
+      const TimeFields start = *ZnLocalTime(&e->body->start);
+      const TimeFields end = *ZnLocalTime(&e->body->end);
+      char b[48];
+      std::snprintf(b, sizeof b, "%02d:%02d-%02d:%02d ", start.tm_hour, start.tm_min, end.tm_hour, end.tm_min);
+      std::string line = b + e->Subject();
+      if (e->flags & 0x02) {
+        std::snprintf(b, sizeof b, " alarm %u:%02u", (e->flags >> 24) & 0x1F, (e->flags >> 16) & 0x3F);
+        line += b;
+      }
+      out.push_back(line);
+    });
+    CloseRepeatStore(s);
+    return out;
+  }
 };
 
 TEST_F(ExchangeEventStore, ImportedEventsAndSeriesLandInTheSchedule) {
@@ -67,6 +90,43 @@ TEST_F(ExchangeEventStore, ImportedEventsAndSeriesLandInTheSchedule) {
   EXPECT_EQ(Events(Local(2026, 7, 2, 12)), std::vector<std::string>{"09:00 Dentist"});
   for (int day : {6, 13, 20}) EXPECT_EQ(Events(Local(2026, 7, day, 12)), std::vector<std::string>{"08:00 Stand-up"}) << day;
   EXPECT_TRUE(Events(Local(2026, 7, 27, 12)).empty()) << "the series ends after three times";
+}
+
+// iCalendar's shapes of an event's times reach the schedule: an end from DURATION, a weekly
+// series without the date its EXDATE leaves out (kept as the series' deleted exception item), a
+// further RDATE as an entry of its own, a VALARM as the entry's alarm; what cannot be kept is named.
+TEST_F(ExchangeEventStore, DurationsExclusionsFurtherDatesAndAlarmsReachTheSchedule) {
+  const std::string text =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20260702T090000\r\nDURATION:PT1H30M\r\nSUMMARY:Dentist\r\n"
+      "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT20M\r\nEND:VALARM\r\n"
+      "BEGIN:VALARM\r\nACTION:EMAIL\r\nTRIGGER:-P1D\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20260706T080000\r\nDTEND:20260706T083000\r\nSUMMARY:Stand-up\r\n"
+      "RRULE:FREQ=WEEKLY;COUNT=5\r\nEXDATE:20260720T080000\r\nRDATE;VALUE=DATE:20260812\r\n"
+      "BEGIN:VALARM\r\nTRIGGER;RELATED=END:-PT40M\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+      "END:VCALENDAR\r\n";
+  exch::ImportOutcome outcome;
+  ASSERT_EQ(exch::ImportVCalendarText(text, &outcome), 1);
+  EXPECT_EQ(outcome.imported, 2) << (outcome.skipped.empty() ? "" : outcome.skipped.front());
+  EXPECT_EQ(outcome.entriesBeside, 1);
+  EXPECT_EQ(Details(Local(2026, 7, 2, 12)), std::vector<std::string>{"09:00-10:30 Dentist alarm 0:20"});
+  for (int day : {6, 13, 27})
+    EXPECT_EQ(Details(Local(2026, 7, day, 12)), std::vector<std::string>{"08:00-08:30 Stand-up alarm 0:10"}) << day;
+  EXPECT_TRUE(Details(Local(2026, 7, 20, 12)).empty()) << "the date its EXDATE leaves out";
+  EXPECT_EQ(Details(Local(2026, 8, 3, 12)), std::vector<std::string>{"08:00-08:30 Stand-up alarm 0:10"});
+  EXPECT_EQ(Details(Local(2026, 8, 12, 12)), std::vector<std::string>{"08:00-08:30 Stand-up alarm 0:10"}) << "its RDATE";
+  EXPECT_TRUE(Details(Local(2026, 8, 10, 12)).empty()) << "five dates from the rule, one of them left out";
+  RepeatStore s;
+  ASSERT_EQ(OpenRepeatStore(s, base_, store::kScheduleKind), 1);
+  ASSERT_EQ(LoadRepeatPatterns(s), 1);
+  ASSERT_EQ(s.Count(), 1);
+  ASSERT_EQ(s.exceptions[0].size(), 1u);
+  EXPECT_EQ(s.exceptions[0][0].deleted, 1);
+  EXPECT_EQ(s.exceptions[0][0].formerStart, Local(2026, 7, 20, 8));
+  CloseRepeatStore(s);
+  ASSERT_EQ(outcome.changed.size(), 1u);
+  EXPECT_NE(outcome.changed[0].find("Event 1"), std::string::npos) << outcome.changed[0];
+  EXPECT_NE(outcome.changed[0].find("e-mail"), std::string::npos) << outcome.changed[0];
 }
 
 TEST_F(ExchangeEventStore, AnImportStoresADaysEventsAsTheyWouldBeStoredOneByOne) {

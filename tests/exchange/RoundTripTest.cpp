@@ -53,10 +53,13 @@ void Write30(const vobj::VObject& o, std::string& out) {
   for (const vobj::VProperty& p : o.properties) {
     if (p.name == "VERSION" || !p.hasValue) continue;
     std::string line = (p.group.empty() ? "" : p.group + ".") + p.name;
+    // The values of a parameter that follow each other are written as one list, TYPE=a,b.
+    std::string lastName;
     for (const vobj::VParam& param : p.params) {
       if (param.name == "CHARSET" || param.name == "ENCODING") continue;
       if (param.name == "TYPE" && (param.value == "QUOTED-PRINTABLE" || param.value == "quoted-printable")) continue;
-      line += ";" + param.name + "=" + EscapeParam(param.value);
+      line += (param.name == lastName ? "," : ";" + param.name + "=") + EscapeParam(param.value);
+      lastName = param.name;
     }
     line += ":";
     for (std::size_t i = 0; i < p.parts.size(); ++i) line += (i ? ";" : "") + EscapeValue(p.parts[i]);

@@ -56,6 +56,35 @@ TEST_F(ExchangeVCalendarImport, EventsAndSeriesAreStoredAndTheLastEventsDayIsSho
   EXPECT_TRUE(messages_.empty());
 }
 
+// A zone the time library does not know is read as home time and named in the report, with the
+// count of the imported events; a clean import tells the count alone, as a notice.
+TEST_F(ExchangeVCalendarImport, AnUnknownZoneIsReadAsHomeTimeAndReported) {
+  std::vector<std::string> notices;
+  exch::CalendarWindow().showNotice = [&](const std::string& t) { notices.push_back(t); };
+  exch::ImportOutcome outcome;
+  exch::ImportVCalendarText("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nSUMMARY:Review\r\n"
+                            "DTSTART;TZID=W. Europe Standard Time:20240301T090000\r\n"
+                            "DTEND;TZID=W. Europe Standard Time:20240301T100000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+                            &outcome);
+  ASSERT_EQ(stored_.size(), 1u);
+  TimeFields f{};
+  f.tm_year = 124;
+  f.tm_mon = 2;
+  f.tm_mday = 1;
+  f.tm_hour = 9;
+  f.tm_isdst = -1;
+  EXPECT_EQ(stored_[0].record.start, ZnMakeTime(&f));
+  ASSERT_EQ(outcome.changed.size(), 1u);  // once for the event, not once for each of its times
+  EXPECT_EQ(outcome.changed[0],
+            "Event 1, line 5: the time zone \"W. Europe Standard Time\" is not known: its times were read as home time");
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].rfind("1 event was imported into the calendar.", 0), 0u) << messages_[0];
+  EXPECT_NE(messages_[0].find(outcome.changed[0]), std::string::npos);
+  EXPECT_TRUE(notices.empty());
+  exch::ImportVCalendarText(Calendar(Event("One", "19990405T143000") + Event("Two", "19990406T143000")));
+  EXPECT_EQ(notices, std::vector<std::string>{"2 events were imported into the calendar."});
+}
+
 TEST_F(ExchangeVCalendarImport, ARefusedRuleStoresNothingAndNamesItsEvent) {
   for (const auto& [rule, message] : std::vector<std::pair<std::string, std::string>>{
            {"MP1 2- MO #12", "does not support"}, {"X1 #2", "cannot be read"}}) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ExchangeTestSupport.h"
@@ -93,6 +94,19 @@ TEST_F(ExchangeVCardImport, AnImportPastThirtyThousandCardsIsRefusedBeforeAnythi
   EXPECT_NE(messages_[0].find("30,000"), std::string::npos);
 }
 
+// The cards are counted before any is read: a text past the card file's room is refused at once,
+// and none of its cards is looked at (a damaged one among them is not reported).
+TEST_F(ExchangeVCardImport, AnImportPastThirtyThousandCardsIsRefusedBeforeAnyCardIsRead) {
+  std::string text = "BEGIN:VCARD\nN;ENCODING=QUOTED-PRINTABLE:Bad=Q1;X\nEND:VCARD\n";
+  for (int i = 0; i < card::kMaxCards; ++i) text += "BEGIN:VCARD\nN:A;B\nEND:VCARD\n";
+  exch::ImportOutcome outcome;
+  exch::ImportVCardText(st_, text, false, &outcome);
+  EXPECT_EQ(outcome.imported, 0);
+  EXPECT_TRUE(outcome.skipped.empty()) << outcome.skipped.front();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("30,000"), std::string::npos);
+}
+
 TEST_F(ExchangeVCardImport, AReadOnlyCardFileGetsItsMessageAndNoCard) {
   st_.readOnly = true;
   exch::ImportOutcome outcome;
@@ -146,6 +160,53 @@ TEST_F(ExchangeVCardImport, TheFieldDialogPairsTheFieldsAndCancelImportsNothing)
 TEST_F(ExchangeVCardImport, LineBreaksInsideAValueDoNotShiftTheFieldsBelowIt) {
   exch::ImportVCardText(st_, "BEGIN:VCARD\nVERSION:3.0\nN:Two\\nLines;Anna\nTEL;HOME:5\nEND:VCARD\n", false);
   EXPECT_EQ(TextOf(0), "Two Lines\r\nAnna\r\n5\r\n");
+}
+
+// Quirks of other writers: a value named UTF-8 that is not skips its card, as a value in any
+// other charset its bytes are not written in does; a zero byte becomes a blank instead of cutting
+// the index line there; a TYPE list of a thousand values is one parameter. Each is reported.
+TEST_F(ExchangeVCardImport, QuirksOfOtherWritersAreKeptOrSkippedAndReported) {
+  std::string types = "TEL;TYPE=HOME";
+  for (int i = 0; i < 1000; ++i) types += ",X" + std::to_string(i);
+  using namespace std::string_literals;
+  const std::string text = "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8:M\xfcller;Hans\r\nEND:VCARD\r\n"
+                           "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Nul\0Byte;In\r\nEND:VCARD\r\n"s
+                           "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Many;Types\r\n" + types + ":555\r\nEND:VCARD\r\n";
+  exch::ImportOutcome outcome;
+  exch::ImportVCardText(st_, std::string_view(text.data(), text.size()), false, &outcome);
+  ASSERT_EQ(outcome.imported, 2);
+  EXPECT_EQ(std::string(card::IndexLineOf(st_.index[0])), "Many, Types");
+  EXPECT_EQ(TextOf(0), "Many\r\nTypes\r\n555\r\n");
+  EXPECT_EQ(std::string(card::IndexLineOf(st_.index[1])), "Nul Byte, In");
+  ASSERT_EQ(outcome.skipped.size(), 1u);
+  EXPECT_EQ(outcome.skipped[0], "Card 1, line 3: text that is not in its charset UTF-8");
+  ASSERT_EQ(outcome.changed.size(), 1u);
+  EXPECT_EQ(outcome.changed[0], "Card 2, line 7: a zero byte in N became a blank");
+  ASSERT_EQ(messages_.size(), 1u);  // one box: the count, then both lists
+  EXPECT_EQ(messages_[0].rfind("2 cards were imported.", 0), 0u) << messages_[0];
+  EXPECT_NE(messages_[0].find(outcome.skipped[0]), std::string::npos);
+  EXPECT_NE(messages_[0].find(outcome.changed[0]), std::string::npos);
+}
+
+// A file of many broken cards gives a report of a screenful: the first lines and a count.
+TEST_F(ExchangeVCardImport, TheReportShowsTheFirstLinesAndCountsTheRest) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "BEGIN:VCARD\n";
+  exch::ImportOutcome outcome;
+  exch::ImportVCardText(st_, text, false, &outcome);
+  EXPECT_EQ(outcome.skipped.size(), 2000u);
+  ASSERT_EQ(messages_.size(), 1u);
+  const std::string& report = messages_[0];
+  EXPECT_EQ(static_cast<std::size_t>(std::count(report.begin(), report.end(), '\n')), exch::kReportLines + 3) << report;
+  EXPECT_NE(report.find("Card 30, line 30: BEGIN without END"), std::string::npos);
+  EXPECT_EQ(report.find("Card 31,"), std::string::npos);
+  EXPECT_NE(report.find("... and 1970 more."), std::string::npos) << report;
+}
+
+// Each further e-mail address is a labelled line ending with its line break, the last one too.
+TEST_F(ExchangeVCardImport, EveryOtherEmailAddressKeepsItsLineBreak) {
+  exch::ImportVCardText(st_, "BEGIN:VCARD\nN:A;B\nEMAIL;TYPE=APPLELINK:a@x\nEMAIL;TYPE=X400:b@y\nEND:VCARD\n", false);
+  EXPECT_EQ(TextOf(0), "A\r\nB\r\n\r\nOther e-mail: AppleLink: a@x\r\n X.400: b@y\r\n\r\n");
 }
 
 TEST(ExchangeVCardMapping, PairingByNameComparesOnTheShorterLengthAndTakesEachSlotOnce) {

@@ -90,6 +90,7 @@ std::string DumpCards(const std::string& text) {
     if (!found) break;
     reader.ClearCurrentRow();
     std::size_t before = reader.issues().size();
+    const std::size_t noticesBefore = reader.notices().size();
     int read = reader.ParseVObjectText(block.text, block.firstLine);
     for (std::size_t i = before; i < reader.issues().size(); ++i)
       out << "skipped " << reader.issues()[i].object << " at line " << reader.issues()[i].line << ": "
@@ -97,6 +98,8 @@ std::string DumpCards(const std::string& text) {
     if (read > 0) {
       out << "card " << ++n << " line " << block.firstLine << "\n";
       DumpRow(out, reader.current());
+      for (std::size_t i = noticesBefore; i < reader.notices().size(); ++i)
+        out << "  changed at line " << reader.notices()[i].line << ": " << reader.notices()[i].reason << "\n";
     }
   }
   return out.str();
@@ -116,6 +119,8 @@ std::string DumpCalendar(const std::string& text) {
   }
   for (const vobj::VIssue& i : reader.issues())
     out << "skipped " << i.object << " at line " << i.line << ": " << i.reason << "\n";
+  for (const vobj::VIssue& i : reader.notices())
+    out << "changed " << i.object << " at line " << i.line << ": " << i.reason << "\n";
   for (const vobj::VObjectRow& row : reader.rows()) {
     out << (row.kind == vobj::kRowEvent ? "event" : "to-do") << " line " << row.line << "\n";
     DumpRow(out, row);
@@ -123,7 +128,8 @@ std::string DumpCalendar(const std::string& text) {
     CalendarEventRecord rec;
     exch::ImportRepeatRecord rep;
     bool hasRepeat = false;
-    int r = exch::EventRecordFromRow(row, rec, rep, hasRepeat);
+    exch::EventExtras extras;
+    int r = exch::EventRecordFromRow(row, rec, rep, hasRepeat, &extras);
     out << "  record result " << r << RuleMessage(r) << "\n";
     if (r < 1) continue;
     out << "    start " << Local(rec.start) << " end " << Local(rec.end) << "\n";
@@ -131,6 +137,10 @@ std::string DumpCalendar(const std::string& text) {
     if (rec.note) out << " note \"" << Visible(*rec.note) << "\"";
     out << "\n";
     if (hasRepeat) DumpRepeat(out, rep);
+    if (rec.alarmOn) out << "    alarm " << int(rec.leadHours) << " h " << int(rec.leadMinutes) << " min before\n";
+    for (TimeValue t : extras.excluded) out << "    excluded " << Local(t) << "\n";
+    for (TimeValue t : extras.moreDates) out << "    also on " << Local(t) << "\n";
+    for (const std::string& note : extras.notes) out << "    not kept: " << note << "\n";
   }
   return out.str();
 }

@@ -1,0 +1,55 @@
+// The report an import shows: how many cards or events came in, then the entries it skipped and
+// those it changed to keep them, each list cut to a screenful with the number of the rest.
+#include <cstdio>
+
+#include "exchange/ExchangeStrings.h"
+#include "exchange/ImportServices.h"
+
+namespace exch {
+namespace {
+
+std::string TextOr(unsigned id, const char* fallback) {
+  std::string s = ExchangeString(id);
+  return s.empty() ? fallback : s;
+}
+
+std::string WithNumber(const std::string& format, long long n) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, format.c_str(), static_cast<int>(n));
+  return buf;
+}
+
+void AppendList(std::string& out, const std::string& heading, const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  if (!out.empty()) out += "\n\n";
+  out += heading;
+  for (std::size_t i = 0; i < lines.size() && i < kReportLines; ++i) out += "\n" + lines[i];
+  if (lines.size() > kReportLines)
+    out += "\n" + WithNumber(TextOr(kStrReportMore, "... and %d more."), static_cast<long long>(lines.size() - kReportLines));
+}
+
+}  // namespace
+
+std::string FormatImportReport(const ImportOutcome& outcome) {
+  std::string out;
+  AppendList(out, TextOr(kStrReportHeading, "Some entries were not imported:"), outcome.skipped);
+  AppendList(out, TextOr(kStrReportChangedHeading, "Some entries were changed to be imported:"), outcome.changed);
+  return out;
+}
+
+std::string ImportSummary(const ImportOutcome& outcome, bool cards) {
+  std::string out =
+      outcome.imported == 1
+          ? TextOr(cards ? kStrImportedOneCard : kStrImportedOneEvent, cards ? "1 card was imported." : "1 event was imported into the calendar.")
+          : WithNumber(TextOr(cards ? kStrImportedCards : kStrImportedEvents,
+                              cards ? "%d cards were imported." : "%d events were imported into the calendar."),
+                       outcome.imported);
+  if (outcome.entriesBeside > 0)
+    out += " " + WithNumber(TextOr(kStrEntriesBeside, "%d further dates of them became entries of their own."),
+                            outcome.entriesBeside);
+  const std::string report = FormatImportReport(outcome);
+  if (!report.empty()) out += "\n\n" + report;
+  return out;
+}
+
+}  // namespace exch
