@@ -11,6 +11,7 @@ CalendarWindowServices NoCalendarWindow() {
   s.showDayOfEvent = [](TimeValue) {};
   s.showMessage = [](const std::string&) {};
   s.showNotice = [](const std::string&) {};
+  s.prepareImport = [] { return true; };
   return s;
 }
 }  // namespace

@@ -17,6 +17,9 @@ struct CalendarWindowServices {
   std::function<void(const std::string& text)> showMessage;
   // A message box with the text (information icon): what an import brought when all went well.
   std::function<void(const std::string& text)> showNotice;
+  // Brings the calendar up with a file to take an import (an untitled calendar is saved first,
+  // when the user agrees); false when there is none to import into.
+  std::function<bool()> prepareImport;
 };
 
 CalendarWindowServices& CalendarWindow();

@@ -40,7 +40,9 @@ enum ExchangeStringId : unsigned {
   kStrEntriesBeside = 6279,     // "%d further dates of them became entries of their own."
   kMsgCalendarDataOnCards = 6280,  // "%s holds calendar entries, not cards. Import them into the calendar?"
   kStrCalendarImportFilter = 6282,
-  kMsgImportUnreadable = 6283,  // "%s cannot be read: %s"
+  kMsgImportUnreadable = 6283,  // "%s cannot be read."
+  kStrDroppedData = 6284,       // what kMsgCalendarDataOnCards names for a drop
+  kStrProgramName = 45,        // the caption of the import's boxes
 };
 
 // The text of a string id ("" when the resource library cannot be opened).

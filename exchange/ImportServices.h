@@ -29,21 +29,22 @@ struct ImportOutcome {
 inline constexpr std::size_t kReportLines = 30;
 
 // Every VCALENDAR block of the text. Every event is read and every repeat rule parsed before
-// anything is stored: a refused rule stores nothing. Returns the result.
-int ImportVCalendarText(std::string_view text, ImportOutcome* outcome = nullptr);
+// anything is stored: a refused rule stores nothing. Returns the result. Skipped and changed
+// events are reported in one box; with `tellCount` the box comes in any case and says how many
+// events were imported (an import the user asked for by a command).
+int ImportVCalendarText(std::string_view text, ImportOutcome* outcome = nullptr, bool tellCount = false);
 // Shows message 4643 (-2) or 4644 (-3); returns 1.
 int ReportVCalendarResult(int result);
 
 // Every VCARD block of the text into the card file, paired by name or through the field dialog.
-// Returns 1.
+// Reported as the calendar's import is. Returns 1.
 int ImportVCardText(card::OpenCardfileState& st, std::string_view text, bool useDialog,
-                    ImportOutcome* outcome = nullptr);
+                    ImportOutcome* outcome = nullptr, bool tellCount = false);
 
 // The report of skipped and changed entries ("" when there are none), each list cut after
 // kReportLines lines and the number of the others given.
 std::string FormatImportReport(const ImportOutcome& outcome);
-// What an import brought: the number of cards (or of events) imported, then the report. Shown as
-// a problem when something was skipped or changed, else as a notice.
+// What an import brought: the number of cards (or of events) imported, then the report.
 std::string ImportSummary(const ImportOutcome& outcome, bool cards);
 
 }  // namespace exch

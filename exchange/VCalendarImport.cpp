@@ -56,7 +56,7 @@ int ReportVCalendarResult(int result) {
   return 1;
 }
 
-int ImportVCalendarText(std::string_view raw, ImportOutcome* outcomeOut) {
+int ImportVCalendarText(std::string_view raw, ImportOutcome* outcomeOut, bool tellCount) {
   ImportOutcome outcome;
   std::string converted;
   const std::string_view text = vobj::NormalizeVObjectInput(raw, converted);
@@ -188,8 +188,10 @@ int ImportVCalendarText(std::string_view raw, ImportOutcome* outcomeOut) {
   }
   if (outcome.imported > 0) CalendarWindow().showDayOfEvent(outcome.lastStart);
   if (outcome.result < 1) ReportVCalendarResult(outcome.result);
-  if (!outcome.skipped.empty() || !outcome.changed.empty()) CalendarWindow().showMessage(ImportSummary(outcome, false));
-  else CalendarWindow().showNotice(ImportSummary(outcome, false));
+  if (!outcome.skipped.empty() || !outcome.changed.empty())
+    CalendarWindow().showMessage(tellCount ? ImportSummary(outcome, false) : FormatImportReport(outcome));
+  else if (tellCount)
+    CalendarWindow().showNotice(ImportSummary(outcome, false));
   int result = outcome.result;
   if (outcomeOut) *outcomeOut = std::move(outcome);
   return result;

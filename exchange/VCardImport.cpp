@@ -78,13 +78,15 @@ std::size_t CountVCardBlocks(std::string_view text) {
   return n;
 }
 
-int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useDialog, ImportOutcome* outcomeOut) {
+int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useDialog, ImportOutcome* outcomeOut,
+                    bool tellCount) {
   ImportOutcome outcome;
   bool quiet = false;  // no notice: the user cancelled, or was told already
   auto finish = [&] {
+    const bool problems = !outcome.skipped.empty() || !outcome.changed.empty();
     if (!outcome.message.empty()) CardBook().showMessage(outcome.message);
-    else if (!outcome.skipped.empty() || !outcome.changed.empty()) CardBook().showMessage(ImportSummary(outcome, true));
-    else if (!quiet) CardBook().showNotice(ImportSummary(outcome, true));
+    else if (problems) CardBook().showMessage(tellCount ? ImportSummary(outcome, true) : FormatImportReport(outcome));
+    else if (tellCount && !quiet) CardBook().showNotice(ImportSummary(outcome, true));
     if (outcomeOut) *outcomeOut = std::move(outcome);
     return 1;
   };

@@ -94,6 +94,7 @@ enum CommandId : UINT {
   kCmdCalendarPreferences = 2507,
   kCmdFirstImportConverter = 2528,
   kCmdLastImportConverter = 2531,
+  kCmdImportCalendarFile = 2532,  // an iCalendar or vCalendar file into the calendar
   // The notepad's clipboard commands, and the date and time put into a text.
   kCmdNotepadCut = 4101,
   kCmdNotepadPaste = 4103,

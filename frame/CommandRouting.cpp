@@ -2,6 +2,7 @@
 
 #include "calendar/PaneServices.h"
 #include "frame/AboutBox.h"
+#include "frame/CalendarFileImport.h"
 #include "frame/CommandIds.h"
 #include "frame/DataFolder.h"
 #include "frame/DateTimeStamp.h"
@@ -322,6 +323,7 @@ const AppCommandEntry kAppCommands[] = {
     {kCmdCheckCalendarFile, kCmdCheckCalendarFile, Always<[] { CheckCalendarFile(Frame().mainWindow); }>},
     {kCmdCalendarPreferences, kCmdCalendarPreferences, Always<[] { ShowCalendarPreferences(Frame().mainWindow); }>},
     {kCmdFirstImportConverter, kCmdLastImportConverter, [](HWND, UINT command, LPARAM) { return RunImportConverter(command), 1; }},
+    {kCmdImportCalendarFile, kCmdImportCalendarFile, Always<[] { ImportCalendarFile(Frame().mainWindow); }>},
     {kCmdNotepadCut, kCmdNotepadPaste, [](HWND, UINT command, LPARAM) { return DoEditClipboardCommand(command), 1; }},
     {kCmdInsertDate, kCmdInsertTime, [](HWND, UINT command, LPARAM) { return InsertDateTimeCommand(GetFocus(), command), 1; }},
     {kCmdToggleToolbar, kCmdToggleToolbar, ToolbarCommand},

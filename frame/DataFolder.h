@@ -36,6 +36,9 @@ int LaunchCompanion();
 // Commands 2528-2531: the import converters of the install folder.
 inline constexpr UINT kFirstConverterCommand = 2528, kLastConverterCommand = 2531;
 int RunImportConverter(UINT command);
+// The calendar file an import goes into: an untitled calendar is saved first, when the user
+// agrees; "" when there is none.
+std::string CalendarToImportInto();
 // True when the converter program is in the install folder.
 bool ConverterInstalled();
 // The calendar menus' Import pop-up: without the converter, one greyed "No converters installed".

@@ -97,6 +97,7 @@ UINT CalendarHelpContext(UINT c)
     case 2529: return 10013;
     case 2530: return 10015;
     case 2531: return 10018;
+    case 2532: return 2532;
     default: return 0;
     }
 }

@@ -60,17 +60,6 @@ bool EndsWithNoCase(const std::string& text, const char* end)
     return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, end) == 0;
 }
 
-// The calendar file to import into: an untitled calendar is saved first, when the user agrees.
-std::string CalendarToImportInto()
-{
-    std::string calendar = Neighbours().calendarDocName();
-    if (!calendar.empty()) return calendar;
-    const std::string untitled = LoadText(RID_STRING(2924), 64);
-    if (CalMessageBox(RID_STRING(13060), untitled.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) return {};
-    if (!SaveCalendarFile()) return {};
-    return Neighbours().calendarDocName();
-}
-
 // The pop-up that holds the item itself (not one of its sub-menus'), searched in depth.
 HMENU PopupHolding(HMENU menu, UINT item)
 {
@@ -86,6 +75,18 @@ HMENU PopupHolding(HMENU menu, UINT item)
 std::string ConverterPath() { return GetInstallDir() + LoadText(RID_STRING(907), 48); }
 
 }  // namespace
+
+// The calendar file to import into: an untitled calendar is saved first, when the user agrees.
+std::string CalendarToImportInto()
+{
+    std::string calendar = Neighbours().calendarDocName();
+    if (!calendar.empty()) return calendar;
+    const std::string untitled = LoadText(RID_STRING(2924), 64);
+    if (CalMessageBox(RID_STRING(13060), untitled.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) return {};
+    if (!SaveCalendarFile()) return {};
+    return Neighbours().calendarDocName();
+}
+
 
 int RunImportConverter(UINT command)
 {

@@ -23,6 +23,7 @@
 #include "cardfile/ui/CardBookFonts.h"
 #include "cardfile/ui/CardTextSheets.h"
 #include "cardfile/ui/CardUndoCommand.h"
+#include "exchange/CalendarWindowServices.h"
 #include "exchange/CardBookServices.h"
 #include "exchange/UrlText.h"
 #include "exchange/dde/CardServerBook.h"
@@ -341,6 +342,11 @@ BOOL RegisterDdeServerClass(HINSTANCE instance)
     };
     imports.showNotice = [](const std::string& text) {
         MessageBoxA(Frame().mainWindow, text.c_str(), LoadText(RID_STRING(45), 47).c_str(), MB_OK | MB_ICONINFORMATION);
+    };
+    // A calendar import met in the card book shows the calendar it goes into.
+    exch::CalendarWindow().prepareImport = [] {
+        if (HWND main = Frame().mainWindow; main && !IsAnyCalendarView()) HandleViewCommand(main, kDayView, 0);
+        return !CalendarToImportInto().empty();
     };
     return exch::RegisterCardServerClass(instance);
 }

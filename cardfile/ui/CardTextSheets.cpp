@@ -1,6 +1,7 @@
 // Commands 112 and 113: the import sheet reads comma-, semicolon- or tab-separated text into a
-// new cardfile, which then opens as a tab; the export sheet writes the open cardfile's cards as
-// separated text.
+// new cardfile, which then opens as a tab (a vCard file chosen there goes into the open cardfile
+// through the vCard import, a calendar file into the calendar when the user says so); the export
+// sheet writes the open cardfile's cards as separated text.
 #include "cardfile/ui/CardTextSheets.h"
 
 #include "cardfile/ui/CardAppendDialogs.h"
@@ -8,7 +9,10 @@
 #include "cardfile/ui/CardfileOrderDialogs.h"
 #include "cardfile/ui/CardTemplateDialogs.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "cardfile/CardFeatureStrings.h"
 #include "cardfile/CardIndex.h"
@@ -28,6 +32,8 @@
 #include "cardfile/ui/CardMoveDelete.h"
 #include "cardfile/ui/CardReorderFieldsDialog.h"
 #include "cardfile/ui/CardSortDialog.h"
+#include "exchange/ImportServices.h"
+#include "exchange/ui/DragAndDrop.h"
 #include "frame/shared/TextEdition.h"
 #include "platform/sys/File.h"
 #include "platform/sys/ResourceIds.h"
@@ -258,6 +264,32 @@ INT_PTR CALLBACK ExportSheetDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   return FALSE;
 }
 
+enum class ImportKind { Text, VCard, Calendar };
+
+bool StartsNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  return true;
+}
+
+// What a chosen file holds: by its extension, else by its first line.
+ImportKind KindOfImport(const std::string& path, std::string_view bytes) {
+  const std::size_t dot = path.find_last_of("./");
+  const std::string_view ext = dot == std::string::npos || path[dot] != '.' ? std::string_view() : std::string_view(path).substr(dot);
+  for (const char* e : {".VCF", ".VCARD"})
+    if (ext.size() == std::strlen(e) && StartsNoCase(ext, e)) return ImportKind::VCard;
+  for (const char* e : {".ICS", ".VCS", ".ICAL"})
+    if (ext.size() == std::strlen(e) && StartsNoCase(ext, e)) return ImportKind::Calendar;
+  if (StartsNoCase(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  bytes.remove_prefix(std::min(bytes.size(), bytes.find_first_not_of(" \t\r\n")));
+  if (StartsNoCase(bytes, "BEGIN:VCARD")) return ImportKind::VCard;
+  if (StartsNoCase(bytes, "BEGIN:VCALENDAR")) return ImportKind::Calendar;
+  return ImportKind::Text;
+}
+
+std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
 }  // namespace
 
 int RunCardImportSheet(HWND owner) {
@@ -267,6 +299,15 @@ int RunCardImportSheet(HWND owner) {
   if (!ReadWholeFile(source, sheet.bytes)) {
     Show(owner, Text(kMsgTextUnreadable), MB_OK | MB_ICONERROR);
     return 0;
+  }
+  switch (KindOfImport(source, sheet.bytes)) {
+    case ImportKind::VCard:
+      // The card being edited is stored before the imported cards take the screen.
+      if (!CommitCardOnScreen()) return 0;
+      exch::ImportVCardText(OpenCardfile(), sheet.bytes, true, nullptr, true);
+      return 1;
+    case ImportKind::Calendar: return exch::ImportCalendarIntoCalendarAsked(owner, sheet.bytes, NameOf(source));
+    case ImportKind::Text: break;
   }
   sheet.fileName = source;
   if (DialogBoxParamA(CardResources(), MAKEINTRESOURCEA(kDlgImport), owner, ImportSheetDlgProc,

@@ -3,10 +3,13 @@
 #include <QByteArray>
 #include <QMimeData>
 #include <QStringList>
+#include <cstdio>
 #include <cstring>
 
 #include "cardfile/CardFieldOrder.h"
 #include "cardfile/CardfileState.h"
+#include "exchange/CalendarWindowServices.h"
+#include "exchange/ExchangeStrings.h"
 #include "exchange/ImportServices.h"
 #include "exchange/UrlCards.h"
 #include "exchange/VCardMapping.h"
@@ -179,9 +182,31 @@ int ActOnDrop(HWND target, DropRole role, const DroppedData& dropped) {
       if (!card::CommitCurrentCard()) return 0;
       return ImportVCardText(card::OpenCardfile(), dropped.text, true);
     case kDropVCalendarText:
-    case kDropVCalendarUrl: ImportVCalendarText(dropped.text); return 1;
+    case kDropVCalendarUrl:
+      if (role != DropRole::Calendar) {
+        std::string what = ExchangeString(kStrDroppedData);
+        return ImportCalendarIntoCalendarAsked(target, dropped.text, what.empty() ? "What was dropped" : what);
+      }
+      if (CalendarWindow().prepareImport && !CalendarWindow().prepareImport()) return 0;
+      ImportVCalendarText(dropped.text);
+      return 1;
     default: return 0;
   }
+}
+
+int ImportCalendarIntoCalendarAsked(HWND owner, std::string_view text, const std::string& what) {
+  std::string format = ExchangeString(kMsgCalendarDataOnCards);
+  if (format.empty()) format = "%s holds calendar entries, not cards. Import them into the calendar?";
+  char question[600];
+  std::snprintf(question, sizeof question, format.c_str(), what.substr(0, 300).c_str());
+  HWND top = owner;
+  while (top && GetParent(top)) top = GetParent(top);
+  const std::string caption = ExchangeString(kStrProgramName);
+  if (MessageBoxA(top, question, caption.empty() ? "Halvern Desktop" : caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return 0;
+  if (CalendarWindow().prepareImport && !CalendarWindow().prepareImport()) return 0;
+  ImportVCalendarText(text, nullptr, true);
+  return 1;
 }
 
 std::shared_ptr<DropTarget> RegisterDropTarget(HWND window, DropRole role) {

@@ -51,8 +51,13 @@ QString QueryDropFormat(const QMimeData& data);
 // data (a failed fetch leaves it a link).
 DroppedData ReadDroppedText(const QMimeData& data, const QString& format, const FetchOptions& options = {});
 
-// Does what the drop asks on the target window: 1 when it was taken.
+// Does what the drop asks on the target window: 1 when it was taken. Calendar data dropped on the
+// card book goes into the calendar only when the user says so.
 int ActOnDrop(HWND target, DropRole role, const DroppedData& dropped);
+
+// Calendar data met where cards were expected (`what` names it: a file's name, or the drop):
+// imported into the calendar when the user agrees. 1 when imported.
+int ImportCalendarIntoCalendarAsked(HWND owner, std::string_view text, const std::string& what);
 
 // A target for the window, registered with the window system; null when it cannot be.
 std::shared_ptr<DropTarget> RegisterDropTarget(HWND window, DropRole role);

@@ -53,8 +53,10 @@ class Writer {
   void WriteHeader();
   void WriteParagraphFormat(const ParaState& p);
   void WriteCharDiff(const CharState& to);
-  void WriteText(const QString& text, int codePage);
-  void WriteEncoded(QStringView text, int codePage);
+  // `charset` is the font's: text that other readers would take for something else in it is
+  // written as Unicode (see MustBeUnicode).
+  void WriteText(const QString& text, int codePage, int charset);
+  void WriteEncoded(QStringView text, int codePage, int charset = 0);
   void Word(const char* word);
   void Word(const char* word, int value);
   bool Flush();
@@ -160,13 +162,22 @@ bool Writer::Flush() {
   return !stopped_;
 }
 
-void Writer::WriteEncoded(QStringView text, int codePage) {
+// Characters a font's code page would give bytes for that other readers read otherwise: every
+// character of a symbol font (its bytes are read as the symbols of U+F020-U+F0FF), and the euro
+// sign in Johab, which other readers' Johab tables lack.
+bool MustBeUnicode(char16_t ch, int charset) {
+  constexpr int kSymbolCharset = 2, kJohabCharset = 130;
+  if (charset == kSymbolCharset) return ch > 0x20;
+  return charset == kJohabCharset && ch == 0x20AC;
+}
+
+void Writer::WriteEncoded(QStringView text, int codePage, int charset) {
   static const char kHex[] = "0123456789abcdef";
   const CodePage* page = codePage == kCodePageUtf8 ? nullptr : CodePage::Get(codePage);
   std::string bytes;
   for (QChar qc : text) {
     char16_t ch = qc.unicode();
-    if (ch >= 0x20 && ch < 0x80) {
+    if (ch >= 0x20 && ch < 0x80 && !MustBeUnicode(ch, charset)) {
       if (ch == '\\' || ch == '{' || ch == '}') {
         out_ += '\\';
         out_ += static_cast<char>(ch);
@@ -191,7 +202,7 @@ void Writer::WriteEncoded(QStringView text, int codePage) {
     bytes.clear();
     if (ch < 0x20) {
       bytes.push_back(static_cast<char>(ch));
-    } else if (!page || !page->Encode(ch, bytes)) {
+    } else if (!page || MustBeUnicode(ch, charset) || !page->Encode(ch, bytes)) {
       // Not in the font's code page: Unicode, with '?' for readers that do not know \u.
       Word("\\u", static_cast<std::int16_t>(ch));
       out_ += '?';
@@ -208,10 +219,10 @@ void Writer::WriteEncoded(QStringView text, int codePage) {
   }
 }
 
-void Writer::WriteText(const QString& text, int codePage) {
+void Writer::WriteText(const QString& text, int codePage, int charset) {
   constexpr qsizetype kSlice = 16 * 1024;
   for (qsizetype i = 0; i < text.size(); i += kSlice) {
-    WriteEncoded(QStringView(text).mid(i, kSlice), codePage);
+    WriteEncoded(QStringView(text).mid(i, kSlice), codePage, charset);
     if (out_.size() >= kFlushSize && !Flush()) return;
   }
 }
@@ -317,7 +328,7 @@ bool Writer::Write(int from, int to) {
     if (p.firstRun == p.endRun) WriteCharDiff(p.emptyState);
     for (std::size_t r = p.firstRun; r < p.endRun; ++r) {
       WriteCharDiff(runs_[r].state);
-      WriteText(runs_[r].text, fontPages_[runs_[r].state.font]);
+      WriteText(runs_[r].text, fontPages_[runs_[r].state.font], fonts_[runs_[r].state.font].charset);
       if (stopped_) return false;
     }
     if (p.ended) {

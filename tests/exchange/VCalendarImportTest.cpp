@@ -57,7 +57,8 @@ TEST_F(ExchangeVCalendarImport, EventsAndSeriesAreStoredAndTheLastEventsDayIsSho
 }
 
 // A zone the time library does not know is read as home time and named in the report, with the
-// count of the imported events; a clean import tells the count alone, as a notice.
+// count of the imported events; a clean import asked for by a command tells the count alone, as a
+// notice.
 TEST_F(ExchangeVCalendarImport, AnUnknownZoneIsReadAsHomeTimeAndReported) {
   std::vector<std::string> notices;
   exch::CalendarWindow().showNotice = [&](const std::string& t) { notices.push_back(t); };
@@ -65,7 +66,7 @@ TEST_F(ExchangeVCalendarImport, AnUnknownZoneIsReadAsHomeTimeAndReported) {
   exch::ImportVCalendarText("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nSUMMARY:Review\r\n"
                             "DTSTART;TZID=W. Europe Standard Time:20240301T090000\r\n"
                             "DTEND;TZID=W. Europe Standard Time:20240301T100000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
-                            &outcome);
+                            &outcome, true);
   ASSERT_EQ(stored_.size(), 1u);
   TimeFields f{};
   f.tm_year = 124;
@@ -82,6 +83,8 @@ TEST_F(ExchangeVCalendarImport, AnUnknownZoneIsReadAsHomeTimeAndReported) {
   EXPECT_NE(messages_[0].find(outcome.changed[0]), std::string::npos);
   EXPECT_TRUE(notices.empty());
   exch::ImportVCalendarText(Calendar(Event("One", "19990405T143000") + Event("Two", "19990406T143000")));
+  EXPECT_TRUE(notices.empty()) << "a drop on the calendar shows its events, not a box";
+  exch::ImportVCalendarText(Calendar(Event("One", "19990405T143000") + Event("Two", "19990406T143000")), nullptr, true);
   EXPECT_EQ(notices, std::vector<std::string>{"2 events were imported into the calendar."});
 }
 

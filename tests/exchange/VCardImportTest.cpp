@@ -173,7 +173,7 @@ TEST_F(ExchangeVCardImport, QuirksOfOtherWritersAreKeptOrSkippedAndReported) {
                            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Nul\0Byte;In\r\nEND:VCARD\r\n"s
                            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Many;Types\r\n" + types + ":555\r\nEND:VCARD\r\n";
   exch::ImportOutcome outcome;
-  exch::ImportVCardText(st_, std::string_view(text.data(), text.size()), false, &outcome);
+  exch::ImportVCardText(st_, std::string_view(text.data(), text.size()), false, &outcome, true);
   ASSERT_EQ(outcome.imported, 2);
   EXPECT_EQ(std::string(card::IndexLineOf(st_.index[0])), "Many, Types");
   EXPECT_EQ(TextOf(0), "Many\r\nTypes\r\n555\r\n");
@@ -193,7 +193,7 @@ TEST_F(ExchangeVCardImport, TheReportShowsTheFirstLinesAndCountsTheRest) {
   std::string text;
   for (int i = 0; i < 2000; ++i) text += "BEGIN:VCARD\n";
   exch::ImportOutcome outcome;
-  exch::ImportVCardText(st_, text, false, &outcome);
+  exch::ImportVCardText(st_, text, false, &outcome, true);
   EXPECT_EQ(outcome.skipped.size(), 2000u);
   ASSERT_EQ(messages_.size(), 1u);
   const std::string& report = messages_[0];

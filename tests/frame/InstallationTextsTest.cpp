@@ -44,9 +44,12 @@ TEST_F(FrameTest, TheImportPopupListsInstalledConvertersByNameOrSaysThereAreNone
         Command(view);
         HMENU import = ImportPopup();
         ASSERT_NE(import, nullptr) << view;
-        ASSERT_EQ(GetMenuItemCount(import), 1) << view;
+        // The greyed line, then calendar files, which need no converter.
+        ASSERT_EQ(GetMenuItemCount(import), 3) << view;
         EXPECT_EQ(ItemText(import, 0), "No converters installed");
         EXPECT_TRUE(GetMenuState(import, 0, MF_BYPOSITION) & MF_GRAYED);
+        EXPECT_EQ(GetMenuItemID(import, 2), 2532u);
+        EXPECT_FALSE(GetMenuState(import, 2, MF_BYPOSITION) & MF_GRAYED);
     }
     // With the converter in the install folder: its four kinds, each by the files it reads.
     const std::string install = TempRoot() + "/install-with-converter";
@@ -58,7 +61,8 @@ TEST_F(FrameTest, TheImportPopupListsInstalledConvertersByNameOrSaysThereAreNone
     setenv("HALVERN_INSTALL_DIR", kept.c_str(), 1);
     HMENU import = ImportPopup();
     ASSERT_NE(import, nullptr);
-    ASSERT_EQ(GetMenuItemCount(import), 4);
+    ASSERT_EQ(GetMenuItemCount(import), 6);
+    EXPECT_EQ(GetMenuItemID(import, 5), 2532u);
     EXPECT_EQ(ItemText(import, 1), "&Schedule File (.scd)...");
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(ItemText(import, i).find("Converter"), std::string::npos) << ItemText(import, i);

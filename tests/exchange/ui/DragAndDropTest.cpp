@@ -13,6 +13,7 @@
 #include "exchange/ui/CardUrlDrag.h"
 #include "exchange/ui/DragAndDrop.h"
 #include "platform/win/Controls.h"
+#include "platform/win/TestSupport.h"
 #include "platform/win/Ole.h"
 #include "platform/win/TestSupport.h"
 
@@ -195,9 +196,34 @@ TEST_F(ExchangeDragAndDrop, ACalendarDroppedOnTheCalendarIsImportedAndItsDayShow
   EXPECT_EQ(stored, 1);
 }
 
+// A calendar dropped on the card book is not cards: the program asks before it goes into the
+// calendar, and then says how many events came in.
+TEST_F(ExchangeDragAndDrop, ACalendarDroppedOnTheCardsIsImportedOnlyAfterAQuestionAndCounted) {
+  int stored = 0;
+  exch::EventStore().storeCalendarEvent = [&](CalendarEventRecord&, const exch::ImportRepeatRecord*) { return ++stored; };
+  std::vector<std::string> notices;
+  exch::CalendarWindow().showNotice = [&](const std::string& t) { notices.push_back(t); };
+  QMimeData calendar;
+  calendar.setData("text/calendar", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART:20240305T090000\r\n"
+                                    "SUMMARY:Dentist\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+  hv::test::ClearMessageBoxes();
+  hv::test::ScriptMessageBox(IDNO);
+  Drop(list_, calendar);
+  ASSERT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+  EXPECT_NE(hv::test::MessageBoxCalls()[0].text.find("holds calendar entries, not cards"), std::string::npos);
+  EXPECT_EQ(hv::test::MessageBoxCalls()[0].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+  EXPECT_EQ(stored, 0);
+  EXPECT_TRUE(notices.empty());
+  hv::test::ScriptMessageBox(IDYES);
+  Drop(body_, calendar);
+  EXPECT_EQ(stored, 1);
+  EXPECT_EQ(notices, std::vector<std::string>{"1 event was imported into the calendar."});
+  hv::test::ClearMessageBoxes();
+}
+
 // Every vCard and calendar type, dropped on each of the three targets: a vCard becomes a card of
-// the open card file and a calendar is imported into the calendar, whichever window took them;
-// plain text changes neither and is not pasted.
+// the open card file and a calendar is imported into the calendar (on the card book once the user
+// said yes), whichever window took them; plain text changes neither and is not pasted.
 TEST_F(ExchangeDragAndDrop, EveryCardAndCalendarTypeIsTakenOnEveryTarget) {
   int stored = 0;
   exch::EventStore().storeCalendarEvent = [&](CalendarEventRecord&, const exch::ImportRepeatRecord*) { return ++stored; };

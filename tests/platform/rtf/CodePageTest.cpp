@@ -160,6 +160,23 @@ TEST_F(CodePages, CharactersAPageLacksAreWrittenAsUnicode) {
   EXPECT_EQ(out.find("\\'aa"), std::string::npos) << out;
 }
 
+// Text other readers would read as something else is written as Unicode: every character of a
+// symbol font (whose bytes they take for the symbols at U+F020 on), and the euro sign in Johab,
+// which their Johab tables lack. It reads back as the same text.
+TEST_F(CodePages, SymbolFontTextAndTheJohabEuroAreWrittenAsUnicode) {
+  QTextDocument doc;
+  rtf::ReadRtf(doc, "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset2 Symbol;}{\\f1\\fcharset130 Batang;}}"
+                    "\\f0 ab\\{\\f1 x\\u8364?}");
+  ASSERT_EQ(doc.toPlainText(), QString::fromUtf8("ab{x\u20AC"));
+  const std::string out = rtf::WriteRtf(doc).toStdString();
+  EXPECT_NE(out.find("\\u97?\\u98?\\u123?"), std::string::npos) << out;
+  EXPECT_NE(out.find("x\\u8364?"), std::string::npos) << out;
+  EXPECT_NE(out.find("\\fcharset2 Symbol;"), std::string::npos) << out;  // the font table keeps its name as it is
+  QTextDocument again;
+  rtf::ReadRtf(again, QByteArray::fromStdString(out));
+  EXPECT_EQ(again.toPlainText(), doc.toPlainText());
+}
+
 // A font without a character set is in the document's code page, and is written back naming it.
 struct CharsetCase {
   const char* name;

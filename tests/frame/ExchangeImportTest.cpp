@@ -1,0 +1,197 @@
+// File > Import takes the files other programs exchange: in the card view a vCard file goes into
+// the open card file and a calendar file, after a question, into the calendar; in the calendar
+// views File > Import > Calendar File reads an iCalendar file. Each says what it brought.
+#include <QTimer>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "FrameTestFixture.h"
+#include "calendar/CalendarViews.h"
+#include "calendar/InformationBox.h"
+#include "calendar/rules/PlannerIni.h"
+#include "cardfile/CardIndex.h"
+#include "cardfile/CardfileState.h"
+#include "cardfile/ui/CardMatchFieldDialog.h"
+#include "cardfile/ui/CardTextSheets.h"
+#include "engine/OneDayEventIO.h"
+#include "engine/RepeatPatterns.h"
+#include "engine/SlotEngine.h"
+#include "frame/FrameState.h"
+#include "platform/maker/ZnTime.h"
+#include "platform/sys/AtomicFile.h"
+#include "platform/win/CommDlg.h"
+#include "platform/win/TestSupport.h"
+#include "store/OpenStore.h"
+#include "store/StoreKinds.h"
+#include "tests/cardfile/CardTestSupport.h"
+
+namespace frametest {
+namespace {
+
+class ExchangeImportTest : public FrameTest {
+ protected:
+  // The calendar of the data folder that the last run left open, with its windows.
+  void SetUp() override {
+    FrameTest::SetUp();
+    CalendarWindowsWanted() = true;
+    cal::SetInformationBoxRunner([](HWND) { return IDOK; });
+    // A calendar of each test's own: the data folder lasts while the test program runs.
+    static int calendars = 0;
+    const std::string planner = DataFolder() + "Planner" + std::to_string(++calendars);
+    ASSERT_TRUE(sys::ReplaceFileAtomically(cal::PlannerIniPath(planner), ""));
+    WriteSetting(2925, 14005, planner);
+    // The separated-text sheet is not what these files open: it is noted and cancelled.
+    card::SetCardSheetShownForTest([this](HWND sheet) {
+      textSheetShown_ = true;
+      PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+    });
+  }
+  void TearDown() override {
+    boxes_.stop();
+    card::SetCardSheetFileBoxForTest(nullptr);
+    card::SetCardSheetShownForTest(nullptr);
+    card::SetMatchFieldDialogShownForTest(nullptr);
+    FrameTest::TearDown();
+    DestroyCalendarWindows();
+    cal::SetInformationBoxRunner(nullptr);
+    CalendarWindowsWanted() = false;
+  }
+  static std::string WriteFile(const std::string& name, const std::string& text) {
+    const std::string path = TempRoot() + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  // The subjects of the calendar's timed entries on a local day.
+  static std::vector<std::string> Entries(int year, int month, int day) {
+    TimeFields f{};
+    f.tm_year = year - 1900;
+    f.tm_mon = month - 1;
+    f.tm_mday = day;
+    f.tm_hour = 12;
+    f.tm_isdst = -1;
+    const TimeValue noon = ZnMakeTime(&f);
+    std::vector<std::string> out;
+    EXPECT_EQ(SlotEngineCreate(), 1);
+    RepeatStore s;
+    if (OpenRepeatStore(s, store::OpenCalendarBasePath(), store::kScheduleKind) != 1) return out;
+    store::DayBlocks blocks;
+    EngineReadDay(&s.dataFile, &s.journalFile, noon, blocks);
+    SlotEngineObject()->LocalDay().ForEachEvent([&](SlotEvent* e, int, int) { out.push_back(e->Subject()); });
+    CloseRepeatStore(s);
+    return out;
+  }
+  // Closing asks whether to save the imported cards and entries: no.
+  void StopWithoutSaving() {
+    for (int i = 0; i < 4; ++i) hv::test::ScriptMessageBox(IDNO);
+    Stop();
+    hv::test::ClearMessageBoxes();
+  }
+  // Answers the file boxes that come up, one name each in turn, as a user types it and Enter.
+  void AnswerFileBoxes(std::vector<std::string> names) {
+    answers_ = std::move(names);
+    answered_ = nullptr;
+    QObject::connect(&boxes_, &QTimer::timeout, [this] {
+      HWND box = GetActiveWindow();
+      HWND edit = box ? GetDlgItem(box, edt1) : nullptr;
+      if (!edit || box == answered_ || answers_.empty()) return;
+      answered_ = box;
+      SetDlgItemTextA(box, edt1, answers_.front().c_str());
+      answers_.erase(answers_.begin());
+      SetFocus(edit);
+      PostMessageA(edit, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    });
+    boxes_.start(20);
+  }
+  static const hv::test::MessageBoxCall* LastBox() {
+    return hv::test::MessageBoxCalls().empty() ? nullptr : &hv::test::MessageBoxCalls().back();
+  }
+  QTimer boxes_;
+  std::vector<std::string> answers_;
+  HWND answered_ = nullptr;
+  bool textSheetShown_ = false;
+};
+
+const char kCalendar[] =
+    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART:20260305T090000\r\nDURATION:PT1H\r\n"
+    "SUMMARY:Dentist\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+
+TEST_F(ExchangeImportTest, TheCardViewsImportTakesAVCardFileIntoTheOpenCardfileAndSaysHowMany) {
+  cardtest::Fixture f;
+  f.fieldNames = "Last name\r\nFirst name\r\n";
+  f.cards.push_back({"Adams\r\nAmy\r\n", "", {}, 0, 1600000000, "Adams"});
+  const std::string cardfile = DataFolder() + "people.hcf";
+  cardtest::WriteBytes(cardfile, cardtest::BuildCardFile(f));
+  ASSERT_EQ(Start(cardfile.c_str()), frame::StartResult::Running);
+  Command(302);
+  const std::string path = WriteFile("contacts.vcf",
+                                     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ferreira;Ana\r\nEND:VCARD\r\n"
+                                     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Okafor;Chidi\r\nEND:VCARD\r\n");
+  card::SetCardSheetFileBoxForTest([&](bool save, const char*) { return save ? std::string() : path; });
+  bool paired = false;
+  card::SetMatchFieldDialogShownForTest([&](HWND dialog) {
+    paired = true;
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);  // the pairs proposed by name
+  });
+  hv::test::ClearMessageBoxes();
+  Command(112);
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(textSheetShown_);
+  EXPECT_TRUE(paired);
+  // The fields named like the vCard's labels take its names, and the cards file by them.
+  std::vector<std::string> lines;
+  for (const card::CardIndexEntry& e : card::OpenCardfile().index) lines.emplace_back(card::IndexLineOf(e));
+  EXPECT_EQ(lines, (std::vector<std::string>{"Adams", "Ferreira", "Okafor"}));
+  ASSERT_NE(LastBox(), nullptr) << "the import says what it brought";
+  EXPECT_EQ(LastBox()->text, "2 cards were imported.");
+  EXPECT_EQ(LastBox()->type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+  StopWithoutSaving();
+}
+
+// The program shows the calendar with the imported entry.
+TEST_F(ExchangeImportTest, ACalendarFileChosenInTheCardViewGoesIntoTheCalendarOnlyWhenTheUserSaysSo) {
+  ASSERT_EQ(Start(), frame::StartResult::Running);
+  Command(302);
+  const std::string path = WriteFile("dentist.ics", kCalendar);
+  card::SetCardSheetFileBoxForTest([&](bool save, const char*) { return save ? std::string() : path; });
+  hv::test::ClearMessageBoxes();
+  hv::test::ScriptMessageBox(IDNO);
+  Command(112);
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(textSheetShown_);
+  ASSERT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+  EXPECT_EQ(hv::test::MessageBoxCalls()[0].text, "dentist.ics holds calendar entries, not cards. Import them into the calendar?");
+  EXPECT_EQ(frame::Frame().currentView, 302) << "nothing happened";
+  hv::test::ScriptMessageBox(IDYES);
+  Command(112);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(frame::Frame().currentView, 300);
+  EXPECT_EQ(Entries(2026, 3, 5), std::vector<std::string>{"Dentist"});
+  ASSERT_NE(LastBox(), nullptr);
+  EXPECT_EQ(LastBox()->text, "1 event was imported into the calendar.");
+  EXPECT_EQ(LastBox()->type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+  StopWithoutSaving();
+}
+
+TEST_F(ExchangeImportTest, TheCalendarsImportReadsAnICalendarFile) {
+  ASSERT_EQ(Start(), frame::StartResult::Running);
+  Command(300);
+  HMENU bar = GetMenu(frame::Frame().mainWindow);
+  SendMessageA(frame::Frame().mainWindow, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+  const UINT state = GetMenuState(bar, 2532, MF_BYCOMMAND);
+  ASSERT_NE(state, static_cast<UINT>(-1)) << "File > Import offers calendar files";
+  EXPECT_EQ(state & (MF_GRAYED | MF_DISABLED), 0u);
+  const std::string path = WriteFile("week.ics", kCalendar);
+  hv::test::ClearMessageBoxes();
+  AnswerFileBoxes({path});
+  Command(2532);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(Entries(2026, 3, 5), std::vector<std::string>{"Dentist"});
+  ASSERT_NE(LastBox(), nullptr);
+  EXPECT_EQ(LastBox()->text, "1 event was imported into the calendar.");
+  StopWithoutSaving();
+}
+
+}  // namespace
+}  // namespace frametest
