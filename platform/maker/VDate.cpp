@@ -87,7 +87,7 @@ VDateResult ParseVDateInZone(std::string_view text, std::string_view tzid, TimeV
 std::string FormatVDateUtc(TimeValue t) {
   TimeFields f;
   zn::BreakDownSeconds(t, f);
-  char buf[24];
+  char buf[64];  // room for any year the fields can hold
   std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d%02d%02dZ", f.tm_year + 1900, f.tm_mon + 1, f.tm_mday, f.tm_hour,
                 f.tm_min, f.tm_sec);
   return buf;
