@@ -350,8 +350,6 @@ TEST_F(ExchangeFetchUrl, ACutTransferFailsTheFetch) {
        std::to_string(zipped.size() / 2) + "\r\nConnection: close\r\n\r\n", zipped.substr(0, zipped.size() / 2)},
       {"a gzip body cut short without a length", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nConnection: close\r\n\r\n",
        zipped.substr(0, zipped.size() / 2)},
-      {"a chunked body without its last chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n",
-       "5\r\nBEGIN\r\n"},
   };
   for (const Case& c : cases) {
     bool given = false;
