@@ -92,5 +92,5 @@ void SelectPickListText(HWND combo, int column, int index);
 int RunPriorityPicker(HWND owner, int* value);
 int WriteAlarmSoundList(HWND combo);
 void PlayAlarmSound(int index);
-// The month control of the panes that marks days 1-31; an empty name until it is registered.
-inline constexpr char kMiniCalendarClass[] = "MiniCalendarClass";
+// The text id of the class name of the calendar's month control, which also marks days 1-31.
+inline constexpr unsigned kMiniCalendarClassText = 13511;

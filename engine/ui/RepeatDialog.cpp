@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/MiniCalendar.h"
 #include "calendar/PaneServices.h"
 #include "engine/EngineTime.h"
 #include "engine/RepeatSeriesOps.h"
@@ -237,7 +238,9 @@ void CreateMonthControl(HWND dialog) {
   g_dialog.month = nullptr;
   WNDCLASSA wc{};
   HWND frame = GetDlgItem(dialog, 1033);
-  if (!frame || !GetClassInfoA(nullptr, kMiniCalendarClass, &wc)) {
+  // The calendar registers its month control under the resource library's class name.
+  const std::string monthClass = ResourceText(RID_STRING(kMiniCalendarClassText));
+  if (!frame || monthClass.empty() || !GetClassInfoA(nullptr, monthClass.c_str(), &wc)) {
     // Without the panes' month control no day can be marked: the type is not offered.
     Enable(dialog, kMonthlyByDayRadio, false);
     return;
@@ -246,7 +249,7 @@ void CreateMonthControl(HWND dialog) {
   GetWindowRect(frame, &r);
   POINT topLeft{r.left, r.top};
   ScreenToClient(dialog, &topLeft);
-  g_dialog.month = CreateWindowExA(0, kMiniCalendarClass, "", WS_CHILD | WS_TABSTOP, topLeft.x, topLeft.y,
+  g_dialog.month = CreateWindowExA(0, monthClass.c_str(), "", WS_CHILD | WS_TABSTOP | kMiniDayList, topLeft.x, topLeft.y,
                                    r.right - r.left, r.bottom - r.top, dialog,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMonthControl)), nullptr, nullptr);
 }

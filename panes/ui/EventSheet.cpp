@@ -116,10 +116,15 @@ void FillZoneCombo(HWND dialog, int zone) {
     table = panes::LoadZoneTable(loadedFrom);
   }
   if (zone == 0) zone = HomeZoneId();
+  // The table names each rule group by its first zone; the user's own zone is named as the
+  // system names it.
+  const int home = HomeZoneId();
+  const std::string homeName = HomeZoneTzName().substr(0, panes::kZoneNameBytes);
   SendDlgItemMessageA(dialog, kZone, CB_RESETCONTENT, 0, 0);
   LRESULT chosen = -1;
   for (const panes::ZoneTableEntry& e : table) {
-    const LRESULT at = SendDlgItemMessageA(dialog, kZone, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.name.c_str()));
+    const std::string& name = e.id == home && !homeName.empty() ? homeName : e.name;
+    const LRESULT at = SendDlgItemMessageA(dialog, kZone, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
     SendDlgItemMessageA(dialog, kZone, CB_SETITEMDATA, static_cast<WPARAM>(at), e.id);
     if (e.id == zone && chosen < 0) chosen = at;
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/maker/TimeTypes.h"
 
@@ -15,6 +16,8 @@ int HomeZoneInformation(TIME_ZONE_INFORMATION* out);
 // Writes the home zone's name (at most 31 characters and a NUL) when `name` is given, and its
 // id into the low byte of `*id`; returns the id.
 int HomeZoneNameAndId(char* name, std::int32_t* id);
+// The home zone's name in the tz database ("Europe/Berlin"); empty when the zone has none.
+std::string HomeZoneTzName();
 // ZnMakeTime and ZnLocalTime work in that zone from now on (0: the home zone). 1 when the zone
 // is known, else 0 and nothing changes.
 int SetConversionZone(int zoneId, int reserved);

@@ -31,6 +31,7 @@ namespace {
 struct Zone {
   int id = 0;
   std::string name;
+  std::string tzName;  // the tz database's name of the zone ("Europe/Berlin"), empty when none
   std::string stdName;
   std::string dstName;
   ZoneClock clock;
@@ -104,6 +105,7 @@ Zone ZoneOfCity(const std::uint8_t* record) {
   Zone z;
   z.id = CityZoneId(record);
   z.name = CityName(record);
+  z.tzName = CityZoneName(record);
   z.stdName = CityText(record, city::kStdAbbrev, city::kAbbrevSize);
   z.dstName = CityText(record, city::kDstAbbrev, city::kAbbrevSize);
   z.clock.SetRule(RuleOfCity(record));
@@ -153,6 +155,7 @@ Zone LoadHomeZone() {
   }
   Zone z;
   z.name = sys.name.empty() ? std::string("UTC") : sys.name;
+  z.tzName = sys.name;
   z.clock.SetRule(sys.rule);
   // The zone id of the first city that keeps the same rule, so that zone ids still compare.
   for (const CityRecord& c : Cities()) {
@@ -448,6 +451,8 @@ int HomeZoneNameAndId(char* name, std::int32_t* id) {
   if (id) *id = home.id & 0xFF;
   return home.id;
 }
+
+std::string HomeZoneTzName() { return Home().tzName; }
 
 int SetConversionZone(int zoneId, int /*reserved*/) {
   State& s = S();

@@ -214,6 +214,31 @@ TEST_F(OverviewsInProgram, EveryCalendarCommandHasItsMenuItem) {
   EXPECT_EQ(cal::CompareDates(Cal().currentDate, chosen), 0);
 }
 
+// The day menu's third entry makes a call on the day under the pointer, and says so.
+TEST_F(OverviewsInProgram, TheDayMenusNewCallOpensTheCallDialog) {
+  DayViewTo(Noon(2027, 6, 16));
+  Command(308);
+  ASSERT_EQ(frame::CurrentViewId(), 308);
+  HMENU menu = LoadMenuA(frame::Frame().resources, MAKEINTRESOURCEA(101));
+  char item[64] = {};
+  GetMenuStringA(GetSubMenu(menu, 0), 40007, item, sizeof item, MF_BYCOMMAND);
+  DestroyMenu(menu);
+  EXPECT_STREQ(item, "New &Call");
+  std::string caption;
+  WhenADialogIsUp([&caption](HWND dialog) {
+    char text[64] = {};
+    GetWindowTextA(dialog, text, sizeof text);
+    caption = text;
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  hv::test::ScriptPopupMenu(40007);
+  RECT client{};
+  GetClientRect(Glance(), &client);
+  hv::test::Click(Glance(), Middle(client), Qt::RightButton);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(caption, "Call");
+}
+
 // A footer too long for the page is cut where it would run into today's date at its right.
 TEST_F(OverviewsInProgram, ALongFooterOnAPrintedMonthStopsShortOfTheDate) {
   QTemporaryDir out;

@@ -82,9 +82,12 @@ class EngineUiRepeatDialog : public ::testing::Test {
     hv::test::ClearMessageBoxes();
     frame::Frame().resources = LoadLibraryA("uitext.dll");  // the messages' texts
     RegisterDateControlClasses();
+    // The calendar's month control is not linked here: a stand-in takes its class name.
+    static char monthClass[64] = {};
+    LoadStringA(LoadLibraryA("uitext.dll"), kMiniCalendarClassText, monthClass, sizeof monthClass);
     WNDCLASSA wc{};
     wc.lpfnWndProc = MonthStandIn;
-    wc.lpszClassName = kMiniCalendarClass;
+    wc.lpszClassName = monthClass;
     RegisterClassA(&wc);
     std::fill(std::begin(g_marks), std::end(g_marks), 0);
     TheFakeRepeatPane() = FakeRepeatPane{};

@@ -2,6 +2,8 @@
 // zone stored back unchanged, a description that must be there, and the note page.
 #include "tests/panes/ui/DialogTestSupport.h"
 
+#include <algorithm>
+
 #include "engine/SlotEngine.h"
 #include "panes/ZoneTable.h"
 #include "panes/ui/EventSheet.h"
@@ -186,6 +188,35 @@ TEST_F(PanesUiEventSheet, ANewNameJoinsTheNameListInItsPlaceOnlyOnce) {
       },
       [&] { panes_ui::EditEventSheet(main_, record); });
   EXPECT_EQ(shown, (std::vector<std::string>{"ann", "Bob"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The zone table names each group of zones that keep the same rules by one of them; the user's
+// own zone is shown by its own name, and stored by the group's id.
+TEST_F(PanesUiEventSheet, ANewEventShowsTheUsersOwnZoneName) {
+  zn::TimeLibraryConfig config;
+  config.systemZone = "Europe/Berlin";
+  config.cityFile = std::string(HALVERN_BIN_DIR) + "/cityinfo.dat";
+  zn::ConfigureTimeLibrary(config);
+  sys::CreateFolderTree(zn::DataFolder());
+  ASSERT_TRUE(sys::CopyFilePath(std::string(HALVERN_BIN_DIR) + "/zones.dat", panes_ui::ZoneTablePath(), false));
+  const std::vector<panes::ZoneTableEntry> table = panes::LoadZoneTable(panes_ui::ZoneTablePath());
+  const auto group = std::find_if(table.begin(), table.end(),
+                                  [](const panes::ZoneTableEntry& e) { return e.id == panes_ui::HomeZoneId(); });
+  ASSERT_NE(group, table.end());
+  ASSERT_NE(group->name, "Europe/Berlin") << "the table names Berlin's group by another zone";
+  std::string zoneShown;
+  caltest::WithDialog(
+      [&](HWND sheet) {
+        HWND page = PageOf(sheet);
+        zoneShown = Text(page, 3027);
+        SendMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+      },
+      [&] { panes_ui::NewEventSheet(main_, At(2010, 6, 15, 10, 0)); });
+  EXPECT_EQ(zoneShown, "Europe/Berlin");
 }
 
 }  // namespace
