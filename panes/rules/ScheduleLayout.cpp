@@ -61,6 +61,30 @@ int BuildScheduleLines(ScheduleLayout& layout, DayTextBlocks& day, const cal::Sc
   return 1;
 }
 
+int BuildScheduleLines(ScheduleLayout& layout, DayTextBlocks& day, const cal::ScheduleSettings& settings, int fillRows) {
+  BuildScheduleLines(layout, day, settings);
+  // A pane taller than the day's hours shows the later hours of the day, then the earlier ones,
+  // a step at a time, rather than an empty area below the last line.
+  cal::ScheduleSettings wider = settings;
+  const int step = ScheduleStepSlots(settings);
+  while (layout.lineCount < fillRows) {
+    int start = ScheduleStartSlot(wider), end = ScheduleEndSlot(wider);
+    if (end + step <= 95) {
+      end += step;
+    } else if (start - step >= 0) {
+      start -= step;
+    } else {
+      break;
+    }
+    wider.startHour = start / 4;
+    wider.startMinute = (start % 4) * 15;
+    wider.endHour = end / 4;
+    wider.endMinute = (end % 4) * 15;
+    BuildScheduleLines(layout, day, wider);
+  }
+  return 1;
+}
+
 int BuildPrintScheduleLines(ScheduleLayout& layout, DayTextBlocks& day, const cal::ScheduleSettings& settings,
                             bool openOnly) {
   layout.lineCount = 0;

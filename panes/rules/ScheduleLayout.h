@@ -62,6 +62,9 @@ struct ScheduleLayout {
 
 int IsScheduleLineSlot(DayTextBlocks& day, int slot, const cal::ScheduleSettings& settings);
 int BuildScheduleLines(ScheduleLayout& layout, DayTextBlocks& day, const cal::ScheduleSettings& settings);
+// The same, with the day's hours widened by whole steps (later hours first, then earlier ones)
+// until there are `fillRows` lines or the whole day is shown.
+int BuildScheduleLines(ScheduleLayout& layout, DayTextBlocks& day, const cal::ScheduleSettings& settings, int fillRows);
 // Every interval slot whatever it holds; another slot only when it holds an entry (with
 // openOnly, one that is not done).
 int BuildPrintScheduleLines(ScheduleLayout& layout, DayTextBlocks& day, const cal::ScheduleSettings& settings,

@@ -237,6 +237,11 @@ int DropScheduleRows(HWND pane, LPARAM focus) {
   }
   RefreshAfterEngineOperation(pane, slot, focus != 0);
   if (r == 1) frame::RecordPaneUndo(4206);
+  if (r == 1 && t.sourceKind == store::kScheduleKind) {
+    // An entry moved within the schedule is one change of the engine's: Undo walks it back.
+    m.undoState = 0x6000;
+    Cal().paneUndoState = 0x6000;
+  }
   return r == 1 ? 1 : 0;
 }
 

@@ -79,10 +79,28 @@ void LayoutScheduleColumns(HWND pane, int width, int height) {
   PaneSetValue(pane, Sched().stripHeight + ScheduleTitleBand() + 2, kSelRowsTop);
 }
 
+int ScheduleRoomRows(HWND pane) {
+  if (!pane || ScheduleListMode()) return 0;
+  RECT rc{};
+  GetClientRect(pane, &rc);
+  const LONG_PTR rowsTop = PaneGetValue(pane, kSelRowsTop);
+  if (rowsTop == kNoPaneState) return 0;
+  return std::max((rc.bottom - static_cast<int>(rowsTop)) / std::max(CalendarRowHeight(), 1), 0);
+}
+
+bool ScheduleLinesFitRoom(HWND pane) {
+  ScheduleModule& m = Sched();
+  ScheduleLayout fresh;
+  BuildScheduleLines(fresh, m.day, CurrentScheduleSettings(), ScheduleRoomRows(pane));
+  return fresh.lineCount == m.layout.lineCount &&
+         std::equal(fresh.lines.begin(), fresh.lines.begin() + fresh.lineCount, m.layout.lines.begin(),
+                    [](const ScheduleLine& a, const ScheduleLine& b) { return a.slot == b.slot && a.onInterval == b.onInterval; });
+}
+
 int RebuildScheduleLayout() {
   ScheduleModule& m = Sched();
   ScheduleLayout fresh;
-  if (!BuildScheduleLines(fresh, m.day, CurrentScheduleSettings())) return 0;
+  if (!BuildScheduleLines(fresh, m.day, CurrentScheduleSettings(), ScheduleRoomRows(m.pane))) return 0;
   LayoutScheduleBlocks(fresh, m.day, true);
   m.layout = std::move(fresh);
   m.layout.currentBlock = -1;

@@ -62,7 +62,7 @@ void DrawScheduleTimeCell(HWND pane, int row, BOOL highlighted) {
   RECT cell{grid.columns[1].left + 1, top + 1, grid.columns[1].left + grid.columns[1].width - 1, top + grid.rowHeight};
   HDC dc = GetDC(pane);
   if (!dc) return;
-  FillRect(dc, &cell, highlighted ? ScheduleDoneBrush() : GetSysColorBrush(COLOR_WINDOW));
+  FillRect(dc, &cell, highlighted ? ScheduleCurrentTimeCellBrush() : GetSysColorBrush(COLOR_WINDOW));
   char text[INTL_DATE_TEXT_MAX];
   FormatSlotTime(text, slot);
   HGDIOBJ oldFont = SelectObject(dc, CalendarRowFont(false));

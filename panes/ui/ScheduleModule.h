@@ -73,6 +73,10 @@ void LayoutScheduleColumns(HWND pane, int width, int height);
 // Lines and blocks rebuilt from the day with the kept settings: 1, 0 when the lines cannot be
 // built (the old tables stay).
 int RebuildScheduleLayout();
+// The whole rows the pane has room for below its title band (0 in list mode).
+int ScheduleRoomRows(HWND pane);
+// Whether the day's lines are those the pane's room asks for now.
+bool ScheduleLinesFitRoom(HWND pane);
 // The slot of a visible row, -1 outside the lines.
 int RowSlot(HWND pane, int row);
 // The visible row of a line (may lie outside the visible rows).
@@ -115,9 +119,11 @@ void NoteEditorEvent(int slot, int entry);
 void PaintSchedulePane(HWND pane);
 int DrawScheduleEntryText(HDC dc, const std::string& head, const std::string& text, const RECT& rect,
                           bool measureOnly);
-// The done brush and the block brush (made once).
+// The plain fills of done and open blocks and of the current row's time cell: tints of the
+// window colour, made again when the colour scheme changes.
 HBRUSH ScheduleDoneBrush();
 HBRUSH ScheduleBlockBrush();
+HBRUSH ScheduleCurrentTimeCellBrush();
 
 // Input.
 void ScheduleSetCursor(HWND pane);

@@ -212,17 +212,47 @@ void DrawGrid(HWND pane, HDC dc, const RECT& paint) {
 
 }  // namespace
 
-HBRUSH ScheduleDoneBrush() { return DoneRowBrush(); }
+namespace {
+
+// A colour between the window's and another, `percent` of the way: plain fills that keep text
+// readable in light and dark colour schemes alike.
+COLORREF Blend(COLORREF window, COLORREF other, int percent) {
+  auto mix = [percent](int a, int b) { return a + (b - a) * percent / 100; };
+  return RGB(mix(GetRValue(window), GetRValue(other)), mix(GetGValue(window), GetGValue(other)),
+             mix(GetBValue(window), GetBValue(other)));
+}
+
+// One solid brush per use, made again when the colour scheme changed its colour.
+struct KeptBrush {
+  HBRUSH brush = nullptr;
+  COLORREF colour = 0;
+  HBRUSH For(COLORREF wanted) {
+    if (!brush || colour != wanted) {
+      if (brush) DeleteObject(brush);
+      brush = CreateSolidBrush(wanted);
+      colour = wanted;
+    }
+    return brush;
+  }
+};
+
+}  // namespace
+
+HBRUSH ScheduleDoneBrush() {
+  static KeptBrush kept;
+  return kept.For(Blend(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_BTNSHADOW), 30));
+}
 
 HBRUSH ScheduleBlockBrush() {
-  // A light dotted pattern, so blocks stand apart from the plain text cells.
-  static HBRUSH brush = [] {
-    const unsigned short bits[8] = {0xEE, 0xFF, 0xBB, 0xFF, 0xEE, 0xFF, 0xBB, 0xFF};
-    HBITMAP pattern = CreateBitmap(8, 8, 1, 1, bits);
-    HBRUSH made = pattern ? CreatePatternBrush(pattern) : nullptr;
-    return made ? made : CreateSolidBrush(RGB(255, 255, 215));
-  }();
-  return brush;
+  // A plain tint of the selection colour: blocks stand apart from the empty cells, and their
+  // text reads as on the window.
+  static KeptBrush kept;
+  return kept.For(Blend(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_HIGHLIGHT), 18));
+}
+
+HBRUSH ScheduleCurrentTimeCellBrush() {
+  static KeptBrush kept;
+  return kept.For(Blend(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_HIGHLIGHT), 35));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "panes/ui/SchedulePane.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "frame/PaneNeighbours.h"
 #include "calendar/CalendarClipboard.h"
@@ -286,6 +287,10 @@ int UndoEngineOperation(HWND pane, WPARAM kind, LPARAM lParam) {
 
 void SizePane(HWND pane, LPARAM size) {
   LayoutScheduleColumns(pane, LOWORD(size), HIWORD(size));
+  if (!ScheduleLinesFitRoom(pane)) {
+    RebuildScheduleLayout();
+    InvalidateRect(pane, nullptr, FALSE);
+  }
   SizeScheduleList(pane);
   MoveClockList(pane);
   PaneSizeScrollBar(pane, size);
@@ -629,6 +634,13 @@ LRESULT CALLBACK EvenWndProc(HWND pane, UINT message, WPARAM wParam, LPARAM lPar
       return 0;
     case WM_COMMAND: return OnCommand(pane, wParam, lParam);
     case WM_VSCROLL: Scroll(pane, wParam); return 0;
+    case WM_MOUSEWHEEL: {
+      // Three lines a notch, as the desktop scrolls.
+      const int delta = static_cast<short>(HIWORD(wParam));
+      const int lines = std::max(std::abs(delta) * 3 / 120, 1);
+      for (int i = 0; i < lines; ++i) Scroll(pane, delta > 0 ? SB_LINEUP : SB_LINEDOWN);
+      return 0;
+    }
     case WM_CTLCOLOREDIT:
       SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
       SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));

@@ -254,6 +254,7 @@ bool TakeScriptedPopupChoice(UINT* id) {
 }
 
 void ScriptPopupChoice(UINT id) { g_popupScript.push_back(id); }
+void ClearPopupChoices() { g_popupScript.clear(); }
 
 }  // namespace hv
 

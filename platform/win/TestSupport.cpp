@@ -17,6 +17,7 @@
 
 namespace hv {
 void ScriptPopupChoice(UINT id);
+void ClearPopupChoices();
 }
 
 namespace hv::test {
@@ -49,6 +50,8 @@ void Init() {
   EnableTestMode();
   // Each test's keyboard starts with every key up, whatever an earlier test held down.
   ReleaseAllKeys();
+  // A pop-up choice that an earlier test scripted and no menu took is not this test's.
+  ClearPopupChoices();
 }
 
 int PumpUntilIdle(int* quitCode, HACCEL accel, HWND accelWindow) {

@@ -29,6 +29,11 @@
 #include "glance/GlanceServices.h"
 #include "glance/YearServices.h"
 #include "glance/rules/GlanceDates.h"
+#include "calendar/ListPaneState.h"
+#include "calendar/PaneHost.h"
+#include "panes/rules/ScheduleLayout.h"
+#include "panes/ui/SchedulePane.h"
+#include "store/StoreKinds.h"
 #include "calendar/rules/PlannerIni.h"
 #include "store/CallSlotRecord.h"
 #include "store/DayRecord.h"
@@ -231,12 +236,44 @@ TEST_F(OverviewsInProgram, TheDayMenusNewCallOpensTheCallDialog) {
     caption = text;
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
   });
+  hv::test::ClearMessageBoxes();
   hv::test::ScriptPopupMenu(40007);
   RECT client{};
   GetClientRect(Glance(), &client);
   hv::test::Click(Glance(), Middle(client), Qt::RightButton);
   hv::test::PumpUntilIdle();
   EXPECT_EQ(caption, "Call");
+  for (const auto& box : hv::test::MessageBoxCalls()) ADD_FAILURE() << "message: " << box.text;
+}
+
+// An entry on a printed month page reads "[time] text", the time apart from the first word.
+TEST_F(OverviewsInProgram, APrintedMonthShowsAnEntrysTimeApartFromItsText) {
+  QTemporaryDir out;
+  hv::HideDesktopPrinters(true);
+  hv::TestPrinterSetup printer;
+  printer.folder = out.path().toStdString();
+  hv::SetTestPrinter(printer);
+  DayViewTo(Noon(2027, 6, 16));
+  // Typed on the 10:00 line of the day view.
+  HWND schedule = CalendarPaneOf(store::kScheduleKind);
+  SendMessageA(schedule, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+  const int h = CalendarRowHeight();
+  const int row = FindLineOfSlot(SchedulePaneLayout(), 40) - static_cast<int>(PaneGetValue(schedule, kSelFirstVisible));
+  hv::test::Click(schedule, QPoint(200, static_cast<int>(PaneGetValue(schedule, kSelRowsTop)) + row * h + h / 2));
+  hv::test::PumpUntilIdle();
+  hv::test::TypeText(reinterpret_cast<HWND>(PaneGetValue(schedule, kSelEditor)), "Dentist");
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(SendMessageA(schedule, CalMsgCommitRow, static_cast<WPARAM>(row), 0), 1);
+  ASSERT_EQ(WritePaneDaysNow(), 1);
+  Command(308);
+  WhenADialogIsUp([](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+  Command(2023);  // File > Print > One Month per Page
+  QPdfDocument doc;
+  ASSERT_EQ(doc.load(QString::fromStdString(hv::TestPrinterLogRef().lastFile)), QPdfDocument::Error::None);
+  const QString text = doc.getAllText(0).text().simplified();
+  char time[INTL_DATE_TEXT_MAX] = {};
+  IntlFormatDateTime(time, Midnight(2027, 6, 16) + 10 * 3600, INTL_STYLE_TIME_HM | INTL_STYLE_LOWER_CASE);
+  EXPECT_TRUE(text.contains(QString::fromStdString("[" + std::string(time) + "] Dentist"))) << text.toStdString();
 }
 
 // A footer too long for the page is cut where it would run into today's date at its right.

@@ -238,6 +238,9 @@ TEST_F(SchedulePaneWindow, DraggingTheEndOfANineOClockBlockOntoTheTenThirtyLineE
 
 TEST_F(SchedulePaneWindow, GoingToTenPastTwoSelectsAndCentresTheTwoOClockLine) {
   ASSERT_TRUE(MakeCalendar());
+  // A pane shorter than the day's 29 lines, so that the line is centred.
+  MoveWindow(calendar_, 0, 0, 900, 400, TRUE);
+  hv::test::PumpUntilIdle();
   ASSERT_EQ(SendMessageA(Schedule(), CalMsgGoToDay, store::kScheduleKind, At(2010, 6, 15, 14, 10)), 1);
   hv::test::PumpUntilIdle();
   EXPECT_EQ(LineToSlot(Schedule(), CurrentRow()), 56);
