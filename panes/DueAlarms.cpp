@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/EngineTime.h"
 #include "panes/rules/ScheduleSlotField.h"
 #include "panes/rules/ScheduleWords.h"
 #include "platform/maker/ZnTime.h"
@@ -61,6 +62,12 @@ std::vector<AlarmRecord> CollectDayAlarms(TimeValue dayStart, DayTextBlocks& day
         continue;
       AlarmRecord r;
       r.slotStart = SlotStartOn(dayStart, slot);
+      r.start = r.slotStart;
+      if (!engine::RangeIsUnset(e.time)) {
+        // The minute typed for the entry, which may lie inside its quarter-hour slot.
+        const int hour = engine::RangeStartHour(e.time), minute = engine::RangeStartMinute(e.time);
+        if (hour * 4 + minute / 15 == slot && minute < 60) r.start = r.slotStart + (minute % 15) * kMinute;
+      }
       r.leadMinutes = static_cast<std::uint16_t>(AlarmLeadMinutesOf(e.flags));
       r.soundIndex = static_cast<std::uint16_t>(std::max(0, AlarmSoundIndexOf(e.flags)));
       r.slot = static_cast<std::uint16_t>(slot);

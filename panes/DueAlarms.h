@@ -1,6 +1,7 @@
 // Due alarms of the schedule: which entries ring at a check of the clock. An entry rings once
-// when its due instant (slot start minus lead) lies in the window (last check, now]; the first
-// check covers the current minute and a clock set back starts the window again. Snoozed alarms
+// when its due instant (start minus lead) lies in the window (last check, now]; the first
+// check covers the current minute and a clock set back starts the window again. The due instant
+// is the entry's own start minus its lead, so that 19:24 rings at 19:24, not at its slot's 19:15. Snoozed alarms
 // ring again from memory, the stored entry untouched.
 #pragma once
 
@@ -21,13 +22,14 @@ inline constexpr int kMaxKeptAlarms = 95;
 // One alarm of a day's schedule (and a line of the due-alarm dialog).
 struct AlarmRecord {
   TimeValue slotStart = 0;  // the slot's start on its day
+  TimeValue start = 0;      // the entry's own start (within its slot); the slot's start when unset
   std::uint16_t leadMinutes = 0;
   std::uint16_t soundIndex = 0;
   std::uint16_t slot = 0;
   std::uint16_t entryIndex = 0;
   std::string text;  // at most 48 bytes, cut at a whole character
 
-  TimeValue DueAt() const { return slotStart - static_cast<TimeValue>(leadMinutes) * 60; }
+  TimeValue DueAt() const { return (start ? start : slotStart) - static_cast<TimeValue>(leadMinutes) * 60; }
 };
 
 // Today's alarms, kept when the schedule leaves today so that they ring while another day shows.

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "calendar/CalendarState.h"
+#include "engine/EngineTime.h"
 #include "panes/DueAlarms.h"
 #include "panes/rules/ScheduleSlotField.h"
 #include "panes/rules/ScheduleWords.h"
@@ -210,6 +211,33 @@ TEST_F(PanesUiDueAlarms, WithAnotherDayShownTodaysAlarmRingsFromTheKeptList) {
   Step(At(2010, 6, 15, 9, 30), At(2010, 6, 15, 10, 0));
   ASSERT_EQ(seen.dialogs, 1);
   EXPECT_EQ(seen.openedAt[0], At(2010, 6, 15, 9, 45));
+}
+
+}  // namespace
+
+namespace {
+
+// An entry typed for 19:24 sits in the 19:15 slot; its alarm rings at 19:24, whether the clock
+// passes the slot's start first or the entry was made after it.
+TEST_F(PanesUiDueAlarms, AnAlarmRingsAtTheMinuteItsEntryStartsInsideItsSlot) {
+  struct Case { int leadMinutes; TimeValue from, expected; };
+  const Case cases[] = {
+      {0, At(2010, 6, 15, 19, 10), At(2010, 6, 15, 19, 24)},
+      {0, At(2010, 6, 15, 19, 20), At(2010, 6, 15, 19, 24)},
+      {5, At(2010, 6, 15, 19, 10), At(2010, 6, 15, 19, 19)},
+  };
+  for (const Case& c : cases) {
+    panes_ui::ResetDueAlarms();
+    days_.clear();
+    ScheduleEntry e = AlarmEntry("Call home", c.leadMinutes);
+    e.time = engine::PackRange(19, 24, 20, 0);
+    Put(At(2010, 6, 15), 77, 0, e);
+    Seen seen;
+    CloseEach(seen);
+    Step(c.from, At(2010, 6, 15, 19, 40));
+    ASSERT_EQ(seen.dialogs, 1) << c.leadMinutes << " from " << c.from;
+    EXPECT_EQ(seen.openedAt[0], c.expected) << c.leadMinutes << " from " << c.from;
+  }
 }
 
 }  // namespace
