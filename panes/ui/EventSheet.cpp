@@ -15,6 +15,7 @@
 #include "panes/rules/AdvanceEndTime.h"
 #include "panes/ui/AlarmSounds.h"
 #include "panes/ui/DialogHelpers.h"
+#include "platform/maker/IntlFormat.h"
 #include "platform/maker/KTime.h"
 #include "platform/maker/TimeSettings.h"
 #include "platform/maker/ZnTime.h"
@@ -168,12 +169,11 @@ bool StoreSheetTimes(HWND dialog, EventSheetRecord& sheet) {
   f.tm_isdst = -1;
   TimeFields endFields = f;
   const TimeValue start = ZnMakeTime(&f);
-  bool nextDay = false;
-  if (endHour < startHour) {
-    if (endHour == 0 && endMinute == 0) nextDay = true;  // an end at midnight is the next day's
-    else endHour = startHour;
-  }
-  if (!nextDay && endHour == startHour && endMinute <= startMinute) endMinute = startMinute + 15;
+  // An end before the start is the next day's: 22:30 to 01:00 runs past midnight, as typed.
+  // An end equal to the start keeps the shortest length.
+  const int startOfDay = startHour * 60 + startMinute, endOfDay = endHour * 60 + endMinute;
+  const bool nextDay = endOfDay < startOfDay;
+  if (endOfDay == startOfDay) endMinute = startMinute + 15;
   endFields.tm_hour = endHour;
   endFields.tm_min = endMinute;
   if (nextDay) endFields.tm_mday += 1;
@@ -182,6 +182,12 @@ bool StoreSheetTimes(HWND dialog, EventSheetRecord& sheet) {
   if (static_cast<std::uint32_t>(end) < static_cast<std::uint32_t>(start)) {
     frame::ShowMessageFromTable(RID_STRING(4613), nullptr, MB_ICONWARNING | MB_OK);
     return false;
+  }
+  if (nextDay && endOfDay > 0) {
+    // Said plainly: the schedule shows the appointment on the day it starts, up to midnight.
+    char when[INTL_DATE_TEXT_MAX * 2] = {};
+    IntlFormatDateTime(when, end, INTL_STYLE_TIME_HM | INTL_STYLE_LOWER_CASE);
+    frame::ShowMessageFromTable(RID_STRING(4614), when, MB_ICONINFORMATION | MB_OK);
   }
   sheet.start = start;
   sheet.end = end;

@@ -80,13 +80,18 @@ TEST_F(PanesUiEventSheet, ANewEventAtTwentyToElevenOpensAsTenToHalfPast) {
   EXPECT_EQ(end[1], 30);
 }
 
-TEST_F(PanesUiEventSheet, AnEndAtMidnightIsTheNextDaysAndAnEndBeforeTheStartFollowsIt) {
-  struct Case { int endHour, endMinute; TimeValue start, expectedEnd; };
+// An end before the start runs past midnight into the next day, as typed, and the user is told
+// where the schedule shows it; an end at midnight is the next day's midnight; an end equal to
+// the start keeps the shortest length.
+TEST_F(PanesUiEventSheet, AnEndBeforeTheStartIsTheNextDaysAndIsKeptAsTyped) {
+  struct Case { int endHour, endMinute; TimeValue start, expectedEnd; bool told; };
   const Case cases[] = {
-      {0, 0, At(2010, 6, 15, 22, 0), At(2010, 6, 16, 0, 0)},
-      {9, 15, At(2010, 6, 15, 10, 30), At(2010, 6, 15, 10, 45)},
+      {0, 0, At(2010, 6, 15, 22, 0), At(2010, 6, 16, 0, 0), false},
+      {1, 0, At(2010, 6, 15, 22, 30), At(2010, 6, 16, 1, 0), true},
+      {10, 30, At(2010, 6, 15, 10, 30), At(2010, 6, 15, 10, 45), false},
   };
   for (const Case& c : cases) {
+    hv::test::ClearMessageBoxes();
     CalendarEventRecord record = Event(c.start, c.start + 3600, "Late show");
     caltest::WithDialog(
         [&](HWND sheet) {
@@ -97,6 +102,10 @@ TEST_F(PanesUiEventSheet, AnEndAtMidnightIsTheNextDaysAndAnEndBeforeTheStartFoll
         [&] { EXPECT_EQ(panes_ui::EditEventSheet(main_, record), 1); });
     EXPECT_EQ(record.start, c.start);
     EXPECT_EQ(record.end, c.expectedEnd) << c.endHour << ":" << c.endMinute;
+    EXPECT_EQ(hv::test::MessageBoxCalls().size(), c.told ? 1u : 0u) << c.endHour << ":" << c.endMinute;
+    if (c.told && !hv::test::MessageBoxCalls().empty()) {
+      EXPECT_NE(hv::test::MessageBoxCalls()[0].text.find("past midnight"), std::string::npos);
+    }
   }
 }
 
