@@ -334,6 +334,7 @@ INT_PTR CALLBACK MergeProgressDlgProc(HWND dialog, UINT msg, WPARAM, LPARAM) {
 }  // namespace
 
 HWND FillFieldDialog() { return Run().fill; }
+HWND InsertFieldDialog() { return Run().insert; }
 
 bool RunMergeTick() {
   MergeRun& run = Run();

@@ -21,6 +21,8 @@ bool RunMergeTick();
 int CloseMergeTools();
 // The open Fill Field box (null when none).
 HWND FillFieldDialog();
+// The open Insert Field box (null when none).
+HWND InsertFieldDialog();
 
 INT_PTR CALLBACK CardMergeNoteDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 INT_PTR CALLBACK FillFieldDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);

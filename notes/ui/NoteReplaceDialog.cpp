@@ -420,7 +420,7 @@ bool ReplaceAllInEditor(HWND editor, const std::string& text, const std::string&
 }
 
 int RunMessageFilter(MSG* msg) {
-  for (HWND dialog : {TheNoteReplace().dialog, TheNoteSearch().dialog})
+  for (HWND dialog : {FillFieldDialog(), InsertFieldDialog(), TheNoteReplace().dialog, TheNoteSearch().dialog})
     if (dialog && IsWindow(dialog) && IsDialogMessageA(dialog, msg)) return 1;
   return 0;
 }

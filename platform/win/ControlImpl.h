@@ -48,6 +48,8 @@ class Control {
   LRESULT NotifyParent(UINT code, void* nmhdr);  // WM_NOTIFY with the header filled in
   // Hands a routed key or mouse message back to the Qt widget.
   void Replay(UINT msg, WPARAM wp, LPARAM lp);
+  // A left button-down gives the control the focus, as it does a control one types in or tabs to.
+  void FocusOnClick();
   virtual void ApplyFont(const QFont&);
   // WM_PAINT of an owner-drawn control: the parent draws the whole client area (WM_DRAWITEM).
   void PaintOwnerDrawn(UINT ctlType, UINT state);
@@ -87,8 +89,6 @@ LRESULT ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 // The modifiers held with the key message `msg` being handled (as the key was typed, else the
 // keyboard state).
 Qt::KeyboardModifiers CurrentModifiers(UINT msg);
-// True while a routed event is being handed back to a Qt widget.
-bool Replaying();
 // Qt text and colours between the program's text and COLORREF.
 QColor QColorFrom(COLORREF c);
 QFont QFontFromHandle(HFONT font);

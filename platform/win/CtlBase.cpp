@@ -20,12 +20,15 @@ std::unordered_map<HWND, std::unique_ptr<Control>>& Table() {
   return table;
 }
 
-int g_replaying = 0;
-
-struct ReplayScope {
-  ReplayScope() { ++g_replaying; }
-  ~ReplayScope() { --g_replaying; }
-};
+bool IsInput(const QEvent* e) {
+  switch (e->type()) {
+    case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: case QEvent::MouseMove: case QEvent::Wheel:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // Catches the Qt widget's input before Qt acts on it and posts it as messages to the control's
 // window; the control's default procedure hands it back (Replay). Subclass procedures, the
@@ -55,7 +58,7 @@ class InputRouter : public QObject {
     if (o == outer_) {
       // An event handed back to the Qt widget and ignored there travels up to the window's own
       // widget, which would post it again: it stops here.
-      if (!g_replaying) return false;
+      if (!IsReplayed(e)) return false;
       switch (e->type()) {
         case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick: case QEvent::MouseMove:
@@ -65,7 +68,7 @@ class InputRouter : public QObject {
           return false;
       }
     }
-    if (g_replaying) return false;
+    if (IsReplayed(e) || (Replaying() && !IsInput(e))) return false;
     switch (e->type()) {
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
@@ -137,8 +140,6 @@ size_t Utf8Length(unsigned char lead) {
 }
 
 }  // namespace
-
-bool Replaying() { return g_replaying > 0; }
 
 Control* FindControl(HWND hwnd) {
   auto it = Table().find(hwnd);
@@ -226,6 +227,7 @@ LRESULT Control::Proc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_CHAR:
     case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONUP:
     case WM_RBUTTONDBLCLK: case WM_MOUSEMOVE:
+      if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) FocusOnClick();
       Replay(msg, wp, lp);
       if (msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP) return DefWindowProcA(hwnd_, msg, wp, lp);
       return 0;
@@ -252,7 +254,7 @@ void Control::Replay(UINT msg, WPARAM wp, LPARAM lp) {
       if (key == Qt::Key_unknown || key == 0) return;
       bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
       QKeyEvent ev(down ? QEvent::KeyPress : QEvent::KeyRelease, key, mods, QString(), down && (lp & (1 << 30)));
-      ReplayScope scope;
+      ReplayScope scope(&ev);
       QCoreApplication::sendEvent(keyTarget, &ev);
       return;
     }
@@ -260,14 +262,14 @@ void Control::Replay(UINT msg, WPARAM wp, LPARAM lp) {
       unsigned char b = static_cast<unsigned char>(wp & 0xFF);
       if (pendingChar_.empty() && b < 0x80) {
         if (b == '\r') {
-          ReplayScope scope;
           QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+          ReplayScope scope(&press);
           QCoreApplication::sendEvent(keyTarget, &press);
           return;
         }
         if (b == '\t' && TypesTabCharacters()) {
-          ReplayScope scope;
           QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+          ReplayScope scope(&press);
           QCoreApplication::sendEvent(keyTarget, &press);
           return;
         }
@@ -277,8 +279,8 @@ void Control::Replay(UINT msg, WPARAM wp, LPARAM lp) {
       if (pendingChar_.size() < Utf8Length(static_cast<unsigned char>(pendingChar_[0]))) return;
       QString text = QString::fromUtf8(pendingChar_.data(), static_cast<qsizetype>(pendingChar_.size()));
       pendingChar_.clear();
-      ReplayScope scope;
       QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+      ReplayScope scope(&press);
       QCoreApplication::sendEvent(keyTarget, &press);
       return;
     }
@@ -317,9 +319,22 @@ void Control::Replay(UINT msg, WPARAM wp, LPARAM lp) {
   QPoint global = root->mapToGlobal(pos);
   QPointF scene = target->window()->mapFromGlobal(global);
   QMouseEvent ev(type, local, scene, global, button, buttons, mods);
-  ReplayScope scope;
-  QCoreApplication::sendEvent(target, &ev);
+  {
+    ReplayScope scope(&ev);
+    QCoreApplication::sendEvent(target, &ev);
+  }
   if (type == QEvent::MouseButtonRelease && !buttons) mouseTarget_.clear();
+}
+
+void Control::FocusOnClick() {
+  // Qt gives the focus only for a click that comes from the window system; the click handed
+  // back here is the program's, so the control takes the focus itself, as a control does at its
+  // button-down: a field one types in, or a control one can tab to.
+  const LRESULT code = SendMessageA(hwnd_, WM_GETDLGCODE, 0, 0);
+  if ((code & (DLGC_STATIC | DLGC_BUTTON)) || !IsWindowEnabled(hwnd_)) return;
+  if (!(code & DLGC_HASSETSEL) && !(style() & WS_TABSTOP)) return;
+  HWND focus = GetFocus();
+  if (focus != hwnd_ && !IsChild(hwnd_, focus)) SetFocus(hwnd_);
 }
 
 QColor QColorFrom(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }

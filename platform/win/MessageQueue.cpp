@@ -116,6 +116,7 @@ bool Take(LPMSG out, HWND hwnd, UINT first, UINT last, bool remove) {
 void ProcessQtEvents(bool wait) {
   EnsureApplication();
   BuryWidgets();
+  NoteQtInputRound();
   if (!wait) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <map>
+#include <vector>
 
 #include "platform/win/KeyText.h"
 #include "platform/win/WindowImpl.h"
@@ -16,7 +17,25 @@ extern int g_callDepth;
 
 namespace {
 
-bool g_replaying = false;
+// Qt hands an ignored mouse or wheel event up to the parents as a copy: the copies are known by
+// what they carry.
+struct Replayed {
+  const QEvent* event;
+  QEvent::Type type;
+  QPointF global;
+  int button;
+  quint64 timestamp;
+  unsigned long long round;
+};
+
+bool SameDelivery(const Replayed& r, const QEvent* e) {
+  if (r.event == e) return true;
+  if (e->type() != r.type || !e->isSinglePointEvent()) return false;
+  const auto* p = static_cast<const QSinglePointEvent*>(e);
+  return p->globalPosition() == r.global && static_cast<int>(p->button()) == r.button && p->timestamp() == r.timestamp;
+}
+std::vector<Replayed> g_replays;
+unsigned long long g_inputRound = 0;
 std::map<HWND, std::string> g_pendingBytes;  // a multi-byte character arriving byte by byte
 
 class InputRouter : public QObject {
@@ -25,7 +44,7 @@ class InputRouter : public QObject {
 
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override {
-    if (g_replaying || !obj->isWidgetType()) return false;
+    if (IsReplayed(e) || !obj->isWidgetType()) return false;
     auto* from = static_cast<QWidget*>(obj);
     switch (e->type()) {
       case QEvent::KeyPress:
@@ -48,6 +67,7 @@ class InputRouter : public QObject {
       case QEvent::Wheel:
         return WindowWidget::PostWheel(hwnd_, static_cast<QWheelEvent*>(e));
       case QEvent::FocusIn:
+        if (Replaying()) return false;
         ++g_callDepth;
         FocusFromSystem(hwnd_);
         --g_callDepth;
@@ -73,16 +93,35 @@ Qt::KeyboardModifiers ModifiersNow(UINT msg) {
 }
 
 void Deliver(QWidget* target, QEvent* e) {
-  g_replaying = true;
+  ReplayScope scope(e);
   ++g_callDepth;
   QApplication::sendEvent(target, e);
   --g_callDepth;
-  g_replaying = false;
 }
 
 }  // namespace
 
-bool ReplayingNativeInput() { return g_replaying; }
+ReplayScope::ReplayScope(const QEvent* e) {
+  Replayed r{e, e->type(), {}, 0, 0, g_inputRound};
+  if (e->isSinglePointEvent()) {
+    const auto* p = static_cast<const QSinglePointEvent*>(e);
+    r.global = p->globalPosition();
+    r.button = static_cast<int>(p->button());
+    r.timestamp = p->timestamp();
+  }
+  g_replays.push_back(r);
+}
+ReplayScope::~ReplayScope() { g_replays.pop_back(); }
+
+bool IsReplayed(const QEvent* e) {
+  for (const Replayed& r : g_replays)
+    if (SameDelivery(r, e)) return true;
+  return false;
+}
+
+bool Replaying() { return !g_replays.empty() && g_replays.back().round == g_inputRound; }
+
+void NoteQtInputRound() { ++g_inputRound; }
 
 void AttachNativeWidget(HWND hwnd, QWidget* widget) {
   Window* w = FindWindowObj(hwnd);

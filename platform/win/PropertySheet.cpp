@@ -93,8 +93,23 @@ bool Activate(Sheet& s, int index, int direction = 1) {
     s.tabs->setCurrentIndex(index);
     s.switching = false;
   }
-  if (HWND first = GetNextDlgTabItem(w, nullptr, FALSE)) SetFocus(first);
+  // A page without controls to type in (a wizard's last page) leaves the focus on the sheet's
+  // default button, so that Enter and Esc still reach the sheet.
+  HWND first = GetNextDlgTabItem(w, nullptr, FALSE);
+  if (!first) {
+    const LRESULT def = SendMessageA(s.hwnd, DM_GETDEFID, 0, 0);
+    HWND button = HIWORD(def) == DC_HASDEFID ? GetDlgItem(s.hwnd, LOWORD(def)) : nullptr;
+    if (button && (GetWindowLongA(button, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(button)) first = button;
+  }
+  if (first) SetFocus(first);
   return true;
+}
+
+// Next and Finish share one place: the one shown is the wizard's default button.
+void ShowFinish(HWND sheet, bool finish) {
+  ShowWindow(GetDlgItem(sheet, ID_WIZFINISH), finish ? SW_SHOW : SW_HIDE);
+  ShowWindow(GetDlgItem(sheet, ID_WIZNEXT), finish ? SW_HIDE : SW_SHOW);
+  SendMessageA(sheet, DM_SETDEFID, finish ? ID_WIZFINISH : ID_WIZNEXT, 0);
 }
 
 int IndexOfTemplate(Sheet& s, UINT id) {
@@ -184,10 +199,8 @@ INT_PTR CALLBACK SheetProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case PSM_SETWIZBUTTONS: {
       EnableWindow(GetDlgItem(dlg, ID_WIZBACK), (lp & PSWIZB_BACK) != 0);
       EnableWindow(GetDlgItem(dlg, ID_WIZNEXT), (lp & PSWIZB_NEXT) != 0);
-      bool finish = (lp & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
-      ShowWindow(GetDlgItem(dlg, ID_WIZFINISH), finish ? SW_SHOW : SW_HIDE);
       EnableWindow(GetDlgItem(dlg, ID_WIZFINISH), (lp & PSWIZB_FINISH) != 0);
-      ShowWindow(GetDlgItem(dlg, ID_WIZNEXT), finish ? SW_HIDE : SW_SHOW);
+      ShowFinish(dlg, (lp & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0);
       return TRUE;
     }
     case PSM_PRESSBUTTON: {
@@ -218,8 +231,7 @@ INT_PTR CALLBACK SheetProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     case PSM_SETFINISHTEXTA:
       if (lp) SetDlgItemTextA(dlg, ID_WIZFINISH, reinterpret_cast<LPCSTR>(lp));
-      ShowWindow(GetDlgItem(dlg, ID_WIZFINISH), SW_SHOW);
-      ShowWindow(GetDlgItem(dlg, ID_WIZNEXT), SW_HIDE);
+      ShowFinish(dlg, true);
       EnableWindow(GetDlgItem(dlg, ID_WIZBACK), FALSE);
       return TRUE;
     default:

@@ -95,6 +95,17 @@ void Key(HWND hwnd, int qtKey, Qt::KeyboardModifiers mods, const QString& text) 
   QApplication::sendEvent(target, &release);
 }
 
+bool KeyAtFocus(int qtKey, Qt::KeyboardModifiers mods, const QString& text) {
+  QWidget* target = QApplication::focusWidget();
+  if (!target) target = QApplication::activeWindow();
+  if (!target) return false;
+  QKeyEvent press(QEvent::KeyPress, qtKey, mods, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, qtKey, mods, text);
+  QApplication::sendEvent(target, &release);
+  return true;
+}
+
 void TypeText(HWND hwnd, const QString& text) {
   for (QChar c : text) {
     int key = c.toUpper().unicode();

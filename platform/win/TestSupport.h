@@ -47,6 +47,9 @@ void UseRealClock();
 // Input as the desktop would deliver it to the window (or to its control's Qt widget).
 void Key(HWND hwnd, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString());
 void TypeText(HWND hwnd, const QString& text);
+// A key as the desktop sends it: to the widget that holds the keyboard focus, else to the active
+// window. False when no window of the program is active.
+bool KeyAtFocus(int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString());
 void Mouse(HWND hwnd, QEvent::Type type, QPoint client, Qt::MouseButton button = Qt::LeftButton,
            Qt::KeyboardModifiers mods = Qt::NoModifier);
 void Click(HWND hwnd, QPoint client, Qt::MouseButton button = Qt::LeftButton);

@@ -15,6 +15,8 @@
 
 class QMenuBar;
 
+class QEvent;
+
 namespace hv {
 
 class WindowWidget;
@@ -145,8 +147,23 @@ void SyncClientSize(HWND hwnd);
 Qt::WindowFlags TopLevelFlags(const std::string& className, DWORD style, DWORD exStyle);
 void SetTextDirect(Window* w, LPCSTR text);
 bool InputAllowed(HWND hwnd);
-bool ReplayingNativeInput();
 // True while a queued key is handed to an open menu: one the menu leaves goes nowhere else.
 bool GivingKeyToMenu();
+// An input event handed back to its Qt widget after its message ran. Only that event passes the
+// input routers on to Qt: a modal loop run from inside it (a toolbar button's click opening a
+// dialog) takes its own input, and its windows their focus and colours, as usual.
+class ReplayScope {
+ public:
+  explicit ReplayScope(const QEvent* e);
+  ~ReplayScope();
+  ReplayScope(const ReplayScope&) = delete;
+  ReplayScope& operator=(const ReplayScope&) = delete;
+};
+// The event, or a parent's copy of its delivery, is being replayed.
+bool IsReplayed(const QEvent* e);
+// A replay runs and no message loop took input since it began.
+bool Replaying();
+// Called each time the queue takes input from Qt: replays begun before are over for what follows.
+void NoteQtInputRound();
 void NoteMousePosition(POINT pt);
 }  // namespace hv

@@ -176,39 +176,39 @@ void WindowWidget::showEvent(QShowEvent*) {
 void WindowWidget::moveEvent(QMoveEvent*) { SyncGeometryFromSystem(); }
 
 void WindowWidget::keyPressEvent(QKeyEvent* e) {
-  if (ReplayingNativeInput() || GivingKeyToMenu()) return e->ignore();  // a control's or menu's key, passed up by Qt
+  if (IsReplayed(e) || GivingKeyToMenu()) return e->ignore();  // a control's or menu's key, passed up by Qt
   HWND focus = FocusWindow();
   if (!PostKey(focus ? focus : hwnd_, e)) QWidget::keyPressEvent(e);
 }
 
 void WindowWidget::keyReleaseEvent(QKeyEvent* e) {
-  if (ReplayingNativeInput() || GivingKeyToMenu()) return e->ignore();
+  if (IsReplayed(e) || GivingKeyToMenu()) return e->ignore();
   HWND focus = FocusWindow();
   if (!PostKey(focus ? focus : hwnd_, e)) QWidget::keyReleaseEvent(e);
 }
 
 void WindowWidget::mousePressEvent(QMouseEvent* e) {
-  if (ReplayingNativeInput()) return e->ignore();
+  if (IsReplayed(e)) return e->ignore();
   HandlerScope scope;
   PostMouse(hwnd_, this, e, false);
 }
 void WindowWidget::mouseReleaseEvent(QMouseEvent* e) {
-  if (ReplayingNativeInput()) return e->ignore();
+  if (IsReplayed(e)) return e->ignore();
   HandlerScope scope;
   PostMouse(hwnd_, this, e, false);
 }
 void WindowWidget::mouseDoubleClickEvent(QMouseEvent* e) {
-  if (ReplayingNativeInput()) return e->ignore();
+  if (IsReplayed(e)) return e->ignore();
   HandlerScope scope;
   PostMouse(hwnd_, this, e, true);
 }
 void WindowWidget::mouseMoveEvent(QMouseEvent* e) {
-  if (ReplayingNativeInput()) return e->ignore();
+  if (IsReplayed(e)) return e->ignore();
   HandlerScope scope;
   PostMouse(hwnd_, this, e, false);
 }
 void WindowWidget::wheelEvent(QWheelEvent* e) {
-  if (ReplayingNativeInput()) return e->ignore();
+  if (IsReplayed(e)) return e->ignore();
   PostWheel(hwnd_, e);
 }
 

@@ -175,6 +175,29 @@ TEST_F(SetupWizardTest, ThreePagesTakeTheOwnerAndCityAndFinishMarksSetUpComplete
     EXPECT_EQ(frame::RunSetupWizard(nullptr), 1);
 }
 
+// The last page has nothing to type in; Enter still finishes.
+TEST_F(SetupWizardTest, EnterOnTheLastPageFinishes)
+{
+    HWND wizard = nullptr;
+    bool leftOpen = false;
+    Drive({[&](HWND sheet) { Press(sheet, PSBTN_NEXT); },
+           [&](HWND sheet) {
+               Choose(PageOf(sheet), CityWhere(true));
+               Press(sheet, PSBTN_NEXT);
+           },
+           [&](HWND sheet) {
+               wizard = sheet;
+               hv::test::KeyAtFocus(Qt::Key_Return, Qt::NoModifier, "\r");
+           },
+           [&](HWND) {
+               leftOpen = IsWindow(wizard) && IsWindowVisible(wizard);
+               if (leftOpen) Press(wizard, PSBTN_FINISH);
+           }});
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    EXPECT_FALSE(leftOpen) << "Enter did not finish the wizard";
+    EXPECT_EQ(frame::IsSetupCompleted(), 1);
+}
+
 TEST_F(SetupWizardTest, AnotherZoneAsksOnceThenWarnsAndBackAsksAgain)
 {
     WriteSetting(4402, 4446, "Kept\r\n");

@@ -9,6 +9,7 @@
 
 #include "platform/maker/ZnTime.h"
 #include "platform/maker/ui/DateControls.h"
+#include "platform/maker/ui/FieldSections.h"
 #include "platform/win/ControlImpl.h"
 
 namespace hv {
@@ -37,6 +38,7 @@ class DateControl : public Control {
     edit_->setCalendarPopup(true);
     edit_->setFrame(false);
     edit_->setDateRange(QDate(1970, 1, 1), QDate(2037, 12, 31));
+    SelectSectionOnClick(edit_);
     Reformat();
     value_ = static_cast<TimeValue>(std::time(nullptr));
     Show();

@@ -5,6 +5,7 @@
 
 #include "platform/maker/ZnTime.h"
 #include "platform/maker/ui/DateControls.h"
+#include "platform/maker/ui/FieldSections.h"
 #include "platform/win/ControlImpl.h"
 
 namespace hv {
@@ -33,6 +34,7 @@ class TimeControl : public Control {
     edit_->setFrame(false);
     edit_->setDisplayFormat(QStringLiteral("HH:mm"));
     edit_->setWrapping(true);
+    SelectSectionOnClick(edit_);
     Show();
     QObject::connect(edit_, &QTimeEdit::timeChanged, edit_, [this](const QTime& t) {
       if (quiet_) return;

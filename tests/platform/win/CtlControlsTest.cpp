@@ -161,14 +161,15 @@ TEST_F(DlgTest, ListBoxSelectionSortingAndItemData) {
   EXPECT_EQ(sel[0], 1);
   EXPECT_EQ(sel[1], 3);
 
-  // A click adds an item to the selection and is reported.
+  // A click gives the list the focus, adds an item to the selection and is reported.
   RECT rc;
   SendMessageA(list, LB_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&rc));
   hv::test::Click(list, QPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2));
   PumpDialog(dlg);
   EXPECT_EQ(SendMessageA(list, LB_GETSEL, 4, 0), 1);
   EXPECT_EQ(SendMessageA(list, LB_GETSELCOUNT, 0, 0), 3);
-  EXPECT_EQ(CommandsFor(60132), std::vector<WORD>{LBN_SELCHANGE});
+  EXPECT_EQ(GetFocus(), list);
+  EXPECT_EQ(CommandsFor(60132), (std::vector<WORD>{LBN_SETFOCUS, LBN_SELCHANGE}));
 
   // Deleting an item with data tells the parent.
   events.clear();

@@ -1,6 +1,7 @@
 // The date, time and number fields answering the messages the dialogs send.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -178,4 +179,35 @@ TEST_F(DateControlTest, NumberFieldKeepsDoublesWithinLimits) {
   SendMessageA(spin, DCM_GETVALUE, 0, reinterpret_cast<LPARAM>(&out));
   EXPECT_DOUBLE_EQ(out, 10.0);
   EXPECT_EQ(SendMessageA(spin, DCM_GETVALUE, 0, 0), FALSE);  // no buffer: nothing written
+}
+
+// A click into a time field while another control has the focus: the field takes the focus and
+// the digits typed next replace the part clicked.
+TEST_F(DateControlTest, DigitsTypedAfterAClickReplaceThePartClicked) {
+  const struct {
+    int x;              // where the click lands in "09:10"
+    const char* typed;
+    int hour, minute;
+  } cases[] = {{4, "14", 14, 10}, {36, "37", 9, 37}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 50, 120, 24, parent_, nullptr,
+                                nullptr, nullptr);
+    HWND time = Make(WC_TIMEFIELD, 1008);
+    SendMessageA(time, DCM_SETVALUE, DCP_HOUR, 9);
+    SendMessageA(time, DCM_SETVALUE, DCP_MINUTE, 10);
+    SetFocus(edit);
+    hv::test::PumpUntilIdle();
+    hv::test::Click(time, QPoint(c.x, 12));
+    hv::test::PumpUntilIdle();
+    EXPECT_EQ(GetFocus(), time);
+    for (const char* d = c.typed; *d; ++d) {
+      hv::test::KeyAtFocus(*d, Qt::NoModifier, QString(QChar(*d)));
+      hv::test::PumpUntilIdle();
+    }
+    EXPECT_EQ(SendMessageA(time, DCM_GETVALUE, DCP_HOUR, 0), c.hour);
+    EXPECT_EQ(SendMessageA(time, DCM_GETVALUE, DCP_MINUTE, 0), c.minute);
+    DestroyWindow(time);
+    DestroyWindow(edit);
+  }
 }
