@@ -1,10 +1,10 @@
 // Within one pop-up (or one menu bar), no two items share a mnemonic: Alt and a letter must
 // reach one item, never cycle between two.
 #include "platform/sys/ResourceLibrary.h"
+#include "tests/resources/Mnemonics.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -12,16 +12,7 @@
 
 namespace {
 
-// The mnemonic letter of a menu text ("Save &As...\tCtrl+S" -> 'a'); 0 when it has none.
-char Mnemonic(const std::string& text)
-{
-    for (size_t i = 0; i + 1 < text.size() && text[i] != '\t'; ++i) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] == '&') { ++i; continue; }  // "&&" is a plain ampersand
-        return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
-    }
-    return 0;
-}
+using restest::Mnemonic;
 
 void CheckLevel(const std::vector<sys::MenuItem>& items, const std::string& where, std::string& report)
 {
