@@ -73,6 +73,19 @@ std::size_t NextWrappedLine(HDC dc, HDC measure, const std::string& text, std::s
   return lastFit;
 }
 
+// `line` shortened until it and an ellipsis after it fit `width`.
+std::string WithCutMark(HDC measure, std::string line, int width) {
+  static const std::string kMark = "\xE2\x80\xA6";
+  while (!line.empty()) {
+    const std::string marked = line + kMark;
+    if (Extent(measure, marked.data(), marked.size()).cx <= width) return marked;
+    std::size_t last = line.size() - 1;
+    while (last > 0 && (static_cast<unsigned char>(line[last]) & 0xC0) == 0x80) --last;  // a whole character
+    line.erase(last);
+  }
+  return kMark;
+}
+
 // A printer that answers the pattern escape draws black rules with it, straight in device
 // units. The escape's solid style is black, so a coloured rule is filled with its brush, as in
 // the preview.
@@ -199,6 +212,7 @@ void DrawLabelWrappedText(HDC dc, HDC reference, const std::string& source, int 
   const int width = rect.right - rect.left, height = rect.bottom - rect.top;
   int y = rect.top, measuredWidth = 0, totalHeight = 0;
   bool drawnAny = false, stop = false;
+  const bool measuring = (flags & kMeasureWrapped) != 0;
   std::size_t pos = 0;
   while (pos < text.size() && !stop) {
     std::size_t end = text.find('\r', pos);
@@ -221,20 +235,35 @@ void DrawLabelWrappedText(HDC dc, HDC reference, const std::string& source, int 
       do {
         int lineWidth = 0, lineHeight = 0;
         const std::size_t cut = NextWrappedLine(dc, measure, text, at, lineEnd, width, lineWidth, lineHeight);
-        if ((flags & 4) && lineHeight < height && !drawnAny) y += (height - lineHeight) / 2;
+        if ((flags & 4) && !measuring && lineHeight < height && !drawnAny) y += (height - lineHeight) / 2;
         const int step = static_cast<int>(1.1 * lineHeight);
-        if (y + step > rect.bottom && drawnAny) {
+        if (!measuring && y + step > rect.bottom && drawnAny) {
           stop = true;
           break;
         }
-        int x = rect.left;
-        if (flags & 1) x = rect.left + (width - lineWidth) / 2;
-        else if (flags & 2) x = rect.right - lineWidth;
-        ExtTextOutA(dc, x, y, ETO_CLIPPED, &rect, text.data() + at, static_cast<UINT>(cut - at), nullptr);
+        std::size_t following = cut;
+        while (following < lineEnd && text[following] == ' ' && following > pos) ++following;
+        // The last line that fits while more text follows: it ends with the mark.
+        const bool cutHere = (flags & kMarkCut) && y + 2 * step > rect.bottom &&
+                             text.find_first_not_of(" \r\n", following) != std::string::npos;
+        if (!measuring) {
+          std::string line = text.substr(at, cut - at);
+          if (cutHere) {
+            line = WithCutMark(measure, std::move(line), width);
+            lineWidth = std::min<int>(Extent(measure, line.data(), line.size()).cx, width);
+          }
+          int x = rect.left;
+          if (flags & 1) x = rect.left + (width - lineWidth) / 2;
+          else if (flags & 2) x = rect.right - lineWidth;
+          ExtTextOutA(dc, x, y, ETO_CLIPPED, &rect, line.data(), static_cast<UINT>(line.size()), nullptr);
+        }
         drawnAny = true;
         y += step;
-        at = cut;
-        while (at < lineEnd && text[at] == ' ' && at > pos) ++at;
+        at = following;
+        if (cutHere) {
+          stop = true;
+          break;
+        }
       } while (at < lineEnd);
       if (pos == lineEnd) {  // an empty line still takes its height
         const SIZE s = Extent(measure, " ", 1);
@@ -245,6 +274,7 @@ void DrawLabelWrappedText(HDC dc, HDC reference, const std::string& source, int 
     if (pos == text.size() && end == text.size()) break;
   }
   if (flags & kMeasureOnly) rect = {rect.left, rect.top, rect.left + measuredWidth, rect.top + totalHeight};
+  if (measuring) rect.bottom = y;
   SetTextAlign(dc, oldAlign);
 }
 
@@ -344,6 +374,43 @@ void DrawLayoutElement(const LabelDrawContext& c, const RECT& rect, const PrintE
   }
 }
 
+namespace {
+
+// Where the text, wrapped at the box's width in the font now selected, would end.
+int WrappedBottom(const LabelDrawContext& c, const std::string& text, const RECT& box, int flags) {
+  RECT r = box;
+  DrawLabelWrappedText(c.dc, c.reference, text, -1, r, flags | kMeasureWrapped);
+  return r.bottom;
+}
+
+// A field list's text in the element's font (selected) or, when it does not fit, in the largest
+// smaller size that fits, down to two thirds of the element's size; cut with a mark below that.
+void DrawFittedText(const LabelDrawContext& c, const PrintElement& e, const std::string& text, RECT box) {
+  LOGFONTA lf{};
+  if (!e.font || WrappedBottom(c, text, box, e.flags) <= box.bottom ||
+      GetObjectA(e.font.get(), sizeof lf, &lf) != sizeof lf || lf.lfHeight == 0) {
+    DrawLabelWrappedText(c.dc, c.reference, text, -1, box, e.flags | kMarkCut);
+    return;
+  }
+  const int full = std::abs(static_cast<int>(lf.lfHeight)), sign = lf.lfHeight < 0 ? -1 : 1;
+  const int smallest = std::max(1, full * 2 / 3), step = std::max(1, full / 16);
+  FontPtr smaller;
+  for (int height = full - step; height >= smallest; height -= step) {
+    lf.lfHeight = sign * height;
+    smaller.reset(CreateFontIndirectA(&lf));
+    if (!smaller) break;
+    FontScope scope(c.dc, c.reference, smaller.get());
+    const bool fits = WrappedBottom(c, text, box, e.flags) <= box.bottom;
+    if (fits || height - step < smallest) {
+      DrawLabelWrappedText(c.dc, c.reference, text, -1, box, e.flags | kMarkCut);
+      return;
+    }
+  }
+  DrawLabelWrappedText(c.dc, c.reference, text, -1, box, e.flags | kMarkCut);
+}
+
+}  // namespace
+
 void DrawLabel(const LabelDrawContext& c, const RECT& label, int labelNumber) {
   if (!c.card || !c.labels) return;
   const MergedTextRef* refs = c.labels->RefsOf(labelNumber);
@@ -364,7 +431,7 @@ void DrawLabel(const LabelDrawContext& c, const RECT& label, int labelNumber) {
     const int mode = SetBkMode(c.dc, TRANSPARENT);
     const COLORREF colour = SetTextColor(c.dc, e.colour);
     if (c.japanese && e.vertical) DrawVerticalText(c.dc, c.reference, text, clipped);
-    else DrawLabelWrappedText(c.dc, c.reference, text, -1, clipped, e.flags);
+    else DrawFittedText(c, e, text, clipped);
     SetTextColor(c.dc, colour);
     SetBkMode(c.dc, mode);
   }

@@ -33,6 +33,12 @@ struct PrintElement {
 
 // Flag of DrawLabelWrappedText: measure only; the rectangle becomes the text's extent.
 inline constexpr int kMeasureOnly = 1024;
+// Flag of DrawLabelWrappedText: nothing drawn; the rectangle's bottom becomes where the text,
+// wrapped at its width, would end.
+inline constexpr int kMeasureWrapped = 2048;
+// Flag of DrawLabelWrappedText: a text that goes on past the last line that fits ends that line
+// with an ellipsis, so that a cut address shows it is cut.
+inline constexpr int kMarkCut = 4096;
 
 // The layout of `widthIn` × `heightIn` inches scaled to `width` × `height` device units (the
 // unrounded size of the label or envelope); each edge is rounded once.
@@ -59,12 +65,15 @@ struct LabelDrawContext {
   bool japanese = false;                   // vertical text for fonts of escapement 2700
 };
 
+// A field list's text that does not fit its element is drawn in a smaller size of its font, down
+// to two thirds of it but not below 5 points; what does not fit even then is cut with a mark.
 void DrawLabel(const LabelDrawContext& c, const RECT& label, int labelNumber);
 // The envelope's elements; its addressee box (kind 2) holds the label.
 void DrawEnvelope(const LabelDrawContext& c, const std::vector<PrintElement>& design, const RECT& envelope,
                   int labelNumber);
 void DrawLayoutElement(const LabelDrawContext& c, const RECT& rect, const PrintElement& e);
-// `length` -1 for the whole text. Flags: 1 centre, 2 right, 4 centre vertically, kMeasureOnly.
+// `length` -1 for the whole text. Flags: 1 centre, 2 right, 4 centre vertically, kMeasureOnly,
+// kMeasureWrapped, kMarkCut.
 void DrawLabelWrappedText(HDC dc, HDC reference, const std::string& text, int length, RECT& rect, int flags);
 void DrawVerticalText(HDC dc, HDC reference, const std::string& text, const RECT& rect);
 // `count` one-unit frames inside the rectangle, each one unit further in (0 counts as 1).

@@ -974,3 +974,40 @@ TEST_F(LabelsDialog, AZoomedEnvelopeDesignWithoutAFieldListDrawsNothingMore) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CutCase {
+  int height;           // of the field list (name and street, 8 points), layout units: a line takes about 14
+  const char* printed;  // what the label shows
+  bool marked;          // with the cut's ellipsis
+};
+
+class LabelsAddressFit : public LabelsDialog, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(LabelsAddressFit, AnAddressTooLongForItsElementPrintsSmallerOrMarksTheCut) {
+  const CutCase& c = GetParam();
+  card::OpenCardfileState& st = card::OpenCardfile();
+  AddCard(st, "Young\r\n1 Oak Road");
+  CardLayouts layouts;
+  CardLayoutsState state;
+  ASSERT_EQ(LoadCardLayouts(st, "Default", layouts, state), 1);
+  EditedLayout layout = NameAndStreet();
+  layout.elements[0].bottom = layout.elements[0].top + c.height;
+  ASSERT_TRUE(AddCardLayout(layouts, layout));
+  ASSERT_EQ(StoreCardLayouts(st, layouts, state), 1);
+  RunDialog(107, {[&](HWND d) { Press(d, IDOK); }});
+  PrintLabelsOrEnvelopes();
+  ASSERT_EQ(Pdfs().size(), 1);
+  QPdfDocument pdf;
+  ASSERT_EQ(pdf.load(out_.path() + "/" + Pdfs().front()), QPdfDocument::Error::None);
+  const QString text = pdf.getAllText(0).text();
+  EXPECT_TRUE(text.contains(QString::fromUtf8(c.printed))) << text.toStdString();
+  EXPECT_EQ(text.contains(QChar(0x2026)), c.marked) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, LabelsAddressFit,
+                         ::testing::Values(CutCase{23, "1 Oak Road", false},  // both lines fit a smaller size
+                                           CutCase{17, "Young\u2026", true}));  // not even at two thirds
+
+}  // namespace
