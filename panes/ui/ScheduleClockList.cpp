@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int kSmallestClockList = 60;
+
 struct ClockEntry {
   std::string shown, city, region;
 };
@@ -27,6 +29,8 @@ struct ClockListState {
   int count = 0;
   int home = 0;
   RECT lastPlace{};
+  int lastTitleRight = -1;
+  bool roomy = true;  // the band has room for the list beside the date
   HFONT font = nullptr;
   WNDPROC oldProc = nullptr;
   UINT citySetChanged = 0;
@@ -128,7 +132,7 @@ void ReloadClockList() {
   }
   SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
   // Without a clock file there is nothing to choose: the band shows the date alone.
-  ShowWindow(combo, item > 0 ? SW_SHOW : SW_HIDE);
+  ShowWindow(combo, item > 0 && g_clocks.roomy ? SW_SHOW : SW_HIDE);
 }
 
 void MoveClockList(HWND pane) {
@@ -136,11 +140,16 @@ void MoveClockList(HWND pane) {
   if (!combo) return;
   RECT rc;
   GetClientRect(pane, &rc);
-  if (EqualRect(&rc, &g_clocks.lastPlace)) return;
+  // The date comes first: the list takes what the date leaves, and none when too little is left
+  // to show a city (a narrow pane, large fonts).
+  const int titleRight = ScheduleTitleRight(pane);
+  if (EqualRect(&rc, &g_clocks.lastPlace) && titleRight == g_clocks.lastTitleRight) return;
   g_clocks.lastPlace = rc;
+  g_clocks.lastTitleRight = titleRight;
   const int band = ScheduleTitleBand();
   const int right = rc.right - 4;
-  const int left = std::max<int>(right - 200, rc.left + 4 + std::min<int>(rc.right / 2, 200));
+  const int left = std::max<int>(right - 200, titleRight + 8);
+  g_clocks.roomy = right - left >= kSmallestClockList;
   // The control takes the title band's height; its list drops below it.
   MoveWindow(combo, left, 1, std::max(right - left, 0), band - 2, TRUE);
   ReloadClockList();

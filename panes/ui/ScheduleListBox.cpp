@@ -279,6 +279,7 @@ void LayoutSchedulePane(HWND pane) {
   GetClientRect(pane, &rc);
   LayoutScheduleColumns(pane, rc.right, rc.bottom);
   SizeScheduleList(pane);
+  MoveClockList(pane);  // the day's date may be longer or shorter
 }
 
 int MeasureScheduleItem(HWND pane, MEASUREITEMSTRUCT* request) {

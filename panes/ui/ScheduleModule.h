@@ -67,6 +67,8 @@ int ScheduleVisibleRows(HWND pane);
 HWND ScheduleEditor(HWND pane);
 // The pane's title band height (the rows begin below it and the list strip).
 int ScheduleTitleBand();
+// Where the title band's date ends, in pane coordinates: the clock list starts after it.
+int ScheduleTitleRight(HWND pane);
 // Sets columns, rows top and visible rows for the client size.
 void LayoutScheduleColumns(HWND pane, int width, int height);
 

@@ -107,6 +107,10 @@ std::string LongDateText(TimeValue date) {
   return text;
 }
 
+HFONT CreateTitleFont() { return CreateFontA(-(CalendarRowHeight() - 5), 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Sans Serif"); }
+
+std::string TitleDate() { return LongDateText(Sched().loadedDate ? Sched().loadedDate : Cal().currentDate); }
+
 void DrawTitleBand(HWND pane, HDC dc) {
   RECT rc;
   GetClientRect(pane, &rc);
@@ -115,8 +119,8 @@ void DrawTitleBand(HWND pane, HDC dc) {
   HBRUSH brush = CreateSolidBrush(RGB(140, 189, 214));
   FillRect(dc, &r, brush);
   DeleteObject(brush);
-  const std::string date = LongDateText(Sched().loadedDate ? Sched().loadedDate : Cal().currentDate);
-  HFONT font = CreateFontA(-(CalendarRowHeight() - 5), 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Sans Serif");
+  const std::string date = TitleDate();
+  HFONT font = CreateTitleFont();
   HGDIOBJ oldFont = SelectObject(dc, font);
   const COLORREF oldColour = SetTextColor(dc, RGB(255, 255, 255));
   const int oldMode = SetBkMode(dc, TRANSPARENT);
@@ -127,6 +131,24 @@ void DrawTitleBand(HWND pane, HDC dc) {
   SelectObject(dc, oldFont);
   DeleteObject(font);
 }
+
+}  // namespace
+
+int ScheduleTitleRight(HWND pane) {
+  HDC dc = GetDC(pane);
+  if (!dc) return 0;
+  HFONT font = CreateTitleFont();
+  HGDIOBJ old = SelectObject(dc, font);
+  const std::string date = TitleDate();
+  SIZE size{};
+  GetTextExtentPoint32A(dc, date.c_str(), static_cast<int>(date.size()), &size);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(pane, dc);
+  return 3 + size.cx;
+}
+
+namespace {
 
 void Line(HDC dc, int x1, int y1, int x2, int y2) {
   MoveToEx(dc, x1, y1, nullptr);

@@ -583,6 +583,45 @@ TEST_F(SchedulePaneWindow, TheClockListShowsTheClocksWithTheHomeClockChosenAndAR
 
 namespace {
 
+// However narrow the pane (a small screen, a scaled desktop), the title band's date is whole: the
+// clock list starts after it, or steps aside when no room is left for it.
+TEST_F(SchedulePaneWindow, TheClockListNeverCoversTheDateInTheTitleBand) {
+  zn::ClockList clocks;
+  clocks[0].city = "Berlin";
+  clocks[0].region = "Germany";
+  clocks[0].home = true;
+  std::filesystem::create_directories(std::filesystem::path(zn::ClockFilePath()).parent_path());
+  ASSERT_TRUE(zn::WriteClockFile(zn::ClockFilePath(), clocks));
+  ASSERT_TRUE(MakeCalendar());
+  HWND combo = GetDlgItem(Schedule(), kScheduleClockListId);
+  ASSERT_TRUE(combo);
+  const int band = ScheduleTitleBand();
+  std::vector<bool> shown;
+  for (int width : {640, 420, 330, 260}) {
+    SCOPED_TRACE(width);
+    MoveWindow(Schedule(), 0, 0, width, 400, TRUE);
+    hv::test::PumpUntilIdle();
+    shown.push_back(IsWindowVisible(combo) != FALSE);
+    RECT place{};
+    GetWindowRect(combo, &place);
+    MapWindowPoints(nullptr, Schedule(), reinterpret_cast<POINT*>(&place), 2);
+    ShowWindow(combo, SW_HIDE);  // the whole date, to find where it ends
+    const QImage picture = Picture();
+    ShowWindow(combo, shown.back() ? SW_SHOW : SW_HIDE);
+    int dateRight = 0;
+    for (int y = 1; y < band; ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (picture.pixelColor(x, y) == QColor(Qt::white)) dateRight = std::max(dateRight, x);
+    ASSERT_GT(dateRight, 0) << "the date is drawn in white";
+    if (shown.back()) EXPECT_GT(place.left, dateRight);
+  }
+  EXPECT_TRUE(shown.front()) << "a wide pane has room for the list";
+}
+
+}  // namespace
+
+namespace {
+
 TEST_F(SchedulePaneWindow, RowsDraggedWithinTheScheduleMoveTheEntryAndOnlyRowsWithoutASlotAreRefused) {
   ASSERT_TRUE(MakeCalendar());
   ScrollToTop();
