@@ -10,6 +10,7 @@
 #include "platform/win/Dialogs.h"
 #include "platform/win/WindowClasses.h"
 #include "platform/win/ClipboardImpl.h"
+#include "platform/win/ProgramColours.h"
 #include "platform/win/WindowImpl.h"
 #include "platform/win/ByteText.h"
 #include "platform/win/WindowWidget.h"
@@ -90,6 +91,7 @@ void EnsureApplication() {
     new QApplication(argc, argv);  // lives for the rest of the process
   }
   HookSessionEnd();
+  KeepProgramColours();
 }
 
 Window* FindWindowObj(HWND hwnd) { return FindHandle<Window>(hwnd, HandleKind::Window); }
