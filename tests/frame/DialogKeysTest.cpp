@@ -60,7 +60,7 @@ HWND DialogUp()
     return IsWindowVisible(active) ? active : nullptr;
 }
 
-void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD)
+void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
 {
     if (!g_run) return;
     KeyRun& r = *g_run;
@@ -146,7 +146,9 @@ TEST_F(DialogKeys, EscapeCancelsAndEnterPressesTheDefaultButtonInDialogsOpenedAs
         SCOPED_TRACE(c.name);
         Command(c.view);
         HWND toolbar = c.toolbar ? Cal().toolbar : nullptr;
-        if (toolbar) ASSERT_TRUE(IsWindowVisible(toolbar));
+        if (toolbar) {
+            ASSERT_TRUE(IsWindowVisible(toolbar));
+        }
         const KeyRun escape = PressInDialogOf(toolbar, c.command, Qt::Key_Escape);
         ASSERT_NE(escape.dialog, nullptr) << "the button opened no dialog";
         EXPECT_EQ(escape.commands, std::vector<int>{IDCANCEL});

@@ -613,7 +613,9 @@ TEST_F(SchedulePaneWindow, TheClockListNeverCoversTheDateInTheTitleBand) {
       for (int x = 0; x < picture.width(); ++x)
         if (picture.pixelColor(x, y) == QColor(Qt::white)) dateRight = std::max(dateRight, x);
     ASSERT_GT(dateRight, 0) << "the date is drawn in white";
-    if (shown.back()) EXPECT_GT(place.left, dateRight);
+    if (shown.back()) {
+      EXPECT_GT(place.left, dateRight);
+    }
   }
   EXPECT_TRUE(shown.front()) << "a wide pane has room for the list";
 }
