@@ -239,7 +239,7 @@ void CreateMonthControl(HWND dialog) {
   WNDCLASSA wc{};
   HWND frame = GetDlgItem(dialog, 1033);
   // The calendar registers its month control under the resource library's class name.
-  const std::string monthClass = ResourceText(RID_STRING(kMiniCalendarClassText));
+  const std::string monthClass = ResourceText(RID_STRING(13511));  // the month control's class name
   if (!frame || monthClass.empty() || !GetClassInfoA(nullptr, monthClass.c_str(), &wc)) {
     // Without the panes' month control no day can be marked: the type is not offered.
     Enable(dialog, kMonthlyByDayRadio, false);

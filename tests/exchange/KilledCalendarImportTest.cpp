@@ -96,12 +96,16 @@ TEST_F(ExchangeKilledCalendarImport, AnImportThatEndsIsInTheStoresWhenTheyOpenAg
   ExpectWhole(StoredSubjects("after the import"), "after the import");
 }
 
-TEST_F(ExchangeKilledCalendarImport, AKilledImportLeavesEveryEventOnceOrNotAndEverySeriesWholeOrAbsent) {
+// A hundred and twenty kills in two cases of sixty, so that each stays well inside its time-out on
+// a loaded machine and the halves can run side by side.
+class ExchangeKilledCalendarImports : public ExchangeKilledCalendarImport, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ExchangeKilledCalendarImports, AKilledImportLeavesEveryEventOnceOrNotAndEverySeriesWholeOrAbsent) {
   const std::string text = Calendar();
-  halvern_test::KillDelays delays(120000, 36);
+  halvern_test::KillDelays delays(120000, 36 + static_cast<std::uint32_t>(GetParam()));
   int runs = 0;
   // Bounded by count, never by the clock: a slow machine takes longer, it does not fail.
-  for (; runs < 120; ++runs) {
+  for (; runs < 60; ++runs) {
     base_ = folder_ + "/Cal" + std::to_string(runs);
     store::ClearJournalCheckedFlags();
     store::SetOpenCalendarBasePath(base_);
@@ -138,5 +142,7 @@ TEST_F(ExchangeKilledCalendarImport, AKilledImportLeavesEveryEventOnceOrNotAndEv
   EXPECT_GT(delays.cut(), 0) << "no kill landed inside the import";
   EXPECT_GT(delays.ended(), 0) << "no import ran to its end";
 }
+
+INSTANTIATE_TEST_SUITE_P(Halves, ExchangeKilledCalendarImports, ::testing::Range(0, 2));
 
 }  // namespace
