@@ -40,6 +40,7 @@ void ByteSource::PutBack(const std::string& bytes) {
   // The bytes just read from the buffer in hand go back by stepping back over them: a whole text
   // in memory is never copied to look at its start.
   const auto n = static_cast<std::int64_t>(bytes.size());
+  if (n == 0) return;  // nothing to give back; the buffer in hand may not exist yet
   if (n <= pos_ && std::memcmp(data_ + pos_ - n, bytes.data(), bytes.size()) == 0) {
     pos_ -= n;
     return;

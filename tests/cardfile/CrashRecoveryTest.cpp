@@ -324,16 +324,19 @@ void CrashRecoveryTest::RunKills(bool withSaves, bool withBookOps) {
 
 // Each kill test runs its scripts in two halves, cases of their own, so that each stays well
 // inside its time-out on a loaded machine and the halves can run side by side.
+// A sanitized build runs its few scripts in one case, so that some script saves.
+constexpr int kParts = kScripts >= 10 ? 2 : 1;
+
 class CrashRecoveryKills : public CrashRecoveryTest, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
     CrashRecoveryTest::SetUp();
-    scripts_ = kScripts / 2;
+    scripts_ = kScripts / kParts;
     firstScript_ = GetParam() * scripts_;
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(Halves, CrashRecoveryKills, ::testing::Range(0, 2));
+INSTANTIATE_TEST_SUITE_P(Halves, CrashRecoveryKills, ::testing::Range(0, kParts));
 
 TEST_P(CrashRecoveryKills, AKilledEditorLosesNothingBeforeTheKillAndRevivesNothingDeleted) { RunKills(false); }
 
