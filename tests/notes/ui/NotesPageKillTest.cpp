@@ -63,11 +63,11 @@ HWND StartNotesBook(const std::function<int(const std::string&, UINT)>& message)
 }
 
 // The child's part: "<data folder>|<journal>|<set a>|<set b>|<seed>|<run>" in the variable.
-[[noreturn]] void RunChild(const std::string& spec) {
+[[noreturn]] void RunChild(const std::string& orders) {
   std::vector<std::string> part;
   for (std::size_t at = 0;;) {
-    const std::size_t bar = spec.find('|', at);
-    part.push_back(spec.substr(at, bar - at));
+    const std::size_t bar = orders.find('|', at);
+    part.push_back(orders.substr(at, bar - at));
     if (bar == std::string::npos) break;
     at = bar + 1;
   }
