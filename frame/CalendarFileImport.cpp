@@ -13,24 +13,12 @@
 #include "platform/win/CommDlg.h"
 
 namespace frame {
-namespace {
-
-// The Open box's filter from its text ("Description|*.ext|...|").
-std::string FilterOf(std::string text)
-{
-    if (text.empty()) text = "Calendars (*.ics;*.vcs)|*.ics;*.vcs;*.ical|All files (*.*)|*.*|";
-    for (char& c : text)
-        if (c == '|') c = '\0';
-    text.push_back('\0');
-    return text;
-}
-
-}  // namespace
-
 int ImportCalendarFile(HWND owner)
 {
     if (CalendarToImportInto().empty()) return 0;
-    const std::string filter = FilterOf(exch::ExchangeString(exch::kStrCalendarImportFilter));
+    std::string filterText = exch::ExchangeString(exch::kStrCalendarImportFilter);
+    if (filterText.empty()) filterText = "Calendars (*.ics;*.vcs)|*.ics;*.vcs;*.ical|All files (*.*)|*.*|";
+    const std::string filter = FileFilterFromText(filterText);
     char file[1024] = {};
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;

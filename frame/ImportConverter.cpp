@@ -28,19 +28,10 @@ struct ImportKind {
 constexpr std::array<ImportKind, 3> kImportKinds{{
     {2529, RID_STRING(4589), "scd", "SC"}, {2530, RID_STRING(4590), "or3", "OR"}, {2531, RID_STRING(4591), "dbf", "AC"}}};
 
-// A filter text of the library ("Description|*.ext|...|") as the Open box takes it.
-std::string FilterFromText(std::string text)
-{
-    for (char& c : text)
-        if (c == '|') c = '\0';
-    text.push_back('\0');
-    return text;
-}
-
 // The file to import; "" when the box was cancelled.
 std::string AskForImportFile(const ImportKind& kind)
 {
-    const std::string filter = FilterFromText(LoadText(kind.filter, 256));
+    const std::string filter = FileFilterFromText(LoadText(kind.filter, 256));
     char file[1024] = {};
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;

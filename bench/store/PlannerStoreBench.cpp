@@ -1,5 +1,6 @@
 // Speed of the planner store's day reads, journal writes and saves, on a store in a temporary
 // folder (the user's own data is never touched).
+#include "bench/support/ProcessCpuRuns.h"
 #include "platform/maker/TimeLibrary.h"
 #include "platform/sys/EventTurn.h"
 #include "store/DayRecord.h"
@@ -11,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -65,11 +65,16 @@ void FillYear(const std::string& base, int generation) {
   for (int d = 0; d < 366; ++d) WriteDayRecord(base, kFirstDay + d * 86400, BusyDay(d, generation), true, kCallsKind);
 }
 
+// A saved year with every day pending in the journal as well, as the read benchmarks start.
+void FillSavedAndPendingYear(const std::string& base) {
+  FillYear(base, 0);
+  SaveStoreFiles(base, base, kCallsKind);
+  FillYear(base, 1);
+}
+
 void BM_ReadOneDay(benchmark::State& state) {
   BenchStore bench;
-  FillYear(bench.base, 0);
-  SaveStoreFiles(bench.base, bench.base, kCallsKind);
-  FillYear(bench.base, 1);  // every day pending in the journal as well
+  FillSavedAndPendingYear(bench.base);
   DayBlocks blocks;
   int d = 0;
   for (auto _ : state) {
@@ -83,21 +88,16 @@ BENCHMARK(BM_ReadOneDay)->MeasureProcessCPUTime()->Repetitions(5);
 // month's paint reads them. The files are looked at once a turn; a read is then its record's.
 void BM_ReadOneDayInATurn(benchmark::State& state) {
   BenchStore bench;
-  FillYear(bench.base, 0);
-  SaveStoreFiles(bench.base, bench.base, kCallsKind);
-  FillYear(bench.base, 1);
+  FillSavedAndPendingYear(bench.base);
   DayBlocks blocks;
   // The first read a user pays: the store's files opened and its index read.
   DropOpenStore(bench.base, kCallsKind);
-  timespec before{}, after{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+  const double before = bench::ProcessCpuSeconds();
   {
     const sys::EventTurn first;
     benchmark::DoNotOptimize(ReadDayRecord(bench.base, kFirstDay, blocks, kCallsKind, true, true));
   }
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
-  state.counters["first_us"] = static_cast<double>(after.tv_sec - before.tv_sec) * 1e6 +
-                               static_cast<double>(after.tv_nsec - before.tv_nsec) * 1e-3;
+  state.counters["first_us"] = (bench::ProcessCpuSeconds() - before) * 1e6;
   int d = 0;
   std::optional<sys::EventTurn> turn;
   for (auto _ : state) {
@@ -114,9 +114,7 @@ BENCHMARK(BM_ReadOneDayInATurn)->MeasureProcessCPUTime()->Repetitions(5);
 // The floor: one positioned read of a record of the same size from the journal, nothing else.
 void BM_PreadOneDayRecord(benchmark::State& state) {
   BenchStore bench;
-  FillYear(bench.base, 0);
-  SaveStoreFiles(bench.base, bench.base, kCallsKind);
-  FillYear(bench.base, 1);
+  FillSavedAndPendingYear(bench.base);
   std::string journal;
   StoreFileNames(nullptr, &journal, bench.base, kCallsKind);
   const std::string record = JoinDayText(BusyDay(1, 1), kCallsKind);

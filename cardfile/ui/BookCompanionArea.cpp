@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cardfile/ui/CardListSelection.h"
+#include "frame/shared/ui/ChildRect.h"
 
 namespace card {
 
@@ -24,12 +25,6 @@ bool LeavesNoPane(int percent, int column) {
   return SnapToPaneRows(column - kBookMargin - page, ScreenPanePitch()) == 0;
 }
 
-RECT ChildRectIn(HWND parent, HWND child) {
-  RECT rc{};
-  GetWindowRect(child, &rc);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rc), 2);
-  return rc;
-}
 
 }  // namespace
 
@@ -57,7 +52,7 @@ void PlaceCompanionContainer(HWND book, CompanionSplit& split, const BookLayout&
 
 bool InCompanionDivider(HWND book, HWND page, const CompanionSplit& split, POINT p) {
   if (!page || !BookPaneWindow(book) || split.columnHeight <= 0) return false;
-  const RECT r = ChildRectIn(book, page);
+  const RECT r = frame::ChildRectIn(book, page);
   const int paneTop = split.columnTop + split.columnHeight - split.paneHeight;
   return p.x >= r.left && p.x < r.right && p.y >= r.bottom && p.y < paneTop;
 }

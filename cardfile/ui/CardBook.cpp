@@ -30,6 +30,7 @@
 #include "frame/shared/ui/BookTabs.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/Controls.h"
+#include "frame/shared/ui/ChildRect.h"
 
 namespace card {
 
@@ -94,19 +95,11 @@ void LayOutBook(HWND book) {
   UpdateCardScrollBar();  // the rows per page follow the list's height
 }
 
-RECT ChildRect(HWND parent, HWND child) {
-  RECT rc{};
-  GetWindowRect(child, &rc);
-  POINT tl{rc.left, rc.top}, br{rc.right, rc.bottom};
-  ScreenToClient(parent, &tl);
-  ScreenToClient(parent, &br);
-  return {tl.x, tl.y, br.x, br.y};
-}
 
 // The vertical gap: from the slider's right edge to the card area, over the index list's height.
 bool InDividerGapAt(HWND book, POINT p) {
   const CardBookWindows& b = BookWindows();
-  const RECT slider = ChildRect(book, b.slider), area = ChildRect(book, b.area);
+  const RECT slider = frame::ChildRectIn(book, b.slider), area = frame::ChildRectIn(book, b.area);
   return p.x >= slider.right && p.x < area.left && p.y >= area.top && p.y < slider.bottom;
 }
 
@@ -121,7 +114,7 @@ bool InDividerGap(HWND book) {
 // right edge: the index list's share of the width follows.
 void MoveVerticalDivider(HWND book, int x) {
   CardBookWindows& b = BookWindows();
-  const RECT index = ChildRect(book, b.index), area = ChildRect(book, b.area);
+  const RECT index = frame::ChildRectIn(book, b.index), area = frame::ChildRectIn(book, b.area);
   const LayoutRect client = ClientOf(book);
   x = ClampVerticalDivider(x, index.left, area.right);
   b.indexPercent = std::max(1, IndexPercentAt(x, index.left, client.Width(), false, client.left, kBookMargin));

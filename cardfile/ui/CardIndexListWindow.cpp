@@ -14,6 +14,7 @@
 #include "cardfile/ui/CardBookParts.h"
 #include "cardfile/ui/CardListSelection.h"
 #include "platform/win/Controls.h"
+#include "frame/shared/ui/ChildRect.h"
 
 namespace card {
 
@@ -201,12 +202,6 @@ void DrawZoomFrame(HDC dc, RECT r) {
   }
 }
 
-RECT RectIn(HWND parent, HWND child) {
-  RECT r{};
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
 
 }  // namespace
 
@@ -218,7 +213,7 @@ bool CardZoomWanted() { return ZoomWanted() && ZoomWanted()(); }
 void AnimateCardZoom(HWND indexList, POINT point) {
   HWND book = CardBookWindow(), area = CardBookArea();
   if (!book || !area || !indexList) return;
-  const RECT list = RectIn(book, indexList);
+  const RECT list = frame::ChildRectIn(book, indexList);
   RECT client{};
   GetClientRect(indexList, &client);
   const int pitch = IndexRowHeight(), bar = GetSystemMetrics(SM_CXVSCROLL);
@@ -226,7 +221,7 @@ void AnimateCardZoom(HWND indexList, POINT point) {
   // From the clicked tab, six rows high, to the card.
   RECT r{list.left + bar, list.top + rowTop, list.left + std::max(static_cast<int>(client.right) - bar, bar + 1),
          list.top + rowTop + 6 * pitch};
-  const RECT target = RectIn(book, area);
+  const RECT target = frame::ChildRectIn(book, area);
   HDC dc = GetDC(book);
   const int topStep = std::max(1, rowTop / 20);
   for (int step = 0; step < 20; ++step) {

@@ -81,13 +81,7 @@ int Show(HWND owner, const std::string& text, UINT flags) {
 }
 
 // "a|b|" as a file box filter ("a\0b\0\0").
-std::string Filter(unsigned id) {
-  std::string f = Text(id);
-  for (char& c : f)
-    if (c == '|') c = '\0';
-  f.push_back('\0');
-  return f;
-}
+std::string Filter(unsigned id) { return FileFilterFromText(Text(id)); }
 
 void FillCombo(HWND dlg, int id, unsigned listId, int selected) {
   std::string list = Text(listId);

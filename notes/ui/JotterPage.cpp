@@ -12,6 +12,7 @@
 #include "notes/ui/NotesSettings.h"
 #include "notes/ui/NotesTools.h"
 #include "notes/ui/NotesView.h"
+#include "frame/shared/ui/SolidLine.h"
 #include "platform/maker/IntlFormat.h"
 #include "platform/sys/ResourceIds.h"
 #include "platform/win/CommCtrl.h"
@@ -59,28 +60,13 @@ int DateWidth(HWND page) {
   return width;
 }
 
-void FrameRect3D(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
-  HPEN light = CreatePen(PS_SOLID, 1, topLeft);
-  HPEN dark = CreatePen(PS_SOLID, 1, bottomRight);
-  HGDIOBJ old = SelectObject(dc, light);
-  MoveToEx(dc, r.left, r.bottom - 1, nullptr);
-  LineTo(dc, r.left, r.top);
-  LineTo(dc, r.right - 1, r.top);
-  SelectObject(dc, dark);
-  LineTo(dc, r.right - 1, r.bottom - 1);
-  LineTo(dc, r.left, r.bottom - 1);
-  SelectObject(dc, old);
-  DeleteObject(light);
-  DeleteObject(dark);
-}
-
 void DrawPageHeader(HWND page, HDC dc, bool erase) {
   const JotterLayout l = CurrentJotterLayout();
   HBRUSH window = GetSysColorBrush(COLOR_WINDOW);
   if (erase) FillRect(dc, &l.header, window);
-  FrameRect3D(dc, l.header, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+  frame::DrawFrameEdges(dc, l.header, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
   RECT inner{l.header.left + 1, l.header.top + 1, l.header.right - 1, l.header.bottom - 1};
-  FrameRect3D(dc, inner, RGB(0, 0, 0), GetSysColor(COLOR_3DLIGHT));
+  frame::DrawFrameEdges(dc, inner, RGB(0, 0, 0), GetSysColor(COLOR_3DLIGHT));
   HGDIOBJ oldFont = SelectObject(dc, PageFont());
   SetBkMode(dc, TRANSPARENT);
   RECT label{l.header.left + 2, l.header.top + 2, l.subject.left, l.header.bottom - 2};
@@ -152,9 +138,9 @@ void PaintPage(HWND page) {
   SetBkColor(dc, GetSysColor(COLOR_WINDOW));
   DrawPageHeader(page, dc, true);
   const JotterLayout l = CurrentJotterLayout();
-  FrameRect3D(dc, l.bodyFrame, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+  frame::DrawFrameEdges(dc, l.bodyFrame, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
   RECT inner{l.bodyFrame.left + 1, l.bodyFrame.top + 1, l.bodyFrame.right - 1, l.bodyFrame.bottom - 1};
-  FrameRect3D(dc, inner, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
+  frame::DrawFrameEdges(dc, inner, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
   RECT strip{inner.left + 1, inner.top + 1, inner.left + 4, inner.bottom - 1};
   FillRect(dc, &strip, GetSysColorBrush(COLOR_WINDOW));
   DrawLineNumbers(page, dc);

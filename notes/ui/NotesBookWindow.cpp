@@ -24,6 +24,7 @@
 #include "frame/shared/ui/BookTabs.h"
 #include "frame/shared/ui/IntlFonts.h"
 #include "frame/shared/ui/TabStripDrawing.h"
+#include "frame/shared/ui/ChildRect.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -101,25 +102,19 @@ void LayOutBook(HWND book) {
              kTabHeight, TRUE);
 }
 
-RECT ChildRect(HWND parent, HWND child) {
-  RECT rc{};
-  GetWindowRect(child, &rc);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rc), 2);
-  return rc;
-}
 
 // The vertical divider: the gap between the list and the page, over the list's height.
 bool InDividerGapAt(HWND book, POINT p) {
   const NotesView& v = TheNotes();
   if (IsNotesFullPage() || !v.list || !v.pageWindow) return false;
-  const RECT list = ChildRect(book, v.list), page = ChildRect(book, v.pageWindow);
+  const RECT list = frame::ChildRectIn(book, v.list), page = frame::ChildRectIn(book, v.pageWindow);
   return p.x >= list.right && p.x < page.left && p.y >= page.top && p.y < list.bottom;
 }
 
 // The divider released at x, clamped as in the card book: the list's share of the width follows.
 void MoveVerticalDivider(HWND book, int x) {
   const NotesView& v = TheNotes();
-  const RECT list = ChildRect(book, v.list), page = ChildRect(book, v.pageWindow);
+  const RECT list = frame::ChildRectIn(book, v.list), page = frame::ChildRectIn(book, v.pageWindow);
   RECT client{};
   GetClientRect(book, &client);
   x = card::ClampVerticalDivider(x, list.left, page.right);

@@ -9,9 +9,7 @@
 namespace notes {
 
 std::string AskNotesFileName(const NotesFileBoxAsk& ask) {
-  std::string pairs = ask.filter;
-  std::replace(pairs.begin(), pairs.end(), '|', '\0');
-  pairs.push_back('\0');
+  const std::string pairs = FileFilterFromText(ask.filter);
   std::vector<char> path(std::max<std::size_t>(ask.maxBytes, 2), '\0');
   ask.proposed.copy(path.data(), path.size() - 1);
   OPENFILENAMEA ofn{};

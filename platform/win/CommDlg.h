@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/win/Controls.h"
 #include "platform/win/Dialogs.h"
@@ -90,6 +91,8 @@ BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn);
 BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn);
 short GetFileTitleA(LPCSTR file, LPSTR title, WORD cch);
 DWORD CommDlgExtendedError();
+// A filter as the resource texts hold it ("Description|*.ext|...|") in the form lpstrFilter takes.
+std::string FileFilterFromText(std::string text);
 
 struct CHOOSEFONTA {
   DWORD lStructSize;

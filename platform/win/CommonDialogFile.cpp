@@ -403,6 +403,13 @@ using namespace hv;
 
 void SetCommonDialogModalHook(std::function<void(bool running)> hook) { CommonDialogModalHook() = std::move(hook); }
 
+std::string FileFilterFromText(std::string text) {
+  for (char& c : text)
+    if (c == '|') c = '\0';
+  text.push_back('\0');
+  return text;
+}
+
 BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) { return RunFileDialog(ofn, false); }
 BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn) { return RunFileDialog(ofn, true); }
 

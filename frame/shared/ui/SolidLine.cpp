@@ -25,4 +25,13 @@ void DrawFrameEdges(HDC dc, const RECT& r, HPEN first, HPEN second)
     SelectObject(dc, old);
 }
 
+void DrawFrameEdges(HDC dc, const RECT& r, COLORREF first, COLORREF second)
+{
+    HPEN a = CreatePen(PS_SOLID, 1, first);
+    HPEN b = CreatePen(PS_SOLID, 1, second);
+    DrawFrameEdges(dc, r, a, b);
+    DeleteObject(a);
+    DeleteObject(b);
+}
+
 }  // namespace frame

@@ -11,5 +11,7 @@ void DrawSolidLine(HDC dc, COLORREF colour, int x0, int y0, int x1, int y1);
 // right and back along the bottom (shadow then highlight: sunken; the other way: raised). The DC's
 // pen is put back.
 void DrawFrameEdges(HDC dc, const RECT& rect, HPEN first, HPEN second);
+// The same in two colours, with pens made for them and deleted after.
+void DrawFrameEdges(HDC dc, const RECT& rect, COLORREF first, COLORREF second);
 
 }  // namespace frame
