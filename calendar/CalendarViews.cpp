@@ -247,12 +247,6 @@ void NewEntryInPane(int kind) {
 
 }  // namespace
 
-bool CalendarPanesModified() {
-  for (int kind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind, store::kToDoKind})
-    if (HWND pane = CalendarPaneOf(kind); pane && SendMessageA(pane, WM_COMMAND, kCmdQueryModified, 0) != 0) return true;
-  return false;
-}
-
 cal::MenuFocusFacts ReadMenuFocusFacts(bool day) {
   cal::MenuFocusFacts f;
   HWND focus = GetFocus();
@@ -341,6 +335,6 @@ void UpdateCalendarMenuItems(HMENU menu) {
   UpdateUndoMenuItem(menu);
   for (const auto& [id, on] : states.items) enable(id, on);
   // Purge stays grey after a new calendar until something in it changed.
-  if (IsNewCalendar() && (TestPlannerOption(cal::kOptChanged) || CalendarPanesModified())) ClearNewCalendarFlag();
+  if (IsNewCalendar() && CalendarHasChanges()) ClearNewCalendarFlag();
   enable(2208, day && !IsNewCalendar());
 }

@@ -71,7 +71,7 @@ void MakeFromRecords(GlanceFontSet& set, const GlanceFontRecords& records, int d
 
 // The pages' own face for every part: the entries in the titles' and headings' face read as one page.
 GlanceFontRecords Defaults() {
-  const std::string swiss = cal::CalendarText(13810, 31), plain = swiss;
+  const std::string face = cal::CalendarText(13810, 31);
   auto rec = [](const std::string& face, int points, bool bold, bool italic) {
     FontSlotRecord r;
     r.face = face;
@@ -80,9 +80,9 @@ GlanceFontRecords Defaults() {
     r.italic = italic;
     return r;
   };
-  return {rec(swiss, 12, true, false), rec(swiss, 8, false, false), rec(plain, 8, false, false),
-          rec(plain, 8, false, true),  rec(swiss, 8, true, false),  rec(swiss, 8, false, false),
-          rec(swiss, 8, true, false),  rec(plain, 8, false, false), rec(plain, 8, false, true)};
+  return {rec(face, 12, true, false), rec(face, 8, false, false), rec(face, 8, false, false),
+          rec(face, 8, false, true),  rec(face, 8, true, false),  rec(face, 8, false, false),
+          rec(face, 8, true, false),  rec(face, 8, false, false), rec(face, 8, false, true)};
 }
 
 }  // namespace

@@ -168,18 +168,16 @@ void StampNewRecord(store::PeriodRecord& r, TimeValue now) {
   SetRecordWord(r, 8, static_cast<std::uint32_t>(now));
 }
 
-namespace {
-bool Covers(const store::PeriodRecord& r, TimeValue start, TimeValue end) {
+bool PeriodCovers(const store::PeriodRecord& r, TimeValue start, TimeValue end) {
   return cal::CompareDates(PeriodStart(r), start) <= 0 && cal::CompareDates(PeriodEnd(r), end) >= 0;
 }
-}  // namespace
 
 int FindPeriodCovering(const RecordList& list, TimeValue start, TimeValue end, int kind) {
   int found = -1;
   for (std::size_t i = 0; i < list.Count(); ++i) {
     const store::PeriodRecord& r = list.records[i];
     if (found >= 0 && cal::CompareDates(PeriodStart(r), start) > 0) break;
-    if (!list.Kept(i) || !Covers(r, start, end)) continue;
+    if (!list.Kept(i) || !PeriodCovers(r, start, end)) continue;
     if (PeriodKindOf(r) != kind && PeriodKindOf(r) != 0) continue;
     if (found >= 0 && cal::CompareDates(PeriodStart(r), PeriodStart(list.records[static_cast<std::size_t>(found)])) < 0)
       continue;
@@ -190,7 +188,7 @@ int FindPeriodCovering(const RecordList& list, TimeValue start, TimeValue end, i
 
 int FirstPeriodOnDay(const RecordList& list, TimeValue day) {
   for (std::size_t i = 0; i < list.Count(); ++i)
-    if (list.Kept(i) && Covers(list.records[i], day, day)) return static_cast<int>(i);
+    if (list.Kept(i) && PeriodCovers(list.records[i], day, day)) return static_cast<int>(i);
   return -1;
 }
 

@@ -64,6 +64,8 @@ void StampNewRecord(store::PeriodRecord& r, TimeValue now);
 // The sixteen period colours (COLORREF, red in the low byte).
 extern const std::uint32_t kPeriodColours[16];
 
+// Whether the period covers the days from start to end (dates compared as days).
+bool PeriodCovers(const store::PeriodRecord& r, TimeValue start, TimeValue end);
 // The index of the period that covers the days from start to end with the kind (kind 0 periods
 // fit any kind): the latest-starting one, the last among equal starts, in a list sorted by
 // start; -1 when none.

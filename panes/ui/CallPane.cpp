@@ -362,20 +362,17 @@ DayPaneRows RowsOf(HWND pane) { return DayPaneRows{pane, &g_calls.day, store::kC
 
 ListPaneMouse g_mouse;
 
-// A release on the done cell the press was on toggles the mark; an empty open row only beeps.
-void ReleaseOnDoneCell(HWND pane, int pressRow, int x, int y, int pressColumn) {
-  const DWORD hit = PaneRowFromPoint(pane, x, y);
-  if (hit == 0xFFFFFFFFu || LOWORD(hit) != pressRow || HIWORD(hit) != kCallDoneColumn ||
-      pressColumn != kCallDoneColumn)
-    return;
+// A click on the done cell toggles the mark; an empty open row only beeps.
+void ReleaseOnDoneCell(HWND pane, int row) {
   if (EditorEmpty(pane) && !panes::CallIsDone(g_calls.current)) {
     MessageBeep(0);
     return;
   }
   ToggleCallDone(pane);
-  SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(pressRow), 0);
+  SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(row), 0);
   SortDayCalls(pane);
 }
+static_assert(kCallDoneColumn == kListDoneColumn);
 
 // A double click (and a press on the date cell): with Ctrl the row becomes the selection; on the
 // date cell (with the single-click option only its right third) the call entry dialog opens.
@@ -402,7 +399,7 @@ void CallDoubleClick(HWND pane, int x, int y) {
 
 ListPaneMouseHooks MouseHooks() {
   ListPaneMouseHooks hooks;
-  hooks.release = ReleaseOnDoneCell;
+  hooks.releaseOnDoneCell = ReleaseOnDoneCell;
   // Without the single-click option a press on the date cell opens the dialog at once.
   hooks.pressOnLastColumn = [](HWND pane, int x, int y) {
     if (TestPlannerOption(cal::kOptSingleClick)) return false;

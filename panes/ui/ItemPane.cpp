@@ -279,15 +279,12 @@ int ItemPaneKeyDown(HWND pane, ItemPaneRows& rows, WPARAM key, LPARAM data) {
 
 namespace {
 
+static_assert(kItemDoneColumn == kListDoneColumn);
+
 ListPaneMouseHooks MouseHooks(ItemPaneRows& rows) {
   ListPaneMouseHooks hooks;
-  // A release on the done cell the press was on toggles the mark.
-  hooks.release = [&rows](HWND pane, int pressRow, int x, int y, int pressColumn) {
-    const DWORD hit = PaneRowFromPoint(pane, x, y);
-    if (hit != 0xFFFFFFFFu && LOWORD(hit) == pressRow && HIWORD(hit) == kItemDoneColumn &&
-        pressColumn == kItemDoneColumn)
-      ToggleEditedDone(pane, rows, pressRow);
-  };
+  // A click on the done cell toggles the mark.
+  hooks.releaseOnDoneCell = [&rows](HWND pane, int row) { ToggleEditedDone(pane, rows, row); };
   hooks.deleteSelection = [&rows](HWND pane) { rows.DeleteRowsDroppedOnIcon(pane); };
   hooks.rowHasText = [&rows] { return !rows.edited.text1.empty(); };
   hooks.rowDone = [&rows] { return (rows.edited.words[5] & store::kItemDone) != 0; };

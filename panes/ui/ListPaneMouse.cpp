@@ -113,7 +113,10 @@ void ListPaneButtonUp(HWND pane, ListPaneMouse& mouse, const ListPaneMouseHooks&
   mouse = ListPaneMouse{};
   if (GetCapture() == pane) ReleaseCapture();
   if (!was.dragging) {
-    if (hooks.release) hooks.release(pane, was.row, x, y, was.column);
+    const DWORD hit = PaneRowFromPoint(pane, x, y);
+    if (hooks.releaseOnDoneCell && was.column == kListDoneColumn && hit != 0xFFFFFFFFu && LOWORD(hit) == was.row &&
+        HIWORD(hit) == kListDoneColumn)
+      hooks.releaseOnDoneCell(pane, was.row);
     return;
   }
   HWND host = GetParent(pane);

@@ -9,13 +9,14 @@
 
 #include "platform/win/Windows.h"
 
+inline constexpr int kListDoneColumn = 0;
 inline constexpr int kListMarkerColumn = 1;
 inline constexpr int kListLastColumn = 3;
 
 // What a pane adds to the shared handling.
 struct ListPaneMouseHooks {
-  // A release on the row pressed with a cell code other than a drag: the done-cell click.
-  std::function<void(HWND pane, int row, int x, int y, int column)> release;
+  // A press and its release on the same row's done cell (no drag): the done-cell click.
+  std::function<void(HWND pane, int row)> releaseOnDoneCell;
   // The last column pressed: true when the press acted as a double click (the calls pane's date
   // cell), else it is an ordinary press.
   std::function<bool(HWND pane, int x, int y)> pressOnLastColumn;

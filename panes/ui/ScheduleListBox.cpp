@@ -7,12 +7,12 @@
 #include "calendar/CalendarMessages.h"
 #include "calendar/CalendarState.h"
 #include "calendar/ListPaneState.h"
+#include "calendar/PaneDrawing.h"
 #include "calendar/PeriodDialogs.h"
 #include "calendar/files/Holidays.h"
 #include "calendar/files/PeriodLists.h"
 #include "calendar/rules/CalendarDates.h"
 #include "frame/DataFolder.h"
-#include "frame/FrameState.h"
 #include "panes/rules/ScheduleSettings.h"
 #include "panes/rules/ScheduleSlotField.h"
 #include "panes/rules/ScheduleState.h"
@@ -40,8 +40,6 @@ struct ListedDayMarks {
 };
 ListedDayMarks g_marks;
 
-TimeValue ShownDate() { return Sched().loadedDate ? Sched().loadedDate : Cal().currentDate; }
-
 // An owner-drawn list without strings takes the item's data with the item, so that it is measured
 // as what it is.
 void AddItem(HWND list, int kind, std::size_t index) {
@@ -53,7 +51,7 @@ int AddDayHolidaysToList(HWND list) {
   g_marks.holidays.clear();
   calfiles::RecordList rules;
   if (CalendarPath().empty() || calfiles::LoadHolidays(CalendarPath(), frame::GetDataFolder(), rules) != 1) return 0;
-  const TimeValue date = ShownDate();
+  const TimeValue date = ScheduleShownDate();
   const TimeFields* f = ZnLocalTime(&date);
   if (!f) return 0;
   g_marks.holidays = calfiles::HolidayOccurrences(f->tm_year, rules);
@@ -73,13 +71,11 @@ int AddDayPeriodsToList(HWND list) {
   if (CalendarPath().empty() ||
       calfiles::LoadDatedPeriods(CalendarPath(), frame::GetDataFolder(), g_marks.periods) != 1)
     return 0;
-  const TimeValue date = ShownDate();
+  const TimeValue date = ScheduleShownDate();
   int n = 0;
   for (std::size_t i = 0; i < g_marks.periods.Count(); ++i) {
     const store::PeriodRecord& r = g_marks.periods.records[i];
-    if (!g_marks.periods.Kept(i) || cal::CompareDates(calfiles::PeriodStart(r), date) > 0 ||
-        cal::CompareDates(calfiles::PeriodEnd(r), date) < 0)
-      continue;
+    if (!g_marks.periods.Kept(i) || !calfiles::PeriodCovers(r, date, date)) continue;
     AddItem(list, kPeriodItem, i);
     ++n;
   }
@@ -115,16 +111,7 @@ void DrawMarkItem(HDC dc, const RECT& item, LPARAM data) {
   r.top += 1;
   FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
   const UINT mark = LOWORD(data) == kHolidayItem ? RID_BITMAP(3077) : RID_BITMAP(3078);  // the holiday and period marks
-  if (HBITMAP bitmap = LoadBitmapA(frame::Frame().resources, MAKEINTRESOURCEA(mark))) {
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BITMAP info{};
-    GetObjectA(bitmap, sizeof info, &info);
-    StretchBlt(dc, r.left + 1, r.top + 2, 15, 15, memory, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(bitmap);
-  }
+  DrawCalendarBitmapStretched(dc, r.left + 1, r.top + 2, r.left + 16, r.top + 17, mark);
   HFONT font = IntlCreateEntryFont(dc);
   HGDIOBJ oldFont = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : static_cast<HGDIOBJ>(CalendarRowFont(false)));
   const int oldMode = SetBkMode(dc, TRANSPARENT);
@@ -135,8 +122,7 @@ void DrawMarkItem(HDC dc, const RECT& item, LPARAM data) {
   SelectObject(dc, oldFont);
   if (font) DeleteObject(font);
   HGDIOBJ oldPen = SelectObject(dc, CalendarFacePen() ? static_cast<HGDIOBJ>(CalendarFacePen()) : GetStockObject(BLACK_PEN));
-  MoveToEx(dc, r.left, r.bottom - 1, nullptr);
-  LineTo(dc, r.right, r.bottom - 1);
+  DrawLine(dc, r.left, r.bottom - 1, r.right, r.bottom - 1);
   SelectObject(dc, oldPen);
 }
 
@@ -152,7 +138,7 @@ void OpenMarkItem(LPARAM data) {
     SendMessageA(calendar, WM_COMMAND, kCmdHolidays, reinterpret_cast<LPARAM>(&request));
   } else if (LOWORD(data) == kPeriodItem && index < g_marks.periods.Count()) {
     PeriodDialogRequest request;
-    request.start = request.end = static_cast<std::int32_t>(ShownDate());
+    request.start = request.end = static_cast<std::int32_t>(ScheduleShownDate());
     request.index = static_cast<std::int16_t>(index);
     request.kind = 255;
     if (!SetRequestPath(request.calendarPath, CalendarPath())) return;

@@ -69,6 +69,8 @@ HWND ScheduleEditor(HWND pane);
 int ScheduleTitleBand();
 // Where the title band's date ends, in pane coordinates: the clock list starts after it.
 int ScheduleTitleRight(HWND pane);
+// The day the pane shows: the day it read, the calendar's date before it read one.
+TimeValue ScheduleShownDate();
 // Sets columns, rows top and visible rows for the client size.
 void LayoutScheduleColumns(HWND pane, int width, int height);
 

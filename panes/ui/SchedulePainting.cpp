@@ -109,7 +109,7 @@ std::string LongDateText(TimeValue date) {
 
 HFONT CreateTitleFont() { return CreateFontA(-(CalendarRowHeight() - 5), 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Sans Serif"); }
 
-std::string TitleDate() { return LongDateText(Sched().loadedDate ? Sched().loadedDate : Cal().currentDate); }
+std::string TitleDate() { return LongDateText(ScheduleShownDate()); }
 
 void DrawTitleBand(HWND pane, HDC dc) {
   RECT rc;
@@ -133,6 +133,8 @@ void DrawTitleBand(HWND pane, HDC dc) {
 }
 
 }  // namespace
+
+TimeValue ScheduleShownDate() { return Sched().loadedDate ? Sched().loadedDate : Cal().currentDate; }
 
 int ScheduleTitleRight(HWND pane) {
   HDC dc = GetDC(pane);

@@ -11,6 +11,7 @@
 #include "frame/FrameState.h"
 #include "frame/NeighbourServices.h"
 #include "frame/shared/TextCardFields.h"
+#include "panes/DueAlarms.h"
 #include "panes/PickLists.h"
 #include "panes/rules/ScheduleSlotField.h"
 #include "panes/rules/ScheduleWords.h"
@@ -97,7 +98,6 @@ std::string StorableText(HWND dialog, int id) {
   return text;
 }
 
-// Stores the controls into the entry; false when the end comes before the start.
 // The line the entry adds to the current card's note: "[Event]: <the calendar's date>, <the
 // slot's time>, <at most 200 bytes of the text, whole characters>" and a line break. The whole
 // keyword heads the line: the note's dated entries are found by it.
@@ -106,12 +106,11 @@ std::string FormatAlarmNoteLine(const ScheduleEntry& entry, int slot) {
   IntlFormatDateTime(date, Cal().currentDate, 3);
   char time[32] = {0};
   FormatSlotTime(time, std::clamp(slot, 0, 95));
-  std::string text = entry.text.substr(0, 200);
-  if (entry.text.size() > 200)
-    while (!text.empty() && (static_cast<unsigned char>(entry.text[text.size()]) & 0xC0) == 0x80) text.pop_back();
-  return "[" + frame::LoadText(RID_STRING(259), 64) + "]: " + date + ", " + time + ", " + text + "\r\n";
+  return "[" + frame::LoadText(RID_STRING(259), 64) + "]: " + date + ", " + time + ", " +
+         panes::CutAlarmText(entry.text, 200) + "\r\n";
 }
 
+// Stores the controls into the entry; false when the end comes before the start.
 bool StoreControls(HWND dialog, ScheduleEntry& entry, bool checkTimes) {
   std::uint32_t time = kUnset, flags = kUnset;
   ReadControls(dialog, &time, &flags);

@@ -104,6 +104,15 @@ class OverviewsInProgram : public frametest::FrameTest {
     SendMessageA(Cal().window, CalMsgSaveReload, 0, date);
     hv::test::PumpUntilIdle();
   }
+  // Printing goes to the test printer (portrait unless asked), its files into the test's folder.
+  void UseTestPrinter(bool landscape = false) {
+    hv::HideDesktopPrinters(true);
+    hv::TestPrinterSetup printer;
+    printer.folder = printed_.path().toStdString();
+    printer.landscape = landscape;
+    hv::SetTestPrinter(printer);
+  }
+  QTemporaryDir printed_;
   HWND Glance() { return glance::GlanceWindow(); }
   QPoint Middle(const RECT& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
   bool Greyed(UINT id) {
@@ -248,11 +257,7 @@ TEST_F(OverviewsInProgram, TheDayMenusNewCallOpensTheCallDialog) {
 
 // An entry on a printed month page reads "[time] text", the time apart from the first word.
 TEST_F(OverviewsInProgram, APrintedMonthShowsAnEntrysTimeApartFromItsText) {
-  QTemporaryDir out;
-  hv::HideDesktopPrinters(true);
-  hv::TestPrinterSetup printer;
-  printer.folder = out.path().toStdString();
-  hv::SetTestPrinter(printer);
+  UseTestPrinter(true);
   DayViewTo(Noon(2027, 6, 16));
   // Typed on the 10:00 line of the day view.
   HWND schedule = CalendarPaneOf(store::kScheduleKind);
@@ -278,12 +283,7 @@ TEST_F(OverviewsInProgram, APrintedMonthShowsAnEntrysTimeApartFromItsText) {
 
 // A footer too long for the page is cut where it would run into today's date at its right.
 TEST_F(OverviewsInProgram, ALongFooterOnAPrintedMonthStopsShortOfTheDate) {
-  QTemporaryDir out;
-  hv::HideDesktopPrinters(true);
-  hv::TestPrinterSetup printer;
-  printer.folder = out.path().toStdString();
-  printer.landscape = false;
-  hv::SetTestPrinter(printer);
+  UseTestPrinter();
   DayViewTo(Noon(2027, 6, 16));
   Command(308);
   std::string footer;
@@ -317,12 +317,7 @@ TEST_F(OverviewsInProgram, ALongFooterOnAPrintedMonthStopsShortOfTheDate) {
 // the pocket planner's box starts with its date header and half an inch of margins; the week
 // view's pages, printed with their headings on plain paper, draw each day's box.
 TEST_F(OverviewsInProgram, PrintingStartsFromSoundDefaults) {
-  QTemporaryDir out;
-  hv::HideDesktopPrinters(true);
-  hv::TestPrinterSetup printer;
-  printer.folder = out.path().toStdString();
-  printer.landscape = false;
-  hv::SetTestPrinter(printer);
+  UseTestPrinter();
   frame::Frame().printer = 1;
   DayViewTo(Noon(2027, 6, 16));
   HWND main = frame::Frame().mainWindow;
@@ -382,12 +377,7 @@ TEST_F(OverviewsInProgram, PrintingStartsFromSoundDefaults) {
 // Pocket planner pages printed with the first settings keep their half inch clear on every side
 // and carry their date header.
 TEST_F(OverviewsInProgram, PocketPlannerPagesKeepTheirMarginsClear) {
-  QTemporaryDir out;
-  hv::HideDesktopPrinters(true);
-  hv::TestPrinterSetup printer;
-  printer.folder = out.path().toStdString();
-  printer.landscape = false;
-  hv::SetTestPrinter(printer);
+  UseTestPrinter();
   frame::Frame().printer = 1;
   DayViewTo(Noon(2027, 6, 16));
   WhenADialogIsUp([](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
@@ -437,12 +427,7 @@ TEST_F(OverviewsInProgram, TheRingBinderBoxShowsTheWeekInItsDateFields) {
 
 // A call too long for its month cell ends in "..." on the printed month.
 TEST_F(OverviewsInProgram, ACutEntryOnAPrintedMonthEndsInAnEllipsis) {
-  QTemporaryDir out;
-  hv::HideDesktopPrinters(true);
-  hv::TestPrinterSetup printer;
-  printer.folder = out.path().toStdString();
-  printer.landscape = false;
-  hv::SetTestPrinter(printer);
+  UseTestPrinter();
   store::DayBlocks blocks;
   store::ClearDayRecord(blocks, store::kCallsKind);
   store::CallSlotRecord call;
