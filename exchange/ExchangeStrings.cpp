@@ -10,6 +10,11 @@ std::string ExchangeString(unsigned id) {
   return library ? sys::LoadResourceString(library, id) : std::string{};
 }
 
+std::string ExchangeStringOr(unsigned id, const char* fallback) {
+  std::string s = ExchangeString(id);
+  return s.empty() ? fallback : s;
+}
+
 vobj::VObjectTexts ReaderTexts() {
   vobj::VObjectTexts t;
   t.preferred = ExchangeString(kStrPreferred);

@@ -47,6 +47,8 @@ enum ExchangeStringId : unsigned {
 
 // The text of a string id ("" when the resource library cannot be opened).
 std::string ExchangeString(unsigned id);
+// The same, or `fallback` when the library gives no text.
+std::string ExchangeStringOr(unsigned id, const char* fallback);
 // The texts the reader writes into rows.
 vobj::VObjectTexts ReaderTexts();
 

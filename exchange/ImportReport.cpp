@@ -8,11 +8,6 @@
 namespace exch {
 namespace {
 
-std::string TextOr(unsigned id, const char* fallback) {
-  std::string s = ExchangeString(id);
-  return s.empty() ? fallback : s;
-}
-
 std::string WithNumber(const std::string& format, long long n) {
   char buf[256];
   std::snprintf(buf, sizeof buf, format.c_str(), static_cast<int>(n));
@@ -25,27 +20,34 @@ void AppendList(std::string& out, const std::string& heading, const std::vector<
   out += heading;
   for (std::size_t i = 0; i < lines.size() && i < kReportLines; ++i) out += "\n" + lines[i];
   if (lines.size() > kReportLines)
-    out += "\n" + WithNumber(TextOr(kStrReportMore, "... and %d more."), static_cast<long long>(lines.size() - kReportLines));
+    out += "\n" + WithNumber(ExchangeStringOr(kStrReportMore, "... and %d more."), static_cast<long long>(lines.size() - kReportLines));
 }
 
 }  // namespace
 
+std::string FormatReportLine(unsigned id, const char* fallback, int number, int line, const std::string& reason) {
+  const std::string format = ExchangeStringOr(id, fallback);
+  char buf[512];
+  std::snprintf(buf, sizeof buf, format.c_str(), number, line, reason.substr(0, 300).c_str());
+  return buf;
+}
+
 std::string FormatImportReport(const ImportOutcome& outcome) {
   std::string out;
-  AppendList(out, TextOr(kStrReportHeading, "Some entries were not imported:"), outcome.skipped);
-  AppendList(out, TextOr(kStrReportChangedHeading, "Some entries were changed to be imported:"), outcome.changed);
+  AppendList(out, ExchangeStringOr(kStrReportHeading, "Some entries were not imported:"), outcome.skipped);
+  AppendList(out, ExchangeStringOr(kStrReportChangedHeading, "Some entries were changed to be imported:"), outcome.changed);
   return out;
 }
 
 std::string ImportSummary(const ImportOutcome& outcome, bool cards) {
   std::string out =
       outcome.imported == 1
-          ? TextOr(cards ? kStrImportedOneCard : kStrImportedOneEvent, cards ? "1 card was imported." : "1 event was imported into the calendar.")
-          : WithNumber(TextOr(cards ? kStrImportedCards : kStrImportedEvents,
+          ? ExchangeStringOr(cards ? kStrImportedOneCard : kStrImportedOneEvent, cards ? "1 card was imported." : "1 event was imported into the calendar.")
+          : WithNumber(ExchangeStringOr(cards ? kStrImportedCards : kStrImportedEvents,
                               cards ? "%d cards were imported." : "%d events were imported into the calendar."),
                        outcome.imported);
   if (outcome.entriesBeside > 0)
-    out += " " + WithNumber(TextOr(kStrEntriesBeside, "%d further dates of them became entries of their own."),
+    out += " " + WithNumber(ExchangeStringOr(kStrEntriesBeside, "%d further dates of them became entries of their own."),
                             outcome.entriesBeside);
   const std::string report = FormatImportReport(outcome);
   if (!report.empty()) out += "\n\n" + report;

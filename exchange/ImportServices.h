@@ -41,6 +41,9 @@ int ReportVCalendarResult(int result);
 int ImportVCardText(card::OpenCardfileState& st, std::string_view text, bool useDialog,
                     ImportOutcome* outcome = nullptr, bool tellCount = false);
 
+// One line of the report: the text `id` (else `fallback`) with the entry's number, its line and
+// why (cut at 300 bytes).
+std::string FormatReportLine(unsigned id, const char* fallback, int number, int line, const std::string& reason);
 // The report of skipped and changed entries ("" when there are none), each list cut after
 // kReportLines lines and the number of the others given.
 std::string FormatImportReport(const ImportOutcome& outcome);

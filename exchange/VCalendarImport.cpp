@@ -1,6 +1,5 @@
 // vCalendar and iCalendar text into calendar events.
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/SlotEngine.h"
 #include "exchange/CalendarWindowServices.h"
@@ -15,16 +14,8 @@
 namespace exch {
 namespace {
 
-std::string FormatLine(unsigned id, const char* fallback, int number, int line, const std::string& reason) {
-  std::string format = ExchangeString(id);
-  if (format.empty()) format = fallback;
-  char buf[512];
-  std::snprintf(buf, sizeof buf, format.c_str(), number, line, reason.substr(0, 300).c_str());
-  return buf;
-}
-
 std::string EventLine(int number, int line, const std::string& reason) {
-  return FormatLine(kStrReportEvent, "Event %d, line %d: %s", number, line, reason);
+  return FormatReportLine(kStrReportEvent, "Event %d, line %d: %s", number, line, reason);
 }
 
 struct PendingEvent {
@@ -124,7 +115,8 @@ int ImportVCalendarText(std::string_view raw, ImportOutcome* outcomeOut, bool te
       pending.clear();
       break;
     }
-    if (!ev.hasRepeat && OnOneOf(ev.record.start, extras.excluded) && extras.moreDates.empty()) {
+    const bool startLeftOut = !ev.hasRepeat && OnOneOf(ev.record.start, extras.excluded);
+    if (startLeftOut && extras.moreDates.empty()) {
       outcome.skipped.push_back(EventLine(number, item.line, "its only date is left out by its EXDATE"));
       continue;
     }
@@ -132,7 +124,6 @@ int ImportVCalendarText(std::string_view raw, ImportOutcome* outcomeOut, bool te
     for (const vobj::VIssue* notice : itemNotices[k]) ev.changed.push_back(EventLine(number, notice->line, notice->reason));
     for (const std::string& note : extras.notes) ev.changed.push_back(EventLine(number, item.line, note));
     if (ev.hasRepeat) ev.excluded = extras.excluded;
-    const bool startLeftOut = !ev.hasRepeat && OnOneOf(ev.record.start, extras.excluded);
     // Further dates (RDATE) become entries of their own, as long as the event, unless excluded too.
     std::vector<PendingEvent> beside;
     for (TimeValue date : extras.moreDates) {
@@ -182,7 +173,7 @@ int ImportVCalendarText(std::string_view raw, ImportOutcome* outcomeOut, bool te
       outcome.lastStart = ev.record.start;
       for (std::string& line : ev.changed) outcome.changed.push_back(std::move(line));
     } else {
-      outcome.skipped.push_back(FormatLine(kStrReportStoreFailed, "Event %d, line %d: the calendar could not store it",
+      outcome.skipped.push_back(FormatReportLine(kStrReportStoreFailed, "Event %d, line %d: the calendar could not store it",
                                            ev.number, ev.line, {}));
     }
   }

@@ -1,5 +1,4 @@
 // vCard text into new cards of the open card file.
-#include <cstdio>
 
 #include "cardfile/CardIndex.h"
 #include "cardfile/CardServices.h"
@@ -20,16 +19,7 @@ namespace {
 constexpr std::size_t kSmallestCardBytes = 21;
 
 std::string CardLine(int number, int line, const std::string& reason, unsigned id = kStrReportCard) {
-  std::string format = ExchangeString(id);
-  if (format.empty()) format = "Card %d, line %d: %s";
-  char buf[512];
-  std::snprintf(buf, sizeof buf, format.c_str(), number, line, reason.substr(0, 300).c_str());
-  return buf;
-}
-
-std::string TextOr(unsigned id, const char* fallback) {
-  std::string s = ExchangeString(id);
-  return s.empty() ? fallback : s;
+  return FormatReportLine(id, "Card %d, line %d: %s", number, line, reason);
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -67,8 +57,6 @@ bool PairByDialog(const card::OpenCardfileState& st, std::string_view fieldNames
   return true;
 }
 
-}  // namespace
-
 // The VCARD blocks of the text, counted without reading them.
 std::size_t CountVCardBlocks(std::string_view text) {
   vobj::VBlockCursor cursor{text};
@@ -77,6 +65,8 @@ std::size_t CountVCardBlocks(std::string_view text) {
   while (vobj::NextVCardBlock(cursor, block)) ++n;
   return n;
 }
+
+}  // namespace
 
 int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useDialog, ImportOutcome* outcomeOut,
                     bool tellCount) {
@@ -90,16 +80,17 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
     if (outcomeOut) *outcomeOut = std::move(outcome);
     return 1;
   };
+  auto refuseTooMany = [&] {
+    outcome.message = ExchangeStringOr(kMsgTooManyCards, "The import would take the card file past 30,000 cards; nothing was imported.");
+    return finish();
+  };
   std::string converted;
   const std::string_view text = vobj::NormalizeVObjectInput(raw, converted);
   const bool placeholderOnly = st.index.size() == 1 && (st.index[0].flags & card::kEntryPlaceholder);
   const std::size_t existing = placeholderOnly ? 0 : st.index.size();
   const std::size_t room = existing < static_cast<std::size_t>(card::kMaxCards) ? card::kMaxCards - existing : 0;
   // Counted before anything is read: a text that cannot fit is refused at once.
-  if (text.size() / kSmallestCardBytes > room && CountVCardBlocks(text) > room) {
-    outcome.message = TextOr(kMsgTooManyCards, "The import would take the card file past 30,000 cards; nothing was imported.");
-    return finish();
-  }
+  if (text.size() / kSmallestCardBytes > room && CountVCardBlocks(text) > room) return refuseTooMany();
   vobj::VObjectReader reader(st.path, st.fieldCount, true, ReaderTexts());
 
   // Read the cards for the report and their count; none is kept, they are read again below.
@@ -112,13 +103,10 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
   if (cards == 0) return finish();
 
   if (st.readOnly) {
-    outcome.message = TextOr(kMsgReadOnlyCardfile, "The card file is read-only; nothing was imported.");
+    outcome.message = ExchangeStringOr(kMsgReadOnlyCardfile, "The card file is read-only; nothing was imported.");
     return finish();
   }
-  if (existing + cards > static_cast<std::size_t>(card::kMaxCards)) {
-    outcome.message = TextOr(kMsgTooManyCards, "The import would take the card file past 30,000 cards; nothing was imported.");
-    return finish();
-  }
+  if (cards > room) return refuseTooMany();
 
   std::string fieldNames;
   card::ReadFieldNames(st, fieldNames);
@@ -168,7 +156,7 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
   // A card whose record did not reach the file stays out: it is written whole before it joins.
   std::erase_if(added, [&](const card::CardIndexEntry& e) { return e.offset >= packer.Written(); });
   if (!added.empty()) {
-    if (st.index.size() == 1 && (st.index[0].flags & card::kEntryPlaceholder)) st.index.clear();
+    if (placeholderOnly) st.index.clear();
     st.currentCard = card::InsertEntriesSorted(st.index, added, st.sortDirection);
     st.currentEntry = st.index[static_cast<std::size_t>(st.currentCard)];
     outcome.imported = static_cast<int>(added.size());

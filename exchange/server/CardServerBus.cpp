@@ -412,12 +412,6 @@ class CardServerObject : public QDBusVirtualObject {
   }
 };
 
-}  // namespace
-
-namespace {
-
-void Reconnect();
-
 // A connection of the server's own (never the process's shared session connection, which cannot
 // be made again once lost) with the object, the name and the watch on the callers.
 bool ConnectServer() {

@@ -28,6 +28,20 @@ FetchOptions& DropFetchOptions() {
 
 bool g_cardDragOut = false;
 
+// The top-level window the window sits in (the window itself when it is one).
+HWND TopWindowOf(HWND window) {
+  while (window && GetParent(window)) window = GetParent(window);
+  return window;
+}
+
+// The calendar is brought up with a file to take the events, then they are imported; 0 when
+// there is none to import into.
+int ImportIntoCalendar(std::string_view text, bool tellCount) {
+  if (!CalendarWindow().prepareImport()) return 0;
+  ImportVCalendarText(text, nullptr, tellCount);
+  return 1;
+}
+
 bool ContainsNoCase(const std::string& text, std::string_view needle) {
   auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
   if (needle.size() > text.size()) return false;
@@ -64,8 +78,7 @@ class ExchangeDropTarget final : public DropTarget {
     held_ = !format_.isEmpty();
     *effect = held_ ? EffectFor(keys) : DROPEFFECT_NONE;
     if (held_) {
-      HWND top = window_;
-      while (GetParent(top)) top = GetParent(top);
+      HWND top = TopWindowOf(window_);
       BringWindowToTop(top);
       UpdateWindow(top);
     }
@@ -183,30 +196,21 @@ int ActOnDrop(HWND target, DropRole role, const DroppedData& dropped) {
       return ImportVCardText(card::OpenCardfile(), dropped.text, true);
     case kDropVCalendarText:
     case kDropVCalendarUrl:
-      if (role != DropRole::Calendar) {
-        std::string what = ExchangeString(kStrDroppedData);
-        return ImportCalendarIntoCalendarAsked(target, dropped.text, what.empty() ? "What was dropped" : what);
-      }
-      if (CalendarWindow().prepareImport && !CalendarWindow().prepareImport()) return 0;
-      ImportVCalendarText(dropped.text);
-      return 1;
+      if (role != DropRole::Calendar)
+        return ImportCalendarIntoCalendarAsked(target, dropped.text, ExchangeStringOr(kStrDroppedData, "What was dropped"));
+      return ImportIntoCalendar(dropped.text, false);
     default: return 0;
   }
 }
 
 int ImportCalendarIntoCalendarAsked(HWND owner, std::string_view text, const std::string& what) {
-  std::string format = ExchangeString(kMsgCalendarDataOnCards);
-  if (format.empty()) format = "%s holds calendar entries, not cards. Import them into the calendar?";
+  const std::string format =
+      ExchangeStringOr(kMsgCalendarDataOnCards, "%s holds calendar entries, not cards. Import them into the calendar?");
   char question[600];
   std::snprintf(question, sizeof question, format.c_str(), what.substr(0, 300).c_str());
-  HWND top = owner;
-  while (top && GetParent(top)) top = GetParent(top);
-  const std::string caption = ExchangeString(kStrProgramName);
-  if (MessageBoxA(top, question, caption.empty() ? "Halvern Desktop" : caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
-    return 0;
-  if (CalendarWindow().prepareImport && !CalendarWindow().prepareImport()) return 0;
-  ImportVCalendarText(text, nullptr, true);
-  return 1;
+  const std::string caption = ExchangeStringOr(kStrProgramName, "Halvern Desktop");
+  if (MessageBoxA(TopWindowOf(owner), question, caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
+  return ImportIntoCalendar(text, true);
 }
 
 std::shared_ptr<DropTarget> RegisterDropTarget(HWND window, DropRole role) {

@@ -31,6 +31,13 @@ std::string_view ValueOf(const VPropertyView& prop, std::string& scratch) {
   return scratch;
 }
 
+// The property's TZID, without the quotes it may stand in.
+std::string_view ZoneOf(const VPropertyView& prop) {
+  std::string_view tzid = prop.Param("TZID");
+  if (tzid.size() >= 2 && tzid.front() == '"' && tzid.back() == '"') tzid = tzid.substr(1, tzid.size() - 2);
+  return tzid;
+}
+
 // A name among `names`, the first letter and the length looked at before the text.
 template <std::size_t N>
 bool AmongNames(std::string_view name, const std::string_view (&names)[N]) {
@@ -423,8 +430,7 @@ void VObjectReader::SetText(int slot, std::string_view text) {
 void VObjectReader::SetTime(int slot, const VPropertyView& prop) {
   TimeValue t = 0;
   const std::string text(ValueOf(prop, scratch_));
-  std::string_view tzid = prop.Param("TZID");
-  if (tzid.size() >= 2 && tzid.front() == '"' && tzid.back() == '"') tzid = tzid.substr(1, tzid.size() - 2);
+  const std::string_view tzid = ZoneOf(prop);
   bool unknownZone = false;
   VDateResult r = ParseVDateInZone(text, tzid, &t, &unknownZone);
   if (unknownZone) NoticeUnknownZone(prop.line, tzid);
@@ -478,8 +484,7 @@ void VObjectReader::NoticeUnknownZone(int line, std::string_view tzid) {
 
 void VObjectReader::AppendDates(int slot, const VPropertyView& prop) {
   const std::string value(ValueOf(prop, scratch_));
-  std::string_view tzid = prop.Param("TZID");
-  if (tzid.size() >= 2 && tzid.front() == '"' && tzid.back() == '"') tzid = tzid.substr(1, tzid.size() - 2);
+  const std::string_view tzid = ZoneOf(prop);
   std::string list;
   int count = 0;
   std::size_t start = 0;

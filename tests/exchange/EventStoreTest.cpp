@@ -35,32 +35,31 @@ class ExchangeEventStore : public engine_test::EngineTest {
     SlotEngineDestroy();
     EngineTest::TearDown();
   }
-  // "HH:MM subject" of every timed entry of a local day.
-  std::vector<std::string> Events(TimeValue day) {
+  // What `line` writes of every timed entry of a local day.
+  template <class Line>
+  std::vector<std::string> EntriesOf(TimeValue day, Line line) {
     EXPECT_EQ(SlotEngineCreate(), 1);
     RepeatStore s;
     EXPECT_EQ(OpenRepeatStore(s, base_, store::kScheduleKind), 1);
     store::DayBlocks blocks;
     EngineReadDay(&s.dataFile, &s.journalFile, day, blocks);
     std::vector<std::string> out;
-    SlotEngineObject()->LocalDay().ForEachEvent([&](SlotEvent* e, int, int) {
-      const TimeFields* f = ZnLocalTime(&e->body->start);
-      char b[8];
-      std::snprintf(b, sizeof b, "%02d:%02d ", f->tm_hour, f->tm_min);
-      out.push_back(b + e->Subject());
-    });
+    SlotEngineObject()->LocalDay().ForEachEvent([&](SlotEvent* e, int, int) { out.push_back(line(e)); });
     CloseRepeatStore(s);
     return out;
   }
+  // "HH:MM subject" of every timed entry of a local day.
+  std::vector<std::string> Events(TimeValue day) {
+    return EntriesOf(day, [](SlotEvent* e) {
+      const TimeFields* f = ZnLocalTime(&e->body->start);
+      char b[8];
+      std::snprintf(b, sizeof b, "%02d:%02d ", f->tm_hour, f->tm_min);
+      return b + e->Subject();
+    });
+  }
   // "HH:MM-HH:MM subject" of every timed entry of a local day, with " alarm H:MM" for its alarm.
   std::vector<std::string> Details(TimeValue day) {
-    EXPECT_EQ(SlotEngineCreate(), 1);
-    RepeatStore s;
-    EXPECT_EQ(OpenRepeatStore(s, base_, store::kScheduleKind), 1);
-    store::DayBlocks blocks;
-    EngineReadDay(&s.dataFile, &s.journalFile, day, blocks);
-    std::vector<std::string> out;
-    SlotEngineObject()->LocalDay().ForEachEvent([&](SlotEvent* e, int, int) {
+    return EntriesOf(day, [](SlotEvent* e) {
       const TimeFields start = *ZnLocalTime(&e->body->start);
       const TimeFields end = *ZnLocalTime(&e->body->end);
       char b[48];
@@ -70,10 +69,8 @@ class ExchangeEventStore : public engine_test::EngineTest {
         std::snprintf(b, sizeof b, " alarm %u:%02u", (e->flags >> 24) & 0x1F, (e->flags >> 16) & 0x3F);
         line += b;
       }
-      out.push_back(line);
+      return line;
     });
-    CloseRepeatStore(s);
-    return out;
   }
 };
 
