@@ -116,10 +116,6 @@ int ImportVCalendarText(std::string_view raw, ImportOutcome* outcomeOut, bool te
       break;
     }
     const bool startLeftOut = !ev.hasRepeat && OnOneOf(ev.record.start, extras.excluded);
-    if (startLeftOut && extras.moreDates.empty()) {
-      outcome.skipped.push_back(EventLine(number, item.line, "its only date is left out by its EXDATE"));
-      continue;
-    }
     FlattenEventTexts(ev.record);
     for (const vobj::VIssue* notice : itemNotices[k]) ev.changed.push_back(EventLine(number, notice->line, notice->reason));
     for (const std::string& note : extras.notes) ev.changed.push_back(EventLine(number, item.line, note));
@@ -139,7 +135,12 @@ int ImportVCalendarText(std::string_view raw, ImportOutcome* outcomeOut, bool te
     }
     if (startLeftOut) {
       // Only its further dates remain: the first of them carries the event's report.
-      if (beside.empty()) continue;
+      if (beside.empty()) {
+        outcome.skipped.push_back(EventLine(number, item.line, extras.moreDates.empty()
+                                                                   ? "its only date is left out by its EXDATE"
+                                                                   : "every date of it is left out by its EXDATE"));
+        continue;
+      }
       beside.front().beside = false;
       beside.front().changed = std::move(ev.changed);
     } else {

@@ -84,13 +84,18 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
     outcome.message = ExchangeStringOr(kMsgTooManyCards, "The import would take the card file past 30,000 cards; nothing was imported.");
     return finish();
   };
+  auto refuseReadOnly = [&] {
+    outcome.message = ExchangeStringOr(kMsgReadOnlyCardfile, "The card file is read-only; nothing was imported.");
+    return finish();
+  };
   std::string converted;
   const std::string_view text = vobj::NormalizeVObjectInput(raw, converted);
   const bool placeholderOnly = st.index.size() == 1 && (st.index[0].flags & card::kEntryPlaceholder);
   const std::size_t existing = placeholderOnly ? 0 : st.index.size();
   const std::size_t room = existing < static_cast<std::size_t>(card::kMaxCards) ? card::kMaxCards - existing : 0;
   // Counted before anything is read: a text that cannot fit is refused at once.
-  if (text.size() / kSmallestCardBytes > room && CountVCardBlocks(text) > room) return refuseTooMany();
+  if (text.size() / kSmallestCardBytes > room && CountVCardBlocks(text) > room)
+    return st.readOnly ? refuseReadOnly() : refuseTooMany();  // a read-only file is refused for that first
   vobj::VObjectReader reader(st.path, st.fieldCount, true, ReaderTexts());
 
   // Read the cards for the report and their count; none is kept, they are read again below.
@@ -102,10 +107,7 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
       });
   if (cards == 0) return finish();
 
-  if (st.readOnly) {
-    outcome.message = ExchangeStringOr(kMsgReadOnlyCardfile, "The card file is read-only; nothing was imported.");
-    return finish();
-  }
+  if (st.readOnly) return refuseReadOnly();
   if (cards > room) return refuseTooMany();
 
   std::string fieldNames;

@@ -126,6 +126,22 @@ TEST_F(ExchangeEventStore, DurationsExclusionsFurtherDatesAndAlarmsReachTheSched
   EXPECT_NE(outcome.changed[0].find("e-mail"), std::string::npos) << outcome.changed[0];
 }
 
+// An event whose every date its EXDATE leaves out is imported nowhere and named among the skipped,
+// with or without further dates that are left out or fall on its start.
+TEST_F(ExchangeEventStore, AnEventWhoseEveryDateIsLeftOutIsReportedAsSkipped) {
+  for (const char* further : {"", "RDATE:20260702T090000\r\n", "RDATE:20260703T090000\r\nEXDATE:20260703T090000\r\n"}) {
+    const std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                             "BEGIN:VEVENT\r\nDTSTART:20260702T090000\r\nDTEND:20260702T100000\r\nSUMMARY:Gone\r\n"
+                             "EXDATE:20260702T090000\r\n" + std::string(further) + "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    exch::ImportOutcome outcome;
+    exch::ImportVCalendarText(text, &outcome);
+    EXPECT_EQ(outcome.imported + outcome.entriesBeside, 0) << further;
+    ASSERT_EQ(outcome.skipped.size(), 1u) << further;
+    EXPECT_NE(outcome.skipped[0].find("EXDATE"), std::string::npos) << outcome.skipped[0];
+    EXPECT_TRUE(Events(Local(2026, 7, 2, 12)).empty()) << further;
+  }
+}
+
 TEST_F(ExchangeEventStore, AnImportStoresADaysEventsAsTheyWouldBeStoredOneByOne) {
   // Seven events at nine on one day: more than its slot takes, so some are refused, the same
   // ones whether the day is written once for all of them or once for each.

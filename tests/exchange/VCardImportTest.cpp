@@ -107,13 +107,19 @@ TEST_F(ExchangeVCardImport, AnImportPastThirtyThousandCardsIsRefusedBeforeAnyCar
   EXPECT_NE(messages_[0].find("30,000"), std::string::npos);
 }
 
+// A read-only card file is named as such whatever the text, also one past its room.
 TEST_F(ExchangeVCardImport, AReadOnlyCardFileGetsItsMessageAndNoCard) {
   st_.readOnly = true;
-  exch::ImportOutcome outcome;
-  exch::ImportVCardText(st_, "BEGIN:VCARD\nN:A;B\nEND:VCARD\n", false, &outcome);
-  EXPECT_EQ(outcome.imported, 0);
-  ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_NE(messages_[0].find("read-only"), std::string::npos);
+  std::string pastRoom;
+  for (int i = 0; i <= card::kMaxCards; ++i) pastRoom += "BEGIN:VCARD\nN:A;B\nEND:VCARD\n";
+  for (const std::string& text : {std::string("BEGIN:VCARD\nN:A;B\nEND:VCARD\n"), pastRoom}) {
+    messages_.clear();
+    exch::ImportOutcome outcome;
+    exch::ImportVCardText(st_, text, false, &outcome);
+    EXPECT_EQ(outcome.imported, 0);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("read-only"), std::string::npos) << messages_[0];
+  }
 }
 
 TEST_F(ExchangeVCardImport, DamagedCardsAreNamedInOneReportAndTheOthersImported) {
