@@ -294,11 +294,7 @@ LRESULT CALLBACK CardfileWndProc(HWND window, UINT message, WPARAM wParam, LPARA
             // and bottom.
             RECT client;
             GetClientRect(window, &client);
-            HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-            HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-            DrawFrameEdges(dc, client, shadow, light);
-            DeleteObject(shadow);
-            DeleteObject(light);
+            DrawFrameEdges(dc, client, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
         }
         EndPaint(window, &ps);
         return 0;

@@ -71,8 +71,6 @@ bool WriteAllStreams(const NotesSet& set, sys::AtomicWriter& out, std::vector<No
   return true;
 }
 
-bool RemoveIfThere(const std::string& path) { return sys::DeleteFilePath(path) || !sys::PathExists(path); }
-
 // Save As: the three new files are written whole beside their targets before anything of the
 // target set changes. The target's working files, left by an earlier run, belong to the notes
 // being replaced: they go first, or a crash before the end would recover them into the new set.
@@ -85,12 +83,10 @@ bool WriteAnotherSet(const NotesSet& set, const std::string& target, std::vector
   sys::AtomicWriter folders(MakeNotesFileName(target, kExtFolderList));
   sys::AtomicWriter index(indexName);
   if (!folders.Write(EncodeFolderList(set.folders)) || !index.Write(EncodeIndex(entries))) return false;
-  if (!RemoveIfThere(MakeNotesFileName(target, kExtWorkingRecords)) ||
-      !RemoveIfThere(MakeNotesFileName(target, kExtWorkingFolderList)))
-    return false;
+  if (!DeleteWorkingFiles(target).empty()) return false;
   std::string oldIndex;
   const bool hadIndex = sys::ReadWholeFile(indexName, oldIndex);
-  if (!RemoveIfThere(indexName)) return false;
+  if (!sys::DeleteFilePath(indexName) && sys::PathExists(indexName)) return false;
   if (!records.Commit()) {
     // Nothing of the target was replaced yet: its notes are read through their index again.
     if (hadIndex) sys::ReplaceFileAtomically(indexName, oldIndex);

@@ -466,9 +466,12 @@ bool WriteWorkingFolderList(const NotesSet& set) {
   return sys::ReplaceFileAtomically(MakeNotesFileName(set.name, kExtWorkingFolderList), EncodeFolderList(set.folders));
 }
 
-void DeleteWorkingFiles(const std::string& name) {
-  sys::DeleteFilePath(MakeNotesFileName(name, kExtWorkingRecords));
-  sys::DeleteFilePath(MakeNotesFileName(name, kExtWorkingFolderList));
+std::string DeleteWorkingFiles(const std::string& name) {
+  for (unsigned ext : {kExtWorkingRecords, kExtWorkingFolderList}) {
+    const std::string path = MakeNotesFileName(name, ext);
+    if (!sys::DeleteFilePath(path) && sys::PathExists(path)) return path;
+  }
+  return {};
 }
 
 namespace {

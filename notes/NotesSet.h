@@ -123,8 +123,9 @@ bool MoveAllRecordsToWorkingFile(NotesSet& set);
 
 // Writes the folder list into the working folder list file (atomically).
 bool WriteWorkingFolderList(const NotesSet& set);
-// Removes the working files (closing a set, or after another set replaced it).
-void DeleteWorkingFiles(const std::string& name);
+// Removes the working files (closing a set, or after another set replaced it): "" when both are
+// gone, else the one that could not be removed (the other stays too when it comes later).
+std::string DeleteWorkingFiles(const std::string& name);
 
 // One record found by a scan of the working records.
 struct WorkingRecord {

@@ -292,9 +292,7 @@ OpenResult ConvertOldNotesSet(const std::string& name, NotesSet& set, std::int32
 
   // Unsaved work of the set these files replace belongs to notes that are going: it goes first,
   // or a crash before the index is in place would recover it into the converted notes.
-  DeleteWorkingFiles(current);
-  for (const std::string& f : {MakeNotesFileName(current, kExtWorkingRecords), MakeNotesFileName(current, kExtWorkingFolderList)})
-    if (sys::PathExists(f)) return Refusal(kMsgWriteFailed, f);
+  if (const std::string left = DeleteWorkingFiles(current); !left.empty()) return Refusal(kMsgWriteFailed, left);
   std::string oldFolderList;
   const bool hadFolderList = sys::ReadWholeFile(folderList, oldFolderList);
   if (!sys::ReplaceFileAtomically(folderList, EncodeFolderList(folders))) return Refusal(kMsgWriteFailed, folderList);

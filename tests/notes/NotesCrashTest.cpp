@@ -94,6 +94,27 @@ void Journal(int fd, const std::string& line) {
   }
 }
 
+// Applies one finished operation of a journal to `model`: a note written, deleted or refiled.
+void Apply(const std::string& operation, Model& model) {
+  std::istringstream op(operation);
+  std::string kind, subject;
+  op >> kind >> subject;
+  if (kind == "W") {
+    int folder = 0;
+    op >> folder;
+    std::string body;
+    op.get();
+    std::getline(op, body);
+    model[subject] = Note{body, folder};
+  } else if (kind == "D") {
+    model.erase(subject);
+  } else if (kind == "F") {
+    int folder = 0;
+    op >> folder;
+    model[subject].folder = folder;
+  }
+}
+
 // Applies the finished operations of the journal to `model`; the unfinished one goes to `open`.
 void Replay(const std::string& journal, Model& model, std::vector<std::string>& open) {
   std::istringstream in(journal);
@@ -101,23 +122,7 @@ void Replay(const std::string& journal, Model& model, std::vector<std::string>& 
   std::vector<std::string> pending;
   while (std::getline(in, line)) {
     if (line == "E") {
-      std::istringstream op(pending.empty() ? std::string() : pending.back());
-      std::string kind, subject;
-      op >> kind >> subject;
-      if (kind == "W") {
-        int folder = 0;
-        op >> folder;
-        std::string body;
-        op.get();
-        std::getline(op, body);
-        model[subject] = Note{body, folder};
-      } else if (kind == "D") {
-        model.erase(subject);
-      } else if (kind == "F") {
-        int folder = 0;
-        op >> folder;
-        model[subject].folder = folder;
-      }
+      Apply(pending.empty() ? std::string() : pending.back(), model);
       pending.clear();
     } else {
       pending.push_back(line);
@@ -303,19 +308,7 @@ TEST_F(NotesTest, KilledSavesAsOverWorkingFilesOfAnEarlierRunLoseNothingAndTakeN
         pending = line;
         continue;
       }
-      std::istringstream op(pending);
-      std::string kind, subject;
-      op >> kind >> subject;
-      if (kind == "W") {
-        int folder = 0;
-        op >> folder;
-        std::string body;
-        op.get();
-        std::getline(op, body);
-        state.model[subject] = Note{body, folder};
-      } else if (kind == "D") {
-        state.model.erase(subject);
-      }
+      Apply(pending, state.model);
       pending.clear();
     }
     if (!pending.empty()) {

@@ -17,6 +17,18 @@
 #include <sstream>
 #include <string>
 
+// A file's bytes, and a file made of `bytes`.
+inline std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+inline void Spit(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
 // Leaves beside the set `name` the working files of an earlier run that was killed: three notes
 // named `prefix`-0, -1, -2 in a folder 9 of their own, which only that set's working folder list
 // knows.
@@ -52,16 +64,6 @@ class NotesTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::string File(unsigned ext) const { return notes::MakeNotesFileName(name_, ext); }
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  static void Spit(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
   // A set of `name_` opened fresh.
   notes::NotesSet Open(notes::OpenResult* result = nullptr, std::int32_t now = 1000) const {
     notes::NotesSet set;

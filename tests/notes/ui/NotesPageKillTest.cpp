@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -32,13 +31,6 @@ namespace {
 using namespace notes;
 
 constexpr const char* kChildVariable = "HALVERN_NOTES_PAGE_CHILD";
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void Journal(int fd, const std::string& line) {
   const std::string l = line + "\n";
