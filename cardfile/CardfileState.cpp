@@ -94,10 +94,11 @@ CardIdentity NewCardIdentity(const OpenCardfileState& st) {
 }
 
 std::vector<CardIdentity> NewCardIdentities(const OpenCardfileState& st, int n) {
-  CardIdentitySource source(st);
+  const std::size_t count = static_cast<std::size_t>(std::max(n, 0));
+  CardIdentitySource source(st, count);
   std::vector<CardIdentity> out;
-  out.reserve(static_cast<std::size_t>(std::max(n, 0)));
-  while (static_cast<int>(out.size()) < n) {
+  out.reserve(count);
+  while (out.size() < count) {
     out.push_back(source.Next());
     source.Take(out.back());
   }

@@ -110,14 +110,18 @@ bool WriteConverted(const DiskFile& old, OldImage& img, sys::AtomicWriter& write
   return WriteCardFileFixedPart(out, c, img.definition, nullptr) && WriteCardBodies({&old, nullptr}, out, c);
 }
 
+// The n-th of the names FreeFileName gives out: `base + extension`, then "base-1.ext" up to
+// "base-99.ext" (n below kNumberedNames).
+constexpr int kNumberedNames = 100;
+std::string NumberedFileName(const std::string& base, const std::string& extension, int n) {
+  return n == 0 ? base + extension : base + "-" + std::to_string(n) + extension;
+}
+
 }  // namespace
 
 std::string FreeFileName(const std::string& base, const std::string& extension) {
-  if (!FileExists(base + extension)) return base + extension;
-  for (int i = 1; i < 100; ++i) {
-    std::string name = base + "-" + std::to_string(i) + extension;
-    if (!FileExists(name)) return name;
-  }
+  for (int n = 0; n < kNumberedNames; ++n)
+    if (std::string name = NumberedFileName(base, extension, n); !FileExists(name)) return name;
   return {};
 }
 
@@ -161,9 +165,9 @@ std::string ConversionBackupOf(const std::string& path) {
   const std::string base = PathWithoutExtension(path);
   const std::string ext = CardString(kStrBackupExtension);
   // Backups are numbered as they come (FreeFileName): the latest has the highest number.
-  std::string latest = FileExists(base + ext) ? base + ext : std::string();
-  for (int i = 1; i < 100; ++i)
-    if (std::string name = base + "-" + std::to_string(i) + ext; FileExists(name)) latest = name;
+  std::string latest;
+  for (int n = 0; n < kNumberedNames; ++n)
+    if (std::string name = NumberedFileName(base, ext, n); FileExists(name)) latest = std::move(name);
   return latest;
 }
 

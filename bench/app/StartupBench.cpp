@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/ProcessCpuRuns.h"
 #include "tests/app/desktop/DesktopSession.h"
 
 namespace {
@@ -151,15 +152,11 @@ void BM_StartToFirstPaintMaximised(benchmark::State& state) {
     cpus.push_back(cpu);
     walls.push_back(elapsed);
   }
-  auto median = [](std::vector<double> v) {
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2] * 1e3;
-  };
   if (cpus.empty()) return;
   state.counters["first_ms"] = cpus.front() * 1e3;
-  state.counters["median_ms"] = median(cpus);
+  state.counters["median_ms"] = bench::Median(cpus) * 1e3;
   state.counters["wall_first_ms"] = walls.front() * 1e3;
-  state.counters["wall_median_ms"] = median(walls);
+  state.counters["wall_median_ms"] = bench::Median(walls) * 1e3;
 }
 BENCHMARK(BM_StartToFirstPaintMaximised)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 

@@ -11,11 +11,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "bench/support/ProcessCpuRuns.h"
 
 extern char** environ;
 
@@ -89,10 +90,6 @@ class PeerPairs {
   }
 
  private:
-  static double Median(std::vector<double> v) {
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-  }
   benchmark::State& state_;
   std::vector<double> ours_, peer_;
 };

@@ -13,6 +13,12 @@
 
 namespace bench {
 
+// The middle value of the runs (the upper of the two middle ones of an even count).
+inline double Median(std::vector<double> v) {
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
 inline double ProcessCpuSeconds() {
   timespec ts{};
   ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
@@ -38,9 +44,7 @@ class ProcessCpuRuns {
   void Report() {
     if (runs_.empty()) return;
     state_.counters["first_ms"] = runs_.front() * 1e3;
-    std::vector<double> warm(runs_.begin() + (runs_.size() > 1 ? 1 : 0), runs_.end());
-    std::nth_element(warm.begin(), warm.begin() + warm.size() / 2, warm.end());
-    state_.counters["median_ms"] = warm[warm.size() / 2] * 1e3;
+    state_.counters["median_ms"] = Median({runs_.begin() + (runs_.size() > 1 ? 1 : 0), runs_.end()}) * 1e3;
   }
 
   benchmark::State& state_;

@@ -25,6 +25,27 @@ bool LeavesNoPane(int percent, int column) {
   return SnapToPaneRows(column - kBookMargin - page, ScreenPanePitch()) == 0;
 }
 
+// The horizontal gap between the page window and the area, at a point of the book.
+bool InCompanionDivider(HWND book, HWND page, const CompanionSplit& split, POINT p) {
+  if (!page || !BookPaneWindow(book) || split.columnHeight <= 0) return false;
+  const RECT r = frame::ChildRectIn(book, page);
+  const int paneTop = split.columnTop + split.columnHeight - split.paneHeight;
+  return p.x >= r.left && p.x < r.right && p.y >= r.bottom && p.y < paneTop;
+}
+
+// The divider released at `y` (book coordinates): the split follows, or the area closes when the
+// release leaves it no pane row.
+void ReleaseCompanionDivider(HWND book, CompanionSplit& split, int y) {
+  if (split.columnHeight <= 0) return;
+  y = ClampHorizontalDivider(y, split.columnTop, split.columnTop + split.columnHeight);
+  const int percent = (y - split.columnTop) * 100 / split.columnHeight;
+  if (LeavesNoPane(percent, split.columnHeight)) {
+    StoreSplitPercent(book);  // dragged to the end: the area closes and its split is kept
+    return;
+  }
+  split.percent = percent;
+  split.closed = false;
+}
 
 }  // namespace
 
@@ -50,23 +71,35 @@ void PlaceCompanionContainer(HWND book, CompanionSplit& split, const BookLayout&
   }
 }
 
-bool InCompanionDivider(HWND book, HWND page, const CompanionSplit& split, POINT p) {
-  if (!page || !BookPaneWindow(book) || split.columnHeight <= 0) return false;
-  const RECT r = frame::ChildRectIn(book, page);
-  const int paneTop = split.columnTop + split.columnHeight - split.paneHeight;
-  return p.x >= r.left && p.x < r.right && p.y >= r.bottom && p.y < paneTop;
-}
-
-void ReleaseCompanionDivider(HWND book, CompanionSplit& split, int y) {
-  if (split.columnHeight <= 0) return;
-  y = ClampHorizontalDivider(y, split.columnTop, split.columnTop + split.columnHeight);
-  const int percent = (y - split.columnTop) * 100 / split.columnHeight;
-  if (LeavesNoPane(percent, split.columnHeight)) {
-    StoreSplitPercent(book);  // dragged to the end: the area closes and its split is kept
-    return;
+bool CompanionDividerMouse(HWND book, HWND page, CompanionSplit& split, bool fullPage, UINT msg, LPARAM lp,
+                           const std::function<void()>& layOut) {
+  const POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+  switch (msg) {
+    case WM_SETCURSOR: {
+      POINT p{};
+      GetCursorPos(&p);
+      ScreenToClient(book, &p);
+      if (!split.dragging && (fullPage || !InCompanionDivider(book, page, split, p))) return false;
+      SetCursor(LoadCursorA(nullptr, IDC_SIZENS));
+      return true;
+    }
+    case WM_LBUTTONDOWN:
+      if (fullPage || !InCompanionDivider(book, page, split, at)) return false;
+      split.dragging = true;
+      SetCapture(book);
+      return true;
+    case WM_LBUTTONUP:
+      if (!split.dragging) return false;
+      split.dragging = false;
+      ReleaseCapture();
+      if (!InCompanionDivider(book, page, split, at)) {
+        ReleaseCompanionDivider(book, split, at.y);
+        layOut();
+      }
+      return true;
+    default:
+      return false;
   }
-  split.percent = percent;
-  split.closed = false;
 }
 
 LRESULT AnswerCompanionMessage(HWND page, CompanionSplit& split, WPARAM what, const std::function<void()>& layOut) {

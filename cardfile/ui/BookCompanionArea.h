@@ -33,11 +33,13 @@ void PrepareCompanionLayout(HWND book, const CompanionSplit& split, BookLayoutIn
 // After the layout: what the layout decided is kept, and the book's container is placed over the
 // area (shown while the area has a height and `shown`, else hidden).
 void PlaceCompanionContainer(HWND book, CompanionSplit& split, const BookLayout& l, bool shown);
-// The horizontal gap between the page window and the area, at a point of the book.
-bool InCompanionDivider(HWND book, HWND page, const CompanionSplit& split, POINT p);
-// The divider released at `y` (book coordinates): the split follows, or the area closes when the
-// release leaves it no pane row (the book lays itself out again afterwards).
-void ReleaseCompanionDivider(HWND book, CompanionSplit& split, int y);
+// The divider's share of a book's WM_SETCURSOR, WM_LBUTTONDOWN and WM_LBUTTONUP (the divider is
+// the horizontal gap between the page window and the area; none in the full-page view): the
+// sizing cursor over it and while it is dragged, a press on it starts the drag, and the release
+// off it moves the split, or closes the area when that leaves it no pane row, and lays the book
+// out again (`layOut`). True when the message was the divider's.
+bool CompanionDividerMouse(HWND book, HWND page, CompanionSplit& split, bool fullPage, UINT msg, LPARAM lp,
+                           const std::function<void()>& layOut);
 // The book's answer to kBookCompanionMessage; `layOut` lays the book out again.
 LRESULT AnswerCompanionMessage(HWND page, CompanionSplit& split, WPARAM what, const std::function<void()>& layOut);
 

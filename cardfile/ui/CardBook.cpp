@@ -95,6 +95,10 @@ void LayOutBook(HWND book) {
   UpdateCardScrollBar();  // the rows per page follow the list's height
 }
 
+void LayOutAndPaint(HWND book) {
+  LayOutBook(book);
+  InvalidateRect(book, nullptr, TRUE);
+}
 
 // The vertical gap: from the slider's right edge to the card area, over the index list's height.
 bool InDividerGapAt(HWND book, POINT p) {
@@ -125,6 +129,7 @@ void MoveVerticalDivider(HWND book, int x) {
 LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (WNDPROC notebook = NoteBookProcedureOf(hwnd)) return notebook(hwnd, msg, wp, lp);  // the notepad kind
   CardBookWindows& b = BookWindows();
+  const auto layOut = [hwnd] { LayOutAndPaint(hwnd); };
   switch (msg) {
     case WM_CREATE: {
       const HINSTANCE inst = reinterpret_cast<CREATESTRUCTA*>(lp)->hInstance;
@@ -185,25 +190,15 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN:
       if (BookNavigateKey(static_cast<int>(wp))) return 0;
       break;
-    case WM_SETCURSOR: {
-      POINT p;
-      GetCursorPos(&p);
-      ScreenToClient(hwnd, &p);
-      if (b.companion.dragging || (!b.fullPage && InCompanionDivider(hwnd, b.area, b.companion, p))) {
-        SetCursor(LoadCursorA(nullptr, IDC_SIZENS));
-        return TRUE;
-      }
+    case WM_SETCURSOR:
+      if (CompanionDividerMouse(hwnd, b.area, b.companion, b.fullPage, msg, lp, layOut)) return TRUE;
       if (b.draggingDivider || InDividerGap(hwnd)) {
         SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
         return TRUE;
       }
       break;
-    }
     case kBookCompanionMessage:
-      return AnswerCompanionMessage(b.area, b.companion, wp, [hwnd] {
-        LayOutBook(hwnd);
-        InvalidateRect(hwnd, nullptr, TRUE);
-      });
+      return AnswerCompanionMessage(b.area, b.companion, wp, layOut);
     case WM_LBUTTONDOWN: {
       POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
       if (CardfileTabArrowsClick(hwnd, p)) return 0;
@@ -212,27 +207,15 @@ LRESULT CALLBACK CardBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (tab != TheCardfileSet().current) SwitchCardfileTab(tab);
         return 0;
       }
-      if (!b.fullPage && InCompanionDivider(hwnd, b.area, b.companion, p)) {
-        b.companion.dragging = true;
-        SetCapture(hwnd);
-      } else if (InDividerGapAt(hwnd, p)) {
+      if (CompanionDividerMouse(hwnd, b.area, b.companion, b.fullPage, msg, lp, layOut)) return 0;
+      if (InDividerGapAt(hwnd, p)) {
         b.draggingDivider = true;
         SetCapture(hwnd);
       }
       return 0;
     }
     case WM_LBUTTONUP:
-      if (b.companion.dragging) {
-        b.companion.dragging = false;
-        ReleaseCapture();
-        const POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
-        if (!InCompanionDivider(hwnd, b.area, b.companion, p)) {
-          ReleaseCompanionDivider(hwnd, b.companion, p.y);
-          LayOutBook(hwnd);
-          InvalidateRect(hwnd, nullptr, TRUE);
-        }
-        return 0;
-      }
+      if (CompanionDividerMouse(hwnd, b.area, b.companion, b.fullPage, msg, lp, layOut)) return 0;
       if (b.draggingDivider) {
         b.draggingDivider = false;
         ReleaseCapture();

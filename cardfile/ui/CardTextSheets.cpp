@@ -19,6 +19,7 @@
 #include "cardfile/CardIo.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
+#include "cardfile/CardText.h"
 #include "cardfile/CardTextExport.h"
 #include "cardfile/CardTextImport.h"
 #include "cardfile/CardfileOpening.h"
@@ -282,8 +283,6 @@ ImportKind KindOfImport(const std::string& path, std::string_view bytes) {
   return ImportKind::Text;
 }
 
-std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
-
 }  // namespace
 
 int RunCardImportSheet(HWND owner) {
@@ -300,7 +299,7 @@ int RunCardImportSheet(HWND owner) {
       if (!CommitCardOnScreen()) return 0;
       exch::ImportVCardText(OpenCardfile(), sheet.bytes, true, nullptr, true);
       return 1;
-    case ImportKind::Calendar: return exch::ImportCalendarIntoCalendarAsked(owner, sheet.bytes, NameOf(source));
+    case ImportKind::Calendar: return exch::ImportCalendarIntoCalendarAsked(owner, sheet.bytes, FileNameOfPath(source, true));
     case ImportKind::Text: break;
   }
   sheet.fileName = source;

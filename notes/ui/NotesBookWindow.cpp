@@ -360,6 +360,10 @@ LRESULT CALLBACK FolderTabsWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT CALLBACK NotesBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   NotesView& v = TheNotes();
+  const auto layOut = [hwnd] {
+    LayOutBook(hwnd);
+    InvalidateRect(hwnd, nullptr, TRUE);
+  };
   switch (msg) {
     case WM_CREATE: {
       v.bookWindow = hwnd;
@@ -399,14 +403,11 @@ LRESULT CALLBACK NotesBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_SETCURSOR: {
+      if (card::CompanionDividerMouse(hwnd, v.pageWindow, g_shares.companion, IsNotesFullPage(), msg, lp, layOut))
+        return TRUE;
       POINT p{};
       GetCursorPos(&p);
       ScreenToClient(hwnd, &p);
-      if (g_shares.companion.dragging ||
-          (!IsNotesFullPage() && card::InCompanionDivider(hwnd, v.pageWindow, g_shares.companion, p))) {
-        SetCursor(LoadCursorA(nullptr, IDC_SIZENS));
-        return TRUE;
-      }
       if (g_shares.draggingDivider || InDividerGapAt(hwnd, p)) {
         SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
         return TRUE;
@@ -414,28 +415,18 @@ LRESULT CALLBACK NotesBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       break;
     }
     case WM_LBUTTONDOWN: {
+      if (card::CompanionDividerMouse(hwnd, v.pageWindow, g_shares.companion, IsNotesFullPage(), msg, lp, layOut))
+        return 0;
       const POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
-      if (!IsNotesFullPage() && card::InCompanionDivider(hwnd, v.pageWindow, g_shares.companion, p)) {
-        g_shares.companion.dragging = true;
-        SetCapture(hwnd);
-      } else if (InDividerGapAt(hwnd, p)) {
+      if (InDividerGapAt(hwnd, p)) {
         g_shares.draggingDivider = true;
         SetCapture(hwnd);
       }
       return 0;
     }
     case WM_LBUTTONUP:
-      if (g_shares.companion.dragging) {
-        g_shares.companion.dragging = false;
-        ReleaseCapture();
-        const POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
-        if (!card::InCompanionDivider(hwnd, v.pageWindow, g_shares.companion, p)) {
-          card::ReleaseCompanionDivider(hwnd, g_shares.companion, p.y);
-          LayOutBook(hwnd);
-          InvalidateRect(hwnd, nullptr, TRUE);
-        }
+      if (card::CompanionDividerMouse(hwnd, v.pageWindow, g_shares.companion, IsNotesFullPage(), msg, lp, layOut))
         return 0;
-      }
       if (g_shares.draggingDivider) {
         g_shares.draggingDivider = false;
         ReleaseCapture();
@@ -446,10 +437,7 @@ LRESULT CALLBACK NotesBookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       SendMessageA(v.pageWindow, WM_SETREDRAW, wp, 0);
       break;
     case card::kBookCompanionMessage:
-      return card::AnswerCompanionMessage(v.pageWindow, g_shares.companion, wp, [hwnd] {
-        LayOutBook(hwnd);
-        InvalidateRect(hwnd, nullptr, TRUE);
-      });
+      return card::AnswerCompanionMessage(v.pageWindow, g_shares.companion, wp, layOut);
     case WM_ERASEBKGND: {
       RECT rc{};
       GetClientRect(hwnd, &rc);
