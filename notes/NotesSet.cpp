@@ -557,12 +557,6 @@ WorkingScan ScanWorkingFile(const std::string& path) {
   return scan;
 }
 
-std::vector<WorkingRecord> ScanWorkingRecords(const std::string& path, std::int64_t& end) {
-  WorkingScan scan = ScanWorkingFile(path);
-  end = scan.end;
-  return std::move(scan.records);
-}
-
 namespace {
 
 // Merges the working records and the working folder list (when there is one) into the set;

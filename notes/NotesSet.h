@@ -145,8 +145,6 @@ struct WorkingScan {
   std::int64_t end = 0;
 };
 WorkingScan ScanWorkingFile(const std::string& path);
-// The records of ScanWorkingFile; `end` gets its end.
-std::vector<WorkingRecord> ScanWorkingRecords(const std::string& path, std::int64_t& end);
 
 // The folder of `id`, or -1.
 int FindFolderById(const NotesSet& set, int id);

@@ -16,7 +16,9 @@ using namespace notes;
 // The statuses of the whole working records, in file order; `end` gets where the last one ends.
 std::vector<int> WorkingStatuses(const std::string& path, std::int64_t& end) {
   std::vector<int> statuses;
-  for (const WorkingRecord& r : ScanWorkingRecords(path, end)) statuses.push_back(r.status);
+  const WorkingScan scan = ScanWorkingFile(path);
+  end = scan.end;
+  for (const WorkingRecord& r : scan.records) statuses.push_back(r.status);
   return statuses;
 }
 
@@ -27,7 +29,7 @@ TEST_F(NotesTest, OneNoteWrittenThreeTimesLeavesStatusesFiveFiveZero) {
   ASSERT_TRUE(WriteNoteRecord(set, i, "three", "third", 700));
   std::int64_t end = 0;
   EXPECT_EQ(WorkingStatuses(File(kExtWorkingRecords), end), (std::vector<int>{5, 5, 0}));
-  EXPECT_EQ(set.entries[i].offset, ScanWorkingRecords(File(kExtWorkingRecords), end).back().position);
+  EXPECT_EQ(set.entries[i].offset, ScanWorkingFile(File(kExtWorkingRecords)).records.back().position);
   EXPECT_EQ(set.entries[i].flags & kEntryInWorkingFile, kEntryInWorkingFile);
   EXPECT_EQ(SubjectOf(set, i), "three");
   EXPECT_EQ(BodyOf(set, i), "third");
@@ -44,8 +46,7 @@ TEST_F(NotesTest, ADeferredSyncMarksTheOldRecordOnlyAfterItAndACrashBeforeKeepsT
   }
   EXPECT_FALSE(set.deferSync);
   EXPECT_EQ(SubjectOf(set, i), "two");  // readable while the sync runs
-  std::int64_t end = 0;
-  auto records = ScanWorkingRecords(File(kExtWorkingRecords), end);
+  auto records = ScanWorkingFile(File(kExtWorkingRecords)).records;
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].status, 0);  // not marked before the new record is on the disk
   // A crash now: both records count, the later one wins.
@@ -53,14 +54,14 @@ TEST_F(NotesTest, ADeferredSyncMarksTheOldRecordOnlyAfterItAndACrashBeforeKeepsT
   ASSERT_EQ(crashed.entries.size(), 1u);
   EXPECT_EQ(SubjectOf(crashed, 0), "two");
   ASSERT_TRUE(FinishWorkingSync(set));
-  records = ScanWorkingRecords(File(kExtWorkingRecords), end);
+  records = ScanWorkingFile(File(kExtWorkingRecords)).records;
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].status, 5);
   EXPECT_EQ(records[1].status, 0);
   EXPECT_TRUE(FinishWorkingSync(set));  // nothing left to wait for
   // The next write waits for nothing and marks at once, as without deferral.
   ASSERT_TRUE(WriteNoteRecord(set, i, "three", "third", 700));
-  records = ScanWorkingRecords(File(kExtWorkingRecords), end);
+  records = ScanWorkingFile(File(kExtWorkingRecords)).records;
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[1].status, 5);
 }
@@ -95,8 +96,7 @@ TEST_F(NotesTest, TornLastRecordIsNotCountedAndTheNextWriteStartsThere) {
   EXPECT_EQ(SubjectOf(again, 0), "kept");
   EXPECT_EQ(again.workingEnd, static_cast<std::int64_t>(whole));
   AddNote(again, "next", "after");
-  std::int64_t end = 0;
-  auto records = ScanWorkingRecords(File(kExtWorkingRecords), end);
+  auto records = ScanWorkingFile(File(kExtWorkingRecords)).records;
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[1].position, static_cast<std::int64_t>(whole));
   EXPECT_EQ(Open().entries.size(), 2u);
@@ -226,9 +226,8 @@ TEST_F(NotesTest, DamagedWorkingRecordsAreSteppedOverKeptAsACopyAndNeverCut) {
   const std::size_t n = AddNote(set, "N", "new");                // record 2, superseded by 3
   ASSERT_TRUE(WriteNoteRecord(set, n, "N edited", "2", 700));    // record 3
   ASSERT_TRUE(WriteNoteRecord(set, 1, "S3 edited", "3", 800));   // record 4
-  std::int64_t end = 0;
   std::vector<std::int64_t> at;
-  for (const WorkingRecord& r : ScanWorkingRecords(File(kExtWorkingRecords), end)) at.push_back(r.position);
+  for (const WorkingRecord& r : ScanWorkingFile(File(kExtWorkingRecords)).records) at.push_back(r.position);
   ASSERT_EQ(at.size(), 5u);
   const std::string whole = Slurp(File(kExtWorkingRecords));
 

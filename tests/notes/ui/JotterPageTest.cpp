@@ -153,8 +153,7 @@ TEST_F(NotesJotterPage, ASwitchMarksTheChangedPagesOldRecordOnlyOnceItsNewOneIsS
   SetWindowTextA(Body(), "a changed");
   SendMessageA(Body(), EM_SETMODIFY, TRUE, 0);
   auto statusOf = [&](std::int64_t position) {
-    std::int64_t end = 0;
-    for (const WorkingRecord& r : ScanWorkingRecords(MakeNotesFileName(B().set.name, kExtWorkingRecords), end))
+    for (const WorkingRecord& r : ScanWorkingFile(MakeNotesFileName(B().set.name, kExtWorkingRecords)).records)
       if (r.position == position) return static_cast<int>(r.status);
     return -1;
   };
