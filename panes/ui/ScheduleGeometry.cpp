@@ -225,24 +225,50 @@ int UpdatePaneScroll(HWND pane, DWORD slots) {
 
 // ---- the editor's place ----------------------------------------------------------------------
 
+RECT EditorRectInPane(HWND pane) {
+  RECT r{};
+  HWND editor = ScheduleEditor(pane);
+  if (!editor || !IsWindowVisible(editor)) return r;
+  GetWindowRect(editor, &r);
+  POINT tl{r.left, r.top}, br{r.right, r.bottom};
+  ScreenToClient(pane, &tl);
+  ScreenToClient(pane, &br);
+  return RECT{tl.x, tl.y, br.x, br.y};
+}
+
 namespace {
+
+// The black frame around the editor is drawn on the pane, outside the editor: when the editor
+// leaves its place, the pane paints that place again at once, or the old frame stays behind as a
+// second, empty editor box.
+void RepaintLeftPlace(HWND pane, const RECT& old) {
+  if (old.right <= old.left || old.bottom <= old.top) return;
+  const RECT now = EditorRectInPane(pane);
+  if (EqualRect(&now, &old)) return;
+  RECT frame{old.left - 1, old.top - 1, old.right + 1, old.bottom + 1};
+  InvalidateRect(pane, &frame, FALSE);
+  UpdateWindow(pane);
+}
 
 void MoveEditorInto(HWND pane, const SchedulePlace& place) {
   HWND editor = ScheduleEditor(pane);
   if (!editor) return;
+  const RECT old = EditorRectInPane(pane);
   ScheduleRect r;
   if (ScheduleListMode() || place.width == 255 || place.width == 0 ||
       !ScheduleBlockRect(ScheduleViewOf(pane), place, &r)) {
     MoveWindow(editor, 0, 0, 0, 0, TRUE);
     ShowWindow(editor, SW_HIDE);
+    RepaintLeftPlace(pane, old);
     return;
   }
+  MoveWindow(editor, r.left + 1, r.top + 1, std::max(r.right - r.left - 2, 1), std::max(r.bottom - r.top - 2, 1), TRUE);
+  RepaintLeftPlace(pane, old);
   if (HDC dc = GetDC(pane)) {
     RECT frame = ToRect(r);
     FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     ReleaseDC(pane, dc);
   }
-  MoveWindow(editor, r.left + 1, r.top + 1, std::max(r.right - r.left - 2, 1), std::max(r.bottom - r.top - 2, 1), TRUE);
   HWND focus = GetFocus();
   const bool paneHadFocus = focus && (focus == pane || IsChild(pane, focus));
   ShowWindow(editor, frame::ModalFlag() ? SW_HIDE : SW_SHOW);

@@ -33,17 +33,6 @@ constexpr int kModeEditorDrag = 0x80;
 constexpr int kModeRowDrag = 0x100;
 constexpr int kModeEndDrag = 0x200;
 
-RECT EditorRectInPane(HWND pane) {
-  RECT r{};
-  HWND editor = ScheduleEditor(pane);
-  if (!editor || !IsWindowVisible(editor)) return r;
-  GetWindowRect(editor, &r);
-  POINT tl{r.left, r.top}, br{r.right, r.bottom};
-  ScreenToClient(pane, &tl);
-  ScreenToClient(pane, &br);
-  return RECT{tl.x, tl.y, br.x, br.y};
-}
-
 bool EditorHasText(HWND pane) {
   HWND editor = ScheduleEditor(pane);
   return editor && GetWindowTextLengthA(editor) > 0;

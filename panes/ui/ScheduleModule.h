@@ -92,6 +92,8 @@ int LineRow(HWND pane, int line);
 int PlaceScheduleEditor(HWND pane, int x, int y, int row, bool byPoint);
 // Puts the editor on block n and loads its entry (1428); 0 when n is no block.
 int ShowEditorOnBlock(HWND pane, int n);
+// The shown editor's rectangle in the pane's client coordinates; empty while it is hidden.
+RECT EditorRectInPane(HWND pane);
 // Makes the block of (row, entry) the current one with the editor on it, or the row's free place
 // when it has no such block: whoever moved the editor to a row, the entry a commit replaces is
 // the one under the editor.

@@ -390,13 +390,9 @@ void PaintSchedulePane(HWND pane) {
   DrawScheduleTimeCell(pane, ScheduleCurrentRow(pane), TRUE);
   // An empty editor on a free place is framed so that the place shows.
   if (editor && IsWindowVisible(editor) && GetWindowTextLengthA(editor) == 0) {
-    RECT er;
-    GetWindowRect(editor, &er);
-    POINT tl{er.left, er.top}, br{er.right, er.bottom};
-    ScreenToClient(pane, &tl);
-    ScreenToClient(pane, &br);
+    const RECT er = EditorRectInPane(pane);
     if (HDC frameDc = GetDC(pane)) {
-      RECT frame{tl.x - 1, tl.y - 1, br.x + 1, br.y + 1};
+      RECT frame{er.left - 1, er.top - 1, er.right + 1, er.bottom + 1};
       FrameRect(frameDc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
       ReleaseDC(pane, frameDc);
     }

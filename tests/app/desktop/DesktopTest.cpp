@@ -1,5 +1,6 @@
 // The real program on a real X server under a real window manager: what only a desktop shows
-// (maximised state, the title bar, transient modal dialogs, activation by a second copy).
+// (maximised state, the title bar, transient modal dialogs, activation by a second copy, what the
+// X server shows of the schedule's editor frame).
 // Skipped (exit 77) only where no X server can be started.
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -215,6 +217,116 @@ TEST_F(DesktopTest, SecondCopyBringsTheMinimisedFirstCopyBack) {
   EXPECT_TRUE(Has(g_session->Property(main, "_NET_WM_STATE"), "MAXIMIZED_VERT")) << "restored without its maximised state";
   EXPECT_EQ(g_session->Windows(app, kMainTitle).size(), 1u);
   EXPECT_EQ(CloseAndWait(app, main), 0);
+}
+
+
+// The schedule's editor boxes on the screen: each is framed in black, so it shows as two black
+// horizontal runs (its top and bottom edges) of the editor's width, one above the other.
+struct Box {
+  int left = 0, right = 0, top = 0, bottom = 0;
+  bool Holds(int y) const { return y > top && y < bottom; }
+};
+
+std::vector<Box> EditorBoxes(const QImage& image, int minWidth) {
+  struct Run { int y, left, right; };
+  std::vector<Run> runs;
+  for (int y = 0; y < image.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width();) {
+      if ((line[x] & 0xFFFFFF) != 0) { ++x; continue; }
+      int end = x;
+      while (end < image.width() && (line[end] & 0xFFFFFF) == 0) ++end;
+      if (end - x >= minWidth) runs.push_back({y, x, end});
+      x = end;
+    }
+  }
+  std::vector<Box> boxes;
+  std::vector<bool> used(runs.size());
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (used[i]) continue;
+    for (std::size_t j = i + 1; j < runs.size(); ++j) {
+      if (used[j] || runs[j].left != runs[i].left || runs[j].right != runs[i].right) continue;
+      if (runs[j].y - runs[i].y < 8) continue;  // a thick line, not a box
+      if (runs[j].y - runs[i].y > 60) break;
+      boxes.push_back({runs[i].left, runs[i].right, runs[i].y, runs[j].y});
+      used[i] = used[j] = true;
+      break;
+    }
+  }
+  return boxes;
+}
+
+// Click a line of the day view's schedule, type, Shift+click other lines: one editor box stays,
+// on the line last pressed; the lines the editor left show no frame.
+TEST_F(DesktopTest, ScheduleShowsOneEditorBoxAfterShiftClicks) {
+  AppHome home(true);
+  pid_t app = Launch(home);
+  unsigned long main = g_session->WaitWindow(app, kMainTitle, kWindowWait);
+  ASSERT_NE(main, 0u);
+  ASSERT_TRUE(WaitUntil([&] { return Has(g_session->Property(main, "_NET_WM_STATE"), "MAXIMIZED_VERT"); }, 5000));
+  ASSERT_TRUE(Activate(main));
+  g_session->Tool({"xdotool", "key", "alt+1"});  // the calendar's day view
+  constexpr int kMinWidth = 300;
+  QImage picture;
+  std::vector<Box> boxes;
+  // The view opens with the empty editor framed on its current line (where, depends on the time).
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        picture = Grab(main);
+        boxes = EditorBoxes(picture, kMinWidth);
+        return boxes.size() == 1;
+      },
+      5000, 100))
+      << boxes.size() << " editor boxes";
+  const Box first = boxes[0];
+  // One schedule line: the spacing of the grid lines that cross the text column below the box.
+  std::vector<int> grid;
+  for (int y = first.bottom + 2; y < std::min(first.bottom + 200, picture.height()); ++y)
+    if ((picture.pixel(first.left + 10, y) & 0xFFFFFF) != 0xFFFFFF) grid.push_back(y);
+  ASSERT_GE(grid.size(), 3u);
+  const int line = grid[2] - grid[1];
+  ASSERT_GE(line, 8);
+  const desktop::WindowInfo info = g_session->Info(main);
+  const QString out = QString(HALVERN_TEST_OUTPUT) + "/";
+  int step = 0;
+  // The lines pressed lie below the first box, or above it when it is in the lower half.
+  const int way = first.top < picture.height() / 2 ? 1 : -1;
+  // Presses the schedule `lines` lines from the first box's line; afterwards the only box on the
+  // screen is the one on that line, and (with mustFrame) there is one.
+  enum Press { kNone, kClick, kShiftClick };
+  auto pressAndCheck = [&](int lines, Press press, const std::string& typed, bool mustFrame) {
+    const int x = (first.left + first.right) / 2, y = first.top + way * lines * line + line / 2;
+    if (press != kNone) {
+      g_session->Tool({"xdotool", "mousemove", std::to_string(info.x + x), std::to_string(info.y + y)});
+      if (press == kShiftClick) g_session->Tool({"xdotool", "keydown", "shift"});
+      g_session->Tool({"xdotool", "click", "1"});
+      if (press == kShiftClick) g_session->Tool({"xdotool", "keyup", "shift"});
+    }
+    if (!typed.empty()) g_session->Tool({"xdotool", "type", "--delay", "30", typed});
+    auto settled = [&] {
+      picture = Grab(main);
+      boxes = EditorBoxes(picture, kMinWidth);
+      if (mustFrame && boxes.size() != 1) return false;
+      for (const Box& b : boxes)
+        if (!b.Holds(y)) return false;
+      return true;
+    };
+    WaitUntil(settled, 3000, 100);  // a stale box never leaves: the check below tells
+    ++step;
+    picture.save(out + "desktop_schedule_shift_click_" + QString::number(step) + ".png");
+    if (mustFrame) {
+      EXPECT_EQ(boxes.size(), 1u) << "step " << step;
+    }
+    for (const Box& b : boxes)
+      EXPECT_TRUE(b.Holds(y)) << "step " << step << ": a box at y " << b.top << ".." << b.bottom
+                              << " away from the line pressed at y " << y;
+  };
+  pressAndCheck(6, kClick, "", true);          // the editor leaves its first line
+  pressAndCheck(6, kNone, "Lunch", false);     // typed: the entry's editor, framed or not
+  pressAndCheck(10, kShiftClick, "", true);    // Shift+click on another line: the entry is stored
+  pressAndCheck(12, kShiftClick, "", true);    // Shift+click on a third line, from an empty editor
+  // The untitled calendar now holds an entry: closing would ask about saving; the run is ended
+  // with the test.
 }
 
 }  // namespace

@@ -503,6 +503,40 @@ TEST_F(SchedulePaneWindow, MovingTheEditorDownAndTypingAddsAnEntryAndLeavesTheOn
   EXPECT_EQ(SlotOf(SchedulePaneDay(), 38)[0].text, "X");
 }
 
+// The editor's black frame is drawn on the pane around it: the places the editor left keep no
+// frame, so one editor box shows, on the line pressed last (here without a repaint of the pane).
+TEST_F(SchedulePaneWindow, ShiftClicksLeaveOneFramedEditorOnTheLinePressedLast) {
+  ASSERT_TRUE(MakeCalendar());
+  ScrollToTop();
+  std::vector<RECT> places{EditorRectInPane(Schedule())};
+  auto press = [&](int row, Qt::KeyboardModifiers mods) {
+    hv::test::Mouse(Schedule(), QEvent::MouseButtonPress, TextPoint(row), Qt::LeftButton, mods);
+    hv::test::Mouse(Schedule(), QEvent::MouseButtonRelease, TextPoint(row), Qt::LeftButton, mods);
+    hv::test::PumpUntilIdle();
+    places.push_back(EditorRectInPane(Schedule()));
+  };
+  press(4, Qt::NoModifier);
+  hv::test::TypeText(EditorOf(), "Lunch");
+  hv::test::PumpUntilIdle();
+  press(8, Qt::ShiftModifier);
+  press(10, Qt::ShiftModifier);
+  ASSERT_EQ(places.size(), 4u);
+  const QImage shot = hv::test::GrabWindow(Schedule());
+  hv::test::SavePng(shot, "schedule_one_editor_box_after_shift_clicks.png");
+  // Black pixels along the line just above a place, where its frame runs.
+  auto frameAbove = [&](const RECT& r) {
+    return CountPixels(shot, QRect(r.left, r.top - 1, r.right - r.left, 1),
+                       [](QColor c) { return c.red() < 40 && c.green() < 40 && c.blue() < 40; });
+  };
+  const RECT& last = places.back();
+  ASSERT_GT(last.right - last.left, 100);
+  EXPECT_GT(frameAbove(last), (last.right - last.left) * 9 / 10) << "the editor on the last line is framed";
+  for (std::size_t i : {0u, 2u}) {
+    ASSERT_NE(places[i].top, last.top);
+    EXPECT_EQ(frameAbove(places[i]), 0) << "a stale frame on the place left at step " << i;
+  }
+}
+
 TEST_F(SchedulePaneWindow, CtrlTabStepsTheEditorFromBlockToBlock) {
   ASSERT_TRUE(MakeCalendar());
   ScrollToTop();
