@@ -38,6 +38,9 @@ void ShowDayOfEvent(TimeValue start) {
 // A refused rule or a skipped event is worth telling even with the calendar closed.
 void ShowImportMessage(const std::string& text) { CalMessageText(LiveCalendarWindow(), text, MB_OK | MB_ICONHAND); }
 void ShowImportNotice(const std::string& text) { CalMessageText(LiveCalendarWindow(), text, MB_OK | MB_ICONINFORMATION); }
+void ShowImportReport(const std::string& text, bool skipped) {
+  CalMessageText(LiveCalendarWindow(), text, MB_OK | (skipped ? MB_ICONERROR : MB_ICONINFORMATION));
+}
 
 }  // namespace
 
@@ -47,4 +50,5 @@ void InstallCalendarWindowServices() {
   s.showDayOfEvent = ShowDayOfEvent;
   s.showMessage = ShowImportMessage;
   s.showNotice = ShowImportNotice;
+  s.showReport = ShowImportReport;
 }

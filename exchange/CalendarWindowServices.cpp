@@ -11,6 +11,7 @@ CalendarWindowServices NoCalendarWindow() {
   s.showDayOfEvent = [](TimeValue) {};
   s.showMessage = [](const std::string&) {};
   s.showNotice = [](const std::string&) {};
+  s.showReport = [](const std::string& text, bool) { CalendarWindow().showMessage(text); };
   s.prepareImport = [] { return true; };
   return s;
 }

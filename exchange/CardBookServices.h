@@ -22,10 +22,14 @@ struct CardBookServices {
   // The field-matching dialog; true on OK.
   std::function<bool(MatchFieldRequest& request)> runMatchFieldDialog;
   std::function<void()> refreshCardBook;
-  // A message box with the text (error icon); the import's report and refusals.
+  // A message box with the text (error icon): refusals.
   std::function<void(const std::string& text)> showMessage;
   // A message box with the text (information icon): what an import brought when all went well.
   std::function<void(const std::string& text)> showNotice;
+  // A message box with an import's report: an error when entries were skipped, information when
+  // all came in and only some were changed to fit. Until a window installs it, the report goes
+  // to showMessage.
+  std::function<void(const std::string& text, bool skipped)> showReport;
 };
 
 CardBookServices& CardBook();

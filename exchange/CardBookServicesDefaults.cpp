@@ -13,6 +13,7 @@ CardBookServices Defaults() {
   s.refreshCardBook = [] {};
   s.showMessage = [](const std::string&) {};
   s.showNotice = [](const std::string&) {};
+  s.showReport = [](const std::string& text, bool) { CardBook().showMessage(text); };
   return s;
 }
 }  // namespace

@@ -181,7 +181,8 @@ int ImportVCalendarText(std::string_view raw, ImportOutcome* outcomeOut, bool te
   if (outcome.imported > 0) CalendarWindow().showDayOfEvent(outcome.lastStart);
   if (outcome.result < 1) ReportVCalendarResult(outcome.result);
   if (!outcome.skipped.empty() || !outcome.changed.empty())
-    CalendarWindow().showMessage(tellCount ? ImportSummary(outcome, false) : FormatImportReport(outcome));
+    CalendarWindow().showReport(tellCount ? ImportSummary(outcome, false) : FormatImportReport(outcome),
+                                !outcome.skipped.empty());
   else if (tellCount)
     CalendarWindow().showNotice(ImportSummary(outcome, false));
   int result = outcome.result;

@@ -75,7 +75,8 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
   auto finish = [&] {
     const bool problems = !outcome.skipped.empty() || !outcome.changed.empty();
     if (!outcome.message.empty()) CardBook().showMessage(outcome.message);
-    else if (problems) CardBook().showMessage(tellCount ? ImportSummary(outcome, true) : FormatImportReport(outcome));
+    else if (problems)
+      CardBook().showReport(tellCount ? ImportSummary(outcome, true) : FormatImportReport(outcome), !outcome.skipped.empty());
     else if (tellCount && !quiet) CardBook().showNotice(ImportSummary(outcome, true));
     if (outcomeOut) *outcomeOut = std::move(outcome);
     return 1;

@@ -337,11 +337,13 @@ BOOL RegisterDdeServerClass(HINSTANCE instance)
     // What the card book now offers the imports: its repaint and the frame's message box.
     exch::CardBookServices& imports = exch::CardBook();
     imports.refreshCardBook = [] { card::RefreshCardBook(); };
-    imports.showMessage = [](const std::string& text) {
-        MessageBoxA(Frame().mainWindow, text.c_str(), LoadText(RID_STRING(45), 47).c_str(), MB_OK | MB_ICONERROR);
+    static constexpr auto kImportBox = [](const std::string& text, UINT icon) {
+        MessageBoxA(Frame().mainWindow, text.c_str(), LoadText(RID_STRING(45), 47).c_str(), MB_OK | icon);
     };
-    imports.showNotice = [](const std::string& text) {
-        MessageBoxA(Frame().mainWindow, text.c_str(), LoadText(RID_STRING(45), 47).c_str(), MB_OK | MB_ICONINFORMATION);
+    imports.showMessage = [](const std::string& text) { kImportBox(text, MB_ICONERROR); };
+    imports.showNotice = [](const std::string& text) { kImportBox(text, MB_ICONINFORMATION); };
+    imports.showReport = [](const std::string& text, bool skipped) {
+        kImportBox(text, skipped ? MB_ICONERROR : MB_ICONINFORMATION);
     };
     // A calendar import met in the card book shows the calendar it goes into.
     exch::CalendarWindow().prepareImport = [] {

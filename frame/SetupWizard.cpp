@@ -31,7 +31,6 @@ constexpr int kNameEdit = 1002, kCompanyEdit = 1003;
 constexpr int kRegionBox = 1003, kCityBox = 1004;
 constexpr int kQuestionText = 9969, kQuestionHelp = 6029;
 constexpr UINT kOwnerSection = 3009, kNameKey = 3010, kCompanyKey = 3011, kDetailKey = 4511;
-constexpr UINT kDetailsSection = 4402, kDetailsKey = 4446;
 constexpr int kDetailChars = 256, kRegionChars = 35, kCityChars = 25;
 
 struct SetupWizardState {
@@ -250,10 +249,10 @@ bool FinishSetupWizard()
         ZnSetLocalCity(g_state->city.c_str());
         written = written && IntlWriteIntSetting(resources, RID_STRING(35), RID_STRING(4514), 1);
         char details[4 * (kDetailChars + 2)] = {};
-        IntlReadStringSetting(resources, kDetailsSection, kDetailsKey, details, sizeof details);
+        IntlReadStringSetting(resources, kOwnerDetailsSection, kOwnerDetailsKey, details, sizeof details);
         if (!details[0]) {
             const std::string text = OwnerDetailsText({g_state->name, g_state->detail, g_state->company}, LoadText(RID_STRING(1328), 3));
-            written = written && IntlWriteStringSetting(resources, kDetailsSection, kDetailsKey, text.c_str());
+            written = written && IntlWriteStringSetting(resources, kOwnerDetailsSection, kOwnerDetailsKey, text.c_str());
         }
         written = batch.Commit() && written;
     }

@@ -18,6 +18,8 @@ int RunSetupWizard(HWND owner);
 using SetupWizardRunner = std::function<int(HWND owner)>;
 void SetSetupWizardRunner(SetupWizardRunner runner);
 
+// Where the owner's details text is kept: the wizard writes it, the envelope's return address reads it.
+inline constexpr UINT kOwnerDetailsSection = 4402, kOwnerDetailsKey = 4446;
 // The owner's details text: each detail that is not empty followed by the separator, in the
 // order given (name, third detail, company).
 std::string OwnerDetailsText(const std::vector<std::string>& details, const std::string& separator);

@@ -34,6 +34,11 @@ void ShowImportNotice(const std::string& text) {
   MessageBox(LiveCardBook(), text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
+void ShowImportReport(const std::string& text, bool skipped) {
+  const std::string caption = CardString(kStrAppName);
+  MessageBox(LiveCardBook(), text.c_str(), caption.c_str(), MB_OK | (skipped ? MB_ICONERROR : MB_ICONINFORMATION));
+}
+
 // The import's request in the card file's own form and back: the vCard is the incoming side.
 bool MatchImportFields(exch::MatchFieldRequest& request) {
   FieldMatchRequest match;
@@ -56,6 +61,7 @@ void InstallCardBookImportServices() {
   s.refreshCardBook = RefreshAfterImport;
   s.showMessage = ShowImportMessage;
   s.showNotice = ShowImportNotice;
+  s.showReport = ShowImportReport;
   s.runMatchFieldDialog = MatchImportFields;
 }
 

@@ -360,8 +360,9 @@ void InitRepeatDialog(HWND dialog, RepeatStore* s) {
 
 int SuccessTextId(int kind, int base) { return base + (kind - store::kScheduleKind); }
 
+// Entries added, changed or deleted as asked: news, not a warning.
 void ShowSuccess(HWND dialog, int kind, int base, UINT wordId) {
-  frame::CalMessageBox(static_cast<UINT>(SuccessTextId(kind, base)), ResourceText(wordId).c_str(), MB_ICONWARNING | MB_OK);
+  frame::CalMessageBox(static_cast<UINT>(SuccessTextId(kind, base)), ResourceText(wordId).c_str(), MB_ICONINFORMATION | MB_OK);
   (void)dialog;
 }
 

@@ -66,7 +66,7 @@ struct LabelDrawContext {
 };
 
 // A field list's text that does not fit its element is drawn in a smaller size of its font, down
-// to two thirds of it but not below 5 points; what does not fit even then is cut with a mark.
+// to two thirds of it; what does not fit even then is cut with a mark.
 void DrawLabel(const LabelDrawContext& c, const RECT& label, int labelNumber);
 // The envelope's elements; its addressee box (kind 2) holds the label.
 void DrawEnvelope(const LabelDrawContext& c, const std::vector<PrintElement>& design, const RECT& envelope,

@@ -14,6 +14,7 @@
 #include "frame/FrameState.h"
 #include "frame/Help.h"
 #include "frame/MessageBoxes.h"
+#include "frame/SetupWizard.h"
 #include "frame/shared/TextEdition.h"
 #include "labels/LayoutEditing.h"
 #include "labels/ui/CustomSheetDialog.h"
@@ -38,8 +39,6 @@ constexpr unsigned kMsgLayoutFileNotSaved = RID_STRING(8012), kMsgCardLayoutsNot
 
 std::string Str(unsigned id) { return card::CardString(id); }
 HINSTANCE Resources() { return frame::Frame().resources; }
-// The owner's details as the first-run wizard wrote them.
-constexpr UINT kOwnerDetailsSection = 4402, kOwnerDetailsKey = 4446;
 
 void SetSpin(HWND dialog, int id, UINT message, double value) {
   SendDlgItemMessageA(dialog, id, message, 0, reinterpret_cast<LPARAM>(&value));
@@ -129,7 +128,7 @@ void TellNotSaved(unsigned textId, const std::string& path) {
 // at the first start (name, title, company, a line each), else the lines to fill in.
 std::string DefaultReturnAddress() {
   char details[400] = {};
-  IntlReadStringSetting(Resources(), kOwnerDetailsSection, kOwnerDetailsKey, details, sizeof details);
+  IntlReadStringSetting(Resources(), frame::kOwnerDetailsSection, frame::kOwnerDetailsKey, details, sizeof details);
   std::string text = details;
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   return text.empty() ? Str(2976) : text;

@@ -193,5 +193,71 @@ TEST_F(ExchangeImportTest, TheCalendarsImportReadsAnICalendarFile) {
   StopWithoutSaving();
 }
 
+// A file's content tells its kind when its name does not: a vCard saved as text, with or without a
+// byte-order mark, is imported as cards.
+TEST_F(ExchangeImportTest, AVCardUnderAnotherNameIsReadAsCardsWithOrWithoutAByteOrderMark) {
+  cardtest::Fixture f;
+  f.fieldNames = "Last name\r\nFirst name\r\n";
+  f.cards.push_back({"Adams\r\nAmy\r\n", "", {}, 0, 1600000000, "Adams"});
+  const std::string cardfile = DataFolder() + "people.hcf";
+  for (const char* start : {"", "\xEF\xBB\xBF"}) {
+    cardtest::WriteBytes(cardfile, cardtest::BuildCardFile(f));
+    ASSERT_EQ(Start(cardfile.c_str()), frame::StartResult::Running);
+    Command(302);
+    const std::string path =
+        WriteFile("contacts.txt", std::string(start) + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ferreira;Ana\r\nEND:VCARD\r\n");
+    card::SetCardSheetFileBoxForTest([&](bool save, const char*) { return save ? std::string() : path; });
+    card::SetMatchFieldDialogShownForTest([&](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+    textSheetShown_ = false;
+    hv::test::ClearMessageBoxes();
+    Command(112);
+    hv::test::PumpUntilIdle();
+    EXPECT_FALSE(textSheetShown_) << "with a mark: " << (*start != 0);
+    ASSERT_NE(LastBox(), nullptr) << "with a mark: " << (*start != 0);
+    EXPECT_EQ(LastBox()->text, "1 card was imported.");
+    StopWithoutSaving();
+  }
+}
+
+// An import's report has the error icon only when entries were left out; entries that came in
+// changed to fit are told with the information icon.
+struct ReportCase {
+  const char* file;
+  const char* text;
+  UINT icon;
+};
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.file; }
+class ExchangeImportReportTest : public ExchangeImportTest, public testing::WithParamInterface<ReportCase> {};
+
+TEST_P(ExchangeImportReportTest, TheReportIsAnErrorOnlyWhenEntriesWereLeftOut) {
+  ASSERT_EQ(Start(), frame::StartResult::Running);
+  Command(300);
+  const std::string path = WriteFile(GetParam().file, GetParam().text);
+  hv::test::ClearMessageBoxes();
+  AnswerFileBoxes({path});
+  Command(2532);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(Entries(2026, 3, 5).size(), 1u);
+  ASSERT_NE(LastBox(), nullptr);
+  EXPECT_EQ(LastBox()->text.rfind("1 event was imported into the calendar.", 0), 0u) << LastBox()->text;
+  EXPECT_EQ(LastBox()->type & MB_ICONMASK, GetParam().icon);
+  StopWithoutSaving();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, ExchangeImportReportTest,
+    testing::Values(ReportCase{"zone.ics",
+                               "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nSUMMARY:Review\r\n"
+                               "DTSTART;TZID=Nowhere/Atlantis:20260305T090000\r\n"
+                               "DTEND;TZID=Nowhere/Atlantis:20260305T100000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+                               MB_ICONINFORMATION},
+                    ReportCase{"left.ics",
+                               "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART:20260305T090000\r\n"
+                               "DURATION:PT1H\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\n"
+                               "DTSTART:20260306T090000\r\nDURATION:PT1H\r\nSUMMARY:Gone\r\nEXDATE:20260306T090000\r\n"
+                               "END:VEVENT\r\nEND:VCALENDAR\r\n",
+                               MB_ICONERROR}),
+    [](const testing::TestParamInfo<ReportCase>& info) { return info.param.icon == MB_ICONERROR ? "LeftOut" : "Changed"; });
+
 }  // namespace
 }  // namespace frametest

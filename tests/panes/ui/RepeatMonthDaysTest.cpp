@@ -55,6 +55,7 @@ QPoint DayCell(HWND month, int day) {
 
 TEST_F(RepeatMonthDays, DaysClickedInTheMonthControlMakeAMonthlySeriesOnThoseDays) {
   bool offered = false;
+  hv::test::ClearMessageBoxes();
   caltest::WithDialog(
       [&](HWND dialog) {
         offered = IsWindowEnabled(GetDlgItem(dialog, kMonthlyByDayRadio)) != 0;
@@ -80,6 +81,10 @@ TEST_F(RepeatMonthDays, DaysClickedInTheMonthControlMakeAMonthlySeriesOnThoseDay
       [&] { SendMessageA(calendar_, WM_COMMAND, 13083, 0); });
   hv::test::PumpUntilIdle();
   EXPECT_TRUE(offered) << "the calendar's month control is found";
+  // The series added is told as the good news it is.
+  ASSERT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+  EXPECT_EQ(hv::test::MessageBoxCalls()[0].text, "The repeating schedule entries have been added.");
+  EXPECT_EQ(hv::test::MessageBoxCalls()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
   ShowDay(At(2010, 7, 20, 12));
   EXPECT_EQ(EntriesShown(), std::vector<std::string>{"Rent"});
   ShowDay(At(2010, 7, 21, 12));
