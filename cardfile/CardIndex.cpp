@@ -188,7 +188,7 @@ int SortedInsertPosition(const std::vector<CardIndexEntry>& index, std::string_v
   return FindIndexInsertPosition(index, line, direction) + 1;
 }
 
-int InsertEntriesSorted(std::vector<CardIndexEntry>& index, const std::vector<CardIndexEntry>& added,
+int InsertEntriesSorted(std::vector<CardIndexEntry>& index, std::vector<CardIndexEntry>&& added,
                         std::uint8_t direction) {
   if (added.empty()) return -1;
   const auto before = [direction](const CardIndexEntry& a, const CardIndexEntry& b) {
@@ -232,10 +232,31 @@ int InsertEntriesSorted(std::vector<CardIndexEntry>& index, const std::vector<Ca
       if (const int c = keyOrder(a, b)) return direction == kSortDescending ? c > 0 : c < 0;
     return before(added[a], added[b]);
   });
-  std::vector<CardIndexEntry> merged;
-  merged.reserve(index.size() + added.size());
   const std::uint32_t last = static_cast<std::uint32_t>(added.size() - 1);
   int lastPosition = -1;
+  if (index.empty()) {
+    // Nothing to merge with: the new entries are put in their order where they are, each cycle
+    // of the order followed once, so no second index is made.
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+      if (order[i] == last) lastPosition = static_cast<int>(i);
+    for (std::uint32_t start = 0; start < order.size(); ++start) {
+      if (order[start] == start) continue;
+      const CardIndexEntry first = added[start];
+      std::uint32_t at = start;
+      while (order[at] != start) {
+        const std::uint32_t from = order[at];
+        added[at] = added[from];
+        order[at] = at;
+        at = from;
+      }
+      added[at] = first;
+      order[at] = at;
+    }
+    index = std::move(added);
+    return lastPosition;
+  }
+  std::vector<CardIndexEntry> merged;
+  merged.reserve(index.size() + added.size());
   auto old = index.begin();
   for (const std::uint32_t k : order) {
     for (; old != index.end() && !before(added[k], *old); ++old) merged.push_back(*old);

@@ -45,8 +45,8 @@ int FindIndexInsertPosition(const std::vector<CardIndexEntry>& index, std::strin
 int SortedInsertPosition(const std::vector<CardIndexEntry>& index, std::string_view line, std::uint8_t direction);
 // Puts new entries into the index as inserting each in turn at its sorted place would (after
 // its equals), in one pass; an index that is not in order takes them one at a time as before.
-// Returns the position the last of them took, or -1 when there were none.
-int InsertEntriesSorted(std::vector<CardIndexEntry>& index, const std::vector<CardIndexEntry>& added,
+// Returns the position the last of them took, or -1 when there were none. `added` is used up.
+int InsertEntriesSorted(std::vector<CardIndexEntry>& index, std::vector<CardIndexEntry>&& added,
                         std::uint8_t direction);
 // Phonetic companions (Japanese edition): a field named after another field plus one of the
 // affixes of resource string 15420 holds that field's reading.

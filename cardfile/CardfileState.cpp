@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
-#include <unordered_set>
+#include <climits>
 
 #include "cardfile/CardIo.h"
 #include "cardfile/CardServices.h"
@@ -111,20 +111,58 @@ std::int64_t IdentityKey(const CardIdentity& id) {
 }
 }  // namespace
 
+namespace {
+// No key is this: a stamp and a serial make at most 48 bits.
+constexpr std::int64_t kNoIdentity = INT64_MIN;
+
+std::size_t IdentitySlot(std::int64_t key, std::size_t mask) {
+  return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+}  // namespace
+
 CardIdentitySource::CardIdentitySource(const OpenCardfileState& st, std::size_t more) {
-  taken_.reserve(st.index.size() + more);
+  Grow(st.index.size() + more);
   for (const CardIndexEntry& e : st.index)
-    if (!(e.flags & kEntryPlaceholder)) taken_.insert(IdentityKey(IdentityOf(e)));
+    if (!(e.flags & kEntryPlaceholder)) Insert(IdentityKey(IdentityOf(e)));
 }
 
 CardIdentity CardIdentitySource::Next() {
   for (;;) {
     const CardIdentity id = FreshIdentity();
-    if (!taken_.count(IdentityKey(id))) return id;
+    if (!Has(IdentityKey(id))) return id;
   }
 }
 
-void CardIdentitySource::Take(const CardIdentity& id) { taken_.insert(IdentityKey(id)); }
+void CardIdentitySource::Take(const CardIdentity& id) { Insert(IdentityKey(id)); }
+
+bool CardIdentitySource::Has(std::int64_t key) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = IdentitySlot(key, mask);; i = (i + 1) & mask) {
+    if (slots_[i] == key) return true;
+    if (slots_[i] == kNoIdentity) return false;
+  }
+}
+
+void CardIdentitySource::Insert(std::int64_t key) {
+  if (2 * (count_ + 1) > slots_.size()) Grow(count_ + 1);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = IdentitySlot(key, mask);
+  for (; slots_[i] != kNoIdentity; i = (i + 1) & mask)
+    if (slots_[i] == key) return;
+  slots_[i] = key;
+  ++count_;
+}
+
+void CardIdentitySource::Grow(std::size_t atLeast) {
+  std::size_t size = 16;
+  while (size < 2 * atLeast) size *= 2;
+  if (size <= slots_.size()) return;
+  std::vector<std::int64_t> old(size, kNoIdentity);
+  old.swap(slots_);
+  count_ = 0;
+  for (const std::int64_t key : old)
+    if (key != kNoIdentity) Insert(key);
+}
 
 void AssignCardSerials(std::vector<CardIndexEntry>& index) {
   std::unordered_map<std::int32_t, std::int16_t> next;

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "cardfile/CardRecords.h"
@@ -77,7 +76,13 @@ class CardIdentitySource {
   void Take(const CardIdentity& id);
 
  private:
-  std::unordered_set<std::int64_t> taken_;
+  // An open-addressed table of identity keys, at most half full: one allocation for all of them,
+  // where a node per card made a large import touch three times the memory.
+  bool Has(std::int64_t key) const;
+  void Insert(std::int64_t key);
+  void Grow(std::size_t atLeast);
+  std::vector<std::int64_t> slots_;
+  std::size_t count_ = 0;
 };
 // Starts dealing fresh identities anew (a new run).
 void ResetCardIdentities();

@@ -94,22 +94,31 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
   const bool placeholderOnly = st.index.size() == 1 && (st.index[0].flags & card::kEntryPlaceholder);
   const std::size_t existing = placeholderOnly ? 0 : st.index.size();
   const std::size_t room = existing < static_cast<std::size_t>(card::kMaxCards) ? card::kMaxCards - existing : 0;
-  // Counted before anything is read: a text that cannot fit is refused at once.
-  if (text.size() / kSmallestCardBytes > room && CountVCardBlocks(text) > room)
+  // Counted before anything is read: a text that cannot fit is refused at once. Past this point
+  // every card of the text fits, as no more cards can be read than there are blocks.
+  std::size_t blocks = 0;
+  if (text.size() / kSmallestCardBytes > room && (blocks = CountVCardBlocks(text)) > room)
     return st.readOnly ? refuseReadOnly() : refuseTooMany();  // a read-only file is refused for that first
   vobj::VObjectReader reader(st.path, st.fieldCount, true, ReaderTexts());
-
-  // Read the cards for the report and their count; none is kept, they are read again below.
-  const std::size_t cards = ReadVCardCards(
-      reader, text, {},
-      [&](int number, int line, const std::string& reason) { outcome.skipped.push_back(CardLine(number, line, reason)); },
-      [&](int number, int line, const std::string& reason) {
-        outcome.changed.push_back(CardLine(number, line, reason, kStrReportCardChanged));
-      });
-  if (cards == 0) return finish();
-
-  if (st.readOnly) return refuseReadOnly();
-  if (cards > room) return refuseTooMany();
+  auto skip = [&](int number, int line, const std::string& reason) {
+    outcome.skipped.push_back(CardLine(number, line, reason));
+  };
+  auto note = [&](int number, int line, const std::string& reason) {
+    outcome.changed.push_back(CardLine(number, line, reason, kStrReportCardChanged));
+  };
+  // The report of the whole text, where no card is written.
+  auto readForReport = [&] {
+    outcome.skipped.clear();
+    outcome.changed.clear();
+    return ReadVCardCards(reader, text, {}, skip, note);
+  };
+  if (st.readOnly) return readForReport() == 0 ? finish() : refuseReadOnly();
+  // A text without a single card is reported before the user is asked anything; the cards are
+  // otherwise read once, each written as it is read.
+  if (ReadVCardCards(reader, text, [](const vobj::VObjectRow&) { return false; }, {}) == 0) {
+    readForReport();
+    return finish();
+  }
 
   std::string fieldNames;
   card::ReadFieldNames(st, fieldNames);
@@ -118,6 +127,7 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
   if (useDialog) {
     if (!PairByDialog(st, fieldNames, labels, fieldMap)) {
       quiet = true;
+      readForReport();
       outcome.changed.clear();
       return finish();
     }
@@ -129,20 +139,23 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
   if (st.workingPath.empty() || !working) {
     card::ShowMessageFromTable(card::kMsgWorkingFileOpen);
     quiet = true;
+    readForReport();
     return finish();
   }
   const card::FieldNumbers index = card::ParseIndexDefinition(fieldNames, st.IndexDefinition(), st.fieldCount);
   const std::vector<int> indexFields(index.begin(), index.end());
   const std::string terminator = ReaderTexts().terminator;
   const std::int32_t now = card::CurrentTimeValue();
-  // Each card is written as it is read again; the records go out through one buffer and the
-  // cards join the index together at the end, in the order and with the identities that
-  // appending them one at a time would give.
-  card::CardIdentitySource identities(st, cards);
+  // Each card is written as it is read; the records go out through one buffer and the cards
+  // join the index together at the end, in the order and with the identities that appending
+  // them one at a time would give. After a failed write the rest is only read for the report.
+  card::CardIdentitySource identities(st, blocks);
   card::CardRecordPacker packer(working);
   std::vector<card::CardIndexEntry> added;
-  added.reserve(cards);
+  added.reserve(blocks);
+  bool writing = true;
   ReadVCardCards(reader, text, [&](const vobj::VObjectRow& row) {
+    if (!writing) return true;
     VCardCardText built = BuildVCardCardText(row, fieldMap, st.fieldCount, labels, terminator);
     card::CardIndexEntry entry;
     card::InitCardIndexEntry(entry, 0, 0);
@@ -151,18 +164,18 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
     identities.Take(card::IdentityOf(entry));
     card::SetIndexLine(entry, VCardIndexLine(row, fieldMap, indexFields, built.text));
     const card::CardBody body{std::move(built.text), std::move(built.note), {}};
-    if (!packer.Pack(entry, body)) return false;
-    added.push_back(entry);
+    writing = packer.Pack(entry, body);
+    if (writing) added.push_back(entry);
     return true;
-  }, {});
+  }, skip, note);
   packer.Flush();
   // A card whose record did not reach the file stays out: it is written whole before it joins.
   std::erase_if(added, [&](const card::CardIndexEntry& e) { return e.offset >= packer.Written(); });
   if (!added.empty()) {
     if (placeholderOnly) st.index.clear();
-    st.currentCard = card::InsertEntriesSorted(st.index, added, st.sortDirection);
-    st.currentEntry = st.index[static_cast<std::size_t>(st.currentCard)];
     outcome.imported = static_cast<int>(added.size());
+    st.currentCard = card::InsertEntriesSorted(st.index, std::move(added), st.sortDirection);
+    st.currentEntry = st.index[static_cast<std::size_t>(st.currentCard)];
   }
   working.Close();
   if (outcome.imported > 0) {

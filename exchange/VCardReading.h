@@ -1,7 +1,7 @@
 // The cards of a vCard text read one at a time: each VCARD block is parsed into the reader's
 // current row and handed on, and its room serves the next block, so reading keeps no card
-// however many the text holds. The import reads twice: once for the report and the count, once
-// to write each card as it is read.
+// however many the text holds. The import reads the cards once, writing each as it is read and
+// reporting the damaged ones on the way; a text it does not write is read for the report alone.
 #pragma once
 
 #include <cstddef>

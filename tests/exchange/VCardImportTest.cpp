@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ExchangeTestSupport.h"
 #include "cardfile/CardIndex.h"
@@ -161,6 +162,37 @@ TEST_F(ExchangeVCardImport, TheFieldDialogPairsTheFieldsAndCancelImportsNothing)
   exch::ImportVCardText(st_, text, true, &outcome);
   ASSERT_EQ(outcome.imported, 1);
   EXPECT_EQ(TextOf(0), "Smith\r\nAnna\r\n777\r\n");
+}
+
+// The fields are paired only for a text that holds a card; damaged cards are named once
+// whatever the user answers.
+TEST_F(ExchangeVCardImport, TheFieldDialogComesOnlyForCardsAndTheDamagedAreNamedOnceWhateverTheAnswer) {
+  const std::string damaged = "BEGIN:VCARD\nN;ENCODING=QUOTED-PRINTABLE:Bad=Q1;X\nEND:VCARD\n";
+  const std::string good = "BEGIN:VCARD\nN:Good;One\nEND:VCARD\n";
+  struct Case {
+    std::string text;
+    bool answer;
+    int asked, imported;
+    std::vector<std::string> skipped;
+  } cases[] = {
+      {damaged + "BEGIN:VCARD\nN:Open;One\n", true, 0, 0,
+       {"Card 1, line 2: a bad quoted-printable sequence", "Card 2, line 4: BEGIN without END"}},
+      {damaged + good, false, 1, 0, {"Card 1, line 2: a bad quoted-printable sequence"}},
+      {damaged + good, true, 1, 1, {"Card 1, line 2: a bad quoted-printable sequence"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(card::NewCardBook(st_, "Last name\r\nFirst name\r\n"), 1);
+    int asked = 0;
+    exch::CardBook().runMatchFieldDialog = [&](exch::MatchFieldRequest&) {
+      ++asked;
+      return c.answer;
+    };
+    exch::ImportOutcome outcome;
+    exch::ImportVCardText(st_, c.text, true, &outcome);
+    EXPECT_EQ(asked, c.asked) << c.text;
+    EXPECT_EQ(outcome.imported, c.imported) << c.text;
+    EXPECT_EQ(outcome.skipped, c.skipped) << c.text;
+  }
 }
 
 TEST_F(ExchangeVCardImport, LineBreaksInsideAValueDoNotShiftTheFieldsBelowIt) {
