@@ -222,7 +222,7 @@ MergeNotesResult MergeNotesFile(NotesBook& book, const std::string& otherName, s
   return result;
 }
 
-bool MakeNotebookFromNotes(NotesBook& book, const CopyChoice& choice, std::int32_t now, NoteTextCache& cache) {
+bool MakeNotebookFromNotes(NotesBook& book, const CopyChoice& choice, std::int32_t now) {
   NotesSet& source = book.set;
   std::vector<int> chosen;
   auto rangeOf = [&](int folderIndex, auto&& take) {
@@ -244,13 +244,18 @@ bool MakeNotebookFromNotes(NotesBook& book, const CopyChoice& choice, std::int32
       for (int p : choice.positions)
         if (p >= 0 && p < static_cast<int>(source.entries.size())) chosen.push_back(p);
       break;
-    case CopyKind::Matching:
-      for (int f : choice.folders)
-        rangeOf(f, [&](std::size_t i) {
-          const NoteTexts* t = cache.TextsOf(reader, source.entries[i]);
-          return t && NoteMatchesCriteria(*t, source.entries[i], choice.criteria);
-        });
+    case CopyKind::Matching: {
+      // The folders' notes are tested in one pass over the records.
+      for (int f : choice.folders) rangeOf(f, [](std::size_t) { return true; });
+      std::vector<const NoteIndexEntry*> notes;
+      for (int i : chosen) notes.push_back(&source.entries[static_cast<std::size_t>(i)]);
+      const std::vector<char> matched = TestNotes(source, notes, choice.criteria);
+      std::vector<int> found;
+      for (std::size_t k = 0; k < chosen.size(); ++k)
+        if (matched[k]) found.push_back(chosen[k]);
+      chosen = std::move(found);
       break;
+    }
   }
   std::vector<CopiedNote> copies;
   for (int p : chosen) {

@@ -52,6 +52,6 @@ struct CopyChoice {
 // records file of the untitled set; that file replaces the untitled one only once complete, so a
 // failure (false) leaves the notebook and every file as they were. Each folder's notes stay
 // together. The untitled result counts as changed.
-bool MakeNotebookFromNotes(NotesBook& book, const CopyChoice& choice, std::int32_t now, NoteTextCache& cache);
+bool MakeNotebookFromNotes(NotesBook& book, const CopyChoice& choice, std::int32_t now);
 
 }  // namespace notes

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <optional>
 #include <thread>
 
@@ -65,20 +64,8 @@ QString NoteStreamText(const std::string& stream) {
 
 namespace {
 
-// A stored note's texts, taken out through `scratch` (the reader reserves there the length of the
-// rich text, which is much longer), each kept in a string as long as its text.
-QString ExactText(const std::string& stream, QString& scratch) {
-  rtf::ReadRtfText(QByteArrayView(stream.data(), static_cast<qsizetype>(stream.size())), scratch);
-  return QString(scratch.constData(), scratch.size());
-}
-NoteTexts TextsOfStreams(const std::string& subject, const std::string& body, QString& scratch) {
-  return NoteTexts{ExactText(subject, scratch), ExactText(body, scratch)};
-}
-
 // Runs the calls of work(i) for i in [0, n) on up to four threads, one per thousand calls, each
-// thread with its own worker made by makeWorker() (the calls must be independent). More threads
-// finish sooner but cost more CPU time in all: the texts go to fresh memory, which the threads
-// take from the system one page at a time and side by side.
+// thread with its own worker made by makeWorker() (the calls must be independent).
 template <typename MakeWorker>
 void RunOnThreads(std::size_t n, MakeWorker makeWorker) {
   const unsigned workers =
@@ -94,74 +81,16 @@ void RunOnThreads(std::size_t n, MakeWorker makeWorker) {
   for (std::thread& t : threads) t.join();
 }
 
-template <typename Fn>
-void ForEachOnThreads(std::size_t n, Fn fn) {
-  RunOnThreads(n, [&fn] { return [&fn](std::size_t i) { fn(i); }; });
-}
+// The request with its texts converted once for the many notes a search tests.
+struct Criteria {
+  explicit Criteria(const NoteSearchRequest& r)
+      : request(r), body(QString::fromUtf8(r.bodyText)), subject(QString::fromUtf8(r.subjectText)), rule(RuleOf(r.flags)) {}
+  const NoteSearchRequest& request;
+  QString body, subject;
+  rtf::FindRule rule;
+};
 
-}  // namespace
-
-bool NoteTextCache::Holds(const NoteIndexEntry& entry) const {
-  auto it = texts_.find(entry.identity);
-  return it != texts_.end() && it->second.offset == entry.offset &&
-         it->second.inWorking == (entry.flags & kEntryInWorkingFile) &&
-         it->second.subjectLength == entry.subjectLength && it->second.bodyLength == entry.bodyLength;
-}
-
-void NoteTextCache::Keep(const NoteIndexEntry& entry, NoteTexts texts) {
-  Cached& cached = texts_[entry.identity];
-  cached.offset = entry.offset;
-  cached.inWorking = entry.flags & kEntryInWorkingFile;
-  cached.subjectLength = entry.subjectLength;
-  cached.bodyLength = entry.bodyLength;
-  cached.texts = std::move(texts);
-}
-
-const NoteTexts* NoteTextCache::TextsOf(const NotesSet& set, const NoteIndexEntry& entry) {
-  NoteStreamReader reader(set);
-  return TextsOf(reader, entry);
-}
-
-const NoteTexts* NoteTextCache::TextsOf(NoteStreamReader& reader, const NoteIndexEntry& entry) {
-  if (Holds(entry)) return &texts_.find(entry.identity)->second.texts;
-  std::string subject, body;
-  if (!reader.Read(entry, subject, body)) return nullptr;
-  QString scratch;
-  Keep(entry, TextsOfStreams(subject, body, scratch));
-  return &texts_.find(entry.identity)->second.texts;
-}
-
-void NoteTextCache::Fill(const NotesSet& set, const std::vector<const NoteIndexEntry*>& entries) {
-  std::vector<const NoteIndexEntry*> missing;
-  for (const NoteIndexEntry* e : entries)
-    if (!Holds(*e)) missing.push_back(e);
-  if (missing.empty()) return;
-  // In the order of the records, each thread's reads move forward through the files.
-  std::sort(missing.begin(), missing.end(), [](const NoteIndexEntry* a, const NoteIndexEntry* b) {
-    return std::pair(a->flags & kEntryInWorkingFile, a->offset) < std::pair(b->flags & kEntryInWorkingFile, b->offset);
-  });
-  // Each thread reads its notes through a reader and into buffers of its own, used again for
-  // every note: of a note only its plain texts stay, never its rich text.
-  std::vector<std::optional<NoteTexts>> texts(missing.size());
-  RunOnThreads(missing.size(), [&] {
-    return [&, reader = std::make_shared<NoteStreamReader>(set), subject = std::string(), body = std::string(),
-            scratch = QString()](std::size_t i) mutable {
-      if (reader->Read(*missing[i], subject, body)) texts[i] = TextsOfStreams(subject, body, scratch);
-    };
-  });
-  texts_.reserve(texts_.size() + missing.size());
-  for (std::size_t i = 0; i < missing.size(); ++i)
-    if (texts[i]) Keep(*missing[i], std::move(*texts[i]));
-}
-
-int FindInText(const QString& text, const std::string& pattern, std::uint16_t flags) {
-  return rtf::FindTextIn(text, QString::fromUtf8(pattern), 0, static_cast<int>(text.size()), false, RuleOf(flags));
-}
-
-bool NoteMatchesCriteria(const NoteTexts& texts, const NoteIndexEntry& entry, const NoteSearchRequest& request) {
-  const bool inBody = FindInText(texts.body, request.bodyText, request.flags) >= 0;
-  const bool inSubject = !inBody && FindInText(texts.subject, request.subjectText, request.flags) >= 0;
-  if (!inBody && !inSubject) return false;
+bool InScope(const NoteIndexEntry& entry, const NoteSearchRequest& request) {
   const auto t = static_cast<std::uint32_t>(entry.created);
   switch (request.Scope()) {
     case kScopeOnOrBefore: return t <= request.fromTime;
@@ -171,46 +100,89 @@ bool NoteMatchesCriteria(const NoteTexts& texts, const NoteIndexEntry& entry, co
   }
 }
 
-std::vector<int> SearchNotes(const NotesBook& book, const NoteSearchRequest& request, NoteTextCache& cache) {
-  std::vector<int> hits;
+bool Found(QStringView text, const QString& pattern, rtf::FindRule rule) {
+  return rtf::FindTextIn(text, pattern, 0, static_cast<int>(text.size()), false, rule) >= 0;
+}
+
+// Tests stored notes through buffers of its own: a text is taken out of its stream only when
+// the note's dates and the request's texts leave it something to decide.
+class NoteTester {
+ public:
+  explicit NoteTester(const Criteria& c) : c_(c) {}
+  bool Matches(const NoteStreamMap& files, const NoteIndexEntry& entry) {
+    if (!InScope(entry, c_.request) || (c_.body.isEmpty() && c_.subject.isEmpty())) return false;
+    std::string_view subject, body;
+    if (!files.Streams(entry, subject, body)) return false;
+    if (!c_.body.isEmpty() && Found(Text(body, body_), c_.body, c_.rule)) return true;
+    return !c_.subject.isEmpty() && Found(Text(subject, subject_), c_.subject, c_.rule);
+  }
+
+ private:
+  static QStringView Text(std::string_view stream, QString& scratch) {
+    rtf::ReadRtfText(QByteArrayView(stream.data(), static_cast<qsizetype>(stream.size())), scratch);
+    return scratch;
+  }
+  const Criteria& c_;
+  QString subject_, body_;  // room kept from note to note
+};
+
+}  // namespace
+
+int FindInText(QStringView text, const std::string& pattern, std::uint16_t flags) {
+  return rtf::FindTextIn(text, QString::fromUtf8(pattern), 0, static_cast<int>(text.size()), false, RuleOf(flags));
+}
+
+bool NoteMatchesCriteria(const NoteTextViews& texts, const NoteIndexEntry& entry, const NoteSearchRequest& request) {
+  const Criteria c(request);
+  return (Found(texts.body, c.body, c.rule) || Found(texts.subject, c.subject, c.rule)) && InScope(entry, request);
+}
+
+std::vector<char> TestNotes(const NotesSet& set, const std::vector<const NoteIndexEntry*>& notes,
+                            const NoteSearchRequest& request) {
+  std::vector<char> matched(notes.size(), 0);
+  if (notes.empty()) return matched;
+  // In the order of the records, each thread's reads move forward through the files.
+  std::vector<std::size_t> order(notes.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto place = [&](std::size_t i) { return std::pair(notes[i]->flags & kEntryInWorkingFile, notes[i]->offset); };
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return place(a) < place(b); });
+  const NoteStreamMap files(set);
+  const Criteria criteria(request);
+  RunOnThreads(order.size(), [&] {
+    return [&, tester = NoteTester(criteria)](std::size_t k) mutable {
+      matched[order[k]] = tester.Matches(files, *notes[order[k]]);
+    };
+  });
+  return matched;
+}
+
+std::vector<int> SearchNotes(const NotesBook& book, const NoteSearchRequest& request) {
+  std::vector<int> order;
   const auto& entries = book.set.entries;
-  NoteStreamReader reader(book.set);
-  auto test = [&](int index) {
-    const NoteTexts* texts = cache.TextsOf(reader, entries[static_cast<std::size_t>(index)]);
-    if (texts && NoteMatchesCriteria(*texts, entries[static_cast<std::size_t>(index)], request)) hits.push_back(index);
-  };
   if (request.flags & kSearchCurrentNote) {
     if (book.currentNote >= 0 && book.currentNote < static_cast<int>(entries.size()) &&
         book.currentNote < book.rangeEnd)
-      test(book.currentNote);
-    return hits;
-  }
-  std::vector<int> folders;
-  if (request.flags & kSearchAllFolders) {
-    for (int i = 0; i < static_cast<int>(book.set.folders.size()); ++i)
-      if (!(book.set.folders[static_cast<std::size_t>(i)].flags & kFolderDeleted)) folders.push_back(i);
+      order.push_back(book.currentNote);
   } else {
-    folders = request.folders;
+    std::vector<int> folders;
+    if (request.flags & kSearchAllFolders) {
+      for (int i = 0; i < static_cast<int>(book.set.folders.size()); ++i)
+        if (!(book.set.folders[static_cast<std::size_t>(i)].flags & kFolderDeleted)) folders.push_back(i);
+    } else {
+      folders = request.folders;
+    }
+    for (int folder : folders) {
+      if (folder < 0 || folder >= static_cast<int>(book.set.folders.size())) continue;
+      const std::int16_t id = book.set.folders[static_cast<std::size_t>(folder)].id;
+      for (int i = 0; i < static_cast<int>(entries.size()); ++i)
+        if (entries[static_cast<std::size_t>(i)].folderId == id) order.push_back(i);
+    }
   }
-  std::vector<int> order;
-  for (int folder : folders) {
-    if (folder < 0 || folder >= static_cast<int>(book.set.folders.size())) continue;
-    const std::int16_t id = book.set.folders[static_cast<std::size_t>(folder)].id;
-    for (int i = 0; i < static_cast<int>(entries.size()); ++i)
-      if (entries[static_cast<std::size_t>(i)].folderId == id) order.push_back(i);
-  }
-  std::vector<const NoteIndexEntry*> wanted;
-  wanted.reserve(order.size());
-  for (int i : order) wanted.push_back(&entries[static_cast<std::size_t>(i)]);
-  cache.Fill(book.set, wanted);
-  // The texts are all in the cache now: the notes are tested side by side, the hits kept in order.
-  std::vector<const NoteTexts*> texts;
-  texts.reserve(order.size());
-  for (int i : order) texts.push_back(cache.TextsOf(reader, entries[static_cast<std::size_t>(i)]));
-  std::vector<char> matched(order.size(), 0);
-  ForEachOnThreads(order.size(), [&](std::size_t k) {
-    matched[k] = texts[k] && NoteMatchesCriteria(*texts[k], entries[static_cast<std::size_t>(order[k])], request);
-  });
+  std::vector<const NoteIndexEntry*> notes;
+  notes.reserve(order.size());
+  for (int i : order) notes.push_back(&entries[static_cast<std::size_t>(i)]);
+  const std::vector<char> matched = TestNotes(book.set, notes, request);
+  std::vector<int> hits;
   for (std::size_t k = 0; k < order.size(); ++k)
     if (matched[k]) hits.push_back(order[k]);
   return hits;

@@ -7,11 +7,11 @@
 #include "platform/maker/TimeTypes.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace notes {
@@ -51,52 +51,40 @@ std::string CutSearchText(const std::string& text);
 // days and the options alike, the folders unless all are searched.
 bool SameCriteria(const NoteSearchRequest& a, const NoteSearchRequest& b);
 
+// A note's texts as the search reads them: views into a reader's buffers or into a page's strings.
+struct NoteTextViews {
+  QStringView subject;
+  QStringView body;
+};
+
 // A note's plain text as its editors hold it: paragraphs end in '\n'.
 struct NoteTexts {
   QString subject;
   QString body;
-};
-
-// The plain texts of stored notes by identity, each valid while its record stays where it was
-// (a write moves the record, which reads the note again).
-class NoteTextCache {
- public:
-  // Null when the note's streams cannot be read.
-  const NoteTexts* TextsOf(const NotesSet& set, const NoteIndexEntry& entry);
-  // The same, reading through an open reader of the set (many notes in a row).
-  const NoteTexts* TextsOf(NoteStreamReader& reader, const NoteIndexEntry& entry);
-  // Reads the texts of the given notes that the cache lacks in one pass, on several threads:
-  // each reads its share of the streams in file order and takes the texts out of them.
-  void Fill(const NotesSet& set, const std::vector<const NoteIndexEntry*>& entries);
-  void Clear() { texts_.clear(); }
-
- private:
-  // Whether the note's texts are kept for the record its entry points to.
-  bool Holds(const NoteIndexEntry& entry) const;
-  void Keep(const NoteIndexEntry& entry, NoteTexts texts);
-
-  struct Cached {
-    std::int32_t offset = kNoRecord;
-    std::uint8_t inWorking = 0;
-    std::int32_t subjectLength = 0, bodyLength = 0;
-    NoteTexts texts;
-  };
-  std::unordered_map<std::uint64_t, Cached> texts_;
+  operator NoteTextViews() const { return {subject, body}; }
 };
 
 // The plain text of a stored stream (RTF, or plain text without an RTF header).
 QString NoteStreamText(const std::string& stream);
 
 // The rich edit's find over a whole text: position or -1; an empty pattern matches nothing.
-int FindInText(const QString& text, const std::string& pattern, std::uint16_t flags);
+int FindInText(QStringView text, const std::string& pattern, std::uint16_t flags);
 
 // Whether the note's texts and creation time meet the request.
-bool NoteMatchesCriteria(const NoteTexts& texts, const NoteIndexEntry& entry, const NoteSearchRequest& request);
+bool NoteMatchesCriteria(const NoteTextViews& texts, const NoteIndexEntry& entry, const NoteSearchRequest& request);
+
+// Whether each of the notes meets the request's texts and dates (1) or not (0, also when its
+// streams cannot be read), in the order given. The streams are read where the mapped record
+// files hold them, in file order on up to four threads; each thread takes a note's plain text
+// into buffers of its own, used again for every note, and tests it there. No text is kept: a
+// search over thousands of notes takes next to no fresh memory.
+std::vector<char> TestNotes(const NotesSet& set, const std::vector<const NoteIndexEntry*>& notes,
+                            const NoteSearchRequest& request);
 
 // The hits of a search, in the order searched: with kSearchCurrentNote the current note alone
 // (nothing while the folder is empty), with kSearchAllFolders every folder not marked deleted,
 // otherwise the request's folders. Notes whose streams cannot be read are no hits.
-std::vector<int> SearchNotes(const NotesBook& book, const NoteSearchRequest& request, NoteTextCache& cache);
+std::vector<int> SearchNotes(const NotesBook& book, const NoteSearchRequest& request);
 
 // The hit list with the cursor of Find Next and Find Previous.
 struct NoteSearchHits {

@@ -365,6 +365,24 @@ bool NoteStreamReader::ReadFrom(const NoteIndexEntry& entry, std::string& subjec
   return f.ReadExact(subject.data(), subject.size());
 }
 
+NoteStreamMap::NoteStreamMap(const NotesSet& set) {
+  for (int working = 0; working < 2; ++working)
+    files_[working].Open(MakeNotesFileName(set.name, working ? kExtWorkingRecords : kExtRecords));
+}
+
+bool NoteStreamMap::Streams(const NoteIndexEntry& entry, std::string_view& subject, std::string_view& body) const {
+  subject = body = {};
+  if (entry.offset == kNoRecord) return true;
+  if (entry.offset < 0 || !ValidNoteStreams(entry)) return false;
+  const int working = (entry.flags & kEntryInWorkingFile) ? 1 : 0;
+  const std::int64_t start = entry.offset + (working ? static_cast<std::int64_t>(kRecordHeadSize) : 0);
+  std::string_view record;
+  if (!files_[working].Slice(start, entry.StreamBytes(), record)) return false;
+  subject = record.substr(0, static_cast<std::size_t>(entry.subjectLength));
+  body = record.substr(static_cast<std::size_t>(entry.subjectLength));
+  return true;
+}
+
 bool ReadNoteStreams(const NotesSet& set, const NoteIndexEntry& entry, std::string& subject, std::string& body) {
   return NoteStreamReader(set).Read(entry, subject, body);
 }

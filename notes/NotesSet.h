@@ -4,10 +4,12 @@
 #pragma once
 
 #include "notes/NoteEntries.h"
+#include "platform/sys/MappedFile.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace notes {
@@ -100,6 +102,19 @@ class NoteStreamReader {
   struct Files;
   const NotesSet& set_;
   std::unique_ptr<Files> files_;
+};
+
+// The set's two record files mapped once, for reading the streams of many notes side by side on
+// several threads without copying them (the first search). Each note's streams are views into
+// the mapping, valid while the map lives; the files must not be cut short meanwhile.
+class NoteStreamMap {
+ public:
+  explicit NoteStreamMap(const NotesSet& set);
+  // False when the note's file cannot be mapped or its streams do not lie inside it.
+  bool Streams(const NoteIndexEntry& entry, std::string_view& subject, std::string_view& body) const;
+
+ private:
+  sys::MappedFile files_[2];  // records, working records
 };
 
 // Appends the note's record to the working records and points the entry at it; the previous

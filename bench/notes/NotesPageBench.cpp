@@ -1,7 +1,7 @@
 // The notes view over a notebook of 2,000 notes holding 20 MB of rich text (offscreen): the
 // book made and its first page painted, a switch to another page, a switch just after the
-// subject was changed in a folder sorted by subject, Save after one changed page, and a key
-// typed into a note of 200 KB.
+// subject was changed in a folder sorted by subject, Save after one changed page, a search of
+// every note through the Find Notes box, and a key typed into a note of 200 KB.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "notes/NotesSave.h"
 #include "notes/NotesSet.h"
 #include "notes/ui/JotterPage.h"
+#include "notes/ui/NoteSearchDialog.h"
 #include "notes/ui/NotepadCommands.h"
 #include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NotesSettings.h"
@@ -145,6 +146,35 @@ void BM_SaveAfterOneChangedPageInView2000(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAfterOneChangedPageInView2000)->Unit(benchmark::kMillisecond);
 
+
+// Find in the Find Notes box over all folders, for a text that is in no note: every note of the
+// notebook is read and tested, and the box says that nothing was found (the message answered by
+// the test mode). CPU time of the whole process, from the click to idle; the first run is the
+// first search the program makes.
+void BM_FindNotesInView2000(benchmark::State& state) {
+  BenchBook& b = Book();
+  b.Open();
+  OpenNoteSearch();
+  HWND dialog = TheNoteSearch().dialog;
+  auto click = [&dialog](int id) { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
+  SetDlgItemTextA(dialog, 309, "absent words");
+  click(1578);  // More: the folders
+  click(318);   // all folders
+  hv::test::PumpUntilIdle();
+  hv::test::ClearMessageBoxes();
+  bench::ProcessCpuRuns runs(state);
+  for (auto _ : state) {
+    runs.Start();
+    click(317);  // Find
+    hv::test::PumpUntilIdle();
+    runs.Stop();
+  }
+  if (!TheNoteSearch().hits.hits.empty() || static_cast<std::int64_t>(hv::test::MessageBoxCalls().size()) != state.iterations())
+    state.SkipWithError("the search did not run over the notebook");
+  CloseNoteSearch();
+  b.Close();
+}
+BENCHMARK(BM_FindNotesInView2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // One key typed into the body editor of a 200 KB note, near its start, as the desktop delivers
 // it, and everything it sets off until the program is idle again (the page painted; no pause

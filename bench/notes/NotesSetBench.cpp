@@ -127,8 +127,7 @@ void SearchNotesFirst(benchmark::State& state, int notes) {
     runs.Start();
     NotesBook book;
     OpenNotesSet(files.name, book.set, 1);
-    NoteTextCache cache;
-    auto hits = SearchNotes(book, request, cache);
+    auto hits = SearchNotes(book, request);
     benchmark::DoNotOptimize(hits);
     runs.Stop();
     if (peakMb < 0) peakMb = static_cast<double>(StatusBytes("VmHWM:") - before) / 1e6;
@@ -142,18 +141,17 @@ BENCHMARK(BM_SearchNotesFirst2000)->UseManualTime()->Unit(benchmark::kMillisecon
 void BM_SearchNotesFirst20000(benchmark::State& state) { SearchNotesFirst(state, 20000); }
 BENCHMARK(BM_SearchNotesFirst20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
-// Later searches of the open notebook: the texts come from the cache.
+// Later searches of the open notebook: each reads the notes again, as the first does.
 void BM_SearchNotesAgain2000(benchmark::State& state) {
   BenchSet& files = Files();
   NotesBook book;
   OpenNotesSet(files.name, book.set, 1);
-  NoteTextCache cache;
   NoteSearchRequest request;
   request.bodyText = "absent words";
   request.flags = kScopeOnOrAfter | kSearchAllFolders;
-  SearchNotes(book, request, cache);
+  SearchNotes(book, request);
   for (auto _ : state) {
-    auto hits = SearchNotes(book, request, cache);
+    auto hits = SearchNotes(book, request);
     benchmark::DoNotOptimize(hits);
   }
 }

@@ -394,7 +394,7 @@ int RunNoteSearch(bool show) {
   NotesBook& b = TheNotes().book;
   ResetSearchHits(s.hits);
   HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-  s.hits.hits = SearchNotes(b, s.request, s.texts);
+  s.hits.hits = SearchNotes(b, s.request);
   SetCursor(previous);
   s.hits.cursor = s.hits.listPosition = 0;
   if (s.hits.hits.empty()) {
@@ -463,7 +463,6 @@ void NoteDeletedForSearch(int index) {
 void ForgetNoteSearch() {
   NoteSearchSession& s = TheNoteSearch();
   ResetSearchHits(s.hits);
-  s.texts.Clear();
 }
 
 }  // namespace notes

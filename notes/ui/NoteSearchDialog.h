@@ -18,7 +18,6 @@ struct NoteSearchSession {
   NoteSearchRequest request;
   bool haveRequest = false;
   NoteSearchHits hits;
-  NoteTextCache texts;
   HWND dialog = nullptr;
   bool expanded = false;
   bool askingWrap = false;  // Find in the box only beeps while the wrap question is up
@@ -52,7 +51,7 @@ std::vector<int> ChosenSearchFolders(HWND dialog);
 QString EditorFindText(HWND editor);
 void ShowSearchHit(int n, bool forward);
 
-// The set was replaced or sorted: no hits, no texts.
+// The set was replaced or sorted: no hits.
 void ForgetNoteSearch();
 // Closes the box (the notes view goes away).
 void CloseNoteSearch();

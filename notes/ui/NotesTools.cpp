@@ -208,8 +208,7 @@ int CopyNotesCommand() {
   if (choice.kind == CopyKind::Selected)
     choice.positions = TheNotesToolHooks().selectedNoteRows ? TheNotesToolHooks().selectedNoteRows() : std::vector<int>{};
   if (choice.kind == CopyKind::Found) choice.positions = TheNoteSearch().hits.hits;
-  NoteTextCache cache;
-  if (!MakeNotebookFromNotes(v.book, choice, NotesNow(), cache)) {
+  if (!MakeNotebookFromNotes(v.book, choice, NotesNow())) {
     ShowNotesMessage(kMsgWriteFailed, {}, MB_ICONERROR | MB_OK);
     return 1;
   }

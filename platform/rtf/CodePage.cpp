@@ -125,6 +125,9 @@ bool CodePage::Build() {
     }
   }
   iconv_close(cd);
+  keepsAscii_ = true;
+  for (int b = 0; b < 0x80; ++b)
+    if (lead_[b] || single_[b] != b) keepsAscii_ = false;
   // Only bytes the page defines are written: an undefined byte, or one that opens a double-byte
   // character elsewhere, reads back as something else in other programs.
   for (int b = 1; b < 256; ++b)
@@ -153,11 +156,14 @@ const CodePage* CodePage::Get(int codePage) {
 }
 
 void CodePage::Decode(const char* bytes, std::size_t len, QString& out) const {
+  const auto start = out.size();
+  out.resize(static_cast<qsizetype>(start + static_cast<qsizetype>(len)));
+  char16_t* const begin = reinterpret_cast<char16_t*>(out.data()) + start;
+  out.resize(start + (DecodeTo(bytes, len, begin) - begin));
+}
+
+char16_t* CodePage::DecodeTo(const char* bytes, std::size_t len, char16_t* dst) const {
   const auto* p = reinterpret_cast<const std::uint8_t*>(bytes);
-  std::size_t start = static_cast<std::size_t>(out.size());
-  out.resize(static_cast<qsizetype>(start + len));
-  char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + start;
-  char16_t* const begin = dst;
   for (std::size_t i = 0; i < len; ++i) {
     std::uint8_t b = p[i];
     if (!lead_[b]) {
@@ -169,7 +175,7 @@ void CodePage::Decode(const char* bytes, std::size_t len, QString& out) const {
       *dst++ = u'\uFFFD';
     }
   }
-  out.resize(static_cast<qsizetype>(start + (dst - begin)));
+  return dst;
 }
 
 bool CodePage::Encode(char16_t ch, std::string& out) const {

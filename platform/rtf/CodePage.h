@@ -22,9 +22,14 @@ class CodePage {
   int Number() const { return number_; }
   bool IsDoubleByte() const { return doubleByte_; }
   bool IsLeadByte(std::uint8_t b) const { return lead_[b]; }
+  // Whether every byte below 0x80 is the character of the same value (text in such a page that
+  // holds only those bytes needs no table).
+  bool KeepsAscii() const { return keepsAscii_; }
   // Appends the text of `len` bytes; a byte pair a double-byte page does not know, or a lead
   // byte at the very end, becomes U+FFFD.
   void Decode(const char* bytes, std::size_t len, QString& out) const;
+  // The same into room of at least `len` units at `out`; where the text ends.
+  char16_t* DecodeTo(const char* bytes, std::size_t len, char16_t* out) const;
   // Appends the bytes of one UTF-16 unit; false when the page has no such character.
   bool Encode(char16_t ch, std::string& out) const;
 
@@ -34,6 +39,7 @@ class CodePage {
 
   int number_ = 0;
   bool doubleByte_ = false;
+  bool keepsAscii_ = false;
   bool lead_[256] = {};
   char16_t single_[256] = {};
   std::u16string pairs_;                // 256 * 256 when double-byte: [lead << 8 | trail]

@@ -10,6 +10,7 @@
 #include <QTextList>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <string>
 #include <unordered_map>
@@ -57,10 +58,12 @@ class Reader {
         targetFormat_(cursor.blockFormat()) {}
   // Text only: the characters the document would hold, paragraphs ending in '\n', no formats.
   Reader(ByteSource& source, QString& text, const ReadOptions& options)
-      : src_(source), text_(&text), whole_(true), ansiCodePage_(options.codePage) {}
+      : src_(source), text_(&text), textData_(text.isEmpty() ? nullptr : reinterpret_cast<char16_t*>(text.data())),
+        whole_(true), ansiCodePage_(options.codePage) {}
 
   ReadStatus Run();
   std::int64_t Inserted() const { return inserted_; }
+  qsizetype TextLength() const { return textLength_; }
   // Text only: whether the text may hold characters a document would turn into breaks or drop.
   bool MayNeedMapping() const { return mayNeedMapping_; }
 
@@ -74,6 +77,11 @@ class Reader {
 
   void AddByte(int b);
   void TakePlainBytes();
+  // Text only: whether ASCII text of the current code page may go to the text as it is.
+  bool TextKeepsAscii() const;
+  // Text only: the ASCII text from here up to the next byte that needs a closer look, straight
+  // into the text (no byte buffer, no table).
+  void TakeAsciiText();
   void AddChar(char16_t ch);
   bool ConsumeSkip();
   void FlushBytes();
@@ -88,17 +96,26 @@ class Reader {
   int TextCodePage() const;
   const QTextCharFormat& FormatFor(const CharState& s);
 
+  // Text only: room for `n` more units at the text's end, where they are written; Wrote(n) then
+  // counts them. The text is written in place, not appended piece by piece: TextLength() is its
+  // length, to which the caller cuts the string once the reading ends.
+  char16_t* TextRoom(std::size_t n);
+  void Wrote(std::size_t n) { textLength_ += static_cast<qsizetype>(n); }
+  void WriteText(QStringView s);
+
   ByteSource& src_;
   QTextCursor* cursor_ = nullptr;  // null when only the text is wanted
   QString* text_ = nullptr;
+  char16_t* textData_ = nullptr;  // the string's units while they are written in place
+  qsizetype textLength_ = 0;
   bool mayNeedMapping_ = false;
   // The code page of the last text run and its decoder, kept while the font and the document's
   // page stay (looking them up for every run is dear in long texts).
   mutable int pageFont_ = INT_MIN;
   mutable int pageAnsi_ = 0;
   mutable int page_ = 0;
-  const CodePage* decoder_ = nullptr;
-  int decoderPage_ = 0;
+  mutable const CodePage* decoder_ = nullptr;
+  mutable int decoderPage_ = 0;
   bool whole_;
   int ansiCodePage_;
   int defaultFont_ = -1;
@@ -177,6 +194,11 @@ ReadStatus Reader::Run() {
           pendingColor_ = ColorEntry{};
           formats_.clear();
         } else if (!ConsumeSkip()) {
+          if (text_ && c < 0x80 && c != 0 && cur_.dest == Dest::Text && bytes_.empty() && TextKeepsAscii()) {
+            src_.Unget();
+            TakeAsciiText();
+            break;
+          }
           AddByte(c);
           if (c < 0x80 && cur_.dest == Dest::Text) TakePlainBytes();
           // A raw lead byte of a double-byte page takes the next byte whatever it is.
@@ -514,12 +536,61 @@ void Reader::TakePlainBytes() {
   src_.Skip(n);
 }
 
+bool Reader::TextKeepsAscii() const {
+  const int page = TextCodePage();
+  if (page == kCodePageUtf8) return true;
+  if (!decoder_ || decoderPage_ != page) {
+    decoder_ = CodePage::Get(page);
+    decoderPage_ = page;
+  }
+  return decoder_->KeepsAscii();
+}
+
+// The bytes that end a run of ASCII text taken as it is: a byte of another page's table, NUL
+// (mapped later), the three RTF characters and line ends.
+constexpr std::array<bool, 256> kEndsAsciiText = [] {
+  std::array<bool, 256> ends{};
+  for (int b = 0x80; b < 256; ++b) ends[static_cast<std::size_t>(b)] = true;
+  for (unsigned char b : {'\0', '\\', '{', '}', '\r', '\n'}) ends[b] = true;
+  return ends;
+}();
+
+void Reader::TakeAsciiText() {
+  BeginText();
+  const std::string_view buffered = src_.Buffered();
+  const auto* p = reinterpret_cast<const std::uint8_t*>(buffered.data());
+  char16_t* out = TextRoom(buffered.size());
+  std::size_t n = 0;
+  for (; n < buffered.size() && !kEndsAsciiText[p[n]]; ++n) out[n] = p[n];
+  Wrote(n);
+  src_.Skip(n);
+}
+
+char16_t* Reader::TextRoom(std::size_t n) {
+  const qsizetype need = textLength_ + static_cast<qsizetype>(n);
+  if (need > text_->size()) {
+    text_->resize(std::max(need, 2 * text_->size()));
+    textData_ = reinterpret_cast<char16_t*>(text_->data());
+  }
+  return textData_ + textLength_;
+}
+
+void Reader::WriteText(QStringView s) {
+  std::copy_n(s.utf16(), s.size(), TextRoom(static_cast<std::size_t>(s.size())));
+  Wrote(static_cast<std::size_t>(s.size()));
+}
+
 void Reader::AddChar(char16_t ch) {
   FlushBytes();
   if (cur_.dest == Dest::Text) {
     BeginText();
-    if (text_ && (ch == 0 || ch == u'\r' || ch == 0x2028 || ch == 0x2029 || ch == 0xFFFC)) mayNeedMapping_ = true;
-    (text_ ? *text_ : runText_).append(QChar(ch));
+    if (text_) {
+      if (ch == 0 || ch == u'\r' || ch == 0x2028 || ch == 0x2029 || ch == 0xFFFC) mayNeedMapping_ = true;
+      *TextRoom(1) = ch;
+      Wrote(1);
+    } else {
+      runText_.append(QChar(ch));
+    }
   } else if (cur_.dest == Dest::FontTable) {
     entryName_.append(QChar(ch));
   }
@@ -551,13 +622,22 @@ void Reader::FlushBytes() {
       mayNeedMapping_ = page == kCodePageUtf8 || CodePage::Get(page)->IsDoubleByte() ||
                         std::any_of(bytes_.begin(), bytes_.end(), [](char c) { return c == '\r' || c == '\0'; });
     if (page == kCodePageUtf8) {
-      target->append(QString::fromUtf8(bytes_.data(), static_cast<qsizetype>(bytes_.size())));
+      const QString decoded = QString::fromUtf8(bytes_.data(), static_cast<qsizetype>(bytes_.size()));
+      if (target == text_)
+        WriteText(decoded);
+      else
+        target->append(decoded);
     } else {
       if (!decoder_ || decoderPage_ != page) {
         decoder_ = CodePage::Get(page);
         decoderPage_ = page;
       }
-      decoder_->Decode(bytes_.data(), bytes_.size(), *target);
+      if (target == text_) {
+        char16_t* out = TextRoom(bytes_.size());
+        Wrote(static_cast<std::size_t>(decoder_->DecodeTo(bytes_.data(), bytes_.size(), out) - out));
+      } else {
+        decoder_->Decode(bytes_.data(), bytes_.size(), *target);
+      }
     }
   }
   bytes_.clear();
@@ -590,7 +670,7 @@ void Reader::FlushRun() {
   if (runText_.isEmpty()) return;
   if (needBreak_) BreakParagraph();
   if (text_)
-    text_->append(runText_);
+    WriteText(runText_);
   else
     cursor_->insertText(runText_, FormatFor(runChr_));
   inserted_ += runText_.size();
@@ -599,9 +679,10 @@ void Reader::FlushRun() {
 }
 
 void Reader::BreakParagraph() {
-  if (text_)
-    text_->append(u'\n');
-  else if (inheritedKnown_)
+  if (text_) {
+    *TextRoom(1) = u'\n';
+    Wrote(1);
+  } else if (inheritedKnown_)
     cursor_->insertBlock(inheritedFormat_, FormatFor(cur_.chr));
   else
     cursor_->insertBlock();
@@ -764,9 +845,13 @@ ReadStatus ReadRtfText(QByteArrayView data, QString& text, const ReadOptions& op
     MapBreaksAsFound(text);
     return ReadStatus::NotRtf;
   }
+  // The reader writes into the string's whole room (one unit per byte of the stream is enough
+  // for most texts) and the string is cut to the text's length after.
   if (text.capacity() < data.size()) text.reserve(data.size());
+  text.resize(text.capacity());
   Reader reader(source, text, options);
   const ReadStatus status = reader.Run();
+  text.resize(reader.TextLength());
   if (reader.MayNeedMapping()) MapBreaksAsFound(text);
   return status;
 }

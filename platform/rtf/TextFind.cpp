@@ -6,7 +6,7 @@ namespace rtf {
 
 bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'\''; }
 
-int FindTextIn(const QString& text, const QString& pattern, int lo, int hi, bool backward, FindRule rule) {
+int FindTextIn(QStringView text, QStringView pattern, int lo, int hi, bool backward, FindRule rule) {
   const int n = static_cast<int>(pattern.size());
   if (n == 0) return -1;
   const int size = static_cast<int>(text.size());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace rtf {
 
@@ -16,6 +17,6 @@ struct FindRule {
 
 // The first occurrence of `pattern` lying wholly inside [lo, hi) of `text` (the last with
 // `backward`), or -1. An empty pattern is never found.
-int FindTextIn(const QString& text, const QString& pattern, int lo, int hi, bool backward, FindRule rule);
+int FindTextIn(QStringView text, QStringView pattern, int lo, int hi, bool backward, FindRule rule);
 
 }  // namespace rtf

@@ -308,8 +308,7 @@ TEST_F(NotesCopySubset, EachKindTakesItsNotesAndTheNotebookBecomesUntitled) {
     NotesBook book = Book(name_);
     const auto saved = Files(name_);
     CopyChoice choice{c.kind, c.folders, c.positions, late};
-    NoteTextCache cache;
-    ASSERT_TRUE(MakeNotebookFromNotes(book, choice, 9, cache)) << static_cast<int>(c.kind);
+    ASSERT_TRUE(MakeNotebookFromNotes(book, choice, 9)) << static_cast<int>(c.kind);
     EXPECT_EQ(SubjectsInOrder(book.set), c.subjects) << static_cast<int>(c.kind);
     EXPECT_TRUE(book.set.name.empty());
     EXPECT_TRUE(book.set.modified);
@@ -327,8 +326,7 @@ TEST_F(NotesCopySubset, CopyingFromTheUntitledNotebookNeverDeletesWhatItCopiesFr
   CopyChoice choice;
   choice.kind = CopyKind::Selected;
   choice.positions = {2, 3};
-  NoteTextCache cache;
-  ASSERT_TRUE(MakeNotebookFromNotes(book, choice, 9, cache));
+  ASSERT_TRUE(MakeNotebookFromNotes(book, choice, 9));
   EXPECT_EQ(SubjectsInOrder(book.set), (std::vector<std::string>{"k", "m"}));
   EXPECT_EQ(Plain(BodyOf(book.set, 0)), "apple pie");
   NotesSet reopened;
@@ -349,8 +347,7 @@ TEST_F(NotesCopySubset, AKilledCopyLeavesTheOriginalsOrTheWholeSubset) {
     if (child == 0) {
       CopyChoice choice;
       choice.folders = {1};
-      NoteTextCache cache;
-      MakeNotebookFromNotes(book, choice, 9, cache);
+      MakeNotebookFromNotes(book, choice, 9);
       ::_exit(0);
     }
     ::usleep(rng() % 20000);

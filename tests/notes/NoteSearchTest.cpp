@@ -44,7 +44,6 @@ class NotesSearch : public NotesTest {
     return static_cast<int>(AddNote(book_.set, subject, body, folder, created));
   }
   NotesBook book_;
-  NoteTextCache cache_;
 };
 
 TEST(NotesSearchText, AStoredStreamReadsAsItsPlainText) {
@@ -80,9 +79,9 @@ TEST_F(NotesSearch, ABodyTextSearchesOnlyBodies) {
   NoteSearchRequest r;
   r.bodyText = "apple";
   r.flags = kScopeOnOrAfter | kSearchAllFolders;
-  EXPECT_EQ(SearchNotes(book_, r, cache_), std::vector<int>{both});
+  EXPECT_EQ(SearchNotes(book_, r), std::vector<int>{both});
   r.subjectText = "SUBJECT";
-  EXPECT_EQ(SearchNotes(book_, r, cache_), (std::vector<int>{0, both}));
+  EXPECT_EQ(SearchNotes(book_, r), (std::vector<int>{0, both}));
 }
 
 TEST_F(NotesSearch, WholeDaysBoundTheDates) {
@@ -122,26 +121,26 @@ TEST_F(NotesSearch, FoldersAreSearchedInTheirOrderAndTheCurrentNoteScopeTestsOne
   r.bodyText = "key";
   r.flags = kScopeOnOrAfter;
   r.folders = {1, 0};
-  EXPECT_EQ(SearchNotes(book_, r, cache_), (std::vector<int>{b, a}));
+  EXPECT_EQ(SearchNotes(book_, r), (std::vector<int>{b, a}));
   r.flags = kScopeOnOrAfter | kSearchAllFolders;
-  EXPECT_EQ(SearchNotes(book_, r, cache_), (std::vector<int>{a, b}));
+  EXPECT_EQ(SearchNotes(book_, r), (std::vector<int>{a, b}));
   r.flags = kScopeOnOrAfter | kSearchCurrentNote;
   book_.currentNote = b;
   book_.rangeStart = b;
   book_.rangeEnd = b + 1;
-  EXPECT_EQ(SearchNotes(book_, r, cache_), std::vector<int>{b});
+  EXPECT_EQ(SearchNotes(book_, r), std::vector<int>{b});
   book_.rangeEnd = book_.currentNote = b;  // an empty folder: nothing to test
-  EXPECT_TRUE(SearchNotes(book_, r, cache_).empty());
+  EXPECT_TRUE(SearchNotes(book_, r).empty());
 }
 
-TEST_F(NotesSearch, ACachedTextIsReadAgainAfterTheNoteIsWritten) {
+TEST_F(NotesSearch, AWrittenNoteIsSearchedInItsNewText) {
   const int i = Add("{\\rtf1 s}", "{\\rtf1 old}");
   NoteSearchRequest r;
   r.bodyText = "new";
   r.flags = kScopeOnOrAfter | kSearchAllFolders;
-  EXPECT_TRUE(SearchNotes(book_, r, cache_).empty());
+  EXPECT_TRUE(SearchNotes(book_, r).empty());
   ASSERT_TRUE(WriteNoteRecord(book_.set, static_cast<std::size_t>(i), "{\\rtf1 s}", "{\\rtf1 new}", 600));
-  EXPECT_EQ(SearchNotes(book_, r, cache_), std::vector<int>{i});
+  EXPECT_EQ(SearchNotes(book_, r), std::vector<int>{i});
 }
 
 TEST(NotesSearchHits, AMovedNoteTakesItsHitsAlong) {
