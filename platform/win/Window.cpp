@@ -3,6 +3,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QSessionManager>
+#include <QThreadPool>
 #include <QWindow>
 #include <algorithm>
 #include <cstring>
@@ -89,6 +90,10 @@ void EnsureApplication() {
     static char name[] = "halvern";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);  // lives for the rest of the process
+    // Qt splits large fills and image conversions over its global pool, a thread per core; for
+    // the program's windows waking those threads costs more CPU than it saves, at start-up above
+    // all. One pool thread keeps the work off the other cores (the program runs no pool of its own).
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
   }
   HookSessionEnd();
   KeepProgramColours();
