@@ -2,6 +2,7 @@
 // a TimeValue; stepping moves whole days (and months with Page Up and Page Down) through the
 // time library, keeping the time of day.
 #include <QCalendarWidget>
+#include <QChildEvent>
 #include <QDateEdit>
 #include <algorithm>
 #include <climits>
@@ -24,6 +25,7 @@ class DateEdit : public QDateEdit {
 
  protected:
   StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+  void childEvent(QChildEvent* e) override;
 
  private:
   DateControl* owner_;
@@ -45,10 +47,17 @@ class DateControl : public Control {
     QObject::connect(edit_, &QDateEdit::dateChanged, edit_, [this](const QDate& d) {
       if (!quiet_) TakeDate(d, DCN_PICKERSTEPPED);
     });
+    Attach(edit_);
+  }
+
+  // The floating month is made when it first opens (making one for every field at start-up
+  // costs more than the rest of the field); its clicks are taken from then on.
+  void TakeMonthClicks(QObject* child) {
+    if (monthConnected_ || !child->isWidgetType() || !child->findChild<QCalendarWidget*>()) return;
+    monthConnected_ = true;
     QObject::connect(edit_->calendarWidget(), &QCalendarWidget::clicked, edit_, [this](const QDate& d) {
       if (!quiet_) TakeDate(d, DCN_PICKERCHOSEN);
     });
-    Attach(edit_);
   }
 
   UINT ColorMessage() const override { return WM_CTLCOLOREDIT; }
@@ -123,12 +132,19 @@ class DateControl : public Control {
   DateEdit* edit_ = nullptr;
   bool picker_;
   bool quiet_ = false;
+  bool monthConnected_ = false;
   TimeValue value_ = 0;
   TimeValue min_ = 0;
   TimeValue max_ = INT_MAX;
 };
 
 void DateEdit::stepBy(int steps) { owner_->Step(steps); }
+
+// The month pop-up is a child of the edit; its polish comes before it is first shown.
+void DateEdit::childEvent(QChildEvent* e) {
+  QDateEdit::childEvent(e);
+  if (e->type() == QEvent::ChildPolished) owner_->TakeMonthClicks(e->child());
+}
 
 class DateFieldCtl : public DateControl {
  public:

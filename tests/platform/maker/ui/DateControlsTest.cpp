@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMouseEvent>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimeEdit>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -119,6 +123,41 @@ TEST_F(DateControlTest, PanePickerReportsSteps) {
   EXPECT_EQ(SendMessageA(picker, DCM_GETVALUE, 0, 0), Local(2026, 1, 1, 12, 0));
   ASSERT_EQ(g_commands.size(), 1u);
   EXPECT_EQ(g_commands[0], MAKEWPARAM(13029, DCN_PICKERSTEPPED));
+}
+
+// The arrow opens the floating month (made at its first opening); a day clicked there is the
+// picker's new date, reported to its parent.
+TEST_F(DateControlTest, PanePickerTakesTheDayClickedInItsFloatingMonth) {
+  HWND picker = Make(WC_DATEPICKER, 13029);
+  SendMessageA(picker, DCM_SETVALUE, 0, Local(2025, 12, 31, 12, 0));
+  hv::test::Click(picker, QPoint(112, 12));
+  hv::test::PumpUntilIdle();
+  QTableView* days = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (auto* month = top->isVisible() ? top->findChild<QCalendarWidget*>() : nullptr) days = month->findChild<QTableView*>();
+  }
+  ASSERT_NE(days, nullptr) << "the arrow opened no floating month";
+  // The 10th of the month shown: the row after the first holds only days of the month.
+  QModelIndex tenth;
+  for (int row = 1; row < days->model()->rowCount() && !tenth.isValid(); ++row) {
+    for (int col = 0; col < days->model()->columnCount(); ++col) {
+      QModelIndex i = days->model()->index(row, col);
+      if (i.data().toString() == "10") tenth = i;
+    }
+  }
+  ASSERT_TRUE(tenth.isValid());
+  const QPoint at = days->visualRect(tenth).center();
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, at, days->viewport()->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(days->viewport(), &e);
+  }
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(SendMessageA(picker, DCM_GETVALUE, 0, 0), Local(2025, 12, 10, 12, 0));
+  const bool reported = std::any_of(g_commands.begin(), g_commands.end(), [](WPARAM w) {
+    return LOWORD(w) == 13029 && (HIWORD(w) == DCN_PICKERSTEPPED || HIWORD(w) == DCN_PICKERCHOSEN);
+  });
+  EXPECT_TRUE(reported);
 }
 
 TEST_F(DateControlTest, TimeFieldMovesInQuarterHours) {
