@@ -290,8 +290,7 @@ int LoadSyncControlLibrary()
     }
     // Another copy of the synchronisation program runs: it comes to the front instead.
     if (HWND other = find()) {
-        HWND top = other;
-        while (HWND up = GetParent(top)) top = up;
+        HWND top = GetAncestor(other, GA_ROOTOWNER);
         ShowWindow(top, SW_RESTORE);
         SetForegroundWindow(top);
     }

@@ -41,11 +41,6 @@ bool OnDivider(HWND area, int x) {
   return x >= body.left - kGrabLeft && x < body.left;
 }
 
-HWND TopWindowOf(HWND w) {
-  while (HWND up = GetParent(w)) w = up;
-  return w;
-}
-
 std::function<void(HWND, LPARAM)>& BodyContextMenu() {
   static std::function<void(HWND, LPARAM)> menu;
   return menu;
@@ -213,7 +208,7 @@ void RunIdleCardCommit(HWND area) {
   const OpenCardfileState& st = OpenCardfile();
   HWND body = BookWindows().body;
   if (st.readOnly || !body || !SendMessageA(body, EM_GETMODIFY, 0, 0)) return;
-  if (GetCapture() || !IsWindowVisible(area) || !IsWindowEnabled(TopWindowOf(area))) {
+  if (GetCapture() || !IsWindowVisible(area) || !IsWindowEnabled(GetAncestor(area, GA_ROOTOWNER))) {
     SetTimer(area, kIdleCardCommitTimer, kIdleCardCommitPauseMs, nullptr);
     return;
   }
@@ -455,7 +450,7 @@ LRESULT CALLBACK CardContentWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_RBUTTONDOWN:
       // The right button over the card opens the field names' font box.
-      FontCommand(TopWindowOf(hwnd), 912, false);
+      FontCommand(GetAncestor(hwnd, GA_ROOTOWNER), 912, false);
       return 0;
     case kFitLabelColumnMessage:
       if (b.labelFits && FitLabelColumn(hwnd)) {

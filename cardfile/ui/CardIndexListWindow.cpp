@@ -150,9 +150,7 @@ void Paint(HWND hwnd) {
 // The right button on a row flips the card's mark; with Ctrl it opens the list's font box.
 void IndexListRightButton(HWND hwnd, POINT p, WPARAM keys) {
   if (keys & MK_CONTROL) {
-    HWND top = hwnd;
-    while (HWND up = GetParent(top)) top = up;
-    FontCommand(top, 910, false);
+    FontCommand(GetAncestor(hwnd, GA_ROOTOWNER), 910, false);
     return;
   }
   OpenCardfileState& st = OpenCardfile();

@@ -28,12 +28,6 @@ FetchOptions& DropFetchOptions() {
 
 bool g_cardDragOut = false;
 
-// The top-level window the window sits in (the window itself when it is one).
-HWND TopWindowOf(HWND window) {
-  while (window && GetParent(window)) window = GetParent(window);
-  return window;
-}
-
 // The calendar is brought up with a file to take the events, then they are imported; 0 when
 // there is none to import into.
 int ImportIntoCalendar(std::string_view text, bool tellCount) {
@@ -78,7 +72,7 @@ class ExchangeDropTarget final : public DropTarget {
     held_ = !format_.isEmpty();
     *effect = held_ ? EffectFor(keys) : DROPEFFECT_NONE;
     if (held_) {
-      HWND top = TopWindowOf(window_);
+      HWND top = GetAncestor(window_, GA_ROOTOWNER);
       BringWindowToTop(top);
       UpdateWindow(top);
     }
@@ -209,7 +203,7 @@ int ImportCalendarIntoCalendarAsked(HWND owner, std::string_view text, const std
   char question[600];
   std::snprintf(question, sizeof question, format.c_str(), what.substr(0, 300).c_str());
   const std::string caption = ExchangeStringOr(kStrProgramName, "Halvern Desktop");
-  if (MessageBoxA(TopWindowOf(owner), question, caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
+  if (MessageBoxA(GetAncestor(owner, GA_ROOTOWNER), question, caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
   return ImportIntoCalendar(text, true);
 }
 

@@ -22,9 +22,7 @@ bool Busy(HWND page) {
   const NotesView& v = TheNotes();
   if (v.fillingPage || GetCapture() || FillFieldDialog()) return true;
   if (!IsWindowVisible(page)) return true;
-  HWND top = page;
-  while (HWND parent = GetParent(top)) top = parent;
-  return !IsWindowEnabled(top);
+  return !IsWindowEnabled(GetAncestor(page, GA_ROOTOWNER));
 }
 
 }  // namespace

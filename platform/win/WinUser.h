@@ -797,6 +797,10 @@ BOOL BringWindowToTop(HWND hwnd);
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* wp);
 BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp);
 HWND GetParent(HWND hwnd);
+inline constexpr UINT GA_PARENT = 1, GA_ROOT = 2, GA_ROOTOWNER = 3;
+// GA_PARENT: the parent (never the owner); GA_ROOT: the top of the parent chain; GA_ROOTOWNER:
+// the top of the chain GetParent walks, through parents and owners. Null for no window.
+HWND GetAncestor(HWND hwnd, UINT flags);
 HWND SetParent(HWND child, HWND parent);
 HWND GetWindow(HWND hwnd, UINT cmd);
 HWND GetTopWindow(HWND hwnd);

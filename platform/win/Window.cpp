@@ -449,6 +449,24 @@ HWND GetParent(HWND hwnd) {
   return (w->style & WS_CHILD) ? w->parent : w->owner;
 }
 
+HWND GetAncestor(HWND hwnd, UINT flags) {
+  Window* w = FindWindowObj(hwnd);
+  if (!w) return nullptr;
+  auto parentOf = [](Window* x) { return (x->style & WS_CHILD) ? FindWindowObj(x->parent) : nullptr; };
+  switch (flags) {
+    case GA_PARENT:
+      return (w->style & WS_CHILD) ? w->parent : nullptr;
+    case GA_ROOT:
+      while (Window* up = parentOf(w)) w = up;
+      return w->hwnd;
+    case GA_ROOTOWNER:
+      while (HWND up = GetParent(hwnd)) hwnd = up;
+      return hwnd;
+    default:
+      return nullptr;
+  }
+}
+
 HWND SetParent(HWND child, HWND parent) {
   Window* w = FindWindowObj(child);
   if (!w) return nullptr;

@@ -270,6 +270,22 @@ TEST_F(WinTest, ShowEnableAndSysCommands) {
 
 namespace {
 
+// The three ancestors: the parent alone, the top of the parents, the top of parents and owners.
+TEST_F(WinTest, AncestorsFollowParentsThenOwners) {
+  HWND owner = MakeLoggedWindow();
+  HWND owned = CreateWindowExA(0, LoggedClass(), "owned", WS_POPUP, 0, 0, 50, 50, owner, nullptr, nullptr, nullptr);
+  HWND child = CreateWindowExA(0, LoggedClass(), "c", WS_CHILD, 0, 0, 10, 10, owned, nullptr, nullptr, nullptr);
+  HWND grandchild = CreateWindowExA(0, LoggedClass(), "g", WS_CHILD, 0, 0, 5, 5, child, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(owned && child && grandchild);
+  EXPECT_EQ(GetAncestor(grandchild, GA_PARENT), child);
+  EXPECT_EQ(GetAncestor(owned, GA_PARENT), nullptr);
+  EXPECT_EQ(GetAncestor(grandchild, GA_ROOT), owned);
+  EXPECT_EQ(GetAncestor(grandchild, GA_ROOTOWNER), owner);
+  EXPECT_EQ(GetAncestor(owner, GA_ROOTOWNER), owner);
+  EXPECT_EQ(GetAncestor(nullptr, GA_ROOT), nullptr);
+  DestroyWindow(owner);
+}
+
 TEST_F(WinTest, OwnedWindowsAreDestroyedBeforeTheirOwner) {
   HWND owner = MakeLoggedWindow();
   HWND owned = CreateWindowExA(0, LoggedClass(), "owned", WS_POPUP, 0, 0, 50, 50, owner, nullptr, nullptr, nullptr);
