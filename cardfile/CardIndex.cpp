@@ -207,24 +207,35 @@ int InsertEntriesSorted(std::vector<CardIndexEntry>& index, std::vector<CardInde
   std::vector<std::uint32_t> order(added.size());
   for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
   // Where names are collated as UTF-8 text, each new line's first primary weights are taken once
-  // and decide most comparisons of the sort; the others, and ties, are compared in full.
-  constexpr std::size_t kWeights = 12;
-  struct PrimaryKey {
-    std::array<std::uint32_t, kWeights> weight;
-    std::size_t count;
-  };
+  // and decide most comparisons of the sort; the others, and ties, are compared in full. A
+  // primary weight takes 21 bits, so three go into a word, the first highest, and a line whose
+  // weights ended early is padded with zeros, which sorts it first as the shorter; a key whose
+  // weights do not fit is left unmarked and compared in full.
+  constexpr std::size_t kWeights = 12, kPerWord = 3, kBits = 21;
+  constexpr std::uint64_t kMarked = std::uint64_t{1} << 63;
+  using PrimaryKey = std::array<std::uint64_t, kWeights / kPerWord>;
   std::vector<PrimaryKey> keys;
   if (!IsJapaneseEdition() && sys::ActiveCodePage() == CP_UTF8) {
     keys.resize(added.size());
-    for (std::size_t i = 0; i < added.size(); ++i)
-      keys[i].count = sys::PrimaryCollationWeights(IndexLineOf(added[i]), kCardNameCollation, keys[i].weight.data(), kWeights);
+    std::array<std::uint32_t, kWeights> weight{};
+    for (std::size_t i = 0; i < added.size(); ++i) {
+      const std::size_t count =
+          sys::PrimaryCollationWeights(IndexLineOf(added[i]), kCardNameCollation, weight.data(), kWeights);
+      PrimaryKey& key = keys[i];
+      key.fill(0);
+      bool fits = true;
+      for (std::size_t k = 0; k < count; ++k) {
+        fits = fits && weight[k] < (1u << kBits);
+        key[k / kPerWord] |= static_cast<std::uint64_t>(weight[k]) << (kBits * (kPerWord - 1 - k % kPerWord));
+      }
+      if (fits) key[0] |= kMarked;
+    }
   }
   const auto keyOrder = [&](std::uint32_t a, std::uint32_t b) {
     const PrimaryKey &ka = keys[a], &kb = keys[b];
-    const std::size_t n = std::min(ka.count, kb.count);
-    for (std::size_t i = 0; i < n; ++i)
-      if (ka.weight[i] != kb.weight[i]) return ka.weight[i] < kb.weight[i] ? -1 : 1;
-    if (ka.count != kb.count) return ka.count < kb.count ? -1 : 1;  // one line's weights ended first
+    if (!(ka[0] & kb[0] & kMarked)) return 0;
+    for (std::size_t i = 0; i < ka.size(); ++i)
+      if (ka[i] != kb[i]) return ka[i] < kb[i] ? -1 : 1;
     return 0;
   };
   std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {

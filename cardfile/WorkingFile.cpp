@@ -288,7 +288,7 @@ DiskFile OpenUntitledWorkingFile(std::string& path) {
 CardRecordPacker::CardRecordPacker(DiskFile& working, bool pending)
     : working_(working), written_(working.Size()), pending_(pending) {
   // Large enough that writes are few, small enough that a first import touches little memory.
-  buffer_.reserve(std::max<std::size_t>(256 << 10, 2 * kMaxCardRecordBytes));
+  buffer_.reserve(std::max<std::size_t>(128 << 10, 2 * kMaxCardRecordBytes));
 }
 
 bool CardRecordPacker::Pack(CardIndexEntry& entry, const CardBody& body) {

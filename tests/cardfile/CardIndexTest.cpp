@@ -128,6 +128,38 @@ TEST(CardIndex, InsertPositionOfALineBeforeEveryCardIsMinusOne) {
   EXPECT_EQ(FindIndexInsertPosition(index, "z", kSortAscending), 2);
 }
 
+// Many new cards at once take the places that inserting each in turn gives: names of accented,
+// wide, ignored and supplementary characters, of every length, ties among them, both directions,
+// into an empty index and among cards already filed.
+TEST(CardIndex, ManyNewCardsTakeThePlacesThatInsertingEachInTurnGives) {
+  const char* pieces[] = {"a", "A", "b", "z", "\xC3\x85", "\xC3\xA5", "-", "'", " ", ",", "1", "9", "0",
+                          "\xC3\x9F", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xC5\x81", "l", "\xEF\xBD\x81", "\xE2\x80\x99"};
+  std::mt19937 rng(7);
+  for (int round = 0; round < 400; ++round) {
+    const std::uint8_t direction = round % 2 ? kSortDescending : kSortAscending;
+    auto name = [&] {
+      std::string s;
+      for (int i = static_cast<int>(rng() % 18); i > 0; --i) s += pieces[rng() % (round % 3 == 0 ? 6 : std::size(pieces))];
+      return s;
+    };
+    std::vector<CardIndexEntry> index, added;
+    for (int i = round % 4 == 0 ? 0 : static_cast<int>(rng() % 30); i > 0; --i) {
+      const CardIndexEntry e = Entry(name(), 1000 + i);
+      index.insert(index.begin() + SortedInsertPosition(index, IndexLineOf(e), direction), e);
+    }
+    for (int i = 1 + static_cast<int>(rng() % 200); i > 0; --i) added.push_back(Entry(name(), i));
+    std::vector<CardIndexEntry> expected = index;
+    int expectedLast = -1;
+    for (const CardIndexEntry& e : added) {
+      expectedLast = SortedInsertPosition(expected, IndexLineOf(e), direction);
+      expected.insert(expected.begin() + expectedLast, e);
+    }
+    ASSERT_EQ(InsertEntriesSorted(index, std::move(added), direction), expectedLast) << round;
+    ASSERT_EQ(index.size(), expected.size());
+    for (std::size_t i = 0; i < index.size(); ++i) ASSERT_EQ(index[i].stamp, expected[i].stamp) << round << " " << i;
+  }
+}
+
 TEST(CardSort, ThirtyThousandReversedCardsSortWithStableTies) {
   std::vector<CardIndexEntry> index;
   // Reversed input, each name three times; the stamp numbers the cards in input order.
