@@ -29,7 +29,10 @@ HBRUSH BackgroundBrush() {
 
 unsigned Field(HWND pane, int selector) { return static_cast<unsigned>(PaneGetValue(pane, selector)) & 0xFFFF; }
 
+// A slot of the layout with no list window in it shows nothing, not the sums of its "no state"
+// values (row 131071 of 65535).
 void DrawRowPair(HDC dc, HWND pane, RECT r, UINT formatId, UINT align) {
+  if (PaneGetValue(pane, kSelRowCount) == kNoPaneState) return;
   const unsigned row = Field(pane, kSelCurrent) + Field(pane, kSelFirstVisible) + 1;
   const unsigned total = Field(pane, kSelRowCount);
   char text[64];

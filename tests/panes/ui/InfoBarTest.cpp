@@ -4,6 +4,7 @@
 
 #include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarStart.h"
+#include "calendar/CalendarState.h"
 #include "calendar/InfoBar.h"
 #include "calendar/ListPaneState.h"
 #include "calendar/files/PeriodLists.h"
@@ -129,6 +130,29 @@ TEST_F(CalendarInfoBar, ARowChosenWithTheMouseShowsInTheBar) {
   const QImage after = hv::test::GrabWindow(bar);
   EXPECT_FALSE(Same(before, after, left)) << "the left pane shows the calls pane's new row";
   EXPECT_TRUE(Same(before, after, middle));
+}
+
+// The default layout has three list windows: the fourth slot's half of the right pane stays
+// blank, while its first half shows the third window's row.
+TEST_F(CalendarInfoBar, ASlotWithoutAListWindowShowsNoRow) {
+  ASSERT_TRUE(MakeCalendar());
+  ASSERT_EQ(CalendarPaneOf(CalLayout().panes[3]), nullptr) << "the default layout leaves its fourth slot empty";
+  HWND bar = Bar();
+  ASSERT_NE(bar, nullptr);
+  RECT client{};
+  GetClientRect(bar, &client);
+  const RECT right = InfoBarPaneRect(client, CalendarRowHeight(), 3);
+  const int middle = (right.left + right.right) / 2;
+  const QImage image = Picture(bar);
+  hv::test::SavePng(image, "information_bar_three_panes.png");
+  auto darkPixels = [&](int from, int to) {
+    int n = 0;
+    for (int y = right.top + 1; y < right.bottom - 1; ++y)
+      for (int x = from; x < to; ++x) n += qGray(image.pixel(x, y)) < 96 ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(darkPixels(right.left + 2, middle), 10) << "the third window's row is shown";
+  EXPECT_EQ(darkPixels(middle, right.right - 2), 0) << "nothing for the empty slot";
 }
 
 }  // namespace
