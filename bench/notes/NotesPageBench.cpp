@@ -4,6 +4,10 @@
 // every note through the Find Notes box, and a key typed into a note of 200 KB.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTextEdit>
+
 #include <cstdlib>
 #include <string>
 
@@ -17,6 +21,7 @@
 #include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NotesSettings.h"
 #include "notes/ui/NotesView.h"
+#include "platform/win/NativeInput.h"
 #include "platform/win/RichEdit.h"
 #include "platform/win/TestSupport.h"
 
@@ -176,6 +181,14 @@ void BM_FindNotesInView2000(benchmark::State& state) {
 }
 BENCHMARK(BM_FindNotesInView2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
+// The text of a long note: 200 KB in lines of some 75 characters.
+std::string LongNoteText() {
+  std::string text;
+  for (int line = 0; text.size() < 200 * 1024; ++line)
+    text += "Line " + std::to_string(line) + " of a long note, typed and kept over many months of meetings.\r\n";
+  return text;
+}
+
 // One key typed into the body editor of a 200 KB note, near its start, as the desktop delivers
 // it, and everything it sets off until the program is idle again (the page painted; no pause
 // long enough for the page to be stored). CPU time of the whole process; the first key is the
@@ -183,9 +196,7 @@ BENCHMARK(BM_FindNotesInView2000)->UseManualTime()->Unit(benchmark::kMillisecond
 void BM_TypeKeyIn200KBNote(benchmark::State& state) {
   BenchBook& b = Book();
   b.Open();
-  std::string text;
-  for (int line = 0; text.size() < 200 * 1024; ++line)
-    text += "Line " + std::to_string(line) + " of a long note, typed and kept over many months of meetings.\r\n";
+  const std::string text = LongNoteText();
   SetWindowTextA(GetPageBodyEdit(), text.c_str());
   SetFocus(GetPageBodyEdit());
   SendMessageA(GetPageBodyEdit(), EM_SETSEL, 100, 100);
@@ -203,5 +214,39 @@ void BM_TypeKeyIn200KBNote(benchmark::State& state) {
   b.Close();
 }
 BENCHMARK(BM_TypeKeyIn200KBNote)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// The peer: the same key into a bare Qt rich text editor of the body editor's size and font,
+// holding the same text, with nothing of ours around it (Qt's own relayout and repaint).
+void BM_TypeKeyIn200KBNoteQtAlone(benchmark::State& state) {
+  BenchBook& b = Book();
+  b.Open();
+  QWidget* body = hv::NativeWidget(GetPageBodyEdit());
+  const QSize size = body ? body->size() : QSize(600, 400);
+  const QFont font = body ? body->font() : QFont();
+  b.Close();
+  QTextEdit edit;
+  edit.setFont(font);
+  edit.resize(size);
+  edit.setPlainText(QString::fromStdString(LongNoteText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  edit.show();
+  edit.setFocus();
+  QTextCursor cursor = edit.textCursor();
+  cursor.setPosition(100);
+  edit.setTextCursor(cursor);
+  const auto length = edit.document()->characterCount();
+  hv::test::PumpUntilIdle();
+  bench::ProcessCpuRuns runs(state);
+  for (auto _ : state) {
+    runs.Start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(&edit, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(&edit, &release);
+    hv::test::PumpUntilIdle();
+    runs.Stop();
+  }
+  if (edit.document()->characterCount() <= length) state.SkipWithError("the keys typed nothing");
+}
+BENCHMARK(BM_TypeKeyIn200KBNoteQtAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // break counting one; text crosses the boundary in the program's code page (UTF-8), with
 // "\r\n" between paragraphs in WM_GETTEXT and "\r" in ranges, as the rich edit does.
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -68,6 +69,42 @@ class RichTextWidget : public QTextEdit {
  public:
   using QTextEdit::QTextEdit;
 
+  // Qt brings the caret into view after every key, and before that sets both scroll bars up
+  // again whenever the caret lies right of the horizontal scroll range's end, which is nearly
+  // always once the text is laid out wider than the view (a note laid out for the page): each key
+  // then repaints both bars, and while a long text is still being laid out in idle steps their
+  // ranges change with every key. The caret is brought into view here instead; the bars are set
+  // up again only when the caret lies outside what they can reach.
+  void TakeCaretVisibility() {
+    if (isRightToLeft()) return;
+    QObject* control = nullptr;
+    for (QObject* child : children())
+      if (child->inherits("QWidgetTextControl")) control = child;
+    if (!control || !QObject::disconnect(control, SIGNAL(visibilityRequest(QRectF)), this, SLOT(_q_ensureVisible(QRectF))))
+      return;
+    // The request carries the caret's rectangle; the caret is asked again instead.
+    auto* relay = new QAction(this);
+    QObject::connect(control, SIGNAL(visibilityRequest(QRectF)), relay, SLOT(trigger()));
+    QObject::connect(relay, &QAction::triggered, this, [this] { ShowCaret(); });
+  }
+
+ private:
+  void ShowCaret() {
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    const int width = viewport()->width(), height = viewport()->height();
+    // In the text's own coordinates, with the margin Qt keeps beside the caret.
+    const QRect rect = cursorRect().translated(h->value(), v->value()).adjusted(-5, 0, 5, 0);
+    if ((v->isVisible() && rect.bottom() > v->maximum() + height) || (h->isVisible() && rect.right() > h->maximum() + width))
+      QMetaObject::invokeMethod(this, "_q_adjustScrollbars");
+    if (rect.x() < h->value() || rect.right() > h->value() + width)
+      h->setValue(rect.width() > width || rect.x() < h->value() ? rect.x() : rect.x() + rect.width() - width);
+    if (rect.y() < v->value())
+      v->setValue(rect.y());
+    else if (rect.bottom() > v->value() + height)
+      v->setValue(rect.bottom() - height);
+  }
+
  protected:
   QMimeData* createMimeDataFromSelection() const override {
     auto* mime = new QMimeData;
@@ -127,6 +164,7 @@ class RichEdit : public Control {
     DWORD s = static_cast<DWORD>(cs.style);
     multi_ = (s & ES_MULTILINE) != 0;
     auto* e = new RichTextWidget;
+    e->TakeCaretVisibility();
     edit_ = e;
     e->singleLine_ = !multi_;
     e->room_ = [this, alive = QPointer<QObject>(guard_.get())] {

@@ -167,6 +167,47 @@ TEST_F(RichEditInput, ANewWholeTextShowsFromTheTopAndItsLinesAreAllThere) {
   EXPECT_EQ(Vertical().nPos, 0);
 }
 
+// A text laid out wider than the view (a page's width), the caret right of where the horizontal
+// range ends: keys keep the caret in view, those that take it past the view's right edge or
+// its last line scroll it into view, and back at the start the view is at the start.
+TEST_F(RichEditInput, KeysKeepTheCaretInViewOfATextWiderThanTheView) {
+  DestroyWindow(edit_);
+  edit_ = Make(ES_MULTILINE | WS_VSCROLL | WS_HSCROLL | ES_NOHIDESEL);
+  SendMessageA(edit_, EM_SETTARGETDEVICE, 0, 4 * 1440);  // four inches: a little wider than the view
+  std::string text;
+  for (int i = 0; text.size() < 100 * 1024; ++i)
+    text += "Line " + std::to_string(i) + " of a long text that is laid out for a page, not for its view.\r\n";
+  SetWindowTextA(edit_, text.c_str());
+  SetFocus(edit_);
+  SendMessageA(edit_, EM_SETSEL, 40, 40);
+  hv::test::PumpUntilIdle();
+  QTextEdit* widget = Widget(edit_);
+  ASSERT_TRUE(widget->horizontalScrollBar()->isVisible());
+  ASSERT_GT(widget->cursorRect().right(), widget->horizontalScrollBar()->maximum());
+  for (int i = 0; i < 5; ++i) {
+    hv::test::Key(edit_, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    hv::test::PumpUntilIdle();
+  }
+  EXPECT_EQ(widget->horizontalScrollBar()->value(), 0);
+  EXPECT_EQ(widget->verticalScrollBar()->value(), 0);
+  auto caretInView = [widget] { return widget->viewport()->rect().contains(widget->cursorRect().center()); };
+  EXPECT_TRUE(caretInView());
+  hv::test::Key(edit_, Qt::Key_End);
+  for (int i = 0; i < 40; ++i) hv::test::Key(edit_, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+  hv::test::PumpUntilIdle();
+  EXPECT_GT(widget->horizontalScrollBar()->value(), 0);
+  EXPECT_TRUE(caretInView());
+  hv::test::Key(edit_, Qt::Key_End, Qt::ControlModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_GT(widget->verticalScrollBar()->value(), 0);
+  EXPECT_TRUE(caretInView());
+  hv::test::Key(edit_, Qt::Key_Home, Qt::ControlModifier);
+  hv::test::PumpUntilIdle();
+  EXPECT_LE(widget->verticalScrollBar()->value(), 1);  // the text's margin
+  EXPECT_EQ(widget->horizontalScrollBar()->value(), 0);
+  EXPECT_TRUE(caretInView());
+}
+
 TEST_F(RichEditInput, TheUsersScrollingPassesThroughTheProcedure) {
   FillLines(200);
   Subclass(edit_);
