@@ -19,9 +19,12 @@ SliderGeometry ComputeSliderGeometry(const SliderRect& client, int letterCount, 
     g.letterHeight = minimumHeight;
     return g;
   }
-  // Letters spread out over a tall slider and keep their smallest height on a short one.
-  g.letterHeight = letterCount * minimumHeight > height ? minimumHeight : height / letterCount;
+  // Letters spread out over a tall slider; on a short one (a small window, a scaled screen) they
+  // close up below their smallest height, so that every letter keeps a place of its own. Only
+  // a slider shorter than a pixel per letter shows a part of the row.
+  g.letterHeight = std::max(1, height / letterCount);
   g.shown = std::min(height / g.letterHeight, letterCount);
+  g.compact = g.letterHeight < minimumHeight;
   g.topMargin = (height - g.shown * g.letterHeight) / 2;
   a.top += g.topMargin;
   a.bottom -= g.topMargin;

@@ -9,7 +9,7 @@
 
 namespace card {
 
-inline constexpr int kSliderLetterHeight = 9;       // the smallest letter height
+inline constexpr int kSliderLetterHeight = 9;       // the letter height the slider's font needs
 inline constexpr int kSliderLetterHeightWide = 13;  // the same in the Japanese edition
 
 struct SliderRect {
@@ -22,9 +22,12 @@ struct SliderGeometry {
   int letterHeight = 0;
   int shown = 0;  // letters that fit
   int topMargin = 0;
+  bool compact = false;  // closed up below the smallest height: the letters are drawn smaller
 };
 
-// The letter area of a slider client rectangle holding `letterCount` letters.
+// The letter area of a slider client rectangle holding `letterCount` letters. Where they do not
+// fit at `minimumHeight` each, they close up to the height there is (`compact`: the caller
+// draws them smaller).
 SliderGeometry ComputeSliderGeometry(const SliderRect& client, int letterCount, int minimumHeight = kSliderLetterHeight);
 // The shown letter (0-based from the first shown) at y, clamped to the shown letters.
 int SliderLetterAt(const SliderGeometry& g, int y);

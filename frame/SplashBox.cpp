@@ -50,13 +50,15 @@ void ShowSplashBox()
     const int width = screen ? GetDeviceCaps(screen, HORZRES) : kSplashWidth;
     const int height = screen ? GetDeviceCaps(screen, VERTRES) : kSplashHeight;
     if (screen) ReleaseDC(nullptr, screen);
-    g_splash = CreateWindowExA(0, kSplashBoxClass, "", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+    // The box takes no focus: a question asked during the start (recovering unsaved work) has the
+    // keyboard from the moment it shows, whenever the window manager gets to the box.
+    g_splash = CreateWindowExA(WS_EX_NOACTIVATE, kSplashBoxClass, "", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                                (width - kSplashWidth) / 2, (height - kSplashHeight) / 2, kSplashWidth, kSplashHeight,
                                nullptr, nullptr, instance, nullptr);
     if (!g_splash) return;
-    ShowWindow(g_splash, SW_SHOW);
+    ShowWindow(g_splash, SW_SHOWNOACTIVATE);
     UpdateWindow(g_splash);
-    SetWindowPos(g_splash, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(g_splash, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void CloseSplashBox()

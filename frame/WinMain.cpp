@@ -196,10 +196,10 @@ int CreateMainWindow(HINSTANCE instance, const char* commandLine, int showComman
         f.showCommand = showCommand;
         int x, y, w, h;
         GetSavedMainWindowRect(&x, &y, &w, &h);
-        if (x == WindowLayoutBlock::kNoRect) x = y = w = h = CW_USEDEFAULT;
+        if (x == WindowLayoutBlock::kNoRect) GetDefaultMainWindowRect(&x, &y, &w, &h);
         const std::string className = LoadText(RID_STRING(34), 100);
-        HWND main = CreateWindowExA(0, className.c_str(), "", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y,
-                                    w == CW_USEDEFAULT ? 960 : w, h == CW_USEDEFAULT ? 680 : h, nullptr, nullptr, instance, nullptr);
+        HWND main = CreateWindowExA(0, className.c_str(), "", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, w, h, nullptr,
+                                    nullptr, instance, nullptr);
         if (!main) return fail();
         f.mainWindow = main;
         if (!CreateMainTabStrip(main)) return fail();

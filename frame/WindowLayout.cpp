@@ -148,6 +148,18 @@ void GetSavedMainWindowRect(int* left, int* top, int* width, int* height)
     *height = std::min(h, sh);
 }
 
+void GetDefaultMainWindowRect(int* left, int* top, int* width, int* height)
+{
+    constexpr int kWidth = 960, kHeight = 680, kOffset = 64;
+    // The window manager adds the title bar above the window's rectangle and a frame around it.
+    const int frame = GetSystemMetrics(SM_CYFRAME), above = GetSystemMetrics(SM_CYCAPTION) + frame;
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    *width = std::max(1, std::min(kWidth, sw - 2 * frame));
+    *height = std::max(1, std::min(kHeight, sh - above - frame));
+    *left = std::clamp(sw - frame - *width, frame, std::max(frame, kOffset));
+    *top = std::clamp(sh - frame - *height, above, std::max(above, kOffset));
+}
+
 bool WasMinimized() { return g_wasMinimized; }
 
 void SaveMinimizedState(bool minimized)

@@ -35,6 +35,9 @@ int LoadWindowLayout();
 int SaveWindowLayout();
 // The main window's saved rectangle, or CW_USEDEFAULT-like 0x80000000 members for none.
 void GetSavedMainWindowRect(int* left, int* top, int* width, int* height);
+// Where the main window opens without a saved rectangle: 960 by 680 at (64, 64), moved and
+// shrunk as far as it must to lie on the screen with its title bar (a small or scaled screen).
+void GetDefaultMainWindowRect(int* left, int* top, int* width, int* height);
 // The minimised state of the last exit (section 1500, key 1577).
 bool WasMinimized();
 void SaveMinimizedState(bool minimized);

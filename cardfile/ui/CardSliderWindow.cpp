@@ -44,6 +44,27 @@ SliderView ViewOf(HWND hwnd) {
   return v;
 }
 
+// The slider's font made as small as a closed-up row needs: its capitals fit the letter height.
+class CompactLetterFont {
+ public:
+  CompactLetterFont(HFONT base, int letterHeight) {
+    LOGFONTA lf{};
+    if (!base || !GetObjectA(base, sizeof lf, &lf)) return;
+    lf.lfHeight = -std::max(4, letterHeight + 1);  // a capital, about three quarters of the em, leaves a gap
+    lf.lfWidth = 0;
+    font_ = CreateFontIndirectA(&lf);
+  }
+  ~CompactLetterFont() {
+    if (font_) DeleteObject(font_);
+  }
+  CompactLetterFont(const CompactLetterFont&) = delete;
+  CompactLetterFont& operator=(const CompactLetterFont&) = delete;
+  HFONT get() const { return font_; }
+
+ private:
+  HFONT font_ = nullptr;
+};
+
 void Paint(HWND hwnd) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
@@ -51,7 +72,8 @@ void Paint(HWND hwnd) {
   GetClientRect(hwnd, &rc);
   FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
   const SliderView v = ViewOf(hwnd);
-  HGDIOBJ oldFont = SelectObject(dc, BookWindows().font);
+  const CompactLetterFont compact(v.g.compact ? BookWindows().font : nullptr, v.g.letterHeight);
+  HGDIOBJ oldFont = SelectObject(dc, compact.get() ? compact.get() : BookWindows().font);
   SetBkMode(dc, TRANSPARENT);
   const LONG ax = v.g.letters.left;
   // The groove.

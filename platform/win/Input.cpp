@@ -100,8 +100,11 @@ HWND CaptureWindow() { return IsWindow(g_capture) ? g_capture : nullptr; }
 HWND ActiveWindow() { return IsWindow(g_active) ? g_active : nullptr; }
 
 void ActivateFromSystem(HWND hwnd, bool active) {
-  // A disabled window (its owner runs a modeless job box) is not activated by the system.
-  if (active && g_active != hwnd && IsWindow(hwnd) && !(FindWindowObj(hwnd)->style & (WS_CHILD | WS_DISABLED))) SetActiveWindow(hwnd);
+  // A disabled window (its owner runs a modeless job box) is not activated by the system, nor
+  // one that takes no focus (WS_EX_NOACTIVATE, a splash box).
+  if (active && g_active != hwnd && IsWindow(hwnd) && !(FindWindowObj(hwnd)->style & (WS_CHILD | WS_DISABLED)) &&
+      !(FindWindowObj(hwnd)->exStyle & WS_EX_NOACTIVATE))
+    SetActiveWindow(hwnd);
 }
 
 void FocusFromSystem(HWND hwnd) {

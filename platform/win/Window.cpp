@@ -39,6 +39,7 @@ Qt::WindowFlags TopLevelFlags(const std::string& className, DWORD style, DWORD e
     Qt::WindowFlags f = Qt::Window | Qt::FramelessWindowHint;
     if (exStyle & WS_EX_TOOLWINDOW) f |= Qt::Tool;
     if (exStyle & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
+    if (exStyle & WS_EX_NOACTIVATE) f |= Qt::WindowDoesNotAcceptFocus;
     return f;
   }
   bool dialog = className == WC_DIALOG || (exStyle & WS_EX_DLGMODALFRAME);
@@ -50,6 +51,7 @@ Qt::WindowFlags TopLevelFlags(const std::string& className, DWORD style, DWORD e
   if (style & WS_MINIMIZEBOX) f |= Qt::WindowMinimizeButtonHint;
   if (style & WS_MAXIMIZEBOX) f |= Qt::WindowMaximizeButtonHint;
   if (exStyle & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
+  if (exStyle & WS_EX_NOACTIVATE) f |= Qt::WindowDoesNotAcceptFocus;
   return f;
 }
 
@@ -328,6 +330,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   QWidget* qtParent = child ? parentObj->widget.data() : nullptr;
   if (Window* o = FindWindowObj(w->owner); !child && o) qtParent = o->widget.data();
   w->widget = new WindowWidget(h, qtParent, flags);
+  // A window that never takes the focus asks the window manager for none when it is shown: a
+  // box shown just before it (a question at start-up) keeps the keyboard.
+  if (!child && (exStyle & WS_EX_NOACTIVATE)) w->widget->setAttribute(Qt::WA_ShowWithoutActivating);
   if (child) {
     w->widget->lower();
     // Qt shows every child with its parent unless it was hidden explicitly; a window made

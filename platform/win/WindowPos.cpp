@@ -250,7 +250,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     Send(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
   }
   bool activate = top && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE &&
-                  cmd != SW_MINIMIZE && state != WS_MINIMIZE && IsWindow(hwnd);
+                  cmd != SW_MINIMIZE && state != WS_MINIMIZE && !(w->exStyle & WS_EX_NOACTIVATE) && IsWindow(hwnd);
   if (activate && ActiveWindow() != hwnd) SetActiveWindow(hwnd);
   return wasVisible;
 }

@@ -58,11 +58,19 @@ TEST(CardfileBookLayout, TheLabelDividerEndsAtWidth9OrRightLess32) {
   EXPECT_EQ(ClampLabelDividerDrag(2, 0, 400), 6);
 }
 
-TEST(CardfileSlider, TwentySevenLettersIn200PixelsShowTwenty) {
+TEST(CardfileSlider, TwentySevenLettersIn200PixelsCloseUpAndAllShow) {
   SliderGeometry g = ComputeSliderGeometry({0, 0, 24, 200}, 27);
-  EXPECT_EQ(g.letterHeight, 9);
-  EXPECT_EQ(g.shown, 20);
-  EXPECT_EQ(g.topMargin, (181 - 180) / 2);
+  EXPECT_EQ(g.letterHeight, 181 / 27);
+  EXPECT_EQ(g.shown, 27);
+  EXPECT_TRUE(g.compact);
+  EXPECT_EQ(g.topMargin, (181 - 27 * 6) / 2);
+  // At their full height they keep it.
+  SliderGeometry fits = ComputeSliderGeometry({0, 0, 24, 262}, 27);
+  EXPECT_EQ(fits.letterHeight, 9);
+  EXPECT_EQ(fits.shown, 27);
+  EXPECT_FALSE(fits.compact);
+  // Only less than a pixel a letter shows a part of the row.
+  EXPECT_EQ(ComputeSliderGeometry({0, 0, 24, 19 + 20}, 27).shown, 20);
   // A tall slider spreads the letters out.
   SliderGeometry tall = ComputeSliderGeometry({0, 0, 24, 600}, 27);
   EXPECT_EQ(tall.letterHeight, 581 / 27);
@@ -70,11 +78,11 @@ TEST(CardfileSlider, TwentySevenLettersIn200PixelsShowTwenty) {
 }
 
 TEST(CardfileSlider, ThePointerSnapsToTheCentreOfItsLetter) {
-  SliderGeometry g = ComputeSliderGeometry({0, 0, 24, 200}, 27);
+  SliderGeometry g = ComputeSliderGeometry({0, 0, 24, 262}, 27);
   const int top = g.letters.top;
   EXPECT_EQ(SnapSliderPointer(g, top), top + 4) << "limited to the area less 3, then centred";
   EXPECT_EQ(SnapSliderPointer(g, top + 10), top + 9 + 4);
-  EXPECT_EQ(SnapSliderPointer(g, 10000), top + 19 * 9 + 4);
+  EXPECT_EQ(SnapSliderPointer(g, 10000), top + 26 * 9 + 4);
   EXPECT_EQ(SliderLetterAt(g, top + 9 * 5 + 1), 5);
 }
 

@@ -208,7 +208,7 @@ void InstallCleanupHandlers() {
 
 // ---- AppHome ----
 
-AppHome::AppHome(bool alwaysMaximized) : root_(MakeTempFolder("home")) {
+AppHome::AppHome(bool alwaysMaximized, int startView) : root_(MakeTempFolder("home")) {
   namespace fs = std::filesystem;
   fs::create_directories(root_ + "/config/Corvane");
   fs::create_directories(root_ + "/data");
@@ -223,6 +223,7 @@ AppHome::AppHome(bool alwaysMaximized) : root_(MakeTempFolder("home")) {
            << "\"SetupCompleted\"=\"1\"\n\n"
            << "[Software\\Corvane\\Halvern Desktop\\Version 1\\Setup]\n"
            << "\"AlwaysMaximized\"=\"" << (alwaysMaximized ? 1 : 0) << "\"\n";
+  if (startView) settings << "\"StartView\"=\"" << startView << "\"\n";
   // A world clock list with a home clock, so the first calendar paint opens no information box.
   zn::ClockList clocks;
   clocks[0].city = "Berlin";
@@ -251,6 +252,7 @@ std::vector<std::string> AppHome::Environment(const std::string& display) const 
   } else {
     env.push_back("QT_QPA_PLATFORM=xcb");  // and no display: a window could not be made
   }
+  env.insert(env.end(), extra_.begin(), extra_.end());
   return env;
 }
 

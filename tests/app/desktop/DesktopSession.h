@@ -27,18 +27,22 @@ struct WindowInfo {
 // Polls cond every stepMs until it holds or timeoutMs has passed.
 bool WaitUntil(const std::function<bool()>& cond, int timeoutMs, int stepMs = 25);
 
-// A home of the program's own: settings seeded so that the first-run questions do not come up.
+// A home of the program's own: settings seeded so that the first-run questions do not come up;
+// startView, when given, is the view the program starts in (302: the cards).
 class AppHome {
  public:
-  explicit AppHome(bool alwaysMaximized = true);
+  explicit AppHome(bool alwaysMaximized = true, int startView = 0);
   ~AppHome();
   AppHome(const AppHome&) = delete;
   AppHome& operator=(const AppHome&) = delete;
   const std::string& Root() const { return root_; }
   std::vector<std::string> Environment(const std::string& display) const;
+  // A variable of the program's environment ("NAME=value") beyond the home's own.
+  void AddEnvironment(const std::string& variable) { extra_.push_back(variable); }
 
  private:
   std::string root_;
+  std::vector<std::string> extra_;
 };
 
 class Session {

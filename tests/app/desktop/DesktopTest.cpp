@@ -1,6 +1,7 @@
 // The real program on a real X server under a real window manager: what only a desktop shows
 // (maximised state, the title bar, transient modal dialogs, activation by a second copy, what the
-// X server shows of the schedule's editor frame).
+// X server shows of the schedule's editor frame, the window on a scaled screen, the focus of a
+// question asked at start-up).
 // Skipped (exit 77) only where no X server can be started.
 #include <gtest/gtest.h>
 
@@ -8,10 +9,16 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QWindow>
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "DesktopSession.h"
@@ -25,8 +32,14 @@ namespace {
 Session* g_session = nullptr;
 constexpr char kMainTitle[] = "^Halvern Desktop";
 constexpr int kWindowWait = 10000;
+constexpr int kCardsView = 302;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 QImage Grab(unsigned long window) {
   return QGuiApplication::primaryScreen()->grabWindow(static_cast<WId>(window)).toImage().convertToFormat(QImage::Format_RGB32);
@@ -327,6 +340,99 @@ TEST_F(DesktopTest, ScheduleShowsOneEditorBoxAfterShiftClicks) {
   pressAndCheck(12, kShiftClick, "", true);    // Shift+click on a third line, from an empty editor
   // The untitled calendar now holds an entry: closing would ask about saving; the run is ended
   // with the test.
+}
+
+// On a screen scaled by two (1280 x 1024 seen as 640 x 512) the main window opens at its default
+// size wholly on the screen, title bar and frame included: the card book's letters down to Z
+// are not cut by the screen's edge.
+TEST_F(DesktopTest, AtScaleTwoTheDefaultWindowLiesOnTheScreen) {
+  AppHome home(false, kCardsView);
+  home.AddEnvironment("QT_SCALE_FACTOR=2");
+  pid_t app = Launch(home);
+  unsigned long main = g_session->WaitWindow(app, kMainTitle, kWindowWait);
+  ASSERT_NE(main, 0u) << "no main window";
+  std::vector<long> extents;
+  ASSERT_TRUE(WaitUntil([&] { return (extents = g_session->FrameExtents(main)).size() == 4; }, 5000))
+      << "the window manager gave the window no frame";
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));  // settled: placed, painted and laid out
+  const desktop::WindowInfo info = g_session->Info(main);
+  const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+  EXPECT_GE(info.x - extents[0], 0);
+  EXPECT_GE(info.y - extents[2], 0) << "the title bar is above the screen";
+  EXPECT_LE(info.x + info.width + extents[1], screen.width()) << "the window runs off the screen's right edge";
+  EXPECT_LE(info.y + info.height + extents[3], screen.height()) << "the window runs off the screen's bottom edge";
+  QGuiApplication::primaryScreen()->grabWindow(0).save(QString(HALVERN_TEST_OUTPUT) + "/desktop_cards_scale2.png");
+  EXPECT_EQ(CloseAndWait(app, main), 0);
+}
+
+// A card added, then the program killed: at the next start the question whether to recover the
+// unsaved work has the keyboard at once, on a desktop where another program (the terminal the
+// user starts it from) held the focus. Enter, pressed without a click, answers Yes: the card
+// comes back, and closing the program asks where to save it.
+TEST_F(DesktopTest, TheRecoveryQuestionAfterAKillTakesEnterAtOnce) {
+  AppHome home(false, kCardsView);
+  pid_t first = Launch(home);
+  unsigned long main = g_session->WaitWindow(first, kMainTitle, kWindowWait);
+  ASSERT_NE(main, 0u) << "no main window";
+  ASSERT_TRUE(Activate(main));
+  g_session->Tool({"xdotool", "key", "alt+c"});
+  ASSERT_TRUE(WaitUntil([&] { return MenuOpen(first); }, 3000)) << "the Card menu did not open";
+  g_session->Tool({"xdotool", "key", "a"});
+  unsigned long add = g_session->WaitWindow(first, "^Add Cards$", kWindowWait);
+  ASSERT_NE(add, 0u) << "Add Cards did not open";
+  ASSERT_TRUE(Activate(add));
+  g_session->Tool({"xdotool", "type", "--delay", "20", "Zebulon"});
+  g_session->Tool({"xdotool", "key", "Return"});
+  const std::string working = home.Root() + "/data/Untitled.hcw";
+  ASSERT_TRUE(WaitUntil([&] { return Has(FileText(working), "Zebulon"); }, 5000)) << "the card did not reach the working file";
+  kill(-first, SIGKILL);
+  g_session->WaitExit(first, 5000);
+
+  // The terminal holds the focus when the program starts again.
+  QWindow terminal;
+  terminal.setTitle("terminal");
+  terminal.resize(200, 100);
+  terminal.show();
+  terminal.requestActivate();
+  WaitUntil([&] { QGuiApplication::processEvents(); return terminal.isActive(); }, 3000);
+
+  // Every window the desktop activates from now on, in order (xprop reports each change).
+  const std::string activations = home.Root() + "/activations.txt";
+  const pid_t spy = desktop::Spawn({"xprop", "-root", "-spy", "_NET_ACTIVE_WINDOW"},
+                                   {"DISPLAY=" + g_session->Display(), "PATH=/usr/bin:/bin"}, activations);
+  ASSERT_GT(spy, 0);
+  started_.push_back(spy);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the spy reports the terminal first
+  pid_t second = Launch(home);
+  unsigned long question = g_session->WaitWindow(second, "^Halvern Desktop$", kWindowWait);
+  ASSERT_NE(question, 0u) << "no recovery question";
+  // No click, no activation by the test: the key goes wherever the desktop put the focus.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  g_session->Kill(spy);
+  // Nothing of the program took the focus before the question (a splash box taking it may
+  // take it back from the question when the window manager is slow): the terminal's, then
+  // the question's.
+  std::stringstream seen(FileText(activations));
+  std::string line;
+  while (std::getline(seen, line)) {
+    const std::size_t hash = line.find('#');
+    if (hash == std::string::npos) continue;
+    const unsigned long id = std::strtoul(line.c_str() + hash + 1, nullptr, 16);
+    EXPECT_TRUE(id == 0 || id == question || id == static_cast<unsigned long>(terminal.winId()))
+        << "the program activated another window before its question: " << line;
+  }
+  EXPECT_EQ(g_session->ActiveWindow(), question);
+  g_session->Tool({"xdotool", "key", "Return"});
+  EXPECT_TRUE(WaitUntil([&] { return g_session->Windows(second, "^Halvern Desktop$").empty(); }, 3000))
+      << "Enter did not answer the question";
+  main = g_session->WaitWindow(second, kMainTitle, kWindowWait);
+  ASSERT_NE(main, 0u);
+  // The recovered card is unsaved work of the untitled cardfile: the close asks where to save it.
+  Activate(main);
+  g_session->Tool({"xdotool", "key", "--clearmodifiers", "alt+F4"});
+  unsigned long saveAs = g_session->WaitWindow(second, "^Save As$", kWindowWait);
+  EXPECT_NE(saveAs, 0u) << "nothing recovered: the close asked nothing";
+  QGuiApplication::primaryScreen()->grabWindow(0).save(QString(HALVERN_TEST_OUTPUT) + "/desktop_recovered_close.png");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <map>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -360,6 +362,50 @@ TEST_F(CardBookTest, TheSliderThumbStandsAtTheCurrentCardsLetter) {
   picture = hv::test::GrabWindow(slider);
   EXPECT_TRUE(solidAt(picture, kS));
   EXPECT_FALSE(solidAt(picture, kA));
+}
+
+// A slider too short for the letters at their full height closes them up: each letter keeps a
+// place of its own, is drawn there, and a click on it goes to its card; nothing scrolls away.
+TEST_F(CardBookTest, AShortSliderClosesUpSoThatEveryLetterKeepsItsPlace) {
+  std::vector<std::string> texts{"1st Club\r\n0\r\n"};
+  for (char c = 'A'; c <= 'Z'; ++c) texts.push_back(std::string(1, c) + "ertram\r\n0\r\n");
+  DestroyWindow(book_);
+  MakeCardfile(texts);
+  MakeBook();
+  HWND slider = CardBookSlider();
+  RECT book, rc;
+  GetClientRect(book_, &book);
+  GetClientRect(slider, &rc);
+  MoveWindow(book_, 0, 0, book.right, book.bottom - rc.bottom + 200, TRUE);  // a slider of 200 pixels
+  hv::test::PumpUntilIdle();
+  GetClientRect(slider, &rc);
+  ASSERT_LT(rc.bottom, 27 * kSliderLetterHeight + 19) << "the letters would fit at their full height";
+  std::map<char, std::pair<int, int>> rows;  // letter: the first and last row whose click reaches it
+  for (int y = 0; y < rc.bottom; ++y) {
+    ASSERT_TRUE(GoToCard(0));  // from the first letter: nothing an earlier click scrolled helps
+    const int beeps = hv::test::BeepCount();
+    hv::test::Click(slider, QPoint(6, y));
+    hv::test::PumpUntilIdle();
+    if (hv::test::BeepCount() != beeps) continue;  // above or below the letters
+    const std::string line(IndexLineOf(OpenCardfile().index[OpenCardfile().currentCard]));
+    const char letter = std::isdigit(static_cast<unsigned char>(line[0])) ? '#' : line[0];
+    rows.try_emplace(letter, y, y).first->second.second = y;
+  }
+  const QImage picture = hv::test::GrabWindow(slider);
+  hv::test::SavePng(picture, "card_slider_closed_up.png");
+  const QColor face = QColorFromRgb(GetSysColor(COLOR_BTNFACE));
+  for (char letter : LatinIndexLetters()) {
+    auto it = rows.find(letter);
+    ASSERT_NE(it, rows.end()) << "no click on the slider reaches " << letter;
+    int ink = 0;
+    for (int y = it->second.first; y <= it->second.second; ++y)
+      for (int x = 1; x < 12; ++x) ink += picture.pixelColor(x, y) != face;
+    EXPECT_GT(ink, 2) << letter << " is not drawn where a click reaches it";
+  }
+  ASSERT_TRUE(GoToCard(0));
+  hv::test::Click(slider, QPoint(6, rows['Z'].first));
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(IndexLineOf(OpenCardfile().index[OpenCardfile().currentCard]), "Zertram");
 }
 
 // A field line wrapped over several rows of the card is named once, on its first row: the next

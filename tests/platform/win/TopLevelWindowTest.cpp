@@ -201,6 +201,26 @@ TEST_F(WinTopLevel, ATopmostWindowStaysAboveOthersUntilItIsPlacedNotTopmost) {
   EXPECT_TRUE(IsWindowVisible(dlg));
 }
 
+// A window that takes no focus (a splash box) shows without taking the activation, asks the
+// window manager for none, and the desktop activating it leaves the active window as it was.
+TEST_F(WinTopLevel, AWindowThatTakesNoFocusLeavesTheActiveWindowAlone) {
+  HWND owner = MakeOwnerWithMenu();
+  ASSERT_EQ(GetActiveWindow(), owner);
+  HWND box = CreateWindowExA(WS_EX_NOACTIVATE, LoggedClass(), "", WS_POPUP | WS_VISIBLE, 10, 10, 100, 80, nullptr,
+                             nullptr, nullptr, nullptr);
+  ASSERT_NE(box, nullptr);
+  created_.push_back(box);
+  SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  hv::test::PumpUntilIdle();
+  EXPECT_TRUE(IsWindowVisible(box));
+  EXPECT_EQ(GetActiveWindow(), owner);
+  EXPECT_TRUE(WidgetOf(box)->testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_TRUE(WidgetOf(box)->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+  WidgetOf(box)->activateWindow();
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(GetActiveWindow(), owner);
+}
+
 TEST_F(WinTopLevel, ModalDialogBlocksItsOwnersKeysAndMenuBar) {
   HWND owner = MakeOwnerWithMenu();
   g_probe = ModalProbe{};
