@@ -10,8 +10,12 @@
 #include <QTextList>
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <array>
 #include <climits>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -70,6 +74,9 @@ class Reader {
  private:
   void ReadControl();
   void HandleWord(Kw kw, bool hasParam, long long param);
+  // The keyword of a control word; a stream repeats a handful of words over and over (par,
+  // b, b0 ...), so the short ones seen last are kept by their length and letters.
+  Kw KeywordOf(std::string_view word);
   void HandleHexByte();
   void PushGroup();
   bool PopGroup();  // false once the outermost group closed
@@ -126,6 +133,12 @@ class Reader {
   bool tooDeep_ = false;
   bool starred_ = false;
   int unicodeSkipLeft_ = 0;
+  struct SeenWord {
+    char letters[8] = {};
+    std::size_t length = 0;  // 0: nothing kept
+    Kw kw = Kw::Unknown;
+  };
+  std::array<SeenWord, 16> seenWords_{};
 
   std::string bytes_;  // 8-bit text waiting to be decoded in the current code page
   QString runText_;
@@ -298,8 +311,19 @@ void Reader::ReadControl() {
   }
   if (negative) param = -param;
   if (c >= 0 && c != ' ') src_.Unget();
-  Kw kw = tooLong ? Kw::Unknown : LookUpKeyword(std::string_view(word, static_cast<std::size_t>(length)));
+  Kw kw = tooLong ? Kw::Unknown : KeywordOf(std::string_view(word, static_cast<std::size_t>(length)));
   HandleWord(kw, hasParam, param);
+}
+
+Kw Reader::KeywordOf(std::string_view word) {
+  if (word.empty() || word.size() > sizeof(SeenWord::letters)) return LookUpKeyword(word);
+  SeenWord& seen = seenWords_[(word.size() * 7 + static_cast<unsigned char>(word.front()) +
+                               static_cast<unsigned char>(word.back()) * 3) % seenWords_.size()];
+  if (seen.length == word.size() && std::memcmp(seen.letters, word.data(), word.size()) == 0) return seen.kw;
+  seen.length = word.size();
+  std::memcpy(seen.letters, word.data(), word.size());
+  seen.kw = LookUpKeyword(word);
+  return seen.kw;
 }
 
 void Reader::HandleHexByte() {
@@ -561,6 +585,19 @@ void Reader::TakeAsciiText() {
   const auto* p = reinterpret_cast<const std::uint8_t*>(buffered.data());
   char16_t* out = TextRoom(buffered.size());
   std::size_t n = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while none of them ends the run.
+  const __m128i zero = _mm_setzero_si128();
+  for (; n + 16 <= buffered.size(); n += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+    __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(b, zero), _mm_cmpeq_epi8(b, _mm_set1_epi8('\\')));
+    ends = _mm_or_si128(ends, _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('{')), _mm_cmpeq_epi8(b, _mm_set1_epi8('}'))));
+    ends = _mm_or_si128(ends, _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(b, _mm_set1_epi8('\n'))));
+    if (_mm_movemask_epi8(_mm_or_si128(ends, b)) != 0) break;  // the sign bit: a byte of 0x80 or above
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_unpacklo_epi8(b, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n + 8), _mm_unpackhi_epi8(b, zero));
+  }
+#endif
   for (; n < buffered.size() && !kEndsAsciiText[p[n]]; ++n) out[n] = p[n];
   Wrote(n);
   src_.Skip(n);

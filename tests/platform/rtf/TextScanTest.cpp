@@ -37,6 +37,9 @@ TEST(RtfTextScan, TheScanYieldsWhatTheDocumentHolds) {
       "plain\r\ntext\rwith breaks",
       "{\\rtf1 cut short {\\b inside a group\\par more",
       "{\\rtf1 hex\\'0dbreak and \\u0 nothing\\~space}",
+      // Runs of plain text longer than a block of sixteen bytes, ended at every kind of byte.
+      "{\\rtf1\\ansi A run of text longer than sixteen bytes, then caf\\'e9 and more text after it{\\b in a group of "
+      "its own}and text again up to a line end\r\nand on past it to a caf\xe9 in raw bytes\\par and the last}",
       "",
   };
   for (const char* s : streams) EXPECT_EQ(ScannedText(s), DocumentText(s)) << s;
