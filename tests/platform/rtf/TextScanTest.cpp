@@ -74,4 +74,21 @@ TEST(RtfTextFind, AWholeWordNeedsNoWordCharacterBesideIt) {
   EXPECT_EQ(rtf::FindTextIn(text, QStringLiteral("PLAN"), 0, text.size(), false, {false, true}), -1);
 }
 
+// Without case, forward, every place the search may start: the same answers as Qt's own folded
+// search, over a text long enough to be looked through eight places at a time, with characters
+// that fold into ASCII letters (the Kelvin sign, the long s) and others beside them.
+TEST(RtfTextFind, AFoldedSearchFindsWhatQtsFoldedSearchFinds) {
+  const QString text = QString::fromUtf8(
+      "Meeting Notes and PLANS for the plan\nca\xC3\xA9 CAF\xC3\x89 \xE2\x84\xAAilo kilo "
+      "\xC5\xBFun sun Sun ab AB aB\tplAnet plan_b x plan");
+  const char* patterns[] = {"plan", "PLAN", "kilo", "sun", "ab", "b x", "n\nc", "caf\xC3\xA9", "s", "zz", "plan_b x plan!"};
+  for (const char* p : patterns) {
+    const QString pattern = QString::fromUtf8(p);
+    for (int from = 0; from <= text.size(); ++from)
+      ASSERT_EQ(rtf::FindTextIn(text, pattern, from, static_cast<int>(text.size()), false, {false, false}),
+                text.indexOf(pattern, from, Qt::CaseInsensitive))
+          << p << " from " << from;
+  }
+}
+
 }  // namespace
