@@ -25,6 +25,7 @@
 #include "cardfile/ui/CardBookFonts.h"
 #include "cardfile/ui/CardBookImportServices.h"
 #include "cardfile/ui/CardBookParts.h"
+#include "cardfile/ui/CardFieldSource.h"
 #include "cardfile/ui/CardToolbar.h"
 #include "cardfile/ui/CardfileTabs.h"
 #include "frame/shared/ui/BookTabs.h"
@@ -386,6 +387,7 @@ HWND CreateCardBook(HWND parent, HINSTANCE instance) {
                               rc.bottom, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(302)), instance, nullptr);
   if (!book) return nullptr;
   InstallCardBookImportServices();
+  InstallCardFieldSource();
   SelectCard(OpenCardfile().currentCard);
   return book;
 }

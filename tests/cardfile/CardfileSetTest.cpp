@@ -197,7 +197,9 @@ TEST_F(CardfileSetTest, AnUntouchedUntitledCardfileIsNotOfferedForRecovery) {
       InitCardFileState(st);
       ASSERT_EQ(OpenCardfileSetAtStart(set, st, ""), 1);
       ASSERT_GT(st.fieldCount, 0) << "a new cardfile starts with fields";
-      if (addCard) ASSERT_EQ(WriteCardRecord(st, st.index[0], CardBody{"Bob\r\n", "", {}}), 1);
+      if (addCard) {
+        ASSERT_EQ(WriteCardRecord(st, st.index[0], CardBody{"Bob\r\n", "", {}}), 1);
+      }
       ListCardfileForRecovery("");
     }  // killed: nothing closed
     questions_.clear();
