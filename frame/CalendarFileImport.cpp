@@ -16,26 +16,15 @@ namespace frame {
 int ImportCalendarFile(HWND owner)
 {
     if (CalendarToImportInto().empty()) return 0;
-    std::string filterText = exch::ExchangeString(exch::kStrCalendarImportFilter);
-    if (filterText.empty()) filterText = "Calendars (*.ics;*.vcs)|*.ics;*.vcs;*.ical|All files (*.*)|*.*|";
-    const std::string filter = FileFilterFromText(filterText);
-    char file[1024] = {};
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrDefExt = "ics";
-    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    if (!GetOpenFileNameA(&ofn)) return 0;
+    const std::string filter = FileFilterFromText(exch::ExchangeStringOr(
+        exch::kStrCalendarImportFilter, "Calendars (*.ics;*.vcs)|*.ics;*.vcs;*.ical|All files (*.*)|*.*|"));
+    const std::string file = AskFileToOpen(owner, filter.c_str(), "ics");
+    if (file.empty()) return 0;
     std::string text;
     if (!sys::ReadWholeFile(file, text, static_cast<std::size_t>(exch::FetchSizeCap()))) {
-        std::string format = exch::ExchangeString(exch::kMsgImportUnreadable);
-        if (format.empty()) format = "%s cannot be read.";
+        const std::string format = exch::ExchangeStringOr(exch::kMsgImportUnreadable, "%s cannot be read.");
         char message[1200];
-        std::snprintf(message, sizeof message, format.c_str(), file);
+        std::snprintf(message, sizeof message, format.c_str(), file.c_str());
         MessageBoxA(owner, message, LoadText(RID_STRING(45), 47).c_str(), MB_OK | MB_ICONERROR);
         return 0;
     }

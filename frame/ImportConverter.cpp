@@ -31,18 +31,7 @@ constexpr std::array<ImportKind, 3> kImportKinds{{
 // The file to import; "" when the box was cancelled.
 std::string AskForImportFile(const ImportKind& kind)
 {
-    const std::string filter = FileFilterFromText(LoadText(kind.filter, 256));
-    char file[1024] = {};
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = Frame().mainWindow;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrDefExt = kind.extension;
-    ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-    return GetOpenFileNameA(&ofn) ? std::string(file) : std::string();
+    return AskFileToOpen(Frame().mainWindow, FileFilterFromText(LoadText(kind.filter, 256)).c_str(), kind.extension);
 }
 
 bool EndsWithNoCase(const std::string& text, const char* end)

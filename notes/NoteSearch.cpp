@@ -128,10 +128,6 @@ class NoteTester {
 
 }  // namespace
 
-int FindInText(QStringView text, const std::string& pattern, std::uint16_t flags) {
-  return rtf::FindTextIn(text, QString::fromUtf8(pattern), 0, static_cast<int>(text.size()), false, RuleOf(flags));
-}
-
 bool NoteMatchesCriteria(const NoteTextViews& texts, const NoteIndexEntry& entry, const NoteSearchRequest& request) {
   const Criteria c(request);
   return (Found(texts.body, c.body, c.rule) || Found(texts.subject, c.subject, c.rule)) && InScope(entry, request);

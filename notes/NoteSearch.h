@@ -67,9 +67,6 @@ struct NoteTexts {
 // The plain text of a stored stream (RTF, or plain text without an RTF header).
 QString NoteStreamText(const std::string& stream);
 
-// The rich edit's find over a whole text: position or -1; an empty pattern matches nothing.
-int FindInText(QStringView text, const std::string& pattern, std::uint16_t flags);
-
 // Whether the note's texts and creation time meet the request.
 bool NoteMatchesCriteria(const NoteTextViews& texts, const NoteIndexEntry& entry, const NoteSearchRequest& request);
 

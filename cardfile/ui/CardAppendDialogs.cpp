@@ -42,19 +42,8 @@ std::string FileTitle(const std::string& path) {
 
 std::string AskAppendFile(HWND owner) {
   if (g_fileBoxForTest) return g_fileBoxForTest();
-  char file[1024] = {};
   static const char filter[] = "Cardfiles (*.hcf)\0*.hcf\0";
-  const std::string title = CardString(kStrAppendTitle);
-  OPENFILENAMEA o{};
-  o.lStructSize = sizeof o;
-  o.hwndOwner = owner;
-  o.lpstrFilter = filter;
-  o.nFilterIndex = 1;
-  o.lpstrFile = file;
-  o.nMaxFile = sizeof file;
-  o.lpstrTitle = title.c_str();
-  o.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
-  return GetOpenFileNameA(&o) ? std::string(file) : std::string();
+  return AskFileToOpen(owner, filter, nullptr, CardString(kStrAppendTitle).c_str());
 }
 
 void AnnounceShown(HWND dlg) {

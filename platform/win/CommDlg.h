@@ -93,6 +93,10 @@ short GetFileTitleA(LPCSTR file, LPSTR title, WORD cch);
 DWORD CommDlgExtendedError();
 // A filter as the resource texts hold it ("Description|*.ext|...|") in the form lpstrFilter takes.
 std::string FileFilterFromText(std::string text);
+// The Open box for one existing file, with `filter` in the form lpstrFilter takes: the path
+// chosen, or "" when the box was cancelled.
+std::string AskFileToOpen(HWND owner, const char* filter, const char* defaultExtension = nullptr,
+                          const char* title = nullptr);
 
 struct CHOOSEFONTA {
   DWORD lStructSize;

@@ -69,8 +69,14 @@ TEST(NotesSearchText, FindFollowsTheWordAndCaseRules) {
       {"x_y", "x", kSearchWholeWord, -1},
       {"anything", "", 0, -1},
   };
-  for (const FindCase& c : cases)
-    EXPECT_EQ(FindInText(QString::fromUtf8(c.text), c.pattern, c.flags), c.at) << c.text << " / " << c.pattern;
+  for (const FindCase& c : cases) {
+    NoteSearchRequest r;
+    r.bodyText = c.pattern;
+    r.flags = c.flags;
+    const std::optional<PageOccurrence> o =
+        FindOccurrenceInPage(NoteTexts{QString(), QString::fromUtf8(c.text)}, r, true, true, 1, 0, 0);
+    EXPECT_EQ(o ? o->start : -1, c.at) << c.text << " / " << c.pattern;
+  }
 }
 
 TEST_F(NotesSearch, ABodyTextSearchesOnlyBodies) {
