@@ -26,6 +26,7 @@
 #include "store/OpenStore.h"
 #include "store/StoreKinds.h"
 #include "tests/cardfile/CardTestSupport.h"
+#include "tests/store/PlannerTestSupport.h"
 
 namespace frametest {
 namespace {
@@ -65,13 +66,7 @@ class ExchangeImportTest : public FrameTest {
   }
   // The subjects of the calendar's timed entries on a local day.
   static std::vector<std::string> Entries(int year, int month, int day) {
-    TimeFields f{};
-    f.tm_year = year - 1900;
-    f.tm_mon = month - 1;
-    f.tm_mday = day;
-    f.tm_hour = 12;
-    f.tm_isdst = -1;
-    const TimeValue noon = ZnMakeTime(&f);
+    const TimeValue noon = planner_test::Noon(year, month, day);
     std::vector<std::string> out;
     EXPECT_EQ(SlotEngineCreate(), 1);
     RepeatStore s;
