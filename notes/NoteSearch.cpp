@@ -1,6 +1,7 @@
 #include "notes/NoteSearch.h"
 
 #include "platform/maker/ZnTime.h"
+#include "platform/rtf/LetterScreen.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/TextFind.h"
 
@@ -81,13 +82,26 @@ void RunOnThreads(std::size_t n, MakeWorker makeWorker) {
   for (std::thread& t : threads) t.join();
 }
 
+// The two ASCII letters or digits of a search text that notes hold least, lower case: a note
+// whose raw bytes surely lack one of them is passed by unread.
+std::string ScreenLetters(const QString& text) {
+  // Rarest first, in English text and in the control words of rich text alike.
+  static constexpr std::string_view kByRarity = "zjqxkvywgbmphfucldrsnioate9876543210";
+  std::string letters;
+  for (char c : kByRarity)
+    if (letters.size() < 2 && text.contains(QLatin1Char(c), Qt::CaseInsensitive)) letters.push_back(c);
+  return letters;
+}
+
 // The request with its texts converted once for the many notes a search tests.
 struct Criteria {
   explicit Criteria(const NoteSearchRequest& r)
-      : request(r), body(QString::fromUtf8(r.bodyText)), subject(QString::fromUtf8(r.subjectText)), rule(RuleOf(r.flags)) {}
+      : request(r), body(QString::fromUtf8(r.bodyText)), subject(QString::fromUtf8(r.subjectText)), rule(RuleOf(r.flags)),
+        bodyLetters(ScreenLetters(body)), subjectLetters(ScreenLetters(subject)) {}
   const NoteSearchRequest& request;
   QString body, subject;
   rtf::FindRule rule;
+  std::string bodyLetters, subjectLetters;
 };
 
 bool InScope(const NoteIndexEntry& entry, const NoteSearchRequest& request) {
@@ -105,25 +119,31 @@ bool Found(QStringView text, const QString& pattern, rtf::FindRule rule) {
 }
 
 // Tests stored notes through buffers of its own: a text is taken out of its stream only when
-// the note's dates and the request's texts leave it something to decide.
+// the note's dates, the request's texts and the stream's raw bytes leave it something to decide.
 class NoteTester {
  public:
-  explicit NoteTester(const Criteria& c) : c_(c) {}
-  bool Matches(const NoteStreamMap& files, const NoteIndexEntry& entry) {
+  NoteTester(const Criteria& c, const NotesSet& set) : c_(c), reader_(set) {}
+  bool Matches(const NoteIndexEntry& entry) {
     if (!InScope(entry, c_.request) || (c_.body.isEmpty() && c_.subject.isEmpty())) return false;
     std::string_view subject, body;
-    if (!files.Streams(entry, subject, body)) return false;
-    if (!c_.body.isEmpty() && Found(Text(body, body_), c_.body, c_.rule)) return true;
-    return !c_.subject.isEmpty() && Found(Text(subject, subject_), c_.subject, c_.rule);
+    if (!reader_.ReadInto(entry, record_, subject, body)) return false;
+    if (!c_.body.isEmpty() && MayHold(body, c_.bodyLetters) && Found(Text(body, body_), c_.body, c_.rule)) return true;
+    return !c_.subject.isEmpty() && MayHold(subject, c_.subjectLetters) &&
+           Found(Text(subject, subject_), c_.subject, c_.rule);
   }
 
  private:
+  static bool MayHold(std::string_view stream, const std::string& letters) {
+    return rtf::TextMayHoldLetters(QByteArrayView(stream.data(), static_cast<qsizetype>(stream.size())), letters);
+  }
   static QStringView Text(std::string_view stream, QString& scratch) {
     rtf::ReadRtfText(QByteArrayView(stream.data(), static_cast<qsizetype>(stream.size())), scratch);
     return scratch;
   }
   const Criteria& c_;
-  QString subject_, body_;  // room kept from note to note
+  NoteStreamReader reader_;
+  std::string record_;      // room kept from note to note
+  QString subject_, body_;
 };
 
 }  // namespace
@@ -142,11 +162,10 @@ std::vector<char> TestNotes(const NotesSet& set, const std::vector<const NoteInd
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   auto place = [&](std::size_t i) { return std::pair(notes[i]->flags & kEntryInWorkingFile, notes[i]->offset); };
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return place(a) < place(b); });
-  const NoteStreamMap files(set);
   const Criteria criteria(request);
   RunOnThreads(order.size(), [&] {
-    return [&, tester = NoteTester(criteria)](std::size_t k) mutable {
-      matched[order[k]] = tester.Matches(files, *notes[order[k]]);
+    return [&, tester = NoteTester(criteria, set)](std::size_t k) mutable {
+      matched[order[k]] = tester.Matches(*notes[order[k]]);
     };
   });
   return matched;

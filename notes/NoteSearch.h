@@ -71,10 +71,11 @@ QString NoteStreamText(const std::string& stream);
 bool NoteMatchesCriteria(const NoteTextViews& texts, const NoteIndexEntry& entry, const NoteSearchRequest& request);
 
 // Whether each of the notes meets the request's texts and dates (1) or not (0, also when its
-// streams cannot be read), in the order given. The streams are read where the mapped record
-// files hold them, in file order on up to four threads; each thread takes a note's plain text
-// into buffers of its own, used again for every note, and tests it there. No text is kept: a
-// search over thousands of notes takes next to no fresh memory.
+// streams cannot be read), in the order given. The notes are read in file order on up to four
+// threads; each thread reads a note's streams and takes its plain text into buffers of its own,
+// used again for every note, and tests it there. A stream whose raw bytes surely lack a letter
+// of the searched text is not read as text at all. No text is kept: a search over thousands of
+// notes takes next to no fresh memory.
 std::vector<char> TestNotes(const NotesSet& set, const std::vector<const NoteIndexEntry*>& notes,
                             const NoteSearchRequest& request);
 

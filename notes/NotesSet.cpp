@@ -346,10 +346,7 @@ bool NoteStreamReader::ReadSubject(const NoteIndexEntry& entry, std::string& sub
   return ReadFrom(entry, subject);
 }
 
-bool NoteStreamReader::ReadFrom(const NoteIndexEntry& entry, std::string& subject) {
-  subject.clear();
-  if (entry.offset == kNoRecord) return true;
-  if (entry.offset < 0 || !ValidNoteStreams(entry)) return false;
+sys::File* NoteStreamReader::SeekRecord(const NoteIndexEntry& entry) {
   const int working = (entry.flags & kEntryInWorkingFile) ? 1 : 0;
   sys::File& f = files_->file[working];
   if (!files_->tried[working]) {
@@ -357,29 +354,36 @@ bool NoteStreamReader::ReadFrom(const NoteIndexEntry& entry, std::string& subjec
     if (f.Open(MakeNotesFileName(set_.name, working ? kExtWorkingRecords : kExtRecords), sys::OpenMode::Read))
       files_->size[working] = f.Size();
   }
-  if (!f.IsOpen()) return false;
+  if (!f.IsOpen()) return nullptr;
   const std::int64_t start = entry.offset + (working ? static_cast<std::int64_t>(kRecordHeadSize) : 0);
   // The whole record must lie in the file, even when only its subject is read.
-  if (start + entry.StreamBytes() > files_->size[working] || f.Seek(start) != start) return false;
+  if (start + entry.StreamBytes() > files_->size[working] || f.Seek(start) != start) return nullptr;
+  return &f;
+}
+
+bool NoteStreamReader::ReadFrom(const NoteIndexEntry& entry, std::string& subject) {
+  subject.clear();
+  if (entry.offset == kNoRecord) return true;
+  if (entry.offset < 0 || !ValidNoteStreams(entry)) return false;
+  sys::File* f = SeekRecord(entry);
+  if (!f) return false;
   subject.resize(static_cast<std::size_t>(entry.subjectLength));
-  return f.ReadExact(subject.data(), subject.size());
+  return f->ReadExact(subject.data(), subject.size());
 }
 
-NoteStreamMap::NoteStreamMap(const NotesSet& set) {
-  for (int working = 0; working < 2; ++working)
-    files_[working].Open(MakeNotesFileName(set.name, working ? kExtWorkingRecords : kExtRecords));
-}
-
-bool NoteStreamMap::Streams(const NoteIndexEntry& entry, std::string_view& subject, std::string_view& body) const {
+bool NoteStreamReader::ReadInto(const NoteIndexEntry& entry, std::string& buffer, std::string_view& subject,
+                                std::string_view& body) {
   subject = body = {};
   if (entry.offset == kNoRecord) return true;
   if (entry.offset < 0 || !ValidNoteStreams(entry)) return false;
-  const int working = (entry.flags & kEntryInWorkingFile) ? 1 : 0;
-  const std::int64_t start = entry.offset + (working ? static_cast<std::int64_t>(kRecordHeadSize) : 0);
-  std::string_view record;
-  if (!files_[working].Slice(start, entry.StreamBytes(), record)) return false;
-  subject = record.substr(0, static_cast<std::size_t>(entry.subjectLength));
-  body = record.substr(static_cast<std::size_t>(entry.subjectLength));
+  sys::File* f = SeekRecord(entry);
+  if (!f) return false;
+  const auto bytes = static_cast<std::size_t>(entry.StreamBytes());
+  if (buffer.size() < bytes) buffer.resize(bytes);
+  if (!f->ReadExact(buffer.data(), bytes)) return false;
+  const auto subjectBytes = static_cast<std::size_t>(entry.subjectLength);
+  subject = std::string_view(buffer.data(), subjectBytes);
+  body = std::string_view(buffer.data() + subjectBytes, bytes - subjectBytes);
   return true;
 }
 

@@ -4,13 +4,16 @@
 #pragma once
 
 #include "notes/NoteEntries.h"
-#include "platform/sys/MappedFile.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace sys {
+class File;
+}
 
 namespace notes {
 
@@ -95,26 +98,21 @@ class NoteStreamReader {
   bool Read(const NoteIndexEntry& entry, std::string& subject, std::string& body);
   // The subject stream alone (a list or an order by subject needs no bodies).
   bool ReadSubject(const NoteIndexEntry& entry, std::string& subject);
+  // Both streams with one read into `buffer`, which only grows, so that one buffer serves many
+  // notes; the streams are views into it. A search reads every note this way, each thread
+  // through a reader and a buffer of its own (a copy out of the system's cache costs less than
+  // the first touch of a mapping's pages, which threads make one after the other).
+  bool ReadInto(const NoteIndexEntry& entry, std::string& buffer, std::string_view& subject, std::string_view& body);
 
  private:
+  // The file of the note's record, positioned at its subject stream; null when it cannot be
+  // read or the record does not lie inside it.
+  sys::File* SeekRecord(const NoteIndexEntry& entry);
   // Reads the subject stream, leaving the file at the body stream.
   bool ReadFrom(const NoteIndexEntry& entry, std::string& subject);
   struct Files;
   const NotesSet& set_;
   std::unique_ptr<Files> files_;
-};
-
-// The set's two record files mapped once, for reading the streams of many notes side by side on
-// several threads without copying them (the first search). Each note's streams are views into
-// the mapping, valid while the map lives; the files must not be cut short meanwhile.
-class NoteStreamMap {
- public:
-  explicit NoteStreamMap(const NotesSet& set);
-  // False when the note's file cannot be mapped or its streams do not lie inside it.
-  bool Streams(const NoteIndexEntry& entry, std::string_view& subject, std::string_view& body) const;
-
- private:
-  sys::MappedFile files_[2];  // records, working records
 };
 
 // Appends the note's record to the working records and points the entry at it; the previous

@@ -114,10 +114,12 @@ BENCHMARK(BM_SaveOneChangedPage2000)->Unit(benchmark::kMillisecond);
 // and scanned (the text is in no note, so the whole notebook is read), on all threads; the CPU
 // time of the whole process, and the memory the search takes at its peak above what the process
 // held before (peak_mb, of the first run: later runs reuse memory the first one left).
-void SearchNotesFirst(benchmark::State& state, int notes) {
+// "absent words" holds a letter no note holds, "planned texts" none that the notes lack: every
+// note is read as text.
+void SearchNotesFirst(benchmark::State& state, int notes, const char* text = "absent words") {
   BenchSet& files = Files(notes);
   NoteSearchRequest request;
-  request.bodyText = "absent words";
+  request.bodyText = text;
   request.flags = kScopeOnOrAfter | kSearchAllFolders;
   bench::ProcessCpuRuns runs(state);
   double peakMb = -1;
@@ -138,6 +140,8 @@ void SearchNotesFirst(benchmark::State& state, int notes) {
 }
 void BM_SearchNotesFirst2000(benchmark::State& state) { SearchNotesFirst(state, 2000); }
 BENCHMARK(BM_SearchNotesFirst2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+void BM_SearchNotesFirstCommonLetters2000(benchmark::State& state) { SearchNotesFirst(state, 2000, "planned texts"); }
+BENCHMARK(BM_SearchNotesFirstCommonLetters2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 void BM_SearchNotesFirst20000(benchmark::State& state) { SearchNotesFirst(state, 20000); }
 BENCHMARK(BM_SearchNotesFirst20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 

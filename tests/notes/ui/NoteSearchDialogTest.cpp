@@ -2,9 +2,13 @@
 // platform; a picture of the box goes to build/test-output/note_search.png.
 #include "tests/notes/ui/NotesViewTestSupport.h"
 
+#include "notes/NotesSave.h"
 #include "notes/ui/NoteSearchDialog.h"
+#include "notes/ui/NotesSettings.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialogs.h"
+
+#include <set>
 
 namespace {
 
@@ -123,6 +127,51 @@ TEST_F(NotesSearchDialog, HitsFollowANoteTheCommitMoves) {
   ASSERT_EQ(CommitCurrentPage(), 1);
   EXPECT_EQ(TheNoteSearch().hits.hits, (std::vector<int>{2, 1}));
   EXPECT_EQ(CachedSubjectOf(B().set.entries[2]), "Zeta");
+}
+
+// A notebook another program wrote, whose streams make letters out of hex escapes, Unicode
+// characters (with and without fallback bytes, one that folds into k) and runs split by groups
+// and control words in another code page: Find finds every such note by the letters its text
+// holds, though its raw bytes lack them, and passes by the note that holds none of them.
+TEST_F(NotesSearchDialog, NotesWrittenElsewhereAreFoundByTheLettersTheirEscapesMake) {
+  Stop();
+  const std::string name = dir_ + "/elsewhere.hnf";
+  {
+    NotesSet set;
+    ASSERT_EQ(OpenNotesSet(name, set, 1).status, OpenStatus::Ok);
+    const std::pair<const char*, const char*> notes[] = {
+        {"{\\rtf1 hex}", "{\\rtf1\\ansi \\'6Aa\\'7a\\'7A}"},
+        {"{\\rtf1 unicode}", "{\\rtf1\\ansi \\u106?a\\u122?\\u90?}"},
+        {"{\\rtf1 no fallback}", "{\\rtf1\\ansi\\uc0\\u106 azz}"},
+        {"{\\rtf1 split}", "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 C;}}\\f0 j{\\b a}z\\i z\\i0}"},
+        {"{\\rtf1 none}", "{\\rtf1\\ansi\\ansicpg1251 plain words}"},
+        {"{\\rtf1\\ansi \\u8490?ilo}", "{\\rtf1 x}"},
+    };
+    for (const auto& [subject, body] : notes) {
+      NoteIndexEntry e;
+      e.created = 500;
+      e.identity = NewNoteIdentity();
+      set.entries.push_back(e);
+      ASSERT_TRUE(WriteNoteRecord(set, set.entries.size() - 1, subject, body, 500));
+    }
+    ASSERT_TRUE(SaveNotesFile(set, name).ok);
+  }
+  RememberNotesFile(name);
+  Start();
+  ASSERT_EQ(B().set.entries.size(), 6u);
+  auto find = [this](const char* body, const char* subject) {
+    if (!Dialog()) OpenNoteSearch();
+    if (!TheNoteSearch().expanded) Click(1578);
+    if (IsDlgButtonChecked(Dialog(), 318) != BST_CHECKED) Click(318);
+    SetDlgItemTextA(Dialog(), 309, body);
+    SetDlgItemTextA(Dialog(), 310, subject);
+    Click(317);
+    std::set<std::string> found;
+    for (int hit : TheNoteSearch().hits.hits) found.insert(CachedSubjectOf(B().set.entries[static_cast<std::size_t>(hit)]));
+    return found;
+  };
+  EXPECT_EQ(find("jazz", ""), (std::set<std::string>{"hex", "unicode", "no fallback", "split"}));
+  EXPECT_EQ(find("", "KILO"), std::set<std::string>{"\xE2\x84\xAAilo"});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The text-only scan: the characters the reader would put into a document, breaks as the rich
-// edit's find sees them, for sound and damaged streams alike.
+// edit's find sees them, for sound and damaged streams alike; the screen on raw bytes before it.
+#include "platform/rtf/CodePage.h"
+#include "platform/rtf/LetterScreen.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/TextFind.h"
 #include "tests/platform/rtf/GuiApp.h"
@@ -88,6 +90,70 @@ TEST(RtfTextFind, AFoldedSearchFindsWhatQtsFoldedSearchFinds) {
       ASSERT_EQ(rtf::FindTextIn(text, pattern, from, static_cast<int>(text.size()), false, {false, false}),
                 text.indexOf(pattern, from, Qt::CaseInsensitive))
           << p << " from " << from;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+bool Screen(const std::string& stream, std::string_view letters) {
+  return rtf::TextMayHoldLetters(QByteArrayView(stream.data(), static_cast<qsizetype>(stream.size())), letters);
+}
+
+// The screen passes a stream by only where its raw bytes show the letter cannot be in its text:
+// letters made by escapes, by Unicode characters, in other code pages or in raw bytes of 0x80 and
+// above all keep the stream in.
+TEST(RtfLetterScreen, AStreamIsPassedByOnlyWhenItsBytesProveALetterMissing) {
+  struct Case {
+    const char* stream;
+    const char* letters;
+    bool mayHold;
+  } cases[] = {
+      {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0\\fs20 plans \\b bold\\b0\\par}", "w", false},
+      {"{\\rtf1\\ansi plans}", "zw", false},
+      {"{\\rtf1\\ansi plans}", "pz", false},
+      {"{\\rtf1\\ansi plans}", "pl", true},
+      {"{\\rtf1\\ansi PLANS}", "p", true},
+      {"{\\rtf1\\ansi \\'77ords}", "w", true},                  // a hex escape
+      {"{\\rtf1\\ansi \\'57ORDS}", "w", true},
+      {"{\\rtf1\\ansi \\u119?ords}", "w", true},                // a Unicode letter
+      {"{\\rtf1\\ansi\\uc0\\u-65417 ords}", "w", true},         // a negative one
+      {"{\\rtf1\\ansi \\u8490?ilo}", "k", true},                // the Kelvin sign folds into k
+      {"caf\xC3\xA9 \xE2\x84\xAAilo", "k", true},                  // the same as plain UTF-8 text
+      {"{\\rtf1\\ansi\\ansicpg1361 plans}", "w", !rtf::CodePage::Get(1361)->KeepsAscii()},
+      {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset130 J;}}\\f0 plans}", "w", !rtf::CodePage::Get(1361)->KeepsAscii()},
+      {"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 C;}}\\f0 plans}", "w", false},
+      {"{\\rtf1\\mac\\pca plans}", "w", false},
+      {"{\\rtf1\\ansi \\ul plans\\ulnone\\up2 x\\uc1}", "w", false},
+      {"{\\rtf1\\ansi caf\xE9}", "w", true},
+      {"", "w", false},
+      {"{\\rtf1 no letters wanted}", "", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Screen(c.stream, c.letters), c.mayHold) << c.stream << " / " << c.letters;
+}
+
+// Streams of random pieces (escapes, Unicode characters and their skip counts, code pages, fonts,
+// groups, raw bytes): for every letter and digit the scan finds in a stream's text, in either
+// case as a search without case compares, the screen keeps the stream in.
+TEST(RtfLetterScreen, EveryLetterTheTextHoldsKeepsTheStreamIn) {
+  const char* pieces[] = {
+      "\\'6a", "\\'4A", "\\'7a", "\\u106?", "\\u-200?", "\\u8490?", "\\u383?", "\\uc0", "\\uc2 ", "\\u90 ",
+      "j", "Q", "z", "k", "5", " ", "{", "}", "{\\*\\x j}", "\\b ", "\\par ", "\\ansicpg1361 ", "\\ansicpg932 ",
+      "\\f1 ", "{\\fonttbl{\\f1\\fcharset128 X;}}", "{\\fonttbl{\\f1\\fcharset2 S;}}", "\\'82", "\\\\", "\\mac ",
+      "\\pca ", "\xe9", "\x82j", "\xE2\x84\xAA", "\xC5\xBF", "\\bin1 ", "\\'", "\\u", "\\urtf1 ", "\r\n", "\\tab ", "\\~"};
+  std::mt19937 random(11);
+  const std::string wanted = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int round = 0; round < 3000; ++round) {
+    std::string s = random() % 4 ? "{\\rtf1\\ansi " : "";
+    const int count = 1 + static_cast<int>(random() % 12);
+    for (int i = 0; i < count; ++i) s += pieces[random() % std::size(pieces)];
+    if (random() % 2) s += "}";
+    const QString text = ScannedText(s);
+    for (char letter : wanted) {
+      if (text.contains(QLatin1Char(letter), Qt::CaseInsensitive))
+        ASSERT_TRUE(Screen(s, std::string_view(&letter, 1))) << "'" << letter << "' in " << s;
+    }
   }
 }
 
