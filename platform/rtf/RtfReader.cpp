@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -86,6 +87,7 @@ class Reader {
   void TakePlainBytes();
   // Text only: whether ASCII text of the current code page may go to the text as it is.
   bool TextKeepsAscii() const;
+  bool PageKeepsAscii() const;
   // Text only: the ASCII text from here up to the next byte that needs a closer look, straight
   // into the text (no byte buffer, no table).
   void TakeAsciiText();
@@ -123,6 +125,9 @@ class Reader {
   mutable int page_ = 0;
   mutable const CodePage* decoder_ = nullptr;
   mutable int decoderPage_ = 0;
+  mutable int keepsAsciiFont_ = INT_MIN;
+  mutable int keepsAsciiAnsi_ = 0;
+  mutable bool keepsAscii_ = false;
   bool whole_;
   int ansiCodePage_;
   int defaultFont_ = -1;
@@ -134,8 +139,7 @@ class Reader {
   bool starred_ = false;
   int unicodeSkipLeft_ = 0;
   struct SeenWord {
-    char letters[8] = {};
-    std::size_t length = 0;  // 0: nothing kept
+    std::uint64_t letters = 0;  // the word's letters, packed; 0: nothing kept
     Kw kw = Kw::Unknown;
   };
   std::array<SeenWord, 16> seenWords_{};
@@ -256,6 +260,26 @@ bool Reader::PopGroup() {
 }
 
 void Reader::ReadControl() {
+  // A control word that lies whole in the bytes at hand (its delimiter too) is read there.
+  const std::string_view at = src_.Buffered();
+  const char* const begin = at.data();
+  const char* const end = begin + at.size();
+  if (begin < end && IsLetter(*begin)) {
+    const char* p = begin;
+    while (p < end && IsLetter(*p)) ++p;
+    const auto length = static_cast<std::size_t>(p - begin);
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    long long param = 0;
+    int digits = 0;
+    for (; p < end && IsDigit(*p); ++p)
+      if (digits++ < kMaxDigits) param = param * 10 + (*p - '0');
+    if (p < end && length <= static_cast<std::size_t>(kMaxWordLength)) {
+      src_.Skip(static_cast<std::size_t>(p - begin) + (*p == ' ' ? 1 : 0));
+      HandleWord(KeywordOf(std::string_view(begin, length)), digits > 0, negative ? -param : param);
+      return;
+    }
+  }
   int c = src_.Get();
   if (c < 0) return;
   if (!IsLetter(c)) {
@@ -317,11 +341,13 @@ void Reader::ReadControl() {
 
 Kw Reader::KeywordOf(std::string_view word) {
   if (word.empty() || word.size() > sizeof(SeenWord::letters)) return LookUpKeyword(word);
+  // Letters are never 0: the packed word tells its length too.
+  std::uint64_t letters = 0;
+  for (std::size_t i = 0; i < word.size(); ++i) letters |= std::uint64_t{static_cast<unsigned char>(word[i])} << (8 * i);
   SeenWord& seen = seenWords_[(word.size() * 7 + static_cast<unsigned char>(word.front()) +
                                static_cast<unsigned char>(word.back()) * 3) % seenWords_.size()];
-  if (seen.length == word.size() && std::memcmp(seen.letters, word.data(), word.size()) == 0) return seen.kw;
-  seen.length = word.size();
-  std::memcpy(seen.letters, word.data(), word.size());
+  if (seen.letters == letters) return seen.kw;
+  seen.letters = letters;
   seen.kw = LookUpKeyword(word);
   return seen.kw;
 }
@@ -353,7 +379,20 @@ bool Reader::ConsumeSkip() {
   return true;
 }
 
+// A word that sets a character or paragraph format and nothing else, in any destination.
+bool SetsFormatOnly(Kw kw) {
+  return (kw >= Kw::Bold && kw <= Kw::NoSuperSub && kw != Kw::Font) || (kw >= Kw::Pard && kw <= Kw::ListId);
+}
+
 void Reader::HandleWord(Kw kw, bool hasParam, long long param) {
+  // The text alone takes no formats: of these words only their ending a Unicode character's
+  // fallback counts (they are the most of a stream's words).
+  if (text_ && SetsFormatOnly(kw)) {
+    starred_ = false;
+    unicodeSkipLeft_ = 0;
+    FlushBytes();
+    return;
+  }
   bool starred = starred_;
   starred_ = false;
   int value = Clamp(param, INT_MIN / 2, INT_MAX / 2);
@@ -561,6 +600,15 @@ void Reader::TakePlainBytes() {
 }
 
 bool Reader::TextKeepsAscii() const {
+  // Asked before every run of text: the answer stays while the font and the document's page do.
+  if (cur_.chr.font == keepsAsciiFont_ && ansiCodePage_ == keepsAsciiAnsi_) return keepsAscii_;
+  keepsAsciiFont_ = cur_.chr.font;
+  keepsAsciiAnsi_ = ansiCodePage_;
+  keepsAscii_ = PageKeepsAscii();
+  return keepsAscii_;
+}
+
+bool Reader::PageKeepsAscii() const {
   const int page = TextCodePage();
   if (page == kCodePageUtf8) return true;
   if (!decoder_ || decoderPage_ != page) {
@@ -586,16 +634,23 @@ void Reader::TakeAsciiText() {
   char16_t* out = TextRoom(buffered.size());
   std::size_t n = 0;
 #if defined(__SSE2__)
-  // Sixteen bytes at a time while none of them ends the run.
+  // Sixteen bytes at a time; the block that holds the run's end is written whole too (the room
+  // reaches past it), and the run ends at its first byte that ends runs.
   const __m128i zero = _mm_setzero_si128();
   for (; n + 16 <= buffered.size(); n += 16) {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
     __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(b, zero), _mm_cmpeq_epi8(b, _mm_set1_epi8('\\')));
     ends = _mm_or_si128(ends, _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('{')), _mm_cmpeq_epi8(b, _mm_set1_epi8('}'))));
     ends = _mm_or_si128(ends, _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(b, _mm_set1_epi8('\n'))));
-    if (_mm_movemask_epi8(_mm_or_si128(ends, b)) != 0) break;  // the sign bit: a byte of 0x80 or above
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_unpacklo_epi8(b, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n + 8), _mm_unpackhi_epi8(b, zero));
+    // The sign bit: a byte of 0x80 or above.
+    if (const auto stop = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(ends, b)))) {
+      n += static_cast<std::size_t>(std::countr_zero(stop));
+      Wrote(n);
+      src_.Skip(n);
+      return;
+    }
   }
 #endif
   for (; n < buffered.size() && !kEndsAsciiText[p[n]]; ++n) out[n] = p[n];
@@ -790,6 +845,7 @@ void Reader::FinishFontEntry() {
   entryName_.clear();
   formats_.clear();
   pageFont_ = INT_MIN;
+  keepsAsciiFont_ = INT_MIN;
 }
 
 // Whether the bytes start an RTF stream; the bytes looked at are kept in `seen`.

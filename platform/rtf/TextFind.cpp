@@ -20,6 +20,17 @@ bool FoldsByCaseBit(char16_t c) {
   return c < 0x80 && folded != u'k' && folded != u's';
 }
 
+// Whether the text at `t` may fold to the same as the pattern from its character `from` on: no
+// character of the pattern that folds by the case bit differs from the text's there with that
+// bit set. Most places the first two characters bring up fail here, without a folded comparison.
+bool AgreesByCaseBit(const char16_t* t, QStringView pattern, qsizetype from) {
+  for (qsizetype i = from; i < pattern.size(); ++i) {
+    const char16_t p = pattern[i].unicode();
+    if (FoldsByCaseBit(p) && (t[i] | 0x20) != (p | 0x20)) return false;
+  }
+  return true;
+}
+
 // Forward and case folded. A pattern opening with two characters that fold by the case bit is
 // looked for eight places at a time by those two, and only the places that agree are compared
 // whole; any other pattern goes to the general search, which folds every character it meets.
@@ -39,12 +50,13 @@ qsizetype IndexFolded(QStringView text, QStringView pattern, qsizetype from) {
       auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, first), _mm_cmpeq_epi16(b, second))));
       while (mask) {
         const qsizetype place = at + std::countr_zero(mask) / 2;
-        if (text.sliced(place, n).compare(pattern, Qt::CaseInsensitive) == 0) return place;
+        if (AgreesByCaseBit(t + place, pattern, 2) && text.sliced(place, n).compare(pattern, Qt::CaseInsensitive) == 0)
+          return place;
         mask &= ~(3u << (std::countr_zero(mask) & ~1));
       }
     }
     for (; at <= last; ++at)
-      if (text.sliced(at, n).compare(pattern, Qt::CaseInsensitive) == 0) return at;
+      if (AgreesByCaseBit(t + at, pattern, 0) && text.sliced(at, n).compare(pattern, Qt::CaseInsensitive) == 0) return at;
     return -1;
   }
 #endif
