@@ -78,13 +78,9 @@ bool ReadValue(HKEY root, const std::string& subkey, LPCSTR name, std::string& t
   return true;
 }
 
+// A new key and its value reach the settings file in one write.
 bool WriteValue(HKEY root, const std::string& subkey, LPCSTR name, DWORD type, const BYTE* data, DWORD size) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExA(root, subkey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
-    return false;
-  const bool ok = RegSetValueExA(key, name, 0, type, data, size) == ERROR_SUCCESS;
-  RegCloseKey(key);
-  return ok;
+  return RegSetKeyValueA(root, subkey.c_str(), name, type, data, size) == ERROR_SUCCESS;
 }
 
 bool WriteText(HKEY root, const std::string& subkey, LPCSTR name, LPCSTR text) {

@@ -34,15 +34,8 @@ bool ReadProductValue(const std::string& section, const std::string& name, std::
 }
 
 bool WriteProductValue(const std::string& section, const std::string& name, const std::string& value) {
-  HKEY handle = nullptr;
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, (kProductKey + section).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      KEY_WRITE, nullptr, &handle, nullptr) != 0) {
-    return false;
-  }
-  const bool ok = RegSetValueExA(handle, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                 static_cast<DWORD>(value.size() + 1)) == 0;
-  RegCloseKey(handle);
-  return ok;
+  return RegSetKeyValueA(HKEY_LOCAL_MACHINE, (kProductKey + section).c_str(), name.c_str(), REG_SZ, value.c_str(),
+                         static_cast<DWORD>(value.size() + 1)) == 0;
 }
 
 std::string DataFolder() {

@@ -1,6 +1,8 @@
-// Profile (INI) files: read on each call, edited line by line so comments and layout survive,
-// and written back atomically. While a SettingsBatch lives, each file is parsed once and kept in
-// memory; its changes are written in one rewrite when the batch ends (or commits).
+// Profile (INI) files: edited line by line so comments and layout survive, and written back
+// atomically. Each file is read once and kept parsed while its identity (FileIdentity.h) stays the
+// same, so a call costs one look at the file and another program's edit is still seen. While a
+// SettingsBatch lives, the changes to each file are held and written in one rewrite when the
+// batch ends (or commits).
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/File.h"
+#include "platform/sys/FileIdentity.h"
 #include "platform/sys/LastError.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/Settings.h"
@@ -152,10 +155,19 @@ std::string OneLine(LPCSTR text) {
   return s;
 }
 
+// A file as last read or written: its lines and the identity they belong to.
+struct KnownProfile {
+  Profile profile;
+  bool readable = true;  // false: the file exists but could not be read (writes are refused)
+  FileIdentity identity;
+  std::int64_t readAt = 0;  // when the lines were read or written (WallClockNs)
+  bool loaded = false;
+};
+
 // The files a batch holds, by resolved path.
 struct HeldProfile {
   Profile profile;
-  bool readable = true;  // false: the file exists but could not be read (writes are refused)
+  bool readable = true;
   bool dirty = false;
 };
 
@@ -168,16 +180,77 @@ std::map<std::string, HeldProfile>& HeldProfiles() {
   static std::map<std::string, HeldProfile> held;
   return held;
 }
+std::map<std::string, KnownProfile>& KnownProfiles() {
+  static std::map<std::string, KnownProfile> known;
+  return known;
+}
 
-// The profile of `path` for reading or changing: the batch's copy, or `local` loaded afresh.
-// Null when the file cannot be read.
-Profile* Acquire(const std::string& path, Profile& local) {
+// The path a profile file name leads to (as ProfileFilePath) and the file's identity, from one
+// look at an existing file.
+std::string LocateProfile(const char* fileName, FileIdentity& identity) {
+  if (!fileName || !*fileName) return {};
+  std::string joined = IsAbsolutePath(fileName) ? std::string(fileName) : JoinPath(ConfigFolder(), fileName);
+  identity = IdentityOfPath(joined);
+  if (identity.exists) return joined;  // an existing path resolves to itself
+  std::string resolved = ResolvePath(joined);
+  if (resolved != joined) identity = IdentityOfPath(resolved);
+  return resolved;
+}
+
+// The file's lines, read again only when its identity changed (or the last read was too close
+// to a change for the identity to tell, FileIdentity.h). A file that could not be read is tried
+// again at every call.
+KnownProfile& Known(const std::string& path, const FileIdentity& identity) {
+  KnownProfile& k = KnownProfiles()[path];
+  const std::int64_t now = WallClockNs();
+  if (k.loaded && k.readable && k.identity == identity && !ReadAgain(identity, k.readAt, now)) return k;
+  k.profile = {};
+  k.readable = Load(path, k.profile);
+  k.identity = identity;
+  k.readAt = now;
+  k.loaded = true;
+  return k;
+}
+
+// Writes the file and keeps what was written as its known content.
+bool SaveKnown(const std::string& path, const Profile& p) {
+  const std::int64_t writtenAt = WallClockNs();
+  if (!Save(path, p)) return false;  // the file stands as it was, and so does what is known of it
+  KnownProfile& k = KnownProfiles()[path];
+  k.profile = p;
+  k.readable = true;
+  k.identity = IdentityOfPath(path);
+  k.readAt = writtenAt;
+  k.loaded = true;
+  return true;
+}
+
+// The profile of `path` for reading or changing: the batch's copy, or `local` filled from what
+// is known of the file. Null when the file cannot be read.
+Profile* Acquire(const std::string& path, const FileIdentity& identity, Profile& local) {
   if (g_profileBatchDepth > 0) {
     auto [it, fresh] = HeldProfiles().try_emplace(path);
-    if (fresh) it->second.readable = Load(path, it->second.profile);
+    if (fresh) {
+      const KnownProfile& k = Known(path, identity);
+      it->second.readable = k.readable;
+      it->second.profile = k.profile;
+    }
     return it->second.readable ? &it->second.profile : nullptr;
   }
-  return Load(path, local) ? &local : nullptr;
+  const KnownProfile& k = Known(path, identity);
+  if (!k.readable) return nullptr;
+  local = k.profile;
+  return &local;
+}
+
+// The profile of `path` to read: the batch's copy when it holds one, else what is known.
+const Profile* Peek(const std::string& path, const FileIdentity& identity) {
+  if (g_profileBatchDepth > 0) {
+    auto it = HeldProfiles().find(path);
+    if (it != HeldProfiles().end()) return it->second.readable ? &it->second.profile : nullptr;
+  }
+  const KnownProfile& k = Known(path, identity);
+  return k.readable ? &k.profile : nullptr;
 }
 
 // After a change: written now, or marked for the batch's end.
@@ -186,7 +259,7 @@ bool Release(const std::string& path, const Profile& p) {
     HeldProfiles()[path].dirty = true;
     return true;
   }
-  return Save(path, p);
+  return SaveKnown(path, p);
 }
 
 // Writes every changed file the batch holds; false when any write failed (that file stays
@@ -195,7 +268,7 @@ bool WriteHeldProfiles() {
   bool ok = true;
   for (auto& [path, held] : HeldProfiles()) {
     if (!held.dirty) continue;
-    if (Save(path, held.profile))
+    if (SaveKnown(path, held.profile))
       held.dirty = false;
     else
       ok = false;
@@ -226,6 +299,11 @@ bool EndProfileBatch() {
   return ok;
 }
 
+void ForgetKnownProfiles() {
+  std::lock_guard lock(ProfileMutex());
+  KnownProfiles().clear();
+}
+
 void AbandonProfileBatch() {
   std::lock_guard lock(ProfileMutex());
   std::erase_if(HeldProfiles(), [](const auto& entry) { return entry.second.dirty; });
@@ -244,10 +322,10 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, L
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  std::string path = sys::ProfileFilePath(fileName);
   std::lock_guard lock(sys::ProfileMutex());
-  sys::Profile local;
-  const sys::Profile* held = path.empty() ? nullptr : sys::Acquire(path, local);
+  sys::FileIdentity identity;
+  std::string path = sys::LocateProfile(fileName, identity);
+  const sys::Profile* held = path.empty() ? nullptr : sys::Peek(path, identity);
   static const sys::Profile kEmpty;
   const sys::Profile& p = held ? *held : kEmpty;
   if (!section) {
@@ -299,15 +377,17 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
 }
 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
-  std::string path = sys::ProfileFilePath(fileName);
-  if (!section || !*section || path.empty() || (key && (!*key || std::strchr(key, '=') || std::strchr(key, '\n')))) {
+  if (!section || !*section || !fileName || !*fileName ||
+      (key && (!*key || std::strchr(key, '=') || std::strchr(key, '\n')))) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   // One rewrite at a time, so two threads' changes to a file cannot undo each other.
   std::lock_guard lock(sys::ProfileMutex());
+  sys::FileIdentity identity;
+  std::string path = sys::LocateProfile(fileName, identity);
   sys::Profile local;
-  sys::Profile* held = sys::Acquire(path, local);
+  sys::Profile* held = sys::Acquire(path, identity, local);
   if (!held) return FALSE;
   sys::Profile& p = *held;
   std::size_t begin = 0, end = 0;

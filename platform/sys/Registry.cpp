@@ -14,6 +14,7 @@
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/File.h"
+#include "platform/sys/FileIdentity.h"
 #include "platform/sys/LastError.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/Settings.h"
@@ -28,27 +29,6 @@ using settings::RegValue;
 using settings::FoldName;
 
 constexpr std::size_t kMaxStoreBytes = std::size_t(64) << 20;
-
-struct Stamp {
-  bool exists = false;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;
-  long long mtimeNs = 0;
-  bool operator==(const Stamp&) const = default;
-};
-
-Stamp StampOf(const std::string& path) {
-  Stamp s;
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return s;
-  s.exists = true;
-  s.dev = st.st_dev;
-  s.ino = st.st_ino;
-  s.size = st.st_size;
-  s.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-  return s;
-}
 
 bool IsTextType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
@@ -69,7 +49,9 @@ class Store {
   // Loads on first use and picks up changes another instance wrote, unless ours are pending.
   void Refresh() {
     std::string path = SettingsFilePath();
-    if (loaded_ && path == path_ && (dirty_ || StampOf(path) == stamp_)) return;
+    if (loaded_ && path == path_ &&
+        (dirty_ || (!unreadable_ && IdentityOfPath(path) == identity_ && !ReadAgain(identity_, readAt_, WallClockNs()))))
+      return;
     if (loaded_ && dirty_) return;
     Load(path);
   }
@@ -78,6 +60,12 @@ class Store {
   LONG Changed() {
     dirty_ = true;
     if (batchDepth > 0) return ERROR_SUCCESS;
+    return Save() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  }
+
+  // A call that changed nothing still writes what an earlier failed write left pending.
+  LONG Unchanged() {
+    if (!dirty_ || batchDepth > 0) return ERROR_SUCCESS;
     return Save() ? ERROR_SUCCESS : ERROR_CANTWRITE;
   }
 
@@ -96,9 +84,11 @@ class Store {
       }
       if (!damagedKept_) return false;
     }
+    const std::int64_t writtenAt = WallClockNs();
     if (!ReplaceFileAtomically(path_, settings::SerializeTree(tree))) return false;
     dirty_ = false;
-    stamp_ = StampOf(path_);
+    identity_ = IdentityOfPath(path_);
+    readAt_ = writtenAt;
     return true;
   }
 
@@ -167,9 +157,10 @@ class Store {
     badLines_ = 0;
     damagedKept_ = false;
     unreadable_ = false;
-    stamp_ = StampOf(path);
+    identity_ = IdentityOfPath(path);
+    readAt_ = WallClockNs();
     std::string text;
-    if (stamp_.exists && !ReadWholeFile(path, text, kMaxStoreBytes)) unreadable_ = true;
+    if (identity_.exists && !ReadWholeFile(path, text, kMaxStoreBytes)) unreadable_ = true;
     tree = settings::ParseTree(text, badLines_);
     loaded_ = true;
     dirty_ = false;
@@ -182,7 +173,8 @@ class Store {
   }
 
   std::string path_;
-  Stamp stamp_;
+  FileIdentity identity_;
+  std::int64_t readAt_ = 0;  // when the tree was read or written (WallClockNs)
   bool loaded_ = false;
   bool dirty_ = false;
   bool unreadable_ = false;
@@ -312,6 +304,7 @@ bool FlushSettings() {
 }
 
 void ReloadSettingsForTest() {
+  ForgetKnownProfiles();
   Store& s = Store::Instance();
   std::lock_guard lock(s.mutex);
   s.Reset();
@@ -369,27 +362,58 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE 
   return sys::CopyOutData(sys::ExternalData(*v), data, dataSize);
 }
 
-LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
+namespace sys {
+namespace {
+
+// Sets a value of the key at `path` (made with its parents when `create`); one write at most.
+LONG SetValue(const std::string* path, HKEY key, LPCSTR valueName, DWORD type, const BYTE* data, DWORD dataSize) {
   if (!data && dataSize > 0) return ERROR_INVALID_PARAMETER;
   if (type == REG_DWORD && dataSize != 4) return ERROR_INVALID_PARAMETER;
   std::string bytes(reinterpret_cast<const char*>(data ? data : reinterpret_cast<const BYTE*>("")), dataSize);
   if (type == REG_SZ || type == REG_EXPAND_SZ) bytes = bytes.substr(0, bytes.find('\0'));
-  if (sys::IsTextType(type)) {
+  if (IsTextType(type)) {
     if (type == REG_MULTI_SZ && !bytes.empty() && bytes.back() == '\0') bytes.pop_back();
-    bytes = sys::ConvertText(CP_ACP, CP_UTF8, bytes);
+    bytes = ConvertText(CP_ACP, CP_UTF8, bytes);
   }
   Store& s = Store::Instance();
   std::lock_guard lock(s.mutex);
-  sys::settings::RegKey* k;
-  if (LONG rc = sys::KeyOf(s, key, k); rc != ERROR_SUCCESS) return rc;
-  sys::settings::RegValue* v = sys::FindValue(*k, valueName);
+  settings::RegKey* k;
+  if (path) {
+    std::string base;
+    if (!PathOf(s, key, base)) return ERROR_INVALID_HANDLE;
+    s.Refresh();
+    if (!base.empty() && !s.Find(base)) return ERROR_KEY_DELETED;
+    k = &settings::EnsureKey(s.tree, *path);
+  } else if (LONG rc = KeyOf(s, key, k); rc != ERROR_SUCCESS) {
+    return rc;
+  }
+  settings::RegValue* v = FindValue(*k, valueName);
+  if (v && v->type == type && v->data == bytes) return s.Unchanged();
   if (!v) {
-    k->values.push_back({sys::ToUtf8(valueName), type, {}});
+    k->values.push_back({ToUtf8(valueName), type, {}});
     v = &k->values.back();
   }
   v->type = type;
   v->data = std::move(bytes);
   return s.Changed();
+}
+
+}  // namespace
+}  // namespace sys
+
+LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
+  return sys::SetValue(nullptr, key, valueName, type, data, dataSize);
+}
+
+LONG RegSetKeyValueA(HKEY key, LPCSTR subKey, LPCSTR valueName, DWORD type, const void* data, DWORD dataSize) {
+  Store& s = Store::Instance();
+  std::string path;
+  {
+    std::lock_guard lock(s.mutex);
+    if (!sys::PathOf(s, key, path)) return ERROR_INVALID_HANDLE;
+  }
+  path = sys::JoinKey(path, subKey);
+  return sys::SetValue(&path, key, valueName, type, static_cast<const BYTE*>(data), dataSize);
 }
 
 LONG RegDeleteValueA(HKEY key, LPCSTR valueName) {

@@ -2,8 +2,9 @@
 //
 // Registry: every root (HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT, ...) maps to
 // the user's own store, one human-readable UTF-8 file, ConfigFolder()/settings.ini, with one
-// [key\path] section per key. It is read on first use (reads never need write access) and
-// rewritten atomically after each change, or once at the end of a SettingsBatch. Key and value
+// [key\path] section per key. It is read on first use and kept parsed while its identity stays
+// the same (reads never need write access), and rewritten atomically after each change, or once
+// at the end of a SettingsBatch; a value set to what it already holds changes nothing. Key and value
 // names compare without case. Text crosses the API in the active code page.
 //
 // Profile files: a relative file name means that file in ConfigFolder(); an absolute one is
@@ -56,6 +57,8 @@ LONG RegCreateKeyA(HKEY key, LPCSTR subKey, PHKEY result);
 LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize);
 // REG_SZ data is taken up to its first NUL; REG_DWORD needs exactly 4 bytes.
 LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize);
+// Sets a value of the subkey, made with its parents when missing, in one change of the store.
+LONG RegSetKeyValueA(HKEY key, LPCSTR subKey, LPCSTR valueName, DWORD type, const void* data, DWORD dataSize);
 LONG RegDeleteValueA(HKEY key, LPCSTR valueName);
 // Deletes a key that has no subkeys (ERROR_ACCESS_DENIED otherwise).
 LONG RegDeleteKeyA(HKEY key, LPCSTR subKey);
@@ -95,8 +98,9 @@ std::string SettingsFilePath();
 std::string ProfileFilePath(const char* fileName);
 // Writes pending registry changes; false when the store cannot be written.
 bool FlushSettings();
-// Forgets the in-memory store (and open key handles stay valid by path): the next call reads
-// the file again, as after a restart. Pending changes are written first. For tests.
+// Forgets the in-memory store and the profile files kept in memory (open key handles stay valid
+// by path): the next call reads the files again, as after a restart. Pending changes are written
+// first. For tests.
 void ReloadSettingsForTest();
 
 // While one lives, registry changes are kept in memory and written once when the last one ends
@@ -121,5 +125,7 @@ void BeginProfileBatch();
 bool CommitProfileBatch();
 bool EndProfileBatch();
 void AbandonProfileBatch();
+// Drops the profile files kept in memory (ReloadSettingsForTest).
+void ForgetKnownProfiles();
 
 }  // namespace sys

@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QWindow>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -134,6 +137,73 @@ TEST_F(DesktopTest, AStartLoadsNoSoundLibrary) {
   EXPECT_FALSE(Has(maps, "libpulse"));
   EXPECT_FALSE(Has(maps, "libhv_sound_player"));
   EXPECT_EQ(CloseAndWait(app, main), 0);
+}
+
+// The opens of each file in a folder and the files renamed into place there, as the kernel
+// reports them. The closes are watched too, so that two opens of a file in a row are two events
+// (the kernel merges an event with an identical one before it that was not read yet).
+class FolderWatch {
+ public:
+  explicit FolderWatch(const std::string& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_CLOSE | IN_MOVED_TO);
+  }
+  ~FolderWatch() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FolderWatch(const FolderWatch&) = delete;
+  FolderWatch& operator=(const FolderWatch&) = delete;
+  bool Ok() const { return fd_ >= 0; }
+  // Reads what came so far into the counts by name.
+  void Take() {
+    alignas(inotify_event) char buffer[65536];
+    for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (char* p = buffer; p < buffer + n;) {
+        auto* e = reinterpret_cast<inotify_event*>(p);
+        if (e->len > 0) {
+          if (e->mask & IN_OPEN) ++opens[e->name];
+          if (e->mask & IN_MOVED_TO) ++moves[e->name];
+        }
+        p += sizeof(inotify_event) + e->len;
+      }
+    }
+  }
+  std::map<std::string, int> opens, moves;
+
+ private:
+  int fd_;
+};
+
+// A start rewrites the settings store only for what changed, and reads each settings file once
+// however often it asks for a setting (the calendar's preferences file, the general profile, the
+// settings store).
+TEST_F(DesktopTest, ARestartRewritesOnlyWhatChangedAndReadsEachSettingsFileOnce) {
+  AppHome home(true);
+  pid_t first = Launch(home);
+  unsigned long main = g_session->WaitWindow(first, kMainTitle, kWindowWait);
+  ASSERT_NE(main, 0u) << "no main window";
+  ASSERT_EQ(CloseAndWait(first, main), 0);
+
+  FolderWatch config(home.Root() + "/config/Corvane"), data(home.Root() + "/data");
+  ASSERT_TRUE(config.Ok() && data.Ok());
+  pid_t second = Launch(home);
+  main = g_session->WaitWindow(second, kMainTitle, kWindowWait);
+  ASSERT_NE(main, 0u) << "no main window";
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));  // settled: painted and laid out
+  config.Take();
+  data.Take();
+  // The one change: the name of the new untitled calendar (the first start closed its own).
+  EXPECT_LE(config.moves["settings.ini"], 1) << "the settings store was rewritten with what it held";
+  // Read once, and once more after its write, when that write is old enough to tell a change.
+  EXPECT_LE(config.opens["settings.ini"], 2);
+  EXPECT_LE(config.opens["win.ini"], 1);
+  int preferenceFiles = 0;
+  for (const auto& [name, count] : data.opens) {
+    if (name.size() < 8 || name.compare(name.size() - 8, 8, "PREF.HVW") != 0) continue;
+    ++preferenceFiles;
+    EXPECT_LE(count, 2) << name << ": its store opens it once, the preferences read once";
+  }
+  EXPECT_EQ(preferenceFiles, 1) << "the calendar's preferences file was not read";
+  EXPECT_EQ(CloseAndWait(second, main), 0);
 }
 
 TEST_F(DesktopTest, RestartInTheNormalStatePaintsTheWholeClientArea) {

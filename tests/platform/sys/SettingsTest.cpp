@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <chrono>
 #include <functional>
+#include <thread>
+#include <utility>
 
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/CodePage.h"
@@ -425,6 +430,120 @@ TEST_F(SysSettings, AbandonedProfileChangesNeverReachTheFile) {
     EXPECT_EQ(GetPrivateProfileIntA("Layout", "Ratio", 0, abs.c_str()), 4500u);
   }
   EXPECT_EQ(GetPrivateProfileIntA("Layout", "Ratio", 0, abs.c_str()), 4500u);
+}
+
+}  // namespace
+
+namespace {
+
+// The opens and renames into place of the files in one folder, as the kernel reports them.
+class FolderWatch {
+ public:
+  explicit FolderWatch(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ >= 0) ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_MOVED_TO);
+  }
+  ~FolderWatch() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderWatch(const FolderWatch&) = delete;
+  FolderWatch& operator=(const FolderWatch&) = delete;
+  bool Ok() const { return fd_ >= 0; }
+  // Opens of `name` and files moved into place under it since the last call (the kernel merges
+  // an event with the one before it while neither has been read).
+  std::pair<int, int> Take(const std::string& name) {
+    int opens = 0, moves = 0;
+    alignas(inotify_event) char buffer[16384];
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (char* p = buffer; p < buffer + n;) {
+        auto* e = reinterpret_cast<inotify_event*>(p);
+        if (e->len > 0 && name == e->name) {
+          if (e->mask & IN_OPEN) ++opens;
+          if (e->mask & IN_MOVED_TO) ++moves;
+        }
+        p += sizeof(inotify_event) + e->len;
+      }
+    }
+    return {opens, moves};
+  }
+
+ private:
+  int fd_;
+};
+
+// Rewrites a file in place with text of the same length, as an editor that keeps the inode does:
+// the file's identity can differ from before in its times alone.
+void EditInPlace(const std::string& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "r+");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+  std::fclose(f);
+}
+
+TEST_F(SysSettings, ProfileFileIsReadOnceWhileUnchangedAndEveryEditIsSeen) {
+  const std::string abs = home.Path("prefs.ini");
+  ASSERT_TRUE(sys::ReplaceFileAtomically(abs, "[View]\nDays=7\nZoom=100\n"));
+  // Written some time before the program reads it: a read right after a change is checked again.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  FolderWatch watch(home.Path(""));
+  ASSERT_TRUE(watch.Ok());
+  int opens = 0;  // taken after each call: the kernel merges a repeated event not yet read
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_EQ(GetPrivateProfileIntA("View", "Days", 0, abs.c_str()), 7u);
+    opens += watch.Take("prefs.ini").first;
+    ASSERT_EQ(GetPrivateProfileIntA("View", "Zoom", 0, abs.c_str()), 100u);
+    opens += watch.Take("prefs.ini").first;
+  }
+  EXPECT_EQ(opens, 1) << "one read for a hundred calls";
+
+  // Another program's edits right after a read, one the same size and in place, are seen.
+  EditInPlace(abs, "[View]\nDays=5\nZoom=100\n");
+  EXPECT_EQ(GetPrivateProfileIntA("View", "Days", 0, abs.c_str()), 5u);
+  EditInPlace(abs, "[View]\nDays=6\nZoom=100\n");
+  EXPECT_EQ(GetPrivateProfileIntA("View", "Days", 0, abs.c_str()), 6u);
+  ASSERT_TRUE(sys::ReplaceFileAtomically(abs, "[View]\nDays=3\n"));
+  EXPECT_EQ(GetPrivateProfileIntA("View", "Zoom", 0, abs.c_str()), 0u);
+  // A change of ours is made on top of theirs and read back without a read of the file, and an
+  // edit of theirs right after our write is seen.
+  ASSERT_TRUE(WritePrivateProfileStringA("View", "Zoom", "150", abs.c_str()));
+  EditInPlace(abs, "[View]\nDays=4\nZoom=150\n");
+  EXPECT_EQ(GetPrivateProfileIntA("View", "Days", 0, abs.c_str()), 4u);
+  EXPECT_EQ(GetPrivateProfileIntA("View", "Zoom", 0, abs.c_str()), 150u);
+  ASSERT_TRUE(sys::DeleteFilePath(abs));
+  EXPECT_EQ(GetPrivateProfileIntA("View", "Days", 0, abs.c_str()), 0u) << "a removed file reads as empty";
+}
+
+TEST_F(SysSettings, SettingAValueToWhatItHoldsWritesNothingAndAnEditIsSeen) {
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Same", &key), ERROR_SUCCESS);
+  ASSERT_EQ(SetString(key, "Folder", "/data/"), ERROR_SUCCESS);
+  ASSERT_EQ(SetDword(key, "Level", 50), ERROR_SUCCESS);
+  FolderWatch watch(sys::ConfigFolder());
+  ASSERT_TRUE(watch.Ok());
+  ASSERT_EQ(SetString(key, "Folder", "/data/"), ERROR_SUCCESS);
+  ASSERT_EQ(SetDword(key, "Level", 50), ERROR_SUCCESS);
+  EXPECT_EQ(watch.Take("settings.ini").second, 0) << "the file is not rewritten";
+  ASSERT_EQ(SetDword(key, "Level", 51), ERROR_SUCCESS);
+  EXPECT_EQ(watch.Take("settings.ini").second, 1) << "a real change is";
+  ASSERT_EQ(RegSetValueExA(key, "Level", 0, REG_BINARY, reinterpret_cast<const BYTE*>("\x33\0\0\0"), 4), ERROR_SUCCESS);
+  EXPECT_EQ(watch.Take("settings.ini").second, 1) << "so is the same bytes under another type";
+  RegCloseKey(key);
+
+  // A value under a key not made yet: the key, its parents and the value in one write.
+  ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, "Software\\Same\\New\\Deep", "Name", REG_SZ, "x", 2), ERROR_SUCCESS);
+  EXPECT_EQ(watch.Take("settings.ini").second, 1);
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Software\\Same\\New\\Deep", "Name"), "x");
+  ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, "Software\\Same\\New\\Deep", "Name", REG_SZ, "x", 2), ERROR_SUCCESS);
+  EXPECT_EQ(watch.Take("settings.ini").second, 0);
+  EXPECT_EQ(RegSetKeyValueA(reinterpret_cast<HKEY>(0x123450), "A", "B", REG_SZ, "x", 2), ERROR_INVALID_HANDLE);
+
+  // Another program's edit in place right after our write is seen.
+  std::string text;
+  ASSERT_TRUE(sys::ReadWholeFile(sys::SettingsFilePath(), text));
+  const std::size_t at = text.find("\"/data/\"");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 8, "\"/docs/\"");
+  EditInPlace(sys::SettingsFilePath(), text);
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Software\\Same", "Folder"), "/docs/");
 }
 
 }  // namespace
