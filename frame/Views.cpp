@@ -329,10 +329,11 @@ int SwitchView(int oldView, int newView, LONG date)
     }
     f.currentView = newView;
     if (newView != kReservedView305 && newView != 310 && newView != kReservedCalendarView) ShowBarsForView(newView);
-    RECT area;
-    GetViewAreaRect(&area);
     SelectCalendarTab(newView);
     SetViewMenu(newView);
+    // The view's area once its menu bar is in place: the first view is laid out once.
+    RECT area;
+    GetViewAreaRect(&area);
     switch (newView) {
     case kDayView: case kDaySubview: ShowDayView(area, date); break;
     case kWorldClockView: {

@@ -84,6 +84,17 @@ std::optional<sys::KeptMemory>& StartUpMemory()
     return kept;
 }
 
+bool IsMinimiseCommand(int showCommand)
+{
+    return showCommand == SW_SHOWMINIMIZED || showCommand == SW_MINIMIZE || showCommand == SW_SHOWMINNOACTIVE;
+}
+
+bool OpensMaximised(int showCommand)
+{
+    if (WasMinimized() || IsMinimiseCommand(showCommand)) return false;
+    return IsAlwaysMaximized() || showCommand == SW_SHOWMAXIMIZED;
+}
+
 void RestoreMainWindow()
 {
     HWND main = Frame().mainWindow;
@@ -198,8 +209,11 @@ int CreateMainWindow(HINSTANCE instance, const char* commandLine, int showComman
         GetSavedMainWindowRect(&x, &y, &w, &h);
         if (x == WindowLayoutBlock::kNoRect) GetDefaultMainWindowRect(&x, &y, &w, &h);
         const std::string className = LoadText(RID_STRING(34), 100);
-        HWND main = CreateWindowExA(0, className.c_str(), "", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, w, h, nullptr,
-                                    nullptr, instance, nullptr);
+        // A window that opens maximised is made so: its views are laid out and painted once, at
+        // that size, instead of first at the normal size.
+        const DWORD maximised = OpensMaximised(showCommand) ? WS_MAXIMIZE : 0;
+        HWND main = CreateWindowExA(0, className.c_str(), "", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | maximised, x, y, w, h,
+                                    nullptr, nullptr, instance, nullptr);
         if (!main) return fail();
         f.mainWindow = main;
         if (!CreateMainTabStrip(main)) return fail();
@@ -222,13 +236,14 @@ int CreateMainWindow(HINSTANCE instance, const char* commandLine, int showComman
     SendMessageA(f.mainWindow, WM_COMMAND, static_cast<WPARAM>(startView), 0);
     if (IsAlwaysMaximized()) {
         ShowWindow(f.mainWindow, SW_SHOWMAXIMIZED);
-        if (showCommand == SW_SHOWMINIMIZED || showCommand == SW_MINIMIZE || showCommand == SW_SHOWMINNOACTIVE)
-            ShowWindow(f.mainWindow, showCommand);
+        if (IsMinimiseCommand(showCommand)) ShowWindow(f.mainWindow, showCommand);
     } else {
         ShowWindow(f.mainWindow, showCommand);
     }
     if (WasMinimized()) ShowWindow(f.mainWindow, SW_MINIMIZE);
-    UpdateWindow(f.mainWindow);
+    // A maximised window paints when the window manager shows it at its real size: painted now,
+    // it would be painted at the size guessed before.
+    if (!IsZoomed(f.mainWindow)) UpdateWindow(f.mainWindow);
     f.helpMessage = RegisterWindowMessageA("commdlg_help");
     const std::string syncName = LoadText(RID_STRING(4517), 260);
     if (!syncName.empty()) f.syncMessage = RegisterWindowMessageA(syncName.c_str());

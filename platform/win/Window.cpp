@@ -196,7 +196,10 @@ QImage& EnsureBacking(Window* w) {
 // Puts the widget where the window's rectangle says, inside its parent's client area.
 void ApplyGeometry(Window* w) {
   if (!w->widget) return;
-  QRect r(w->rect.left, w->rect.top, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
+  // A window made maximised and not shown yet gives its widget the normal rectangle: the window
+  // manager maximises it when it is shown and restores it to that rectangle.
+  const RECT& at = IsTopLevel(w) && (w->style & WS_MAXIMIZE) && !w->shownOnce ? w->normalRect : w->rect;
+  QRect r(at.left, at.top, at.right - at.left, at.bottom - at.top);
   if (!IsTopLevel(w)) {
     if (Window* p = FindWindowObj(w->parent)) {
       QMargins m = NonClientMargins(p);
@@ -348,6 +351,16 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     mmi.ptMaxTrackSize = mmi.ptMaxSize;
     mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
     Send(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    if (!IsWindow(h)) return nullptr;
+    // A window made maximised has the maximised rectangle from the start (the one given is where
+    // it restores to), so that it is laid out once at that size, not first at the normal one.
+    // The widget keeps the normal geometry for the window manager's restore.
+    if (style & WS_MAXIMIZE) {
+      w->rect = RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
+                     mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
+      ResizeBacking(w.get());
+      LayoutMenuBar(w.get());
+    }
   }
   CREATESTRUCTA cs{param, inst, menu, parent, cy, cx, y, x, static_cast<LONG>(style), windowName, className, exStyle};
   if (!Send(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {

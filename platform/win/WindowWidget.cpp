@@ -158,22 +158,26 @@ void WindowWidget::paintEvent(QPaintEvent* e) {
   }
 }
 
-void WindowWidget::SyncGeometryFromSystem() {
+// fromSystem: the window system reported the geometry. A maximised window's widget holds its
+// normal geometry until then (Qt's own events at the first showing carry that one), and the
+// window keeps its maximised rectangle until the window manager reports the real one.
+void WindowWidget::SyncGeometryFromSystem(bool fromSystem) {
   Window* w = FindWindowObj(hwnd_);
   if (!w || (w->style & WS_CHILD) || !isWindow()) return;
+  if (!fromSystem && (w->style & WS_MAXIMIZE)) return;
   HandlerScope scope;
   NoteSystemGeometry(hwnd_, geometry());
 }
 
-void WindowWidget::resizeEvent(QResizeEvent*) { SyncGeometryFromSystem(); }
+void WindowWidget::resizeEvent(QResizeEvent* e) { SyncGeometryFromSystem(e->spontaneous()); }
 
 void WindowWidget::showEvent(QShowEvent*) {
   if (!isWindow()) return;
   HandlerScope scope;
-  SyncGeometryFromSystem();
+  SyncGeometryFromSystem(false);
   SyncClientSize(hwnd_);
 }
-void WindowWidget::moveEvent(QMoveEvent*) { SyncGeometryFromSystem(); }
+void WindowWidget::moveEvent(QMoveEvent* e) { SyncGeometryFromSystem(e->spontaneous()); }
 
 void WindowWidget::keyPressEvent(QKeyEvent* e) {
   if (IsReplayed(e) || GivingKeyToMenu()) return e->ignore();  // a control's or menu's key, passed up by Qt

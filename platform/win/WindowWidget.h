@@ -41,7 +41,7 @@ class WindowWidget : public QWidget {
   bool focusNextPrevChild(bool) override { return false; }  // Tab is a key like any other
 
  private:
-  void SyncGeometryFromSystem();
+  void SyncGeometryFromSystem(bool fromSystem);
   HWND hwnd_;
 };
 

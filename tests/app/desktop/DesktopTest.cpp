@@ -117,6 +117,53 @@ TEST_F(DesktopTest, MaximisedStartIsTheWindowManagersWithATitleBarOnScreen) {
   EXPECT_EQ(CloseAndWait(app, main), 0);
 }
 
+// The window made maximised is laid out at the window manager's size, and the window manager's
+// restore gives it the normal size (not the maximised one it was made with); maximised again, it
+// looks as it did at the start.
+TEST_F(DesktopTest, MaximisedStartRestoresToTheNormalSizeAndLooksTheSameMaximisedAgain) {
+  AppHome home(true);
+  pid_t app = Launch(home);
+  unsigned long main = g_session->WaitWindow(app, kMainTitle, kWindowWait);
+  ASSERT_NE(main, 0u) << "no main window";
+  auto maximised = [&] { return Has(g_session->Property(main, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_VERT"); };
+  ASSERT_TRUE(WaitUntil(maximised, 5000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));  // settled: painted and laid out
+  const desktop::WindowInfo full = g_session->Info(main);
+  const QImage start = Grab(main);
+  auto extents = g_session->FrameExtents(main);
+  ASSERT_EQ(extents.size(), 4u);
+  // A double click on the title bar: the window manager restores, then maximises again.
+  auto clickTitle = [&] {
+    const desktop::WindowInfo at = g_session->Info(main);
+    g_session->Tool({"xdotool", "mousemove", "--sync", std::to_string(at.x + at.width / 2),
+                     std::to_string(at.y - extents[2] / 2)});
+    g_session->Tool({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+  };
+  clickTitle();
+  ASSERT_TRUE(WaitUntil([&] { return !maximised(); }, 3000)) << "the window manager did not restore";
+  ASSERT_TRUE(WaitUntil([&] { return g_session->Info(main).width < full.width; }, 3000))
+      << "restored to " << g_session->Info(main).width << " wide, the maximised width";
+  EXPECT_LT(g_session->Info(main).height, full.height);
+  clickTitle();
+  ASSERT_TRUE(WaitUntil(maximised, 3000)) << "the window manager did not maximise again";
+  ASSERT_TRUE(WaitUntil([&] { return g_session->Info(main).width == full.width; }, 3000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  const QImage again = Grab(main);
+  ASSERT_EQ(start.size(), again.size());
+  // The bottom strip (status bar, view tabs) and the menu bar row are where the start put them.
+  constexpr int kStrip = 40;
+  const double bottom = Agreement(start.copy(0, start.height() - kStrip, start.width(), kStrip),
+                                  again.copy(0, again.height() - kStrip, again.width(), kStrip));
+  const double top = Agreement(start.copy(0, 0, start.width(), kStrip), again.copy(0, 0, again.width(), kStrip));
+  if (bottom < 0.9 || top < 0.9) {
+    start.save(QString(HALVERN_TEST_OUTPUT) + "/desktop_maximised_start.png");
+    again.save(QString(HALVERN_TEST_OUTPUT) + "/desktop_maximised_again.png");
+  }
+  EXPECT_GE(bottom, 0.9) << "the bottom strip differs from the start's";
+  EXPECT_GE(top, 0.9) << "the menu bar row differs from the start's";
+  EXPECT_EQ(CloseAndWait(app, main), 0);
+}
+
 // A start maps no sound library: Qt Multimedia and the audio libraries below it come with the
 // player module at the first sound, not with the program.
 TEST_F(DesktopTest, AStartLoadsNoSoundLibrary) {

@@ -129,6 +129,40 @@ TEST_F(WinTopLevel, MaximisingAsksTheWindowManagerAndKeepsTheNormalRectangle) {
   EXPECT_TRUE(EqualRect(&now, &normal));
 }
 
+// Made with WS_MAXIMIZE, a window is told the maximised size from its first WM_SIZE on (it is
+// laid out once, not first at the rectangle given), and the rectangle given is where it restores.
+TEST_F(WinTopLevel, AWindowMadeMaximisedIsSizedMaximisedFromTheStartAndRestoresToTheGivenRectangle) {
+  log.clear();
+  HWND h = CreateWindowExA(0, LoggedClass(), "Made maximised", WS_OVERLAPPEDWINDOW | WS_MAXIMIZE, 40, 30, 300, 200,
+                           nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(h);
+  created_.push_back(h);
+  const RECT given{40, 30, 340, 230};
+  std::vector<int> widths;
+  for (const auto& m : log) {
+    if (m.hwnd == h && m.msg == WM_SIZE) widths.push_back(LOWORD(m.lp));
+  }
+  ASSERT_FALSE(widths.empty());
+  EXPECT_EQ(widths.front(), GetSystemMetrics(SM_CXMAXIMIZED)) << "first laid out at the rectangle given";
+  EXPECT_TRUE(IsZoomed(h));
+  ShowWindow(h, SW_SHOWMAXIMIZED);
+  hv::test::PumpUntilIdle();
+  EXPECT_TRUE(WidgetOf(h)->isMaximized());
+  for (const auto& m : log) {
+    if (m.hwnd == h && m.msg == WM_SIZE) {
+      EXPECT_GT(LOWORD(m.lp), 300) << "laid out at the normal width";
+    }
+  }
+  WINDOWPLACEMENT wp{};
+  ASSERT_TRUE(GetWindowPlacement(h, &wp));
+  EXPECT_TRUE(EqualRect(&wp.rcNormalPosition, &given));
+  ShowWindow(h, SW_RESTORE);
+  hv::test::PumpUntilIdle();
+  EXPECT_FALSE(IsZoomed(h));
+  RECT now = WindowRect(h);
+  EXPECT_TRUE(EqualRect(&now, &given));
+}
+
 TEST_F(WinTopLevel, StateChangesMadeByTheWindowManagerReachTheWindow) {
   HWND h = MakeLoggedWindow(WS_OVERLAPPEDWINDOW, 300, 200);
   ShowWindow(h, SW_SHOW);
