@@ -65,16 +65,16 @@ QString NoteStreamText(const std::string& stream) {
 
 namespace {
 
-// Runs the calls of work(i) for i in [0, n) on up to four threads, one per thousand calls, each
-// thread with its own worker made by makeWorker() (the calls must be independent).
+// Runs work(begin, end) over [0, n) in runs of at most `run`, on up to four threads, one per
+// thousand, each thread with its own worker made by makeWorker() (the runs must be independent).
 template <typename MakeWorker>
-void RunOnThreads(std::size_t n, MakeWorker makeWorker) {
+void RunOnThreads(std::size_t n, std::size_t run, MakeWorker makeWorker) {
   const unsigned workers =
       std::clamp(std::min(std::thread::hardware_concurrency(), static_cast<unsigned>(n / 1000)), 1u, 4u);
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     auto fn = makeWorker();
-    for (std::size_t i = next++; i < n; i = next++) fn(i);
+    for (std::size_t i = next.fetch_add(run); i < n; i = next.fetch_add(run)) fn(i, std::min(i + run, n));
   };
   std::vector<std::thread> threads;
   for (unsigned t = 1; t < workers; ++t) threads.emplace_back(work);
@@ -132,6 +132,11 @@ class NoteTester {
            Found(Text(subject, subject_), c_.subject, c_.rule);
   }
 
+  // Notes read next, in file order: their records are read at once where they lie close.
+  void ReadAhead(const NoteIndexEntry& first, const NoteIndexEntry& last, std::size_t maxBytes) {
+    reader_.ReadAhead(first, last, maxBytes);
+  }
+
  private:
   static bool MayHold(std::string_view stream, const std::string& letters) {
     return rtf::TextMayHoldLetters(QByteArrayView(stream.data(), static_cast<qsizetype>(stream.size())), letters);
@@ -163,9 +168,14 @@ std::vector<char> TestNotes(const NotesSet& set, const std::vector<const NoteInd
   auto place = [&](std::size_t i) { return std::pair(notes[i]->flags & kEntryInWorkingFile, notes[i]->offset); };
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return place(a) < place(b); });
   const Criteria criteria(request);
-  RunOnThreads(order.size(), [&] {
-    return [&, tester = NoteTester(criteria, set)](std::size_t k) mutable {
-      matched[order[k]] = tester.Matches(*notes[order[k]]);
+  // Each thread takes sixteen notes at a time and reads their records at once where they lie
+  // close together (one read for sixteen, not one for each).
+  constexpr std::size_t kRun = 16;
+  constexpr std::size_t kRunBytes = std::size_t{1} << 20;
+  RunOnThreads(order.size(), kRun, [&] {
+    return [&, tester = NoteTester(criteria, set)](std::size_t begin, std::size_t end) mutable {
+      tester.ReadAhead(*notes[order[begin]], *notes[order[end - 1]], kRunBytes);
+      for (std::size_t k = begin; k < end; ++k) matched[order[k]] = tester.Matches(*notes[order[k]]);
     };
   });
   return matched;

@@ -329,10 +329,36 @@ struct NoteStreamReader::Files {
   sys::File file[2];  // records, working records
   std::int64_t size[2] = {-1, -1};
   bool tried[2] = {false, false};
+  // The bytes ReadAhead read: from `aheadStart` of file `aheadFile`, `aheadBytes` long.
+  std::string ahead;
+  int aheadFile = -1;
+  std::int64_t aheadStart = 0;
+  std::int64_t aheadBytes = 0;
 };
 
 NoteStreamReader::NoteStreamReader(const NotesSet& set) : set_(set), files_(std::make_unique<Files>()) {}
 NoteStreamReader::~NoteStreamReader() = default;
+
+namespace {
+
+int RecordFile(const NoteIndexEntry& entry) { return (entry.flags & kEntryInWorkingFile) ? 1 : 0; }
+
+// Where the note's streams start in its file.
+std::int64_t StreamsStart(const NoteIndexEntry& entry) {
+  return entry.offset + (RecordFile(entry) ? static_cast<std::int64_t>(kRecordHeadSize) : 0);
+}
+
+}  // namespace
+
+sys::File* NoteStreamReader::OpenFile(int working) {
+  sys::File& f = files_->file[working];
+  if (!files_->tried[working]) {
+    files_->tried[working] = true;
+    if (f.Open(MakeNotesFileName(set_.name, working ? kExtWorkingRecords : kExtRecords), sys::OpenMode::Read))
+      files_->size[working] = f.Size();
+  }
+  return f.IsOpen() ? &f : nullptr;
+}
 
 bool NoteStreamReader::Read(const NoteIndexEntry& entry, std::string& subject, std::string& body) {
   body.clear();
@@ -347,18 +373,13 @@ bool NoteStreamReader::ReadSubject(const NoteIndexEntry& entry, std::string& sub
 }
 
 sys::File* NoteStreamReader::SeekRecord(const NoteIndexEntry& entry) {
-  const int working = (entry.flags & kEntryInWorkingFile) ? 1 : 0;
-  sys::File& f = files_->file[working];
-  if (!files_->tried[working]) {
-    files_->tried[working] = true;
-    if (f.Open(MakeNotesFileName(set_.name, working ? kExtWorkingRecords : kExtRecords), sys::OpenMode::Read))
-      files_->size[working] = f.Size();
-  }
-  if (!f.IsOpen()) return nullptr;
-  const std::int64_t start = entry.offset + (working ? static_cast<std::int64_t>(kRecordHeadSize) : 0);
+  const int working = RecordFile(entry);
+  sys::File* f = OpenFile(working);
+  if (!f) return nullptr;
+  const std::int64_t start = StreamsStart(entry);
   // The whole record must lie in the file, even when only its subject is read.
-  if (start + entry.StreamBytes() > files_->size[working] || f.Seek(start) != start) return nullptr;
-  return &f;
+  if (start + entry.StreamBytes() > files_->size[working] || f->Seek(start) != start) return nullptr;
+  return f;
 }
 
 bool NoteStreamReader::ReadFrom(const NoteIndexEntry& entry, std::string& subject) {
@@ -376,15 +397,43 @@ bool NoteStreamReader::ReadInto(const NoteIndexEntry& entry, std::string& buffer
   subject = body = {};
   if (entry.offset == kNoRecord) return true;
   if (entry.offset < 0 || !ValidNoteStreams(entry)) return false;
-  sys::File* f = SeekRecord(entry);
-  if (!f) return false;
   const auto bytes = static_cast<std::size_t>(entry.StreamBytes());
-  if (buffer.size() < bytes) buffer.resize(bytes);
-  if (!f->ReadExact(buffer.data(), bytes)) return false;
   const auto subjectBytes = static_cast<std::size_t>(entry.subjectLength);
-  subject = std::string_view(buffer.data(), subjectBytes);
-  body = std::string_view(buffer.data() + subjectBytes, bytes - subjectBytes);
+  const char* streams = nullptr;
+  const Files& f = *files_;
+  const std::int64_t start = StreamsStart(entry);
+  if (RecordFile(entry) == f.aheadFile && start >= f.aheadStart &&
+      start + entry.StreamBytes() <= f.aheadStart + f.aheadBytes) {
+    streams = f.ahead.data() + (start - f.aheadStart);
+  } else {
+    sys::File* file = SeekRecord(entry);
+    if (!file) return false;
+    if (buffer.size() < bytes) buffer.resize(bytes);
+    if (!file->ReadExact(buffer.data(), bytes)) return false;
+    streams = buffer.data();
+  }
+  subject = std::string_view(streams, subjectBytes);
+  body = std::string_view(streams + subjectBytes, bytes - subjectBytes);
   return true;
+}
+
+void NoteStreamReader::ReadAhead(const NoteIndexEntry& first, const NoteIndexEntry& last, std::size_t maxBytes) {
+  Files& f = *files_;
+  f.aheadFile = -1;
+  f.aheadBytes = 0;
+  const int working = RecordFile(first);
+  if (first.offset < 0 || last.offset < 0 || RecordFile(last) != working || !ValidNoteStreams(last)) return;
+  const std::int64_t start = StreamsStart(first);
+  const std::int64_t end = StreamsStart(last) + last.StreamBytes();
+  if (end <= start || end - start > static_cast<std::int64_t>(maxBytes)) return;
+  sys::File* file = OpenFile(working);
+  if (!file || end > f.size[working] || file->Seek(start) != start) return;
+  const auto bytes = static_cast<std::size_t>(end - start);
+  if (f.ahead.size() < bytes) f.ahead.resize(bytes);
+  if (!file->ReadExact(f.ahead.data(), bytes)) return;
+  f.aheadFile = working;
+  f.aheadStart = start;
+  f.aheadBytes = end - start;
 }
 
 bool ReadNoteStreams(const NotesSet& set, const NoteIndexEntry& entry, std::string& subject, std::string& body) {

@@ -103,10 +103,18 @@ class NoteStreamReader {
   // through a reader and a buffer of its own (a copy out of the system's cache costs less than
   // the first touch of a mapping's pages, which threads make one after the other).
   bool ReadInto(const NoteIndexEntry& entry, std::string& buffer, std::string_view& subject, std::string_view& body);
+  // Reads at once the bytes from the record of `first` to the end of that of `last`, when both
+  // lie in one file in that order, at most `maxBytes` apart: ReadInto takes the records that
+  // lie there from these bytes, without a read of their own, until the next ReadAhead. A search
+  // reads its notes in file order, a run of them at a time.
+  void ReadAhead(const NoteIndexEntry& first, const NoteIndexEntry& last, std::size_t maxBytes);
 
  private:
   // The file of the note's record, positioned at its subject stream; null when it cannot be
   // read or the record does not lie inside it.
+  // The records file (0) or the working records (1), opened at the first use; null when it
+  // cannot be.
+  sys::File* OpenFile(int working);
   sys::File* SeekRecord(const NoteIndexEntry& entry);
   // Reads the subject stream, leaving the file at the body stream.
   bool ReadFrom(const NoteIndexEntry& entry, std::string& subject);

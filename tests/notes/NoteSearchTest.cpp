@@ -6,6 +6,7 @@
 #include "platform/maker/TimeLibrary.h"
 #include "platform/maker/ZnTime.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -147,6 +148,29 @@ TEST_F(NotesSearch, AWrittenNoteIsSearchedInItsNewText) {
   EXPECT_TRUE(SearchNotes(book_, r).empty());
   ASSERT_TRUE(WriteNoteRecord(book_.set, static_cast<std::size_t>(i), "{\\rtf1 s}", "{\\rtf1 new}", 600));
   EXPECT_EQ(SearchNotes(book_, r), std::vector<int>{i});
+}
+
+// A search reads its notes sixteen at a time from where their records lie together, in the
+// records file and the working records both: each word is found in exactly the note holding it,
+// and a rewritten note only in its new text.
+TEST_F(NotesSearch, EveryNoteIsSearchedInItsOwnRecord) {
+  auto word = [](const char* head, int i) { return std::string(head) + char('a' + i / 8) + char('a' + i % 8); };
+  std::vector<int> notes;
+  for (int i = 0; i < 40; ++i) notes.push_back(Add("{\\rtf1 s}", "{\\rtf1 note " + word("q", i) + " ends}"));
+  ASSERT_TRUE(SaveNotesFileForTest(book_.set));
+  const std::vector<int> rewritten{3, 17, 18, 39};
+  for (int i : rewritten)
+    ASSERT_TRUE(WriteNoteRecord(book_.set, static_cast<std::size_t>(notes[static_cast<std::size_t>(i)]), "{\\rtf1 s}",
+                                "{\\rtf1 new " + word("r", i) + "}", 600));
+  NoteSearchRequest r;
+  r.flags = kScopeOnOrAfter | kSearchAllFolders;
+  for (int i = 0; i < 40; ++i) {
+    const bool moved = std::count(rewritten.begin(), rewritten.end(), i) != 0;
+    r.bodyText = word("q", i);
+    EXPECT_EQ(SearchNotes(book_, r), moved ? std::vector<int>{} : std::vector<int>{notes[static_cast<std::size_t>(i)]}) << i;
+    r.bodyText = word("r", i);
+    EXPECT_EQ(SearchNotes(book_, r), moved ? std::vector<int>{notes[static_cast<std::size_t>(i)]} : std::vector<int>{}) << i;
+  }
 }
 
 TEST(NotesSearchHits, AMovedNoteTakesItsHitsAlong) {
