@@ -91,6 +91,9 @@ class Reader {
   // Text only: the ASCII text from here up to the next byte that needs a closer look, straight
   // into the text (no byte buffer, no table).
   void TakeAsciiText();
+  // Inside a destination that holds no text (a picture's hex data is most of many notes): the
+  // bytes up to the next one that opens a control word or a group, which change nothing.
+  void SkipPlainBytes();
   void AddChar(char16_t ch);
   bool ConsumeSkip();
   void FlushBytes();
@@ -203,6 +206,10 @@ ReadStatus Reader::Run() {
       case '\n':
         break;
       default:
+        if (cur_.dest == Dest::Skip && unicodeSkipLeft_ == 0) {
+          SkipPlainBytes();
+          break;
+        }
         if (cur_.dest == Dest::FontTable && c == ';') {
           FlushBytes();
           FinishFontEntry();
@@ -655,6 +662,24 @@ void Reader::TakeAsciiText() {
 #endif
   for (; n < buffered.size() && !kEndsAsciiText[p[n]]; ++n) out[n] = p[n];
   Wrote(n);
+  src_.Skip(n);
+}
+
+void Reader::SkipPlainBytes() {
+  const std::string_view buffered = src_.Buffered();
+  std::size_t n = 0;
+#if defined(__SSE2__)
+  for (; n + 16 <= buffered.size(); n += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffered.data() + n));
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('\\')),
+                                      _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('{')), _mm_cmpeq_epi8(b, _mm_set1_epi8('}'))));
+    if (const auto stop = static_cast<unsigned>(_mm_movemask_epi8(ends))) {
+      src_.Skip(n + static_cast<std::size_t>(std::countr_zero(stop)));
+      return;
+    }
+  }
+#endif
+  while (n < buffered.size() && buffered[n] != '\\' && buffered[n] != '{' && buffered[n] != '}') ++n;
   src_.Skip(n);
 }
 

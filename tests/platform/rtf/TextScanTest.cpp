@@ -39,6 +39,7 @@ TEST(RtfTextScan, TheScanYieldsWhatTheDocumentHolds) {
       "plain\r\ntext\rwith breaks",
       "{\\rtf1 cut short {\\b inside a group\\par more",
       "{\\rtf1 hex\\'0dbreak and \\u0 nothing\\~space}",
+      "{\\rtf1 a{\\pict\\wmetafile8 0123456789abcdef0123456789ABCDEF{\\*\\blipuid 00ff}\\bin2 }}\r\n0123}b\\uc1\\u233{\\*\\x 4142}c}",
       // Runs of plain text longer than a block of sixteen bytes, ended at every kind of byte.
       "{\\rtf1\\ansi A run of text longer than sixteen bytes, then caf\\'e9 and more text after it{\\b in a group of "
       "its own}and text again up to a line end\r\nand on past it to a caf\xe9 in raw bytes\\par and the last}",
@@ -151,8 +152,9 @@ TEST(RtfLetterScreen, EveryLetterTheTextHoldsKeepsTheStreamIn) {
     if (random() % 2) s += "}";
     const QString text = ScannedText(s);
     for (char letter : wanted) {
-      if (text.contains(QLatin1Char(letter), Qt::CaseInsensitive))
+      if (text.contains(QLatin1Char(letter), Qt::CaseInsensitive)) {
         ASSERT_TRUE(Screen(s, std::string_view(&letter, 1))) << "'" << letter << "' in " << s;
+      }
     }
   }
 }
