@@ -40,6 +40,7 @@
 #include "frame/SetupFlags.h"
 #include "frame/SyncHost.h"
 #include "notes/ui/NotesFileCommands.h"
+#include "platform/win/FirstPaint.h"
 #include "notes/ui/FloatingNotepad.h"
 #include "notes/ui/NoteFontsDialog.h"
 #include "notes/ui/NoteLookFor.h"
@@ -352,8 +353,14 @@ BOOL RegisterDdeServerClass(HINSTANCE instance)
     };
     return exch::RegisterCardServerClass(instance);
 }
-// On the bus once the card file set is open, so that no caller meets a program still starting.
-void StartCardServerOnBus() { (void)exch::StartCardServerBus(); }
+// On the bus once the card file set is open, so that no caller meets a program still starting,
+// and once the main window is on the screen, so that the user does not wait for the bus; a
+// window that does not paint (started minimised) puts it off a second at most.
+void StartCardServerOnBus()
+{
+    constexpr int kLatestMs = 1000;
+    hv::CallAfterFirstPaint(Frame().mainWindow, [] { (void)exch::StartCardServerBus(); }, kLatestMs);
+}
 
 int CalendarCreateWindows(HINSTANCE instance, LPCSTR name)
 {

@@ -10,6 +10,8 @@
 #include <QProcessEnvironment>
 #include <QThread>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 #include <string>
 
 #include "CardViewFixture.h"
@@ -18,6 +20,8 @@
 #include "frame/FrameState.h"
 #include "platform/win/Controls.h"
 #include "platform/win/TestSupport.h"
+#include "platform/win/WindowImpl.h"
+#include "platform/win/WindowWidget.h"
 #include "tests/cardfile/CardTestSupport.h"
 
 namespace frametest {
@@ -122,6 +126,42 @@ TEST_F(CardServerWatchTest, TheServerComesOnTheBusOnceTheCardFileSetIsOpen) {
   EXPECT_FALSE(servedDuringBox);
   EXPECT_TRUE(served());
   QDBusConnection::disconnectFromBus("server-observer");
+}
+
+// The card server comes on the bus after the main window's first paint, not before it: the
+// user sees the window without waiting for the bus.
+TEST_F(CardServerWatchTest, TheServerComesOnTheBusAfterTheMainWindowsFirstPaint) {
+  QDBusConnection observer = QDBusConnection::connectToBus(address_, "paint-observer");
+  auto served = [&] { return observer.interface()->isServiceRegistered("org.halvern.Desktop").value(); };
+  // Looks at the bus at the first paint of the main window's top-level widget.
+  class FirstPaintLook : public QObject {
+   public:
+    explicit FirstPaintLook(std::function<bool()> look) : look_(std::move(look)) {}
+    int paints = 0;
+    bool servedAtFirstPaint = false;
+
+   protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() != QEvent::Paint) return false;
+      hv::Window* main = hv::FindWindowObj(frame::Frame().mainWindow);
+      if (main && main->widget && o == main->widget->window() && paints++ == 0) servedAtFirstPaint = look_();
+      return false;
+    }
+
+   private:
+    std::function<bool()> look_;
+  } look(served);
+  qApp->installEventFilter(&look);
+  ASSERT_EQ(Start(), frame::StartResult::Running);
+  for (int i = 0; i < 2000 && !served(); ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    hv::test::PumpUntilIdle();
+  }
+  qApp->removeEventFilter(&look);
+  EXPECT_GE(look.paints, 1) << "the main window never painted";
+  EXPECT_FALSE(look.servedAtFirstPaint);
+  EXPECT_TRUE(served());
+  QDBusConnection::disconnectFromBus("paint-observer");
 }
 
 }  // namespace
