@@ -121,7 +121,8 @@ std::size_t IdentitySlot(std::int64_t key, std::size_t mask) {
 }  // namespace
 
 CardIdentitySource::CardIdentitySource(const OpenCardfileState& st, std::size_t more) {
-  Grow(st.index.size() + more);
+  Grow(st.index.size());
+  runSerials_.reserve(more);
   for (const CardIndexEntry& e : st.index)
     if (!(e.flags & kEntryPlaceholder)) Insert(IdentityKey(IdentityOf(e)));
 }
@@ -129,13 +130,22 @@ CardIdentitySource::CardIdentitySource(const OpenCardfileState& st, std::size_t 
 CardIdentity CardIdentitySource::Next() {
   for (;;) {
     const CardIdentity id = FreshIdentity();
-    if (!Has(IdentityKey(id))) return id;
+    if (!Has(id)) return id;
   }
 }
 
-void CardIdentitySource::Take(const CardIdentity& id) { Insert(IdentityKey(id)); }
+void CardIdentitySource::Take(const CardIdentity& id) {
+  if (runSerials_.empty()) runStart_ = id.stamp;
+  if (id.stamp == runStart_ + static_cast<std::int64_t>(runSerials_.size())) runSerials_.push_back(id.serial);
+  else Insert(IdentityKey(id));
+}
 
-bool CardIdentitySource::Has(std::int64_t key) const {
+bool CardIdentitySource::Has(const CardIdentity& id) const {
+  const std::int64_t inRun = id.stamp - runStart_;
+  if (inRun >= 0 && inRun < static_cast<std::int64_t>(runSerials_.size()) &&
+      runSerials_[static_cast<std::size_t>(inRun)] == id.serial)
+    return true;
+  const std::int64_t key = IdentityKey(id);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = IdentitySlot(key, mask);; i = (i + 1) & mask) {
     if (slots_[i] == key) return true;

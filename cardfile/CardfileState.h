@@ -78,11 +78,16 @@ class CardIdentitySource {
  private:
   // An open-addressed table of identity keys, at most half full: one allocation for all of them,
   // where a node per card made a large import touch three times the memory.
-  bool Has(std::int64_t key) const;
+  bool Has(const CardIdentity& id) const;
   void Insert(std::int64_t key);
   void Grow(std::size_t atLeast);
   std::vector<std::int64_t> slots_;
   std::size_t count_ = 0;
+  // Identities taken with stamps one after another (an import stamps its cards so): the serial
+  // of each stamp from runStart_ on, two bytes a card and looked up in place, where the table
+  // would take eight bytes at a random place.
+  std::int64_t runStart_ = 0;
+  std::vector<std::int16_t> runSerials_;
 };
 // Starts dealing fresh identities anew (a new run).
 void ResetCardIdentities();

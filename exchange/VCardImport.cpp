@@ -57,15 +57,6 @@ bool PairByDialog(const card::OpenCardfileState& st, std::string_view fieldNames
   return true;
 }
 
-// The VCARD blocks of the text, counted without reading them.
-std::size_t CountVCardBlocks(std::string_view text) {
-  vobj::VBlockCursor cursor{text};
-  vobj::VBlock block;
-  std::size_t n = 0;
-  while (vobj::NextVCardBlock(cursor, block)) ++n;
-  return n;
-}
-
 }  // namespace
 
 int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useDialog, ImportOutcome* outcomeOut,
@@ -97,7 +88,7 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
   // Counted before anything is read: a text that cannot fit is refused at once. Past this point
   // every card of the text fits, as no more cards can be read than there are blocks.
   std::size_t blocks = 0;
-  if (text.size() / kSmallestCardBytes > room && (blocks = CountVCardBlocks(text)) > room)
+  if (text.size() / kSmallestCardBytes > room && (blocks = vobj::CountVCardBlocks(text)) > room)
     return st.readOnly ? refuseReadOnly() : refuseTooMany();  // a read-only file is refused for that first
   vobj::VObjectReader reader(st.path, st.fieldCount, true, ReaderTexts());
   auto skip = [&](int number, int line, const std::string& reason) {

@@ -63,6 +63,29 @@ std::size_t NextColon(std::string_view text, std::size_t at) {
   return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
 }
 
+// The first colon at or after `at` whose next byte, lowered, may be `a` or `b` (lower case), or
+// npos. Nearly every colon ends a property name and is followed by something else: sixteen bytes
+// at a time, those are passed over without a stop each; the last bytes are left to NextColon,
+// whose colons the caller still filters.
+std::size_t NextColonBefore(std::string_view text, std::size_t at, char a, char b) {
+#if defined(__SSE2__)
+  const __m128i colon = _mm_set1_epi8(':'), fold = _mm_set1_epi8(0x20);
+  const __m128i wantA = _mm_set1_epi8(static_cast<char>(a | 0x20)), wantB = _mm_set1_epi8(static_cast<char>(b | 0x20));
+  for (; at + 17 <= text.size(); at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const __m128i next = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + 1)), fold);
+    const __m128i hit =
+        _mm_and_si128(_mm_cmpeq_epi8(v, colon), _mm_or_si128(_mm_cmpeq_epi8(next, wantA), _mm_cmpeq_epi8(next, wantB)));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (mask) return at + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+#else
+  (void)a;
+  (void)b;
+#endif
+  return NextColon(text, at);
+}
+
 // The first `begin` or `end` starting at or after `from`, in one walk over the colons; `isEnd`
 // tells which. npos when neither follows.
 std::size_t FindBeginOrEnd(std::string_view text, std::string_view begin, std::string_view end, std::size_t from,
@@ -73,7 +96,7 @@ std::size_t FindBeginOrEnd(std::string_view text, std::string_view begin, std::s
   const char bAfter = filter ? begin[bc + 1] : '\0', eAfter = filter ? end[ec + 1] : '\0';
   std::size_t at = from + std::min(bc, ec);
   while (at < text.size()) {
-    at = NextColon(text, at);
+    at = filter ? NextColonBefore(text, at, bAfter, eAfter) : NextColon(text, at);
     if (at == std::string_view::npos) return std::string_view::npos;
     const char after = at + 1 < text.size() ? Lower(text[at + 1]) : '\0';
     if (filter && after != bAfter && after != eAfter) {
@@ -93,7 +116,8 @@ std::size_t FindBeginOrEnd(std::string_view text, std::string_view begin, std::s
   return std::string_view::npos;
 }
 
-bool NextBlock(VBlockCursor& c, VBlock& block, std::string_view begin, std::string_view end) {
+// `withLines` false: the blocks are only counted, and no line is numbered.
+bool NextBlock(VBlockCursor& c, VBlock& block, std::string_view begin, std::string_view end, bool withLines = true) {
   block.text = {};
   block.firstLine = 1;
   block.unclosedBegins.clear();
@@ -108,16 +132,16 @@ bool NextBlock(VBlockCursor& c, VBlock& block, std::string_view begin, std::stri
     bool isEnd = false;
     const std::size_t x = FindBeginOrEnd(c.text, begin, end, b + begin.size(), isEnd);
     if (x == std::string_view::npos) {
-      block.unclosedBegins.push_back(c.LineAt(b));
+      block.unclosedBegins.push_back(withLines ? c.LineAt(b) : 0);
       c.pos = c.text.size();
       return false;
     }
     if (!isEnd) {
-      block.unclosedBegins.push_back(c.LineAt(b));
+      block.unclosedBegins.push_back(withLines ? c.LineAt(b) : 0);
       b = x;
       continue;
     }
-    block.firstLine = c.LineAt(b);
+    if (withLines) block.firstLine = c.LineAt(b);
     block.text = c.text.substr(b, x + end.size() - b);
     c.pos = x + end.size();
     return true;
@@ -176,6 +200,14 @@ int VBlockCursor::LineAt(std::size_t offset) {
 
 bool NextVCardBlock(VBlockCursor& cursor, VBlock& block) {
   return NextBlock(cursor, block, "begin:vcard", "end:vcard");
+}
+
+std::size_t CountVCardBlocks(std::string_view text) {
+  VBlockCursor cursor{text};
+  VBlock block;
+  std::size_t n = 0;
+  while (NextBlock(cursor, block, "begin:vcard", "end:vcard", false)) ++n;
+  return n;
 }
 
 bool NextVCalendarBlock(VBlockCursor& cursor, VBlock& block) {

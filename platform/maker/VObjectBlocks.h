@@ -27,5 +27,7 @@ struct VBlock {
 // that found no END). The cursor moves past the block.
 bool NextVCardBlock(VBlockCursor& cursor, VBlock& block);
 bool NextVCalendarBlock(VBlockCursor& cursor, VBlock& block);
+// The number of VCARD blocks NextVCardBlock finds in the text, counted without numbering lines.
+std::size_t CountVCardBlocks(std::string_view text);
 
 }  // namespace vobj
