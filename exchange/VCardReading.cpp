@@ -10,6 +10,13 @@ std::size_t ReadVCardCards(vobj::VObjectReader& reader, std::string_view text, c
   vobj::VBlock block;
   int number = 0;
   std::size_t cards = 0;
+  // The text is looked through for zero bytes once, not block by block; forgotten on the way
+  // out, however the reading ends.
+  struct Reading {
+    vobj::VObjectReader& reader;
+    ~Reading() { reader.ReadingFrom({}); }
+  } reading{reader};
+  reader.ReadingFrom(text);
   for (;;) {
     const bool found = vobj::NextVCardBlock(cursor, block);
     for (int line : block.unclosedBegins) {

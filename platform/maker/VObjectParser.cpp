@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "platform/maker/VObjectBytes.h"
@@ -262,6 +263,11 @@ std::string_view UpperName(std::string_view name, std::string& out) {
 class Parser {
  public:
   void Run(std::string_view text, int firstLine, VObjectSink& sink);
+  void ReadingFrom(std::string_view whole) {
+    whole_ = whole;
+    zeroFreeTo_ = whole.data();
+    zeroFound_ = false;
+  }
 
  private:
   std::size_t LineEnd(std::size_t from) const;
@@ -299,7 +305,33 @@ class Parser {
   std::string logical_;
   std::string zeroFree_;
   bool mayHoldZero_ = false;  // the text holds a zero byte somewhere
+  // The text blocks are cut from: looked through for zero bytes a large piece at a time as the
+  // blocks reach further, up to zeroFreeTo_; once one is found, each block is looked through.
+  std::string_view whole_;
+  const char* zeroFreeTo_ = nullptr;
+  bool zeroFound_ = false;
+  bool BlockMayHoldZero(std::string_view text);
 };
+
+bool Parser::BlockMayHoldZero(std::string_view text) {
+  const char* const end = text.data() + text.size();
+  const bool inWhole = !whole_.empty() && std::less_equal<const char*>()(whole_.data(), text.data()) &&
+                       std::less_equal<const char*>()(end, whole_.data() + whole_.size());
+  if (inWhole && !zeroFound_) {
+    constexpr std::size_t kPiece = 256 * 1024;
+    const char* const wholeEnd = whole_.data() + whole_.size();
+    while (std::less<const char*>()(zeroFreeTo_, end)) {
+      const std::size_t n = std::min<std::size_t>(kPiece, static_cast<std::size_t>(wholeEnd - zeroFreeTo_));
+      if (std::memchr(zeroFreeTo_, '\0', n)) {
+        zeroFound_ = true;
+        break;
+      }
+      zeroFreeTo_ += n;
+    }
+    if (!zeroFound_) return false;
+  }
+  return std::memchr(text.data(), '\0', text.size()) != nullptr;
+}
 
 std::size_t Parser::LineEnd(std::size_t from) const {
   const char* p = text_.data();
@@ -346,7 +378,7 @@ void Parser::Run(std::string_view text, int firstLine, VObjectSink& sink) {
   sink_ = &sink;
   stack_.clear();
   overflowDepth_ = 0;
-  mayHoldZero_ = std::memchr(text.data(), '\0', text.size()) != nullptr;
+  mayHoldZero_ = BlockMayHoldZero(text);
   std::string_view line;
   while (NextPhysical(line)) {
     int startLine = lineNo_;
@@ -841,6 +873,8 @@ VObjectStream::~VObjectStream() = default;
 void VObjectStream::Read(std::string_view text, VObjectSink& sink, int firstLine) {
   impl_->parser.Run(text, firstLine, sink);
 }
+
+void VObjectStream::ReadingFrom(std::string_view whole) { impl_->parser.ReadingFrom(whole); }
 
 void StreamVObjects(std::string_view text, VObjectSink& sink, int firstLine) {
   VObjectStream stream;

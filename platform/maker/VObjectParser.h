@@ -114,6 +114,9 @@ class VObjectStream {
   VObjectStream& operator=(const VObjectStream&) = delete;
   // Reads one block of text (normalised) into `sink`; `firstLine` as for ParseVObjects.
   void Read(std::string_view text, VObjectSink& sink, int firstLine = 1);
+  // The text the blocks to come are cut from, looked through for zero bytes once here instead
+  // of block by block; it must outlive the reading, which ends with ReadingFrom({}).
+  void ReadingFrom(std::string_view whole);
 
  private:
   struct Impl;

@@ -224,6 +224,8 @@ class VObjectReader {
   // The same reading with every value the routing would take decoded and checked, routed
   // nowhere: the same issues and count, no row touched.
   int CheckVObjectText(std::string_view block, int firstLine = 1);
+  // The text the blocks to come are cut from (VObjectStream::ReadingFrom).
+  void ReadingFrom(std::string_view whole) { stream_->ReadingFrom(whole); }
   // The same routing for an object already parsed into a tree.
   void ReadVObject(const VObject& object);
   // Moves the current row to the end of the rows (the current row starts empty again); false

@@ -226,6 +226,29 @@ TEST_F(ExchangeVCardImport, QuirksOfOtherWritersAreKeptOrSkippedAndReported) {
   EXPECT_NE(messages_[0].find(outcome.changed[0]), std::string::npos);
 }
 
+// A large text is looked through for zero bytes a piece at a time as its cards are read: one far
+// into it, past the first pieces, still becomes a blank and is reported, wherever it stands.
+TEST_F(ExchangeVCardImport, AZeroByteFarIntoALargeTextBecomesABlank) {
+  for (const int before : {0, 4000, 12000}) {  // 12,000 cards before it: half a megabyte
+    SCOPED_TRACE(before);
+    ASSERT_EQ(card::NewCardBook(st_, "Last name\r\nFirst name\r\n"), 1);
+    st_.SetIndexDefinition("Last name,First name");
+    std::string text;
+    for (int i = 0; i < before; ++i) text += "BEGIN:VCARD\r\nN:Filler;" + std::to_string(i) + "\r\nEND:VCARD\r\n";
+    text += std::string("BEGIN:VCARD\r\nN:Nul\0Byte;In\r\nEND:VCARD\r\n", 39);
+    exch::ImportOutcome outcome;
+    exch::ImportVCardText(st_, text, false, &outcome);
+    ASSERT_EQ(outcome.imported, before + 1);
+    const auto nul = std::find_if(st_.index.begin(), st_.index.end(), [](const card::CardIndexEntry& e) {
+      return std::string(card::IndexLineOf(e)).rfind("Nul", 0) == 0;
+    });
+    ASSERT_NE(nul, st_.index.end());
+    EXPECT_EQ(std::string(card::IndexLineOf(*nul)), "Nul Byte, In");
+    ASSERT_EQ(outcome.changed.size(), 1u);
+    EXPECT_NE(outcome.changed[0].find("a zero byte in N became a blank"), std::string::npos) << outcome.changed[0];
+  }
+}
+
 // A file of many broken cards gives a report of a screenful: the first lines and a count.
 TEST_F(ExchangeVCardImport, TheReportShowsTheFirstLinesAndCountsTheRest) {
   std::string text;
