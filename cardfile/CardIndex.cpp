@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardText.h"
@@ -207,39 +208,50 @@ int InsertEntriesSorted(std::vector<CardIndexEntry>& index, std::vector<CardInde
   std::vector<std::uint32_t> order(added.size());
   for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
   // Where names are collated as UTF-8 text, each new line's first primary weights are taken once
-  // and decide most comparisons of the sort; the others, and ties, are compared in full. A
-  // primary weight takes 21 bits, so three go into a word, the first highest, and a line whose
-  // weights ended early is padded with zeros, which sorts it first as the shorter; a key whose
-  // weights do not fit is left unmarked and compared in full.
-  constexpr std::size_t kWeights = 12, kPerWord = 3, kBits = 21;
+  // and decide most comparisons of the sort; the others, and ties, are compared in full. The
+  // weights of ASCII characters, which most names are made of, each pack into a byte in the same
+  // order, so that fifteen go into two words behind a mark, the first highest (sixteen bytes a
+  // card where a word per three weights took twice that). A line whose weights ended early is
+  // padded with zeros, which sorts it first as the shorter; a key with a weight of another kind
+  // is left unmarked and compared in full.
+  constexpr std::size_t kWeights = 15, kFirstWord = 7;
   constexpr std::uint64_t kMarked = std::uint64_t{1} << 63;
-  using PrimaryKey = std::array<std::uint64_t, kWeights / kPerWord>;
-  std::vector<PrimaryKey> keys;
+  using PrimaryKey = std::array<std::uint64_t, 2>;
+  // The byte of a weight, 1 to 164 in the weights' order, or 0 for a weight of another kind.
+  const auto byteOf = [](std::uint32_t w) -> std::uint64_t {
+    if (w >= 0x10000 && w < 0x10080) return 1 + (w - 0x10000);    // other characters
+    if (w >= 0x20030 && w <= 0x20039) return 129 + (w - 0x20030);  // digits
+    if (w >= 0x40061 && w <= 0x4007A) return 139 + (w - 0x40061);  // letters
+    return 0;
+  };
+  std::unique_ptr<PrimaryKey[]> keys;
   if (!IsJapaneseEdition() && sys::ActiveCodePage() == CP_UTF8) {
-    keys.resize(added.size());
+    keys = std::make_unique_for_overwrite<PrimaryKey[]>(added.size());
     std::array<std::uint32_t, kWeights> weight{};
     for (std::size_t i = 0; i < added.size(); ++i) {
       const std::size_t count =
           sys::PrimaryCollationWeights(IndexLineOf(added[i]), kCardNameCollation, weight.data(), kWeights);
-      PrimaryKey& key = keys[i];
-      key.fill(0);
+      PrimaryKey key{};
       bool fits = true;
       for (std::size_t k = 0; k < count; ++k) {
-        fits = fits && weight[k] < (1u << kBits);
-        key[k / kPerWord] |= static_cast<std::uint64_t>(weight[k]) << (kBits * (kPerWord - 1 - k % kPerWord));
+        const std::uint64_t b = byteOf(weight[k]);
+        fits = fits && b != 0;
+        if (k < kFirstWord) key[0] |= b << (8 * (kFirstWord - 1 - k));
+        else key[1] |= b << (8 * (kWeights - 1 - k));
       }
       if (fits) key[0] |= kMarked;
+      keys[i] = key;
     }
   }
   const auto keyOrder = [&](std::uint32_t a, std::uint32_t b) {
     const PrimaryKey &ka = keys[a], &kb = keys[b];
     if (!(ka[0] & kb[0] & kMarked)) return 0;
-    for (std::size_t i = 0; i < ka.size(); ++i)
-      if (ka[i] != kb[i]) return ka[i] < kb[i] ? -1 : 1;
+    if (ka[0] != kb[0]) return ka[0] < kb[0] ? -1 : 1;
+    if (ka[1] != kb[1]) return ka[1] < kb[1] ? -1 : 1;
     return 0;
   };
   std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    if (!keys.empty())
+    if (keys)
       if (const int c = keyOrder(a, b)) return direction == kSortDescending ? c > 0 : c < 0;
     return before(added[a], added[b]);
   });

@@ -80,6 +80,8 @@ struct Case {
   int seedCards;          // cards in the card file before the import
   bool descending;        // the card file sorted Z to A
   bool indexOutOfOrder;   // an index that is not in its order (taken one at a time)
+  const char* fixture = "names.vcf";  // the cards imported
+  int repeats = 400;                    // times over
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -99,16 +101,17 @@ class ExchangeVCardBatchImport : public exchtest::ExchangeTest, public ::testing
     EXPECT_EQ(card::NewCardBook(st, "Last name\r\nFirst name\r\nHome phone\r\n"), 1);
     st.SetIndexDefinition("Last name,First name");
     if (c.descending) st.sortDirection = card::kSortDescending;
-    const std::string fixture = Bytes(std::string(HALVERN_FIXTURES) + "/cardimport/names.vcf");
+    const std::string fixture = Bytes(std::string(HALVERN_FIXTURES) + "/cardimport/" + c.fixture);
     if (c.seedCards > 0) {
+      const std::string names = Bytes(std::string(HALVERN_FIXTURES) + "/cardimport/names.vcf");
       std::string seed;
-      for (int i = 0; i < c.seedCards / 9; ++i) seed += fixture;
+      for (int i = 0; i < c.seedCards / 9; ++i) seed += names;
       ImportOneCardAtATime(st, seed);
     }
     if (c.indexOutOfOrder) std::reverse(st.index.begin(), st.index.end());
-    // Past the 2,768 fresh serials of one second.
+    // Past the 2,768 fresh serials of one second (400 times the names).
     std::string text;
-    for (int i = 0; i < 400; ++i) text += fixture;
+    for (int i = 0; i < c.repeats; ++i) text += fixture;
     if (oneAtATime) {
       ImportOneCardAtATime(st, text);
     } else {
@@ -152,7 +155,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExchangeVCardBatchImport,
                          ::testing::Values(Case{"IntoThePlaceholder", 0, false, false},
                                            Case{"AmongCardsOfTheFile", 54, false, false},
                                            Case{"SortedZToA", 54, true, false},
-                                           Case{"IntoAnIndexOutOfOrder", 54, false, true}),
+                                           Case{"IntoAnIndexOutOfOrder", 54, false, true},
+                                           // Names alike for many characters, with digits, marks
+                                           // and letters of other scripts, among cards and alone.
+                                           Case{"NamesAlikeForLong", 0, false, false, "sortnames.vcf", 3},
+                                           Case{"NamesAlikeForLongZToA", 0, true, false, "sortnames.vcf", 3},
+                                           Case{"NamesAlikeForLongAmongCards", 54, false, false, "sortnames.vcf", 3}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
