@@ -145,16 +145,18 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
   std::vector<card::CardIndexEntry> added;
   added.reserve(blocks);
   bool writing = true;
+  card::CardBody body;  // its texts' room serves card after card, as the index line's does
+  std::string indexLine;
   ReadVCardCards(reader, text, [&](const vobj::VObjectRow& row) {
     if (!writing) return true;
-    VCardCardText built = BuildVCardCardText(row, fieldMap, st.fieldCount, labels, terminator);
+    BuildVCardCardText(row, fieldMap, st.fieldCount, labels, terminator, body.text, body.note);
     card::CardIndexEntry entry;
     card::InitCardIndexEntry(entry, 0, 0);
     entry.stamp = now + static_cast<std::int32_t>(added.size());
     entry.serial = identities.Next().serial;
     identities.Take(card::IdentityOf(entry));
-    card::SetIndexLine(entry, VCardIndexLine(row, fieldMap, indexFields, built.text));
-    const card::CardBody body{std::move(built.text), std::move(built.note), {}};
+    VCardIndexLine(row, fieldMap, indexFields, body.text, indexLine);
+    card::SetIndexLine(entry, indexLine);
     writing = packer.Pack(entry, body);
     if (writing) added.push_back(entry);
     return true;

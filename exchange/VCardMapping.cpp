@@ -86,6 +86,13 @@ std::string CutAtCharacter(std::string_view text, std::size_t max) {
 VCardCardText BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<int>& fieldMap, int fieldCount,
                                  const SlotLabels& labels, const std::string& terminator) {
   VCardCardText out;
+  BuildVCardCardText(row, fieldMap, fieldCount, labels, terminator, out.text, out.note);
+  return out;
+}
+
+void BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<int>& fieldMap, int fieldCount,
+                        const SlotLabels& labels, const std::string& terminator, std::string& text, std::string& note) {
+  note.clear();
   // The row's texts by slot, looked up once.
   std::array<const std::string_view*, vobj::kVObjectSlots> texts{};
   std::size_t labelledBytes = 0;  // every labelled line, were all of them written
@@ -98,14 +105,13 @@ VCardCardText BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<
     const int slot = f < static_cast<int>(fieldMap.size()) ? fieldMap[f] : -1;
     return slot >= 1 && slot <= kLabelledSlots && texts[slot] ? slot : -1;
   };
-  // The card text is written into room taken once, at least all it can hold, and cut to what
-  // was written at the end.
+  // The card text is written into room taken once, at least all it can hold (over the bytes
+  // of the text before, which are not cleared first), and cut to what was written at the end.
   std::size_t room = labelledBytes;
   for (int f = 0; f < fieldCount; ++f) {
     const int slot = fieldSlot(f);
     room += terminator.size() + (slot > 0 ? texts[slot]->size() : 0);
   }
-  std::string& text = out.text;
   text.resize(room);
   char* const base = text.data();
   std::size_t used = 0;
@@ -131,11 +137,17 @@ VCardCardText BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<
   };
   // "Label: value" without the value's trailing terminators, but for the further e-mail
   // addresses: each of them, the last too, is a labelled line of its own that ends with one.
+  // (The terminator is a byte or two: compared in place, without a library call.)
+  const auto endsWithTerminator = [&](std::string_view value) {
+    if (terminator.empty() || value.size() < terminator.size()) return false;
+    const char* end = value.data() + value.size() - terminator.size();
+    for (std::size_t i = 0; i < terminator.size(); ++i)
+      if (end[i] != terminator[i]) return false;
+    return true;
+  };
   auto labelledValue = [&](int slot) {
     std::string_view value = *texts[slot];
-    while (slot != vobj::kSlotMoreEmail && value.size() >= terminator.size() && !terminator.empty() &&
-           value.compare(value.size() - terminator.size(), terminator.size(), terminator) == 0)
-      value.remove_suffix(terminator.size());
+    while (slot != vobj::kSlotMoreEmail && endsWithTerminator(value)) value.remove_suffix(terminator.size());
     return value;
   };
   std::vector<std::string> overflow;
@@ -177,14 +189,20 @@ VCardCardText BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<
     keepForNote(slot);
   }
   text.resize(used);
-  for (const std::string& line : overflow) out.note.append(line).append(terminator);
-  if (out.note.size() > kMaxImportedNote) out.note = CutAtCharacter(out.note, kMaxImportedNote);
-  return out;
+  for (const std::string& line : overflow) note.append(line).append(terminator);
+  if (note.size() > kMaxImportedNote) note = CutAtCharacter(note, kMaxImportedNote);
 }
 
 std::string VCardIndexLine(const vobj::VObjectRow& row, const std::vector<int>& fieldMap,
                            const std::vector<int>& indexFields, std::string_view cardText) {
-  std::string joined;
+  std::string line;
+  VCardIndexLine(row, fieldMap, indexFields, cardText, line);
+  return line;
+}
+
+void VCardIndexLine(const vobj::VObjectRow& row, const std::vector<int>& fieldMap, const std::vector<int>& indexFields,
+                    std::string_view cardText, std::string& joined) {
+  joined.clear();
   joined.reserve(48);  // the line's length once cut, in one allocation
   for (int field : indexFields) {
     if (field < 0 || field >= static_cast<int>(fieldMap.size())) continue;
@@ -201,11 +219,10 @@ std::string VCardIndexLine(const vobj::VObjectRow& row, const std::vector<int>& 
     std::size_t start = cardText.find_first_not_of("\r\n");
     if (start != std::string_view::npos) {
       std::string_view rest = cardText.substr(start);
-      joined = std::string(rest.substr(0, rest.find_first_of("\r\n")));
+      joined.assign(rest.substr(0, rest.find_first_of("\r\n")));
     }
   }
   if (joined.size() > 47) joined = CutAtCharacter(joined, 47);
-  return joined;
 }
 
 }  // namespace exch

@@ -34,11 +34,17 @@ struct VCardCardText {
 };
 VCardCardText BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<int>& fieldMap, int fieldCount,
                                  const SlotLabels& labels, const std::string& terminator = "\r\n");
+// The same written over `text` and `note`, whose room serves card after card.
+void BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<int>& fieldMap, int fieldCount,
+                        const SlotLabels& labels, const std::string& terminator, std::string& text, std::string& note);
 
 // The index line of a new card: the index fields' values joined with ", ", else the FN, else
 // the card text's first line; at most 47 bytes, never a character cut in two.
 std::string VCardIndexLine(const vobj::VObjectRow& row, const std::vector<int>& fieldMap,
                            const std::vector<int>& indexFields, std::string_view cardText);
+// The same written over `line`.
+void VCardIndexLine(const vobj::VObjectRow& row, const std::vector<int>& fieldMap, const std::vector<int>& indexFields,
+                    std::string_view cardText, std::string& line);
 
 // Cuts text to at most `max` bytes at a character boundary of the active code page.
 std::string CutAtCharacter(std::string_view text, std::size_t max);

@@ -16,8 +16,24 @@ namespace {
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
-// Case-insensitive search; the needle is lower case and holds a colon, which is looked for with
-// memchr (colons are rare in vObject text: one a line), then the rest is compared around it.
+// The first colon at or after `at`, or npos. Colons stand a line apart: a short search each,
+// done sixteen bytes at a time where the processor allows, without a library call.
+std::size_t NextColon(std::string_view text, std::size_t at) {
+#if defined(__SSE2__)
+  const __m128i colon = _mm_set1_epi8(':');
+  for (; at + 16 <= text.size(); at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, colon)));
+    if (mask) return at + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+#endif
+  if (at >= text.size()) return std::string_view::npos;
+  const void* hit = std::memchr(text.data() + at, ':', text.size() - at);
+  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+}
+
+// Case-insensitive search; the needle is lower case and holds a colon, which is looked for first
+// (colons are rare in vObject text: one a line), then the rest is compared around it.
 std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size_t from, std::size_t to) {
   if (to > text.size()) to = text.size();
   if (needle.empty() || to < needle.size() || from > to - needle.size()) return std::string_view::npos;
@@ -25,9 +41,9 @@ std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size
   const std::size_t last = to - needle.size();  // the last place a match may start
   std::size_t at = from + colon;
   while (at <= last + colon) {
-    const void* hit = std::memchr(text.data() + at, ':', last + colon + 1 - at);
-    if (!hit) return std::string_view::npos;
-    at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+    // The next block most often begins a few bytes on: looked for without a library call.
+    at = NextColon(text.substr(0, last + colon + 1), at);
+    if (at == std::string_view::npos) return std::string_view::npos;
     const std::size_t i = at - colon;
     std::size_t k = 0;
     while (k < needle.size() && Lower(text[i + k]) == needle[k]) ++k;
@@ -45,22 +61,6 @@ bool MatchesAt(std::string_view text, std::string_view needle, std::size_t colon
   for (std::size_t k = 0; k < needle.size(); ++k)
     if (Lower(text[i + k]) != needle[k]) return false;
   return true;
-}
-
-// The first colon at or after `at`, or npos. Colons stand a line apart: a short search each,
-// done sixteen bytes at a time where the processor allows, without a library call.
-std::size_t NextColon(std::string_view text, std::size_t at) {
-#if defined(__SSE2__)
-  const __m128i colon = _mm_set1_epi8(':');
-  for (; at + 16 <= text.size(); at += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, colon)));
-    if (mask) return at + static_cast<std::size_t>(std::countr_zero(mask));
-  }
-#endif
-  if (at >= text.size()) return std::string_view::npos;
-  const void* hit = std::memchr(text.data() + at, ':', text.size() - at);
-  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
 }
 
 // The first colon at or after `at` whose next byte, lowered, may be `a` or `b` (lower case), or

@@ -233,10 +233,18 @@ void SplitValue(std::string_view value, bool compound, bool legacy, bool lineEnd
   endPart(value.size());
 }
 
+// The first `c` in a short text (a parameter or its value), without a library call for the few
+// bytes; npos when there is none.
+std::size_t FindInShort(std::string_view s, char c) {
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (s[i] == c) return i;
+  return std::string_view::npos;
+}
+
 // Caret escapes of parameter values: ^n newline, ^' double quote, ^^ caret. The value itself
 // when it holds none, else its decoding appended to `out` (never longer than the value).
 std::string_view DecodeCaret(std::string_view v, std::string& out) {
-  if (v.find('^') == std::string_view::npos) return v;
+  if (FindInShort(v, '^') == std::string_view::npos) return v;
   const std::size_t at = out.size();
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (v[i] == '^' && i + 1 < v.size()) {
@@ -587,7 +595,7 @@ void Parser::HandleLine(std::string_view s, int line) {
         Fail(f, line, "a property with more than 100 parameters");
         return;
       }
-      std::size_t eq = p.find('=');
+      std::size_t eq = FindInShort(p, '=');
       const std::string_view pname = eq == std::string_view::npos ? std::string_view("TYPE") : UpperName(p.substr(0, eq), names_);
       std::string_view pval = eq == std::string_view::npos ? p : p.substr(eq + 1);
       const bool isType = NameIs(pname, "TYPE");
