@@ -32,6 +32,18 @@ std::size_t NextColon(std::string_view text, std::size_t at) {
   return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
 }
 
+// Does the text at `p` read `needle` without case? The needles are small letters and one colon,
+// and the text's colon is known to stand at the needle's: every byte but that one is then a
+// letter that the case bit set makes small, eight bytes at a time.
+bool SameLowered(const char* p, std::string_view needle) {
+  std::size_t k = 0;
+  for (; k + 8 <= needle.size(); k += 8)
+    if ((LoadWord(p + k) | Repeated(0x20)) != LoadWord(needle.data() + k)) return false;
+  for (; k < needle.size(); ++k)
+    if ((p[k] | 0x20) != needle[k]) return false;
+  return true;
+}
+
 // Case-insensitive search; the needle is lower case and holds a colon, which is looked for first
 // (colons are rare in vObject text: one a line), then the rest is compared around it.
 std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size_t from, std::size_t to) {
@@ -45,9 +57,7 @@ std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size
     at = NextColon(text.substr(0, last + colon + 1), at);
     if (at == std::string_view::npos) return std::string_view::npos;
     const std::size_t i = at - colon;
-    std::size_t k = 0;
-    while (k < needle.size() && Lower(text[i + k]) == needle[k]) ++k;
-    if (k == needle.size()) return i;
+    if (SameLowered(text.data() + i, needle)) return i;
     ++at;
   }
   return std::string_view::npos;
@@ -57,10 +67,7 @@ std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size
 // with its colon at `at`?
 bool MatchesAt(std::string_view text, std::string_view needle, std::size_t colon, std::size_t at) {
   if (at < colon || at - colon + needle.size() > text.size()) return false;
-  const std::size_t i = at - colon;
-  for (std::size_t k = 0; k < needle.size(); ++k)
-    if (Lower(text[i + k]) != needle[k]) return false;
-  return true;
+  return SameLowered(text.data() + (at - colon), needle);
 }
 
 // The first colon at or after `at` whose next byte, lowered, may be `a` or `b` (lower case), or
