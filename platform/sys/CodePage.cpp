@@ -253,6 +253,21 @@ class WeightCursor {
     }
     return false;
   }
+  // Up to `max` weights into `out`, ASCII weighed in the loop itself; how many were written.
+  std::size_t Fill(std::uint32_t* out, std::size_t max) {
+    std::size_t n = 0;
+    while (n < max && pos_ < text_.size()) {
+      const auto byte = static_cast<unsigned char>(text_[pos_]);
+      if (byte < 0x80) {
+        ++pos_;
+        if (AsciiWeight(byte, out[n])) ++n;
+        continue;
+      }
+      if (!Next(out[n])) break;
+      ++n;
+    }
+    return n;
+  }
 
  private:
   // The same weights as Weigh gives an ASCII character; false when it has none at this level.
@@ -299,9 +314,7 @@ int CompareUtf8(std::string_view a, std::string_view b, DWORD flags) {
 
 std::size_t PrimaryCollationWeights(std::string_view utf8, DWORD flags, std::uint32_t* out, std::size_t max) {
   WeightCursor cursor(utf8, flags, 0);
-  std::size_t n = 0;
-  while (n < max && cursor.Next(out[n])) ++n;
-  return n;
+  return cursor.Fill(out, max);
 }
 
 bool IsSupportedCodePage(UINT cp) {
