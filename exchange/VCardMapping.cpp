@@ -16,12 +16,13 @@ std::string_view CutAtColon(std::string_view s) { return s.substr(0, s.find(':')
 
 // A field line holds one line: each line break inside a value (CR LF, CR or LF) becomes a blank.
 std::uint64_t LineEnds(std::uint64_t w) { return vobj::FirstBytesEqual(w, vobj::Repeated('\r')) | vobj::FirstBytesEqual(w, vobj::Repeated('\n')); }
+constexpr vobj::WideBytes kLineEnds{'\r', '\n', '\r', '\n'};
 
 void AppendOneLine(std::string& out, std::string_view value) {
   const char* p = value.data();
   const std::size_t n = value.size();
   std::size_t run = 0;
-  for (std::size_t i = vobj::FindMarked(p, 0, n, LineEnds); i < n; i = vobj::FindMarked(p, i + 1, n, LineEnds)) {
+  for (std::size_t i = vobj::FindMarkedWide(p, 0, n, kLineEnds, LineEnds); i < n; i = vobj::FindMarkedWide(p, i + 1, n, kLineEnds, LineEnds)) {
     out.append(p + run, i - run).push_back(' ');
     if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
     run = i + 1;
@@ -127,7 +128,7 @@ void BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<int>& fie
     const char* p = value.data();
     const std::size_t n = value.size();
     std::size_t run = 0;
-    for (std::size_t i = vobj::FindMarked(p, 0, n, LineEnds); i < n; i = vobj::FindMarked(p, i + 1, n, LineEnds)) {
+    for (std::size_t i = vobj::FindMarkedWide(p, 0, n, kLineEnds, LineEnds); i < n; i = vobj::FindMarkedWide(p, i + 1, n, kLineEnds, LineEnds)) {
       put(value.substr(run, i - run));
       base[used++] = ' ';
       if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;

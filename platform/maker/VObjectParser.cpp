@@ -76,11 +76,12 @@ bool LooksLikeProperty(std::string_view line) {
 bool IsValidUtf8(std::string_view s) {
   // Plain ASCII runs are passed eight bytes at a time.
   const auto high = [](std::uint64_t w) { return w & Repeated(0x80); };
-  std::size_t i = FindMarked(s.data(), 0, s.size(), high);
+  const WideBytes highBytes{'\x80', '\x80', '\x80', '\x80', true};  // high bytes alone
+  std::size_t i = FindMarkedWide(s.data(), 0, s.size(), highBytes, high);
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
-      i = FindMarked(s.data(), i, s.size(), high);
+      i = FindMarkedWide(s.data(), i, s.size(), highBytes, high);
       continue;
     }
     std::size_t n = (c >= 0xC2 && c <= 0xDF) ? 1 : (c >= 0xE0 && c <= 0xEF) ? 2 : (c >= 0xF0 && c <= 0xF4) ? 3 : 0;
@@ -178,7 +179,8 @@ void SplitValue(std::string_view value, bool compound, bool legacy, bool lineEnd
   const auto marks = [&](std::uint64_t w) {
     return FirstBytesEqual(w, Repeated('\\')) | FirstBytesEqual(w, semi) | FirstBytesEqual(w, cr) | FirstBytesEqual(w, lf);
   };
-  auto nextSpecial = [&](std::size_t at) { return FindMarked(value.data(), at, value.size(), marks); };
+  const WideBytes wide{'\\', compound ? ';' : '\\', lineEnds ? '\r' : '\\', lineEnds ? '\n' : '\\'};
+  auto nextSpecial = [&](std::size_t at) { return FindMarkedWide(value.data(), at, value.size(), wide, marks); };
   std::size_t i = nextSpecial(0);
   if (i == value.size()) {
     parts.push_back(value);
@@ -657,8 +659,9 @@ void Parser::HandleLine(std::string_view s, int line) {
   const auto needsWork = [sep = compound ? Repeated(';') : Repeated('\\')](std::uint64_t w) {
     return FirstBytesEqual(w, Repeated('\\')) | FirstBytesEqual(w, sep) | (w & Repeated(0x80));
   };
+  const WideBytes needsWorkBytes{'\\', compound ? ';' : '\\', '\\', '\\', true};
   bool plain = !qp && (charset.empty() || EqualNoCase(charset, "UTF-8") || EqualNoCase(charset, "US-ASCII")) &&
-                     FindMarked(raw.data(), 0, raw.size(), needsWork) == raw.size();
+                     FindMarkedWide(raw.data(), 0, raw.size(), needsWorkBytes, needsWork) == raw.size();
   std::string_view value = raw;
   if (!plain && !DecodeValue(f, raw, qp, charset, value, line)) return;
   const bool decoded = value.data() != raw.data();

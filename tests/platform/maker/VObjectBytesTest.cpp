@@ -38,6 +38,33 @@ TEST(MakerVObjectBytes, FindMarkedAgreesWithAPlainLoopForEveryLengthStartAndPlac
   }
 }
 
+// The sixteen-byte search of longer texts, over the lengths where it hands the last bytes on.
+TEST(MakerVObjectBytes, FindMarkedWideAgreesWithAPlainLoopForEveryLengthStartAndPlace) {
+  const auto first = [](std::uint64_t w) {
+    return vobj::FirstBytesEqual(w, vobj::Repeated(':')) | vobj::FirstBytesEqual(w, vobj::Repeated('"'));
+  };
+  const vobj::WideBytes wide{':', '"', ':', '"'};
+  for (std::size_t n = 0; n <= 50; ++n) {
+    for (std::size_t hit = 0; hit <= n; ++hit) {
+      auto buffer = std::make_unique<char[]>(n + 1);
+      for (std::size_t i = 0; i < n; ++i) buffer[i] = static_cast<char>('a' + i % 26);
+      if (hit < n) buffer[hit] = (hit % 2) ? '"' : ':';
+      if (hit + 1 < n) buffer[hit + 1] = ';';
+      const std::string_view s(buffer.get(), n);
+      for (std::size_t at = 0; at <= n; ++at)
+        ASSERT_EQ(vobj::FindMarkedWide(s.data(), at, n, wide, first), PlainFind(s, at, ':', '"'))
+            << "length " << n << " hit " << hit << " from " << at;
+    }
+  }
+  // High bytes, looked for alone with a high byte standing for the four.
+  const auto high = [](std::uint64_t w) { return w & vobj::Repeated(0x80); };
+  const vobj::WideBytes highBytes{'\x80', '\x80', '\x80', '\x80', true};
+  const std::string_view utf8("abcdefghijklmnopqrstuvwxyz\0\0abcd\xc3\xbc", 35);  // zero bytes are not high
+  EXPECT_EQ(vobj::FindMarkedWide(utf8.data(), 0, utf8.size(), highBytes, high), 32u);
+  EXPECT_EQ(vobj::FindMarkedWide(utf8.data(), 0, 32, highBytes, high), 32u);
+  EXPECT_EQ(vobj::FindMarkedWide(utf8.data(), 33, utf8.size(), highBytes, high), 33u);
+}
+
 TEST(MakerVObjectBytes, TheLastWordReadBackwardsNeverFindsBytesBeforeTheStart) {
   const auto semis = [](std::uint64_t w) { return vobj::FirstBytesEqual(w, vobj::Repeated(';')); };
   const std::string_view s(";;;;;;;;;;abc\0\0", 15);  // the search starts past every ';'
