@@ -487,19 +487,30 @@ void Parser::HandleLine(std::string_view s, int line) {
   bool quoted = false;
   std::size_t from = 0;
 #if defined(__SSE2__)
-  // Most heads end within sixteen bytes, unquoted: one look finds the colon and the semicolon.
-  if (s.size() >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data()));
-    const unsigned stops = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(':')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"')))));
-    const unsigned semis = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(';'))));
-    const std::size_t first = stops ? static_cast<std::size_t>(std::countr_zero(stops)) : 16;
-    if (first < 16 && s[first] == ':') {
-      colon = first;
-      const unsigned before = semis & ((1u << first) - 1);
-      if (before) semi = static_cast<std::size_t>(std::countr_zero(before));
-      from = s.size();  // found: the walk below has nothing to do
+  // Most heads end unquoted within a look or two at sixteen bytes, each finding the colon, a
+  // quote and the first semicolon at once; a quote hands the rest of the head to the walk below.
+  {
+    const __m128i colons = _mm_set1_epi8(':'), quotes = _mm_set1_epi8('"'), semis = _mm_set1_epi8(';');
+    std::size_t at = 0;
+    for (; at + 16 <= s.size(); at += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at));
+      const unsigned stops =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, colons), _mm_cmpeq_epi8(v, quotes))));
+      const unsigned before = stops ? (1u << std::countr_zero(stops)) - 1 : 0xFFFFu;
+      const unsigned semisBefore = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, semis))) & before;
+      if (semi == std::string_view::npos && semisBefore) semi = at + static_cast<std::size_t>(std::countr_zero(semisBefore));
+      if (stops) {
+        const std::size_t first = at + static_cast<std::size_t>(std::countr_zero(stops));
+        if (s[first] == ':') {
+          colon = first;
+          at = s.size();  // found: the walk below has nothing to do
+        } else {
+          at = first;  // a quote: walked from there
+        }
+        break;
+      }
     }
+    from = at;
   }
 #endif
   const auto headMarks = [](std::uint64_t w) {
