@@ -30,6 +30,26 @@ void AppendOneLine(std::string& out, std::string_view value) {
   out.append(p + run, n - run);
 }
 
+// Copies the few bytes of a label or value without a library call: two words that may overlap
+// for eight to sixteen bytes, two halves for four to eight; longer ones go to memcpy.
+inline void CopyBytes(char* to, const char* from, std::size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    const std::uint64_t head = vobj::LoadWord(from), tail = vobj::LoadWord(from + n - 8);
+    std::memcpy(to + n - 8, &tail, 8);
+    std::memcpy(to, &head, 8);
+  } else if (n >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+    std::memcpy(to, &head, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
 bool EqualOnShorter(std::string_view a, std::string_view b) {
   std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i)
@@ -117,7 +137,7 @@ void BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<int>& fie
   char* const base = text.data();
   std::size_t used = 0;
   auto put = [&](std::string_view s) {
-    std::memcpy(base + used, s.data(), s.size());
+    CopyBytes(base + used, s.data(), s.size());
     used += s.size();
   };
   auto putTerminator = [&] {
