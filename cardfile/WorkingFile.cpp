@@ -288,7 +288,8 @@ DiskFile OpenUntitledWorkingFile(std::string& path) {
 CardRecordPacker::CardRecordPacker(DiskFile& working, bool pending)
     : working_(working), written_(working.Size()), pending_(pending) {
   // Large enough that writes are few, small enough that a first import touches little memory.
-  buffer_.reserve(std::max<std::size_t>(128 << 10, 2 * kMaxCardRecordBytes));
+  capacity_ = std::max<std::size_t>(128 << 10, 2 * kMaxCardRecordBytes);
+  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
 }
 
 bool CardRecordPacker::Pack(CardIndexEntry& entry, const CardBody& body) {
@@ -296,8 +297,8 @@ bool CardRecordPacker::Pack(CardIndexEntry& entry, const CardBody& body) {
   std::size_t items = std::min<std::size_t>(entry.itemCount, body.items.size());
   ClampBody(text, note, items);
   const std::size_t size = kCardRecordHead + text.size() + note.size() + 4 * items;
-  if (buffer_.size() + size > buffer_.capacity() && !Flush()) return false;
-  const std::uint64_t at = written_ + buffer_.size();
+  if (used_ + size > capacity_ && !Flush()) return false;
+  const std::uint64_t at = written_ + used_;
   if (at > 0xFFFFFFFFull - kMaxCardRecordBytes) {
     ShowMessageFromTable(kMsgWriteFailed);
     return false;
@@ -307,26 +308,29 @@ bool CardRecordPacker::Pack(CardIndexEntry& entry, const CardBody& body) {
   entry.textLength = static_cast<std::uint16_t>(text.size());
   entry.noteLength = static_cast<std::uint16_t>(note.size());
   entry.itemCount = static_cast<std::uint8_t>(items);
-  buffer_.push_back(static_cast<char>(pending_ ? kMarkCard + kMarkSuperseded : kMarkCard));
-  const char* e = reinterpret_cast<const char*>(&entry);
-  buffer_.insert(buffer_.end(), e, e + sizeof entry);
-  buffer_.insert(buffer_.end(), text.begin(), text.end());
-  buffer_.insert(buffer_.end(), note.begin(), note.end());
-  const char* w = reinterpret_cast<const char*>(body.items.data());
-  buffer_.insert(buffer_.end(), w, w + 4 * items);
+  char* out = buffer_.get() + used_;
+  *out++ = static_cast<char>(pending_ ? kMarkCard + kMarkSuperseded : kMarkCard);
+  std::memcpy(out, &entry, sizeof entry);
+  out += sizeof entry;
+  std::memcpy(out, text.data(), text.size());
+  out += text.size();
+  std::memcpy(out, note.data(), note.size());
+  out += note.size();
+  if (items) std::memcpy(out, body.items.data(), 4 * items);
+  used_ += size;
   return true;
 }
 
 bool CardRecordPacker::Flush() {
-  if (buffer_.empty()) return true;
-  if (!working_.WriteAt(written_, buffer_.data(), buffer_.size())) {
+  if (used_ == 0) return true;
+  if (!working_.WriteAt(written_, buffer_.get(), used_)) {
     working_.Truncate(written_);
-    buffer_.clear();
+    used_ = 0;
     ShowMessageFromTable(kMsgWriteFailed);
     return false;
   }
-  written_ += buffer_.size();
-  buffer_.clear();
+  written_ += used_;
+  used_ = 0;
   return true;
 }
 

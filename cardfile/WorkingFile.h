@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -115,7 +116,10 @@ class CardRecordPacker {
   DiskFile& working_;
   std::uint64_t written_;
   bool pending_;
-  std::vector<char> buffer_;
+  // Records are copied straight in, the room not cleared first.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t used_ = 0;
 };
 // Offsets (and flags 4, 12 when marked) of n entries whose records were written one after
 // another from `start`.
