@@ -374,8 +374,9 @@ int CalendarCreateWindows(HINSTANCE instance, LPCSTR name)
     if (!f.calendarWindow) f.calendarWindow = CreateEmptyViewWindow(f.mainWindow, 300);
     if (!f.glanceWindow) f.glanceWindow = CreateEmptyViewWindow(f.mainWindow, 307);
     if (f.glanceWindow) glance::CreateGlanceWindow(f.glanceWindow, instance);
+    // The year view's window is made when the year view first opens (ShowYearView): it holds
+    // nothing but what it shows.
     if (!f.yearWindow) f.yearWindow = CreateEmptyViewWindow(f.mainWindow, 309);
-    if (f.yearWindow) glance::CreateYearGlanceWindow(f.yearWindow, instance);
     return f.calendarWindow && f.glanceWindow && f.yearWindow;
 }
 
@@ -748,6 +749,7 @@ void ShowYearView(const RECT& area, TimeValue date)
 {
     Service("ShowYearView", date, 0);
     SetPaneHeaderMetrics();
+    if (Frame().yearWindow) glance::CreateYearGlanceWindow(Frame().yearWindow, Frame().instance);
     glance::SetYearGlanceDate(date);
     EnterViewWindow(Frame().yearWindow, area);
     glance::LayoutYearGlanceWindow();

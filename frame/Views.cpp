@@ -73,8 +73,14 @@ TimeValue TakeSelectedDate()
 void EnterViewWindow(HWND w, const RECT& area)
 {
     if (!w) return;
+    RECT before{};
+    GetClientRect(w, &before);
     SetWindowPos(w, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top, SWP_SHOWWINDOW);
-    SendMessageA(w, WM_SIZE, 0, MAKELPARAM(area.right - area.left, area.bottom - area.top));
+    // A view that kept its size is told it again, so that it lays itself out on entry; one that
+    // was resized was told by the move and is not laid out twice.
+    RECT after{};
+    GetClientRect(w, &after);
+    if (EqualRect(&before, &after)) SendMessageA(w, WM_SIZE, 0, MAKELPARAM(area.right - area.left, area.bottom - area.top));
     InvalidateRect(w, nullptr, FALSE);
     UpdateWindow(w);
 }

@@ -799,7 +799,9 @@ void SetGlanceView(int kind, TimeValue date) {
 
 void LayoutGlanceWindow() {
   GlanceState& g = G();
-  if (!g.window) return;
+  // A hidden page is laid out when it is shown (its view's entry lays it out): made at start-up
+  // and never shown, it costs no layout.
+  if (!g.window || !IsWindowVisible(g.window)) return;
   RECT content;
   frame::GetFrameContentRect(&content);
   if (IsRectEmpty(&content)) {

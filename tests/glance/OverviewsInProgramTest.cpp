@@ -25,6 +25,7 @@
 #include "frame/FrameState.h"
 #include "frame/Help.h"
 #include "frame/SetupFlags.h"
+#include "frame/TabStrip.h"
 #include "frame/Views.h"
 #include "glance/GlanceServices.h"
 #include "glance/YearServices.h"
@@ -620,6 +621,42 @@ TEST_F(OverviewsInProgram, TheYearPageHasItsCornerMonthsAndStripedWeeks) {
     EXPECT_EQ(glance::LocalDateOf(view.shown).year, c.year) << c.id;
     EXPECT_EQ(glance::LocalDateOf(view.shown).month, c.month) << c.id;
   }
+}
+
+// The year page is made when the year view first opens, not at a start in another view; opened
+// then, it fills the view's page and shows the calendar's year.
+TEST_F(OverviewsInProgram, TheYearPageIsMadeWhenTheYearViewFirstOpens) {
+  EXPECT_EQ(glance::YearGlanceWindow(), nullptr) << "made at a start in the day view";
+  DayViewTo(Noon(2027, 6, 16));
+  Command(309);
+  HWND year = glance::YearGlanceWindow();
+  ASSERT_NE(year, nullptr);
+  EXPECT_TRUE(IsWindowVisible(year));
+  RECT content{}, client{};
+  frame::GetFrameContentRect(&content);
+  GetClientRect(year, &client);
+  EXPECT_EQ(client.right, content.right - content.left);
+  EXPECT_EQ(client.bottom, content.bottom - content.top);
+  EXPECT_EQ(glance::LocalDateOf(glance::YearGlanceDate()).year, 127);
+}
+
+// A start in the year view (the view kept from the last run) opens on the year page.
+class YearViewStart : public OverviewsInProgram {
+ protected:
+  void BeforeStart() override { WriteSetting(1500, 1507, "309"); }
+};
+
+TEST_F(YearViewStart, ShowsTheYearPage) {
+  EXPECT_EQ(frame::CurrentViewId(), 309);
+  HWND year = glance::YearGlanceWindow();
+  ASSERT_NE(year, nullptr);
+  EXPECT_TRUE(IsWindowVisible(year));
+  RECT client{};
+  GetClientRect(year, &client);
+  EXPECT_GT(client.right, 200);
+  const QImage page = hv::test::GrabWindow(year);
+  EXPECT_GT(CountNear(page, SystemColour(COLOR_BTNSHADOW), QRect(0, 0, page.width(), page.height())), 100)
+      << "the month boxes are not drawn";
 }
 
 // The caption names the calendar as its file is named, and pages printed into a PDF file say
