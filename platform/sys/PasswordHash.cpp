@@ -1,11 +1,15 @@
 #include "platform/sys/PasswordHash.h"
 
-#include <openssl/crypto.h>
+#include <dlfcn.h>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <openssl/opensslv.h>
+#include <string.h>
+#include <sys/random.h>
 
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <mutex>
 #include <vector>
 
 namespace sys {
@@ -41,9 +45,48 @@ bool Unhex(std::string_view text, unsigned char* out, std::size_t size) {
   return true;
 }
 
+// The crypto library is loaded at the first derivation, not with the program: a start without a
+// password to check pays nothing for it. Its functions keep the types of the headers.
+struct Crypto {
+  decltype(&PKCS5_PBKDF2_HMAC) pbkdf2 = nullptr;
+  decltype(&EVP_sha256) sha256 = nullptr;
+};
+
+const Crypto* LoadCrypto() {
+  static Crypto crypto;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* library = ::dlopen("libcrypto.so." OPENSSL_MSTR(OPENSSL_SHLIB_VERSION), RTLD_NOW | RTLD_LOCAL);
+    if (!library) return;  // kept loaded for the rest of the run
+    crypto.pbkdf2 = reinterpret_cast<decltype(crypto.pbkdf2)>(::dlsym(library, "PKCS5_PBKDF2_HMAC"));
+    crypto.sha256 = reinterpret_cast<decltype(crypto.sha256)>(::dlsym(library, "EVP_sha256"));
+  });
+  return crypto.pbkdf2 && crypto.sha256 ? &crypto : nullptr;
+}
+
 bool Derive(std::string_view password, const unsigned char* salt, int iterations, unsigned char* out) {
-  return PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt, static_cast<int>(kSaltBytes), iterations,
-                           EVP_sha256(), static_cast<int>(kHashBytes), out) == 1;
+  const Crypto* crypto = LoadCrypto();
+  return crypto && crypto->pbkdf2(password.data(), static_cast<int>(password.size()), salt, static_cast<int>(kSaltBytes),
+                                  iterations, crypto->sha256(), static_cast<int>(kHashBytes), out) == 1;
+}
+
+// The system's random source, whole or not at all.
+bool RandomBytes(unsigned char* out, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::getrandom(out + done, size - done, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Compares without an early end, so the time taken tells nothing of where the bytes differ.
+bool SameInConstantTime(const unsigned char* a, const unsigned char* b, std::size_t size) {
+  volatile unsigned char differ = 0;
+  for (std::size_t i = 0; i < size; ++i) differ = static_cast<unsigned char>(differ | (a[i] ^ b[i]));
+  return differ == 0;
 }
 
 struct Parsed {
@@ -73,7 +116,7 @@ std::string HashPassword(std::string_view password, int iterations) {
   std::array<unsigned char, kSaltBytes> salt{};
   std::array<unsigned char, kHashBytes> hash{};
   if (iterations < kMinIterations || iterations > kMaxIterations) return {};
-  if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) return {};
+  if (!RandomBytes(salt.data(), salt.size())) return {};
   if (!Derive(password, salt.data(), iterations, hash.data())) return {};
   std::string out = std::string(kPrefix) + std::to_string(iterations) + "$" + Hex(salt.data(), salt.size()) + "$" +
                     Hex(hash.data(), hash.size());
@@ -91,13 +134,13 @@ bool VerifyPasswordHash(std::string_view password, std::string_view stored) {
   if (!Parse(stored, p)) return false;
   std::array<unsigned char, kHashBytes> derived{};
   if (!Derive(password, p.salt.data(), p.iterations, derived.data())) return false;
-  const bool same = CRYPTO_memcmp(derived.data(), p.hash.data(), kHashBytes) == 0;
+  const bool same = SameInConstantTime(derived.data(), p.hash.data(), kHashBytes);
   WipeBytes(derived.data(), derived.size());
   return same;
 }
 
 void WipeBytes(void* data, std::size_t size) {
-  if (data && size) OPENSSL_cleanse(data, size);
+  if (data && size) ::explicit_bzero(data, size);  // a store the compiler may not drop
 }
 
 void WipeText(std::string& text) {

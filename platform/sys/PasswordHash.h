@@ -1,5 +1,6 @@
-// Passwords kept as salted hashes: PBKDF2-HMAC-SHA-256 of the password's bytes with a random
-// 16-byte salt from the system's random source, stored as one text
+// Passwords kept as salted hashes: PBKDF2-HMAC-SHA-256 of the password's bytes (the system's
+// crypto library, loaded at the first derivation) with a random 16-byte salt from the system's
+// random source, stored as one text
 // "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>" that begins with a letter. Checks compare
 // in constant time. Callers wipe the typed text with WipeText when they are done with it.
 #pragma once

@@ -253,6 +253,19 @@ TEST_F(DesktopTest, ARestartRewritesOnlyWhatChangedAndReadsEachSettingsFileOnce)
   EXPECT_EQ(CloseAndWait(second, main), 0);
 }
 
+// A start maps no library that only later work needs: the crypto library comes with the first
+// password to derive.
+TEST_F(DesktopTest, AStartLoadsNoCryptoLibrary) {
+  AppHome home(true);
+  pid_t app = Launch(home);
+  unsigned long main = g_session->WaitWindow(app, kMainTitle, kWindowWait);
+  ASSERT_NE(main, 0u) << "no main window";
+  const std::string maps = FileText("/proc/" + std::to_string(app) + "/maps");
+  ASSERT_TRUE(Has(maps, "libQt6Widgets")) << "not the program's map";
+  EXPECT_FALSE(Has(maps, "libcrypto"));
+  EXPECT_EQ(CloseAndWait(app, main), 0);
+}
+
 TEST_F(DesktopTest, RestartInTheNormalStatePaintsTheWholeClientArea) {
   AppHome home(false);
   pid_t first = Launch(home);
