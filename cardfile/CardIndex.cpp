@@ -205,18 +205,22 @@ int InsertEntriesSorted(std::vector<CardIndexEntry>& index, std::vector<CardInde
   }
   // In order, one insertion after another is a stable merge: the new entries sorted among
   // themselves by their turn, each after the index's equals.
-  std::vector<std::uint32_t> order(added.size());
-  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  // Where names are collated as UTF-8 text, each new line's first primary weights are taken once
-  // and decide most comparisons of the sort; the others, and ties, are compared in full. The
-  // weights of ASCII characters, which most names are made of, each pack into a byte in the same
-  // order, so that fifteen go into two words behind a mark, the first highest (sixteen bytes a
-  // card where a word per three weights took twice that). A line whose weights ended early is
-  // padded with zeros, which sorts it first as the shorter; a key with a weight of another kind
-  // is left unmarked and compared in full.
-  constexpr std::size_t kWeights = 15, kFirstWord = 7;
-  constexpr std::uint64_t kMarked = std::uint64_t{1} << 63;
-  using PrimaryKey = std::array<std::uint64_t, 2>;
+  //
+  // Each new entry is sorted as one item of two words holding its turn and, where names are
+  // collated as UTF-8 text, its line's first primary weights, taken once, which decide most
+  // comparisons; the others, and ties, are compared in full, then by turn. The weights of ASCII
+  // characters, which most names are made of, each pack into a byte in the same order: seven go
+  // into the first word behind a mark, five into the second above the turn (sixteen bytes a card
+  // for key and order, no buffer to merge in). A line whose weights ended early is padded with
+  // zeros, which sorts it first as the shorter; a key with a weight of another kind is left
+  // unmarked and compared in full.
+  constexpr std::size_t kWeights = 12, kFirstWord = 7;
+  constexpr unsigned kTurnBits = 24;
+  constexpr std::uint64_t kMarked = std::uint64_t{1} << 63, kTurn = (std::uint64_t{1} << kTurnBits) - 1;
+  struct Item {
+    std::uint64_t high = 0, low = 0;
+    std::uint32_t Turn() const { return static_cast<std::uint32_t>(low & kTurn); }
+  };
   // The byte of a weight, 1 to 164 in the weights' order, or 0 for a weight of another kind.
   const auto byteOf = [](std::uint32_t w) -> std::uint64_t {
     if (w >= 0x10000 && w < 0x10080) return 1 + (w - 0x10000);    // other characters
@@ -224,56 +228,59 @@ int InsertEntriesSorted(std::vector<CardIndexEntry>& index, std::vector<CardInde
     if (w >= 0x40061 && w <= 0x4007A) return 139 + (w - 0x40061);  // letters
     return 0;
   };
-  std::unique_ptr<PrimaryKey[]> keys;
-  if (!IsJapaneseEdition() && sys::ActiveCodePage() == CP_UTF8) {
-    keys = std::make_unique_for_overwrite<PrimaryKey[]>(added.size());
-    std::array<std::uint32_t, kWeights> weight{};
-    for (std::size_t i = 0; i < added.size(); ++i) {
+  const bool keyed = !IsJapaneseEdition() && sys::ActiveCodePage() == CP_UTF8 && added.size() <= kTurn;
+  auto items = std::make_unique_for_overwrite<Item[]>(added.size());
+  std::array<std::uint32_t, kWeights> weight{};
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    Item item;
+    item.low = i;
+    if (keyed) {
       const std::size_t count =
           sys::PrimaryCollationWeights(IndexLineOf(added[i]), kCardNameCollation, weight.data(), kWeights);
-      PrimaryKey key{};
       bool fits = true;
       for (std::size_t k = 0; k < count; ++k) {
         const std::uint64_t b = byteOf(weight[k]);
         fits = fits && b != 0;
-        if (k < kFirstWord) key[0] |= b << (8 * (kFirstWord - 1 - k));
-        else key[1] |= b << (8 * (kWeights - 1 - k));
+        if (k < kFirstWord) item.high |= b << (8 * (kFirstWord - 1 - k));
+        else item.low |= b << (kTurnBits + 8 * (kWeights - 1 - k));
       }
-      if (fits) key[0] |= kMarked;
-      keys[i] = key;
+      if (fits) item.high |= kMarked;
     }
+    items[i] = item;
   }
-  const auto keyOrder = [&](std::uint32_t a, std::uint32_t b) {
-    const PrimaryKey &ka = keys[a], &kb = keys[b];
-    if (!(ka[0] & kb[0] & kMarked)) return 0;
-    if (ka[0] != kb[0]) return ka[0] < kb[0] ? -1 : 1;
-    if (ka[1] != kb[1]) return ka[1] < kb[1] ? -1 : 1;
-    return 0;
-  };
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    if (keys)
-      if (const int c = keyOrder(a, b)) return direction == kSortDescending ? c > 0 : c < 0;
-    return before(added[a], added[b]);
+  const bool descending = direction == kSortDescending;
+  std::sort(items.get(), items.get() + added.size(), [&](const Item& a, const Item& b) {
+    if (a.high & b.high & kMarked) {
+      if (a.high != b.high) return descending ? a.high > b.high : a.high < b.high;
+      const std::uint64_t wa = a.low >> kTurnBits, wb = b.low >> kTurnBits;
+      if (wa != wb) return descending ? wa > wb : wa < wb;
+    }
+    if (const int c = CompareCardNames(IndexLineOf(added[a.Turn()]), IndexLineOf(added[b.Turn()]), direction))
+      return c < 0;
+    return a.Turn() < b.Turn();
   });
-  const std::uint32_t last = static_cast<std::uint32_t>(added.size() - 1);
+  const std::size_t n = added.size();
+  const std::uint32_t last = static_cast<std::uint32_t>(n - 1);
   int lastPosition = -1;
   if (index.empty()) {
     // Nothing to merge with: the new entries are put in their order where they are, each cycle
-    // of the order followed once, so no second index is made.
-    for (std::uint32_t i = 0; i < order.size(); ++i)
-      if (order[i] == last) lastPosition = static_cast<int>(i);
-    for (std::uint32_t start = 0; start < order.size(); ++start) {
-      if (order[start] == start) continue;
+    // of the order followed once (an item's turn becomes its place once its entry is there), so
+    // no second index is made.
+    const auto setTurn = [&](std::size_t i, std::uint64_t turn) { items[i].low = (items[i].low & ~kTurn) | turn; };
+    for (std::uint32_t i = 0; i < n; ++i)
+      if (items[i].Turn() == last) lastPosition = static_cast<int>(i);
+    for (std::uint32_t start = 0; start < n; ++start) {
+      if (items[start].Turn() == start) continue;
       const CardIndexEntry first = added[start];
       std::uint32_t at = start;
-      while (order[at] != start) {
-        const std::uint32_t from = order[at];
+      while (items[at].Turn() != start) {
+        const std::uint32_t from = items[at].Turn();
         added[at] = added[from];
-        order[at] = at;
+        setTurn(at, at);
         at = from;
       }
       added[at] = first;
-      order[at] = at;
+      setTurn(at, at);
     }
     index = std::move(added);
     return lastPosition;
@@ -281,7 +288,8 @@ int InsertEntriesSorted(std::vector<CardIndexEntry>& index, std::vector<CardInde
   std::vector<CardIndexEntry> merged;
   merged.reserve(index.size() + added.size());
   auto old = index.begin();
-  for (const std::uint32_t k : order) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t k = items[i].Turn();
     for (; old != index.end() && !before(added[k], *old); ++old) merged.push_back(*old);
     if (k == last) lastPosition = static_cast<int>(merged.size());
     merged.push_back(added[k]);
