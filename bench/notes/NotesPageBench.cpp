@@ -1,15 +1,23 @@
 // The notes view over a notebook of 2,000 notes holding 20 MB of rich text (offscreen): the
 // book made and its first page painted, a switch to another page, a switch just after the
 // subject was changed in a folder sorted by subject, Save after one changed page, a search of
-// every note through the Find Notes box, and a key typed into a note of 200 KB.
+// every note through the Find Notes box; and keys typed into a freshly loaded note of 200 KB (in
+// a notebook of its own) beside a bare Qt editor.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "bench/support/ProcessCpuRuns.h"
 #include "notes/NotesFileName.h"
@@ -32,11 +40,21 @@ namespace {
 constexpr int kNotes = 2000;
 constexpr std::size_t kBodyBytes = 10 * 1024;
 
+// The text of a long note: 200 KB in lines of some 75 characters.
+std::string LongNoteText() {
+  std::string text;
+  for (int line = 0; text.size() < 200 * 1024; ++line)
+    text += "Line " + std::to_string(line) + " of a long note, typed and kept over many months of meetings.\r\n";
+  return text;
+}
+
+// A notebook in a folder of its own: `notes` notes of 10 KB of rich text, in subject order, and
+// when asked a note of 200 KB (LongNoteText) after them.
 struct BenchBook {
   std::string dir, name;
   HWND main = nullptr;
 
-  BenchBook() {
+  BenchBook(int notes, bool longNote) {
     char tmpl[] = "/tmp/notespagebench-XXXXXX";
     dir = ::mkdtemp(tmpl);
     for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) ::setenv(var, dir.c_str(), 1);
@@ -45,20 +63,26 @@ struct BenchBook {
     name = dir + "/bench.hnf";
     NotesSet set;
     OpenNotesSet(name, set, 1);
-    std::string body = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    const std::string head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    std::string body = head;
     while (body.size() < kBodyBytes - 8) body += "Meeting notes and plans \\b bold\\b0 text\\par ";
     body += "}";
-    for (int i = 0; i < kNotes; ++i) {
+    auto add = [&set](int i, const std::string& text) {
       NoteIndexEntry e;
       e.created = 1000 + i;
       e.identity = NewNoteIdentity();
       set.entries.push_back(e);
       char subject[64];
       std::snprintf(subject, sizeof subject, "{\\rtf1 Subject %05d}", i);  // in subject order
-      WriteNoteRecord(set, set.entries.size() - 1, subject, body, 1000 + i);
+      WriteNoteRecord(set, set.entries.size() - 1, subject, text, 1000 + i);
+    };
+    for (int i = 0; i < notes; ++i) add(i, body);
+    if (longNote) {
+      std::string text = LongNoteText();
+      for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.replace(at, 2, "\\par\n");
+      add(notes, head + text + "}");
     }
     SaveNotesFile(set, name);
-    RememberNotesFile(name);
     hv::test::Init();
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;
@@ -71,6 +95,8 @@ struct BenchBook {
     if (std::system(cmd.c_str()) != 0) std::abort();
   }
   void Open() {
+    SetNotesDataFolder(dir);
+    RememberNotesFile(name);
     main = CreateWindowExA(0, "NotesPageBenchMain", "", WS_OVERLAPPEDWINDOW, 0, 0, 900, 600, nullptr, nullptr, nullptr, nullptr);
     HWND book = CreateNoteBookWindow(nullptr, main);
     ShowWindow(main, SW_SHOW);
@@ -86,7 +112,13 @@ struct BenchBook {
 };
 
 BenchBook& Book() {
-  static BenchBook book;
+  static BenchBook book(kNotes, false);
+  return book;
+}
+
+// A short note and a long one after it.
+BenchBook& LongNoteBook() {
+  static BenchBook book(1, true);
   return book;
 }
 
@@ -181,72 +213,147 @@ void BM_FindNotesInView2000(benchmark::State& state) {
 }
 BENCHMARK(BM_FindNotesInView2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
-// The text of a long note: 200 KB in lines of some 75 characters.
-std::string LongNoteText() {
-  std::string text;
-  for (int line = 0; text.size() < 200 * 1024; ++line)
-    text += "Line " + std::to_string(line) + " of a long note, typed and kept over many months of meetings.\r\n";
-  return text;
-}
-
-// One key typed into the body editor of a 200 KB note, near its start, as the desktop delivers
-// it, and everything it sets off until the program is idle again (the page painted; no pause
-// long enough for the page to be stored). CPU time of the whole process; the first key is the
-// first typed into the page.
-void BM_TypeKeyIn200KBNote(benchmark::State& state) {
-  BenchBook& b = Book();
-  b.Open();
-  const std::string text = LongNoteText();
-  SetWindowTextA(GetPageBodyEdit(), text.c_str());
-  SetFocus(GetPageBodyEdit());
-  SendMessageA(GetPageBodyEdit(), EM_SETSEL, 100, 100);
-  hv::test::PumpUntilIdle();
-  bench::ProcessCpuRuns runs(state);
-  for (auto _ : state) {
-    runs.Start();
-    hv::test::Key(GetPageBodyEdit(), Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    hv::test::PumpUntilIdle();
-    runs.Stop();
+// Typing into a 200 KB note as a user does: the note is opened in a fresh editor, the user
+// pauses (the argument, in ms: a quick first key while a long text may still be laid out, or a
+// later one), in which the program has its idle time, then types a first key and nine more, each
+// with everything it sets off until the program is idle again (the page painted; no pause long
+// enough for the page to be stored). CPU time of the whole process. Time is the first key after
+// the load; counters: its median over the loads (first_ms) and its worst (first_max_ms, the
+// process's very first key among them), the median of the later keys (median_ms), and the
+// medians of the load until the editor starts to paint the note (shown_ms), until the program is
+// first idle (load_ms) and of the pause after that (idle_ms).
+class TypingRuns : public QObject {
+ public:
+  explicit TypingRuns(benchmark::State& state) : state_(state) {}
+  ~TypingRuns() override {
+    if (first_.empty()) return;
+    state_.counters["first_ms"] = bench::Median(first_) * 1e3;
+    state_.counters["first_max_ms"] = *std::max_element(first_.begin(), first_.end()) * 1e3;
+    state_.counters["median_ms"] = bench::Median(warm_) * 1e3;
+    state_.counters["shown_ms"] = bench::Median(shown_) * 1e3;
+    state_.counters["load_ms"] = bench::Median(load_) * 1e3;
+    state_.counters["idle_ms"] = bench::Median(idle_) * 1e3;
   }
-  if (SendMessageA(GetPageBodyEdit(), WM_GETTEXTLENGTH, 0, 0) <= static_cast<LRESULT>(text.size()))
-    state.SkipWithError("the keys typed nothing");
-  SendMessageA(GetPageBodyEdit(), EM_SETMODIFY, FALSE, 0);
-  b.Close();
-}
-BENCHMARK(BM_TypeKeyIn200KBNote)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
-// The peer: the same key into a bare Qt rich text editor of the body editor's size and font,
-// holding the same text, with nothing of ours around it (Qt's own relayout and repaint).
+  // load() opens the note and answers the editor's viewport; key() types one key and waits for
+  // the program to be idle.
+  template <class Load, class Key>
+  void Run(std::chrono::milliseconds pauseMs, Load load, Key key) {
+    double at = bench::ProcessCpuSeconds();
+    const double start = at;
+    QWidget* viewport = load();
+    double loaded = bench::ProcessCpuSeconds();
+    paintedAt_ = 0;
+    if (viewport) viewport->installEventFilter(this);
+    hv::test::PumpUntilIdle();
+    if (viewport) viewport->removeEventFilter(this);
+    shown_.push_back((paintedAt_ > 0 ? paintedAt_ : loaded) - start);
+    load_.push_back(Lap(at));
+    const auto pause = std::chrono::steady_clock::now() + pauseMs;
+    while (std::chrono::steady_clock::now() < pause) {
+      hv::test::PumpUntilIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    idle_.push_back(Lap(at));
+    key();
+    first_.push_back(Lap(at));
+    state_.SetIterationTime(first_.back());
+    for (int i = 0; i < 9; ++i) {
+      key();
+      warm_.push_back(Lap(at));
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint && paintedAt_ == 0) paintedAt_ = bench::ProcessCpuSeconds();
+    return false;
+  }
+
+ private:
+  static double Lap(double& at) {
+    const double now = bench::ProcessCpuSeconds();
+    return now - std::exchange(at, now);
+  }
+
+  benchmark::State& state_;
+  double paintedAt_ = 0;
+  std::vector<double> first_, warm_, shown_, load_, idle_;
+};
+
+constexpr int kTypingLoads = 12;
+
+void BM_TypeKeyIn200KBNote(benchmark::State& state) {
+  BenchBook& b = LongNoteBook();
+  b.Open();
+  SelectNoteRow(1);
+  const auto length = static_cast<std::size_t>(SendMessageA(GetPageBodyEdit(), WM_GETTEXTLENGTH, 0, 0));
+  b.Close();
+  bool typed = true;
+  TypingRuns runs(state);
+  for (auto _ : state) {
+    b.Open();
+    runs.Run(
+        std::chrono::milliseconds(state.range(0)),
+        [&] {
+          SelectNoteRow(1);
+          SetFocus(GetPageBodyEdit());
+          SendMessageA(GetPageBodyEdit(), EM_SETSEL, 100, 100);
+          auto* body = qobject_cast<QAbstractScrollArea*>(hv::NativeWidget(GetPageBodyEdit()));
+          return body ? body->viewport() : nullptr;
+        },
+        [] {
+          hv::test::Key(GetPageBodyEdit(), Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+          hv::test::PumpUntilIdle();
+        });
+    typed = typed && length > 200 * 1024 &&
+            static_cast<std::size_t>(SendMessageA(GetPageBodyEdit(), WM_GETTEXTLENGTH, 0, 0)) == length + 10;
+    SendMessageA(GetPageBodyEdit(), EM_SETMODIFY, FALSE, 0);  // the note stays as stored
+    b.Close();
+  }
+  if (!typed) state.SkipWithError("the keys did not all reach the long note");
+}
+BENCHMARK(BM_TypeKeyIn200KBNote)->ArgName("pause_ms")->Arg(300)->Arg(40)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kTypingLoads);
+
+// The peer: the same keys into a fresh bare Qt rich text editor of the body editor's size and
+// font, given the same text, with nothing of ours around it (Qt's own layout and repaint).
 void BM_TypeKeyIn200KBNoteQtAlone(benchmark::State& state) {
-  BenchBook& b = Book();
+  BenchBook& b = LongNoteBook();
   b.Open();
   QWidget* body = hv::NativeWidget(GetPageBodyEdit());
   const QSize size = body ? body->size() : QSize(600, 400);
   const QFont font = body ? body->font() : QFont();
   b.Close();
-  QTextEdit edit;
-  edit.setFont(font);
-  edit.resize(size);
-  edit.setPlainText(QString::fromStdString(LongNoteText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-  edit.show();
-  edit.setFocus();
-  QTextCursor cursor = edit.textCursor();
-  cursor.setPosition(100);
-  edit.setTextCursor(cursor);
-  const auto length = edit.document()->characterCount();
-  hv::test::PumpUntilIdle();
-  bench::ProcessCpuRuns runs(state);
+  const QString text = QString::fromStdString(LongNoteText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  bool typed = true;
+  TypingRuns runs(state);
   for (auto _ : state) {
-    runs.Start();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QApplication::sendEvent(&edit, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QApplication::sendEvent(&edit, &release);
-    hv::test::PumpUntilIdle();
-    runs.Stop();
+    std::optional<QTextEdit> edit;
+    runs.Run(
+        std::chrono::milliseconds(state.range(0)),
+        [&] {
+          edit.emplace();
+          edit->setFont(font);
+          edit->resize(size);
+          edit->setPlainText(text);
+          edit->show();
+          edit->setFocus();
+          QTextCursor cursor = edit->textCursor();
+          cursor.setPosition(100);
+          edit->setTextCursor(cursor);
+          return edit->viewport();
+        },
+        [&] {
+          QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+          QApplication::sendEvent(&*edit, &press);
+          QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+          QApplication::sendEvent(&*edit, &release);
+          hv::test::PumpUntilIdle();
+        });
+    typed = typed && edit->document()->characterCount() == text.size() + 1 + 10;
   }
-  if (edit.document()->characterCount() <= length) state.SkipWithError("the keys typed nothing");
+  if (!typed) state.SkipWithError("the keys did not all reach the editor");
 }
-BENCHMARK(BM_TypeKeyIn200KBNoteQtAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_TypeKeyIn200KBNoteQtAlone)->ArgName("pause_ms")->Arg(300)->Arg(40)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kTypingLoads);
 
 }  // namespace
