@@ -3,6 +3,8 @@
 // "\r\n" between paragraphs in WM_GETTEXT and "\r" in ranges, as the rich edit does.
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -88,7 +90,27 @@ class RichTextWidget : public QTextEdit {
     QObject::connect(relay, &QAction::triggered, this, [this] { ShowCaret(); });
   }
 
+  // Qt lays a long text out in steps of its own timer, each twice the one before: a key typed
+  // within a tenth of a second of a long note's load, or of a change of the view's width, waits
+  // for a step of up to some hundred thousand characters. Worse, an edit made while those steps
+  // run ends Qt's layout there: the rest of the text is never laid out (no height, not drawn, out
+  // of the scroll range). The text is laid out here instead, in idle turns of about a millisecond
+  // (input is handled between them), and a rest left unlaid by an edit is laid out a piece at a
+  // time.
+  void LayOutInIdleTime() {
+    idleLayoutAt_ = 0;
+    if (!idleLayout_.isActive()) idleLayout_.start(0, this);
+  }
+  // The same when the text is not laid out to its end and no idle layout runs (Qt has begun
+  // laying it out again: a new default font or format).
+  void LayOutRestInIdleTime() {
+    if (!idleLayout_.isActive() && !LaidOut(document()->lastBlock())) LayOutInIdleTime();
+  }
+
  private:
+  static constexpr int kIdleLayoutStride = 2000;  // characters asked for at a time
+  static constexpr int kRelayoutChars = 8000;     // characters of an unlaid rest laid out at a time
+
   void ShowCaret() {
     QScrollBar* h = horizontalScrollBar();
     QScrollBar* v = verticalScrollBar();
@@ -105,7 +127,37 @@ class RichTextWidget : public QTextEdit {
       v->setValue(rect.bottom() - height);
   }
 
+  static bool LaidOut(const QTextBlock& b) { return !b.isVisible() || (b.layout() && b.layout()->lineCount() > 0); }
+
+  void LayOutSlice() {
+    QTextDocument* doc = document();
+    const int end = doc->characterCount() - 1;
+    if (doc->pageSize().isNull()) idleLayoutAt_ = end;  // nothing is laid out until it is shown
+    QElapsedTimer clock;
+    clock.start();
+    while (idleLayoutAt_ < end && !clock.hasExpired(1)) {
+      idleLayoutAt_ = std::min(idleLayoutAt_ + kIdleLayoutStride, end);
+      QTextBlock block = doc->findBlock(idleLayoutAt_);
+      doc->documentLayout()->blockBoundingRect(block);  // lays the text out up to there
+      if (LaidOut(block)) continue;
+      while (block.previous().isValid() && !LaidOut(block.previous())) block = block.previous();
+      doc->markContentsDirty(block.position(), kRelayoutChars);
+      idleLayoutAt_ = block.position() + kRelayoutChars;
+    }
+    if (idleLayoutAt_ >= end) idleLayout_.stop();
+  }
+
  protected:
+  void timerEvent(QTimerEvent* e) override {
+    if (e->timerId() == idleLayout_.timerId())
+      LayOutSlice();
+    else
+      QTextEdit::timerEvent(e);
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QTextEdit::resizeEvent(e);  // a new width lays the text out again
+    LayOutInIdleTime();
+  }
   QMimeData* createMimeDataFromSelection() const override {
     auto* mime = new QMimeData;
     QTextCursor c = textCursor();
@@ -149,6 +201,10 @@ class RichTextWidget : public QTextEdit {
     QTextEdit::dropEvent(e);
   }
 
+ private:
+  QBasicTimer idleLayout_;
+  int idleLayoutAt_ = 0;  // where the idle layout has got to
+
  public:
   bool singleLine_ = false;
   std::function<int()> room_;  // characters that still fit under the control's limit
@@ -188,12 +244,22 @@ class RichEdit : public Control {
       f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::PreferNoShaping));
       e->document()->setDefaultFont(f);
     }
+    {
+      // Paragraphs run left to right unless their format says otherwise, as in the rich-text
+      // control. Left to Qt, every paragraph's direction is read from its text, and after each
+      // key Qt asks it of every paragraph below the caret: in a long note that reads the whole
+      // text again with every key typed.
+      QTextOption option = e->document()->defaultTextOption();
+      option.setTextDirection(Qt::LeftToRight);
+      e->document()->setDefaultTextOption(option);
+    }
     if (cs.lpszName && !IS_INTRESOURCE(cs.lpszName) && *cs.lpszName) SetText(cs.lpszName);
     QObject::connect(e, &QTextEdit::textChanged, guard_.get(), [this] { Changed(); });
     QObject::connect(e, &QTextEdit::cursorPositionChanged, guard_.get(), [this] { SelectionMoved(); });
     QObject::connect(e, &QTextEdit::selectionChanged, guard_.get(), [this] { SelectionMoved(); });
     QObject::connect(e->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, guard_.get(),
                      [this](const QSizeF&) {
+                       edit_->LayOutRestInIdleTime();
                        if (mask_ & ENM_REQUESTRESIZE) RequestResize();
                      });
     // Right clicks reach the procedure (routed input), never a menu of the widget's own.
@@ -498,19 +564,21 @@ class RichEdit : public Control {
   // lay nothing out, and giving it back lays the new text out from the top as the view needs it
   // (the rest follows in idle time), not the whole text at once.
   struct LayoutAfterReplace {
-    explicit LayoutAfterReplace(QTextDocument* d) : doc_(d), size_(d->pageSize()) {
-      if (!size_.isNull()) doc_->setPageSize(QSizeF(0, 0));
+    explicit LayoutAfterReplace(RichTextWidget* e) : edit_(e), size_(e->document()->pageSize()) {
+      if (!size_.isNull()) edit_->document()->setPageSize(QSizeF(0, 0));
     }
     ~LayoutAfterReplace() {
-      if (!size_.isNull()) doc_->setPageSize(size_);
+      if (size_.isNull()) return;
+      edit_->document()->setPageSize(size_);
+      edit_->LayOutInIdleTime();
     }
-    QTextDocument* doc_;
+    RichTextWidget* edit_;
     QSizeF size_;
   };
 
   void SetText(const char* text) {
     Quiet q(this);
-    LayoutAfterReplace later(doc());
+    LayoutAfterReplace later(edit_);
     const char* t = text ? text : "";
     if (std::strncmp(t, "{\\rtf", 5) == 0) {
       rtf::ReadRtf(*doc(), QByteArrayView(t, static_cast<qsizetype>(std::strlen(t))));
@@ -792,7 +860,7 @@ class RichEdit : public Control {
       // Replacing the whole text is the program's doing; a replaced selection is an edit.
       std::optional<Quiet> q;
       std::optional<LayoutAfterReplace> later;
-      if (!selection) q.emplace(this), later.emplace(doc());
+      if (!selection) q.emplace(this), later.emplace(edit_);
       r = rtf::StreamIn(c, format & (SF_TEXT | SF_RTF | SFF_SELECTION), es->dwCookie, es->pfnCallback);
       // The caret goes to the top while nothing is laid out: where the insertion left it (the
       // end) would otherwise be measured, and so the whole text laid out, to repaint it.
@@ -909,7 +977,7 @@ class RichEdit : public Control {
     NotifyParent(EN_SELCHANGE, &sc);
   }
 
-  QTextEdit* edit_ = nullptr;
+  RichTextWidget* edit_ = nullptr;
   bool multi_ = false;
   bool modified_ = false;
   bool quiet_ = false;

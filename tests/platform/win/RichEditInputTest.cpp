@@ -344,6 +344,48 @@ TEST_F(RichEditInput, EditingKeysArriveAsTheirMessages) {
   EXPECT_EQ(g_seen, (std::vector<UINT>{WM_CUT, WM_PASTE, EM_UNDO}));
 }
 
+// Paragraphs run from the left edge whatever their script, as in the rich-text control: a line
+// of Hebrew or Arabic sits at the left, its first character at the right end of its run, not
+// at the view's right edge.
+TEST_F(RichEditInput, ParagraphsInAnyScriptStartAtTheLeftEdge) {
+  for (const char* text : {"hello world", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D",
+                           "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 hello"}) {
+    SetWindowTextA(edit_, text);
+    hv::test::PumpUntilIdle();
+    POINTL start{};
+    SendMessageA(edit_, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&start), 0);
+    EXPECT_LT(start.x, 120) << text;  // the view is 300 wide
+  }
+}
+
+// A long text is laid out in idle turns after it is put in; keys typed meanwhile, with a few
+// idle turns between them, all land at the caret, and once the layout is done every line sits where it
+// does in a control given the finished text at once.
+TEST_F(RichEditInput, KeysTypedWhileALongTextIsLaidOutAllLandInPlace) {
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "Line " + std::to_string(i) + " of a long text laid out while keys come.\r\n";
+  SendMessageA(edit_, EM_EXLIMITTEXT, 0, 1 << 20);
+  SetWindowTextA(edit_, text.c_str());
+  SetFocus(edit_);
+  SendMessageA(edit_, EM_SETSEL, 5, 5);
+  for (int i = 0; i < 20; ++i) {
+    hv::test::Key(edit_, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    hv::test::PumpUntilIdle();
+  }
+  for (int i = 0; i < 500; ++i) hv::test::PumpUntilIdle();
+  const std::string typed = text.substr(0, 5) + std::string(20, 'a') + text.substr(5);
+  EXPECT_TRUE(Text(edit_) == typed);
+  HWND fresh = Make(ES_MULTILINE | WS_VSCROLL);
+  SetWindowTextA(fresh, typed.c_str());
+  hv::test::PumpUntilIdle();
+  for (int line : {1, 2500, 4999}) {
+    POINTL ours{}, theirs{};
+    SendMessageA(edit_, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&ours), SendMessageA(edit_, EM_LINEINDEX, line, 0));
+    SendMessageA(fresh, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&theirs), SendMessageA(fresh, EM_LINEINDEX, line, 0));
+    EXPECT_EQ(ours.y, theirs.y) << line;
+  }
+}
+
 TEST_F(RichEditInput, BulletsTurnedOffLeaveTheList) {
   SetWindowTextA(edit_, "item");
   PARAFORMAT pf{};
