@@ -358,31 +358,40 @@ TEST_F(RichEditInput, ParagraphsInAnyScriptStartAtTheLeftEdge) {
   }
 }
 
-// A long text is laid out in idle turns after it is put in; keys typed meanwhile, with a few
-// idle turns between them, all land at the caret, and once the layout is done every line sits where it
-// does in a control given the finished text at once.
+// A long text is laid out in idle turns after it is put in or the view's width changes; keys
+// typed meanwhile, with a few idle turns between them, all land at the caret, and once the
+// layout is done every line sits where it does in a control of that width given the finished
+// text at once.
 TEST_F(RichEditInput, KeysTypedWhileALongTextIsLaidOutAllLandInPlace) {
   std::string text;
   for (int i = 0; i < 5000; ++i) text += "Line " + std::to_string(i) + " of a long text laid out while keys come.\r\n";
-  SendMessageA(edit_, EM_EXLIMITTEXT, 0, 1 << 20);
-  SetWindowTextA(edit_, text.c_str());
-  SetFocus(edit_);
-  SendMessageA(edit_, EM_SETSEL, 5, 5);
-  for (int i = 0; i < 20; ++i) {
-    hv::test::Key(edit_, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  for (const int width : {300, 120}) {  // the text put in; then the view made narrower
+    SCOPED_TRACE(width);
+    SendMessageA(edit_, EM_EXLIMITTEXT, 0, 1 << 20);
+    if (width == 300) SetWindowTextA(edit_, text.c_str());
+    if (width != 300) MoveWindow(edit_, 0, 0, width, 200, TRUE);
+    SetFocus(edit_);
+    SendMessageA(edit_, EM_SETSEL, 5, 5);
+    for (int i = 0; i < 20; ++i) {
+      hv::test::Key(edit_, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+      hv::test::PumpUntilIdle();
+    }
+    for (int i = 0; i < 500; ++i) hv::test::PumpUntilIdle();
+    text.insert(5, std::string(20, 'a'));
+    EXPECT_TRUE(Text(edit_) == text);
+    HWND fresh = CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | WS_VSCROLL, 0, 0,
+                                 width, 200, parent_, nullptr, nullptr, nullptr);
+    SetWindowTextA(fresh, text.c_str());
     hv::test::PumpUntilIdle();
-  }
-  for (int i = 0; i < 500; ++i) hv::test::PumpUntilIdle();
-  const std::string typed = text.substr(0, 5) + std::string(20, 'a') + text.substr(5);
-  EXPECT_TRUE(Text(edit_) == typed);
-  HWND fresh = Make(ES_MULTILINE | WS_VSCROLL);
-  SetWindowTextA(fresh, typed.c_str());
-  hv::test::PumpUntilIdle();
-  for (int line : {1, 2500, 4999}) {
-    POINTL ours{}, theirs{};
-    SendMessageA(edit_, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&ours), SendMessageA(edit_, EM_LINEINDEX, line, 0));
-    SendMessageA(fresh, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&theirs), SendMessageA(fresh, EM_LINEINDEX, line, 0));
-    EXPECT_EQ(ours.y, theirs.y) << line;
+    ASSERT_EQ(SendMessageA(edit_, EM_GETLINECOUNT, 0, 0), SendMessageA(fresh, EM_GETLINECOUNT, 0, 0));
+    const LRESULT lines = SendMessageA(fresh, EM_GETLINECOUNT, 0, 0);
+    for (LRESULT line : {LRESULT{1}, lines / 2, lines - 2}) {
+      POINTL ours{}, theirs{};
+      SendMessageA(edit_, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&ours), SendMessageA(edit_, EM_LINEINDEX, line, 0));
+      SendMessageA(fresh, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&theirs), SendMessageA(fresh, EM_LINEINDEX, line, 0));
+      EXPECT_EQ(ours.y, theirs.y) << line;
+    }
+    DestroyWindow(fresh);
   }
 }
 
