@@ -413,20 +413,24 @@ TEST_F(DesktopTest, ScheduleShowsOneEditorBoxAfterShiftClicks) {
   QImage picture;
   std::vector<Box> boxes;
   // The view opens with the empty editor framed on its current line (where, depends on the time).
+  // The editor can reach the screen a moment before the schedule's lines around it: wait for both.
+  std::vector<int> grid;
+  auto gridBelow = [&](const Box& box) {
+    // One schedule line: the spacing of the grid lines that cross the text column below the box.
+    grid.clear();
+    for (int y = box.bottom + 2; y < std::min(box.bottom + 200, picture.height()); ++y)
+      if ((picture.pixel(box.left + 10, y) & 0xFFFFFF) != 0xFFFFFF) grid.push_back(y);
+    return grid.size() >= 3;
+  };
   ASSERT_TRUE(WaitUntil(
       [&] {
         picture = Grab(main);
         boxes = EditorBoxes(picture, kMinWidth);
-        return boxes.size() == 1;
+        return boxes.size() == 1 && gridBelow(boxes[0]);
       },
       5000, 100))
-      << boxes.size() << " editor boxes";
+      << boxes.size() << " editor boxes, " << grid.size() << " grid lines below the first";
   const Box first = boxes[0];
-  // One schedule line: the spacing of the grid lines that cross the text column below the box.
-  std::vector<int> grid;
-  for (int y = first.bottom + 2; y < std::min(first.bottom + 200, picture.height()); ++y)
-    if ((picture.pixel(first.left + 10, y) & 0xFFFFFF) != 0xFFFFFF) grid.push_back(y);
-  ASSERT_GE(grid.size(), 3u);
   const int line = grid[2] - grid[1];
   ASSERT_GE(line, 8);
   const desktop::WindowInfo info = g_session->Info(main);
