@@ -12,6 +12,7 @@
 #include "platform/maker/IntlCardfile.h"
 #include "platform/maker/IntlText.h"
 #include "platform/sys/CodePage.h"
+#include "platform/sys/PagesAhead.h"
 
 namespace card {
 
@@ -230,6 +231,7 @@ int InsertEntriesSorted(std::vector<CardIndexEntry>& index, std::vector<CardInde
   };
   const bool keyed = !IsJapaneseEdition() && sys::ActiveCodePage() == CP_UTF8 && added.size() <= kTurn;
   auto items = std::make_unique_for_overwrite<Item[]>(added.size());
+  sys::MapPagesForWriting(items.get(), added.size() * sizeof(Item));  // every item is written
   std::array<std::uint32_t, kWeights> weight{};
   for (std::size_t i = 0; i < added.size(); ++i) {
     Item item;

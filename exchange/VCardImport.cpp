@@ -11,6 +11,7 @@
 #include "exchange/VCardMapping.h"
 #include "exchange/VCardReading.h"
 #include "platform/maker/VObjectBlocks.h"
+#include "platform/sys/PagesAhead.h"
 
 namespace exch {
 namespace {
@@ -144,6 +145,8 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
   card::CardRecordPacker packer(working);
   std::vector<card::CardIndexEntry> added;
   added.reserve(blocks);
+  // The new index is written whole: its pages in one go rather than a fault at each.
+  sys::MapPagesForWriting(added.data(), blocks * sizeof(card::CardIndexEntry));
   bool writing = true;
   card::CardBody body;  // its texts' room serves card after card, as the index line's does
   std::string indexLine;
