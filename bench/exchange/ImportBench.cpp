@@ -83,18 +83,26 @@ std::size_t MapVCards(const std::string& text) {
   return skipped.empty() && mapped == cards ? mapped : 0;
 }
 
-// A private home for the card file benchmarks.
+// A private home for the card file benchmarks, removed with what they wrote there (tens of
+// megabytes a run) when the program ends.
 const std::string& CardHome() {
-  static const std::string dir = [] {
+  struct Home {
+    std::string dir;
+    ~Home() {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir, ignored);
+    }
+  };
+  static const Home home = [] {
     char tmpl[] = "/tmp/exchbench-XXXXXX";
     std::string made = ::mkdtemp(tmpl);
     ::setenv("HOME", made.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", made.c_str(), 1);
     ::setenv("XDG_DATA_HOME", made.c_str(), 1);
     card::SetCardDataFolder(made + "/");
-    return made;
+    return Home{made};
   }();
-  return dir;
+  return home.dir;
 }
 
 // The vCards into a new card file; returns the CPU seconds of the import and the cards appended.
