@@ -26,8 +26,9 @@ TEST(SysPagesAhead, FreshPagesAreWrittenWithoutAFaultEachAndKeepTheirBytes) {
   ASSERT_TRUE(sys::MapPagesForWriting(block + 16, pages * page - 16));
   const long before = MinorFaults();
   for (std::size_t i = 0; i < pages; ++i) block[i * page + page / 2] = 1;
+  // Bounded well below a fault a page: a sanitizer's shadow memory takes one for eight pages.
   const long faults = MinorFaults() - before;
-  EXPECT_LT(faults, 16) << "each page was faulted in as it was written";
+  EXPECT_LT(faults, static_cast<long>(pages / 4)) << "each page was faulted in as it was written";
   EXPECT_EQ(std::memcmp(block + 5 * page + 7, "kept", 4), 0);
   EXPECT_EQ(block[9 * page], 0);
   ::munmap(mapped, pages * page);
