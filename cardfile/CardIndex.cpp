@@ -219,7 +219,7 @@ int InsertEntriesSorted(std::vector<CardIndexEntry>& index, std::vector<CardInde
   constexpr unsigned kTurnBits = 24;
   constexpr std::uint64_t kMarked = std::uint64_t{1} << 63, kTurn = (std::uint64_t{1} << kTurnBits) - 1;
   struct Item {
-    std::uint64_t high = 0, low = 0;
+    std::uint64_t high, low;  // no initialisers: the array below is made untouched
     std::uint32_t Turn() const { return static_cast<std::uint32_t>(low & kTurn); }
   };
   // The byte of a weight, 1 to 164 in the weights' order, or 0 for a weight of another kind.
@@ -234,8 +234,7 @@ int InsertEntriesSorted(std::vector<CardIndexEntry>& index, std::vector<CardInde
   sys::MapPagesForWriting(items.get(), added.size() * sizeof(Item));  // every item is written
   std::array<std::uint32_t, kWeights> weight{};
   for (std::size_t i = 0; i < added.size(); ++i) {
-    Item item;
-    item.low = i;
+    Item item{0, i};
     if (keyed) {
       const std::size_t count =
           sys::PrimaryCollationWeights(IndexLineOf(added[i]), kCardNameCollation, weight.data(), kWeights);
