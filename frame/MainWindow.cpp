@@ -76,8 +76,12 @@ void LayoutMainWindow(HWND, int width, int height, int sizeFlag)
     int left = 0, top = 0, w = width, h = height;
     GetViewAreaInsets(&left, &top, &w, &h);
     const RECT area{left, top, left + w, top + h};
-    // Only the current calendar view's window is moved.
-    if (IsAnyCalendarView()) MoveView(CurrentViewWindow(), area, true);
+    // Only the current calendar view's window is moved, and only while it is on the screen: the
+    // first view, entered before the window is shown, gets the area from its entry.
+    if (IsAnyCalendarView()) {
+        HWND view = CurrentViewWindow();
+        if (view && IsWindowVisible(view)) MoveView(view, area, true);
+    }
     if (f.syncHost) MoveView(f.syncHost, area, false);
     // The books: told their new size, or moved; only the current one repaints.
     for (const int view : {kCardListView, kNotepadView}) {
