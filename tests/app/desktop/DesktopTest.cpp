@@ -171,14 +171,7 @@ TEST_F(DesktopTest, AStartLoadsNoSoundLibrary) {
   pid_t app = Launch(home);
   unsigned long main = g_session->WaitWindow(app, kMainTitle, kWindowWait);
   ASSERT_NE(main, 0u) << "no main window";
-  std::string maps;
-  {
-    std::FILE* f = std::fopen(("/proc/" + std::to_string(app) + "/maps").c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) maps.append(buffer, n);
-    std::fclose(f);
-  }
+  const std::string maps = FileText("/proc/" + std::to_string(app) + "/maps");
   ASSERT_TRUE(Has(maps, "libQt6Widgets")) << "not the program's map";
   EXPECT_FALSE(Has(maps, "libQt6Multimedia"));
   EXPECT_FALSE(Has(maps, "libpulse"));
