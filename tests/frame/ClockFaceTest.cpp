@@ -320,7 +320,10 @@ class RunningClockTest : public ClockFaceTest {
   }
   HWND ShowNotepad(bool digital)
   {
-      frame::SetApplicationSetupFlags(digital ? (saved_ | 0x1) : (saved_ & ~0x1u));
+      // The running program's flags, read from its settings at the start: those saved before it
+      // started are what an earlier test left.
+      const DWORD flags = frame::ApplicationSetupFlags();
+      frame::SetApplicationSetupFlags(digital ? (flags | 0x1) : (flags & ~0x1u));
       SendMessageA(frame::Frame().mainWindow, WM_COMMAND, 303, 0);
       hv::test::PumpUntilIdle();
       HWND view = frame::CurrentViewWindow();
