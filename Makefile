@@ -58,16 +58,21 @@ test-asan:
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# The vObject reader and the repeat-rule parser under libFuzzer (clang) for FUZZ_SECONDS; a
-# finding is written to $(FUZZ_BUILD)/ and fails the run: keep it in tests/fuzz/regressions.
-test-fuzz:
+# The vObject reader and the repeat-rule parser under libFuzzer (clang) for FUZZ_SECONDS, then the
+# RTF readers and the notes search's letter screen for a quarter of it (at least a second); a
+# finding is written to $(FUZZ_BUILD)/ and fails the run: keep it in tests/fuzz/regressions (vObject)
+# or the RTF tests.
+test-fuzz: deps
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G "$(GENERATOR)" \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVERN_HEADLESS_ONLY=ON -DHALVERN_FUZZ=ON -DHALVERN_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_vobject
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_vobject fuzz_rtf
 	mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/bin/fuzz_vobject -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
 	  -dict=tests/fuzz/vobject.dict -artifact_prefix=$(FUZZ_BUILD)/ \
 	  $(FUZZ_BUILD)/corpus tests/fixtures/vobject tests/fuzz/regressions
+	mkdir -p $(FUZZ_BUILD)/corpus-rtf
+	$(FUZZ_BUILD)/bin/fuzz_rtf -max_total_time=$$(( ($(FUZZ_SECONDS) + 3) / 4 )) -max_len=65536 -rss_limit_mb=2048 \
+	  -timeout=10 -dict=tests/fuzz/rtf.dict -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus-rtf tests/fuzz/rtf
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
