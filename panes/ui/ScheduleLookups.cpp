@@ -56,6 +56,11 @@ void DrawScheduleTimeCell(HWND pane, int row, BOOL highlighted) {
   if (!IsSchedule(pane) || ScheduleListMode()) return;
   const int slot = RowSlot(pane, row);
   if (slot < 0 || row < 0 || row > ScheduleVisibleRows(pane)) return;
+  // A pane not yet given its size (the day is loaded as it is made) has nothing to draw on; its
+  // first paint draws the cell.
+  RECT client{};
+  GetClientRect(pane, &client);
+  if (IsRectEmpty(&client)) return;
   const cal::PaneGrid grid = PaneGridOf(pane);
   if (grid.columns.size() < 2) return;
   const int top = grid.rowsTop + row * grid.rowHeight;

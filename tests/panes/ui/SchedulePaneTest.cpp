@@ -283,6 +283,27 @@ TEST_F(SchedulePaneWindow, TodaysCurrentTimeLineShowsItsTimeInBlueAndNoOtherDayD
   EXPECT_EQ(CountPixels(image, times, IsBlue), 0);
 }
 
+// The day is loaded while the pane is still without a size; the first paint once it has one
+// shows the current time's cell on the current row, filled and with its time in blue.
+TEST_F(SchedulePaneWindow, TheFirstPaintOfANewCalendarShowsTheCurrentTimeCellOnTheCurrentRow) {
+  ASSERT_TRUE(MakeCalendar());
+  hv::test::PumpUntilIdle();
+  const QImage image = hv::test::GrabWindow(Schedule());
+  EXPECT_FALSE(hv::test::SavePng(image, "schedule_pane_first_paint.png").empty());
+  const int row = CurrentRow();
+  ASSERT_EQ(row, RowOfSlot(42));
+  const int h = CalendarRowHeight();
+  LOGBRUSH brush{};
+  ASSERT_EQ(GetObjectA(ScheduleCurrentTimeCellBrush(), sizeof brush, &brush), static_cast<int>(sizeof brush));
+  const COLORREF fill = brush.lbColor;
+  auto isFill = [&](QColor c) { return c == QColor(GetRValue(fill), GetGValue(fill), GetBValue(fill)); };
+  const QRect cell(1, RowsTop() + row * h + 1, 70, h - 2);
+  const QRect above(1, RowsTop() + (row - 1) * h + 1, 70, h - 2);
+  EXPECT_GT(CountPixels(image, cell, IsBlue), 5);
+  EXPECT_GT(CountPixels(image, cell, isFill), 100);
+  EXPECT_EQ(CountPixels(image, above, isFill), 0);
+}
+
 TEST_F(SchedulePaneWindow, TheCurrentTimeStandsSecondFromTheTopWhenTheDayIsLongerThanThePane) {
   ASSERT_TRUE(MakeCalendar());
   RECT rc;
