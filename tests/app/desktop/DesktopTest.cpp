@@ -93,6 +93,20 @@ class DesktopTest : public ::testing::Test {
     }
     return g_session->WaitExit(pid, 3000);
   }
+  // What a fresh start maps, read once its main window is up; the program is then closed.
+  std::string MapsOfAStart() {
+    AppHome home(true);
+    pid_t app = Launch(home);
+    unsigned long main = g_session->WaitWindow(app, kMainTitle, kWindowWait);
+    if (main == 0) {
+      ADD_FAILURE() << "no main window";
+      return {};
+    }
+    std::string maps = FileText("/proc/" + std::to_string(app) + "/maps");
+    EXPECT_TRUE(Has(maps, "libQt6Widgets")) << "not the program's map";
+    EXPECT_EQ(CloseAndWait(app, main), 0);
+    return maps;
+  }
   std::vector<pid_t> started_;
 };
 
@@ -167,16 +181,11 @@ TEST_F(DesktopTest, MaximisedStartRestoresToTheNormalSizeAndLooksTheSameMaximise
 // A start maps no sound library: Qt Multimedia and the audio libraries below it come with the
 // player module at the first sound, not with the program.
 TEST_F(DesktopTest, AStartLoadsNoSoundLibrary) {
-  AppHome home(true);
-  pid_t app = Launch(home);
-  unsigned long main = g_session->WaitWindow(app, kMainTitle, kWindowWait);
-  ASSERT_NE(main, 0u) << "no main window";
-  const std::string maps = FileText("/proc/" + std::to_string(app) + "/maps");
-  ASSERT_TRUE(Has(maps, "libQt6Widgets")) << "not the program's map";
+  const std::string maps = MapsOfAStart();
+  ASSERT_FALSE(maps.empty());
   EXPECT_FALSE(Has(maps, "libQt6Multimedia"));
   EXPECT_FALSE(Has(maps, "libpulse"));
   EXPECT_FALSE(Has(maps, "libhv_sound_player"));
-  EXPECT_EQ(CloseAndWait(app, main), 0);
 }
 
 // The opens of each file in a folder and the files renamed into place there, as the kernel
@@ -249,14 +258,9 @@ TEST_F(DesktopTest, ARestartRewritesOnlyWhatChangedAndReadsEachSettingsFileOnce)
 // A start maps no library that only later work needs: the crypto library comes with the first
 // password to derive.
 TEST_F(DesktopTest, AStartLoadsNoCryptoLibrary) {
-  AppHome home(true);
-  pid_t app = Launch(home);
-  unsigned long main = g_session->WaitWindow(app, kMainTitle, kWindowWait);
-  ASSERT_NE(main, 0u) << "no main window";
-  const std::string maps = FileText("/proc/" + std::to_string(app) + "/maps");
-  ASSERT_TRUE(Has(maps, "libQt6Widgets")) << "not the program's map";
+  const std::string maps = MapsOfAStart();
+  ASSERT_FALSE(maps.empty());
   EXPECT_FALSE(Has(maps, "libcrypto"));
-  EXPECT_EQ(CloseAndWait(app, main), 0);
 }
 
 TEST_F(DesktopTest, RestartInTheNormalStatePaintsTheWholeClientArea) {
