@@ -153,11 +153,6 @@ class NoteTester {
 
 }  // namespace
 
-bool NoteMatchesCriteria(const NoteTextViews& texts, const NoteIndexEntry& entry, const NoteSearchRequest& request) {
-  const Criteria c(request);
-  return (Found(texts.body, c.body, c.rule) || Found(texts.subject, c.subject, c.rule)) && InScope(entry, request);
-}
-
 std::vector<char> TestNotes(const NotesSet& set, const std::vector<const NoteIndexEntry*>& notes,
                             const NoteSearchRequest& request) {
   std::vector<char> matched(notes.size(), 0);

@@ -51,24 +51,14 @@ std::string CutSearchText(const std::string& text);
 // days and the options alike, the folders unless all are searched.
 bool SameCriteria(const NoteSearchRequest& a, const NoteSearchRequest& b);
 
-// A note's texts as the search reads them: views into a reader's buffers or into a page's strings.
-struct NoteTextViews {
-  QStringView subject;
-  QStringView body;
-};
-
 // A note's plain text as its editors hold it: paragraphs end in '\n'.
 struct NoteTexts {
   QString subject;
   QString body;
-  operator NoteTextViews() const { return {subject, body}; }
 };
 
 // The plain text of a stored stream (RTF, or plain text without an RTF header).
 QString NoteStreamText(const std::string& stream);
-
-// Whether the note's texts and creation time meet the request.
-bool NoteMatchesCriteria(const NoteTextViews& texts, const NoteIndexEntry& entry, const NoteSearchRequest& request);
 
 // Whether each of the notes meets the request's texts and dates (1) or not (0, also when its
 // streams cannot be read), in the order given. The notes are read in file order on up to four

@@ -106,15 +106,14 @@ TEST_F(NotesSearch, WholeDaysBoundTheDates) {
       {kScopeBetween, LocalTime(2026, 3, 29, 23, 59, 59), true},
       {kScopeBetween, LocalTime(2026, 3, 30, 0, 0, 0), false},
   };
-  NoteTexts texts{QStringLiteral("s"), QStringLiteral("word")};
   for (const Case& c : cases) {
+    const int note = Add("{\\rtf1 s}", "{\\rtf1 word}", static_cast<std::int32_t>(c.created));
     NoteSearchRequest r;
     r.bodyText = "word";
-    r.flags = static_cast<std::uint16_t>(c.scope);
+    r.flags = static_cast<std::uint16_t>(c.scope | kSearchAllFolders);
     SetSearchDays(r, day, day);
-    NoteIndexEntry e;
-    e.created = static_cast<std::int32_t>(c.created);
-    EXPECT_EQ(NoteMatchesCriteria(texts, e, r), c.found) << c.scope << " " << c.created;
+    const std::vector<int> found = SearchNotes(book_, r);
+    EXPECT_EQ(std::find(found.begin(), found.end(), note) != found.end(), c.found) << c.scope << " " << c.created;
   }
 }
 
