@@ -10,12 +10,9 @@
 #include "store/StoreSpace.h"
 
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 
 namespace store {
@@ -26,26 +23,19 @@ constexpr std::int64_t kLargestCoalescedRead = 1 << 20;
 // Records this close are read together: reading the bytes between costs less than a call.
 constexpr std::int64_t kLargestSkippedGap = 8192;
 
-FileIdentity IdentityOf(int failed, const struct stat& st) {
-  FileIdentity id;
-  if (failed != 0) {
-    id.unknown = failed != ENOENT;
-    return id;
-  }
-  if (!S_ISREG(st.st_mode)) return id;
-  id.present = true;
-  id.device = static_cast<std::uint64_t>(st.st_dev);
-  id.inode = static_cast<std::uint64_t>(st.st_ino);
-  id.size = static_cast<std::int64_t>(st.st_size);
-  id.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  id.links = static_cast<std::uint64_t>(st.st_nlink);
-  return id;
+// Whether two looks found a store file in the same state. Only a regular file counts: anything
+// else at the name is as good as none. A change in any field means the file was written or
+// replaced; the change time is not compared.
+bool SameStoreFile(const FileIdentity& a, const FileIdentity& b) {
+  if (a.regular != b.regular || a.unknown != b.unknown) return false;
+  return !a.regular || (a.device == b.device && a.inode == b.inode && a.size == b.size &&
+                        a.modifiedNs == b.modifiedNs && a.links == b.links);
 }
 
 // Whether a file looked at now is the one cached. A descriptor on a file without links (deleted,
 // or replaced by a rename) never is, even when the cached identity was taken after it went.
 bool StillTheFile(const FileIdentity& now, const FileIdentity& cached) {
-  return now == cached && !(now.present && now.links == 0);
+  return SameStoreFile(now, cached) && !(now.regular && now.links == 0);
 }
 
 std::int32_t RecordLimit(int kind) { return kind == kScheduleKind ? kMaxScheduleRecordLength : kMaxDayRecordLength; }
@@ -60,20 +50,12 @@ std::uint64_t IdentityLookCount() { return g_identityLooks.load(std::memory_orde
 FileIdentity IdentityOfPath(const std::string& name) {
   g_identityLooks.fetch_add(1, std::memory_order_relaxed);
   struct stat st {};
-  return IdentityOf(StatStoreFile(name, st), st);
+  return sys::IdentityOfStat(StatStoreFile(name, st), st);
 }
 
 FileIdentity IdentityOfFile(const StoreIo& file) {
   g_identityLooks.fetch_add(1, std::memory_order_relaxed);
-  struct stat st {};
-  if (!file.IsOpen()) return {};
-  // The plain fstat system call: the library's fstat goes through fstatat with an empty path,
-  // which costs a path lookup of its own.
-#ifdef SYS_fstat
-  return IdentityOf(::syscall(SYS_fstat, file.Descriptor(), &st) == 0 ? 0 : errno, st);
-#else
-  return IdentityOf(::fstat(file.Descriptor(), &st) == 0 ? 0 : errno, st);
-#endif
+  return file.IsOpen() ? sys::IdentityOfDescriptor(file.Descriptor()) : FileIdentity{};
 }
 
 OpenStore::OpenStore(std::string basePath, int kind) : basePath_(std::move(basePath)), kind_(kind) {
@@ -139,7 +121,7 @@ OpenStore::State OpenStore::Refresh(bool withJournal) {
     return state_;
   }
   if (journal_.IsOpen() ? !StillTheFile(IdentityOfFile(journal_), journalId_)
-                        : !data_.IsOpen() && IdentityOfPath(journalName_) != journalId_)
+                        : !data_.IsOpen() && !SameStoreFile(IdentityOfPath(journalName_), journalId_))
     Reload();
   else
     Looked(true);
@@ -192,7 +174,7 @@ void OpenStore::Reload() {
     journalId_ = IdentityOfPath(journalName_);
     return;
   }
-  if (!data.present) {
+  if (!data.regular) {
     state_ = State::Absent;
     TakeIdentities();
     return;
@@ -389,8 +371,8 @@ int OpenStore::WriteDay(std::int32_t dateOrKey, const DayBlocks& blocks) {
 int OpenStore::WriteDayFiles(std::int32_t dateOrKey, const DayKey& key, const DayBlocks& blocks) {
   const State state = RefreshForWrite();
   if (state == State::Unreadable && (dataId_.unknown || journalId_.unknown)) return kStoreFileError;
-  const bool hasData = dataId_.present;
-  const bool hasJournal = journalId_.present;
+  const bool hasData = dataId_.regular;
+  const bool hasJournal = journalId_.regular;
   const auto text = static_cast<std::int64_t>(GetDayTextLength(blocks, kind_));
   // A store with its data file and journal is tested below, once the write's place is known.
   if ((!hasData || !hasJournal) && !DriveHasRoomFor(dataName_, {{hasJournal ? journalId_.size : 0, text},
@@ -505,12 +487,12 @@ int OpenStore::EnsureScheduleFiles() {
   if (state == State::Open && journal_.IsOpen()) return kStoreDone;
   if (state == State::Unreadable && (dataId_.unknown || journalId_.unknown)) return kStoreFileError;
   Drop();
-  const bool existed = IdentityOfPath(dataName_).present;
+  const bool existed = IdentityOfPath(dataName_).regular;
   {
     StoreIo data = OpenOrCreateStoreFile(dataName_);
     if (!data.IsOpen()) return kStoreFileError;
     if ((!existed || data.Size() == 0) && WriteCalendarHeader(data) != kStoreDone) return kStoreFileError;
-    const bool journalExisted = IdentityOfPath(journalName_).present;
+    const bool journalExisted = IdentityOfPath(journalName_).regular;
     StoreIo journal = OpenOrCreateStoreFile(journalName_);
     if (!journal.IsOpen()) return kStoreFileError;
     // A journal made afresh must not inherit day entries that pointed into a lost one.

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "platform/maker/TimeTypes.h"
+#include "platform/sys/FileIdentity.h"
 #include "store/DayIndex.h"
 #include "store/DayRecord.h"
 #include "store/StoreFile.h"
@@ -34,17 +35,7 @@
 
 namespace store {
 
-// What a file on disk is at one moment; a change in any field means it was written or replaced.
-struct FileIdentity {
-  bool present = false;
-  bool unknown = false;  // it could not be looked at (no permission, I/O error)
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  std::int64_t size = -1;
-  std::int64_t modifiedNs = 0;
-  std::uint64_t links = 0;  // 0 once the file was deleted or replaced by a rename over its name
-  bool operator==(const FileIdentity&) const = default;
-};
+using sys::FileIdentity;
 FileIdentity IdentityOfPath(const std::string& name);
 FileIdentity IdentityOfFile(const StoreIo& file);
 // How many times this process looked at a store file's identity (for tests and benchmarks).

@@ -1,9 +1,12 @@
 #include "platform/sys/FileIdentity.h"
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace sys {
 namespace {
@@ -25,17 +28,43 @@ std::int64_t StampStepNs(const FileIdentity& id) {
 
 }  // namespace
 
-FileIdentity IdentityOfPath(const std::string& path) {
+FileIdentity IdentityOfStat(int error, const struct stat& st) {
   FileIdentity id;
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return id;
+  if (error != 0) {
+    id.unknown = error != ENOENT;
+    return id;
+  }
   id.exists = true;
+  id.regular = S_ISREG(st.st_mode);
   id.device = static_cast<std::uint64_t>(st.st_dev);
   id.inode = static_cast<std::uint64_t>(st.st_ino);
   id.size = static_cast<std::int64_t>(st.st_size);
   id.modifiedNs = Ns(st.st_mtim);
   id.changedNs = Ns(st.st_ctim);
+  id.links = static_cast<std::uint64_t>(st.st_nlink);
   return id;
+}
+
+FileIdentity IdentityOfPath(const std::string& path) {
+  struct stat st {};
+  return IdentityOfStat(::stat(path.c_str(), &st) == 0 ? 0 : errno, st);
+}
+
+FileIdentity IdentityOfDescriptor(int fd) {
+  if (fd < 0) return {};
+  struct stat st {};
+  // The plain fstat system call: the library's fstat goes through fstatat with an empty path,
+  // which costs a path lookup of its own.
+#ifdef SYS_fstat
+  return IdentityOfStat(::syscall(SYS_fstat, fd, &st) == 0 ? 0 : errno, st);
+#else
+  return IdentityOfStat(::fstat(fd, &st) == 0 ? 0 : errno, st);
+#endif
+}
+
+bool SameState(const FileIdentity& a, const FileIdentity& b) {
+  return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.modifiedNs == b.modifiedNs && a.changedNs == b.changedNs;
 }
 
 std::int64_t WallClockNs() {

@@ -203,7 +203,7 @@ std::string LocateProfile(const char* fileName, FileIdentity& identity) {
 KnownProfile& Known(const std::string& path, const FileIdentity& identity) {
   KnownProfile& k = KnownProfiles()[path];
   const std::int64_t now = WallClockNs();
-  if (k.loaded && k.readable && k.identity == identity && !ReadAgain(identity, k.readAt, now)) return k;
+  if (k.loaded && k.readable && SameState(k.identity, identity) && !ReadAgain(identity, k.readAt, now)) return k;
   k.profile = {};
   k.readable = Load(path, k.profile);
   k.identity = identity;

@@ -50,7 +50,7 @@ class Store {
   void Refresh() {
     std::string path = SettingsFilePath();
     if (loaded_ && path == path_ &&
-        (dirty_ || (!unreadable_ && IdentityOfPath(path) == identity_ && !ReadAgain(identity_, readAt_, WallClockNs()))))
+        (dirty_ || (!unreadable_ && SameState(IdentityOfPath(path), identity_) && !ReadAgain(identity_, readAt_, WallClockNs()))))
       return;
     if (loaded_ && dirty_) return;
     Load(path);

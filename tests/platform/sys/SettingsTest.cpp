@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -510,6 +511,21 @@ TEST_F(SysSettings, ProfileFileIsReadOnceWhileUnchangedAndEveryEditIsSeen) {
   EXPECT_EQ(GetPrivateProfileIntA("View", "Zoom", 0, abs.c_str()), 150u);
   ASSERT_TRUE(sys::DeleteFilePath(abs));
   EXPECT_EQ(GetPrivateProfileIntA("View", "Days", 0, abs.c_str()), 0u) << "a removed file reads as empty";
+}
+
+// A program that puts a file's modification time back after editing it in place (a restore that
+// keeps times) leaves size, inode and that time as they were: only the change time tells.
+TEST_F(SysSettings, ProfileEditWithItsModificationTimePutBackIsSeen) {
+  const std::string abs = home.Path("prefs.ini");
+  ASSERT_TRUE(sys::ReplaceFileAtomically(abs, "[View]\nDays=7\n"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the read is not close to a change
+  struct stat before {};
+  ASSERT_EQ(::stat(abs.c_str(), &before), 0);
+  ASSERT_EQ(GetPrivateProfileIntA("View", "Days", 0, abs.c_str()), 7u);
+  EditInPlace(abs, "[View]\nDays=5\n");
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, abs.c_str(), times, 0), 0);
+  EXPECT_EQ(GetPrivateProfileIntA("View", "Days", 0, abs.c_str()), 5u);
 }
 
 TEST_F(SysSettings, SettingAValueToWhatItHoldsWritesNothingAndAnEditIsSeen) {
