@@ -140,8 +140,10 @@ const RECT* FrameButtonRects() { return g_buttons; }
 namespace {
 
 // The bitmap with its transparent pixels replaced by the fill colour, made once per colour:
-// a paint then only copies it.
-HBITMAP ComposedBitmap(HDC dc, UINT bitmapId, COLORREF transparent, COLORREF fill)
+// a paint then only copies it. The pixels are swapped in one pass over the bitmap's bits (a
+// pixel-by-pixel read and write through device contexts costs more than the rest of the first
+// paint of the frame).
+HBITMAP ComposedBitmap(UINT bitmapId, COLORREF transparent, COLORREF fill)
 {
     static std::map<std::tuple<UINT, COLORREF, COLORREF>, HBITMAP> cache;
     const auto key = std::make_tuple(bitmapId, transparent & 0xFFFFFF, fill & 0xFFFFFF);
@@ -150,21 +152,17 @@ HBITMAP ComposedBitmap(HDC dc, UINT bitmapId, COLORREF transparent, COLORREF fil
     if (!bmp) return nullptr;
     BITMAP info{};
     GetObjectA(bmp, sizeof info, &info);
-    if (info.bmWidth <= 0 || info.bmHeight <= 0) return nullptr;
-    HDC src = CreateCompatibleDC(dc);
-    HDC out = CreateCompatibleDC(dc);
-    HBITMAP composed = CreateCompatibleBitmap(dc, info.bmWidth, info.bmHeight);
-    HGDIOBJ oldSrc = SelectObject(src, bmp);
-    HGDIOBJ oldOut = SelectObject(out, composed);
-    BitBlt(out, 0, 0, info.bmWidth, info.bmHeight, src, 0, 0, SRCCOPY);
-    for (int y = 0; y < info.bmHeight; ++y)
-        for (int x = 0; x < info.bmWidth; ++x)
-            if ((GetPixel(src, x, y) & 0xFFFFFF) == (transparent & 0xFFFFFF)) SetPixel(out, x, y, fill);
-    SelectObject(src, oldSrc);
-    SelectObject(out, oldOut);
-    DeleteDC(src);
-    DeleteDC(out);
-    cache.emplace(key, composed);
+    if (info.bmWidth <= 0 || info.bmHeight <= 0 || info.bmBitsPixel != 32) return nullptr;
+    // 32-bit rows hold blue, green, red and a spare byte per pixel: 0x00RRGGBB read as a word.
+    std::vector<DWORD> pixels(static_cast<size_t>(info.bmWidth) * static_cast<size_t>(info.bmHeight));
+    const LONG bytes = static_cast<LONG>(pixels.size() * sizeof(DWORD));
+    if (GetBitmapBits(bmp, bytes, pixels.data()) != bytes) return nullptr;
+    auto asWord = [](COLORREF c) { return DWORD{GetRValue(c)} << 16 | DWORD{GetGValue(c)} << 8 | GetBValue(c); };
+    const DWORD from = asWord(transparent), to = asWord(fill);
+    for (DWORD& p : pixels)
+        if ((p & 0xFFFFFF) == from) p = to;
+    HBITMAP composed = CreateBitmap(info.bmWidth, info.bmHeight, 1, 32, pixels.data());
+    if (composed) cache.emplace(key, composed);
     return composed;
 }
 
@@ -175,7 +173,7 @@ void DrawTransparentImage(HDC dc, UINT bitmapId, const RECT& rc, COLORREF transp
     COLORREF fill = FrameColour();
     LOGBRUSH lb{};
     if (background && GetObjectA(background, sizeof lb, &lb) == sizeof lb) fill = lb.lbColor;
-    HBITMAP composed = ComposedBitmap(dc, bitmapId, transparent, fill);
+    HBITMAP composed = ComposedBitmap(bitmapId, transparent, fill);
     if (!composed) return;
     BITMAP info{};
     GetObjectA(composed, sizeof info, &info);
