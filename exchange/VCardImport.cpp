@@ -16,9 +16,6 @@
 namespace exch {
 namespace {
 
-// The smallest text a card block can be ("BEGIN:VCARD", a line break, "END:VCARD").
-constexpr std::size_t kSmallestCardBytes = 21;
-
 std::string CardLine(int number, int line, const std::string& reason, unsigned id = kStrReportCard) {
   return FormatReportLine(id, "Card %d, line %d: %s", number, line, reason);
 }
@@ -87,10 +84,11 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
   const std::size_t existing = placeholderOnly ? 0 : st.index.size();
   const std::size_t room = existing < static_cast<std::size_t>(card::kMaxCards) ? card::kMaxCards - existing : 0;
   // Counted before anything is read: a text that cannot fit is refused at once. Past this point
-  // every card of the text fits, as no more cards can be read than there are blocks.
-  std::size_t blocks = 0;
-  if (text.size() / kSmallestCardBytes > room && (blocks = vobj::CountVCardBlocks(text)) > room)
-    return st.readOnly ? refuseReadOnly() : refuseTooMany();  // a read-only file is refused for that first
+  // every card of the text fits, as no more cards can be read than there are blocks. The count
+  // notes where each card ends, so that the reading that writes them cuts them there.
+  std::vector<std::uint32_t> blockEnds;
+  const std::size_t blocks = vobj::CountVCardBlocks(text, st.readOnly ? nullptr : &blockEnds, room);
+  if (blocks > room) return st.readOnly ? refuseReadOnly() : refuseTooMany();  // a read-only file is refused for that first
   vobj::VObjectReader reader(st.path, st.fieldCount, true, ReaderTexts());
   auto skip = [&](int number, int line, const std::string& reason) {
     outcome.skipped.push_back(CardLine(number, line, reason));
@@ -107,7 +105,7 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
   if (st.readOnly) return readForReport() == 0 ? finish() : refuseReadOnly();
   // A text without a single card is reported before the user is asked anything; the cards are
   // otherwise read once, each written as it is read.
-  if (ReadVCardCards(reader, text, [](const vobj::VObjectRow&) { return false; }, {}) == 0) {
+  if (ReadVCardCards(reader, text, [](const vobj::VObjectRow&) { return false; }, {}, {}, &blockEnds) == 0) {
     readForReport();
     return finish();
   }
@@ -163,7 +161,7 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
     writing = packer.Pack(entry, body);
     if (writing) added.push_back(entry);
     return true;
-  }, skip, note);
+  }, skip, note, &blockEnds);
   packer.Flush();
   // A card whose record did not reach the file stays out: it is written whole before it joins.
   std::erase_if(added, [&](const card::CardIndexEntry& e) { return e.offset >= packer.Written(); });

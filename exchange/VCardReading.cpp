@@ -5,8 +5,10 @@
 namespace exch {
 
 std::size_t ReadVCardCards(vobj::VObjectReader& reader, std::string_view text, const VCardTaker& take,
-                           const VCardSkipper& skip, const VCardSkipper& note) {
+                           const VCardSkipper& skip, const VCardSkipper& note,
+                           const std::vector<std::uint32_t>* blockEnds) {
   vobj::VBlockCursor cursor{text};
+  cursor.ends = blockEnds;
   vobj::VBlock block;
   int number = 0;
   std::size_t cards = 0;

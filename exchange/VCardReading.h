@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/maker/VObjectReader.h"
 
@@ -19,9 +21,11 @@ using VCardTaker = std::function<bool(const vobj::VObjectRow& row)>;
 using VCardSkipper = std::function<void(int number, int line, const std::string& reason)>;
 
 // Every block of `text` (as NormalizeVObjectInput leaves it), numbered in order; any callback
-// may be empty. `note` hears what was changed in a card read to keep it. Returns the number of
-// cards read.
+// may be empty. `note` hears what was changed in a card read to keep it. `blockEnds`, where a
+// count over the same text noted its blocks' ends (vobj::CountVCardBlocks), spares the search
+// for them. Returns the number of cards read.
 std::size_t ReadVCardCards(vobj::VObjectReader& reader, std::string_view text, const VCardTaker& take,
-                           const VCardSkipper& skip, const VCardSkipper& note = {});
+                           const VCardSkipper& skip, const VCardSkipper& note = {},
+                           const std::vector<std::uint32_t>* blockEnds = nullptr);
 
 }  // namespace exch

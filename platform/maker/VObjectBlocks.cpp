@@ -206,14 +206,58 @@ int VBlockCursor::LineAt(std::size_t offset) {
 }
 
 bool NextVCardBlock(VBlockCursor& cursor, VBlock& block) {
-  return NextBlock(cursor, block, "begin:vcard", "end:vcard");
+  constexpr std::string_view begin = "begin:vcard";
+  if (cursor.ends && !cursor.ends->empty()) {
+    // Noted by the count: the block starts at the first begin after the one before (a few bytes
+    // on) and ends where noted. An end that does not fit the text is not trusted.
+    if (cursor.nextEnd >= cursor.ends->size()) {
+      block.text = {};
+      block.firstLine = 1;
+      block.unclosedBegins.clear();
+      cursor.pos = cursor.text.size();
+      return false;
+    }
+    const std::size_t end = (*cursor.ends)[cursor.nextEnd];
+    // Most often only the line break of the block before stands between: no search then (the
+    // begin's first letter is no line break, so none can start earlier).
+    std::size_t b = cursor.pos;
+    while (b < end && (cursor.text[b] == '\r' || cursor.text[b] == '\n')) ++b;
+    const std::size_t colon = begin.find(':');
+    if (end > cursor.text.size()) b = std::string_view::npos;
+    else if (b + begin.size() > end || cursor.text[b + colon] != ':' || !SameLowered(cursor.text.data() + b, begin))
+      b = FindNoCase(cursor.text, begin, cursor.pos, end);
+    if (b != std::string_view::npos) {
+      ++cursor.nextEnd;
+      block.unclosedBegins.clear();
+      block.firstLine = cursor.LineAt(b);
+      block.text = cursor.text.substr(b, end - b);
+      cursor.pos = end;
+      return true;
+    }
+    cursor.ends = nullptr;
+  }
+  return NextBlock(cursor, block, begin, "end:vcard");
 }
 
-std::size_t CountVCardBlocks(std::string_view text) {
+std::size_t CountVCardBlocks(std::string_view text, std::vector<std::uint32_t>* ends, std::size_t most) {
+  // The smallest block: "begin:vcard" and "end:vcard" right after it.
+  constexpr std::size_t kSmallestBlock = 20;
+  const bool noting = ends && text.size() <= UINT32_MAX;
+  if (ends) {
+    ends->clear();
+    // Room for as many ends as there can be, taken once: only what is written is touched.
+    if (noting) ends->reserve(std::min(text.size() / kSmallestBlock + 1, most));
+  }
   VBlockCursor cursor{text};
   VBlock block;
   std::size_t n = 0;
-  while (NextBlock(cursor, block, "begin:vcard", "end:vcard", false)) ++n;
+  bool closed = true;
+  while (NextBlock(cursor, block, "begin:vcard", "end:vcard", false)) {
+    closed = closed && block.unclosedBegins.empty();
+    if (noting && n < most) ends->push_back(static_cast<std::uint32_t>(cursor.pos));
+    ++n;
+  }
+  if (ends && (!closed || !block.unclosedBegins.empty() || n > most)) ends->clear();
   return n;
 }
 

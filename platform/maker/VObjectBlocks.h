@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,10 @@ struct VBlockCursor {
   // Line counting goes forward only, so the whole text is counted once.
   std::size_t countedTo = 0;
   int line = 1;
+  // Where the blocks end, when a count over the same text noted them (CountVCardBlocks): each
+  // block is then cut at its end without searching the block for it. None noted: searched.
+  const std::vector<std::uint32_t>* ends = nullptr;
+  std::size_t nextEnd = 0;
   int LineAt(std::size_t offset);
 };
 
@@ -28,6 +33,10 @@ struct VBlock {
 bool NextVCardBlock(VBlockCursor& cursor, VBlock& block);
 bool NextVCalendarBlock(VBlockCursor& cursor, VBlock& block);
 // The number of VCARD blocks NextVCardBlock finds in the text, counted without numbering lines.
-std::size_t CountVCardBlocks(std::string_view text);
+// With `ends`, where each block ends, for a cursor over the text that reads them after; left
+// empty where a BEGIN has no END, the text is too long for the offsets, or there are more
+// than `most` blocks.
+std::size_t CountVCardBlocks(std::string_view text, std::vector<std::uint32_t>* ends = nullptr,
+                             std::size_t most = SIZE_MAX);
 
 }  // namespace vobj

@@ -2,8 +2,10 @@
 // the repeat-rule parser. The first byte picks what the rest is fed to.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exchange/EventMapping.h"
 #include "exchange/RepeatRule.h"
@@ -24,6 +26,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vobj::VBlockCursor cursor{text};
   vobj::VBlock block;
   const bool cards = data[0] % 2 == 0;
+  if (cards) {
+    // Cut at the ends a count noted, the blocks are those a search finds, as many as counted.
+    std::vector<std::uint32_t> ends;
+    const std::size_t counted = vobj::CountVCardBlocks(text, &ends);
+    vobj::VBlockCursor searched{text}, noted{text};
+    noted.ends = &ends;
+    vobj::VBlock a, b;
+    std::size_t found = 0;
+    for (;; ++found) {
+      const bool x = vobj::NextVCardBlock(searched, a), y = vobj::NextVCardBlock(noted, b);
+      if (x != y || a.text.data() != b.text.data() || a.text.size() != b.text.size() || a.firstLine != b.firstLine)
+        std::abort();
+      if (!x) break;
+    }
+    if (found != counted) std::abort();
+  }
   while (cards ? vobj::NextVCardBlock(cursor, block) : vobj::NextVCalendarBlock(cursor, block)) {
     reader.ClearCurrentRow();
     if (reader.ParseVObjectText(block.text, block.firstLine) > 0 && cards) reader.PushVObjectRow();

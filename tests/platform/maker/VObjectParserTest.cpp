@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/maker/VDate.h"
 #include "platform/maker/VObjectBlocks.h"
@@ -106,6 +108,49 @@ struct DateCase {
   const char* text;
   vobj::VDateResult result;
 };
+
+// The blocks as NextVCardBlock cuts them, searching or at the ends a count noted.
+std::vector<std::pair<std::string, int>> CutBlocks(std::string_view text, const std::vector<std::uint32_t>* ends) {
+  vobj::VBlockCursor cursor{text};
+  cursor.ends = ends;
+  vobj::VBlock block;
+  std::vector<std::pair<std::string, int>> blocks;
+  while (vobj::NextVCardBlock(cursor, block)) blocks.emplace_back(std::string(block.text), block.firstLine);
+  return blocks;
+}
+
+TEST(MakerVObjectBlocks, BlocksCutAtTheEndsTheCountNotedAreTheBlocksASearchFinds) {
+  const struct {
+    const char* text;
+    std::size_t blocks;
+    bool noted;  // every BEGIN has its END
+  } cases[] = {
+      {"BEGIN:VCARD\r\nN:a\r\nEND:VCARD\r\nbegin:vcard\nN:b\nend:vcard", 2, true},
+      {"x\rBEGIN:VCARD\rN:a:b\rEND:VCARD\r\r\nNOTE:end:vcard\nBEGIN:VCARDEND:VCARD\n", 2, true},
+      {"NOTE:begin:vcar\nBegin:VCard\nURL:http://x/end:vcar\nEnd:VCard junk BEGIN:VCARD\nEND:VCARD", 2, true},
+      {"no cards here", 0, true},
+      {"BEGIN:VCARD\nN:a\nBEGIN:VCARD\nN:b\nEND:VCARD\n", 1, false},
+      {"BEGIN:VCARD\nN:a\nEND:VCARD\nBEGIN:VCARD\nN:b\n", 1, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::uint32_t> ends;
+    EXPECT_EQ(vobj::CountVCardBlocks(c.text, &ends), c.blocks) << c.text;
+    EXPECT_EQ(ends.size(), c.noted ? c.blocks : 0u) << c.text;
+    const auto searched = CutBlocks(c.text, nullptr);
+    EXPECT_EQ(searched.size(), c.blocks) << c.text;
+    EXPECT_EQ(CutBlocks(c.text, &ends), searched) << c.text;
+  }
+  // More blocks than asked for: none noted, the count still whole.
+  const std::string three = "BEGIN:VCARD\nEND:VCARD\nBEGIN:VCARD\nEND:VCARD\nBEGIN:VCARD\nEND:VCARD\n";
+  std::vector<std::uint32_t> ends;
+  EXPECT_EQ(vobj::CountVCardBlocks(three, &ends, 2), 3u);
+  EXPECT_TRUE(ends.empty());
+  EXPECT_EQ(vobj::CountVCardBlocks(three, &ends, 3), 3u);
+  EXPECT_EQ(ends.size(), 3u);
+  // Ends that do not belong to the text are not trusted: the blocks are searched for.
+  const std::vector<std::uint32_t> wrong = {5, 9000};
+  EXPECT_EQ(CutBlocks(three, &wrong), CutBlocks(three, nullptr));
+}
 
 TEST(MakerVObjectBlocks, LineNumbersCountEveryLineEndWhereverTheWordsOfTheTextFall) {
   // Texts of CR, LF and letters long enough for the eight- and sixteen-byte walks (some past the
