@@ -340,7 +340,7 @@ void Control::FocusOnClick() {
 QColor QColorFrom(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 QFont QFontFromHandle(HFONT font) {
-  if (auto* f = FindHandle<GdiFont>(font, HandleKind::Font)) return f->font;
+  if (auto* f = FindHandle<GdiFont>(font, HandleKind::Font)) return f->Font();
   return QApplication::font();
 }
 

@@ -39,9 +39,24 @@ struct GdiBrush : GdiObject {
   int sysColor = -1;  // a system colour brush follows its colour
 };
 
+QFont FontFromLogFont(const LOGFONTA& lf);
+
+// The Qt font is resolved from the LOGFONT when something first draws or measures with it: a
+// font made and never used (the stock fonts, a view's fonts made ahead) costs no font look-up,
+// and a cell height (a positive lfHeight) is fitted only then.
 struct GdiFont : GdiObject {
   LOGFONTA lf{};
-  QFont font;
+  const QFont& Font() const {
+    if (!resolved_) {
+      font_ = FontFromLogFont(lf);
+      resolved_ = true;
+    }
+    return font_;
+  }
+
+ private:
+  mutable QFont font_;
+  mutable bool resolved_ = false;
 };
 
 struct GdiBitmap : GdiObject {
@@ -133,7 +148,6 @@ QColor ToColor(COLORREF c);
 QPen MakePen(Dc* dc);
 QBrush MakeBrush(Dc* dc, const GdiBrush* brush);
 std::shared_ptr<GdiBrush> BrushFromHandle(HBRUSH brush);
-QFont FontFromLogFont(const LOGFONTA& lf);
 // A device context's painter set to draw in its device units.
 QTransform DeviceUnitsTransform(const Dc* dc);
 void UseDeviceUnits(QPainter& painter, const Dc* dc);

@@ -29,7 +29,6 @@ HGDIOBJ MakeStockFont(LONG height, LONG weight, BYTE pitch, const char* face) {
   f->lf.lfWeight = weight;
   f->lf.lfPitchAndFamily = pitch;
   std::strncpy(f->lf.lfFaceName, face, LF_FACESIZE - 1);
-  f->font = FontFromLogFont(f->lf);
   return AddObject(HandleKind::Font, f);
 }
 
@@ -239,7 +238,6 @@ HFONT CreateFontIndirectA(const LOGFONTA* lf) {
   auto f = std::make_shared<GdiFont>();
   f->lf = *lf;
   f->lf.lfFaceName[LF_FACESIZE - 1] = '\0';
-  f->font = FontFromLogFont(f->lf);
   return static_cast<HFONT>(AddObject(HandleKind::Font, f));
 }
 

@@ -13,7 +13,7 @@
 namespace hv {
 
 QFont DcFont(Dc* d) {
-  QFont font = d->s.font ? d->s.font->font : QFont();
+  QFont font = d->s.font ? d->s.font->Font() : QFont();
   // A device whose rows are finer than its columns: glyphs keep their shape on paper.
   if (d->dpiY > 0 && d->dpiY != d->dpi) font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * d->dpi / d->dpiY)), 1, 4000));
   return font;
