@@ -4,6 +4,7 @@
 #include "frame/NeighbourServices.h"
 #include "panes/ui/CallPane.h"
 #include "panes/ui/DayListPane.h"
+#include "panes/ui/ScheduleModule.h"
 #include "panes/ui/SchedulePane.h"
 #include "panes/ui/ToDoPane.h"
 #include "store/StoreKinds.h"
@@ -24,6 +25,10 @@ void RelayoutPane(int kind) {
 }  // namespace
 
 void RegisterCallsDayListToDoPanes() {
+  // The schedule's mark fonts join the font table before any pane measures text: a font added
+  // later empties Qt's font cache, and every font already in use is looked up again.
+  static const bool marksAdded = (AddScheduleSymbolFonts(), true);
+  (void)marksAdded;
   RegisterSchedulePaneKind();
   RegisterCallPaneKind();
   RegisterDayListPaneKind();
