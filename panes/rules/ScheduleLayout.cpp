@@ -53,16 +53,36 @@ int IsScheduleLineSlot(DayTextBlocks& day, int slot, const cal::ScheduleSettings
   return IsScheduleSlotUsed(day, slot) || OnGrid(slot, settings) ? 1 : 0;
 }
 
-int BuildScheduleLines(ScheduleLayout& layout, DayTextBlocks& day, const cal::ScheduleSettings& settings) {
+ScheduleSlotUse ReadScheduleSlotUse(DayTextBlocks& day) {
+  ScheduleSlotUse used{};
+  for (int slot = 0; slot < 96; ++slot) used[static_cast<std::size_t>(slot)] = IsScheduleSlotUsed(day, slot) ? 1 : 0;
+  return used;
+}
+
+namespace {
+
+void AddScheduleLines(ScheduleLayout& layout, const ScheduleSlotUse& used, const cal::ScheduleSettings& settings) {
   layout.lineCount = 0;
   for (int slot = 0; slot < 96; ++slot) {
-    if (IsScheduleLineSlot(day, slot, settings)) AddLine(layout, slot, OnGrid(slot, settings));
+    const bool onGrid = OnGrid(slot, settings);
+    if (used[static_cast<std::size_t>(slot)] || onGrid) AddLine(layout, slot, onGrid);
   }
+}
+
+}  // namespace
+
+int BuildScheduleLines(ScheduleLayout& layout, DayTextBlocks& day, const cal::ScheduleSettings& settings) {
+  AddScheduleLines(layout, ReadScheduleSlotUse(day), settings);
   return 1;
 }
 
 int BuildScheduleLines(ScheduleLayout& layout, DayTextBlocks& day, const cal::ScheduleSettings& settings, int fillRows) {
-  BuildScheduleLines(layout, day, settings);
+  return BuildScheduleLines(layout, ReadScheduleSlotUse(day), settings, fillRows);
+}
+
+int BuildScheduleLines(ScheduleLayout& layout, const ScheduleSlotUse& used, const cal::ScheduleSettings& settings,
+                       int fillRows) {
+  AddScheduleLines(layout, used, settings);
   // A pane taller than the day's hours shows the later hours of the day, then the earlier ones,
   // a step at a time, rather than an empty area below the last line.
   cal::ScheduleSettings wider = settings;
@@ -80,7 +100,7 @@ int BuildScheduleLines(ScheduleLayout& layout, DayTextBlocks& day, const cal::Sc
     wider.startMinute = (start % 4) * 15;
     wider.endHour = end / 4;
     wider.endMinute = (end % 4) * 15;
-    BuildScheduleLines(layout, day, wider);
+    AddScheduleLines(layout, used, wider);
   }
   return 1;
 }

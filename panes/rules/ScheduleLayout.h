@@ -65,6 +65,12 @@ int BuildScheduleLines(ScheduleLayout& layout, DayTextBlocks& day, const cal::Sc
 // The same, with the day's hours widened by whole steps (later hours first, then earlier ones)
 // until there are `fillRows` lines or the whole day is shown.
 int BuildScheduleLines(ScheduleLayout& layout, DayTextBlocks& day, const cal::ScheduleSettings& settings, int fillRows);
+// Which slots hold an entry (1) and which not (0): read once, it gives the lines of any size and
+// settings of the same day without reading its slots again.
+using ScheduleSlotUse = std::array<std::uint8_t, 96>;
+ScheduleSlotUse ReadScheduleSlotUse(DayTextBlocks& day);
+int BuildScheduleLines(ScheduleLayout& layout, const ScheduleSlotUse& used, const cal::ScheduleSettings& settings,
+                       int fillRows);
 // Every interval slot whatever it holds; another slot only when it holds an entry (with
 // openOnly, one that is not done).
 int BuildPrintScheduleLines(ScheduleLayout& layout, DayTextBlocks& day, const cal::ScheduleSettings& settings,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 
 #include "calendar/CalendarDrawing.h"
 #include "calendar/CalendarMessages.h"
@@ -88,10 +89,28 @@ int ScheduleRoomRows(HWND pane) {
   return std::max((rc.bottom - static_cast<int>(rowsTop)) / std::max(CalendarRowHeight(), 1), 0);
 }
 
+namespace {
+
+const ScheduleSlotUse& ShownDaySlotUse() {
+  ScheduleModule& m = Sched();
+  if (m.slotUseRead && m.slotUseOf == m.day) return m.slotUse;
+  // Reading may mend a damaged block of the day: what was read is the day after that.
+  m.slotUse = ReadScheduleSlotUse(m.day);
+  try {
+    m.slotUseOf = m.day;
+    m.slotUseRead = true;
+  } catch (const std::bad_alloc&) {
+    m.slotUseRead = false;
+  }
+  return m.slotUse;
+}
+
+}  // namespace
+
 bool ScheduleLinesFitRoom(HWND pane) {
   ScheduleModule& m = Sched();
   ScheduleLayout fresh;
-  BuildScheduleLines(fresh, m.day, CurrentScheduleSettings(), ScheduleRoomRows(pane));
+  BuildScheduleLines(fresh, ShownDaySlotUse(), CurrentScheduleSettings(), ScheduleRoomRows(pane));
   return fresh.lineCount == m.layout.lineCount &&
          std::equal(fresh.lines.begin(), fresh.lines.begin() + fresh.lineCount, m.layout.lines.begin(),
                     [](const ScheduleLine& a, const ScheduleLine& b) { return a.slot == b.slot && a.onInterval == b.onInterval; });
@@ -100,7 +119,7 @@ bool ScheduleLinesFitRoom(HWND pane) {
 int RebuildScheduleLayout() {
   ScheduleModule& m = Sched();
   ScheduleLayout fresh;
-  if (!BuildScheduleLines(fresh, m.day, CurrentScheduleSettings(), ScheduleRoomRows(m.pane))) return 0;
+  if (!BuildScheduleLines(fresh, ShownDaySlotUse(), CurrentScheduleSettings(), ScheduleRoomRows(m.pane))) return 0;
   LayoutScheduleBlocks(fresh, m.day, true);
   m.layout = std::move(fresh);
   m.layout.currentBlock = -1;

@@ -53,6 +53,11 @@ struct ScheduleModule {
   ScheduleClipRecord clip;
   DWORD undoState = 0;
   int settingText = 0;  // the pane itself is setting the editor's text
+  // Which slots of the day hold entries, and the day text that was read from: every size
+  // message builds lines, and only a changed day is read again.
+  ScheduleSlotUse slotUse{};
+  store::DayBlocks slotUseOf;
+  bool slotUseRead = false;
 };
 ScheduleModule& Sched();
 

@@ -75,6 +75,37 @@ TEST(PanesScheduleLayout, LinesOfTheDefaultDayAndOfEntriesOutsideIt) {
   EXPECT_EQ(FindLineOfSlot(empty.layout, 95), 28);
 }
 
+// Widening by steps until the rows are filled: later hours first, then earlier ones, entries
+// outside the hours keeping their own lines; from the day or from its slot use alike.
+TEST(PanesScheduleLayout, LinesWidenedToFillTheRowsFromTheDayOrFromItsSlotUse) {
+  struct Case {
+    int fillRows, lineCount, firstSlot, lastSlot;
+  };
+  const std::vector<Case> cases = {
+      {0, 31, 25, 88},   // the hours 7 to 21, the entries at 6:15 and 22:00 beside them
+      {31, 31, 25, 88},
+      {32, 32, 25, 88},  // 21:30 added
+      {36, 36, 25, 94},  // the evening up to 23:30, then 6:30 before 7:00
+      {37, 37, 24, 94},  // and 6:00
+      {60, 49, 0, 94},   // the whole day, 6:15 still its own line
+  };
+  DayTextBlocks day = Day({{6, 15, 6, 45}, {22, 0, 23, 0}});
+  const ScheduleSlotUse used = ReadScheduleSlotUse(day);
+  for (const Case& c : cases) {
+    ScheduleLayout fromDay, fromUse;
+    BuildScheduleLines(fromDay, day, cal::ScheduleSettings{}, c.fillRows);
+    BuildScheduleLines(fromUse, used, cal::ScheduleSettings{}, c.fillRows);
+    EXPECT_EQ(fromDay.lineCount, c.lineCount) << c.fillRows;
+    EXPECT_EQ(fromDay.lines[0].slot, c.firstSlot) << c.fillRows;
+    EXPECT_EQ(fromDay.lines[static_cast<std::size_t>(fromDay.lineCount - 1)].slot, c.lastSlot) << c.fillRows;
+    ASSERT_EQ(fromUse.lineCount, fromDay.lineCount) << c.fillRows;
+    for (int i = 0; i < fromDay.lineCount; ++i) {
+      EXPECT_EQ(fromUse.lines[static_cast<std::size_t>(i)].slot, fromDay.lines[static_cast<std::size_t>(i)].slot);
+      EXPECT_EQ(fromUse.lines[static_cast<std::size_t>(i)].onInterval, fromDay.lines[static_cast<std::size_t>(i)].onInterval);
+    }
+  }
+}
+
 TEST(PanesScheduleLayout, OverlappingEntriesShareTheColumnBySixths) {
   struct Case {
     const char* what;

@@ -508,6 +508,29 @@ TEST_F(SchedulePaneWindow, AReopenAfterAFailedSaveKeepsTheUnsavedDay) {
 
 namespace {
 
+// A tall pane widens the day's hours; an entry typed on one of the widened lines keeps its line
+// when the pane is made short again and the hours narrow back.
+TEST_F(SchedulePaneWindow, AnEntryTypedInTheWidenedHoursKeepsItsLineWhenThePaneShrinks) {
+  ASSERT_TRUE(MakeCalendar());
+  auto hasLine = [](int slot) { return ScheduleLineSlot(SchedulePaneLayout(), FindLineOfSlot(SchedulePaneLayout(), slot)) == slot; };
+  auto sizeRows = [&](int rows) {
+    RECT rc;
+    GetClientRect(Schedule(), &rc);
+    SetWindowPos(Schedule(), nullptr, 0, 0, rc.right, RowsTop() + rows * CalendarRowHeight() + 2, SWP_NOMOVE | SWP_NOZORDER);
+    hv::test::PumpUntilIdle();
+  };
+  sizeRows(60);
+  ScrollToTop();
+  ASSERT_TRUE(hasLine(12) && hasLine(10)) << "the whole day shows in a pane this tall";
+  TypeAt(12, "Early train");
+  Commit();
+  sizeRows(12);
+  EXPECT_FALSE(hasLine(10)) << "the day's own hours again";
+  EXPECT_TRUE(hasLine(12)) << "the three o'clock entry keeps its line";
+  sizeRows(13);
+  EXPECT_TRUE(hasLine(12));
+}
+
 TEST_F(SchedulePaneWindow, MovingTheEditorDownAndTypingAddsAnEntryAndLeavesTheOneAbove) {
   ASSERT_TRUE(MakeCalendar());
   ScrollToTop();
