@@ -1,6 +1,8 @@
 #include "exchange/VCardMapping.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "exchange/ExchangeStrings.h"
@@ -117,10 +119,14 @@ void BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<int>& fie
   // The row's texts by slot, looked up once.
   std::array<const std::string_view*, vobj::kVObjectSlots> texts{};
   std::size_t labelledBytes = 0;  // every labelled line, were all of them written
+  std::uint64_t labelled = 0;     // a bit for each labelled slot with a text
   for (const auto& [k, slot] : row.slot.Filled()) {
     if (k >= vobj::kVObjectSlots || !slot.HasText()) continue;
     texts[k] = &*slot.text;
-    if (k >= 1 && k <= kLabelledSlots) labelledBytes += labels[k - 1].size() + 2 + slot.text->size() + terminator.size();
+    if (k >= 1 && k <= kLabelledSlots) {
+      labelledBytes += labels[k - 1].size() + 2 + slot.text->size() + terminator.size();
+      labelled |= std::uint64_t{1} << k;
+    }
   }
   auto fieldSlot = [&](int f) {
     const int slot = f < static_cast<int>(fieldMap.size()) ? fieldMap[f] : -1;
@@ -140,8 +146,12 @@ void BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<int>& fie
     CopyBytes(base + used, s.data(), s.size());
     used += s.size();
   };
+  // The terminator is most often a line break of two bytes: stored as one then.
+  const bool pairTerminator = terminator.size() == 2;
   auto putTerminator = [&] {
-    for (const char c : terminator) base[used++] = c;
+    if (pairTerminator) std::memcpy(base + used, terminator.data(), 2);
+    else CopyBytes(base + used, terminator.data(), terminator.size());
+    used += terminator.size();
   };
   // A field holds one line: each line break inside a value (CR LF, CR or LF) becomes a blank.
   auto putOneLine = [&](std::string_view value) {
@@ -179,11 +189,10 @@ void BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<int>& fie
     line.append(labels[slot - 1]).append(": ").append(value);
     overflow.push_back(std::move(line));
   };
-  std::array<bool, vobj::kVObjectSlots> usedSlot{};
   for (int f = 0; f < fieldCount; ++f) {
     const int slot = fieldSlot(f);
     if (slot > 0) {
-      usedSlot[slot] = true;
+      labelled &= ~(std::uint64_t{1} << slot);  // written in its field, not as a labelled line
       const std::size_t before = used;
       putOneLine(*texts[slot]);
       // Room is kept for the remaining empty field lines.
@@ -195,8 +204,8 @@ void BuildVCardCardText(const vobj::VObjectRow& row, const std::vector<int>& fie
     }
     putTerminator();
   }
-  for (int slot = 1; slot <= kLabelledSlots; ++slot) {
-    if (usedSlot[slot] || !texts[slot]) continue;
+  for (; labelled; labelled &= labelled - 1) {  // the slots left, in their order
+    const int slot = std::countr_zero(labelled);
     if (overflow.empty()) {
       const std::size_t before = used;
       put(labels[slot - 1]);
