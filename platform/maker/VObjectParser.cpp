@@ -47,6 +47,16 @@ constexpr auto kNameChars = [] {
 
 inline bool IsNameChar(char c) { return kNameChars[static_cast<unsigned char>(c)]; }
 
+// The same with small letters marked apart, for the walk over a property's name that notes both
+// at once: a byte each.
+enum : unsigned char { kNameByte = 1, kSmallLetter = 2 };
+constexpr auto kNameBytes = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[c] = static_cast<unsigned char>((kNameChars[c] ? kNameByte : 0) | (c >= 'a' && c <= 'z' ? kSmallLetter : 0));
+  return t;
+}();
+
 // The same walk over quoted-printable text as the decoding, without writing: false at the
 // first bad sequence.
 bool IsValidQuotedPrintable(std::string_view raw) {
@@ -537,9 +547,13 @@ void Parser::HandleLine(std::string_view s, int line) {
   // The name is what follows the last dot (the group before it), in name characters only; its
   // small letters are noted on the same walk.
   std::size_t nameStart = fullName.size();
-  bool smallLetters = false;
-  for (; nameStart > 0 && IsNameChar(fullName[nameStart - 1]); --nameStart)
-    smallLetters |= static_cast<unsigned char>(fullName[nameStart - 1] - 'a') < 26;
+  unsigned seen = 0;
+  for (; nameStart > 0; --nameStart) {
+    const unsigned kind = kNameBytes[static_cast<unsigned char>(fullName[nameStart - 1])];
+    if (!(kind & kNameByte)) break;
+    seen |= kind;
+  }
+  const bool smallLetters = (seen & kSmallLetter) != 0;
   if (nameStart == fullName.size() || (nameStart > 0 && fullName[nameStart - 1] != '.')) return;
   const std::string_view group = nameStart > 0 ? fullName.substr(0, nameStart - 1) : std::string_view{};
   fullName = fullName.substr(nameStart);
