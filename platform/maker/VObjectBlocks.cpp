@@ -1,6 +1,7 @@
 #include "platform/maker/VObjectBlocks.h"
 
 #include "platform/maker/VObjectBytes.h"
+#include "platform/sys/ByteSearch.h"
 
 #include <algorithm>
 #include <bit>
@@ -19,14 +20,7 @@ char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 // The first colon at or after `at`, or npos. Colons stand a line apart: a short search each,
 // done sixteen bytes at a time where the processor allows, without a library call.
 std::size_t NextColon(std::string_view text, std::size_t at) {
-#if defined(__SSE2__)
-  const __m128i colon = _mm_set1_epi8(':');
-  for (; at + 16 <= text.size(); at += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, colon)));
-    if (mask) return at + static_cast<std::size_t>(std::countr_zero(mask));
-  }
-#endif
+  if (sys::FindInBlocks(text.data(), at, text.size(), {':', ':', ':', ':'})) return at;
   if (at >= text.size()) return std::string_view::npos;
   const void* hit = std::memchr(text.data() + at, ':', text.size() - at);
   return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;

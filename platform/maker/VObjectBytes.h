@@ -7,9 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/sys/ByteSearch.h"
 
 namespace vobj {
 
@@ -83,31 +81,14 @@ inline std::size_t FindMarked(const char* p, std::size_t at, std::size_t end, Ma
   return end;
 }
 
-// The bytes a longer search looks for sixteen at a time: up to four (one repeated to look for
-// fewer), and with `high` every byte from 0x80 on.
-struct WideBytes {
-  char a, b, c, d;
-  bool high = false;
-};
+// The bytes a longer search looks for sixteen at a time (sys::AnyBytes).
+using WideBytes = sys::AnyBytes;
 
 // The same search as FindMarked for longer texts: sixteen bytes at a time for `bytes` where the
 // processor allows (`marks` marking the same bytes), the last few left to FindMarked.
 template <class Marks>
 inline std::size_t FindMarkedWide(const char* p, std::size_t at, std::size_t end, const WideBytes& bytes, Marks marks) {
-#if defined(__SSE2__)
-  const __m128i a = _mm_set1_epi8(bytes.a), b = _mm_set1_epi8(bytes.b), c = _mm_set1_epi8(bytes.c),
-                d = _mm_set1_epi8(bytes.d);
-  for (; at + 16 <= end; at += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    const __m128i hit =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)), _mm_or_si128(_mm_cmpeq_epi8(v, c), _mm_cmpeq_epi8(v, d)));
-    const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(bytes.high ? _mm_or_si128(hit, v) : hit));
-    if (m) return at + static_cast<std::size_t>(std::countr_zero(m));
-  }
-#else
-  (void)bytes;
-#endif
-  return FindMarked(p, at, end, marks);
+  return sys::FindInBlocks(p, at, end, bytes) ? at : FindMarked(p, at, end, marks);
 }
 
 }  // namespace vobj

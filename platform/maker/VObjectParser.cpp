@@ -356,16 +356,9 @@ bool Parser::BlockMayHoldZero(std::string_view text) {
 std::size_t Parser::LineEnd(std::size_t from) const {
   const char* p = text_.data();
   const std::size_t n = text_.size();
-#if defined(__SSE2__)
   // Lines run longer than a word: sixteen bytes at a time first.
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-  for (; from + 16 <= n; from += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
-    const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
-    if (m) return from + static_cast<std::size_t>(std::countr_zero(m));
-  }
-#endif
-  return FindMarked(p, from, n, [](std::uint64_t w) { return FirstBytesEqual(w, Repeated('\r')) | FirstBytesEqual(w, Repeated('\n')); });
+  return FindMarkedWide(p, from, n, {'\r', '\n', '\r', '\n'},
+                        [](std::uint64_t w) { return FirstBytesEqual(w, Repeated('\r')) | FirstBytesEqual(w, Repeated('\n')); });
 }
 
 bool Parser::NextPhysical(std::string_view& line) {

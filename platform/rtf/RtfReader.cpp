@@ -4,6 +4,7 @@
 #include "platform/rtf/PlainText.h"
 #include "platform/rtf/RtfFormats.h"
 #include "platform/rtf/RtfKeywords.h"
+#include "platform/sys/ByteSearch.h"
 
 #include <QPointer>
 #include <QTextBlock>
@@ -667,20 +668,7 @@ void Reader::TakeAsciiText() {
 
 void Reader::SkipPlainBytes() {
   const std::string_view buffered = src_.Buffered();
-  std::size_t n = 0;
-#if defined(__SSE2__)
-  for (; n + 16 <= buffered.size(); n += 16) {
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffered.data() + n));
-    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('\\')),
-                                      _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('{')), _mm_cmpeq_epi8(b, _mm_set1_epi8('}'))));
-    if (const auto stop = static_cast<unsigned>(_mm_movemask_epi8(ends))) {
-      src_.Skip(n + static_cast<std::size_t>(std::countr_zero(stop)));
-      return;
-    }
-  }
-#endif
-  while (n < buffered.size() && buffered[n] != '\\' && buffered[n] != '{' && buffered[n] != '}') ++n;
-  src_.Skip(n);
+  src_.Skip(sys::FindFirstOf(buffered.data(), 0, buffered.size(), {'\\', '{', '}', '}'}));
 }
 
 char16_t* Reader::TextRoom(std::size_t n) {
