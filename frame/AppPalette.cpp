@@ -27,6 +27,18 @@ size_t HeaderAndTableSize(const BITMAPINFOHEADER& h)
     return h.biSize + (h.biBitCount <= 8 ? TableSize(h) * sizeof(RGBQUAD) : 0);
 }
 
+// A logical palette of `count` entries.
+template <class Entry>
+HPALETTE MakePalette(int count, Entry entry)
+{
+    std::vector<BYTE> buffer(sizeof(LOGPALETTE) + static_cast<size_t>(count) * sizeof(PALETTEENTRY));
+    auto* lp = reinterpret_cast<LOGPALETTE*>(buffer.data());
+    lp->palVersion = 0x300;
+    lp->palNumEntries = static_cast<WORD>(count);
+    for (int i = 0; i < count; ++i) lp->palPalEntry[i] = entry(i);
+    return CreatePalette(lp);
+}
+
 }  // namespace
 
 std::vector<BYTE> LoadPackedDib(HMODULE resources, UINT bitmapId)
@@ -86,14 +98,8 @@ HPALETTE PaletteFromDib(const BITMAPINFOHEADER* header, int* colourCount)
     if (!header || header->biBitCount < 1 || header->biBitCount > 8) return nullptr;
     const int count = TableSize(*header);
     const auto* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(header) + header->biSize);
-    std::vector<BYTE> buffer(sizeof(LOGPALETTE) + static_cast<size_t>(count) * sizeof(PALETTEENTRY));
-    auto* lp = reinterpret_cast<LOGPALETTE*>(buffer.data());
-    lp->palVersion = 0x300;
-    lp->palNumEntries = static_cast<WORD>(count);
-    for (int i = 0; i < count; ++i)
-        lp->palPalEntry[i] = PALETTEENTRY{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0};
     if (colourCount) *colourCount = count;
-    return CreatePalette(lp);
+    return MakePalette(count, [table](int i) { return PALETTEENTRY{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0}; });
 }
 
 HPALETTE LoadAppPalette(HMODULE resources, UINT bitmapId)
@@ -118,21 +124,43 @@ void DeleteAppPalette()
 HBITMAP LoadDibResource(HMODULE resources, UINT bitmapId, HPALETTE* palette)
 {
     if (palette) *palette = nullptr;
-    const std::vector<BYTE> dib = LoadPackedDib(resources, bitmapId);
-    if (dib.empty()) return nullptr;
-    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(dib.data());
-    HPALETTE own = PaletteFromDib(header, nullptr);
-    HDC screen = GetDC(nullptr);
-    HPALETTE old = own ? SelectPalette(screen, own, FALSE) : nullptr;
-    if (own) RealizePalette(screen);
-    HBITMAP bitmap = CreateDIBitmap(screen, header, CBM_INIT, PackedDibBits(dib),
-                                    reinterpret_cast<const BITMAPINFO*>(dib.data()), DIB_RGB_COLORS);
-    if (old) SelectPalette(screen, old, FALSE);
-    ReleaseDC(nullptr, screen);
-    if (!bitmap) {
-        if (own) DeleteObject(own);
+    auto res = sys::LoadImageResource(resources, sys::ResourceKind::Bitmap, bitmapId);
+    if (!res) return nullptr;
+    QImage img = hv::ReadPngImage(res->png.data(), res->png.size());
+    if (img.isNull()) return nullptr;
+    // The bitmap is written straight from the picture, with the colours a packed DIB of it would
+    // give (opaque; an indexed picture's through its table), without packing and reading one.
+    const bool indexed = img.depth() <= 8 && !img.colorTable().isEmpty();
+    img = img.convertToFormat(indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32);
+    const QList<QRgb> table = indexed ? img.colorTable() : QList<QRgb>();
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = img.width();
+    info.bmiHeader.biHeight = -img.height();  // top-down: the section's rows are the picture's
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) {
+        if (bitmap) DeleteObject(bitmap);
         return nullptr;
     }
+    const auto width = static_cast<size_t>(img.width());
+    for (int y = 0; y < img.height(); ++y) {
+        auto* out = static_cast<QRgb*>(bits) + width * static_cast<size_t>(y);
+        if (!indexed) {
+            std::memcpy(out, img.constScanLine(y), width * sizeof(QRgb));
+            continue;
+        }
+        const uchar* src = img.constScanLine(y);
+        const auto last = static_cast<uchar>(table.size() - 1);
+        for (size_t x = 0; x < width; ++x) out[x] = 0xFF000000u | (table[std::min(src[x], last)] & 0xFFFFFFu);
+    }
+    HPALETTE own = indexed ? MakePalette(static_cast<int>(table.size()), [&table](int i) {
+        return PALETTEENTRY{static_cast<BYTE>(qRed(table[i])), static_cast<BYTE>(qGreen(table[i])),
+                            static_cast<BYTE>(qBlue(table[i])), 0};
+    }) : nullptr;
     if (palette) *palette = own;
     else if (own) DeleteObject(own);
     return bitmap;

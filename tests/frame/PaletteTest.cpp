@@ -3,11 +3,13 @@
 #include <QImage>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "FrameTestFixture.h"
 #include "frame/AppPalette.h"
 #include "frame/FrameState.h"
+#include "frame/SplashBox.h"
 #include "frame/Views.h"
 #include "platform/sys/ResourceLoaders.h"
 #include "platform/win/TestSupport.h"
@@ -90,30 +92,52 @@ TEST_F(PaletteFrameTest, AppPaletteIsTheColourTableOfItsBitmapAndDeepBitmapsHave
     EXPECT_EQ(frame::LoadAppPalette(res, 60999), nullptr);  // missing
 }
 
+// The picture of a bitmap resource as Qt's own reader gives it, every pixel opaque.
+QImage ResourcePicture(HMODULE res, UINT id)
+{
+    auto png = sys::LoadImageResource(res, sys::ResourceKind::Bitmap, id);
+    QImage source;
+    if (!png || !source.loadFromData(png->png.data(), static_cast<int>(png->png.size()), "PNG")) return {};
+    return source.convertToFormat(QImage::Format_RGB32);
+}
+
+// Where two pictures first differ (x, y), or "" when they are the same size and every pixel's
+// colour is the same.
+std::string FirstDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return "sizes differ";
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF)) return std::to_string(x) + "," + std::to_string(y);
+        }
+    }
+    return "";
+}
+
 TEST_F(PaletteFrameTest, DibResourcesKeepTheirPixelsAndDrawClippedFromTheTopLeft)
 {
     ASSERT_EQ(Start(), frame::StartResult::Running);
     HMODULE res = frame::Frame().resources;
-    auto png = sys::LoadImageResource(res, sys::ResourceKind::Bitmap, 467);
-    ASSERT_TRUE(png);
-    QImage source;
-    ASSERT_TRUE(source.loadFromData(png->png.data(), static_cast<int>(png->png.size()), "PNG"));
+    const QImage source = ResourcePicture(res, 467);
+    ASSERT_FALSE(source.isNull());
 
+    // A full-colour picture, an indexed one and the splash picture: every pixel as the picture's;
+    // an indexed picture brings its palette.
+    enum class Palette { None, Own, Either };
+    struct Case { UINT id; Palette palette; };
+    for (Case c : {Case{467, Palette::None}, Case{frame::kPaletteBitmap, Palette::Own},
+                   Case{frame::kSplashBitmapId, Palette::Either}}) {
+        HPALETTE pal = reinterpret_cast<HPALETTE>(1);
+        HBITMAP bmp = frame::LoadDibResource(res, c.id, &pal);
+        ASSERT_NE(bmp, nullptr) << c.id;
+        if (c.palette != Palette::Either) {
+            EXPECT_EQ(pal != nullptr, c.palette == Palette::Own) << c.id;
+        }
+        EXPECT_EQ(FirstDifference(hv::test::BitmapImage(bmp), ResourcePicture(res, c.id)), "") << c.id;
+        DeleteObject(bmp);
+        if (pal) DeleteObject(pal);
+    }
     HPALETTE pal = reinterpret_cast<HPALETTE>(1);
-    HBITMAP bmp = frame::LoadDibResource(res, 467, &pal);
-    ASSERT_NE(bmp, nullptr);
-    EXPECT_EQ(pal, nullptr);  // full colour: no palette of its own
-    const QImage made = hv::test::BitmapImage(bmp);
-    ASSERT_EQ(made.size(), source.size());
-    for (QPoint p : {QPoint(0, 0), QPoint(5, 5), QPoint(23, 30), QPoint(45, 45)})
-        EXPECT_EQ(made.pixel(p) & 0xFFFFFF, source.pixel(p) & 0xFFFFFF) << p.x() << "," << p.y();
-    DeleteObject(bmp);
-
-    HBITMAP indexed = frame::LoadDibResource(res, frame::kPaletteBitmap, &pal);
-    EXPECT_NE(indexed, nullptr);
-    EXPECT_NE(pal, nullptr);
-    DeleteObject(indexed);
-    DeleteObject(pal);
     EXPECT_EQ(frame::LoadDibResource(res, 60999, &pal), nullptr);
     EXPECT_EQ(pal, nullptr);
 
