@@ -428,9 +428,18 @@ char32_t LowerCodePoint(char32_t c) {
 }
 
 std::string FoldCaseUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
+  // Setting and profile names are ASCII as a rule: their bytes fold in place, and only from the
+  // first byte past ASCII on is the text decoded.
+  std::string out(text);
+  std::size_t i = 0;
+  for (; i < out.size(); ++i) {
+    const auto b = static_cast<unsigned char>(out[i]);
+    if (b >= 0x80) break;
+    if (b >= 'A' && b <= 'Z') out[i] = static_cast<char>(b + 32);
+  }
+  if (i == out.size()) return out;
+  out.resize(i);
+  while (i < text.size()) {
     char32_t c;
     std::size_t n = DecodeUtf8(text, i, c);
     if (c == kReplacement && n == 1) out.push_back(text[i]);  // invalid bytes compare as they are

@@ -95,6 +95,22 @@ TEST_F(SysCodePage, CaseMappingNeverSplitsACharacter) {
   EXPECT_EQ(reinterpret_cast<ULONG_PTR>(CharUpperA(reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>('q')))), ULONG_PTR('Q'));
 }
 
+// Names compared without case (settings keys, profile sections) fold ASCII letters, the letters
+// past ASCII that have a lower case, and keep bytes that are no UTF-8, wherever each stands.
+TEST_F(SysCodePage, FoldsCaseOfNamesWithAndWithoutLettersPastAscii) {
+  struct Case { std::string text, folded; } cases[] = {
+      {"", ""},
+      {"Software\\Corvane\\Halvern Desktop [Version 1]", "software\\corvane\\halvern desktop [version 1]"},
+      {"@AZ[`az{", "@az[`az{"},
+      {"Ärger ÖL", "ärger öl"},
+      {"Key Ä End", "key ä end"},
+      {"ΣΑΒ Ж Ÿ", "σαβ ж ÿ"},
+      {"A\xff" "B\xc3", "a\xff" "b\xc3"},
+      {"Straße\xffÄB", "straße\xffäb"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sys::FoldCaseUtf8(c.text), c.folded) << c.text;
+}
+
 TEST_F(SysCodePage, ComparesLikeADictionary) {
   struct Case { const char* a; const char* b; DWORD flags; int result; } cases[] = {
       {"apple", "Banana", 0, CSTR_LESS_THAN},          // letters before case
