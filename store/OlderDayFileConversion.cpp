@@ -1,6 +1,5 @@
 #include "store/OlderDayFileConversion.h"
 
-#include "store/ByteSlice.h"
 #include "store/OlderDayFields.h"
 
 #include "platform/sys/AtomicFile.h"
@@ -77,45 +76,15 @@ bool ConvertOlderDayFileBytes(int kind, std::string_view data, std::string_view 
   const auto* raw = reinterpret_cast<const unsigned char*>(data.data());
   if (!TagMatches(raw, OlderStoreTag(kind))) return error = "not in the older form", false;
   const YearDirectory dir = DecodeYearDirectory(raw + kDirectoryOffset);
-  const int count = DaysPerYearBlock(kind);
-  const std::int64_t blockBytes = static_cast<std::int64_t>(count) * kDayEntrySize;
   YearDirectory newDir;
   std::string body;
   std::int64_t end = kFirstBlockOffset;
-  std::string day;
   for (int y = 0; y < kYearCount; ++y) {
     const YearDirectoryEntry& e = dir.entries[y];
     if (e.yearKey <= 0 || e.offset == 0) continue;
-    std::string_view block;
-    if (!SliceBytes(data, e.offset, blockBytes, block))
-      return error = "the block of year " + std::to_string(1900 + e.yearKey) + " lies outside the file", false;
-    std::string newBlock = BuildYearBlock(end, count);
-    std::int64_t next = end + blockBytes;
-    std::string texts;
-    for (int d = 0; d < count; ++d) {
-      const DayEntry old = DecodeDayEntry(reinterpret_cast<const unsigned char*>(block.data()) + d * kDayEntrySize);
-      const bool pending = old.pending != 0;
-      const std::int64_t offset = pending ? old.journalOffset : old.dataOffset;
-      const std::int64_t length = pending ? old.journalLength : old.dataLength;
-      const std::string where = "day " + std::to_string(d + 1) + " of " + std::to_string(1900 + e.yearKey);
-      if (length == 0) continue;
-      std::string_view text;
-      if (length > kMaxScheduleRecordLength || !SliceBytes(pending ? journal : data, offset, length, text))
-        return error = where + " lies outside its file", false;
-      if (!ConvertDay(kind, text, day)) return error = where + " cannot be read", false;
-      DayEntry entry;
-      entry.dataOffset = static_cast<std::int32_t>(next);
-      entry.dataLength = static_cast<std::int32_t>(day.size());
-      EncodeDayEntry(entry, reinterpret_cast<unsigned char*>(newBlock.data()) + d * kDayEntrySize);
-      texts += day;
-      next += static_cast<std::int64_t>(day.size());
-      if (next > INT32_MAX) return error = "the converted file would be too large", false;
-    }
-    // Entries after a day point past it, as new empty entries do.
-    newDir.entries[y] = {e.yearKey, static_cast<std::int32_t>(end)};
-    body += newBlock;
-    body += texts;
-    end = next;
+    const std::int64_t blockAt = end;
+    if (!ConvertYearBlock(kind, e.yearKey, e.offset, data, journal, false, ConvertDay, end, body, error)) return false;
+    newDir.entries[y] = {e.yearKey, static_cast<std::int32_t>(blockAt)};
   }
   out = BuildTagHeader(CurrentStoreTag(kind));
   out.resize(kFirstBlockOffset, '\0');

@@ -1,6 +1,5 @@
 #include "store/OldestStoreForm.h"
 
-#include "store/ByteSlice.h"
 #include "store/OlderDayFields.h"
 
 #include "platform/sys/LittleEndian.h"
@@ -74,46 +73,18 @@ bool ConvertOldestStoreBytes(int kind, std::string_view data, std::string_view j
   const std::string oldestTag = LoadStoreText(kind + 249, 9);
   if (oldestTag.empty() || !TagMatches(reinterpret_cast<const unsigned char*>(data.data()), oldestTag))
     return error = "not in the oldest form", false;
-  const int count = DaysPerYearBlock(kind);
-  const std::int64_t blockBytes = static_cast<std::int64_t>(count) * kDayEntrySize;
   YearDirectory newDir;
   std::string body;
   std::int64_t end = kFirstBlockOffset;
-  std::string day;
   for (int y = 0; y < kOldestYears; ++y) {
     const unsigned char* e = reinterpret_cast<const unsigned char*>(data.data()) + kDirectoryOffset + y * kYearEntrySize;
     const int yearKey = static_cast<std::int16_t>(sys::LoadU16(e));
     const std::int64_t offset = static_cast<std::int32_t>(sys::LoadU32(e + 2));
     if (yearKey < kOldestFirstYear || yearKey > kOldestLastYear || offset == 0) continue;
-    std::string_view block;
-    if (!SliceBytes(data, offset, blockBytes, block))
-      return error = "the block of year " + std::to_string(1900 + yearKey) + " lies outside the file", false;
-    std::string newBlock = BuildYearBlock(end, count);
-    std::int64_t next = end + blockBytes;
-    std::string texts;
-    for (int d = 0; d < count; ++d) {
-      const DayEntry old = DecodeDayEntry(reinterpret_cast<const unsigned char*>(block.data()) + d * kDayEntrySize);
-      const bool pending = old.pending != 0;
-      const std::int64_t at = pending ? old.journalOffset : old.dataOffset;
-      const std::int64_t length = pending ? old.journalLength : old.dataLength;
-      if (length == 0 || (!pending && at <= kFirstBlockOffset)) continue;
-      const std::string where = "day " + std::to_string(d + 1) + " of " + std::to_string(1900 + yearKey);
-      std::string_view text;
-      if (length > kMaxScheduleRecordLength || !SliceBytes(pending ? journal : data, at, length, text))
-        return error = where + " lies outside its file", false;
-      if (!ConvertDay(kind, text, day)) return error = where + " cannot be read", false;
-      DayEntry entry;
-      entry.dataOffset = static_cast<std::int32_t>(next);
-      entry.dataLength = static_cast<std::int32_t>(day.size());
-      EncodeDayEntry(entry, reinterpret_cast<unsigned char*>(newBlock.data()) + d * kDayEntrySize);
-      texts += day;
-      next += static_cast<std::int64_t>(day.size());
-      if (next > INT32_MAX) return error = "the converted file would be too large", false;
-    }
     // The year keeps its place in the directory.
-    newDir.entries[y] = {static_cast<std::int16_t>(yearKey), static_cast<std::int32_t>(end)};
-    body += newBlock + texts;
-    end = next;
+    const std::int64_t blockAt = end;
+    if (!ConvertYearBlock(kind, yearKey, offset, data, journal, true, ConvertDay, end, body, error)) return false;
+    newDir.entries[y] = {static_cast<std::int16_t>(yearKey), static_cast<std::int32_t>(blockAt)};
   }
   out = BuildTagHeader(OlderStoreTag(kind));
   out.resize(kFirstBlockOffset, '\0');

@@ -150,3 +150,21 @@ TEST(StoreOldestForm, DamagedFilesGetErrorsNeverACrash) {
     }
   }
 }
+
+// A day whose entry points into the file's head has no record: it stays empty, and the days
+// after it are still converted.
+TEST(StoreOldestForm, ADayPointingIntoTheHeadIsEmpty) {
+  const std::string field = CallHead(0x80808080) + "x\x7f\t";
+  std::string data = OldestFile(kCallsKind, {{0, {95, {{3, Day({{0, field}})}}}}});
+  const auto block = static_cast<std::size_t>(sys::LoadU32(data.data() + 26 + 2));
+  DayEntry intoHead;
+  intoHead.dataOffset = 100;
+  intoHead.dataLength = 50;
+  EncodeDayEntry(intoHead, reinterpret_cast<unsigned char*>(data.data()) + block + 1 * kDayEntrySize);
+  std::string out, error;
+  ASSERT_TRUE(ConvertOldestStoreBytes(kCallsKind, data, "", out, error)) << error;
+  const auto* raw = reinterpret_cast<const unsigned char*>(out.data());
+  const std::int64_t at = DecodeYearDirectory(raw + 26).entries[0].offset;
+  EXPECT_EQ(DecodeDayEntry(raw + at + 1 * kDayEntrySize).dataLength, 0);
+  EXPECT_GT(DecodeDayEntry(raw + at + 3 * kDayEntrySize).dataLength, 0);
+}
