@@ -263,6 +263,15 @@ TEST_F(DesktopTest, AStartLoadsNoCryptoLibrary) {
   EXPECT_FALSE(Has(maps, "libcrypto"));
 }
 
+// Nor the network libraries: Qt Network and what lies below it (Kerberos, the proxy library) come
+// with the fetch module at the first http or https fetch.
+TEST_F(DesktopTest, AStartLoadsNoNetworkLibrary) {
+  const std::string maps = MapsOfAStart();
+  ASSERT_FALSE(maps.empty());
+  for (const char* library : {"libQt6Network", "libgssapi_krb5", "libproxy", "libhv_http_fetch"})
+    EXPECT_FALSE(Has(maps, library)) << library;
+}
+
 TEST_F(DesktopTest, RestartInTheNormalStatePaintsTheWholeClientArea) {
   AppHome home(false);
   pid_t first = Launch(home);
