@@ -65,6 +65,14 @@ void MapCase(std::string& text, Map map) {
 std::size_t CharBytes(const char* p, std::size_t available) { return sys::CharLength(CP_ACP, p, available); }
 
 std::size_t FitCharacters(std::string_view text, std::size_t maxBytes) {
+  // A text within the budget whose last three bytes are ASCII ends on a whole character in every
+  // code page read here (a cut one begins with a byte from 0x80 on in them): kept whole at once.
+  if (text.size() <= maxBytes) {
+    std::size_t high = 0;
+    for (std::size_t i = text.size() > 3 ? text.size() - 3 : 0; i < text.size(); ++i)
+      high |= static_cast<unsigned char>(text[i]) & 0x80u;
+    if (!high) return text.size();
+  }
   // A UTF-8 text within the budget loses only a character cut off at its end, which begins in
   // its last three bytes; the walk below would reach it, since a lead byte never lies inside
   // another character.
