@@ -49,6 +49,8 @@ bool AmongNames(std::string_view name, const std::string_view (&names)[N]) {
 }  // namespace
 
 int EmailTypeIndex(std::string_view type) {
+  // Most addresses are INTERNET, the only type of its length: looked at first.
+  if (type.size() == 8) return EqualNoCase(type, "INTERNET") ? 6 : -1;
   for (int i = 0; i < static_cast<int>(std::size(kEmailTypes)); ++i)
     if (EqualNoCase(type, kEmailTypes[i])) return i;
   return -1;
