@@ -32,6 +32,8 @@ std::size_t ReadVCardCards(vobj::VObjectReader& reader, std::string_view text, c
     reader.notices().clear();
     const int read = take ? reader.ParseVObjectText(block.text, block.firstLine)
                           : reader.CheckVObjectText(block.text, block.firstLine);
+    // The reader counted the block's lines: the next block's line is counted from its end.
+    cursor.CountedTo(static_cast<std::size_t>(block.text.data() + block.text.size() - text.data()), reader.LastLine());
     if (skip)
       for (const vobj::VIssue& issue : reader.issues()) skip(number, issue.line, issue.reason);
     if (read <= 0) continue;

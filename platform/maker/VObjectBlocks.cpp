@@ -199,6 +199,12 @@ int VBlockCursor::LineAt(std::size_t offset) {
   return line;
 }
 
+void VBlockCursor::CountedTo(std::size_t offset, int lineThere) {
+  if (offset < countedTo || offset > text.size()) return;
+  countedTo = offset;
+  line = lineThere;
+}
+
 bool NextVCardBlock(VBlockCursor& cursor, VBlock& block) {
   constexpr std::string_view begin = "begin:vcard";
   if (cursor.ends && !cursor.ends->empty()) {

@@ -20,6 +20,9 @@ struct VBlockCursor {
   const std::vector<std::uint32_t>* ends = nullptr;
   std::size_t nextEnd = 0;
   int LineAt(std::size_t offset);
+  // The lines up to `offset` were counted elsewhere (a reader of the block before it): `line`
+  // stands there, and counting goes on from it.
+  void CountedTo(std::size_t offset, int line);
 };
 
 struct VBlock {

@@ -283,6 +283,7 @@ std::string_view UpperName(std::string_view name, std::string& out) {
 class Parser {
  public:
   void Run(std::string_view text, int firstLine, VObjectSink& sink);
+  int LastLine() const { return lineNo_; }
   void ReadingFrom(std::string_view whole) {
     whole_ = whole;
     zeroFreeTo_ = whole.data();
@@ -904,6 +905,8 @@ void VObjectStream::Read(std::string_view text, VObjectSink& sink, int firstLine
 }
 
 void VObjectStream::ReadingFrom(std::string_view whole) { impl_->parser.ReadingFrom(whole); }
+
+int VObjectStream::LastLine() const { return impl_->parser.LastLine(); }
 
 void StreamVObjects(std::string_view text, VObjectSink& sink, int firstLine) {
   VObjectStream stream;

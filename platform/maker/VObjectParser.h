@@ -117,6 +117,9 @@ class VObjectStream {
   // The text the blocks to come are cut from, looked through for zero bytes once here instead
   // of block by block; it must outlive the reading, which ends with ReadingFrom({}).
   void ReadingFrom(std::string_view whole);
+  // The line the last text read ends on: its first line and every line break in it, each CR LF,
+  // lone CR and lone LF one (as VBlockCursor::LineAt counts them).
+  int LastLine() const;
 
  private:
   struct Impl;

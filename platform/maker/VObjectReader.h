@@ -226,6 +226,8 @@ class VObjectReader {
   int CheckVObjectText(std::string_view block, int firstLine = 1);
   // The text the blocks to come are cut from (VObjectStream::ReadingFrom).
   void ReadingFrom(std::string_view whole) { stream_->ReadingFrom(whole); }
+  // The line the block read last ends on (VObjectStream::LastLine).
+  int LastLine() const { return stream_->LastLine(); }
   // The same routing for an object already parsed into a tree.
   void ReadVObject(const VObject& object);
   // Moves the current row to the end of the rows (the current row starts empty again); false

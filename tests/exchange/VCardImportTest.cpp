@@ -137,6 +137,30 @@ TEST_F(ExchangeVCardImport, DamagedCardsAreNamedInOneReportAndTheOthersImported)
   EXPECT_NE(messages_[0].find("Card 2, line 5"), std::string::npos);
 }
 
+// Lines are numbered over every kind of line end, and over the folded and soft-broken lines of
+// the cards before (counted as each card is read, then on from its end).
+TEST_F(ExchangeVCardImport, DamagedCardsAreNamedByTheirLineAfterCardsOfEveryKindOfLine) {
+  const std::string bad = "BEGIN:VCARD\nN;ENCODING=QUOTED-PRINTABLE:Bad=Q1;X\nEND:VCARD\n";
+  const struct {
+    std::string before;
+    const char* skipped;
+  } cases[] = {
+      {"BEGIN:VCARD\rN:A;B\rEND:VCARD\r\r", "Card 2, line 6: a bad quoted-printable sequence"},
+      {"BEGIN:VCARD\r\nN:A;B\r\nEND:VCARD\n\r\n", "Card 2, line 6: a bad quoted-printable sequence"},
+      {"BEGIN:VCARD\nNOTE:a long\n  folded\n\tnote\nN;ENCODING=QUOTED-PRINTABLE:A=\n;B\nEND:VCARD\n",
+       "Card 2, line 9: a bad quoted-printable sequence"},
+      {"BEGIN:VCARD\nN:\nA;B\nEND:VCARD\n\nBEGIN:VCARD\r\nN:C\rEND:VCARD\n",
+       "Card 3, line 10: a bad quoted-printable sequence"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(card::NewCardBook(st_, "Last name\r\nFirst name\r\n"), 1);
+    exch::ImportOutcome outcome;
+    exch::ImportVCardText(st_, c.before + bad, false, &outcome);
+    ASSERT_EQ(outcome.skipped.size(), 1u) << c.before;
+    EXPECT_EQ(outcome.skipped[0], c.skipped) << c.before;
+  }
+}
+
 TEST_F(ExchangeVCardImport, TheFieldDialogPairsTheFieldsAndCancelImportsNothing) {
   const char* text = "BEGIN:VCARD\nN:Smith;Anna\nTEL;CELL:777\nEND:VCARD\n";
   exch::MatchFieldRequest seen;

@@ -42,9 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (found != counted) std::abort();
   }
+  vobj::VBlockCursor lines{text};
   while (cards ? vobj::NextVCardBlock(cursor, block) : vobj::NextVCalendarBlock(cursor, block)) {
     reader.ClearCurrentRow();
     if (reader.ParseVObjectText(block.text, block.firstLine) > 0 && cards) reader.PushVObjectRow();
+    // The reader's count of the block's lines ends on the line a count over the text gives.
+    if (reader.LastLine() != lines.LineAt(static_cast<std::size_t>(block.text.data() + block.text.size() - text.data())))
+      std::abort();
   }
   exch::SlotLabels labels;
   for (int k = 0; k < exch::kLabelledSlots; ++k) labels[k] = "L" + std::to_string(k + 1);
