@@ -12,6 +12,7 @@
 #include "platform/win/WindowClasses.h"
 #include "platform/win/ClipboardImpl.h"
 #include "platform/win/ProgramColours.h"
+#include "platform/win/ProgramStyle.h"
 #include "platform/win/WindowImpl.h"
 #include "platform/win/ByteText.h"
 #include "platform/win/WindowWidget.h"
@@ -92,6 +93,7 @@ void EnsureApplication() {
     static char name[] = "halvern";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);  // lives for the rest of the process
+    InstallProgramStyle();
     // Qt splits large fills and image conversions over its global pool, a thread per core; for
     // the program's windows waking those threads costs more CPU than it saves, at start-up above
     // all. One pool thread keeps the work off the other cores (the program runs no pool of its own).

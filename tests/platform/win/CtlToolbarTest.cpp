@@ -193,6 +193,42 @@ TEST_F(DlgTest, APressOnAToolbarButtonLeavesTheFocusWhereItWas) {
   DeleteObject(strip);
 }
 
+// A toolbar too narrow for its buttons shows the overflow button, its arrow drawn; one wide
+// enough does not show it.
+TEST_F(DlgTest, AToolbarNarrowerThanItsButtonsShowsTheOverflowArrow) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "ToolbarOverflowParent";
+  RegisterClassA(&wc);
+  const TBBUTTON buttons[] = {
+      {0, 100, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, 0}, {1, 101, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, 0},
+      {2, 102, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, 0}, {3, 103, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, 0},
+  };
+  HBITMAP strip = MakeStrip();
+  auto overflowButton = [&](int width) -> QToolButton* {
+    HWND parent = CreateWindowExA(0, "ToolbarOverflowParent", "Toolbar", WS_POPUP | WS_VISIBLE, 20, 20, width, 60,
+                                  nullptr, nullptr, nullptr, nullptr);
+    created_.push_back(parent);
+    HWND tb = CreateToolbarEx(parent, WS_VISIBLE, 50, 4, nullptr, reinterpret_cast<UINT_PTR>(strip), buttons, 4, 0, 0,
+                              16, 15, sizeof(TBBUTTON));
+    hv::test::PumpUntilIdle();
+    hv::Control* control = hv::FindControl(tb);
+    if (!control || !control->widget()) return nullptr;
+    for (QToolButton* b : control->widget()->findChildren<QToolButton*>())
+      if (!b->defaultAction() && b->isVisible()) return b;  // the buttons of the strip each have their action
+    return nullptr;
+  };
+  EXPECT_EQ(overflowButton(300), nullptr);
+  QToolButton* overflow = overflowButton(50);
+  ASSERT_NE(overflow, nullptr);
+  const QImage face = overflow->grab().toImage();
+  int dark = 0;
+  for (int y = 0; y < face.height(); ++y)
+    for (int x = 0; x < face.width(); ++x) dark += qGray(face.pixel(x, y)) < 100;
+  EXPECT_GT(dark, 3) << "the arrow is drawn";
+  DeleteObject(strip);
+}
+
 TEST_F(DlgTest, ImageListCutsBitmapsAndDrawsWithItsMask) {
   HBITMAP strip = MakeStrip();  // four 16x15 images: a coloured square on black
   HIMAGELIST list = ImageList_Create(16, 15, ILC_COLOR32 | ILC_MASK, 4, 4);
