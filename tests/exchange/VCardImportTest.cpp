@@ -71,6 +71,31 @@ TEST_F(ExchangeVCardImport, AnEmptyIndexLineFallsBackToTheFullNameThenToTheFirst
   EXPECT_EQ(std::string(card::IndexLineOf(st_.index[1])), "Only Full");
 }
 
+// An index line holds 47 bytes, cut on a whole character; its values' line breaks are blanks.
+TEST_F(ExchangeVCardImport, LongAndManyLinedNamesGiveIndexLinesCutOnAWholeCharacter) {
+  const std::string a45(45, 'a'), a46(46, 'a');
+  const struct {
+    std::string name;  // N's value, vCard 3.0
+    std::string line;
+  } cases[] = {
+      {std::string(60, 'a') + ";B", std::string(47, 'a')},
+      {a45 + "\xC3\xBC" "x;", a45 + "\xC3\xBC"},
+      {a46 + "\xC3\xBC;", a46},
+      {std::string(44, 'a') + "\xF0\x9F\x98\x80;", std::string(44, 'a')},
+      {"x" + [] { std::string n; for (int i = 0; i < 40; ++i) n += "\\n"; return n; }() + "y;Anna",
+       "x" + std::string(40, ' ') + "y, Ann"},
+      {[] { std::string n; for (int i = 0; i < 100; ++i) n += "\\n"; return n; }() + "z;Q", std::string(47, ' ')},
+      {";Anna", "Anna"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(card::NewCardBook(st_, "Last name\r\nFirst name\r\n"), 1);
+    exch::ImportOutcome outcome;
+    exch::ImportVCardText(st_, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + c.name + "\r\nEND:VCARD\r\n", false, &outcome);
+    ASSERT_EQ(outcome.imported, 1) << c.name;
+    EXPECT_EQ(std::string(card::IndexLineOf(st_.index[0])), c.line) << c.name;
+  }
+}
+
 TEST_F(ExchangeVCardImport, LabelledLinesPastTheCardTextLimitGoIntoTheNote) {
   std::string big(3000, 'a');
   std::string text = "BEGIN:VCARD\r\nN:Long;Card\r\nTITLE:" + big + "\r\nORG:" + big + "\r\nEND:VCARD\r\n";
