@@ -292,6 +292,8 @@ class Parser {
 
  private:
   std::size_t LineEnd(std::size_t from) const;
+  // Where the line after the one ending at `end` starts (past a CR, LF or CR LF).
+  std::size_t AfterLineEnd(std::size_t end) const;
   bool NextPhysical(std::string_view& line);
   bool PeekPhysical(std::string_view& line);
   void Fail(Frame& f, int line, std::string reason) {
@@ -362,13 +364,18 @@ std::size_t Parser::LineEnd(std::size_t from) const {
                         [](std::uint64_t w) { return FirstBytesEqual(w, Repeated('\r')) | FirstBytesEqual(w, Repeated('\n')); });
 }
 
+std::size_t Parser::AfterLineEnd(std::size_t end) const {
+  std::size_t at = end;
+  if (at < text_.size() && text_[at] == '\r') ++at;
+  if (at < text_.size() && text_[at] == '\n' && (at == end || text_[end] == '\r')) ++at;
+  return at;
+}
+
 bool Parser::NextPhysical(std::string_view& line) {
   if (pos_ >= text_.size()) return false;
   std::size_t end = peekedAt_ == pos_ ? peekedEnd_ : LineEnd(pos_);
   line = text_.substr(pos_, end - pos_);
-  pos_ = end;
-  if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
-  if (pos_ < text_.size() && text_[pos_] == '\n' && (pos_ == end || text_[end] == '\r')) ++pos_;
+  pos_ = AfterLineEnd(end);
   ++lineNo_;
   return true;
 }
@@ -394,7 +401,24 @@ void Parser::Run(std::string_view text, int firstLine, VObjectSink& sink) {
   overflowDepth_ = 0;
   mayHoldZero_ = BlockMayHoldZero(text);
   std::string_view line;
-  while (NextPhysical(line)) {
+  while (pos_ < text_.size()) {
+    // Most lines stand alone: one that ends in neither '=' nor ':', with no indented line after
+    // it, is handed on as it stands without a look at the next line.
+    {
+      const std::size_t end = peekedAt_ == pos_ ? peekedEnd_ : LineEnd(pos_);
+      const std::size_t next = AfterLineEnd(end);
+      const char last = end > pos_ ? text_[end - 1] : '\0';
+      if (last != '=' && last != ':' && end - pos_ <= kMaxPropertyBytes &&
+          (next >= text_.size() || (text_[next] != ' ' && text_[next] != '\t'))) {
+        line = text_.substr(pos_, end - pos_);
+        pos_ = next;
+        HandleLine(line, ++lineNo_);
+        continue;
+      }
+      peekedAt_ = pos_;  // found: read again below from here
+      peekedEnd_ = end;
+    }
+    NextPhysical(line);
     int startLine = lineNo_;
     bool oversize = line.size() > kMaxPropertyBytes;
     // Most properties are one line, read where they stand; a folded one is joined in logical_.
