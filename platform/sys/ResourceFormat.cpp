@@ -203,14 +203,18 @@ bool DecodeMenuItems(Reader& r, std::vector<MenuItem>& items, int depth) {
   return r.ok();
 }
 
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-  std::array<std::uint32_t, 256> table{};
+// Table k gives the checksum of a byte followed by k zero bytes, so that eight bytes are taken
+// in one step: the library is checked whole at every start.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeCrcTables() {
+  std::array<std::array<std::uint32_t, 256>, 8> tables{};
   for (std::uint32_t i = 0; i < 256; ++i) {
     std::uint32_t c = i;
     for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[i] = c;
+    tables[0][i] = c;
   }
-  return table;
+  for (std::size_t k = 1; k < 8; ++k)
+    for (std::size_t i = 0; i < 256; ++i) tables[k][i] = (tables[k - 1][i] >> 8) ^ tables[0][tables[k - 1][i] & 0xFF];
+  return tables;
 }
 
 bool KnownKind(std::uint16_t kind) {
@@ -349,9 +353,17 @@ bool HasPngSignature(std::span<const std::uint8_t> b) {
 }
 
 DWORD Crc32(std::span<const std::uint8_t> bytes) {
-  static constexpr auto kTable = MakeCrcTable();
+  static constexpr auto kTables = MakeCrcTables();
+  const auto& t = kTables;
   std::uint32_t c = 0xFFFFFFFFu;
-  for (std::uint8_t v : bytes) c = kTable[(c ^ v) & 0xFF] ^ (c >> 8);
+  std::size_t i = 0;
+  for (; bytes.size() - i >= 8; i += 8) {
+    const std::uint32_t low = c ^ LoadU32(bytes.data() + i);
+    const std::uint32_t high = LoadU32(bytes.data() + i + 4);
+    c = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+        t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
+  }
+  for (; i < bytes.size(); ++i) c = t[0][(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 

@@ -48,6 +48,28 @@ void PutU32(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t v) {
   for (int k = 0; k < 4; ++k) file[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
 }
 
+// The checksum is the usual CRC-32 whatever the length and the alignment of the bytes: the
+// check value of "123456789", and a bit-by-bit reference over every length and start below 40.
+TEST(LibraryFile, ChecksumIsTheStandardCrc32AtEveryLengthAndStart) {
+  const std::string check = "123456789";
+  EXPECT_EQ(Crc32(std::span(reinterpret_cast<const std::uint8_t*>(check.data()), check.size())), 0xCBF43926u);
+  auto bitwise = [](std::span<const std::uint8_t> bytes) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::uint8_t v : bytes) {
+      c ^= v;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  std::vector<std::uint8_t> bytes(80);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  for (std::size_t start = 0; start < 40; ++start)
+    for (std::size_t length = 0; length < 40; ++length) {
+      const auto part = std::span(bytes).subspan(start, length);
+      ASSERT_EQ(Crc32(part), bitwise(part)) << start << " " << length;
+    }
+}
+
 TEST(LibraryFile, RoundTripSortsTheIndex) {
   const auto file = SampleFile();
   std::vector<IndexEntry> index;
