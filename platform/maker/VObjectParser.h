@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -15,13 +16,11 @@
 
 namespace vobj {
 
-// `name == literal`, compared with the literal's length known (no library call for short names).
+// `name == literal`, compared with the literal's length known: the compiler compares the few
+// bytes a word or two at a time, with no library call.
 template <std::size_t N>
 inline bool NameIs(std::string_view name, const char (&literal)[N]) {
-  if (name.size() != N - 1) return false;
-  for (std::size_t i = 0; i + 1 < N; ++i)
-    if (name[i] != literal[i]) return false;
-  return true;
+  return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
 }
 
 inline constexpr std::size_t kMaxPropertyBytes = 1024 * 1024;  // one unfolded property
