@@ -11,6 +11,8 @@
 #include "store/StoreUndo.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -74,6 +76,29 @@ TEST(PlannerOpenStore, AFileReplacedUnderAnOpenStoreIsReadAfresh) {
   EXPECT_EQ(WriteDayRecord(cal.base(), date, DayWith(3, "new"), true, kCallsKind), 1);
   EXPECT_EQ(ReadFileBytes(cal.DataName(kCallsKind)).size(), 6848u);
   EXPECT_EQ(Read(cal.base(), date, kCallsKind), DayWith(3, "new"));
+}
+
+// A restore that keeps times: another file of the same size and modification time renamed over
+// the open store is another file all the same (its own inode; ours is left without links).
+TEST(PlannerOpenStore, AFileOfTheSameSizeAndTimeRenamedOverTheStoreIsReadAfresh) {
+  TempCalendar cal;
+  const std::string other = cal.folder() + "/Other";
+  const TimeValue date = Noon(2003, 3, 1);
+  ASSERT_EQ(WriteDayRecord(cal.base(), date, DayWith(1, "mine"), true, kCallsKind), 1);
+  ASSERT_EQ(SaveStoreFiles(cal.base(), cal.base(), kCallsKind), 1);
+  ASSERT_EQ(WriteDayRecord(other, date, DayWith(1, "them"), true, kCallsKind), 1);
+  ASSERT_EQ(SaveStoreFiles(other, other, kCallsKind), 1);
+  ASSERT_EQ(Read(cal.base(), date, kCallsKind), DayWith(1, "mine"));  // open, its index cached
+
+  std::string otherData;
+  StoreFileNames(&otherData, nullptr, other, kCallsKind);
+  ASSERT_EQ(ReadFileBytes(otherData).size(), ReadFileBytes(cal.DataName(kCallsKind)).size());
+  struct stat ours {};
+  ASSERT_EQ(::stat(cal.DataName(kCallsKind).c_str(), &ours), 0);
+  const timespec times[2] = {ours.st_atim, ours.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, otherData.c_str(), times, 0), 0);
+  ASSERT_EQ(::rename(otherData.c_str(), cal.DataName(kCallsKind).c_str()), 0);
+  EXPECT_EQ(Read(cal.base(), date, kCallsKind), DayWith(1, "them"));
 }
 
 TEST(PlannerOpenStore, FailedSavesRevertsAndConversionsLeaveTheCacheMatchingTheFiles) {
