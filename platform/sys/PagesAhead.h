@@ -12,4 +12,11 @@ namespace sys {
 // without the means, whose pages then come as they are first written.
 bool MapPagesForWriting(void* data, std::size_t bytes);
 
+// A mapping of its own for a large buffer written whole at once (a window's picture), zero-filled
+// and with its pages in place before the first write: from huge pages where the system gives
+// them (one fault for two megabytes), else from small pages mapped in one call. Null when nothing
+// could be mapped; ReleaseMappedBuffer gives it back.
+void* MapBufferAhead(std::size_t bytes);
+void ReleaseMappedBuffer(void* data);
+
 }  // namespace sys

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/sys/PagesAhead.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/WindowClasses.h"
 #include "platform/win/ClipboardImpl.h"
@@ -176,10 +177,31 @@ void ResizeBacking(Window* w) {
   if (w->widget && w->widget->isVisible()) EnsureBacking(w);
 }
 
+namespace {
+
+// A window's picture this large gets a mapping of its own whose pages are in place before it is
+// filled (sys::MapBufferAhead): a maximised window's pictures are megabytes, and taking their
+// pages one fault at a time cost more at start-up than drawing them.
+constexpr std::size_t kMappedBackingBytes = 256 * 1024;
+
+QImage NewBackingImage(QSize size) {
+  const qsizetype line = static_cast<qsizetype>(size.width()) * 4;
+  const std::size_t bytes = static_cast<std::size_t>(line) * static_cast<std::size_t>(size.height());
+  if (bytes >= kMappedBackingBytes) {
+    if (void* data = sys::MapBufferAhead(bytes)) {
+      return QImage(static_cast<uchar*>(data), size.width(), size.height(), line, QImage::Format_RGB32,
+                    [](void* mapped) { sys::ReleaseMappedBuffer(mapped); }, data);
+    }
+  }
+  return QImage(size, QImage::Format_RGB32);
+}
+
+}  // namespace
+
 QImage& EnsureBacking(Window* w) {
   QSize size = w->backingSize.isValid() ? w->backingSize : QSize(0, 0);
   if (w->backing.size() == size) return w->backing;
-  QImage next(size, QImage::Format_RGB32);
+  QImage next = NewBackingImage(size);
   if (w->backing.isNull()) {
     next.fill(Qt::white);
   } else {
