@@ -202,7 +202,8 @@ void SplitValue(std::string_view value, bool compound, bool legacy, bool lineEnd
   std::size_t run = 0;        // start of the plain run not yet copied (while copying)
   bool copying = false;       // the part being read is written to the buffer
   std::size_t copyStart = 0;  // its start in the buffer
-  auto endPart = [&](std::size_t at) {
+  // Inlined where it is called (a part of every compound value), not called.
+  auto endPart = [&](std::size_t at) __attribute__((always_inline)) {
     if (copying) {
       buffer.append(value.data() + run, at - run);
       parts.emplace_back(buffer.data() + copyStart, buffer.size() - copyStart);
