@@ -1,8 +1,12 @@
 #include "cardfile/CardCommandGate.h"
 
-namespace card {
+#include <optional>
 
-bool CardCommandAllowedIn(const CardCommandState& s, unsigned command) {
+namespace card {
+namespace {
+
+// Whether the state allows the command; nothing for a command every state allows.
+std::optional<bool> Decide(const CardCommandState& s, unsigned command) {
   switch (command) {
     case 104:
     case 105: return s.modified || s.hasName;  // Save, Save As
@@ -27,8 +31,14 @@ bool CardCommandAllowedIn(const CardCommandState& s, unsigned command) {
     case 502: return s.hasFieldNames && (s.hasCards || s.hasName);
     case 504:
     case 509: return s.hasCards && s.findActive;  // Find Next, Find Previous
-    default: return true;
+    default: return std::nullopt;
   }
 }
+
+}  // namespace
+
+bool CardCommandAllowedIn(const CardCommandState& s, unsigned command) { return Decide(s, command).value_or(true); }
+
+bool IsCardCommandGated(unsigned command) { return Decide(CardCommandState{}, command).has_value(); }
 
 }  // namespace card

@@ -18,5 +18,8 @@ struct CardCommandState {
 
 // Whether the command may run in that state; ids the table does not name are always allowed.
 bool CardCommandAllowedIn(const CardCommandState& s, unsigned command);
+// Whether the table names the command at all: one it does not name is allowed whatever the state,
+// and its caller need not gather the facts.
+bool IsCardCommandGated(unsigned command);
 
 }  // namespace card

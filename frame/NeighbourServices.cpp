@@ -786,17 +786,23 @@ void TouchWorkingFile(const std::string&) { Service("TouchWorkingFile", 0, 0); }
 // The card file's state decides (a refusal beeps); a stand-in subsystem may still answer.
 int CardCommandAllowed(UINT command)
 {
-    const CardCommandState s = Neighbours().getCardCommandState();
-    card::CardCommandState state;
-    state.hasName = s.named;
-    state.hasFieldNames = s.fieldNames;
-    state.hasCards = s.holdsCards;
-    state.modified = s.modified;
-    state.clipboardText = s.clipboardText;
-    state.selection = s.selection;
-    state.printer = s.printer;
-    state.findActive = Neighbours().searchActive();
-    const int answer = Service("CardCommandAllowed", command, card::CardCommandAllowedIn(state, command) ? 1 : 0);
+    // A command the table does not name is allowed without gathering the facts: asking the
+    // desktop's clipboard for its formats costs more than many commands themselves.
+    int allowed = 1;
+    if (card::IsCardCommandGated(command)) {
+        const CardCommandState s = Neighbours().getCardCommandState();
+        card::CardCommandState state;
+        state.hasName = s.named;
+        state.hasFieldNames = s.fieldNames;
+        state.hasCards = s.holdsCards;
+        state.modified = s.modified;
+        state.clipboardText = s.clipboardText;
+        state.selection = s.selection;
+        state.printer = s.printer;
+        state.findActive = Neighbours().searchActive();
+        allowed = card::CardCommandAllowedIn(state, command) ? 1 : 0;
+    }
+    const int answer = Service("CardCommandAllowed", command, allowed);
     if (!answer) MessageBeep(0);
     return answer;
 }

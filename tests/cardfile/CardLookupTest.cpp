@@ -133,7 +133,13 @@ TEST(CardfileCommandGate, CommandsFollowTheAvailabilityTable) {
       EXPECT_FALSE(CardCommandAllowedIn(without, id)) << id;
     }
   for (unsigned id : {207u, 208u}) EXPECT_FALSE(CardCommandAllowedIn(all, id));
-  for (unsigned id : {106u, 111u, 411u, 500u, 507u, 302u}) EXPECT_TRUE(CardCommandAllowedIn(none, id));
+  for (unsigned id : {106u, 111u, 411u, 500u, 507u, 302u}) {
+    EXPECT_TRUE(CardCommandAllowedIn(none, id));
+    EXPECT_FALSE(IsCardCommandGated(id)) << id;
+  }
+  for (const Row& row : rows)
+    for (unsigned id : row.ids) EXPECT_TRUE(IsCardCommandGated(id)) << id;
+  for (unsigned id : {104u, 105u, 207u, 208u}) EXPECT_TRUE(IsCardCommandGated(id)) << id;
   // Save: only once changed or named; 408 needs cards or a name besides field names.
   CardCommandState untitled;
   EXPECT_FALSE(CardCommandAllowedIn(untitled, 104));
