@@ -332,6 +332,9 @@ class Parser {
   // The text blocks are cut from: looked through for zero bytes a large piece at a time as the
   // blocks reach further, up to zeroFreeTo_; once one is found, each block is looked through.
   std::string_view whole_;
+  // Where the bytes that may be read past a line of the block end: the whole text's end when the
+  // block lies in it, else the block's.
+  const char* readableEnd_ = nullptr;
   const char* zeroFreeTo_ = nullptr;
   bool zeroFound_ = false;
   bool BlockMayHoldZero(std::string_view text);
@@ -401,6 +404,11 @@ void Parser::Run(std::string_view text, int firstLine, VObjectSink& sink) {
   stack_.clear();
   overflowDepth_ = 0;
   mayHoldZero_ = BlockMayHoldZero(text);
+  const char* const end = text.data() + text.size();
+  const std::less_equal<const char*> notAfter;
+  readableEnd_ = !whole_.empty() && notAfter(whole_.data(), text.data()) && notAfter(end, whole_.data() + whole_.size())
+                     ? whole_.data() + whole_.size()
+                     : end;
   std::string_view line;
   while (pos_ < text_.size()) {
     // Most lines stand alone: one that ends in neither '=' nor ':', with no indented line after
@@ -520,32 +528,46 @@ void Parser::HandleLine(std::string_view s, int line) {
   // quote and the first semicolon at once; a quote hands the rest of the head to the walk below.
   {
     const __m128i colons = _mm_set1_epi8(':'), quotes = _mm_set1_epi8('"'), semis = _mm_set1_epi8(';');
-    std::size_t at = 0;
-    for (; at + 16 <= s.size(); at += 16) {
+    // One look at the sixteen bytes from `at`, those `in` leaves out passed over: true once a
+    // colon or a quote ends it.
+    const auto look = [&](std::size_t at, unsigned in) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at));
       const unsigned stops =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, colons), _mm_cmpeq_epi8(v, quotes))));
-      const unsigned before = stops ? (1u << std::countr_zero(stops)) - 1 : 0xFFFFu;
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, colons), _mm_cmpeq_epi8(v, quotes)))) & in;
+      const unsigned before = stops ? (1u << std::countr_zero(stops)) - 1 : in;
       const unsigned semisBefore = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, semis))) & before;
       if (semi == std::string_view::npos && semisBefore) semi = at + static_cast<std::size_t>(std::countr_zero(semisBefore));
-      if (stops) {
-        const std::size_t first = at + static_cast<std::size_t>(std::countr_zero(stops));
-        if (s[first] == ':') {
-          colon = first;
-          at = s.size();  // found: the walk below has nothing to do
-        } else {
-          at = first;  // a quote: walked from there
-        }
-        break;
+      if (!stops) return false;
+      const std::size_t first = at + static_cast<std::size_t>(std::countr_zero(stops));
+      if (s[first] == ':') {
+        colon = first;
+        from = s.size();  // found: the walk below has nothing to do
+      } else {
+        from = first;  // a quote: walked from there
+      }
+      return true;
+    };
+    std::size_t at = 0;
+    bool ended = false;
+    for (; at + 16 <= s.size(); at += 16)
+      if ((ended = look(at, 0xFFFFu))) break;
+    if (!ended) {
+      // The last few bytes (a short line's all) in one look too, where the sixteen from them lie
+      // in the text read: the bytes past the line are left out.
+      const char* const rest = s.data() + at;
+      const std::less_equal<const char*> notAfter;
+      if (at < s.size() && notAfter(text_.data(), rest) && notAfter(rest + 16, readableEnd_)) {
+        if (!look(at, (1u << (s.size() - at)) - 1)) from = s.size();
+      } else {
+        from = at;
       }
     }
-    from = at;
   }
 #endif
   const auto headMarks = [](std::uint64_t w) {
     return FirstBytesEqual(w, Repeated(':')) | FirstBytesEqual(w, Repeated('"')) | FirstBytesEqual(w, Repeated(';'));
   };
-  for (std::size_t i = FindMarked(s.data(), from, s.size(), headMarks); i < s.size();
+  for (std::size_t i = from < s.size() ? FindMarked(s.data(), from, s.size(), headMarks) : s.size(); i < s.size();
        i = FindMarked(s.data(), i + 1, s.size(), headMarks)) {
     const char c = s[i];
     if (c == ':') {
