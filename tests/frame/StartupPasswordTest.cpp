@@ -113,7 +113,10 @@ TEST_F(StartupPasswordTest, FirstRunAsksNothing)
         return 0;
     });
     bool asked = false;
-    QTimer::singleShot(200, [&asked] {
+    // The look ends with the test: a start that ends before it must not leave it to cancel the
+    // next test's dialog.
+    QObject lookEnds;
+    QTimer::singleShot(200, &lookEnds, [&asked] {
         if (HWND d = GetActiveWindow(); d && GetDlgItem(d, 1001)) {
             asked = true;
             SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
