@@ -1,12 +1,14 @@
 #include "platform/win/WindowWidget.h"
 #include "platform/win/CursorClip.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "platform/sys/PagesAhead.h"
 #include "platform/win/DragDropImpl.h"
 #include "platform/win/KeyText.h"
 #include "platform/win/WindowImpl.h"
@@ -120,9 +122,24 @@ bool WindowWidget::PostWheel(HWND target, QWheelEvent* e) {
   return true;
 }
 
+// Qt's picture of a top-level window (its backing store, megabytes for a maximised window) gets
+// its pages in one call before the first paint copies into it: taken a fault at a time, they
+// cost more at start-up than the copy itself.
+void WindowWidget::MapStorePagesAhead() {
+  QBackingStore* store = backingStore();
+  QPaintDevice* device = store ? store->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return;
+  const auto* picture = static_cast<const QImage*>(device);
+  if (picture->constBits() == mappedStore_ && picture->sizeInBytes() == mappedStoreBytes_) return;
+  mappedStore_ = picture->constBits();
+  mappedStoreBytes_ = picture->sizeInBytes();
+  sys::MapPagesForWriting(const_cast<uchar*>(picture->constBits()), static_cast<std::size_t>(picture->sizeInBytes()));
+}
+
 void WindowWidget::paintEvent(QPaintEvent* e) {
   Window* w = FindWindowObj(hwnd_);
   if (!w) return;
+  if (isWindow()) MapStorePagesAhead();
   QPainter p(this);
   p.setClipRegion(e->region());
   QMargins m = NonClientMargins(w);

@@ -42,7 +42,11 @@ class WindowWidget : public QWidget {
 
  private:
   void SyncGeometryFromSystem(bool fromSystem);
+  void MapStorePagesAhead();
   HWND hwnd_;
+  // The backing store picture whose pages are in place: where it lies and its size.
+  const void* mappedStore_ = nullptr;
+  qsizetype mappedStoreBytes_ = 0;
 };
 
 }  // namespace hv
