@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QThread>
 #include <QWidget>
 
 #include "WinTestFixture.h"
@@ -35,6 +36,9 @@ bool RunUntil(Done done) {
   for (int i = 0; i < 2000 && !done(); ++i) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     hv::test::PumpUntilIdle();
+    // A turn with nothing to do lets a millisecond pass: on an idle machine the turns alone
+    // would end long before a timer of a few milliseconds is due.
+    if (!done()) QThread::msleep(1);
   }
   return done();
 }
