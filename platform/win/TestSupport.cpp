@@ -85,6 +85,7 @@ void UseManualClock(DWORD start) {
 
 void AdvanceClock(DWORD ms) { g_manualTick += ms; }
 void UseRealClock() { HvSetTestClock(nullptr); }
+void KillThreadTimers() { KillTimersFor(nullptr); }
 
 void Key(HWND hwnd, int qtKey, Qt::KeyboardModifiers mods, const QString& text) {
   QWidget* target = KeyTarget(hwnd);

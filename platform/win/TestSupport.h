@@ -44,6 +44,10 @@ void UseManualClock(DWORD start = 1000);
 void AdvanceClock(DWORD ms);
 void UseRealClock();
 
+// Ends every timer set with no window (a test's own scripts that wait for a dialog): one left
+// waiting by a test that ended first would act on the next test's dialogs.
+void KillThreadTimers();
+
 // Input as the desktop would deliver it to the window (or to its control's Qt widget).
 void Key(HWND hwnd, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString());
 void TypeText(HWND hwnd, const QString& text);

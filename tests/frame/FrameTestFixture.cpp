@@ -157,6 +157,7 @@ void FrameTest::Stop()
 void FrameTest::TearDown()
 {
     Stop();
+    hv::test::KillThreadTimers();
     frame::LiftPendingCommands(false);
     frame::SetSetupWizardRunner(nullptr);
     sys::SetClockOverride(std::nullopt);
