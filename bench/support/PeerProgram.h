@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -62,16 +63,28 @@ inline std::optional<double> RunPeerCpuSeconds(const std::vector<std::string>& a
 }
 
 // Ours and the peer measured in turn on the same input, who goes first alternating: a busy
-// machine slows both of a pair alike. Time is ours (->UseManualTime()); counters: our first run
-// and median (first_ms, median_ms), the peer's (peer_first_ms, peer_median_ms), the median of
-// the pairs' ratios, ours over the peer's (ratio), and the first pair's (first_ratio).
+// machine slows both of a pair alike. Both run on the core the pairs start on (the peer inherits
+// it): the cores of a virtual machine can differ half again in speed, and the scheduler would
+// otherwise place the two sides on cores of different speed. Time is ours (->UseManualTime());
+// counters: our first run and median (first_ms, median_ms), the peer's (peer_first_ms,
+// peer_median_ms), the median of the pairs' ratios, ours over the peer's (ratio), the first
+// pair's (first_ratio), and the core they ran on (core).
 class PeerPairs {
  public:
-  explicit PeerPairs(benchmark::State& state) : state_(state) {}
+  explicit PeerPairs(benchmark::State& state) : state_(state) {
+    core_ = ::sched_getcpu();
+    if (core_ < 0 || ::sched_getaffinity(0, sizeof before_, &before_) != 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(core_, &one);
+    pinned_ = ::sched_setaffinity(0, sizeof one, &one) == 0;
+  }
   PeerPairs(const PeerPairs&) = delete;
   PeerPairs& operator=(const PeerPairs&) = delete;
   ~PeerPairs() {
+    if (pinned_) ::sched_setaffinity(0, sizeof before_, &before_);
     if (ours_.empty()) return;
+    state_.counters["core"] = pinned_ ? core_ : -1;
     state_.counters["first_ms"] = ours_.front() * 1e3;
     state_.counters["median_ms"] = Median(ours_) * 1e3;
     state_.counters["peer_first_ms"] = peer_.front() * 1e3;
@@ -92,6 +105,9 @@ class PeerPairs {
  private:
   benchmark::State& state_;
   std::vector<double> ours_, peer_;
+  int core_ = -1;
+  bool pinned_ = false;
+  cpu_set_t before_{};
 };
 
 }  // namespace bench
