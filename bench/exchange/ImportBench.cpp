@@ -54,8 +54,9 @@ std::string MakeVCards(int n) {
   return text;
 }
 
-// What an import pays to read and map the cards, as the import reads them: once for the report
-// and the count, once more to build every card's text and index line. Returns the cards mapped.
+// What an import pays to read and map the cards, as the import reads them: the blocks counted
+// (their ends noted), then every card read once, its text and index line built over buffers that
+// serve card after card. Returns the cards mapped.
 std::size_t MapVCards(const std::string& text) {
   static const exch::SlotLabels labels = [] {
     exch::SlotLabels l;
@@ -66,21 +67,21 @@ std::size_t MapVCards(const std::string& text) {
   static const std::vector<int> index = {0, 1, -1};
   std::string converted;
   const std::string_view normal = vobj::NormalizeVObjectInput(text, converted);
+  std::vector<std::uint32_t> blockEnds;
+  const std::size_t blocks = vobj::CountVCardBlocks(normal, &blockEnds);
   vobj::VObjectReader reader({}, 4, true, exch::ReaderTexts());
   const std::string terminator = reader.texts().terminator;
-  std::vector<std::string> skipped;
-  const std::size_t cards = exch::ReadVCardCards(reader, normal, {}, [&](int, int, const std::string& reason) {
-    skipped.push_back(reason);
-  });
-  std::size_t bytes = 0, mapped = 0;
+  std::size_t skipped = 0, bytes = 0, mapped = 0;
+  std::string cardText, note, line;
   exch::ReadVCardCards(reader, normal, [&](const vobj::VObjectRow& row) {
-    exch::VCardCardText t = exch::BuildVCardCardText(row, map, 4, labels, terminator);
-    bytes += t.text.size() + exch::VCardIndexLine(row, map, index, t.text).size();
+    exch::BuildVCardCardText(row, map, 4, labels, terminator, cardText, note);
+    exch::VCardIndexLine(row, map, index, cardText, line);
+    bytes += cardText.size() + note.size() + line.size();
     ++mapped;
     return true;
-  }, {});
+  }, [&](int, int, const std::string&) { ++skipped; }, {}, &blockEnds);
   benchmark::DoNotOptimize(bytes);
-  return skipped.empty() && mapped == cards ? mapped : 0;
+  return skipped == 0 && mapped == blocks ? mapped : 0;
 }
 
 // A private home for the card file benchmarks, removed with what they wrote there (tens of
