@@ -39,17 +39,25 @@ HPALETTE MakePalette(int count, Entry entry)
     return CreatePalette(lp);
 }
 
+// A bitmap resource's picture in the form a DIB of it holds: eight-bit indexed with its colour
+// table where the picture has one (`*indexed`), else 32-bit RGB. Null when it is missing or damaged.
+QImage LoadResourcePicture(HMODULE resources, UINT bitmapId, bool* indexed)
+{
+    auto res = sys::LoadImageResource(resources, sys::ResourceKind::Bitmap, bitmapId);
+    if (!res) return {};
+    const QImage img = hv::ReadPngImage(res->png.data(), res->png.size());
+    if (img.isNull()) return {};
+    *indexed = img.depth() <= 8 && !img.colorTable().isEmpty();
+    return img.convertToFormat(*indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32);
+}
+
 }  // namespace
 
 std::vector<BYTE> LoadPackedDib(HMODULE resources, UINT bitmapId)
 {
-    auto res = sys::LoadImageResource(resources, sys::ResourceKind::Bitmap, bitmapId);
-    if (!res) return {};
-    QImage img = hv::ReadPngImage(res->png.data(), res->png.size());
+    bool indexed = false;
+    const QImage img = LoadResourcePicture(resources, bitmapId, &indexed);
     if (img.isNull()) return {};
-    const bool indexed = img.depth() <= 8 && !img.colorTable().isEmpty();
-    if (indexed) img = img.convertToFormat(QImage::Format_Indexed8);
-    else img = img.convertToFormat(QImage::Format_RGB32);
     const QList<QRgb> table = indexed ? img.colorTable() : QList<QRgb>();
     BITMAPINFOHEADER h{};
     h.biSize = sizeof h;
@@ -124,14 +132,11 @@ void DeleteAppPalette()
 HBITMAP LoadDibResource(HMODULE resources, UINT bitmapId, HPALETTE* palette)
 {
     if (palette) *palette = nullptr;
-    auto res = sys::LoadImageResource(resources, sys::ResourceKind::Bitmap, bitmapId);
-    if (!res) return nullptr;
-    QImage img = hv::ReadPngImage(res->png.data(), res->png.size());
+    bool indexed = false;
+    const QImage img = LoadResourcePicture(resources, bitmapId, &indexed);
     if (img.isNull()) return nullptr;
     // The bitmap is written straight from the picture, with the colours a packed DIB of it would
     // give (opaque; an indexed picture's through its table), without packing and reading one.
-    const bool indexed = img.depth() <= 8 && !img.colorTable().isEmpty();
-    img = img.convertToFormat(indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32);
     const QList<QRgb> table = indexed ? img.colorTable() : QList<QRgb>();
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
