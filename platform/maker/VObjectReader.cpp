@@ -46,11 +46,20 @@ bool AmongNames(std::string_view name, const std::string_view (&names)[N]) {
   return false;
 }
 
+// Most addresses are INTERNET, the only type of its length: looked at first.
+constexpr int kInternetType = 6;
+static_assert(kEmailTypes[kInternetType] == "INTERNET");
+static_assert([] {
+  int sameLength = 0;
+  for (std::string_view t : kEmailTypes) sameLength += t.size() == kEmailTypes[kInternetType].size() ? 1 : 0;
+  return sameLength == 1;
+}());
+
 }  // namespace
 
 int EmailTypeIndex(std::string_view type) {
-  // Most addresses are INTERNET, the only type of its length: looked at first.
-  if (type.size() == 8) return EqualNoCase(type, "INTERNET") ? 6 : -1;
+  if (type.size() == kEmailTypes[kInternetType].size())
+    return EqualNoCase(type, kEmailTypes[kInternetType]) ? kInternetType : -1;
   for (int i = 0; i < static_cast<int>(std::size(kEmailTypes)); ++i)
     if (EqualNoCase(type, kEmailTypes[i])) return i;
   return -1;
