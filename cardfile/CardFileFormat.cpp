@@ -13,6 +13,7 @@
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/CardText.h"
+#include "cardfile/CardUndo.h"
 #include "cardfile/OlderCardFiles.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/Paths.h"
@@ -200,6 +201,12 @@ int CardFileOpen(OpenCardfileState& st, const std::string& path, bool keep) {
   next.fieldCount = CountFieldNamesIn(next, nullptr);
   next.hasCards = true;
   st = std::move(next);
+  // An undo kept from before names records of the files as they were then: a card file saved
+  // or replaced since, a working file emptied since. Opened afresh, the cardfile has none.
+  if (!keep) {
+    ForgetUndoRecordFor(openedPath);
+    if (openedPath != path) ForgetUndoRecordFor(path);
+  }
   return 1;
 }
 
@@ -361,6 +368,10 @@ int CardFileSave(OpenCardfileState& st, const std::string& path) {
   if (!samePath) RemoveRecoveryPath(path);
   st.modified = false;
   st.hasCards = true;
+  // The saved entries of an undo point into the card file and the working file as they were
+  // before this save: put back now, they would hand over other cards' bytes.
+  ForgetUndoRecordFor(oldPath);
+  ForgetUndoRecordFor(path);
   return 1;
 }
 

@@ -1,6 +1,8 @@
 // One level of undo per cardfile: what the last undoable card action needs to be taken back.
 // Saved index entries live in memory (never in a file beside the cardfile). An undo whose
 // conditions no longer hold (another cardfile, another card count) does nothing and keeps it.
+// Saving, opening, starting anew and closing a cardfile end its undo: the saved entries point
+// into its files as they were before.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,7 @@
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardTemplates.h"
 #include "cardfile/CardText.h"
+#include "cardfile/CardUndo.h"
 #include "cardfile/OlderCardFiles.h"
 #include "cardfile/WorkingFile.h"
 
@@ -333,6 +334,9 @@ int CloseCardfileOfSet(CardfileSet& set, OpenCardfileState& st, int n) {
     if (!readOnly) DeleteWorkingFileOf(r.path);
     if (!r.path.empty()) UpdateOpenCardfileList(r.path, "", -1);
   }
+  // Its undo goes with it: reopened, the cardfile starts from its file, without the changes
+  // the undo would take back.
+  ForgetUndoRecordFor(r.path);
   set.records.erase(set.records.begin() + n);
   if (n < set.current) --set.current;
   if (set.current >= static_cast<int>(set.records.size())) set.current = static_cast<int>(set.records.size()) - 1;

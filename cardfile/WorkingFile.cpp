@@ -9,6 +9,7 @@
 #include "cardfile/CardStrings.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/CardText.h"
+#include "cardfile/CardUndo.h"
 #include "platform/sys/LittleEndian.h"
 #include "platform/sys/Paths.h"
 
@@ -378,6 +379,8 @@ int NewCardBook(OpenCardfileState& st, const std::string& templateFields) {
     next.modified = true;
   }
   st = std::move(next);
+  // An undo of an earlier untitled cardfile names records of a working file just emptied.
+  ForgetUndoRecordFor("");
   return 1;
 }
 

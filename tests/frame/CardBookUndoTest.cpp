@@ -1,14 +1,21 @@
 // Undo in the card view, through the keys and menu commands a user gives: typing, cut, paste and
-// deleted text in the card body, Duplicate and Clear Marks, each named by the Edit menu's item.
+// deleted text in the card body, Duplicate and Clear Marks, each named by the Edit menu's item;
+// and no undo outlives a save or a close of its cardfile.
 #include <QMenu>
 #include <QTimer>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "CardViewFixture.h"
+#include "NotebookTestSupport.h"
+#include "cardfile/CardfileOpening.h"
+#include "cardfile/CardfileSet.h"
 #include "cardfile/CardfileState.h"
 #include "cardfile/ui/CardBook.h"
 #include "frame/FrameState.h"
 #include "platform/win/Controls.h"
+#include "platform/win/Dialogs.h"
 #include "platform/win/TestSupport.h"
 #include "tests/cardfile/CardTestSupport.h"
 
@@ -156,6 +163,163 @@ TEST_F(CardBookUndoTest, ClearMarksIsUndone)
   bool enabled = true;
   UndoItem(&enabled);
   EXPECT_FALSE(enabled) << "nothing left to undo";
+  Stop();
+}
+
+// Twelve cards of a name and a phone each, for the undo across saves and closes.
+class CardUndoAcrossFilesTest : public CardBookUndoTest {
+ protected:
+  void StartWithTwelveCards()
+  {
+    cardtest::Fixture f;
+    for (int i = 0; i < 12; ++i) {
+      const std::string name = kNames[i];
+      f.cards.push_back({name + "\r\n555-01" + std::to_string(10 + i) + "\r\n", "", {}, 0, 1600000000 + i, name});
+    }
+    path_ = FreshCardfilePath("twelve.hcf");
+    cardtest::WriteBytes(path_, cardtest::BuildCardFile(f));
+    ASSERT_EQ(Start(path_.c_str()), frame::StartResult::Running);
+    ShowCardView();
+  }
+  void ShowCardView()
+  {
+    Command(302);
+    body_ = card::CardBookBodyEdit();
+    ASSERT_NE(body_, nullptr);
+  }
+  // Every card as the card view shows it: its index line and its text.
+  std::vector<std::string> Cards()
+  {
+    std::vector<std::string> cards;
+    for (int n = 0; n < card::OpenCardfile().CardCount(); ++n) {
+      EXPECT_TRUE(card::GoToCard(n));
+      cards.push_back(std::string(card::OpenCardfile().index[static_cast<size_t>(n)].line) + "|" + Body());
+    }
+    return cards;
+  }
+  // The current card's phone line typed anew.
+  void TypePhone(int card, const char* phone)
+  {
+    ASSERT_TRUE(card::GoToCard(card));
+    SetFocus(body_);
+    const std::string text = Body();
+    const auto line = text.find("\r\n") + 2;
+    SendMessageA(body_, EM_SETSEL, line, text.find("\r\n", line));
+    hv::test::TypeText(body_, phone);
+    hv::test::PumpUntilIdle();
+  }
+  // The card deleted through Delete, without a question for it.
+  void DeleteCard(int card)
+  {
+    ASSERT_TRUE(card::GoToCard(card));
+    WithNextDialog(
+        [](HWND box) {
+          CheckDlgButton(box, 457, BST_UNCHECKED);
+          SendMessageA(box, WM_COMMAND, IDOK, 0);
+        },
+        [] { Command(404); });
+  }
+  static constexpr const char* kNames[12] = {"Adams", "Baker", "Clark", "Davis", "Evans", "Foster",
+                                             "Grant", "Hayes", "Irwin", "Jones", "Keller", "Lopez"};
+  std::string path_;
+};
+
+// Save writes the cards afresh and empties the working file, so the undo recorded before it is
+// gone: Undo is greyed and takes nothing back, and every card keeps its own text.
+TEST_F(CardUndoAcrossFilesTest, ASaveEndsTheUndoOfEveryKind)
+{
+  StartWithTwelveCards();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Step steps[] = {
+      {"delete", [this] { DeleteCard(1); }},
+      {"clear marks",
+       [this] {
+         TypePhone(2, "555-7777");
+         for (int n : {0, 3}) {
+           ASSERT_TRUE(card::GoToCard(n));
+           Command(406);
+         }
+         Command(407);
+       }},
+      {"duplicate",
+       [] {
+         ASSERT_TRUE(card::GoToCard(0));
+         WithNextDialog([](HWND box) { SendMessageA(box, WM_COMMAND, IDOK, 0); }, [] { Command(405); });
+       }},
+      {"field order",
+       [] {
+         WithNextDialog(
+             [](HWND box) {
+               SendDlgItemMessageA(box, 12, LB_SETCURSEL, 1, 0);  // Phone first
+               SendMessageA(box, WM_COMMAND, 308, 0);
+               SendMessageA(box, WM_COMMAND, IDOK, 0);
+             },
+             [] { Command(408); });
+       }},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    bool enabled = false;
+    UndoItem(&enabled);
+    ASSERT_TRUE(enabled) << step.what << ": nothing to undo before the save";
+    const std::vector<std::string> saved = Cards();
+    Command(104);
+    UndoItem(&enabled);
+    EXPECT_FALSE(enabled) << step.what;
+    Command(200);
+    EXPECT_EQ(Cards(), saved) << step.what;
+  }
+  EXPECT_EQ(card::OpenCardfile().CardCount(), 12) << "one card deleted, one added";
+  Stop();
+}
+
+// Edits after an undo that came after a save reach the file whole: at the next start every card
+// holds its own text.
+TEST_F(CardUndoAcrossFilesTest, EditsAfterAnUndoAfterASaveReachTheNextStart)
+{
+  StartWithTwelveCards();
+  TypePhone(2, "555-2222");  // Clark
+  ASSERT_TRUE(card::GoToCard(5));
+  Command(406);
+  Command(407);
+  Command(104);
+  Command(200);
+  TypePhone(0, "555-1111");  // Adams
+  Command(104);
+  const std::vector<std::string> saved = Cards();
+  EXPECT_EQ(saved[2], "Clark|Clark\r\n555-2222\r\n");
+  EXPECT_EQ(saved[3], "Davis|Davis\r\n555-0113\r\n");
+  Stop();
+  ASSERT_EQ(Start(path_.c_str()), frame::StartResult::Running);
+  ShowCardView();
+  EXPECT_EQ(Cards(), saved);
+  Stop();
+}
+
+// A cardfile closed without saving and opened again starts from its file: the undo of a
+// deletion it held is gone with it, so no card comes back twice.
+TEST_F(CardUndoAcrossFilesTest, ACardfileClosedAndOpenedAgainHasNoUndo)
+{
+  StartWithTwelveCards();
+  const std::vector<std::string> before = Cards();
+  DeleteCard(1);
+  ASSERT_EQ(card::OpenCardfile().CardCount(), 11);
+  WithNextDialog([](HWND box) { SendMessageA(box, WM_COMMAND, IDNO, 0); }, [] { Command(120); });
+  ASSERT_EQ(card::FindCardfileInSet(card::TheCardfileSet(), path_), -1);
+  auto& ui = card::TheCardfileUi();
+  const auto askOpen = ui.askOpenName;
+  ui.askOpenName = [this] { return path_; };
+  Command(102);
+  ui.askOpenName = askOpen;
+  ASSERT_TRUE(card::PathsEqual(card::OpenCardfile().path, path_));
+  bool enabled = true;
+  UndoItem(&enabled);
+  EXPECT_FALSE(enabled);
+  Command(200);
+  EXPECT_EQ(Cards(), before);
   Stop();
 }
 
