@@ -158,11 +158,10 @@ std::vector<int> RemoveCards(OpenCardfileState& st, std::vector<int> cards,
     chosen.push_back(c);
   }
   // The tombstone goes first: a card is out of the index only once no recovery can revive it.
-  std::vector<int> removed;
-  for (int c : chosen) {
-    if (!WriteCardTombstone(st, st.index[c])) break;
-    removed.push_back(c);
-  }
+  std::vector<CardIndexEntry> leaving;
+  leaving.reserve(chosen.size());
+  for (int c : chosen) leaving.push_back(st.index[c]);
+  std::vector<int> removed(chosen.begin(), chosen.begin() + static_cast<std::ptrdiff_t>(WriteCardTombstones(st, leaving)));
   if (removed.empty()) return removed;
   const CardIdentity current = IdentityOf(st.index[std::clamp(st.currentCard, 0, st.CardCount() - 1)]);
   std::vector<CardIndexEntry> gone;

@@ -41,6 +41,8 @@ class DiskFile {
   bool ReadAt(std::uint64_t offset, void* data, std::size_t n) const;
   bool WriteAt(std::uint64_t offset, const void* data, std::size_t n);
   bool Truncate(std::uint64_t size) { return file_.Truncate(static_cast<std::int64_t>(size)); }
+  // Forces what was written to the disk.
+  bool Sync() { return file_.Sync(); }
 
  private:
   sys::File file_;

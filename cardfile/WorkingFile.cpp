@@ -30,6 +30,16 @@ void ClampBody(std::string_view& text, std::string_view& note, std::size_t& item
   if (items > kMaxItemWords) items = kMaxItemWords;
 }
 
+// A change is committed once its records are on the disk: they are forced there before the
+// records they replace are marked superseded, so that a power cut leaves the new record or
+// the old one live, never neither. When that fails the records from `from` on are taken back.
+bool MakeDurable(DiskFile& working, std::uint64_t from) {
+  if (working.Sync()) return true;
+  working.Truncate(from);
+  ShowMessageFromTable(kMsgWriteFailed);
+  return false;
+}
+
 }  // namespace
 
 std::string CardDataFolder() {
@@ -447,10 +457,14 @@ int AppendCardRecord(DiskFile& working, CardIndexEntry& entry, const CardBody& b
 }
 
 int ReplaceCardRecord(DiskFile& working, CardIndexEntry& entry, const CardBody& body) {
-  bool hadRecord = entry.flags & kEntryInWorkingFile;
-  std::uint32_t old = entry.offset;
+  const CardIndexEntry before = entry;
+  const std::uint64_t end = working.Size();
   if (!AppendCardRecord(working, entry, body)) return 0;
-  if (hadRecord) SupersedeRecord(working, old);
+  if (!MakeDurable(working, end)) {
+    entry = before;
+    return 0;
+  }
+  if (before.flags & kEntryInWorkingFile) SupersedeRecord(working, before.offset);
   return 1;
 }
 
@@ -483,30 +497,29 @@ int AppendCardTombstone(DiskFile& working, const CardIndexEntry& entry, bool pen
   return 1;
 }
 
-int WriteCardTombstone(OpenCardfileState& st, const CardIndexEntry& entry) {
-  if (entry.flags & kEntryPlaceholder) return 1;
+std::size_t WriteCardTombstones(OpenCardfileState& st, const std::vector<CardIndexEntry>& entries) {
+  if (entries.empty()) return 0;
   DiskFile working(st.workingPath, DiskFile::Mode::ReadWrite);
   if (!working) {
     ShowMessageFromTable(kMsgWorkingFileOpen);
     return 0;
   }
-  CardIndexEntry copy = entry;
-  std::uint64_t end = working.Size();
-  copy.offset = static_cast<std::uint32_t>(end);
-  copy.flags = kEntryDeleted;
-  copy.textLength = copy.noteLength = 0;
-  copy.itemCount = 0;
-  char record[kCardRecordHead];
-  record[0] = static_cast<char>(kMarkDeletedCard);
-  std::memcpy(record + 1, &copy, sizeof copy);
-  if (!working.WriteAt(end, record, sizeof record)) {
-    working.Truncate(end);
-    ShowMessageFromTable(kMsgWriteFailed);
-    return 0;
+  const std::uint64_t start = working.Size();
+  std::size_t written = 0;
+  for (const CardIndexEntry& entry : entries) {
+    if (!(entry.flags & kEntryPlaceholder) && !AppendCardTombstone(working, entry, false)) break;
+    ++written;
   }
-  if (entry.flags & kEntryInWorkingFile) SupersedeRecord(working, entry.offset);
-  ListCardfileForRecovery(st.path);
-  return 1;
+  // One forcing to the disk for the whole run, before any record it replaces is superseded.
+  if (working.Size() != start && !MakeDurable(working, start)) return 0;
+  for (std::size_t i = 0; i < written; ++i)
+    if (entries[i].flags & kEntryInWorkingFile) SupersedeRecord(working, entries[i].offset);
+  if (written) ListCardfileForRecovery(st.path);
+  return written;
+}
+
+int WriteCardTombstone(OpenCardfileState& st, const CardIndexEntry& entry) {
+  return WriteCardTombstones(st, {entry}) == 1 ? 1 : 0;
 }
 
 int AppendFieldNamesRecord(DiskFile& working, FieldNamesLocator& locator, std::string_view text, bool pending) {
@@ -532,12 +545,15 @@ int AppendBatchCommit(DiskFile& working, std::uint64_t batchStart) {
   auto start = static_cast<std::uint32_t>(batchStart);
   std::memcpy(record + 1, &start, 4);
   std::uint64_t end = working.Size();
+  // The batch's records are on the disk before the record that makes them live, and that one
+  // before the operation counts as done.
+  if (!MakeDurable(working, end)) return 0;
   if (!working.WriteAt(end, record, sizeof record)) {
     working.Truncate(end);
     ShowMessageFromTable(kMsgWriteFailed);
     return 0;
   }
-  return 1;
+  return MakeDurable(working, end) ? 1 : 0;
 }
 
 int WriteFieldNames(OpenCardfileState& st, std::string_view text) {
@@ -551,7 +567,12 @@ int WriteFieldNames(OpenCardfileState& st, std::string_view text) {
     return 0;
   }
   FieldNamesLocator old = st.locator;
+  const std::uint64_t end = working.Size();
   if (!AppendFieldNamesRecord(working, st.locator, text)) return 0;
+  if (!MakeDurable(working, end)) {
+    st.locator = old;
+    return 0;
+  }
   if (old.flags & kBlockInWorkingFile) SupersedeRecord(working, old.offset);
   ListCardfileForRecovery(st.path);
   NotifyCardChanged(st.currentCard, st.CardCount(), st.currentEntry, 1);
@@ -596,6 +617,10 @@ int AppendCardLayoutItem(OpenCardfileState& st, DiskFile* working, CardLayoutBlo
     if (working->IsOpen()) working->Truncate(end);
     block = old;
     ShowMessageFromTable(kMsgWriteFailed);
+    return 0;
+  }
+  if (!MakeDurable(*working, end)) {
+    block = old;
     return 0;
   }
   block = copy;

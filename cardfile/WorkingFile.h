@@ -95,6 +95,8 @@ int ReplaceCardRecord(DiskFile& working, CardIndexEntry& entry, const CardBody& 
 int WriteCardRecord(OpenCardfileState& st, CardIndexEntry& entry, const CardBody& body);
 // Records that a card left the cardfile, so that a recovery does not bring it back.
 int WriteCardTombstone(OpenCardfileState& st, const CardIndexEntry& entry);
+// The same for several cards at once; how many of them (from the first) are recorded.
+std::size_t WriteCardTombstones(OpenCardfileState& st, const std::vector<CardIndexEntry>& entries);
 // The same into an open working file; a pending one takes effect with the batch commit after it.
 int AppendCardTombstone(DiskFile& working, const CardIndexEntry& entry, bool pending);
 int AppendFieldNamesRecord(DiskFile& working, FieldNamesLocator& locator, std::string_view text, bool pending = false);

@@ -140,6 +140,7 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
   // join the index together at the end, in the order and with the identities that appending
   // them one at a time would give. After a failed write the rest is only read for the report.
   card::CardIdentitySource identities(st, blocks);
+  const std::uint64_t importStart = working.Size();
   card::CardRecordPacker packer(working);
   std::vector<card::CardIndexEntry> added;
   added.reserve(blocks);
@@ -165,6 +166,12 @@ int ImportVCardText(card::OpenCardfileState& st, std::string_view raw, bool useD
   packer.Flush();
   // A card whose record did not reach the file stays out: it is written whole before it joins.
   std::erase_if(added, [&](const card::CardIndexEntry& e) { return e.offset >= packer.Written(); });
+  // The cards count as imported once their records are on the disk.
+  if (!added.empty() && !working.Sync()) {
+    card::ShowMessageFromTable(card::kMsgWriteFailed);
+    working.Truncate(importStart);
+    added.clear();
+  }
   if (!added.empty()) {
     if (placeholderOnly) st.index.clear();
     outcome.imported = static_cast<int>(added.size());

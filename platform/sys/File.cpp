@@ -17,6 +17,7 @@
 #include "platform/sys/CodePage.h"
 #include "platform/sys/LastError.h"
 #include "platform/sys/Paths.h"
+#include "platform/sys/SyncWatch.h"
 
 namespace sys {
 namespace {
@@ -193,9 +194,20 @@ bool File::Truncate(std::int64_t size) {
 
 bool File::Flush() { return fd_ >= 0 || Fail(EBADF); }
 
+namespace {
+SyncWatcher& Watcher() {
+  static SyncWatcher watcher;
+  return watcher;
+}
+}  // namespace
+
+void SetSyncWatcherForTest(SyncWatcher watcher) { Watcher() = std::move(watcher); }
+
 bool File::Sync() {
   if (fd_ < 0) return Fail(EBADF);
-  return ::fsync(fd_) == 0 || Fail(errno);
+  if (::fsync(fd_) != 0) return Fail(errno);
+  if (Watcher()) Watcher()(path_, Size());
+  return true;
 }
 
 bool File::Close() {

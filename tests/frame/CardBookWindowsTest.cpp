@@ -1,29 +1,38 @@
 // The card book's windows driven as a user drives them: the index list's scroll bar and right
 // button, the chosen list fonts reaching both books' lists at once, the label column and its
 // divider, the right button in the card, the focus, and the look-up list kept in step.
+#include <QEvent>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "CardViewFixture.h"
+#include "NotebookTestSupport.h"
 #include "cardfile/CardFontsFile.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/CardfileState.h"
 #include "cardfile/ui/CardBook.h"
 #include "cardfile/ui/CardBookParts.h"
+#include "cardfile/ui/CardFindDialog.h"
 #include "cardfile/ui/CardfileTabs.h"
 #include "frame/FrameState.h"
+#include "frame/OrganiserFrame.h"
 #include "frame/SetupFlags.h"
+#include "frame/Views.h"
 #include "notes/NotesToolStrings.h"
 #include "notes/ui/NotesBookWindow.h"
 #include "notes/ui/NotesView.h"
 #include "platform/win/RichEdit.h"
+#include "platform/sys/File.h"
 #include "platform/sys/LastError.h"
+#include "platform/sys/Paths.h"
 #include "platform/sys/Settings.h"
+#include "platform/sys/SyncWatch.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/TestSupport.h"
@@ -66,6 +75,57 @@ class CardBookWindowsTest : public CardViewTest {
     ASSERT_EQ(Start(path.c_str()), frame::StartResult::Running);
     Command(302);
     hv::test::PumpUntilIdle();
+  }
+  // The program ends as a kill ends it: the data and settings folders as they are now are all
+  // the next start finds (`change` may alter the kept data folder first). The next start's
+  // recovery question is answered Yes; how often it was asked.
+  int RestartAfterKill(const std::function<void(const std::filesystem::path& keptData)>& change = {})
+  {
+    namespace fs = std::filesystem;
+    const fs::path root = TempRoot(), kept = root / "killed";
+    fs::remove_all(kept);
+    for (const char* folder : {"data", "config"}) CopyTreeKeepingTimes(root / folder, kept / folder);
+    if (change) change(kept / "data");
+    Stop();
+    for (const char* folder : {"data", "config"}) {
+      fs::remove_all(root / folder);
+      CopyTreeKeepingTimes(kept / folder, root / folder);
+    }
+    fs::remove_all(kept);
+    sys::ReloadSettingsForTest();
+    // The answering ends with the start, so that it never reaches a later box.
+    struct Answering {
+      int asked = 0;
+      bool over = false;
+      std::function<void()> step;
+    };
+    auto answering = std::make_shared<Answering>();
+    answering->step = [weak = std::weak_ptr<Answering>(answering)] {
+      const auto a = weak.lock();
+      if (!a || a->over) return;
+      if (HWND box = GetActiveWindow(); box && box != frame::Frame().mainWindow) {
+        ++a->asked;
+        SendMessageA(box, WM_COMMAND, IDYES, 0);
+      } else if (a->asked == 0) {
+        QTimer::singleShot(20, a->step);
+      }
+    };
+    QTimer::singleShot(20, answering->step);
+    EXPECT_EQ(Start(path_.c_str()), frame::StartResult::Running);
+    answering->over = true;
+    Command(302);
+    return answering->asked;
+  }
+  // The first card of the cardfile as the card view shows it after a restart.
+  std::string FirstCardAfterRestart()
+  {
+    const int tab = card::FindCardfileInSet(card::TheCardfileSet(), path_);
+    if (tab < 0) return "(cardfile not open)";
+    Command(card::kCmdCardfileTab, tab);
+    if (!card::GoToCard(0)) return "(no card)";
+    char text[64] = {};
+    GetWindowTextA(card::CardBookBodyEdit(), text, sizeof text);
+    return text;
   }
   // The fonts file as the set-up dialog leaves it: the card list and notes list at `points`.
   void WriteListFonts(int points)
@@ -417,39 +477,37 @@ TEST_F(CardBookWindowsTest, ACardEditSurvivesAKillAfterAPauseInTyping)
   SendMessageA(body, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
   EXPECT_EQ(a, 19u) << "the caret stays where the user typed";
   hv::test::UseRealClock();
-  // The kill: the files as they are now are all the next start finds.
-  namespace fs = std::filesystem;
-  const fs::path root = TempRoot(), kept = root / "killed";
-  fs::remove_all(kept);
-  for (const char* folder : {"data", "config"}) CopyTreeKeepingTimes(root / folder, kept / folder);
+  EXPECT_EQ(RestartAfterKill(), 1) << "the unsaved change was offered";
+  EXPECT_EQ(FirstCardAfterRestart(), "Card 000\r\n0171 2345\r\n");
   Stop();
-  for (const char* folder : {"data", "config"}) {
-    fs::remove_all(root / folder);
-    CopyTreeKeepingTimes(kept / folder, root / folder);
-  }
-  fs::remove_all(kept);
-  sys::ReloadSettingsForTest();
-  int asked = 0;
-  std::function<void()> answer = [&] {
-    // The recovery question: Yes.
-    if (HWND box = GetActiveWindow(); box && box != frame::Frame().mainWindow) {
-      ++asked;
-      SendMessageA(box, WM_COMMAND, IDYES, 0);
-    } else if (asked == 0) {
-      QTimer::singleShot(20, answer);
-    }
-  };
-  QTimer::singleShot(20, answer);
-  ASSERT_EQ(Start(path_.c_str()), frame::StartResult::Running);
-  Command(302);
-  EXPECT_EQ(asked, 1) << "the unsaved change was offered";
-  const int tab = card::FindCardfileInSet(card::TheCardfileSet(), path_);
-  ASSERT_GE(tab, 0);
-  Command(card::kCmdCardfileTab, tab);
-  ASSERT_TRUE(card::GoToCard(0));
-  char text[64] = {};
-  GetWindowTextA(card::CardBookBodyEdit(), text, sizeof text);
-  EXPECT_STREQ(text, "Card 000\r\n0171 2345\r\n");
+}
+
+// A card edit counts as stored once it is on the disk: after a power cut right after the card
+// was left, the working file as the disk held it at its last forcing there brings the edit back.
+TEST_F(CardBookWindowsTest, AStoredCardEditSurvivesAPowerCut)
+{
+  StartWithCards(3);
+  const std::string working = sys::ResolvePath(card::OpenCardfile().workingPath);
+  std::string durable;  // what a power cut leaves of the working file
+  sys::SetSyncWatcherForTest([&](const std::string& path, std::int64_t) {
+    if (sys::ResolvePath(path) == working) sys::ReadWholeFile(path, durable);
+  });
+  HWND body = card::CardBookBodyEdit();
+  SetFocus(body);
+  SendMessageA(body, EM_SETSEL, 10, 13);  // the phone line of "Card 000"
+  hv::test::TypeText(body, "0171 2345");
+  hv::test::Key(body, Qt::Key_PageDown, Qt::ControlModifier | Qt::ShiftModifier);  // on to the next card
+  hv::test::PumpUntilIdle();
+  sys::SetSyncWatcherForTest(nullptr);
+  ASSERT_EQ(card::OpenCardfile().currentCard, 1);
+  namespace fs = std::filesystem;
+  EXPECT_EQ(RestartAfterKill([&](const fs::path& keptData) {
+              const fs::path lost = keptData / fs::relative(working, fs::path(TempRoot()) / "data");
+              cardtest::WriteBytes(lost.string(), durable);
+            }),
+            1)
+      << "the stored change was offered";
+  EXPECT_EQ(FirstCardAfterRestart(), "Card 000\r\n0171 2345\r\n");
   Stop();
 }
 
