@@ -73,6 +73,14 @@ bool WriteListFile(const std::string& path, const std::string& bytes) { return s
 
 bool ReadWholeFile(const std::string& path, std::string& out) { return sys::ReadWholeFile(path, out, 64u << 20); }
 
+// A list file of the data folder that this program rewrites whole: the temporaries of rewrites
+// that a crash cut short are removed before it is read.
+bool ReadRewrittenList(unsigned id, std::string& out) {
+  const std::string path = DataFolderFilePath(id);
+  sys::RemoveStaleTemporaries(path);
+  return ReadWholeFile(path, out);
+}
+
 template <typename T>
 T Get(const std::string& bytes, std::size_t at) {
   T v{};
@@ -97,7 +105,7 @@ void AddPathRecord(CardfileSet& set, const std::string& path) {
 
 bool ReadSetListFile(CardfileSet& set) {
   std::string bytes;
-  if (!ReadWholeFile(DataFolderFilePath(kStrCardfileListFile), bytes) || bytes.size() < 4) return false;
+  if (!ReadRewrittenList(kStrCardfileListFile, bytes) || bytes.size() < 4) return false;
   auto count = Get<std::uint16_t>(bytes, 0);
   auto current = Get<std::int16_t>(bytes, 2);
   if (count == 0 || bytes.size() < 4 + std::size_t{count} * kSetRecordBytes) return false;
@@ -277,6 +285,8 @@ int LoadCardfileSetList(CardfileSet& set) {
     // Cardfiles that were open when the last run ended abnormally join the set.
     for (const auto& path : ReadOpenCardfileList())
       if (FindCardfileInSet(set, path) < 0 && FileExists(path)) AddPathRecord(set, path);
+  } else {
+    sys::RemoveStaleTemporaries(DataFolderFilePath(kStrOpenListFile));  // read above otherwise
   }
   return 1;
 }
@@ -354,7 +364,7 @@ int LoadRecoveryList(CardfileSet& set) {
   g_recovery.clear();
   g_recoveryLoaded = true;
   std::string bytes;
-  if (!ReadWholeFile(DataFolderFilePath(kStrRecoveryListFile), bytes) || bytes.size() < 2) return 0;
+  if (!ReadRewrittenList(kStrRecoveryListFile, bytes) || bytes.size() < 2) return 0;
   std::size_t count = Get<std::uint16_t>(bytes, 0);
   if (bytes.size() < 2 + count * kListPathBytes) return 0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -401,7 +411,7 @@ void UpdateOpenCardfileList(const std::string& path, const std::string& newPath,
 std::vector<std::string> ReadOpenCardfileList() {
   std::vector<std::string> paths;
   std::string bytes;
-  if (!ReadWholeFile(DataFolderFilePath(kStrOpenListFile), bytes) || bytes.size() < 4) return paths;
+  if (!ReadRewrittenList(kStrOpenListFile, bytes) || bytes.size() < 4) return paths;
   std::size_t count = Get<std::uint32_t>(bytes, 0);
   count = std::min(count, (bytes.size() - 4) / kListPathBytes);
   for (std::size_t i = 0; i < count; ++i)

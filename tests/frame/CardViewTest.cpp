@@ -2,14 +2,19 @@
 #include <string>
 #include <vector>
 
+#include "CardViewFixture.h"
 #include "FrameTestFixture.h"
+#include "NotebookTestSupport.h"
 #include "cardfile/CardServices.h"
 #include "cardfile/CardfileSet.h"
 #include "cardfile/ui/CardBook.h"
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
 #include "frame/NeighbourServices.h"
+#include "platform/sys/File.h"
+#include "platform/win/Controls.h"
 #include "platform/win/TestSupport.h"
+#include "tests/cardfile/CardTestSupport.h"
 
 namespace frametest {
 namespace {
@@ -82,6 +87,22 @@ TEST_F(FrameTest, TheCardBookKeepsTheFramesQuestionWithYesToAll)
     EXPECT_TRUE(offered);
     EXPECT_EQ(answer, frame::kAnswerYesToAll);
     Stop();
+}
+
+// Rewrites of the card file's lists that a crash cut short leave temporaries beside them: the
+// next start reads the lists and removes those, and nothing else.
+TEST_F(CardViewTest, AStartRemovesTheTemporariesLeftBesideTheCardfileLists)
+{
+    const std::string data = DataFolder();
+    const std::vector<std::string> temporaries = {".cardrecv.dat.a1B2c3", ".cardset.dat.Zz9Yy8", ".cardopen.dat.000042"};
+    for (const std::string& name : temporaries) cardtest::WriteBytes(data + name, "cut short");
+    cardtest::WriteBytes(data + "cardrecv.dat.kept", "not ours");
+    ASSERT_EQ(Start(), frame::StartResult::Running);
+    Command(302);
+    for (const std::string& name : temporaries) EXPECT_FALSE(cardtest::Exists(data + name)) << name;
+    EXPECT_TRUE(cardtest::Exists(data + "cardrecv.dat.kept"));
+    Stop();
+    sys::DeleteFilePath(data + "cardrecv.dat.kept");
 }
 
 }  // namespace
