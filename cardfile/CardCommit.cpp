@@ -74,7 +74,8 @@ int CommitCurrentCard(OpenCardfileState& st, const CardEdits& edits) {
   // The record carries the new index line: a recovery rebuilds the index from the records.
   std::string_view visible = body.text;
   visible = visible.substr(0, visible.find('\x7f'));
-  const bool lineChanged = RebuildCardIndexLine(st, entry, visible) != 0;
+  const bool lineChanged =
+      edits.lineOfText ? ReplaceIndexLine(entry, *edits.lineOfText) : RebuildCardIndexLine(st, entry, visible) != 0;
   if (!WriteCardRecord(st, entry, body)) return 0;
   const CardIndexEntry written = entry;
   st.modified = true;

@@ -29,6 +29,9 @@ struct CardEdits {
   std::string_view text;
   bool textModified = false;
   const std::string* note = nullptr;  // the note edit's text, when it was modified
+  // The index line the card came with, when the text is again the one it came with (an edit
+  // undone): the card gets that line back instead of one built from the text.
+  const std::string* lineOfText = nullptr;
 };
 
 // Stores the current card (st.currentCard, prepared in st.currentEntry) when it changed.

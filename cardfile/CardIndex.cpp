@@ -121,12 +121,15 @@ void SetIndexLine(CardIndexEntry& entry, std::string_view line) {
   std::memcpy(entry.line, line.data(), line.size());
 }
 
-bool RebuildIndexLine(CardIndexEntry& entry, std::string_view cardText, const FieldNumbers& primary,
-                      const FieldNumbers& fallback) {
-  std::string line = BuildIndexLine(cardText, primary, fallback);
-  bool changed = CompareNoCase(line, IndexLineOf(entry)) != 0;
+bool ReplaceIndexLine(CardIndexEntry& entry, std::string_view line) {
+  const bool changed = CompareNoCase(line, IndexLineOf(entry)) != 0;
   SetIndexLine(entry, line);
   return changed;
+}
+
+bool RebuildIndexLine(CardIndexEntry& entry, std::string_view cardText, const FieldNumbers& primary,
+                      const FieldNumbers& fallback) {
+  return ReplaceIndexLine(entry, BuildIndexLine(cardText, primary, fallback));
 }
 
 namespace {

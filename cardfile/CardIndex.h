@@ -33,6 +33,8 @@ std::string BuildIndexLine(std::string_view cardText, const FieldNumbers& primar
 bool RebuildIndexLine(CardIndexEntry& entry, std::string_view cardText, const FieldNumbers& primary,
                       const FieldNumbers& fallback);
 void SetIndexLine(CardIndexEntry& entry, std::string_view line);
+// Sets the line; true when it differs from the one the entry had (without regard to case).
+bool ReplaceIndexLine(CardIndexEntry& entry, std::string_view line);
 inline std::string_view IndexLineOf(const CardIndexEntry& e) { return std::string_view(e.line); }
 
 int CompareCardNames(std::string_view a, std::string_view b, std::uint8_t direction);

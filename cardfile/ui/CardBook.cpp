@@ -400,6 +400,17 @@ HWND CardBookBodyEdit() { return BookWindows().body; }
 HWND CardBookLookupEdit() { return BookWindows().lookup; }
 HWND CardBookLookupCombo() { return BookWindows().lookupCombo; }
 
+namespace {
+// The card as the body shows it after it was selected: the text it came with and its index
+// line, made with that text. An edit undone gives the card its line back with its text.
+struct ShownCard {
+  CardIdentity id{};
+  std::string text, line, definition;
+  int fieldCount = 0;
+};
+ShownCard g_shown;
+}  // namespace
+
 void SelectCard(int n) {
   OpenCardfileState& st = OpenCardfile();
   if (st.index.empty()) InitCardFileState(st);  // nothing opened yet: the blank untitled state
@@ -429,6 +440,10 @@ void SelectCard(int n) {
     SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
     // Typing into a card that cannot be stored would be lost: it stays read-only.
     SendMessageA(edit, EM_SETREADONLY, st.readOnly || !readable, 0);
+    std::string shown(static_cast<std::size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
+    shown.resize(static_cast<std::size_t>(GetWindowTextA(edit, shown.data(), static_cast<int>(shown.size()))));
+    g_shown = {IdentityOf(st.index[n]), std::move(shown), std::string(IndexLineOf(st.index[n])),
+               std::string(st.IndexDefinition()), st.fieldCount};
   }
   st.firstVisibleRow = FirstVisibleRowFor(n, st.firstVisibleRow, std::max(1, IndexRowsPerPage()), st.CardCount());
   RepaintIndexAndSlider();
@@ -446,6 +461,9 @@ int CommitCardOnScreen() {
   CardEdits edits;
   edits.text = text;
   edits.textModified = modified;
+  if (g_shown.id == IdentityOf(st.currentEntry) && g_shown.text == text && g_shown.fieldCount == st.fieldCount &&
+      g_shown.definition == st.IndexDefinition())
+    edits.lineOfText = &g_shown.line;
   const int before = st.currentCard;
   if (!CommitCurrentCard(st, edits)) return 0;
   SendMessageA(edit, EM_SETMODIFY, FALSE, 0);

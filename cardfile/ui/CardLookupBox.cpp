@@ -105,10 +105,21 @@ bool LookupNavigateKey(HWND edit, int key) {
   return true;
 }
 
+// The last selection that found no card: when the focus comes back to the look-up box from it
+// unchanged (the message's own closing, the desktop giving the window its focus again), the box
+// does not look it up again, which would show the message again and again.
+struct UnfoundSelection {
+  HWND from = nullptr;
+  DWORD start = 0, end = 0;
+  std::string text;
+};
+UnfoundSelection g_unfound;
+bool g_tellingUnfound = false;  // the message about it is up
+
 // The focus came to the look-up edit from `from`: text selected in a plain edit there (the card
 // body, a dialog's field) looks the card up. False when nothing matched and the focus went back.
 bool LookUpSelectionOf(HWND edit, HWND from) {
-  if (!from || from == edit || !IsWindow(from)) return true;
+  if (g_tellingUnfound || !from || from == edit || !IsWindow(from)) return true;
   char cls[16] = {};
   GetClassNameA(from, cls, sizeof cls);
   if (strcasecmp(cls, "Edit") != 0) return true;
@@ -118,17 +129,23 @@ bool LookUpSelectionOf(HWND edit, HWND from) {
   std::string text(static_cast<std::size_t>(GetWindowTextLengthA(from)) + 1, '\0');
   text.resize(static_cast<std::size_t>(GetWindowTextA(from, text.data(), static_cast<int>(text.size()))));
   if (b > text.size()) return true;
+  if (g_unfound.from == from && g_unfound.start == a && g_unfound.end == b && g_unfound.text == text) return true;
   const std::string words = LookupTextOfSelection(std::string_view(text).substr(a, b - a));
   const OpenCardfileState& st = OpenCardfile();
   for (int n = 0; n < st.CardCount(); ++n) {
     const char* line = st.index[static_cast<std::size_t>(n)].line;
     if (!ContainsAllWords(line, words.c_str())) continue;
+    g_unfound = {};
     SetWindowTextA(edit, line);
     if (n != st.currentCard && CommitCurrentCard()) SelectCard(n);
     return true;
   }
-  ShowMessageFromTable(kMsgSearchTextNotFound, "\"" + words + "\"");
+  g_unfound = {from, a, b, text};
+  // The focus goes back first: the message then hands it back there when it closes.
   SetFocus(from);
+  g_tellingUnfound = true;
+  ShowMessageFromTable(kMsgSearchTextNotFound, "\"" + words + "\"");
+  g_tellingUnfound = false;
   return false;
 }
 

@@ -64,6 +64,13 @@ class CardBookUndoTest : public CardViewTest {
     hv::test::Key(GetFocus(), Qt::Key_Z, Qt::ControlModifier);
     hv::test::PumpUntilIdle(nullptr, frame::Frame().accelerators, main);
   }
+  // The index lines in index order, each followed by a comma.
+  static std::string Lines()
+  {
+    std::string lines;
+    for (const auto& e : card::OpenCardfile().index) lines += std::string(e.line) + ",";
+    return lines;
+  }
   int Marked() const
   {
     int n = 0;
@@ -163,6 +170,40 @@ TEST_F(CardBookUndoTest, ClearMarksIsUndone)
   bool enabled = true;
   UndoItem(&enabled);
   EXPECT_FALSE(enabled) << "nothing left to undo";
+  Stop();
+}
+
+// A card whose name in the index did not come from its text (as imports and older files leave
+// some): typing in it stores it under the name its text gives, and Undo of the typing gives the
+// card its text and its name back together.
+TEST_F(CardBookUndoTest, UndoingTypingGivesTheCardItsNameBack)
+{
+  cardtest::Fixture f;
+  f.fieldNames = "Name\r\nCity\r\n";
+  f.cards.push_back({"Adams\r\nOslo\r\n", "", {}, 0, 1600000000, "Adams"});
+  f.cards.push_back({"\r\nZ\xC3\xBCrich\r\n", "", {}, 0, 1600000001, "Hans M\xC3\xBCller"});
+  const std::string path = FreshCardfilePath("named.hcf");
+  cardtest::WriteBytes(path, cardtest::BuildCardFile(f));
+  ASSERT_EQ(Start(path.c_str()), frame::StartResult::Running);
+  Command(302);
+  body_ = card::CardBookBodyEdit();
+  ASSERT_TRUE(card::GoToCard(1));
+  SetFocus(body_);
+  SendMessageA(body_, EM_SETSEL, 0, 0);
+  hv::test::UseManualClock();
+  hv::test::TypeText(body_, "Bern");
+  hv::test::PumpUntilIdle();
+  hv::test::AdvanceClock(1600);  // a pause in typing: the card is stored
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(SendMessageA(body_, EM_GETMODIFY, 0, 0), 0) << "stored after the pause";
+  EXPECT_EQ(Lines(), "Adams,Bern,");
+  Command(200);
+  EXPECT_EQ(Body(), "\r\nZ\xC3\xBCrich\r\n");
+  hv::test::AdvanceClock(1600);
+  hv::test::PumpUntilIdle();
+  hv::test::UseRealClock();
+  ASSERT_TRUE(card::GoToCard(0));
+  EXPECT_EQ(Lines(), "Adams,Hans M\xC3\xBCller,");
   Stop();
 }
 

@@ -426,6 +426,55 @@ TEST_F(CardBookWindowsTest, TheLookUpListFollowsDeleteAndDuplicate)
   Stop();
 }
 
+// Find selects a text in the card; the focus taken to the look-up box looks the selection up, and
+// when no card's name holds it, says so once and gives the focus back to the card. When the
+// focus comes to the box again with that selection unchanged (as the desktop hands it back after
+// the message), the box takes it without asking again, so that typed letters go into the box
+// and never over the selected text in the card.
+TEST_F(CardBookWindowsTest, TheLookUpBoxAsksOnceAboutASelectionItCannotFind)
+{
+  cardtest::Fixture f;
+  f.fieldNames = "Name\r\nCity\r\n";
+  for (const char* card : {"Adams\r\nOslo\r\n", "Baker\r\nZ\xC3\xBCrich\r\n", "Clark\r\nBern\r\n"})
+    f.cards.push_back({card, "", {}, 0, 1600000000, std::string(card).substr(0, 5)});
+  path_ = FreshCardfilePath("find.hcf");
+  cardtest::WriteBytes(path_, cardtest::BuildCardFile(f));
+  ASSERT_EQ(Start(path_.c_str()), frame::StartResult::Running);
+  Command(302);
+  HWND body = card::CardBookBodyEdit(), lookup = card::CardBookLookupEdit();
+  SetFocus(body);
+  WithNextDialog(
+      [](HWND box) {
+        SetDlgItemTextA(box, card::kFindTextEdit, "Z\xC3\xBCrich");
+        CheckRadioButton(box, card::kFindNamesButton, card::kFindMarkedButton, card::kFindTextsButton);
+        SendMessageA(box, WM_COMMAND, IDOK, 0);
+      },
+      [] { Command(501); });
+  ASSERT_EQ(card::OpenCardfile().currentCard, 1);
+  DWORD a = 0, b = 0;
+  SendMessageA(body, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  ASSERT_EQ(b - a, 7u) << "the found text is selected";
+  hv::test::ClearMessageBoxes();
+  hv::test::Mouse(lookup, QEvent::MouseButtonPress, QPoint(4, 4));
+  hv::test::Mouse(lookup, QEvent::MouseButtonRelease, QPoint(4, 4));
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+  EXPECT_EQ(hv::test::MessageBoxCalls()[0].text, "\"Z\xC3\xBCrich\" was not found.");
+  EXPECT_EQ(GetFocus(), body);
+  SetFocus(lookup);  // the window's focus given back to the box
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(hv::test::MessageBoxCalls().size(), 1u) << "asked again";
+  EXPECT_EQ(GetFocus(), lookup);
+  hv::test::TypeText(GetFocus(), "Cl");
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(card::OpenCardfile().currentCard, 2) << "the letters looked Clark up";
+  ASSERT_TRUE(card::GoToCard(1));
+  char text[64] = {};
+  GetWindowTextA(body, text, sizeof text);
+  EXPECT_STREQ(text, "Baker\r\nZ\xC3\xBCrich\r\n");
+  Stop();
+}
+
 // Names with accented first letters file with their letter, and the slider's letter finds them;
 // the card file keeps its bytes.
 TEST_F(CardBookWindowsTest, AccentedNamesFileWithTheirLetter)
