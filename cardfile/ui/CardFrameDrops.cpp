@@ -1,6 +1,8 @@
 #include "cardfile/ui/CardFrameDrops.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "cardfile/CardCommit.h"
 #include "cardfile/CardDelete.h"
@@ -8,6 +10,7 @@
 #include "cardfile/CardServices.h"
 #include "cardfile/CardStrings.h"
 #include "cardfile/ui/CardBook.h"
+#include "cardfile/ui/CardBookParts.h"
 #include "cardfile/ui/CardListSelection.h"
 #include "platform/sys/ResourceIds.h"
 
@@ -54,7 +57,12 @@ int DropOnFrameIcon(HWND window, int target, int flags) {
         return AskYesNo(kMsgConfirmDelete, name);
       };
       const int current = st.currentCard;
-      if (DeleteChosenCards(st, kDeleteCurrent, CardRange{current, current + 1}, confirm) > 0) {
+      std::vector<int> removed;
+      const int deleted = DeleteChosenCards(st, kDeleteCurrent, CardRange{current, current + 1}, confirm, &removed);
+      // The look-up list loses the card; later card numbers move down.
+      std::sort(removed.rbegin(), removed.rend());
+      for (int n : removed) DropLookupHit(n);
+      if (deleted > 0) {
         SelectCard(st.currentCard);
         RefreshCardBook();
       }

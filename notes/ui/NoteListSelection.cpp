@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <utility>
 
+#include "cardfile/ui/CardFrameDrops.h"
 #include "notes/ui/JotterPage.h"
 #include "notes/ui/NoteFolderDialogs.h"
 #include "notes/ui/NotepadCommands.h"
 #include "notes/ui/NotesBookWindow.h"
+#include "notes/ui/NotesTools.h"
 #include "notes/ui/NotesView.h"
 
 namespace notes {
@@ -111,6 +113,11 @@ bool DropOnOwnList(HWND list, POINT p, const ListDrag& drag) {
 // A drag released outside the list: on a folder tab the notes move there, or are copied with
 // Ctrl; anywhere else after the mouse left the pressed row, a beep.
 void DropOutsideList(HWND list, POINT p, WPARAM keys, const ListDrag& drag) {
+  // On the frame's icons: the drop icon deletes the notes.
+  if (const int target = card::HitTestFrameDropIcons(list, p)) {
+    DropNotesOnFrameIcon(target, drag.kind == DragKind::Selection);
+    return;
+  }
   HWND tabs = TheNotes().tabs;
   POINT inTabs = p;
   if (tabs) MapWindowPoints(list, tabs, &inTabs, 1);
@@ -192,10 +199,10 @@ void NoteListMouseDown(HWND list, POINT p, WPARAM keys) {
 }
 
 void NoteListMouseMove(HWND list, POINT p) {
-  (void)list;
   if (g_drag.kind == DragKind::None) return;
   if (!PtInRect(&g_drag.band, p)) g_drag.leftBand = true;
   SetCursor(LoadCursorA(nullptr, g_drag.leftBand ? IDC_SIZEALL : IDC_ARROW));
+  card::TrackFrameDropIcon(list, p);  // lit while the notes are over it
 }
 
 void NoteListMouseUp(HWND list, POINT p, WPARAM keys) {

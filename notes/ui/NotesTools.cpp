@@ -7,6 +7,8 @@
 #include "notes/NotesFileName.h"
 #include "notes/NotesToolStrings.h"
 #include "notes/OldNotesFormat.h"
+#include "cardfile/CardServices.h"
+#include "cardfile/ui/CardFrameDrops.h"
 #include "notes/ui/JotterPage.h"
 #include "notes/ui/NoteCardMerge.h"
 #include "notes/ui/NoteEditorStreams.h"
@@ -293,6 +295,17 @@ int ExportNotesCommand() {
   return 1;
 }
 
+// The list and the page after notes were deleted.
+void ShowNotesAfterDeletion() {
+  NotesView& v = TheNotes();
+  ClearNoteListSelection();
+  RecountNotes(v.book);
+  v.book.currentNote = std::clamp(v.book.currentNote, v.book.rangeStart, std::max(v.book.rangeStart, v.book.rangeEnd - 1));
+  RefreshNotebook();
+}
+
+constexpr unsigned kMsgDeleteNote = RID_STRING(2570);
+
 int DeleteNotesCommand() {
   NotesView& v = TheNotes();
   if (v.book.set.readOnly || !CommitCurrentPage()) return 1;
@@ -305,16 +318,11 @@ int DeleteNotesCommand() {
     std::function<bool(const NoteIndexEntry&)> confirm;
     if (r & 0x100)
       confirm = [](const NoteIndexEntry& e) {
-        return ShowText(Fill(RID_STRING(2570), CachedSubjectOf(e)), MB_YESNO | MB_ICONQUESTION) == IDYES;
+        return ShowText(Fill(kMsgDeleteNote, CachedSubjectOf(e)), MB_YESNO | MB_ICONQUESTION) == IDYES;
       };
     const std::vector<int> rows =
         TheNotesToolHooks().selectedNoteRows ? TheNotesToolHooks().selectedNoteRows() : std::vector<int>{};
-    if (RunNoteDeletion(v.book, scope, rows, confirm) > 0) {
-      ClearNoteListSelection();
-      RecountNotes(v.book);
-      v.book.currentNote = std::clamp(v.book.currentNote, v.book.rangeStart, std::max(v.book.rangeStart, v.book.rangeEnd - 1));
-      RefreshNotebook();
-    }
+    if (RunNoteDeletion(v.book, scope, rows, confirm) > 0) ShowNotesAfterDeletion();
   }
   CheckEmptyFolderPage();
   if (focus) SetFocus(focus);
@@ -440,6 +448,44 @@ int PrintCurrentNoteCommand() {
 }
 
 }  // namespace
+
+int DropNotesOnFrameIcon(int target, bool chosenNotes) {
+  NotesView& v = TheNotes();
+  if (target == 1) {
+    MessageBeep(0);  // the plug-in takes cards
+  } else if (target == 2) {
+    if (v.book.set.readOnly) {
+      ShowText(NotesString(kMsgReadOnlySaveOwnName), MB_ICONERROR | MB_OK);
+    } else if (CommitCurrentPage()) {
+      CheckEmptyFolderPage();
+      const std::vector<int> rows = chosenNotes ? SelectedNoteRows() : std::vector<int>{};
+      int deleted = 0;
+      if (!chosenNotes) {
+        deleted = RunNoteDeletion(v.book, DeletionScope::Current, {}, [](const NoteIndexEntry& e) {
+          return ShowText(Fill(kMsgDeleteNote, CachedSubjectOf(e)), MB_YESNO | MB_ICONQUESTION) == IDYES;
+        });
+      } else if (!rows.empty()) {
+        // Each chosen note is asked for; Yes to All stops the questions, Cancel the deleting.
+        bool ask = true, stop = false;
+        const bool several = rows.size() > 1;
+        deleted = RunNoteDeletion(v.book, DeletionScope::Selected, rows, [&](const NoteIndexEntry& e) {
+          if (stop) return false;
+          if (!ask) return true;
+          const std::string subject = CachedSubjectOf(e);
+          const int answer = several ? card::ShowMessageDialog(kMsgDeleteNote, subject)
+                                     : ShowText(Fill(kMsgDeleteNote, subject), MB_YESNO | MB_ICONQUESTION);
+          if (answer == IDCANCEL || answer == 0) stop = true;
+          if (answer == card::kAnswerYesToAll) ask = false;
+          return answer == IDYES || answer == card::kAnswerYesToAll;
+        });
+      }
+      if (deleted > 0) ShowNotesAfterDeletion();
+      CheckEmptyFolderPage();
+    }
+  }
+  if (card::TheFrameDropHooks().highlight) card::TheFrameDropHooks().highlight(false);
+  return 0;
+}
 
 INT_PTR CALLBACK PrintNoteDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {

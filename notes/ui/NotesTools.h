@@ -86,6 +86,11 @@ int OpenOldNotesByName(const std::string& name);
 // Save As with the older extension: 0 when the name has another, 1 written, -1 failed.
 int SaveNotesInOldFormatByName(const std::string& name);
 
+// Notes dragged out of the list onto the frame's icons (1 the plug-in icon, 2 the drop icon): the
+// drop icon deletes the current note, or the chosen notes, each after its question; the plug-in
+// takes cards only, so it beeps. Either way the drop icon is drawn plain again.
+int DropNotesOnFrameIcon(int target, bool chosenNotes);
+
 // Commands 917 (reuse the last template unless asked each time) and 919.
 int NewNoteFromTemplate(int reuse);
 // The messaging program with a file or none (the frame's command).

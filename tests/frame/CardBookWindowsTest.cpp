@@ -475,6 +475,52 @@ TEST_F(CardBookWindowsTest, TheLookUpBoxAsksOnceAboutASelectionItCannotFind)
   Stop();
 }
 
+// A card dragged from the index onto the frame's drop icon lights the icon while over it and is
+// deleted after its question; the look-up list no longer names it, so that each entry left shows
+// the card it names.
+TEST_F(CardBookWindowsTest, ACardDroppedOnTheDropIconLeavesTheLookUpList)
+{
+  StartWithCards(6);
+  HWND edit = card::CardBookLookupEdit(), combo = card::CardBookLookupCombo();
+  SetFocus(edit);
+  SetWindowTextA(edit, "Card 00");
+  hv::test::Key(edit, Qt::Key_Return);
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 6);
+  auto choose = [&](int entry) {
+    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+    SendMessageA(card::CardBookWindow(), WM_COMMAND, MAKEWPARAM(card::kLookupComboId, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+    hv::test::PumpUntilIdle();
+    return std::string(card::OpenCardfile().index[static_cast<std::size_t>(card::OpenCardfile().currentCard)].line);
+  };
+  ASSERT_EQ(choose(2), "Card 002");
+  HWND view = frame::CurrentViewWindow(), list = card::CardBookIndexList();
+  RECT client{};
+  GetClientRect(view, &client);
+  const POINT icon{frame::FrameButtonRects()[0].left + 12, client.bottom - 30};
+  ASSERT_TRUE(frame::PointOnDropTarget(icon.x, icon.y));
+  const auto iconColour = [&] { return hv::test::GrabClient(view).pixelColor(icon.x, icon.y); };
+  const QColor plain = iconColour();
+  POINT over = icon;
+  MapWindowPoints(view, list, &over, 1);
+  const int h = card::IndexRowHeight();
+  const int row = card::OpenCardfile().currentCard - std::max(0, static_cast<int>(card::OpenCardfile().firstVisibleRow));
+  hv::test::ScriptMessageBox(IDYES);
+  hv::test::Mouse(list, QEvent::MouseButtonPress, QPoint(40, row * h + h / 2));
+  hv::test::Mouse(list, QEvent::MouseMove, QPoint(over.x, over.y));
+  hv::test::PumpUntilIdle();
+  EXPECT_NE(iconColour(), plain) << "lit while the card is over it";
+  hv::test::Mouse(list, QEvent::MouseButtonRelease, QPoint(over.x, over.y));
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(card::OpenCardfile().CardCount(), 5);
+  EXPECT_EQ(iconColour(), plain) << "plain again after the drop";
+  EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 5);
+  EXPECT_EQ(choose(2), "Card 003");
+  EXPECT_EQ(choose(4), "Card 005");
+  Stop();
+}
+
 // Names with accented first letters file with their letter, and the slider's letter finds them;
 // the card file keeps its bytes.
 TEST_F(CardBookWindowsTest, AccentedNamesFileWithTheirLetter)

@@ -6,11 +6,15 @@
 #include <QPdfDocument>
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 
 #include "NotebookTestSupport.h"
 #include "notes/NoteIndexOrder.h"
 #include "notes/ui/NoteListSelection.h"
 #include "notes/ui/NotesBookWindow.h"
+#include "frame/OrganiserFrame.h"
+#include "frame/Views.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/Printers.h"
@@ -243,6 +247,61 @@ TEST_F(NoteListSelection, AChoiceTheIndexMovedIsOver)
     const QColor chosen = rowColourBefore_;
     for (const auto& [subject, body] : kFiveNotes)
         EXPECT_NE(rowColour(subject.toStdString().c_str()), chosen) << subject.toStdString();
+}
+
+// Answers each question box that comes up while `action` runs with the next of `answers`.
+std::deque<int>& PendingAnswers()
+{
+    static std::deque<int> answers;
+    return answers;
+}
+void CALLBACK AnswerQuestion(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND box = FindWindowA("#32770", nullptr);
+    if (!box || !IsWindowVisible(box) || PendingAnswers().empty()) return;
+    const int answer = PendingAnswers().front();
+    PendingAnswers().pop_front();
+    SendMessageA(box, WM_COMMAND, static_cast<WPARAM>(answer), 0);
+}
+void AnsweringEach(std::deque<int> answers, const std::function<void()>& action)
+{
+    PendingAnswers() = std::move(answers);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, AnswerQuestion);
+    action();
+    KillTimer(nullptr, timer);
+    PendingAnswers().clear();
+}
+
+// Notes dragged from the list onto the frame's drop icon light it while they are over it and
+// are deleted after their questions: the current note after one, the chosen notes each after
+// its own (No keeps the note).
+TEST_F(NoteListSelection, NotesDroppedOnTheDropIconAreDeleted)
+{
+    HWND view = frame::CurrentViewWindow(), list = notes::TheNotes().list;
+    RECT client{};
+    GetClientRect(view, &client);
+    const POINT icon{frame::FrameButtonRects()[0].left + 12, client.bottom - 30};
+    ASSERT_TRUE(frame::PointOnDropTarget(icon.x, icon.y));
+    const auto iconColour = [&] { return hv::test::GrabClient(view).pixelColor(icon.x, icon.y); };
+    const QColor plain = iconColour();
+    POINT over = icon;
+    MapWindowPoints(view, list, &over, 1);
+    const auto dragOntoIcon = [&](const char* subject) {
+        hv::test::Mouse(list, QEvent::MouseButtonPress, QPoint(40, NoteRowOf(subject) * notes::NoteListRowHeight() + 3));
+        hv::test::Mouse(list, QEvent::MouseMove, QPoint(over.x, over.y));
+        PumpFrame();
+        EXPECT_NE(iconColour(), plain) << "lit while the notes are over it";
+        hv::test::Mouse(list, QEvent::MouseButtonRelease, QPoint(over.x, over.y));
+        PumpFrame();
+        EXPECT_EQ(iconColour(), plain) << "plain again after the drop";
+    };
+    hv::test::ScriptMessageBox(IDYES);
+    dragOntoIcon("Bravo");
+    EXPECT_EQ(FolderSubjects("General"), (std::vector<std::string>{"Alpha", "Charlie", "Delta", "Echo"}));
+    ClickNoteRow(NoteRowOf("Charlie"), Qt::ControlModifier);
+    ClickNoteRow(NoteRowOf("Echo"), Qt::ControlModifier);
+    AnsweringEach({IDYES, IDNO}, [&] { dragOntoIcon("Echo"); });
+    EXPECT_EQ(FolderSubjects("General"), (std::vector<std::string>{"Alpha", "Delta", "Echo"}));
 }
 
 }  // namespace
