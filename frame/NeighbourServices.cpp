@@ -414,6 +414,7 @@ HWND CreateCardBookWindow(HWND mainWindow)
     }
     EnsureBookFonts();
     card::SetCardBodyContextMenu([](HWND body, LPARAM point) { ShowContextMenu(point, body, 0); });
+    card::SetCardBodyLinkOpener([](const std::string& word) { OpenUrlInText(word.c_str()); });
     card::SetCardZoomWanted([] { return IsCardAnimationOn(); });
     LoadCardBookLayout();
     CreateCompanionContainer(book, false);

@@ -2,7 +2,9 @@
 // mark indicator, the field names in the label column) around the card body edit, whose
 // subclass keeps the card's field lines while the user types.
 #include <algorithm>
+#include <cctype>
 #include <functional>
+#include <string>
 
 #include "cardfile/BookLayoutRules.h"
 #include "cardfile/CardIndex.h"
@@ -44,6 +46,22 @@ bool OnDivider(HWND area, int x) {
 std::function<void(HWND, LPARAM)>& BodyContextMenu() {
   static std::function<void(HWND, LPARAM)> menu;
   return menu;
+}
+
+std::function<void(const std::string&)>& BodyLinkOpener() {
+  static std::function<void(const std::string&)> opener;
+  return opener;
+}
+
+// The run of text between blanks or line breaks around the double-clicked word: the whole of an
+// address, which the edit's own word selection would cut at its dots and slashes.
+std::string WordAroundSelection(const std::string& text, std::size_t a, std::size_t b) {
+  const auto blank = [&](std::size_t i) { return std::isspace(static_cast<unsigned char>(text[i])) != 0; };
+  a = std::min(a, text.size());
+  b = std::clamp(b, a, text.size());
+  while (a > 0 && !blank(a - 1)) --a;
+  while (b < text.size() && !blank(b)) ++b;
+  return text.substr(a, b - a);
 }
 
 std::string BodyText() {
@@ -223,6 +241,33 @@ LRESULT CallDefault(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return CallWindowProcA(BookWindows().bodyDefault, hwnd, msg, wp, lp);
 }
 
+// Tab puts the caret at the start of the next line of the card, Shift+Tab at the start of the
+// line before. False when there is none (Tab on the last line first puts the caret at the
+// text's start), so that the focus moves on.
+bool TabToNextLine(HWND body, bool backward) {
+  const std::string text = BodyText();
+  const std::size_t caret = std::min(Selection(body).second, text.size());
+  const std::size_t lineStart = caret == 0 ? 0 : text.rfind('\n', caret - 1) + 1;  // npos + 1 is 0
+  std::size_t target;
+  if (backward) {
+    if (lineStart == 0) return false;
+    target = lineStart < 2 ? 0 : text.rfind('\n', lineStart - 2) + 1;
+  } else {
+    const std::size_t next = text.find('\n', caret);
+    if (next == std::string::npos) {
+      SendMessageA(body, EM_SETSEL, 0, 0);
+      SendMessageA(body, EM_SCROLLCARET, 0, 0);
+      RedrawCurrentCard();
+      return false;
+    }
+    target = next + 1;
+  }
+  SendMessageA(body, EM_SETSEL, target, target);
+  SendMessageA(body, EM_SCROLLCARET, 0, 0);
+  RedrawCurrentCard();
+  return true;
+}
+
 KeyModifiers Modifiers() {
   return {(GetKeyState(VK_SHIFT) & 0x8000) != 0, (GetKeyState(VK_CONTROL) & 0x8000) != 0,
           (GetKeyState(VK_MENU) & 0x8000) != 0};
@@ -276,6 +321,12 @@ LRESULT CALLBACK CardWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (mods.shift && (key == VK_INSERT || key == VK_DELETE)) {
         if (st.readOnly) MessageBeep(0);
         else SendMessageA(hwnd, key == VK_INSERT ? WM_PASTE : WM_CUT, 0, 0);
+        return 0;
+      }
+      if (key == VK_TAB && !mods.ctrl && !mods.alt) {
+        // The card's lines one after another; past the last (or before the first) the focus
+        // moves on.
+        if (!TabToNextLine(hwnd, mods.shift)) CycleFocus(hwnd, mods.shift);
         return 0;
       }
       if (BookNavigateKey(key)) return 0;
@@ -366,6 +417,14 @@ LRESULT CALLBACK CardWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN: {
       const LRESULT r = CallDefault(hwnd, msg, wp, lp);
       exch::DragUrlFromCard(hwnd);
+      return r;
+    }
+    // A double click on a web or mail address opens it.
+    case WM_LBUTTONDBLCLK: {
+      const LRESULT r = CallDefault(hwnd, msg, wp, lp);
+      const auto [a, b] = Selection(hwnd);
+      const std::string word = WordAroundSelection(BodyText(), std::min(a, b), std::max(a, b));
+      if (!word.empty() && BodyLinkOpener()) BodyLinkOpener()(word);
       return r;
     }
     case WM_MOUSEMOVE:
@@ -480,5 +539,6 @@ LRESULT CALLBACK CardContentWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void SetCardBodyContextMenu(std::function<void(HWND body, LPARAM clientPoint)> menu) { BodyContextMenu() = std::move(menu); }
+void SetCardBodyLinkOpener(std::function<void(const std::string& word)> opener) { BodyLinkOpener() = std::move(opener); }
 
 }  // namespace card

@@ -57,6 +57,9 @@ void AnimateCardZoom(HWND indexList, POINT point);
 // The right button in the card body shows the frame's context menu for it (at the body's client
 // point); without one it does nothing.
 void SetCardBodyContextMenu(std::function<void(HWND body, LPARAM clientPoint)> menu);
+// A double click in the card body hands on the text between blanks around the clicked word:
+// the frame opens it when it is a web or mail address.
+void SetCardBodyLinkOpener(std::function<void(const std::string& word)> opener);
 
 // Tab and Shift+Tab among the card view's panes: the quick-index edit and the card body (no
 // companion pane or Notepad window takes part here). 1.

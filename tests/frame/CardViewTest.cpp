@@ -105,5 +105,47 @@ TEST_F(CardViewTest, AStartRemovesTheTemporariesLeftBesideTheCardfileLists)
     sys::DeleteFilePath(data + "cardrecv.dat.kept");
 }
 
+// Tab in the card goes from field line to field line, so that a card is filled in as a form;
+// Tab past the last line and Shift+Tab on the first one take the focus to the look-up box.
+TEST_F(CardViewTest, TabInTheCardGoesFromLineToLine)
+{
+    cardtest::Fixture f;
+    f.fieldNames = "Name\r\nPhone\r\nCity\r\nCountry\r\n";
+    f.cards.push_back({"\r\n\r\n\r\n\r\n", "", {}, 0, 1600000000, ""});
+    const std::string path = FreshCardfilePath("form.hcf");
+    cardtest::WriteBytes(path, cardtest::BuildCardFile(f));
+    ASSERT_EQ(Start(path.c_str()), frame::StartResult::Running);
+    Command(302);
+    HWND body = card::CardBookBodyEdit(), lookup = card::CardBookLookupEdit();
+    const int fields = card::OpenCardfile().fieldCount;
+    ASSERT_EQ(fields, 4);
+    SetFocus(body);
+    SendMessageA(body, EM_SETSEL, 0, 0);
+    Type("Adams");
+    Press(Qt::Key_Tab, Qt::NoModifier, "\t");
+    Type("555");
+    Press(Qt::Key_Tab, Qt::NoModifier, "\t");
+    Type("Oslo");
+    char text[256] = {};
+    GetWindowTextA(body, text, sizeof text);
+    EXPECT_EQ(std::string(text).substr(0, 18), "Adams\r\n555\r\nOslo\r\n");
+    Press(Qt::Key_Tab, Qt::ShiftModifier);
+    Press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(GetFocus(), body) << "back on the first line";
+    Press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(GetFocus(), lookup);
+    SetFocus(body);
+    int presses = 0;
+    while (GetFocus() == body && presses <= fields) {
+        Press(Qt::Key_Tab, Qt::NoModifier, "\t");
+        ++presses;
+    }
+    EXPECT_EQ(GetFocus(), lookup);
+    EXPECT_EQ(presses, fields + 1) << "one line per field and the free line after them";
+    GetWindowTextA(body, text, sizeof text);
+    EXPECT_EQ(std::string(text).find('\t'), std::string::npos);
+    Stop();
+}
+
 }  // namespace
 }  // namespace frametest

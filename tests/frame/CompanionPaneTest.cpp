@@ -17,10 +17,20 @@
 #include "platform/sys/File.h"
 #include "platform/sys/Modules.h"
 #include "platform/sys/ResourceLoaders.h"
+#include "platform/win/Controls.h"
 #include "tests/cardfile/CardTestSupport.h"
 
 namespace frametest {
 namespace {
+
+// The focus in an edit with the caret after its text: in the card, Tab there moves the focus
+// on (on the card's other lines it goes to the next line).
+void FocusAtEnd(HWND edit)
+{
+    SetFocus(edit);
+    const int end = GetWindowTextLengthA(edit);
+    SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(end), end);
+}
 
 class CompanionPane : public FrameTest {
  protected:
@@ -160,12 +170,12 @@ TEST_F(CompanionPane, TabTakesTheFocusThroughTheOpenPane)
     ASSERT_EQ(Start(), frame::StartResult::Running);
     Command(302);
     HWND body = card::CardBookBodyEdit(), lookup = card::CardBookLookupEdit();
-    SetFocus(body);
+    FocusAtEnd(body);
     Press(Qt::Key_Tab, Qt::NoModifier, "\t");
     EXPECT_EQ(GetFocus(), lookup) << "with the pane closed Tab goes from the card to the look-up box";
     DragDividerTo(55);
     ASSERT_TRUE(IsWindowVisible(Container()));
-    SetFocus(body);
+    FocusAtEnd(body);
     Press(Qt::Key_Tab, Qt::NoModifier, "\t");
     HWND focus = GetFocus();
     EXPECT_TRUE(focus == Container() || IsChild(Container(), focus)) << "Tab from the card skipped the pane";
@@ -231,7 +241,7 @@ TEST_F(CompanionPane, TheFullPageHidesTheOpenPaneAndTheSizeButtonNeverClosesIt)
 
         Command(c.fullPage);
         EXPECT_FALSE(IsWindowVisible(container)) << "the full page leaves the pane on the screen";
-        SetFocus(c.body());
+        FocusAtEnd(c.body());
         Press(Qt::Key_Tab, c.tabModifiers, c.tabModifiers ? QString() : QString("\t"));
         EXPECT_FALSE(HoldsFocus(container)) << "the hidden pane took the focus's turn";
         Command(c.normalPage);

@@ -1315,16 +1315,40 @@ TEST_F(CardBookTest, TheSearchHitPaneShowsTheNotebooksRows) {
             nullptr);
 }
 
-// Tab and Shift+Tab go between the look-up box and the card body.
-TEST_F(CardBookTest, TabMovesBetweenTheLookUpBoxAndTheCard) {
-  SelectCard(0);
-  SetFocus(CardBookBodyEdit());
-  hv::test::Key(CardBookBodyEdit(), Qt::Key_Tab);
+// Tab in the card goes to the start of its next line and Shift+Tab to the start of the line
+// before; past its last line (or before its first) the focus goes on to the look-up box, whose
+// Tab gives it back to the card.
+TEST_F(CardBookTest, TabGoesThroughTheCardsLinesThenToTheLookUpBox) {
+  SelectCard(0);  // "Adams\r\n1\r\n": lines at 0, 7 and 10
+  HWND body = CardBookBodyEdit();
+  SetFocus(body);
+  SendMessageA(body, EM_SETSEL, 2, 2);
+  const auto caret = [body] {
+    DWORD a = 0, b = 0;
+    SendMessageA(body, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    return a == b ? static_cast<int>(b) : -1;
+  };
+  const struct {
+    Qt::KeyboardModifiers mods;
+    int caret;
+  } steps[] = {{Qt::NoModifier, 7}, {Qt::NoModifier, 10}, {Qt::ShiftModifier, 7}, {Qt::ShiftModifier, 0}};
+  for (const auto& step : steps) {
+    hv::test::Key(body, Qt::Key_Tab, step.mods, step.mods ? QString() : QString("\t"));
+    hv::test::PumpUntilIdle();
+    EXPECT_EQ(GetFocus(), body);
+    EXPECT_EQ(caret(), step.caret);
+  }
+  hv::test::Key(body, Qt::Key_Tab, Qt::ShiftModifier);  // before the first line
   hv::test::PumpUntilIdle();
   EXPECT_EQ(GetFocus(), CardBookLookupEdit());
   hv::test::Key(CardBookLookupEdit(), Qt::Key_Tab);
   hv::test::PumpUntilIdle();
-  EXPECT_EQ(GetFocus(), CardBookBodyEdit());
+  EXPECT_EQ(GetFocus(), body);
+  SendMessageA(body, EM_SETSEL, 10, 10);
+  hv::test::Key(body, Qt::Key_Tab, Qt::NoModifier, "\t");  // past the last line
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(GetFocus(), CardBookLookupEdit());
+  EXPECT_EQ(caret(), 0) << "the card's caret waits at its start";
   EXPECT_EQ(Body(), "Adams\r\n1\r\n") << "no tab typed into the card";
   EXPECT_FALSE(IsFocusOutsideViewPanes(CardBookBodyEdit()));
   EXPECT_TRUE(IsFocusOutsideViewPanes(CardBookIndexList()));
