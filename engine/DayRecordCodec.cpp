@@ -6,6 +6,7 @@
 #include "engine/EngineTrace.h"
 #include "platform/maker/KTime.h"
 #include "platform/sys/LittleEndian.h"
+#include "store/FieldText.h"
 
 using namespace engine;
 
@@ -189,7 +190,8 @@ std::size_t EventBodyLength(const SlotEventBody& body) {
 }
 
 std::size_t SlotEventLength(const SlotEvent& event) {
-  return (event.body ? EventBodyLength(*event.body) : 0) + event.subject.size() + event.note.size() + 9;
+  return (event.body ? EventBodyLength(*event.body) : 0) + store::StoredFieldTextLength(event.subject) +
+         store::StoredFieldTextLength(event.note) + 9;
 }
 
 std::size_t DaySlotLength(const DaySlot* slot) {
@@ -229,9 +231,9 @@ void SerializeSlotEvent(std::string& out, const SlotEvent& event) {
   if (event.body) SerializeEventBody(out, *event.body);
   PutInt32(out, event.range);
   PutInt32(out, event.flags);
-  out += event.subject;
+  out += store::StoredFieldText(event.subject);
   out.push_back(kTextSeparator);
-  out += event.note;
+  out += store::StoredFieldText(event.note);
 }
 
 namespace {
@@ -330,6 +332,8 @@ bool ReadSlotEvent(ByteReader& in, std::unique_ptr<SlotEvent>* event) {
   }
   in.Skip(1);
   if (!in.GetTextUntil(kPositionEnd, &e->note)) return false;
+  e->subject = store::TextOfStoredField(e->subject);
+  e->note = store::TextOfStoredField(e->note);
   if (e->body->alarmSound == 0) e->body->alarmSound = static_cast<std::int32_t>((e->flags & kFlagAlarmSoundMask) >> 8);
   *event = std::move(e);
   return true;
@@ -386,16 +390,16 @@ int ParseOneDay(std::string_view record, std::unique_ptr<OneDayEvent>* day) {
 void SerializeSlotEventOld(std::string& out, const SlotEvent& event) {
   PutInt32(out, event.range);
   PutInt32(out, event.flags);
-  out += event.subject;
+  out += store::StoredFieldText(event.subject);
   out.push_back(kTextSeparator);
-  out += event.note;
+  out += store::StoredFieldText(event.note);
 }
 
 std::size_t DaySlotOldLength(const DaySlot* slot) {
   if (!slot || slot->IsEmpty()) return 1;
   std::size_t n = 4;
   for (const SlotEvent* e : slot->events)
-    if (e) n += e->subject.size() + e->note.size() + 9;
+    if (e) n += store::StoredFieldTextLength(e->subject) + store::StoredFieldTextLength(e->note) + 9;
   return n;
 }
 
@@ -419,6 +423,8 @@ bool ReadSingleOld(ByteReader& in, std::unique_ptr<SlotEvent>* event) {
   }
   in.Skip(1);
   if (!in.GetTextUntil(kFieldEnd, &e->note)) return false;
+  e->subject = store::TextOfStoredField(e->subject);
+  e->note = store::TextOfStoredField(e->note);
   *event = std::move(e);
   return true;
 }

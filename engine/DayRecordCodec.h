@@ -6,6 +6,8 @@
 // DEL, note. Body: mark 0xFFFEFEFF, length - 12, id, start, end, stamp, reserved, flags, counted
 // text, zone id, optional sub-record, optional array, end mark 0xFFFEEFFF. Integers are 32-bit
 // little-endian. Readers walk the layout with every length bounded by the bytes that remain.
+// Subject and note are written in their stored form (store/FieldText.h), which holds none of the
+// separators, and read back as they were given.
 #pragma once
 
 #include <array>

@@ -15,6 +15,7 @@
 #include "platform/sys/LittleEndian.h"
 #include "platform/sys/ResourceIds.h"
 #include "store/ClassBytes.h"
+#include "store/FieldText.h"
 #include "store/RecordFields.h"
 #include "store/RepeatExpansion.h"
 #include "store/StoreFile.h"
@@ -325,15 +326,12 @@ int BuildEventFieldFromRecord(const CalendarEventRecord& record, std::string* te
   std::string subject = record.subject.value_or(std::string());
   std::string note = record.note.value_or(std::string());
   if (!note.empty()) flags |= kFlagHasNote;
-  for (std::string* t : {&subject, &note})
-    for (char& c : *t)
-      if (c == '\x7F' || c == '\t' || c == '~' || c == '\r' || c == '\n') c = static_cast<char>(0xA0);
   text->clear();
   store::AppendU32(*text, range);
   store::AppendU32(*text, flags);
-  *text += subject;
+  *text += store::StoredFieldText(subject);
   text->push_back('\x7F');
-  *text += note;
+  *text += store::StoredFieldText(note);
   text->push_back('\t');
   return 1;
 }

@@ -3,6 +3,7 @@
 #include "store/CalItem.h"
 #include "store/CallSlotRecord.h"
 #include "store/ClassBytes.h"
+#include "store/FieldText.h"
 #include "store/RecordFields.h"
 #include "store/SlotRecordText.h"
 #include "store/StoreKinds.h"
@@ -10,41 +11,22 @@
 namespace {
 constexpr std::uint32_t kStoreRepeatMark = 0x1000000u;
 constexpr int kAllParts = store::kRecordWords | store::kRecordText1 | store::kRecordText2;
-constexpr char kTildeByte = 0x10;
 }  // namespace
 
-void MaskSeriesSubject(std::string& subject, bool schedule) {
-  store::MaskFieldSeparators(subject, '\x7F', '\t', true);
-  if (schedule)
-    for (char& c : subject)
-      if (c == '~') c = kTildeByte;
-}
-
-void MaskSeriesNote(std::string& note) {
-  for (char& c : note) {
-    if (c == '\t' || c == '\x7F') c = ' ';
-    if (c == '~') c = kTildeByte;
-  }
-}
-
 std::string ScheduleSeriesText(std::uint32_t range, std::uint32_t flags, std::string subject, std::string note) {
-  MaskSeriesSubject(subject, true);
-  MaskSeriesNote(note);
   flags |= 0x41;
   if (!note.empty()) flags |= 0x20;
   std::string text;
   store::AppendU32(text, range);
   store::AppendU32(text, flags);
-  text += subject;
+  text += store::StoredFieldText(subject);
   text.push_back(store::kTextEnd);
-  text += note;
+  text += store::StoredFieldText(note);
   text.push_back(store::kFieldEnd);
   return text;
 }
 
 std::string CallSeriesText(std::string subject, std::string note, bool done) {
-  MaskSeriesSubject(subject, false);
-  MaskSeriesNote(note);
   store::CallSlotRecord record;
   store::InitCallRecord(record);
   record.words[5] = 0x80808080u | kStoreRepeatMark | (done ? store::kCallDoneFlag : 0);
@@ -57,8 +39,6 @@ std::string CallSeriesText(std::string subject, std::string note, bool done) {
 }
 
 std::string DayListSeriesText(std::string subject, std::string note, std::uint32_t flagBits, TimeValue today) {
-  MaskSeriesSubject(subject, false);
-  MaskSeriesNote(note);
   store::CalItem item;
   store::InitCalItem(item);
   item.words[5] = 0x80808080u | kStoreRepeatMark | flagBits;

@@ -7,15 +7,12 @@
 
 #include "platform/maker/TimeTypes.h"
 
-// Schedule: time range, flags (+ repeat mark and text present, + note present), subject with
-// DEL, TAB, CR and LF masked and '~' kept as 0x10, DEL, note (TAB and DEL as blanks, '~' as
-// 0x10), TAB.
+// The texts are written in their stored form (store/FieldText.h) and read back as they were given.
+// Schedule: time range, flags (+ repeat mark and text present, + note present), subject, DEL,
+// note, TAB.
 std::string ScheduleSeriesText(std::uint32_t range, std::uint32_t flags, std::string subject, std::string note);
 // Calls: a new call record, flags 0x80808080 + repeat mark (+ 0x400000 done).
 std::string CallSeriesText(std::string subject, std::string note, bool done);
 // Day list: a new item, flags 0x80808080 + repeat mark + `flagBits` (priority and pick-list
 // indexes), today as its second date.
 std::string DayListSeriesText(std::string subject, std::string note, std::uint32_t flagBits, TimeValue today);
-// The masks the texts go through, shared by the three forms.
-void MaskSeriesSubject(std::string& subject, bool schedule);
-void MaskSeriesNote(std::string& note);

@@ -11,10 +11,6 @@
 namespace exch {
 namespace {
 
-void Flatten(std::optional<std::string>& text) {
-  if (text) std::replace(text->begin(), text->end(), '\t', ' ');
-}
-
 std::string FirstLine(std::string_view text) { return std::string(text.substr(0, text.find_first_of("\r\n"))); }
 
 // The most the entry's alarm can lead by: 31 hours and 59 minutes.
@@ -133,13 +129,6 @@ bool ParseIsoDuration(std::string_view text, long long* seconds) {
   if (!any) return false;
   *seconds = negative ? -total : total;
   return true;
-}
-
-void FlattenEventTexts(CalendarEventRecord& record) {
-  Flatten(record.subject);
-  Flatten(record.note);
-  Flatten(record.shortText);
-  Flatten(record.subText);
 }
 
 int EventRecordFromRow(const vobj::VObjectRow& row, CalendarEventRecord& record, ImportRepeatRecord& repeat,

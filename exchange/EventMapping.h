@@ -31,7 +31,5 @@ int EventRecordFromRow(const vobj::VObjectRow& row, CalendarEventRecord& record,
 
 // An iCalendar duration, [+-]P then nW, or nD and T with nH, nM and nS: its seconds.
 bool ParseIsoDuration(std::string_view text, long long* seconds);
-// Every TAB of the subject, the note and the two short texts becomes a blank.
-void FlattenEventTexts(CalendarEventRecord& record);
 
 }  // namespace exch

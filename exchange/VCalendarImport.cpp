@@ -116,7 +116,6 @@ int ImportVCalendarText(std::string_view raw, ImportOutcome* outcomeOut, bool te
       break;
     }
     const bool startLeftOut = !ev.hasRepeat && OnOneOf(ev.record.start, extras.excluded);
-    FlattenEventTexts(ev.record);
     for (const vobj::VIssue* notice : itemNotices[k]) ev.changed.push_back(EventLine(number, notice->line, notice->reason));
     for (const std::string& note : extras.notes) ev.changed.push_back(EventLine(number, item.line, note));
     if (ev.hasRepeat) ev.excluded = extras.excluded;

@@ -1,5 +1,6 @@
 #include "store/CalItem.h"
 
+#include "store/FieldText.h"
 #include "store/RecordFields.h"
 #include "store/RecordId.h"
 #include "store/SlotRecordText.h"
@@ -105,8 +106,8 @@ int PutCalItem(CalItem& item, int slot, DayBlocks& blocks, int flags, bool keepT
 std::size_t ItemFieldLength(const CalItem& item, int flags) {
   std::size_t n = 0;
   if (flags & kRecordWords) n += kHead;
-  if (flags & kRecordText1) n += item.text1.size() + 1;
-  if (flags & kRecordText2) n += item.text2.size() + 1;
+  if (flags & kRecordText1) n += StoredFieldTextLength(item.text1) + 1;
+  if (flags & kRecordText2) n += StoredFieldTextLength(item.text2) + 1;
   return n;
 }
 

@@ -1,6 +1,7 @@
 #include "store/CallSlotRecord.h"
 
 #include "store/DayIndex.h"
+#include "store/FieldText.h"
 #include "store/RecordFields.h"
 #include "store/RecordId.h"
 #include "store/SlotRecordText.h"
@@ -79,8 +80,8 @@ int WriteSlotRecord(CallSlotRecord& record, int slot, DayBlocks& blocks, int fla
 std::size_t CallFieldLength(const CallSlotRecord& record, int flags) {
   std::size_t n = 0;
   if (flags & kRecordWords) n += kHead;
-  if (flags & kRecordText1) n += record.text1.size() + 1;
-  if (flags & kRecordText2) n += record.text2.size() + 1;
+  if (flags & kRecordText1) n += StoredFieldTextLength(record.text1) + 1;
+  if (flags & kRecordText2) n += StoredFieldTextLength(record.text2) + 1;
   return n;
 }
 

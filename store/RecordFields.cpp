@@ -1,6 +1,7 @@
 #include "store/RecordFields.h"
 
 #include "platform/sys/CodePage.h"
+#include "store/FieldText.h"
 #include "store/DayIndex.h"
 #include "store/StoreKinds.h"
 
@@ -80,15 +81,6 @@ std::size_t AppendTextWithin(std::string& text, std::string_view source, std::si
   return used;
 }
 
-void MaskFieldSeparators(std::string& text, char a, char b, bool withLineBreaks) {
-  for (std::size_t i = 0; i < text.size(); i += CharLengthAt(text, i)) {
-    if (CharLengthAt(text, i) == 2) continue;
-    char c = text[i];
-    if (c == a || c == b || (withLineBreaks && (c == '\r' || c == '\n')))
-      text[i] = static_cast<char>(kMaskByte);
-  }
-}
-
 void TruncateBlockFields(std::string& block, int n) {
   if (n < 0 || n > 11) n = 0;
   block.resize(FieldOffset(block, n, kFieldEnd));
@@ -150,7 +142,7 @@ int ParseSlotFieldText(std::string& out, std::string_view field, int kind) {
   std::size_t end = std::min({FindSeparator(rest, 0, kTextEnd), FindSeparator(rest, 0, kFieldEnd),
                               rest.find('\0')});
   if (kind == kScheduleKind) end = std::min(end, FindSeparator(rest, 0, kEntryEnd));
-  out.assign(rest.substr(0, end));
+  out = TextOfStoredField(rest.substr(0, end));
   return 1;
 }
 
@@ -167,7 +159,7 @@ int ParseSlotFieldNote(std::string& out, std::string_view field, int kind) {
   rest = rest.substr(del + 1);
   std::size_t end = std::min({FindSeparator(rest, 0, kFieldEnd), rest.find('\0'),
                               kind == kScheduleKind ? FindSeparator(rest, 0, kEntryEnd) : rest.npos});
-  out.assign(rest.substr(0, end));
+  out = TextOfStoredField(rest.substr(0, end));
   return 1;
 }
 

@@ -13,7 +13,6 @@ namespace store {
 inline constexpr char kFieldEnd = '\t';
 inline constexpr char kTextEnd = 127;       // DEL ends text 1 inside a field
 inline constexpr char kEntryEnd = '~';      // ends a schedule entry inside a field
-inline constexpr unsigned char kMaskByte = 0xA0;
 inline constexpr int kEventFieldHeadLength = 8;
 inline constexpr int kCallFieldHeadLength = 24;
 inline constexpr int kItemFieldHeadLength = 32;
@@ -33,8 +32,6 @@ std::size_t FindSeparator(std::string_view text, std::size_t pos, char separator
 int CountSeparators(std::string_view text, char separator);
 // Appends whole characters of source while the byte budget lasts; returns the bytes appended.
 std::size_t AppendTextWithin(std::string& text, std::string_view source, std::size_t budget);
-// Replaces every character a or b (and CR and LF when asked) by byte 0xA0.
-void MaskFieldSeparators(std::string& text, char a, char b, bool withLineBreaks);
 // Cuts the block after its first n fields (n outside 0-11 counts as 0) and appends 12 - n
 // empty fields.
 void TruncateBlockFields(std::string& block, int n);
@@ -51,8 +48,9 @@ bool TestBitsOrText(std::uint32_t word, std::string_view text, std::uint32_t mas
 // Mode -1 toggles, 0 clears, 1 sets the mask's bits; other modes change nothing.
 void ChangeBits(std::uint32_t& word, int mode, std::uint32_t mask);
 
-// Older fixed-head readers of a slot field (the field runs to its TAB). Results 1, -1 for a
-// field too short for its head, -2 memory.
+// Older fixed-head readers of a slot field (the field runs to its TAB); the texts come back as
+// they were given (store/FieldText.h). Results 1, -1 for a field too short for its head, -2
+// memory.
 int ParseSlotFieldWords(std::uint32_t& out1, std::uint32_t& out2, std::uint32_t& out3,
                         std::string_view field, int kind);
 int ParseSlotFieldText(std::string& out, std::string_view field, int kind);

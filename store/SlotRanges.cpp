@@ -3,6 +3,7 @@
 #include "platform/maker/ZnTime.h"
 #include "store/CalItem.h"
 #include "store/CallSlotRecord.h"
+#include "store/FieldText.h"
 #include "store/PackedDate.h"
 #include "store/RecordFields.h"
 #include "store/RecordId.h"
@@ -302,7 +303,7 @@ int CopySlotRange(const DayBlocks& source, const DayBlocks* source2, DayBlocks& 
     for (int i = 0; i < record.count && record.targetStart + i < kSlotCount; ++i) {
       const FieldTexts texts = SplitFieldTexts(sourceFields[static_cast<std::size_t>(record.sourceStart + i)],
                                                record.sourceKind == kCallsKind ? kCallFieldHeadLength : kItemFieldHeadLength);
-      const std::string text1(texts.text1), text2(texts.text2);
+      const std::string text1 = TextOfStoredField(texts.text1), text2 = TextOfStoredField(texts.text2);
       if (text1.empty() && text2.empty()) continue;
       std::string& field = fields[static_cast<std::size_t>(record.targetStart + i)];
       field = add(field, text1, text2, record.targetStart + i);
@@ -410,8 +411,8 @@ int ConvertSlotField(std::string& field, int sourceKind, int targetKind, int ent
   const auto& add = CurrentStoreHooks().addToScheduleSlot;
   if (!add) return 0;
   const std::size_t cut = texts.find(kTextEnd);
-  const std::string text1 = texts.substr(0, cut);
-  const std::string text2 = cut == std::string::npos ? std::string() : texts.substr(cut + 1);
+  const std::string text1 = TextOfStoredField(texts.substr(0, cut));
+  const std::string text2 = cut == std::string::npos ? std::string() : TextOfStoredField(texts.substr(cut + 1));
   field = add(std::string(kEmptyField), text1, text2, -1);
   return 1;
 }

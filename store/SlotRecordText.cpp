@@ -1,5 +1,6 @@
 #include "store/SlotRecordText.h"
 
+#include "store/FieldText.h"
 #include "store/RecordFields.h"
 #include "store/RecordId.h"
 #include "store/StoreKinds.h"
@@ -59,23 +60,11 @@ FieldTexts SplitFieldTexts(std::string_view field, std::size_t headLength) {
   return texts;
 }
 
-std::string MaskText1(std::string_view text) {
-  std::string masked(text);
-  MaskFieldSeparators(masked, kTextEnd, kFieldEnd, true);
-  return masked;
-}
-
-std::string MaskText2(std::string_view text) {
-  std::string masked(text);
-  MaskFieldSeparators(masked, kTextEnd, kFieldEnd, false);
-  return masked;
-}
-
 void ParseRecordTexts(std::string_view field, std::size_t headLength, int flags, std::string& text1,
                       std::string& text2) {
   FieldTexts texts = SplitFieldTexts(field, headLength);
-  text1 = flags & kRecordText1 ? std::string(texts.text1) : PlaceholderFor(texts.text1, kText1PlaceholderId);
-  text2 = flags & kRecordText2 ? std::string(texts.text2) : PlaceholderFor(texts.text2, kText2PlaceholderId);
+  text1 = flags & kRecordText1 ? TextOfStoredField(texts.text1) : PlaceholderFor(texts.text1, kText1PlaceholderId);
+  text2 = flags & kRecordText2 ? TextOfStoredField(texts.text2) : PlaceholderFor(texts.text2, kText2PlaceholderId);
 }
 
 std::string BuildRecordField(std::string_view recordHead, std::string_view freshHead, std::string_view old,
@@ -84,9 +73,9 @@ std::string BuildRecordField(std::string_view recordHead, std::string_view fresh
   const bool oldHasHead = !oldIsEmpty && old.size() >= headLength + 2;
   FieldTexts oldTexts = oldHasHead ? SplitFieldTexts(old, headLength) : FieldTexts{};
   std::string field(flags & kRecordWords ? recordHead : oldHasHead ? old.substr(0, headLength) : freshHead);
-  field += flags & kRecordText1 ? MaskText1(text1) : std::string(oldTexts.text1);
+  field += flags & kRecordText1 ? StoredFieldText(text1) : std::string(oldTexts.text1);
   field += kTextEnd;
-  field += flags & kRecordText2 ? MaskText2(text2) : std::string(oldTexts.text2);
+  field += flags & kRecordText2 ? StoredFieldText(text2) : std::string(oldTexts.text2);
   field += kFieldEnd;
   return field;
 }

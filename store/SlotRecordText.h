@@ -24,7 +24,8 @@ inline constexpr int kRecordWords = 1;
 inline constexpr int kRecordText1 = 2;
 inline constexpr int kRecordText2 = 4;
 
-// Fills the two texts from a stored field, as the flags ask (else the placeholders).
+// Fills the two texts from a stored field, as the flags ask (else the placeholders); the texts
+// come back as they were given (store/FieldText.h).
 void ParseRecordTexts(std::string_view field, std::size_t headLength, int flags, std::string& text1,
                       std::string& text2);
 // The new stored field of a record written over `old`: the head is `recordHead` with the words
@@ -34,16 +35,14 @@ std::string BuildRecordField(std::string_view recordHead, std::string_view fresh
                              bool oldIsEmpty, std::size_t headLength, std::string_view text1,
                              std::string_view text2, int flags);
 
-// The texts of a stored record field behind its head: text 1 up to the DEL, text 2 up to the TAB.
+// The texts of a stored record field behind its head, in their stored form: text 1 up to the
+// DEL, text 2 up to the TAB.
 struct FieldTexts {
   std::string_view text1;
   std::string_view text2;
   bool hasDel = false;
 };
 FieldTexts SplitFieldTexts(std::string_view field, std::size_t headLength);
-// Text 1 as stored: DEL, TAB, CR and LF masked. Text 2: DEL and TAB masked.
-std::string MaskText1(std::string_view text);
-std::string MaskText2(std::string_view text);
 // The placeholder shown for a stored text that was not asked for (empty when the text is).
 std::string PlaceholderFor(std::string_view stored, int placeholderId);
 

@@ -26,8 +26,8 @@ struct StoreHooks {
   std::function<bool(int column, int index, std::string& name, bool& deleted)> pickListEntryName;
   // The list date of the panes (the international library's date format 515).
   std::function<std::string(TimeValue date)> formatListDate;
-  // A schedule slot field (with its TAB) that takes another store's texts as a new entry at
-  // `slot` (its default time range; -1: no time set): the slot field after it, unchanged when the
+  // A schedule slot field (with its TAB) that takes another store's texts (as they were given,
+  // not their stored form) as a new entry at `slot` (its default time range; -1: no time set): the slot field after it, unchanged when the
   // slot is full or cannot be read. Set by the schedule's slot codec; unset, the schedule takes
   // no field from another store.
   std::function<std::string(const std::string& slotField, const std::string& text1, const std::string& text2,

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr char kTildeByte = 0x10;
 constexpr UINT kPaneRepeatCommand = 13054;
 constexpr UINT kMonthDisplayCommand = 13076;
 constexpr LPARAM kMonthDayMarking = 0x3000;
@@ -132,14 +131,12 @@ void ShowSoundControls(HWND dialog, bool on) {
 std::string ShownSubject(const std::string& text, int kind) {
   std::string subject;
   store::ParseSlotFieldText(subject, text, kind);
-  std::replace(subject.begin(), subject.end(), kTildeByte, '~');
   return subject;
 }
 
 std::string ShownNote(const std::string& text, int kind) {
   std::string note;
   store::ParseSlotFieldNote(note, text, kind);
-  std::replace(note.begin(), note.end(), kTildeByte, '~');
   return note;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/SlotEngine.h"
 #include "frame/shared/TextEdition.h"
 #include "platform/sys/LittleEndian.h"
+#include "store/FieldText.h"
 #include "store/RecordFields.h"
 #include "store/StoreStrings.h"
 
@@ -52,19 +53,6 @@ bool LocateField(std::string& block, int fieldIndex, std::size_t& start, std::si
 }
 
 }  // namespace
-
-void MapScheduleText(std::string& text) {
-  for (std::size_t i = 0; i < text.size(); i += store::CharLengthAt(text, i)) {
-    if (text[i] == kTab || text[i] == kDel) text[i] = ' ';
-    else if (text[i] == kTilde) text[i] = 0x10;
-  }
-}
-
-void ScrubScheduleText(std::string& text) {
-  for (std::size_t i = 0; i < text.size(); i += store::CharLengthAt(text, i)) {
-    if (text[i] == kTab || text[i] == kDel || text[i] == kTilde) text[i] = static_cast<char>(store::kMaskByte);
-  }
-}
 
 int ClearScheduleEntry(ScheduleEntry& entry) {
   entry.time = entry.flags = kUnsetPackedWord;
@@ -120,9 +108,9 @@ int ParseScheduleEntry(ScheduleEntry& entry, std::string_view p, int parts) {
   try {
     entry.time = (parts & kScheduleWordsPart) ? ReadWord(p) : kUnsetPackedWord;
     entry.flags = (parts & kScheduleWordsPart) ? ReadWord(p.substr(4)) : kUnsetPackedWord;
-    if (parts & kScheduleTextPart) entry.text.assign(text);
+    if (parts & kScheduleTextPart) entry.text = store::TextOfStoredField(text);
     else entry.text = MarkerFor(!text.empty(), store::kText1PlaceholderId);
-    if (parts & kScheduleNotePart) entry.note.assign(note);
+    if (parts & kScheduleNotePart) entry.note = store::TextOfStoredField(note);
     else entry.note = MarkerFor(!note.empty(), store::kText2PlaceholderId);
   } catch (const std::bad_alloc&) {
     return 0;
@@ -167,17 +155,13 @@ int FormatScheduleSlot(std::string& out, ScheduleSlotEntries& entries) {
     bool any = false;
     for (const auto& e : entries) any = any || (e.flags & kScheduleHasText);
     if (any) {
-      out.reserve(42 + entries[0].text.size() + entries[1].text.size() + entries[2].text.size() +
-                  entries[0].note.size() + entries[1].note.size() + entries[2].note.size());
-      for (auto& e : entries) {
+      for (const auto& e : entries) {
         if (e.flags & kScheduleHasText) {
           PutWord(out, e.time);
           PutWord(out, e.flags);
-          MapScheduleText(e.text);
-          MapScheduleText(e.note);
-          out += e.text;
+          out += store::StoredFieldText(e.text);
           out += kDel;
-          out += e.note;
+          out += store::StoredFieldText(e.note);
         }
         out += kTilde;
       }
@@ -248,10 +232,4 @@ std::string FormatScheduleEntryHead(const ScheduleEntry& entry, std::string_view
   return head;
 }
 
-std::string ShownScheduleEntryText(const ScheduleEntry& entry) {
-  std::string shown = entry.text;
-  for (std::size_t i = 0; i < shown.size(); i += store::CharLengthAt(shown, i)) {
-    if (shown[i] == 0x10) shown[i] = kTilde;
-  }
-  return shown;
-}
+std::string ShownScheduleEntryText(const ScheduleEntry& entry) { return entry.text; }

@@ -3,8 +3,8 @@
 //
 // A field is TAB alone when the slot is empty; otherwise three entry parts and TAB. A part is
 // '~' for an absent entry, or: time word (4 bytes, low byte first), flags word (4 bytes), text,
-// DEL, note, '~'. Texts keep no TAB, DEL or '~': TAB and DEL are stored as blanks and '~' as
-// byte 0x10.
+// DEL, note, '~'. The texts are kept in their stored form (store/FieldText.h), which holds no
+// TAB, DEL or '~'; an entry in memory holds them as they were typed or imported.
 #pragma once
 
 #include <array>
@@ -44,7 +44,7 @@ int ReadScheduleSlot(ScheduleSlotEntries& entries, int slot, DayTextBlocks& day,
 int ParseScheduleEntry(ScheduleEntry& entry, std::string_view field, int parts);
 int IsScheduleSlotUsed(DayTextBlocks& day, int slot);
 int IsScheduleSlotFull(DayTextBlocks& day, int slot);
-// The field of three entries, ending in TAB. Maps the entries' texts in place for storing.
+// The field of three entries, ending in TAB.
 int FormatScheduleSlot(std::string& out, ScheduleSlotEntries& entries);
 // Replaces the slot's field: 1, or 0 for a bad slot.
 int WriteScheduleSlot(ScheduleSlotEntries& entries, int slot, DayTextBlocks& day);
@@ -57,12 +57,8 @@ int StoreScheduleEntry(ScheduleEntry entry, int slot, DayTextBlocks& day, int in
 // 0x87/0x88, 0x84, 0x85, 0x83, 0x82, the optional time range text, and 0x89. Empty for an entry
 // without text.
 std::string FormatScheduleEntryHead(const ScheduleEntry& entry, std::string_view timeRange);
-// The entry's text as shown (byte 0x10 back to '~').
+// The entry's text as shown.
 std::string ShownScheduleEntryText(const ScheduleEntry& entry);
-// What the user typed made storable: every TAB, '~' and DEL becomes byte 0xA0.
-void ScrubScheduleText(std::string& text);
-// Text made storable in place: TAB and DEL become blanks, '~' becomes byte 0x10.
-void MapScheduleText(std::string& text);
 
 inline constexpr unsigned char kHeadLocked = 0x87;
 inline constexpr unsigned char kHeadOpen = 0x88;

@@ -78,12 +78,8 @@ int ReadCallDialogFlags(HWND dialog, std::uint32_t* word) {
 }
 
 int StoreCallDialog(HWND dialog, store::CallSlotRecord& call) {
-  std::string text = StoredText(ItemText(dialog, kText));
-  store::MaskFieldSeparators(text, '\t', '\x7f', true);
-  call.text1 = text;
-  std::string note = StoredText(ItemText(dialog, kNote));
-  store::MaskFieldSeparators(note, '\t', '\x7f', false);
-  call.text2 = note;
+  call.text1 = ItemText(dialog, kText);
+  call.text2 = ItemText(dialog, kNote);
   std::uint32_t flags = kUnset;
   if (ReadCallDialogFlags(dialog, &flags) != 1) return -2;
   call.words[5] = flags;
@@ -102,8 +98,8 @@ INT_PTR CALLBACK CallEntryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
       SendDlgItemMessageA(dialog, kText, EM_LIMITTEXT, 234, 0);
       SendDlgItemMessageA(dialog, kNote, EM_LIMITTEXT, 2048, 0);
       SetDateLimits(dialog);
-      SetItemText(dialog, kText, ShownText(g_call.call->text1));
-      SetItemText(dialog, kNote, ShownText(g_call.call->text2));
+      SetItemText(dialog, kText, g_call.call->text1);
+      SetItemText(dialog, kNote, g_call.call->text2);
       Enable(dialog, IDOK, HasNonBlank(ItemText(dialog, kText)));
       FillLabels(dialog);
       const bool dated = !g_call.call->text1.empty() && panes::CallHasDate(*g_call.call);

@@ -42,18 +42,6 @@ bool Enabled(HWND dialog, int id) {
 
 bool HasNonBlank(const std::string& text) { return text.find_first_not_of(' ') != std::string::npos; }
 
-std::string ShownText(const std::string& stored) {
-  std::string text = stored;
-  EncodeTildes(text.data());
-  return text;
-}
-
-std::string StoredText(const std::string& shown) {
-  std::string text = shown;
-  DecodeTildes(text.data());
-  return text;
-}
-
 LRESULT SelectedData(HWND dialog, int id, bool listBox, LRESULT none) {
   const LRESULT at = SendDlgItemMessageA(dialog, id, BoxMessage(listBox, LB_GETCURSEL, CB_GETCURSEL), 0, 0);
   if (at < 0) return none;

@@ -1,5 +1,5 @@
 // Small helpers the panes' entry dialogs share: the resource library, control texts and
-// states, and the texts of the panes' records shown with tildes.
+// states.
 #pragma once
 
 #include <string>
@@ -19,9 +19,6 @@ void Enable(HWND dialog, int id, bool on);
 bool Enabled(HWND dialog, int id);
 // True when the text holds a character other than a blank.
 bool HasNonBlank(const std::string& text);
-// A record's text for an edit control (0x10 shown as '~') and back (TAB, DEL to blanks, '~' to 0x10).
-std::string ShownText(const std::string& stored);
-std::string StoredText(const std::string& shown);
 // The item data of a combo or list box's selection; `none` when nothing is selected.
 LRESULT SelectedData(HWND dialog, int id, bool listBox, LRESULT none = -1);
 std::string SelectedText(HWND dialog, int id, bool listBox);

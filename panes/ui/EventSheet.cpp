@@ -235,7 +235,7 @@ bool StoreEventPage(HWND dialog, EventSheetRecord& sheet) {
   } else {
     sheet.reminder = {};
   }
-  std::string description = StoredText(ItemText(dialog, kDescription)).substr(0, kDescriptionBytes);
+  std::string description = ItemText(dialog, kDescription).substr(0, kDescriptionBytes);
   if (description.empty()) {
     frame::ShowMessageFromTable(RID_STRING(4190), nullptr, MB_ICONWARNING | MB_OK);
     return false;
@@ -252,7 +252,7 @@ void InitEventPage(HWND dialog) {
   SetWindowLongPtrA(frameWindow, GWL_EXSTYLE, GetWindowLongPtrA(frameWindow, GWL_EXSTYLE) & ~WS_EX_CONTEXTHELP);
   InitSheetTimes(dialog, sheet);
   SendDlgItemMessageA(dialog, kDescription, EM_LIMITTEXT, 234, 0);
-  SetItemText(dialog, kDescription, ShownText(sheet.description));
+  SetItemText(dialog, kDescription, sheet.description);
   FillZoneCombo(dialog, sheet.zone);
   SendDlgItemMessageA(dialog, kName, CB_LIMITTEXT, 62, 0);
   FillNameCombo(dialog, sheet.name);
@@ -396,8 +396,7 @@ INT_PTR CALLBACK EventPageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header->code == PSN_SETACTIVE) {
-        if (ItemText(dialog, kDescription) != ShownText(g_sheet->description))
-          SetItemText(dialog, kDescription, ShownText(g_sheet->description));
+        if (ItemText(dialog, kDescription) != g_sheet->description) SetItemText(dialog, kDescription, g_sheet->description);
         FillNameCombo(dialog, ItemText(dialog, kName));
         UpdateReminderCheck(dialog);
         SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
@@ -421,13 +420,13 @@ INT_PTR CALLBACK NotePageDlgProc(HWND dialog, UINT message, WPARAM, LPARAM lPara
   switch (message) {
     case WM_INITDIALOG:
       SendDlgItemMessageA(dialog, kNote, EM_LIMITTEXT, kNoteBytes, 0);
-      SetItemText(dialog, kNote, ShownText(g_sheet->note));
+      SetItemText(dialog, kNote, g_sheet->note);
       return TRUE;
     case WM_HELP: frame::ShowHelpContext(10007); return TRUE;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header->code == PSN_KILLACTIVE) {
-        g_sheet->note = StoredText(ItemText(dialog, kNote)).substr(0, kNoteBytes);
+        g_sheet->note = ItemText(dialog, kNote).substr(0, kNoteBytes);
         SetWindowLongPtrA(dialog, DWLP_MSGRESULT, FALSE);
         return TRUE;
       }

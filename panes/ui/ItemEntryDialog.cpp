@@ -112,8 +112,8 @@ void FillItemDialog(HWND dialog) {
   last.tm_hour = 12;
   last.tm_isdst = -1;
   SendDlgItemMessageA(dialog, kDate, DCM_SETMAX, 0, ZnMakeTime(&last));
-  SetItemText(dialog, kText, ShownText(g_item.item->text1));
-  SetItemText(dialog, kNote, ShownText(g_item.item->text2));
+  SetItemText(dialog, kText, g_item.item->text1);
+  SetItemText(dialog, kNote, g_item.item->text2);
   Enable(dialog, IDOK, HasNonBlank(ItemText(dialog, kText)));
   FillCategories(dialog);
   ShowItemDialogFlags(dialog, ShownFlags());
@@ -166,12 +166,8 @@ int StoreItemDialog(HWND dialog, store::CalItem& item, std::uint32_t code) {
   if (Checked(dialog, kHasDate))
     store::SetItemFirstDate(item, static_cast<TimeValue>(SendDlgItemMessageA(dialog, kDate, DCM_GETVALUE, 0, 0)));
   if (item.words[5] & store::kItemDone) store::StopItemTimer(item, static_cast<TimeValue>(Now()));
-  std::string text = StoredText(ItemText(dialog, kText));
-  store::MaskFieldSeparators(text, '\t', '\x7f', true);
-  item.text1 = text;
-  std::string note = StoredText(ItemText(dialog, kNote));
-  store::MaskFieldSeparators(note, '\t', '\x7f', false);
-  item.text2 = note;
+  item.text1 = ItemText(dialog, kText);
+  item.text2 = ItemText(dialog, kNote);
   return 1;
 }
 

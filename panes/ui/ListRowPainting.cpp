@@ -69,8 +69,7 @@ void PaintRowText(HDC dc, const PaneRowCells& cells, int column, const std::stri
   r.right -= 1;
   r.top += 2;
   r.bottom -= 2;
-  std::string shown = text;
-  std::replace(shown.begin(), shown.end(), '\x10', '~');
+  const std::string& shown = text;
   const COLORREF oldColor = SetTextColor(dc, overdue ? kOverdueColor : GetSysColor(COLOR_WINDOWTEXT));
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   DrawTextA(dc, shown.c_str(), static_cast<int>(shown.size()), &r, DT_NOPREFIX | DT_VCENTER | DT_SINGLELINE);

@@ -23,7 +23,7 @@ void FillPaneBottomBand(HDC dc, HWND pane);
 // Icon and text cells: the icon and the cell lines of a filled row (the pattern when done), or
 // framed empty cells.
 void PaintRowFrame(HDC dc, const PaneRowCells& cells, bool filled, bool done);
-// A text inside a cell, red when overdue; bytes 0x10 are shown as tildes.
+// A text inside a cell, red when overdue.
 void PaintRowText(HDC dc, const PaneRowCells& cells, int column, const std::string& text, bool overdue);
 // The framed done cell with its check mark.
 void PaintDoneCell(HDC dc, const PaneRowCells& cells, int column, bool done);

@@ -92,12 +92,6 @@ void ReadControls(HWND dialog, std::uint32_t* time, std::uint32_t* flags) {
   if (Checked(dialog, kMark)) *flags |= kScheduleRecordMark;
 }
 
-std::string StorableText(HWND dialog, int id) {
-  std::string text = StoredText(ItemText(dialog, id));
-  ScrubScheduleText(text);
-  return text;
-}
-
 // The line the entry adds to the current card's note: "[Event]: <the calendar's date>, <the
 // slot's time>, <at most 200 bytes of the text, whole characters>" and a line break. The whole
 // keyword heads the line: the note's dated entries are found by it.
@@ -121,9 +115,9 @@ bool StoreControls(HWND dialog, ScheduleEntry& entry, bool checkTimes) {
   }
   entry.time = time;
   entry.flags = flags;
-  entry.text = StorableText(dialog, kText);
+  entry.text = ItemText(dialog, kText);
   if (!entry.text.empty()) entry.flags |= kScheduleHasText;
-  entry.note = StorableText(dialog, kNote);
+  entry.note = ItemText(dialog, kNote);
   if (!entry.note.empty()) entry.flags |= kScheduleHasNote;
   return true;
 }
@@ -177,8 +171,8 @@ INT_PTR CALLBACK EvenEntryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         SetPart(dialog, kEnd, DCP_MINUTE, EndMinuteOf(entry.time));
         ShowFlags(dialog, entry.flags);
       }
-      SetItemText(dialog, kText, ShownText(entry.text));
-      SetItemText(dialog, kNote, ShownText(entry.note));
+      SetItemText(dialog, kText, entry.text);
+      SetItemText(dialog, kNote, entry.note);
       Enable(dialog, IDOK, HasNonBlank(ItemText(dialog, kText)));
       FillStockTexts(dialog);
       Cal().openCalendarDialog = dialog;

@@ -6,6 +6,8 @@
 #include "frame/shared/TextParse.h"
 #include "platform/win/Controls.h"
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,13 +28,28 @@ std::string EditorText(HWND editor, int limit) {
   return cut.data();
 }
 
-// Hands a planner text to the editor: its 0x10 bytes read as tildes, at most `room` - 1 bytes.
-void ShowInEditor(HWND editor, const std::string& text, int room) {
+// What each editor was last given: the entry's whole text, and the editor's text as it read
+// right after (cut to the editor's room, and as the control keeps it). An editor that still reads
+// so gives the whole text back: only an edit changes what is stored.
+struct ShownEntry {
+  std::string whole;
+  std::string shown;
+};
+std::map<HWND, ShownEntry>& ShownEntries() {
+  static std::map<HWND, ShownEntry> shown;
+  return shown;
+}
+
+// Hands a planner text to the editor, at most `room` - 1 bytes of it; `whole` is the entry's text
+// that an unchanged editor stands for.
+void ShowInEditor(HWND editor, const std::string& text, int room, const std::string& whole) {
   std::vector<char> shown(static_cast<size_t>(room), '\0');
   CopyBytesDbcsSafe(shown.data(), text.c_str(), room - 1);
-  EncodeTildes(shown.data());
   // Head glyph bytes are no UTF-8: the window layer carries them as private-use characters.
   SetWindowTextA(editor, shown.data());
+  auto& entries = ShownEntries();
+  for (auto it = entries.begin(); it != entries.end();) it = IsWindow(it->first) ? std::next(it) : entries.erase(it);
+  entries[editor] = ShownEntry{whole, EditorText(editor, kEditorTextRoom)};
 }
 
 void SetEditorFont(HWND pane, HWND editor, bool done) {
@@ -47,10 +64,11 @@ void PutCaretAfterHead(HWND editor) {
   SendMessageA(editor, EM_SETSEL, static_cast<WPARAM>(head), static_cast<LPARAM>(head));
 }
 
-std::string DecodedEditorText(HWND editor) {
-  std::string text = EditorText(editor, kEditorTextLimit);
-  DecodeTildes(text.data());
-  return text;
+// The editor's text; nullopt while it still reads as it was shown (the entry's whole text stands).
+std::optional<std::string> EditedText(HWND editor) {
+  const auto it = ShownEntries().find(editor);
+  if (it != ShownEntries().end() && EditorText(editor, kEditorTextRoom) == it->second.shown) return std::nullopt;
+  return EditorText(editor, kEditorTextLimit);
 }
 
 }  // namespace
@@ -65,7 +83,8 @@ HWND PaneEditorWindow(HWND pane) {
 int EditorTextToCallRecord(HWND pane, CallSlotRecord& record) {
   HWND editor = PaneEditorWindow(pane);
   if (!editor) return 0;
-  record.text1 = DecodedEditorText(editor);
+  const auto it = ShownEntries().find(editor);
+  record.text1 = EditedText(editor).value_or(it != ShownEntries().end() ? it->second.whole : std::string());
   return 1;
 }
 
@@ -73,15 +92,22 @@ int CallRecordTextToEditor(HWND pane, const CallSlotRecord& record) {
   HWND editor = PaneEditorWindow(pane);
   if (!editor) return 0;
   SetEditorFont(pane, editor, (record.words[5] & kCallDoneFlag) != 0);
-  ShowInEditor(editor, record.text1, kEditorTextRoom);
+  ShowInEditor(editor, record.text1, kEditorTextRoom, record.text1);
   return 1;
 }
 
 int EditorTextToScheduleEntry(HWND pane, ScheduleEntry& entry) {
   HWND editor = PaneEditorWindow(pane);
   if (!editor) return 0;
-  std::string text = DecodedEditorText(editor);
-  SetScheduleEntryText(entry, text.c_str(), static_cast<int>(text.size()), 13001);
+  const std::optional<std::string> edited = EditedText(editor);
+  if (!edited) {
+    const std::string& whole = ShownEntries()[editor].whole;
+    SetScheduleEntryText(entry, nullptr, 0, 13001);
+    entry.text = whole;
+    if (!whole.empty()) entry.flags |= kScheduleHasText;
+    return 1;
+  }
+  SetScheduleEntryText(entry, edited->c_str(), static_cast<int>(edited->size()), 13001);
   return 1;
 }
 
@@ -92,7 +118,7 @@ int ScheduleEntryToEditor(HWND pane, const ScheduleEntry& entry) {
   std::string line;
   if (!IsJapaneseEdition()) line = FormatScheduleEntryPrefix(pane, entry);
   line += CopyScheduleEntryText(entry);
-  ShowInEditor(editor, line, kEditorTextRoom);
+  ShowInEditor(editor, line, kEditorTextRoom, entry.text);
   PutCaretAfterHead(editor);
   return 1;
 }
@@ -104,7 +130,7 @@ int ScheduleLineToEditor(HWND pane, const ScheduleEntry& entry, int start, int e
   BOOL listMode = SetScheduleListMode(pane, FALSE);
   std::string line = FormatScheduleEntryText(pane, entry, start, end);
   SetScheduleListMode(pane, listMode);
-  ShowInEditor(editor, line, kEditorTextRoom);
+  ShowInEditor(editor, line, kEditorTextRoom, entry.text);
   if (!IsJapaneseEdition()) PutCaretAfterHead(editor);
   return 1;
 }

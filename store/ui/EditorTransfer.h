@@ -16,14 +16,15 @@ inline constexpr int kEditorTextRoom = 267;
 // The pane's in-place editor, or null when it has none.
 HWND PaneEditorWindow(HWND pane);
 
-// Text 1 of the call from the editor's text (at most 258 bytes, whole characters; a typed tilde
-// kept as byte 0x10). 0 when the editor is gone.
+// Text 1 of the call from the editor's text (at most 258 bytes, whole characters). An editor that
+// still reads as the last text it was shown gives that whole text back, however long: a text is
+// changed only by an edit. 0 when the editor is gone.
 int EditorTextToCallRecord(HWND pane, CallSlotRecord& record);
-// Shows text 1 in the editor with its 0x10 bytes as tildes, in the pane's done font when the
-// call is done and done entries are shown in it, else in the pane's font. 0 when the editor is
-// gone.
+// Shows text 1 in the editor, in the pane's done font when the call is done and done entries are
+// shown in it, else in the pane's font. 0 when the editor is gone.
 int CallRecordTextToEditor(HWND pane, const CallSlotRecord& record);
-// The editor's text (at most 258 bytes, tildes kept as 0x10) becomes the schedule entry's text.
+// The editor's text (at most 258 bytes) becomes the schedule entry's text; an unchanged editor
+// gives back the whole text it was shown.
 int EditorTextToScheduleEntry(HWND pane, ScheduleEntry& entry);
 // Shows a schedule entry in the editor: its symbol and time head (not in the Japanese edition)
 // and its text, the caret after the protected head.

@@ -3,12 +3,18 @@
 // views File > Import > Calendar File reads an iCalendar file. Each says what it brought.
 #include <QTimer>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "FrameTestFixture.h"
+#include "calendar/CalendarMessages.h"
+#include "calendar/CalendarState.h"
 #include "calendar/CalendarViews.h"
+#include "calendar/ListPaneState.h"
+#include "calendar/PaneServices.h"
+#include "calendar/rules/CalendarSettings.h"
 #include "calendar/InformationBox.h"
 #include "calendar/rules/PlannerIni.h"
 #include "cardfile/CardIndex.h"
@@ -21,9 +27,14 @@
 #include "frame/FrameState.h"
 #include "platform/maker/ZnTime.h"
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/File.h"
+#include "platform/sys/ResourceIds.h"
 #include "platform/win/CommDlg.h"
 #include "platform/win/TestSupport.h"
+#include "store/CalItem.h"
+#include "store/DayRecord.h"
 #include "store/OpenStore.h"
+#include "store/SlotRecordText.h"
 #include "store/StoreKinds.h"
 #include "tests/cardfile/CardTestSupport.h"
 #include "tests/store/PlannerTestSupport.h"
@@ -74,6 +85,20 @@ class ExchangeImportTest : public FrameTest {
     store::DayBlocks blocks;
     EngineReadDay(&s.dataFile, &s.journalFile, noon, blocks);
     SlotEngineObject()->LocalDay().ForEachEvent([&](SlotEvent* e, int, int) { out.push_back(e->Subject()); });
+    CloseRepeatStore(s);
+    return out;
+  }
+  // Each timed entry of the day: its subject and its note, as the schedule's files give them.
+  static std::vector<std::pair<std::string, std::string>> EntryTexts(int year, int month, int day) {
+    const TimeValue noon = planner_test::Noon(year, month, day);
+    std::vector<std::pair<std::string, std::string>> out;
+    EXPECT_EQ(SlotEngineCreate(), 1);
+    RepeatStore s;
+    if (OpenRepeatStore(s, store::OpenCalendarBasePath(), store::kScheduleKind) != 1) return out;
+    store::DayBlocks blocks;
+    EngineReadDay(&s.dataFile, &s.journalFile, noon, blocks);
+    SlotEngineObject()->LocalDay().ForEachEvent(
+        [&](SlotEvent* e, int, int) { out.emplace_back(e->Subject(), e->note); });
     CloseRepeatStore(s);
     return out;
   }
@@ -212,6 +237,50 @@ TEST_F(ExchangeImportTest, AVCardUnderAnotherNameIsReadAsCardsWithOrWithoutAByte
     EXPECT_EQ(LastBox()->text, "1 card was imported.");
     StopWithoutSaving();
   }
+}
+
+// Every text an imported event brings comes back byte for byte from the schedule, whether the
+// event stands alone or repeats, and the day keeps the entries it had before.
+TEST_F(ExchangeImportTest, ImportedTextsComeBackByteForByteAndTheDayKeepsItsEntries) {
+  ASSERT_EQ(Start(), frame::StartResult::Running);
+  Command(300);
+  using Texts = std::pair<std::string, std::string>;
+  const auto import = [&](const std::string& name, const std::string& text) {
+    AnswerFileBoxes({WriteFile(name, text)});
+    hv::test::ClearMessageBoxes();
+    Command(2532);
+    hv::test::PumpUntilIdle();
+    boxes_.stop();
+  };
+  import("lunch.ics", kCalendar);
+  import("texts.ics",
+         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+         "BEGIN:VEVENT\r\nDTSTART:20260305T080000\r\nDURATION:PT30M\r\nSUMMARY:Reading list\r\n"
+         "DESCRIPTION:See https://example.edu/~smith/ for the ~ list\r\nEND:VEVENT\r\n"
+         "BEGIN:VEVENT\r\nDTSTART:20260305T110000\r\nDURATION:PT30M\r\n"
+         "SUMMARY:Tab\there~and \xE2\x82\xAC \xC2\xA0 \xF0\x9F\x98\x80\r\n"
+         "DESCRIPTION:line one\\nline two\\, with a comma\\n~~~\tend\r\nEND:VEVENT\r\n"
+         "BEGIN:VEVENT\r\nDTSTART:20260306T080000\r\nDURATION:PT30M\r\nRRULE:FREQ=DAILY;COUNT=2\r\n"
+         "SUMMARY:Series ~ with\ta tab\r\nDESCRIPTION:first\\nsecond ~\r\nEND:VEVENT\r\n"
+         "END:VCALENDAR\r\n");
+  import("controls.vcs",
+         "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nDTSTART:20260305T140000\r\nDTEND:20260305T150000\r\n"
+         "SUMMARY;ENCODING=QUOTED-PRINTABLE:del=7Fhere ~\r\n"
+         "DESCRIPTION;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:caf=C3=A9=0D=0Anext=09tab=7F~\r\n"
+         "END:VEVENT\r\nEND:VCALENDAR\r\n");
+  EXPECT_EQ(EntryTexts(2026, 3, 5),
+            (std::vector<Texts>{{"Reading list", "See https://example.edu/~smith/ for the ~ list"},
+                                {"Dentist", ""},
+                                {"Tab\there~and \xE2\x82\xAC \xC2\xA0 \xF0\x9F\x98\x80",
+                                 "line one\r\nline two, with a comma\r\n~~~\tend"},
+                                {"del\x7Fhere ~", "caf\xC3\xA9\r\nnext\ttab\x7F~"}}));
+  for (int day : {6, 7})
+    EXPECT_EQ(EntryTexts(2026, 3, day), (std::vector<Texts>{{"Series ~ with\ta tab", "first\r\nsecond ~"}})) << day;
+  // The series text in the pattern file is whole UTF-8: no byte stands for a lost character.
+  std::ifstream in(store::OpenCalendarBasePath() + "RPAT.HVW", std::ios::binary);
+  const std::string patterns((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(patterns.find("Series \x10 with\x1BTa tab\x7F" "first\r\nsecond \x10\t"), std::string::npos);
+  StopWithoutSaving();
 }
 
 // An import's report has the error icon only when entries were left out; entries that came in

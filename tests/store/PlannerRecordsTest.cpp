@@ -5,6 +5,7 @@
 #include "store/CalItem.h"
 #include "store/CalItemColumns.h"
 #include "store/CallSlotRecord.h"
+#include "store/FieldText.h"
 #include "store/PackedDate.h"
 #include "store/PlannerDates.h"
 #include "store/RecordFields.h"
@@ -24,7 +25,7 @@ DayBlocks EmptyDay() {
   return blocks;
 }
 
-TEST(PlannerRecords, CallTextsAreMaskedAndRoundTrip) {
+TEST(PlannerRecords, CallTextsKeepTheirSeparatorsAndLineBreaksAndRoundTrip) {
   TempCalendar cal;
   DayBlocks day = EmptyDay();
   CallSlotRecord call;
@@ -37,12 +38,12 @@ TEST(PlannerRecords, CallTextsAreMaskedAndRoundTrip) {
   std::string field = CopySlotField(day.data(), 17);
   EXPECT_EQ(CountSeparators(field, '\t'), 1);
   EXPECT_EQ(field.back(), '\t');
-  EXPECT_EQ(field.substr(24), "Ring\xa0" "Bob\xa0 at\xa0\xa0nine\x7fNote\xa0with\xa0 line\r\nbreak\t");
+  EXPECT_EQ(field.substr(24), "Ring\x1bTBob\x1b" "D at\r\nnine\x7fNote\x1bTwith\x1b" "D line\r\nbreak\t");
   for (std::size_t i = 0; i < 24; ++i) EXPECT_TRUE(static_cast<unsigned char>(field[i]) & 0x80) << i;
   CallSlotRecord back;
   ASSERT_EQ(ReadSlotRecord(back, 17, day, kRecordWords | kRecordText1 | kRecordText2), 1);
-  EXPECT_EQ(back.text1, "Ring\xa0" "Bob\xa0 at\xa0\xa0nine");
-  EXPECT_EQ(back.text2, "Note\xa0with\xa0 line\r\nbreak");
+  EXPECT_EQ(back.text1, call.text1);
+  EXPECT_EQ(back.text2, call.text2);
   EXPECT_EQ(back.words[5] & kCallDoneFlag, kCallDoneFlag);
   EXPECT_EQ(back.words[1], call.words[1]);
   int y = 0, m = 0, d = 0;
@@ -269,9 +270,8 @@ TEST(PlannerRecords, FieldWalksNeverSplitDoubleByteCharacters) {
   TruncateBlockFields(block, 2);
   EXPECT_EQ(block, "a\tb\t" + std::string(10, '\t'));
   ASSERT_TRUE(sys::SetActiveCodePage(932));
-  std::string dbcs = "\x81\x09z\x7f";
-  MaskFieldSeparators(dbcs, '\x7f', '\t', true);
-  EXPECT_EQ(dbcs, "\x81\x09z\xa0");
+  EXPECT_EQ(StoredFieldText("\x81\x09z\x7f~"), "\x81\x09z\x1b" "D\x10") << "a trail byte is no separator";
+  EXPECT_EQ(TextOfStoredField("\x81\x10z\x1b" "D\x10"), "\x81\x10z\x7f~");
   EXPECT_EQ(FieldOffset("\x81\x09" "a\tb", 1, '\t'), 4u);
   ASSERT_TRUE(sys::SetActiveCodePage(65001));
   EXPECT_EQ(FieldOffset("\x81\x09" "a\tb", 1, '\t'), 2u);

@@ -331,23 +331,21 @@ TEST_F(EngineUiRepeatDialog, TheDoneBoxFollowsTheStoresDoneFlag) {
   EXPECT_TRUE(sys::LoadU32(store_.entries[0].text.data() + 20) & 0x400000u);
 }
 
-TEST_F(EngineUiRepeatDialog, SeparatorsAreMaskedAndTildesKept) {
+// The series text holds no separator of its own field, and its subject comes back as typed.
+TEST_F(EngineUiRepeatDialog, SeparatorsAndLineBreaksInTheTextsComeBackAsTyped) {
   Open(store::kScheduleKind);
-  FillWeekly("a\tb~c\x7F" "d");
-  Set(kNoteEdit, "n~\t");
+  FillWeekly("a\tb~c\x7F" "d \xC2\xA0");
+  Set(kNoteEdit, "n~\t\r\nline");
   Press(kAddButton);
   ASSERT_EQ(store_.Count(), 1);
   const std::string& text = store_.entries[0].text;
-  EXPECT_EQ(text.substr(8), std::string("a\xA0" "b\x10" "c\xA0" "d\x7Fn\x10 \t"));
+  EXPECT_EQ(text.substr(8), std::string("a\x1bTb\x10" "c\x1b" "Dd \xC2\xA0\x7Fn\x10\x1bT\r\nline\t"));
   ASSERT_EQ(SaveRepeatPatterns(store_), 1);
   DestroyWindow(dialog_);
   CloseRepeatStore(store_);
   Open(store::kScheduleKind);
-  // The list shows the tilde again; the masked separators are no TAB or DEL any more.
   ASSERT_EQ(ListedSeries().size(), 1u);
-  const std::string shown = ListedSeries()[0];
-  EXPECT_NE(shown.find("b~c"), std::string::npos) << shown;
-  EXPECT_EQ(shown.find_first_of("\t\x7F\x10"), std::string::npos) << shown;
+  EXPECT_EQ(ListedSeries()[0], "a\tb~c\x7F" "d \xC2\xA0");
 }
 
 TEST_F(EngineUiRepeatDialog, MonthlyByDayTakesTheMonthControlsMarks) {

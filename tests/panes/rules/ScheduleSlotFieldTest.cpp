@@ -98,7 +98,7 @@ TEST(PanesScheduleSlotField, FieldsFromTheByteLayoutAreRead) {
   const std::string three = Part(Range(9, 0, 9, 30), kTextFlags, "x") + Part(Range(9, 5, 9, 30), kTextFlags, "y") +
                             Part(Range(9, 10, 10, 0), kTextFlags, "z") + "\t";
   for (const Case& c : {Case{"empty", "\t", 0, ""}, Case{"three absent parts", "~~~\t", 0, ""},
-                        Case{"one entry", one + "~~\t", 1, "a\x10" "b"}, Case{"three entries", three, 3, "x"},
+                        Case{"one entry", one + "~~\t", 1, "a~b"}, Case{"three entries", three, 3, "x"},
                         Case{"second only", "~" + one + "~\t", 1, ""}}) {
     DayTextBlocks day = DayWith(40, c.field);
     ScheduleSlotEntries e;
@@ -110,7 +110,7 @@ TEST(PanesScheduleSlotField, FieldsFromTheByteLayoutAreRead) {
   ASSERT_EQ(ReadScheduleSlot(e, 40, day, kScheduleAllParts), 1);
   EXPECT_EQ(e[0].time, Range(9, 0, 10, 0));
   EXPECT_EQ(e[0].note, "n");
-  EXPECT_EQ(ShownScheduleEntryText(e[0]), "a~b") << "0x10 is shown as a tilde";
+  EXPECT_EQ(ShownScheduleEntryText(e[0]), "a~b") << "0x10 is a stored tilde";
   ASSERT_EQ(ReadScheduleSlot(e, 40, day, kScheduleWordsPart), 1);
   EXPECT_EQ(e[0].text, "...") << "a text not asked for is only marked";
   EXPECT_EQ(e[0].note, "...");
@@ -135,7 +135,7 @@ TEST(PanesScheduleSlotField, DamagedFieldsBadSlotsAndShortBlocks) {
   EXPECT_EQ(shortDay[7], std::string(12, '\t'));
 }
 
-TEST(PanesScheduleSlotField, WritingMapsTextsAndRoundTrips) {
+TEST(PanesScheduleSlotField, WritingKeepsTheSeparatorsOutOfTheFieldAndRoundTrips) {
   DayTextBlocks day = DayWith(0, "\t");
   ScheduleSlotEntries e;
   e[1].time = Range(23, 45, 23, 59);
@@ -143,12 +143,14 @@ TEST(PanesScheduleSlotField, WritingMapsTextsAndRoundTrips) {
   e[1].text = "a~b\tc\x7f" "d";
   e[1].note = "line1\r\nline2~";
   ASSERT_EQ(WriteScheduleSlot(e, 95, day), 1);
-  EXPECT_EQ(day[7].substr(11), "~" + Part(e[1].time, e[1].flags, "a\x10" "b c d", "line1\r\nline2\x10") + "~\t");
+  EXPECT_EQ(day[7].substr(11),
+            "~" + Part(e[1].time, e[1].flags, "a\x10" "b\x1bTc\x1b" "Dd", "line1\r\nline2\x10") + "~\t");
   EXPECT_EQ(std::count(day[7].begin(), day[7].end(), '\t'), 12);
   ScheduleSlotEntries back;
   ASSERT_EQ(ReadScheduleSlot(back, 95, day, kScheduleAllParts), 1);
   EXPECT_FALSE(back[0].flags & kScheduleHasText);
-  EXPECT_EQ(back[1].text, "a\x10" "b c d");
+  EXPECT_EQ(back[1].text, e[1].text);
+  EXPECT_EQ(back[1].note, e[1].note);
   EXPECT_EQ(back[1].flags, e[1].flags);
   ScheduleSlotEntries none;
   ASSERT_EQ(WriteScheduleSlot(none, 95, day), 1);
@@ -172,10 +174,6 @@ TEST(PanesScheduleSlotField, HeadsAndTypedTexts) {
   EXPECT_TRUE(typed.flags & kScheduleHasText);
   ASSERT_EQ(SetScheduleEntryText(typed, "", 0, 13001), 1);
   EXPECT_FALSE(typed.flags & kScheduleHasText);
-
-  std::string scrub = "a\tb~c\x7f";
-  ScrubScheduleText(scrub);
-  EXPECT_EQ(scrub, "a\xa0" "b\xa0" "c\xa0");
 }
 
 TEST(PanesScheduleSlotField, AFewThousandDamagedBlocksAreAnsweredWithoutACrash) {

@@ -19,7 +19,7 @@ class PanesScheduleState : public ::testing::Test {
     SetEndHour(&e.time, 10, 1);
     SetEndMinute(&e.time, 30, 1);
     e.flags |= kScheduleHasText | kScheduleAlarmOn;
-    e.text = "Call \x10" "Ann\x10";
+    e.text = "Call ~Ann~";
     return e;
   }
 };

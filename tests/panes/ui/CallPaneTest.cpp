@@ -18,6 +18,9 @@
 #include "store/StoreIo.h"
 #include "store/StoreKinds.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <cerrno>
 
 namespace {
@@ -318,6 +321,52 @@ TEST_F(CallPaneWindow, DefaultFlagsSetInTheCallDialogAreSavedWithTheCalendarSett
   const std::uint32_t saved = ParseDefaultFlagsText(text);
   EXPECT_NE(saved & panes::kCallMarkFlag, 0u) << text;
   EXPECT_EQ(saved & store::kCallDoneFlag, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// What the user types or pastes into a call comes back from the calendar's file byte for byte:
+// tildes, separators the store uses, line breaks and characters of any length, and a visit to the
+// row that changes nothing changes nothing.
+TEST_F(CallPaneWindow, TypedAndPastedTextsComeBackFromTheFileByteForByte) {
+  struct Case {
+    QString text;
+    bool paste;
+  };
+  const Case cases[] = {
+      {"https://example.edu/~smith/", false},
+      {QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC ~"), false},
+      {QString::fromUtf8("tab\there\x7F" "del ~~ \x10 \xF0\x9F\x98\x80"), true},
+  };
+  ASSERT_TRUE(MakeCalendar());
+  HWND editor = reinterpret_cast<HWND>(PaneGetValue(Calls(), kSelEditor));
+  for (int row = 0; row < 3; ++row) {
+    hv::test::Click(Calls(), QPoint(60, Row(row)));
+    hv::test::PumpUntilIdle();
+    const Case& c = cases[row];
+    if (c.paste) {
+      QGuiApplication::clipboard()->setText(c.text);
+      SendMessageA(editor, WM_PASTE, 0, 0);
+    } else {
+      hv::test::TypeText(editor, c.text);
+    }
+    hv::test::PumpUntilIdle();
+    ASSERT_EQ(SendMessageA(Calls(), CalMsgCommitRow, row, 0), 1);
+  }
+  // Back on the first row and off it again, unchanged.
+  hv::test::Click(Calls(), QPoint(60, Row(0)));
+  hv::test::Click(Calls(), QPoint(60, Row(4)));
+  hv::test::PumpUntilIdle();
+  ASSERT_EQ(SendMessageA(calendar_, WM_COMMAND, kCmdSavePaneDay, 0), 1);
+  store::DayBlocks day;
+  ASSERT_EQ(store::ReadDayRecord(base_, now_, day, store::kCallsKind, true, false), 1);
+  for (int row = 0; row < 3; ++row) {
+    store::CallSlotRecord call;
+    store::ReadSlotRecord(call, row, day, kAll);
+    EXPECT_EQ(call.text1, cases[row].text.toStdString()) << row;
+  }
 }
 
 }  // namespace

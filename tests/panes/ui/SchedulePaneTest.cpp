@@ -346,7 +346,7 @@ TEST_F(SchedulePaneWindow, ADaySurvivesCommitSaveAndReopenByteForByte) {
   EXPECT_FALSE(PaneIsModified(Schedule()));
   const store::DayBlocks kept = SchedulePaneDay();
   EXPECT_EQ(SlotOf(kept, 40)[0].text, "Call the bank");
-  EXPECT_EQ(SlotOf(kept, 48)[0].text, "Lunch with Ann \x10 Bob");
+  EXPECT_EQ(SlotOf(kept, 48)[0].text, "Lunch with Ann ~ Bob");
   ASSERT_EQ(SendMessageA(calendar_, WM_COMMAND, kCmdSavePaneDay, 0), 1);
   DestroyCalendarWindows();
   hv::test::PumpUntilIdle();

@@ -11,22 +11,42 @@ namespace {
 
 using EditorTransferTest = PaneTest;
 
-TEST_F(EditorTransferTest, CallTextRoundTripsThroughTheEditorWithItsTildes) {
+TEST_F(EditorTransferTest, CallTextRoundTripsThroughTheEditorAsTyped) {
   CallSlotRecord record;
   InitCallRecord(record);
-  record.text1 = "Call Bob \x10 budget \x10\x10";  // tildes the user typed, as stored
+  record.text1 = "Call Bob ~ budget ~~";
   const std::string stored = record.text1;
 
   ASSERT_EQ(CallRecordTextToEditor(fake_.pane, record), 1);
   EXPECT_EQ(EditorText(), "Call Bob ~ budget ~~");
-  EXPECT_EQ(record.text1, stored);
-
   ASSERT_EQ(EditorTextToCallRecord(fake_.pane, record), 1);
   EXPECT_EQ(record.text1, stored) << "an unchanged edit gives back the stored text";
 
   SetWindowTextA(fake_.editor, "Ring ~Ann~\tnow");
   ASSERT_EQ(EditorTextToCallRecord(fake_.pane, record), 1);
-  EXPECT_EQ(record.text1, "Ring \x10" "Ann\x10 now") << "typed tildes kept as 0x10, a TAB as a blank";
+  EXPECT_EQ(record.text1, "Ring ~Ann~\tnow");
+}
+
+// The editor holds at most 258 bytes; a longer text it was shown comes back whole unless edited.
+TEST_F(EditorTransferTest, ALongTextShownAndLeftAsItWasComesBackWhole) {
+  CallSlotRecord record;
+  InitCallRecord(record);
+  record.text1 = std::string(400, 'x') + "\r\nend";
+  const std::string whole = record.text1;
+  ASSERT_EQ(CallRecordTextToEditor(fake_.pane, record), 1);
+  ASSERT_EQ(EditorTextToCallRecord(fake_.pane, record), 1);
+  EXPECT_EQ(record.text1, whole);
+  ScheduleEntry entry;
+  entry.flags = 0x80808080u | kScheduleHasText;
+  entry.text = whole;
+  ASSERT_EQ(ScheduleEntryToEditor(fake_.pane, entry), 1);
+  ScheduleEntry back;
+  ASSERT_EQ(EditorTextToScheduleEntry(fake_.pane, back), 1);
+  EXPECT_EQ(back.text, whole);
+  EXPECT_TRUE(back.flags & kScheduleHasText);
+  SetWindowTextA(fake_.editor, "short");
+  ASSERT_EQ(EditorTextToScheduleEntry(fake_.pane, back), 1);
+  EXPECT_EQ(back.text, "short") << "an edit replaces it";
 }
 
 TEST_F(EditorTransferTest, HeadGlyphsSurviveTheEditorAsPrivateUseCharacters) {
@@ -113,7 +133,7 @@ TEST_F(EditorTransferTest, DoneEntriesUseTheDoneFontOnlyWhenTheOptionIsOn) {
 TEST_F(EditorTransferTest, ScheduleEntryShowsItsHeadAndTheCaretFollowsIt) {
   ScheduleEntry entry;
   entry.flags = 0x80808080u | kScheduleHasText | kScheduleAlarmOn;
-  entry.text = "Dentist \x10 bring card";
+  entry.text = "Dentist ~ bring card";
   ASSERT_EQ(ScheduleEntryToEditor(fake_.pane, entry), 1);
   EXPECT_EQ(EditorText(), "[!] Dentist ~ bring card");
   DWORD start = 0, end = 0;
