@@ -20,6 +20,9 @@ inline constexpr UINT BookMsgSetDate = 1226;
 inline constexpr UINT kCmdNewCalendar = 13052;
 inline constexpr UINT kCmdOpenCalendar = 13053;
 inline constexpr UINT kCmdSavePaneDay = 13054;   // to a pane: save its day; to the calendar: save the file
+// The lParam of kCmdSavePaneDay to a pane that writes the rows it has committed into the store's
+// journal and leaves the row in its editor as it is (typing in progress stays there, uncommitted).
+inline constexpr LPARAM kSaveCommittedRowsOnly = 2;
 inline constexpr UINT kCmdSaveCalendarAs = 13055;
 inline constexpr UINT kCmdPrintPlanner = 13056;
 inline constexpr UINT kCmdDropChanges = 13057;

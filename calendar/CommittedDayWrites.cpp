@@ -1,6 +1,7 @@
 // The rows a pane has committed reach the store's journal within a second, the way they do when
 // the calendar moves to another day, so that a program killed on the same day loses none of
-// them. The calendar's file, its changed mark and the undo state are left as they are.
+// them, also while the user is typing the next row (that typing stays in the editor until it is
+// committed). The calendar's file, its changed mark and the undo state are left as they are.
 #include "calendar/CalendarWindow.h"
 
 #include <array>
@@ -39,15 +40,6 @@ bool Busy() {
   return false;
 }
 
-// Committed changes and nothing typed in the editor that is not committed yet.
-bool HoldsOnlyCommittedChanges(HWND pane) {
-  ListPaneState s;
-  if (!ReadPaneState(pane, s) || LOWORD(s.modified) == 0) return false;
-  HWND editor = s.editor;
-  const bool editorLive = editor && reinterpret_cast<LONG_PTR>(editor) != kNoPaneState && IsWindow(editor);
-  return !(editorLive && SendMessageA(editor, EM_GETMODIFY, 0, 0));
-}
-
 }  // namespace
 
 void WriteCommittedPaneDays() {
@@ -62,12 +54,13 @@ void WriteCommittedPaneDays() {
     if (kind != store::kToDoKind && c.loadedDate == 0) continue;
     ListPaneState s;
     if (!ReadPaneState(pane, s) || LOWORD(s.modified) == 0 || held.date != c.loadedDate) held = HeldWrite{};
-    if (!HoldsOnlyCommittedChanges(pane)) continue;
-    // The pane's own save of its day, as the move to another day sends it.
+    if (LOWORD(s.modified) == 0) continue;
+    // The pane's own write of its day, as the move to another day sends it, of the rows it has
+    // committed: a row still being typed is not cut into.
     if (held.held) {
       QuietCalendarMessages quiet;
-      if (SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0) == 1) held = HeldWrite{};
-    } else if (SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0) != 1) {
+      if (SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, kSaveCommittedRowsOnly) == 1) held = HeldWrite{};
+    } else if (SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, kSaveCommittedRowsOnly) != 1) {
       held = HeldWrite{true, c.loadedDate};
     }
   }

@@ -167,9 +167,10 @@ int SavePaneDay(HWND pane, store::DayBlocks& day, LPARAM pathOrForce, int storeK
   // A pane that let go of its rows holds nothing of this calendar to write; the store's files
   // are still saved under a new name.
   const bool holds = PaneHoldsCalendarRows(pane);
+  const bool committedOnly = pathOrForce == kSaveCommittedRowsOnly;
   // A refused commit leaves the editor's text where it is; the other rows are still written.
-  const bool committed =
-      !holds || SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(static_cast<WORD>(row)), 0) != 0;
+  const bool committed = !holds || committedOnly ||
+                         SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(static_cast<WORD>(row)), 0) != 0;
   int answer = committed ? 1 : 0;
   const bool forced = pathOrForce == 1;
   if (holds && (LOWORD(PaneGetValue(pane, kSelModified)) != 0 || forced)) {
@@ -177,7 +178,7 @@ int SavePaneDay(HWND pane, store::DayBlocks& day, LPARAM pathOrForce, int storeK
     if (result == store::kStoreDone) {
       SetPlannerOption(cal::kOptChanged, 1);
       PaneSetValue(pane, 0, kSelModified);
-      if (committed) {
+      if (committed && !committedOnly) {
         HWND editor = reinterpret_cast<HWND>(PaneGetValue(pane, kSelEditor));
         if (editor && IsWindow(editor)) SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
       }
@@ -191,7 +192,7 @@ int SavePaneDay(HWND pane, store::DayBlocks& day, LPARAM pathOrForce, int storeK
       answer = 0;
     }
   }
-  if (answer && pathOrForce != 0 && !forced) {
+  if (answer && pathOrForce != 0 && !forced && !committedOnly) {
     const char* target = reinterpret_cast<const char*>(pathOrForce);
     if (store::SaveStoreFiles(CalendarPath(), target, storeKind) != 1) answer = 0;
   }

@@ -190,10 +190,12 @@ int SaveToDoLists(HWND pane, LPARAM p) {
   HWND wasOpen = Cal().openCalendarDialog;
   Cal().openCalendarDialog = pane;
   const bool holds = PaneHoldsCalendarRows(pane);
-  const bool committed = !holds || SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0) != 0;
+  const bool committedOnly = p == kSaveCommittedRowsOnly;
+  const bool committed =
+      !holds || committedOnly || SendMessageA(pane, CalMsgCommitRow, static_cast<WPARAM>(CurrentRow(pane)), 0) != 0;
   if (p == 1 && holds) SetModified(pane, true);
   int answer = WriteLoadedDay(pane) && committed ? 1 : 0;
-  if (answer && p != 0 && p != 1 &&
+  if (answer && p != 0 && p != 1 && !committedOnly &&
       store::SaveStoreFiles(CalendarPath(), reinterpret_cast<const char*>(p), store::kToDoKind) != 1)
     answer = 0;
   Cal().openCalendarDialog = wasOpen == pane ? nullptr : wasOpen;

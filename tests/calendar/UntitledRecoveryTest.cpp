@@ -302,9 +302,10 @@ TEST_F(UntitledRecovery, OnlyAnUntitledNameOfTheDataFolderIsOpenedAgain) {
 }
 
 // A committed entry of the day shown reaches the store's journal with the next second of the
-// clock, with no move to another day: a kill right after it loses nothing, for an untitled and
-// for a titled calendar. Text still being typed is not written, and nothing is saved into the
-// calendar's file: the calendar keeps its changes to save.
+// clock, with no move to another day, also while the next entry is being typed: a kill right
+// after it loses nothing committed, for an untitled and for a titled calendar. Text still being
+// typed is not written, and nothing is saved into the calendar's file: the calendar keeps its
+// changes to save.
 TEST_F(UntitledRecovery, AnEntryCommittedOnTheDayShownSurvivesAKill) {
   for (const bool titled : {false, true}) {
     SCOPED_TRACE(titled ? "titled" : "untitled");
@@ -323,17 +324,23 @@ TEST_F(UntitledRecovery, AnEntryCommittedOnTheDayShownSurvivesAKill) {
     TypeAt(48, "Half typed");
     const std::int64_t before = JournalSize(path);
     Tick();
-    EXPECT_EQ(JournalSize(path), before) << "nothing is written while the editor holds typing";
+    EXPECT_GT(JournalSize(path), before) << "the committed entry is written while the next is typed";
     EXPECT_NE(SendMessageA(Editor(), EM_GETMODIFY, 0, 0), 0) << "the typing stays in the editor";
+    Kill();
+    StartAfterKill();
+    EXPECT_EQ(TextAt(SchedulePaneDay(), 40), "Dentist at ten") << "killed while the next entry was typed";
+    EXPECT_EQ(TextAt(SchedulePaneDay(), 48), "") << "what was only typed is not written";
 
+    TypeAt(48, "Half typed");
+    const std::int64_t committed = JournalSize(path);
     const int current = static_cast<short>(LOWORD(PaneGetValue(Schedule(), kSelCurrent)));
     ASSERT_EQ(SendMessageA(Schedule(), CalMsgCommitRow, static_cast<WPARAM>(current), 0), 1);
     hv::test::PumpUntilIdle();
-    EXPECT_EQ(JournalSize(path), before) << "the commit alone keeps the day in the pane";
+    EXPECT_EQ(JournalSize(path), committed) << "the commit alone keeps the day in the pane";
     const DWORD undo = Cal().paneUndoState;
     Tick();
     EXPECT_EQ(Cal().paneUndoState, undo) << "the write leaves the undo state alone";
-    EXPECT_GT(JournalSize(path), before) << "the clock wrote the day to the journal";
+    EXPECT_GT(JournalSize(path), committed) << "the clock wrote the day to the journal";
     const std::int64_t written = JournalSize(path);
     Tick();
     EXPECT_EQ(JournalSize(path), written) << "a day written once is not written again";

@@ -230,15 +230,18 @@ TEST_F(CallPaneWindow, TheClockWritesACommittedCallToTheJournalAndRetriesAFailed
   hv::test::PumpUntilIdle();
   ASSERT_EQ(SendMessageA(Calls(), CalMsgCommitRow, 0, 0), 1);
   EXPECT_EQ(stored(0), "");
-  tick();
-  EXPECT_EQ(stored(0), "Ring Dora");
-  EXPECT_FALSE(PaneIsModified(Calls()));
-  EXPECT_NE(TestPlannerOption(2), 0u) << "the calendar still has changes to save";
-
+  // The next call is being typed when the clock comes: the committed one is written all the same
+  // (a program killed now keeps it), the typing stays in the editor.
   hv::test::Click(Calls(), QPoint(60, Row(1)));
   hv::test::PumpUntilIdle();
   hv::test::TypeText(editor, "Ring Emil");
   hv::test::PumpUntilIdle();
+  tick();
+  EXPECT_EQ(stored(0), "Ring Dora");
+  EXPECT_EQ(stored(1), "");
+  EXPECT_NE(SendMessageA(editor, EM_GETMODIFY, 0, 0), 0);
+  EXPECT_NE(TestPlannerOption(2), 0u) << "the calendar still has changes to save";
+
   ASSERT_EQ(SendMessageA(Calls(), CalMsgCommitRow, 1, 0), 1);
   store::SetStoreWriteFailureForTesting([](std::size_t) { return EIO; });
   hv::test::ClearMessageBoxes();

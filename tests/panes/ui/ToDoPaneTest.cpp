@@ -202,8 +202,9 @@ TEST_F(ToDoPaneWindow, SavingTheCalendarSavesTheToDoStoreAndASortByColumnKeepsUn
   EXPECT_EQ(Text(2010, 0, 0), "Typed, not saved");
 }
 
-// A committed to-do reaches the store's journal with the calendar's next second; what is still
-// being typed waits for its commit, and the calendar's file is not saved.
+// A committed to-do reaches the store's journal with the calendar's next second, also while the
+// next one is being typed (a program killed then keeps it); what is still being typed waits in
+// the editor for its commit, and the calendar's file is not saved.
 TEST_F(ToDoPaneWindow, TheClockWritesACommittedToDoToTheJournalButNotTypingInProgress) {
   ASSERT_TRUE(MakeCalendar());
   const auto tick = [] {
@@ -220,8 +221,12 @@ TEST_F(ToDoPaneWindow, TheClockWritesACommittedToDoToTheJournalButNotTypingInPro
   hv::test::TypeText(editor, "Water the plants");
   hv::test::PumpUntilIdle();
   tick();
-  EXPECT_EQ(Text(2010, 0, 0), "") << "nothing is written while the editor holds typing";
+  EXPECT_EQ(Text(2010, 0, 0), "Pay the rent") << "the committed row is written while the next is typed";
+  EXPECT_EQ(Text(2010, 0, 1), "") << "the typing is not";
   EXPECT_NE(SendMessageA(editor, EM_GETMODIFY, 0, 0), 0) << "the typing stays in the editor";
+  char typed[64] = {};
+  GetWindowTextA(editor, typed, sizeof typed);
+  EXPECT_STREQ(typed, "Water the plants");
 
   ASSERT_EQ(SendMessageA(ToDo(), CalMsgCommitRow, 1, 0), 1);
   tick();
