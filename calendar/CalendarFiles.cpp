@@ -397,6 +397,12 @@ bool LetPanesGoOfCalendar(HWND calendar, int answer) {
 int OpenCalendar(HWND calendar, std::string path, bool fromMenu, int answer) {
   const std::string oldPath = CalendarPath();
   const bool oldUntitled = Untitled();
+  // A calendar whose stores cannot all be read and written is not opened: the panes keep the
+  // calendar open now, whose rows they can write.
+  if (!path.empty() && store::CheckStoreFilesWritable(path) != 1) {
+    ShowFileError();
+    return 0;
+  }
   WaitCursor wait;
   if (!LetPanesGoOfCalendar(calendar, answer)) return 0;
   g_newCalendar = false;
@@ -449,6 +455,7 @@ int OpenCalendarFile(HWND calendar) {
     name.clear();
     if (!AskFileName(calendar, false, RID_STRING(2922), RID_STRING(13053), name)) return 0;
     if (store::CheckStoreFilesWritable(name) == 1) break;
+    ShowFileError();
   }
   return OpenCalendar(calendar, name, true, answer);
 }

@@ -2,14 +2,27 @@
 
 #include "calendar/ListPaneState.h"
 
-void LetGoOfPaneRows(HWND pane) {
+namespace {
+
+HWND EditorOf(HWND pane) {
   HWND editor = nullptr;
+  WithState(pane, [&](ListPaneState& s) { editor = s.editor; });
+  return editor && reinterpret_cast<LONG_PTR>(editor) != kNoPaneState && IsWindow(editor) ? editor : nullptr;
+}
+
+}  // namespace
+
+void LetGoOfPaneRows(HWND pane) {
   WithState(pane, [&](ListPaneState& s) {
     s.letGo = 1;
     s.modified = 0;
-    editor = s.editor;
   });
-  if (editor && IsWindow(editor)) SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
+  // Until the pane reads a day of the open calendar it takes no typing: a row typed into it would
+  // have no day of that calendar to go into.
+  if (HWND editor = EditorOf(pane)) {
+    SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
+    EnableWindow(editor, FALSE);
+  }
 }
 
 bool PaneHoldsCalendarRows(HWND pane) {
@@ -18,6 +31,13 @@ bool PaneHoldsCalendarRows(HWND pane) {
   return holds;
 }
 
+bool PaneHoldsUnwritableChanges(HWND pane) {
+  bool held = false;
+  WithState(pane, [&](ListPaneState& s) { held = s.letGo != 0 && LOWORD(s.modified) != 0; });
+  return held;
+}
+
 void NotePaneRowsRead(HWND pane) {
   WithState(pane, [](ListPaneState& s) { s.letGo = 0; });
+  if (HWND editor = EditorOf(pane)) EnableWindow(editor, TRUE);
 }

@@ -167,6 +167,13 @@ int SavePaneDay(HWND pane, store::DayBlocks& day, LPARAM pathOrForce, int storeK
   // A pane that let go of its rows holds nothing of this calendar to write; the store's files
   // are still saved under a new name.
   const bool holds = PaneHoldsCalendarRows(pane);
+  if (PaneHoldsUnwritableChanges(pane)) {
+    // Rows changed in a pane that could not read the open calendar: nothing of them can be
+    // written, and the save must not say it was.
+    CalMessageBox(pane, store::kFileErrorMessageId, nullptr, MB_ICONSTOP);
+    c.openCalendarDialog = wasOpen == pane ? nullptr : wasOpen;
+    return 0;
+  }
   const bool committedOnly = pathOrForce == kSaveCommittedRowsOnly;
   // A refused commit leaves the editor's text where it is; the other rows are still written.
   const bool committed = !holds || committedOnly ||

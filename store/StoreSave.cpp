@@ -231,9 +231,16 @@ int CheckStoreDiskSpace(const std::string& path) {
 
 int CheckStoreFilesWritable(const std::string& basePath) {
   for (int kind : kStoreKindList) {
-    std::string dataName;
-    if (!StoreFileNames(&dataName, nullptr, basePath, kind) || !StoreFileExists(dataName)) continue;
-    if (!OpenStoreFile(dataName, kOpenReadWrite).IsOpen()) return 0;
+    std::string dataName, journalName;
+    if (!StoreFileNames(&dataName, &journalName, basePath, kind)) continue;
+    // A day store's journal is read and written with its data file: one that cannot be opened
+    // would leave the pane of that store without its rows.
+    for (const std::string* name : {&dataName, &journalName}) {
+      if (name->empty() || (name == &journalName && !IsDayStoreKind(kind))) continue;
+      const FileState state = StoreFileState(*name);
+      if (state == FileState::Unknown) return 0;
+      if (state == FileState::Present && !OpenStoreFile(*name, kOpenReadWrite).IsOpen()) return 0;
+    }
   }
   return 1;
 }

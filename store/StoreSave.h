@@ -18,7 +18,8 @@ int DiscardPendingChanges(const std::string& basePath, int kind);
 int DeleteStoreJournals();
 // 1 when the drive of `path` has more free space than the open calendar's nine files take.
 int CheckStoreDiskSpace(const std::string& path);
-// 1 when every existing file of the calendar's nine kinds can be opened for writing.
+// 1 when every existing file of the calendar's nine kinds, and every existing journal of its day
+// stores, can be opened for reading and writing.
 int CheckStoreFilesWritable(const std::string& basePath);
 // Copies the periods and repeat-pattern files from the source calendar to the target: 1 when
 // both copies succeed (or the paths are the same), else 0.

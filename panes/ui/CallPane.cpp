@@ -225,6 +225,10 @@ void ShowStoreError(HWND pane, int result, UINT insert) {
 // Writes the loaded day when it holds changes: 1 written (or nothing to write), else 0 after
 // the message, the day and its modified flag kept.
 int WriteLoadedDay(HWND pane) {
+  if (PaneHoldsUnwritableChanges(pane)) {
+    ShowStoreError(pane, store::kStoreFileError, 2911);
+    return 0;
+  }
   if (!PaneIsModified(pane) || !PaneHoldsCalendarRows(pane)) return 1;
   const int r = store::WriteDayRecord(CalendarPath(), Cal().loadedDate, g_calls.day, true, store::kCallsKind);
   if (r == 1) {

@@ -70,6 +70,10 @@ int SortDayItems(HWND pane) {
 }
 
 int WriteLoadedDay(HWND pane) {
+  if (PaneHoldsUnwritableChanges(pane)) {
+    ShowItemStoreError(pane, store::kStoreFileError);
+    return 0;
+  }
   if (!PaneIsModified(pane) || !PaneHoldsCalendarRows(pane)) return 1;
   const int r = store::WriteDayRecord(CalendarPath(), Cal().loadedDate, g_list.day, true, store::kDayListKind);
   if (r == 1) {

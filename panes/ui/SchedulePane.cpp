@@ -78,6 +78,10 @@ int ReadShownDay(TimeValue date) {
 // Writes the loaded day when it holds changes: 1 written or nothing to write; else 0 after the
 // message, with the day and its modified flag kept for a later try.
 int WriteLoadedDay(HWND pane, UINT insertId) {
+  if (PaneHoldsUnwritableChanges(pane)) {
+    ShowScheduleStoreError(pane, store::kStoreFileError, insertId);
+    return 0;
+  }
   if (!PaneIsModified(pane) || !PaneHoldsCalendarRows(pane)) return 1;
   if (CalendarPath().empty()) return 1;
   const int r = store::WriteDayRecord(CalendarPath(), Sched().loadedDate, Sched().day, true, store::kScheduleKind);

@@ -91,6 +91,10 @@ int ReloadEditorRow(HWND pane) {
 }
 
 int WriteLoadedDay(HWND pane) {
+  if (PaneHoldsUnwritableChanges(pane)) {
+    ShowItemStoreError(pane, store::kStoreFileError);
+    return 0;
+  }
   if (!PaneIsModified(pane) || g_todo.loadedYear < 0 || !PaneHoldsCalendarRows(pane)) return 1;
   const int r = panes::WriteChangedToDoLists(CalendarPath(), g_todo.loadedYear, g_todo.lists, g_todo.stored);
   if (r == 1) {

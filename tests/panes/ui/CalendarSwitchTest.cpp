@@ -13,15 +13,21 @@
 #include "panes/ui/DayListPane.h"
 #include "panes/ui/SchedulePane.h"
 #include "panes/ui/ToDoPane.h"
+#include "frame/FrameState.h"
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/ResourceIds.h"
 #include "platform/win/TestSupport.h"
 #include "store/DayRecord.h"
 #include "store/SlotRecordText.h"
 #include "store/StoreFile.h"
 #include "store/StoreHooks.h"
+#include "store/StoreIo.h"
 #include "store/StoreKinds.h"
 #include "store/StoreSave.h"
 
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -126,6 +132,24 @@ class PanesCalendarSwitch : public caltest::CalendarTest {
     store::CalItem item;
     store::GetCalItem(item, 0, ToDoPaneLists()[0], kAll);
     return item.text1;
+  }
+
+  // The calls pane's row as the pane holds it.
+  static std::string CallShown(int row) {
+    store::CallSlotRecord call;
+    store::ReadSlotRecord(call, row, CallPaneDay(), kAll);
+    return call.text1;
+  }
+  // Types a call into the calls pane's row 1 and commits it.
+  void TypeCall(const std::string& text) {
+    HWND calls = Pane(store::kCallsKind);
+    PaneSetValue(calls, MAKELONG(1, 2), kSelCurrent);
+    SendMessageA(calls, CalMsgEditRow, 1, 0);
+    HWND editor = EditorOf(store::kCallsKind);
+    SetFocus(editor);
+    hv::test::TypeText(editor, QString::fromStdString(text));
+    hv::test::PumpUntilIdle();
+    SendMessageA(calls, CalMsgCommitRow, 1, 0);
   }
 
   std::string other_;
@@ -239,6 +263,122 @@ TEST_F(PanesCalendarSwitch, ASaveThatCannotCommitTheToDoRowReportsFailure) {
   EXPECT_EQ(SendMessageA(calendar_, WM_COMMAND, kCmdSavePaneDay, 0), 0);
   EXPECT_NE(TestPlannerOption(cal::kOptChanged), 0u);
   EXPECT_EQ(GetWindowTextLengthA(EditorOf(store::kToDoKind)), 9) << "the editor keeps its text";
+}
+
+// Store files the tests make unreadable: the store's look at them fails as a file the user may not
+// read does; put back when the test ends, however it ends.
+struct UnreadableFiles {
+  explicit UnreadableFiles(std::function<int(const std::string&)> fail) {
+    store::SetStoreStatFailureForTesting(std::move(fail));
+  }
+  ~UnreadableFiles() { store::SetStoreStatFailureForTesting({}); }
+};
+
+// Answers the calendar's file boxes in turn: the first takes `name` and OK, any later one is
+// cancelled. The timer ends with the object.
+struct FileBoxAnswers {
+  explicit FileBoxAnswers(std::string name) {
+    Name() = std::move(name);
+    Answered() = 0;
+    timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+      HWND dialog = FindWindowA("#32770", nullptr);
+      static HWND last = nullptr;
+      if (!dialog || !IsWindowVisible(dialog) || dialog == last) return;
+      last = dialog;
+      if (++Answered() == 1) {
+        SetDlgItemTextA(dialog, kFileNameField, Name().c_str());
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      } else {
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      }
+    });
+  }
+  ~FileBoxAnswers() { KillTimer(nullptr, timer); }
+  static std::string& Name() {
+    static std::string name;
+    return name;
+  }
+  static int& Answered() {
+    static int n = 0;
+    return n;
+  }
+  UINT_PTR timer = 0;
+};
+
+// A calendar whose calls journal cannot be read is not opened, by the file box or by its path:
+// the user is told, and the panes stay on the calendar open now, whose rows they write.
+TEST_F(PanesCalendarSwitch, AnOpenThatCannotReadAStoreSaysSoAndKeepsThePanesOnTheOpenCalendar) {
+  PutAll(base_, "A", true);
+  PutAll(other_, "B", false);
+  ASSERT_TRUE(MakeCalendar());
+  static std::string unreadable;
+  unreadable = other_ + "CALL.HVJ";
+  const UnreadableFiles files([](const std::string& name) { return name == unreadable ? EACCES : 0; });
+  const std::string fileError = frame::LoadText(RID_STRING(13604));
+  {
+    // The file box: the calendar is refused with the message, the box comes again and is cancelled.
+    const FileBoxAnswers answers(other_);
+    hv::test::ClearMessageBoxes();
+    hv::test::ScriptMessageBox(IDOK);
+    EXPECT_EQ(SendMessageA(calendar_, WM_COMMAND, kCmdOpenCalendar, 0), 0);
+    hv::test::PumpUntilIdle();
+    EXPECT_EQ(FileBoxAnswers::Answered(), 2);
+  }
+  ASSERT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+  EXPECT_EQ(hv::test::MessageBoxCalls()[0].text, fileError);
+  EXPECT_EQ(CalendarPath(), base_);
+  // By its path (as a synchronisation reopens the data): the same.
+  hv::test::ClearMessageBoxes();
+  hv::test::ScriptMessageBox(IDOK);
+  EXPECT_EQ(OpenByPath(other_), 0);
+  ASSERT_EQ(hv::test::MessageBoxCalls().size(), 1u);
+  EXPECT_EQ(hv::test::MessageBoxCalls()[0].text, fileError);
+  EXPECT_EQ(CalendarPath(), base_);
+  EXPECT_EQ(CallShown(0), "A 13002") << "the panes kept the open calendar's rows";
+  // A row typed now is written and saved into the open calendar.
+  TypeCall("Typed after");
+  ASSERT_EQ(SendMessageA(calendar_, WM_COMMAND, kCmdSavePaneDay, 0), 1);
+  store::DayBlocks day;
+  ASSERT_EQ(store::ReadDayRecord(base_, now_, day, store::kCallsKind, true, false), 1);
+  store::CallSlotRecord saved;
+  store::ReadSlotRecord(saved, 1, day, kAll);
+  EXPECT_EQ(saved.text1, "Typed after");
+}
+
+// A pane whose read of the new calendar fails after it let go of the old one's rows is read-only:
+// its editor takes no typing, and a save does not report its changes written.
+TEST_F(PanesCalendarSwitch, APaneThatCouldNotReadTheNewCalendarTakesNoTypingAndASaveSaysSo) {
+  PutAll(base_, "A", true);
+  PutAll(other_, "B", true);
+  ASSERT_TRUE(MakeCalendar());
+  // The calls data file of B can be looked at once (the open's check), not when it is read.
+  static std::string watched;
+  static int looks = 0;
+  watched = other_ + "CALL.HVW";
+  looks = 0;
+  {
+    const UnreadableFiles files([](const std::string& name) { return name == watched && ++looks > 1 ? EACCES : 0; });
+    hv::test::ClearMessageBoxes();
+    hv::test::ScriptMessageBox(IDOK);
+    OpenByPath(other_);
+  }
+  EXPECT_GE(hv::test::MessageBoxCalls().size(), 1u) << "the failed read said so";
+  HWND editor = EditorOf(store::kCallsKind);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(editor)) << "the calls pane is read-only";
+  EXPECT_TRUE(IsWindowEnabled(EditorOf(store::kDayListKind))) << "the panes that read their day take typing";
+  // A change that reached the pane all the same: the save says it cannot be written.
+  PaneSetValue(Pane(store::kCallsKind), 1, kSelModified);
+  hv::test::ClearMessageBoxes();
+  hv::test::ScriptMessageBox(IDOK);
+  hv::test::ScriptMessageBox(IDOK);
+  EXPECT_EQ(SendMessageA(calendar_, WM_COMMAND, kCmdSavePaneDay, 0), 0);
+  EXPECT_GE(hv::test::MessageBoxCalls().size(), 1u);
+  // The next day read makes it a pane of the calendar again.
+  PaneSetValue(Pane(store::kCallsKind), 0, kSelModified);
+  EXPECT_EQ(SendMessageA(Pane(store::kCallsKind), CalMsgSaveReload, 0, now_), 1);
+  EXPECT_TRUE(IsWindowEnabled(editor));
+  EXPECT_EQ(CallShown(0), "B 13002");
 }
 
 }  // namespace
