@@ -20,6 +20,7 @@
 #include "calendar/PaneRelease.h"
 #include "calendar/PaneSelection.h"
 #include "calendar/PlannerPageSettings.h"
+#include "calendar/files/CalendarFilesSnapshot.h"
 #include "calendar/files/CalendarNames.h"
 #include "calendar/rules/CalendarSettings.h"
 #include "calendar/rules/CalendarText.h"
@@ -341,21 +342,35 @@ int SaveCalendarFileAs(HWND calendar) {
     return 0;
   }
   WaitCursor wait;
-  bool ok = true;
+  // The rows the panes hold go into the open calendar's journals first (a pane that cannot write
+  // them says why); nothing is written under the new name yet.
   for (int kind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind, store::kToDoKind})
-    if (HWND pane = CalendarPaneOf(kind))
-      ok = SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, reinterpret_cast<LPARAM>(name.c_str())) == 1 && ok;
-  bool settingsOk = SaveSettingsInto(name);
-  CopyViewPrintSettings(name);
-  settingsOk = SaveCalendarPickLists(name) == 1 && settingsOk;
-  if (!sys::SamePath(name, oldPath)) settingsOk = store::CopyPeriodAndPatternFiles(name, oldPath) == 1 && settingsOk;
-  if (!settingsOk) ShowFileError();
-  if (!ok || !settingsOk) {
-    // The old calendar stays open and changed; what was written under the new name is not a
-    // calendar the user has.
+    if (HWND pane = CalendarPaneOf(kind); pane && SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 0) != 1) {
+      ClearUndo();
+      return 0;
+    }
+  // Then every file of the calendar under the new name, whichever panes exist in the view the
+  // command came from, or none: what a failure left half written is put back as it was, and the
+  // open calendar keeps every change, its journals untouched until all is written.
+  const bool same = sys::SamePath(name, oldPath);
+  const calfiles::CalendarFilesSnapshot before(name);
+  bool ok = before.Taken();
+  for (int kind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind, store::kToDoKind})
+    ok = ok && (same ? store::SaveStoreFiles(oldPath, oldPath, kind) : store::CopyStoreFiles(oldPath, name, kind)) == 1;
+  ok = ok && SaveSettingsInto(name);
+  if (ok) CopyViewPrintSettings(name);
+  ok = ok && SaveCalendarPickLists(name) == 1;
+  ok = ok && (same || store::CopyPeriodAndPatternFiles(name, oldPath) == 1);
+  if (!ok) {
+    if (!same) before.Restore();
+    ShowFileError();
     ClearUndo();
     return 0;
   }
+  // The changes are under the new name now: the old calendar keeps its last saved state.
+  if (!same)
+    for (int kind : {store::kScheduleKind, store::kCallsKind, store::kDayListKind, store::kToDoKind})
+      (void)store::DiscardPendingChanges(oldPath, kind);
   if (wasUntitled) {
     frame::ManageFileBackup(oldPath, 3);
     DeleteCalendarFiles(oldPath);
@@ -369,6 +384,7 @@ int SaveCalendarFileAs(HWND calendar) {
   frame::ManageFileBackup(name, 4);
   SetPlannerOption(cal::kOptUntitled, 0);
   SetPlannerOption(cal::kOptChanged, 0);
+  UpdateCalendarTitle();
   ClearUndo();
   return 1;
 }

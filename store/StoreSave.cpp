@@ -11,6 +11,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <new>
 
 namespace store {
@@ -113,7 +114,9 @@ BuildResult BuildMergedFile(const std::string& dataName, const std::string& jour
 }
 }  // namespace
 
-int SaveStoreFiles(const std::string& sourceBase, const std::string& targetBase, int kind) {
+namespace {
+
+int SaveStore(const std::string& sourceBase, const std::string& targetBase, int kind, bool keepSource) {
   std::string dataS, journalS, dataT, journalT;
   if (!StoreFileNames(&dataS, &journalS, sourceBase, kind) ||
       !StoreFileNames(&dataT, &journalT, targetBase, kind))
@@ -138,12 +141,16 @@ int SaveStoreFiles(const std::string& sourceBase, const std::string& targetBase,
                      : !IsDayStoreKind(kind) || CreateEmptyIndexFile(dataT, kind) == kStoreDone;
       }
       if (ok) {
-        if (hasJournal && !hasData) {
+        if (hasJournal && !hasData && !keepSource) {
           (void)StoreFileAction(journalS, kOpenDelete);
           ForgetStoreWrites(journalS);
         }
         return kStoreDone;
       }
+      // A retry is offered only for a drive without room: any other failure is the file's, and
+      // asking again would never end it.
+      const std::int64_t needed = hasData ? std::max<std::int64_t>(0, StoreFileSize(dataS)) : kFirstBlockOffset;
+      if (DriveHasFreeSpace(dataT, needed)) return kStoreFileError;
     } else {
       std::string merged;
       BuildResult built;
@@ -161,11 +168,22 @@ int SaveStoreFiles(const std::string& sourceBase, const std::string& targetBase,
           ForgetStoreWrites(journalS);
           return kStoreDone;
         }
-        return DiscardPendingChanges(sourceBase, kind);
+        return keepSource ? kStoreDone : DiscardPendingChanges(sourceBase, kind);
       }
     }
     if (!RetryAfterLowSpace(failedName)) return kStoreNoSpace;
   }
+}
+
+}  // namespace
+
+int SaveStoreFiles(const std::string& sourceBase, const std::string& targetBase, int kind) {
+  return SaveStore(sourceBase, targetBase, kind, false);
+}
+
+int CopyStoreFiles(const std::string& sourceBase, const std::string& targetBase, int kind) {
+  if (sourceBase == targetBase) return kStoreBadArgument;
+  return SaveStore(sourceBase, targetBase, kind, true);
 }
 
 int DiscardPendingChanges(const std::string& basePath, int kind) {

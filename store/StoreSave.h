@@ -11,6 +11,10 @@ namespace store {
 // atomically; only then is the journal dropped, so a failure leaves the store as it was.
 // 1 saved, -1 memory, -2 file error, -99 not enough space (the user cancelled the retry).
 int SaveStoreFiles(const std::string& sourceBase, const std::string& targetBase, int kind);
+// The same into another calendar, the source left as it is (its journal with it): a Save As
+// that writes every store under the new name first, and gives up the old journals only once all
+// are written. -3 for the same base path.
+int CopyStoreFiles(const std::string& sourceBase, const std::string& targetBase, int kind);
 // Clears every pending entry and deletes the journal: 1, -1 or -2.
 int DiscardPendingChanges(const std::string& basePath, int kind);
 // Throws away the unsaved changes of the four day stores of the open calendar (their pending

@@ -78,11 +78,12 @@ TEST_F(CalendarFiles, SaveAsWritesTheNewCalendarAndLeavesTheOldOneAtItsLastSave)
   LRESULT saved = -1;
   WithDialog(Choose(target), [&] { saved = SendMessageA(calendar_, WM_COMMAND, kCmdSaveCalendarAs, 0); });
   ASSERT_EQ(saved, 1);
+  // Each pane writes its rows into the open calendar; the calendar then writes the new one.
   EXPECT_EQ(CallNames({}, {kCmdSavePaneDay}),
             (std::vector<std::string>{"13001 cmd:13054", "13002 cmd:13054", "13003 cmd:13054", "13004 cmd:13054"}));
   for (const PaneCall& c : Calls()) {
     if (c.message == WM_COMMAND && c.wParam == kCmdSavePaneDay) {
-      EXPECT_NE(c.lParam, 0);
+      EXPECT_EQ(c.lParam, 0);
     }
   }
   EXPECT_EQ(CalendarPath(), target);

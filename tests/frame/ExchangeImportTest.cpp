@@ -13,6 +13,7 @@
 #include "calendar/CalendarState.h"
 #include "calendar/CalendarViews.h"
 #include "calendar/ListPaneState.h"
+#include "calendar/files/CalendarFilesSnapshot.h"
 #include "calendar/PaneServices.h"
 #include "calendar/rules/CalendarSettings.h"
 #include "calendar/InformationBox.h"
@@ -280,6 +281,82 @@ TEST_F(ExchangeImportTest, ImportedTextsComeBackByteForByteAndTheDayKeepsItsEntr
   std::ifstream in(store::OpenCalendarBasePath() + "RPAT.HVW", std::ios::binary);
   const std::string patterns((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(patterns.find("Series \x10 with\x1BTa tab\x7F" "first\r\nsecond \x10\t"), std::string::npos);
+  StopWithoutSaving();
+}
+
+// In the year view, Save As writes every file of the calendar and switches to it, or writes
+// nothing and says why: a name whose schedule file cannot be written leaves no file under that
+// name and keeps every row of the open calendar. File > Import into the untitled calendar asks
+// to save it first; that Save As, with the name free again, writes the whole calendar, switches
+// to it, and the import goes into it.
+TEST_F(ExchangeImportTest, SaveAsFromTheYearViewWritesTheWholeCalendarOrNothing) {
+  WriteSetting(2925, 14005, "");
+  ASSERT_EQ(Start(), frame::StartResult::Running);
+  Command(300);
+  ASSERT_NE(TestPlannerOption(cal::kOptUntitled), 0u) << "a fresh start opens an untitled calendar";
+  const std::string untitled = store::OpenCalendarBasePath();
+  HWND list = CalendarPaneOf(store::kDayListKind);
+  ASSERT_NE(list, nullptr);
+  HWND editor = reinterpret_cast<HWND>(PaneGetValue(list, kSelEditor));
+  ASSERT_NE(editor, nullptr);
+  SetFocus(editor);
+  for (const char* text : {"Milk", "Bread", "Eggs"}) {
+    hv::test::TypeText(editor, text);
+    hv::test::Key(editor, Qt::Key_Down);
+    hv::test::PumpUntilIdle();
+  }
+  const TimeValue day = Cal().loadedDate;
+  const auto rowsOf = [day](const std::string& base, bool pending) {
+    store::DayBlocks blocks;
+    store::ReadDayRecord(base, static_cast<std::int32_t>(day), blocks, store::kDayListKind, true, pending);
+    std::vector<std::string> texts;
+    for (int slot = 0; slot < 3; ++slot) {
+      store::CalItem item;
+      store::GetCalItem(item, slot, blocks, store::kRecordWords | store::kRecordText1 | store::kRecordText2);
+      texts.push_back(item.text1);
+    }
+    return texts;
+  };
+  const std::vector<std::string> typed{"Milk", "Bread", "Eggs"};
+  Command(309);
+  const std::string named = DataFolder() + "Kept";
+  std::filesystem::create_directories(named + "SCHD.HVW");  // no schedule file can take this name
+  hv::test::ClearMessageBoxes();
+  for (int i = 0; i < 3; ++i) hv::test::ScriptMessageBox(IDYES);
+  AnswerFileBoxes({named});
+  Command(2005);
+  hv::test::PumpUntilIdle();
+  boxes_.stop();
+  EXPECT_EQ(store::OpenCalendarBasePath(), untitled) << "the untitled calendar stays open";
+  EXPECT_NE(TestPlannerOption(cal::kOptUntitled), 0u);
+  ASSERT_NE(LastBox(), nullptr) << "the user is told";
+  EXPECT_EQ(LastBox()->text, frame::LoadText(RID_STRING(13604)));
+  for (const std::string& file : calfiles::CalendarFilePaths(named)) {
+    if (file != named + "SCHD.HVW") {
+      EXPECT_FALSE(sys::FileExists(file)) << file << " was written";
+    }
+  }
+  EXPECT_EQ(rowsOf(untitled, true), typed) << "the rows stay in the open calendar";
+
+  std::filesystem::remove(named + "SCHD.HVW");
+  const std::string ics = WriteFile("dentist.ics", kCalendar);
+  hv::test::ClearMessageBoxes();
+  hv::test::ScriptMessageBox(IDYES);  // save the untitled calendar first
+  AnswerFileBoxes({named, ics});
+  Command(2532);
+  hv::test::PumpUntilIdle();
+  boxes_.stop();
+  EXPECT_EQ(store::OpenCalendarBasePath(), named);
+  EXPECT_EQ(TestPlannerOption(cal::kOptUntitled), 0u);
+  char caption[512] = {};
+  GetWindowTextA(frame::Frame().mainWindow, caption, sizeof caption);
+  EXPECT_NE(std::string(caption).find("KEPT"), std::string::npos) << caption;
+  for (const char* suffix : {"SCHD.HVW", "CALL.HVW", "DAYL.HVW", "TODO.HVW"})
+    EXPECT_TRUE(sys::FileExists(named + suffix)) << suffix;
+  EXPECT_EQ(rowsOf(named, false), typed) << "saved into the new calendar's file";
+  EXPECT_EQ(Entries(2026, 3, 5), std::vector<std::string>{"Dentist"}) << "the import went into the saved calendar";
+  ASSERT_NE(LastBox(), nullptr);
+  EXPECT_EQ(LastBox()->text, "1 event was imported into the calendar.");
   StopWithoutSaving();
 }
 
