@@ -110,12 +110,15 @@ int PutPaneRowsOnClipboard(HWND calendar, UINT command) {
   if (!OpenClipboard(ClipboardOwnerWindow(calendar))) return 0;
   HBITMAP picture = nullptr;
   if (!CaptureSelectionImage(&picture, pane, selection)) picture = nullptr;
+  // Emptied before the pane fills the record: the notice to the clipboard's last owner (the
+  // calendar itself, after an earlier cut or copy) clears the record it had rendered from.
+  const bool emptied = EmptyClipboard() != FALSE;
   cal::PaneClipRecord& record = CalendarClipRecord();
   record = cal::PaneClipRecord{};
   CalendarScheduleClipSource() = ScheduleClipSource{};
   const LRESULT done = SendMessageA(pane, WM_COMMAND, command, 0);
   HGLOBAL block = nullptr;
-  if (done == 1 && record.sourceKind != 0 && CopyPaneClipRecord(&block, record) && EmptyClipboard()) {
+  if (emptied && done == 1 && record.sourceKind != 0 && CopyPaneClipRecord(&block, record)) {
     SetClipboardData(CF_TEXT, nullptr);
     SetClipboardData(ICalendarClipboardFormat(), nullptr);
     if (picture) SetClipboardData(CF_BITMAP, picture);

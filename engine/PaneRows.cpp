@@ -98,12 +98,15 @@ int DropFromOtherPane(void* /*owner*/, DayTextBlocks& blocks, const std::string&
   }
 }
 
-int CopyRowsForPaste(void* /*owner*/, const DayTextBlocks& source, void* /*unused*/, const PaneDropRecord& drop) {
+int CopyRowsForPaste(void* /*owner*/, const DayTextBlocks& source, const DayTextBlocks* next,
+                     const PaneDropRecord& drop) {
   OneDayEventIO* io = SlotEngineObject();
   if (!io || drop.sourceKind == store::kScheduleKind) return 1;
   try {
     std::vector<std::unique_ptr<SlotEvent>> events;
-    RowsToEvents(events, source, nullptr, drop, io->DayTime());
+    RowsToEvents(events, source, next, drop, io->DayTime());
+    // A blank row has nothing to paste: it would be an entry without text.
+    std::erase_if(events, [](const std::unique_ptr<SlotEvent>& e) { return !e || e->subject.empty(); });
     io->SetPasteList(std::move(events));
   } catch (const std::bad_alloc&) {
     return 0;

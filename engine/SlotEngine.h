@@ -87,7 +87,9 @@ struct PaneDropRecord;
 int MakeOneEvent(std::unique_ptr<SlotEvent>* event, std::string_view field, int slot, int index, int kind,
                  TimeValue dayTime);
 int DropFromOtherPane(void* owner, DayTextBlocks& blocks, const std::string& dataFolder, const PaneDropRecord& drop);
-int CopyRowsForPaste(void* owner, const DayTextBlocks& source, void* unused, const PaneDropRecord& drop);
+// Rows of another pane (the source day, and for to-do rows the list after it, or null) become the
+// engine's paste list; rows without text are left out. 1, or 0 when memory runs out.
+int CopyRowsForPaste(void* owner, const DayTextBlocks& source, const DayTextBlocks* next, const PaneDropRecord& drop);
 
 // Records of events.
 int AddEventFromRecord(CalendarEventRecord& record);

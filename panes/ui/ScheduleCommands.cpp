@@ -15,6 +15,7 @@
 #include "calendar/PaneRelease.h"
 #include "calendar/PaneSelection.h"
 #include "calendar/rules/PlannerIni.h"
+#include "engine/PaneDropRecord.h"
 #include "engine/SlotEngine.h"
 #include "engine/ui/RepeatDialog.h"
 #include "panes/rules/ScheduleSlotField.h"
@@ -142,11 +143,16 @@ int CopyScheduleRows(HWND pane) {
 
 int PasteScheduleRows(HWND pane) {
   ScheduleModule& m = Sched();
-  if (m.clip.targetKind != store::kScheduleKind && m.clip.storeKind != store::kScheduleKind) return 0;
+  // The clipboard's record says whose rows these are: the schedule's own come from the engine's
+  // copy, another pane's are made into events from the transfer file.
+  const cal::PaneClipRecord& record = CalendarClipRecord();
+  if (record.targetKind != store::kScheduleKind) return 0;
+  const int sourceKind = record.sourceKind;
+  if (sourceKind < store::kScheduleKind || sourceKind > store::kToDoKind) return 0;
   WaitCursor wait;
   if (!SendMessageA(pane, WM_COMMAND, kCmdSavePaneDay, 1)) return 0;
   store::DayBlocks first, second;
-  const int r = store::ReadDayClipboardFile(cal::CalClipboardFilePath(), first, second, store::kScheduleKind);
+  const int r = store::ReadDayClipboardFile(cal::CalClipboardFilePath(), first, second, sourceKind);
   if (r != 1) {
     ShowScheduleStoreError(pane, r == 0 ? -2 : r, RID_STRING(2936));
     return 0;
@@ -168,6 +174,18 @@ int PasteScheduleRows(HWND pane) {
     ClearPaneSelection(pane, FALSE);
   }
   if (target < 0) return 0;
+  if (sourceKind != store::kScheduleKind) {
+    PaneDropRecord rows;
+    rows.sourceKind = static_cast<std::int16_t>(sourceKind);
+    rows.targetKind = static_cast<std::int16_t>(store::kScheduleKind);
+    rows.dropRow = static_cast<std::int16_t>(target);
+    rows.sourceRow = record.firstRow;
+    rows.rowCount = record.count;
+    if (CopyRowsForPaste(pane, first, &second, rows) != 1) {
+      ShowScheduleStoreError(pane, -1, RID_STRING(2935));
+      return 0;
+    }
+  }
   m.clip.targetKind = store::kScheduleKind;
   m.clip.targetSlot = target;
   if (EnginePaste(m.day, target) == 1) {

@@ -90,6 +90,13 @@ class SchedulePaneWindow : public caltest::CalendarTest {
     hv::test::TypeText(EditorOf(), text);
     hv::test::PumpUntilIdle();
   }
+  // Edit > Paste: the calendar reads the clipboard's record and hands the rows to the focused pane.
+  void PasteThroughTheCalendar() {
+    frame::Frame().currentView = frame::kDayView;
+    SendMessageA(calendar_, WM_COMMAND, kCmdPasteRows, 0);
+    hv::test::PumpUntilIdle();
+    frame::Frame().currentView = 0;
+  }
   void Commit() {
     ASSERT_EQ(SendMessageA(Schedule(), CalMsgCommitRow, static_cast<WPARAM>(CurrentRow()), 0), 1);
   }
@@ -474,13 +481,12 @@ TEST_F(SchedulePaneWindow, CtrlAltATwiceLeavesTheAlarmAsItWasAndMarksTheEditorMo
 TEST_F(SchedulePaneWindow, RowsCutAndPastedMoveTheEntryAndUndoTakesThePasteBack) {
   const int row = StartWithEntry(36, "Standup");
   SetPaneSelection(Schedule(), row, row + 1, FALSE);
-  SendMessageA(Schedule(), WM_COMMAND, kCmdCutRows, 0);
+  SendMessageA(calendar_, WM_COMMAND, kCmdCutRows, 0);
   hv::test::PumpUntilIdle();
   EXPECT_FALSE(SlotOf(SchedulePaneDay(), 36)[0].flags & kScheduleHasText) << "cut";
   hv::test::Click(Schedule(), TextPoint(RowOfSlot(48)));
   hv::test::PumpUntilIdle();
-  SendMessageA(Schedule(), WM_COMMAND, kCmdPasteRows, 0);
-  hv::test::PumpUntilIdle();
+  PasteThroughTheCalendar();
   EXPECT_EQ(SlotOf(SchedulePaneDay(), 48)[0].text, "Standup");
   SendMessageA(Schedule(), WM_UNDO, 0x8000, 0);
   hv::test::PumpUntilIdle();
@@ -907,6 +913,51 @@ std::vector<StoredEvent> StoredEventsOf(const std::string& base, TimeValue day) 
   return out;
 }
 
+// Call rows copied and pasted into the schedule become entries from the slot pasted at, every
+// second slot; a schedule row copied before them is not what comes in.
+TEST_F(SchedulePaneWindow, CallRowsPastedIntoTheScheduleBecomeEntriesAfterAnEarlierScheduleCopy) {
+  RegisterCallPaneKind();
+  store::DayBlocks calls = EmptyCallsDay();
+  PutCall(calls, 0, "Ring Ann");
+  PutCall(calls, 1, "Ring Bob ~ https://example.edu/~bob/");
+  ASSERT_EQ(store::WriteDayRecord(base_, now_, calls, true, store::kCallsKind), 1);
+  StartWithEntry(36, "Standup");
+  frame::Frame().currentView = frame::kDayView;
+  HWND callPane = Pane(store::kCallsKind);
+  for (int kind : {store::kDayListKind, store::kToDoKind})
+    if (HWND other = Pane(kind)) ShowWindow(other, SW_HIDE);
+  MoveWindow(Schedule(), 20, 140, 400, 500, TRUE);
+  MoveWindow(callPane, 450, 140, 300, 400, TRUE);
+  ShowWindow(callPane, SW_SHOW);
+  ScrollToTop();
+  const int row = RowOfSlot(36);
+  CurrentPaneSelection() = PaneSelection{Schedule(), static_cast<std::int16_t>(row), static_cast<std::int16_t>(row + 1), 1};
+  ASSERT_EQ(SendMessageA(calendar_, WM_COMMAND, kCmdCopyRows, 0), 1);
+  ASSERT_EQ(CalendarClipRecord().sourceKind, store::kScheduleKind);
+  // The user goes to the calls pane and selects its two rows.
+  SetFocus(reinterpret_cast<HWND>(PaneGetValue(callPane, kSelEditor)));
+  hv::test::PumpUntilIdle();
+  CurrentPaneSelection() = PaneSelection{callPane, 2, 0, 1};
+  ASSERT_EQ(SendMessageA(calendar_, WM_COMMAND, kCmdCopyRows, 0), 1);
+  ASSERT_EQ(CalendarClipRecord().sourceKind, store::kCallsKind);
+  EXPECT_NE(QGuiApplication::clipboard()->text().toStdString().find("\r\nRing Ann\t"), std::string::npos)
+      << "another program reads the second copy's rows";
+  hv::test::Click(Schedule(), TextPoint(RowOfSlot(48)));
+  hv::test::PumpUntilIdle();
+  PasteThroughTheCalendar();
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 48)[0].text, "Ring Ann");
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 50)[0].text, "Ring Bob ~ https://example.edu/~bob/");
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 36)[0].text, "Standup");
+  EXPECT_EQ(EntriesWithText(SlotOf(SchedulePaneDay(), 48)), 1) << "the copied schedule row did not come in";
+  // On the disk after the calendar is saved.
+  ASSERT_EQ(SendMessageA(calendar_, WM_COMMAND, kCmdSavePaneDay, 0), 1);
+  const TimeValue day = Cal().loadedDate;
+  DestroyCalendarWindows();
+  std::vector<std::string> subjects;
+  for (const StoredEvent& e : StoredEventsOf(base_, day)) subjects.push_back(e.subject);
+  EXPECT_EQ(subjects, (std::vector<std::string>{"Standup", "Ring Ann", "Ring Bob ~ https://example.edu/~bob/"}));
+}
+
 // What another program gets as text/calendar from copied schedule rows imports, with the real
 // vCalendar import, into a fresh calendar as the same events: day, start, end, subject and note.
 TEST_F(SchedulePaneWindow, CopiedRowsAsTextCalendarImportIntoAFreshCalendarAsTheSameEvents) {
@@ -991,12 +1042,11 @@ TEST_F(SchedulePaneWindow, RowsCutThroughTheCalendarReachTheClipboardAndItsUndoB
 TEST_F(SchedulePaneWindow, AnUndoOfAPasteActsOnlyWhenTheClipboardRecordNamesTheSchedule) {
   const int row = StartWithEntry(36, "Standup");
   SetPaneSelection(Schedule(), row, row + 1, FALSE);
-  SendMessageA(Schedule(), WM_COMMAND, kCmdCutRows, 0);
+  SendMessageA(calendar_, WM_COMMAND, kCmdCutRows, 0);
   hv::test::PumpUntilIdle();
   hv::test::Click(Schedule(), TextPoint(RowOfSlot(48)));
   hv::test::PumpUntilIdle();
-  SendMessageA(Schedule(), WM_COMMAND, kCmdPasteRows, 0);
-  hv::test::PumpUntilIdle();
+  PasteThroughTheCalendar();
   ASSERT_EQ(SlotOf(SchedulePaneDay(), 48)[0].text, "Standup");
   cal::PaneClipRecord& record = CalendarClipRecord();
   record.sourceKind = store::kScheduleKind;
