@@ -626,11 +626,16 @@ int Drop(HWND pane, int x, int y, RECT* frame) {
   SendMessageA(pane, WM_COMMAND, kCmdCutForDrop, 1);
   t.targetRow = row;
   t.span = hi - lo;
+  // A target that cannot take the rows gives them back to this pane (GiveDraggedRowsBack).
   SendMessageA(target, WM_COMMAND, kCmdInsertDrop, 1);
   return 1;
 }
 
 }  // namespace
+
+void GiveDraggedRowsBack(int sourceKind) {
+  if (HWND source = CalendarPaneOf(sourceKind)) SendMessageA(source, WM_UNDO, 0x9000, 0);
+}
 
 int DropDraggedRows(HWND pane, int x, int y, RECT* frame) {
   // Whichever way the drop ends, option 0x100 is as it was before.

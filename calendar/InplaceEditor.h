@@ -40,3 +40,6 @@ void BeginRowDrag(HWND pane, int x, int y, RECT* frame);
 void TrackRowDrag(HWND pane, int x, int y, RECT* frame);
 // Drops the selected rows at a point of the source pane: 1 when rows moved.
 int DropDraggedRows(HWND pane, int x, int y, RECT* frame);
+// A target that accepted a drop but could not take the rows hands them back to the pane they
+// were cut from (its undo of the cut): no row is ever left in neither pane.
+void GiveDraggedRowsBack(int sourceKind);

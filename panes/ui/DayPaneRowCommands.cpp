@@ -293,6 +293,7 @@ int InsertDroppedRows(const DayPaneRows& rows, LPARAM flag) {
                            t.targetRow);
   if (r != 1) {
     if (r == -1) ShowItemStoreError(rows.pane, -1);
+    GiveDraggedRowsBack(dragged.sourceKind);
     return 0;
   }
   // Two actions of the same pane (a move within it) undo as one: the day before the cut.

@@ -145,7 +145,11 @@ int InsertFields(const ToDoPaneRows& rows, const std::vector<std::string>& field
     MessageBeep(0);
     return 0;
   }
-  return WriteChanged(rows, code, notes);
+  if (WriteChanged(rows, code, notes)) return 1;
+  // The rows are not in the store: the pane does not show them either.
+  *rows.lists = before;
+  InvalidateRect(rows.pane, nullptr, FALSE);
+  return 0;
 }
 
 int PasteRows(const ToDoPaneRows& rows) {
@@ -240,7 +244,10 @@ int InsertDroppedRows(const ToDoPaneRows& rows, LPARAM flag) {
   const bool samePane = g_last.code == 0x9000 && dragged.sourceKind == store::kToDoKind && g_last.year == rows.year;
   const panes::ToDoYearNotes notes =
       samePane ? g_last.notes : panes::NoteToDoYearJournal(CalendarPath(), rows.year);
-  if (!InsertFields(rows, fields, t.targetRow, 0x9000, notes)) return 0;
+  if (!InsertFields(rows, fields, t.targetRow, 0x9000, notes)) {
+    GiveDraggedRowsBack(dragged.sourceKind);
+    return 0;
+  }
   if (flag) SetFocus(rows.pane);
   return 1;
 }

@@ -3,6 +3,7 @@
 // and the call entry dialog opened from the date cell.
 #include "tests/calendar/CalendarTestSupport.h"
 
+#include <cerrno>
 #include <functional>
 #include <string>
 
@@ -25,6 +26,8 @@
 #include "platform/win/TestSupport.h"
 #include "store/SlotRecordText.h"
 #include "store/StoreFile.h"
+#include "store/OpenStore.h"
+#include "store/StoreIo.h"
 #include "store/StoreKinds.h"
 
 namespace {
@@ -278,6 +281,71 @@ TEST_F(PanesListMouse, TheDateCellOpensTheCallDialog) {
         });
     EXPECT_EQ(shown, "Bob");
     EXPECT_EQ(GetCapture(), nullptr);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The store files that the tests make unwritable: the store's look at them fails as it does for
+// a file the user may not write; put back when the test ends, however it ends.
+struct UnwritableFile {
+  explicit UnwritableFile(const std::string& name) {
+    Name() = name;
+    store::SetStoreStatFailureForTesting([](const std::string& n) { return n == Name() ? EACCES : 0; });
+  }
+  ~UnwritableFile() { store::SetStoreStatFailureForTesting({}); }
+  static std::string& Name() {
+    static std::string name;
+    return name;
+  }
+};
+
+// A row dragged from the day list or the calls pane onto the to-do pane becomes a to-do there.
+// When the to-do store cannot take it, the row goes back where it came from, with the store's
+// message: it is never in neither pane.
+TEST_F(PanesListMouse, ARowDraggedOntoTheToDoPaneBecomesAToDoOrGoesBack) {
+  for (const int from : {store::kDayListKind, store::kCallsKind}) {
+    for (const bool writable : {false, true}) {
+      SCOPED_TRACE(from);
+      SCOPED_TRACE(writable);
+      Write(from, {"Apples", "Bread"});
+      Write(store::kToDoKind, {"Milk"});
+      ASSERT_TRUE(MakeCalendar());
+      HWND source = Pane(from), todo = Pane(store::kToDoKind);
+      // The to-do pane shown where the other day pane stands.
+      HWND other = Pane(from == store::kCallsKind ? store::kDayListKind : store::kCallsKind);
+      RECT place{};
+      GetWindowRect(other, &place);
+      POINT corner{place.left, place.top};
+      ScreenToClient(GetParent(todo), &corner);
+      ShowWindow(other, SW_HIDE);
+      MoveWindow(todo, corner.x, corner.y, place.right - place.left, place.bottom - place.top, TRUE);
+      ShowWindow(todo, SW_SHOW);
+      SendMessageA(todo, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+      hv::test::PumpUntilIdle();
+      const QPoint drop = Cell(todo, 1, 2);
+      POINT at{drop.x(), drop.y()};
+      MapClientPoint(todo, source, &at);
+      hv::test::ClearMessageBoxes();
+      {
+        std::string journal;
+        store::StoreFileNames(nullptr, &journal, base_, store::kToDoKind);
+        const UnwritableFile blocked(writable ? std::string() : journal);
+        store::DropOpenStore(base_, store::kToDoKind);  // the store looks at its files again
+        if (!writable) hv::test::ScriptMessageBox(IDOK);
+        hv::test::Mouse(source, QEvent::MouseButtonPress, Cell(source, 1, 1));
+        hv::test::Mouse(source, QEvent::MouseMove, QPoint(at.x, at.y));
+        hv::test::Mouse(source, QEvent::MouseButtonRelease, QPoint(at.x, at.y));
+        hv::test::PumpUntilIdle();
+      }
+      EXPECT_EQ(hv::test::MessageBoxCalls().size(), writable ? 0u : 1u);
+      EXPECT_EQ(Rows(from, 2), (writable ? std::vector<std::string>{"Apples", ""} : std::vector<std::string>{"Apples", "Bread"}));
+      EXPECT_EQ(Rows(store::kToDoKind, 3), (writable ? std::vector<std::string>{"Milk", "Bread", ""}
+                                                     : std::vector<std::string>{"Milk", "", ""}));
+      NextCalendar();
+    }
   }
 }
 
