@@ -26,6 +26,7 @@
 #include "calendar/rules/CalendarIds.h"
 #include "calendar/rules/CalendarText.h"
 #include "calendar/rules/PlannerIni.h"
+#include "engine/SlotEngine.h"
 #include "frame/FileBackup.h"
 #include "frame/FrameState.h"
 #include "frame/MessageBoxes.h"
@@ -197,6 +198,9 @@ void CalTodoTimeChange(HWND calendar) {
   HomeZoneNameAndId(nullptr, &zone);
   IntlTimeChanged();
   DateControlsTimeChanged();
+  // The slot engine's copy of the home zone takes the new rules before the schedule is read
+  // again: what it converts and places from now on is in the zone now in force.
+  RefreshHomeZone();
   if (HWND schedule = CalendarPaneOf(store::kScheduleKind)) SendMessageA(schedule, CalMsgSaveReload, 0, c.currentDate);
   const bool zoneChanged = c.homeZoneId != -1 && c.homeZoneId != (zone & 0xFF);
   if (zoneChanged || cal::CompareDates(c.loadedDate, c.currentDate) != 0) {

@@ -26,7 +26,10 @@
 #include "panes/rules/ScheduleWords.h"
 #include "panes/ui/SchedulePane.h"
 #include "platform/maker/ClockFile.h"
+#include "platform/maker/TimeLibrary.h"
 #include "platform/win/TestSupport.h"
+#include "store/DayIndex.h"
+#include "store/OpenStore.h"
 #include "store/SlotRanges.h"
 #include "store/StoreHooks.h"
 #include "store/StoreFile.h"
@@ -51,6 +54,7 @@
 #include <QMimeData>
 
 #include <cerrno>
+#include <fstream>
 #include <filesystem>
 #include <ostream>
 #include <tuple>
@@ -1202,6 +1206,68 @@ TEST_F(SchedulePaneWindow, InHelpModeAPressShowsTheSchedulesHelp) {
   frame::ResetHelpState();
   EXPECT_NE(opened.find("topic-2502"), std::string::npos) << opened;
   EXPECT_EQ(CurrentRow(), before);
+}
+
+}  // namespace
+
+namespace {
+
+std::string LittleWord(std::uint32_t w) {
+  std::string s(4, '\0');
+  for (int i = 0; i < 4; ++i) s[static_cast<std::size_t>(i)] = static_cast<char>(w >> (8 * i));
+  return s;
+}
+
+// A schedule file in the form before the data-folder upgrade holding one entry, from h1:m1 to
+// h2:m2 local time, in slot `slot` of day `index` of `year`.
+std::string OlderScheduleFile(int year, int index, int slot, int h1, int m1, int h2, int m2, const std::string& subject) {
+  const std::string empty = LittleWord(0x80808080u) + LittleWord(0x80808080u) + "\x7f~";
+  const std::string field = LittleWord(0x80808080u | (h1 << 24) | (m1 << 16) | (h2 << 8) | m2) +
+                            LittleWord(0x808080C0u) + subject + "\x7f~" + empty + empty + "\t";
+  std::string data = store::BuildTagHeader(store::OlderStoreTag(store::kScheduleKind));
+  data.resize(store::kFirstBlockOffset, '\0');
+  store::YearDirectory dir;
+  dir.entries[0] = {static_cast<std::int16_t>(year - 1900), store::kFirstBlockOffset};
+  std::string day;
+  for (int s = 0; s < 96; ++s) day += s == slot ? field : std::string("\t");
+  std::string block(366 * 17, '\0');
+  store::DayEntry e;
+  e.dataOffset = store::kFirstBlockOffset + 366 * 17;
+  e.dataLength = static_cast<std::int32_t>(day.size());
+  store::EncodeDayEntry(e, reinterpret_cast<unsigned char*>(block.data()) + index * 17);
+  store::EncodeYearDirectory(dir, reinterpret_cast<unsigned char*>(data.data()) + store::kDirectoryOffset);
+  return data + block + day;
+}
+
+// The system's time zone changes while the calendar is open: with the time change the slot
+// engine takes the new zone's rules, so a schedule file of the older form read afterwards (as a
+// synchronisation leaves one) has its entries at the local times they were written for.
+TEST_F(SchedulePaneWindow, AfterATimeZoneChangeAnOlderScheduleIsReadInTheNewZone) {
+  ASSERT_TRUE(MakeCalendar());
+  // The zone the fixture started in comes back however the test ends.
+  struct ZoneInForce {
+    explicit ZoneInForce(const std::string& folder, const char* zone) : folder(folder) { Use(zone); }
+    ~ZoneInForce() { Use("UTC"); }
+    void Use(const char* zone) const {
+      zn::TimeLibraryConfig config;
+      config.systemZone = zone;
+      config.cityFile = folder + "/no-cities.dat";
+      zn::ConfigureTimeLibrary(config);
+    }
+    std::string folder;
+  } const zone(folder_, "EST5");
+  SendMessageA(calendar_, WM_TIMECHANGE, 0, 0);
+  hv::test::PumpUntilIdle();
+  // 10 February 2001 (day index 40): an entry from 09:15 to 10:45, slot 37.
+  std::string data;
+  store::StoreFileNames(&data, nullptr, base_, store::kScheduleKind);
+  std::ofstream(data, std::ios::binary | std::ios::trunc) << OlderScheduleFile(2001, 40, 37, 9, 15, 10, 45, "Dentist");
+  store::CloseOpenStores();
+  const TimeValue day = At(2001, 2, 10, 12);
+  SendMessageA(calendar_, CalMsgSetDate, 0, day);
+  SendMessageA(calendar_, CalMsgSaveReload, 0, day);
+  hv::test::PumpUntilIdle();
+  EXPECT_EQ(SlotOf(SchedulePaneDay(), 37)[0].text, "Dentist") << "at 09:15 of the zone now in force";
 }
 
 }  // namespace
