@@ -1,6 +1,7 @@
 #include "panes/ui/EventSheet.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "calendar/CalendarMessages.h"
 #include "calendar/CalendarState.h"
@@ -27,6 +28,7 @@
 #include "platform/win/CommCtrl.h"
 #include "platform/win/Controls.h"
 #include "store/NameList.h"
+#include "platform/sys/CodePage.h"
 #include "store/StoreHooks.h"
 #include "store/StoreKinds.h"
 
@@ -46,6 +48,20 @@ constexpr std::size_t kReminderTextChars = 80;
 EventSheetRecord* g_sheet = nullptr;
 
 TimeValue Now() { return cal::CalendarNow(); }
+
+// At most `bytes` bytes of the text, whole characters only.
+std::string CutAt(std::string_view text, std::size_t bytes) {
+  std::size_t used = 0;
+  while (used < text.size()) {
+    const std::size_t n = std::max<std::size_t>(1, sys::CharLength(sys::ActiveCodePage(), text.data() + used, text.size() - used));
+    if (used + n > bytes) break;
+    used += n;
+  }
+  return std::string(text.substr(0, used));
+}
+std::string CutOptionalAt(const std::optional<std::string>& text, std::size_t bytes) {
+  return text ? CutAt(std::string_view(*text), bytes) : std::string();
+}
 
 int ReadPart(HWND dialog, int id, WPARAM part) {
   return static_cast<int>(SendDlgItemMessageA(dialog, id, DCM_GETVALUE, part, 0));
@@ -210,7 +226,7 @@ bool StoreEventPage(HWND dialog, EventSheetRecord& sheet) {
   // zone would shift its times behind the user's back.
   const LRESULT zone = SelectedData(dialog, kZone, false, 0);
   sheet.zone = zone > 0 ? static_cast<int>(zone) : sheet.zone ? sheet.zone : HomeZoneId();
-  sheet.name = ItemText(dialog, kName).substr(0, kNameBytes);
+  sheet.name = CutAt(ItemText(dialog, kName), kNameBytes);
   AddNameToList(dialog, sheet.name);
   sheet.flags &= ~kSheetAlarmOn;
   if (Checked(dialog, kAlarm)) {
@@ -235,15 +251,26 @@ bool StoreEventPage(HWND dialog, EventSheetRecord& sheet) {
   } else {
     sheet.reminder = {};
   }
-  std::string description = ItemText(dialog, kDescription).substr(0, kDescriptionBytes);
+  const std::string typed = ItemText(dialog, kDescription);
+  std::string description = typed == sheet.descriptionShown ? sheet.description : CutAt(typed, kDescriptionBytes);
   if (description.empty()) {
     frame::ShowMessageFromTable(RID_STRING(4190), nullptr, MB_ICONWARNING | MB_OK);
     return false;
   }
-  std::replace(description.begin(), description.end(), '\r', ' ');
-  std::replace(description.begin(), description.end(), '\n', ' ');
+  if (typed != sheet.descriptionShown) {
+    std::replace(description.begin(), description.end(), '\r', ' ');
+    std::replace(description.begin(), description.end(), '\n', ' ');
+  }
   sheet.description = description;
   return true;
+}
+
+// The description box with the sheet's description; a longer one than the box takes when typed
+// is shown whole.
+void ShowDescription(HWND dialog, EventSheetRecord& sheet) {
+  SendDlgItemMessageA(dialog, kDescription, EM_LIMITTEXT, std::max<std::size_t>(234, sheet.description.size()), 0);
+  SetItemText(dialog, kDescription, sheet.description);
+  sheet.descriptionShown = ItemText(dialog, kDescription);
 }
 
 void InitEventPage(HWND dialog) {
@@ -251,8 +278,7 @@ void InitEventPage(HWND dialog) {
   HWND frameWindow = GetParent(dialog);
   SetWindowLongPtrA(frameWindow, GWL_EXSTYLE, GetWindowLongPtrA(frameWindow, GWL_EXSTYLE) & ~WS_EX_CONTEXTHELP);
   InitSheetTimes(dialog, sheet);
-  SendDlgItemMessageA(dialog, kDescription, EM_LIMITTEXT, 234, 0);
-  SetItemText(dialog, kDescription, sheet.description);
+  ShowDescription(dialog, sheet);
   FillZoneCombo(dialog, sheet.zone);
   SendDlgItemMessageA(dialog, kName, CB_LIMITTEXT, 62, 0);
   FillNameCombo(dialog, sheet.name);
@@ -297,9 +323,6 @@ void AddReminderItem(EventSheetRecord& sheet) {
   sheet.reminders.push_back(sheet.reminder);
 }
 
-std::string CutAt(const std::optional<std::string>& text, std::size_t bytes) {
-  return text ? text->substr(0, bytes) : std::string();
-}
 
 }  // namespace
 
@@ -322,10 +345,11 @@ void EventRecordToSheet(const CalendarEventRecord& record, EventSheetRecord& she
   sheet.end = record.end;
   sheet.soundIndex = record.alarmSound;
   if (!record.idWord0 || !record.idWord1) return;
-  sheet.description = CutAt(record.subject, kDescriptionBytes);
-  sheet.note = CutAt(record.note, kNoteBytes);
-  sheet.name = CutAt(record.subText, kNameBytes);
-  sheet.secondName = CutAt(record.shortText, kNameBytes);
+  // The event's own texts whole: the sheet changes them only when the user edits them.
+  sheet.description = record.subject.value_or(std::string());
+  sheet.note = record.note.value_or(std::string());
+  sheet.name = CutOptionalAt(record.subText, kNameBytes);
+  sheet.secondName = record.shortText.value_or(std::string());
   sheet.zone = record.zoneId;
   if (record.alarmOn) sheet.flags |= kSheetAlarmOn;
   sheet.leadHours = record.leadHours;
@@ -396,7 +420,7 @@ INT_PTR CALLBACK EventPageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header->code == PSN_SETACTIVE) {
-        if (ItemText(dialog, kDescription) != g_sheet->description) SetItemText(dialog, kDescription, g_sheet->description);
+        if (ItemText(dialog, kDescription) != g_sheet->descriptionShown) ShowDescription(dialog, *g_sheet);
         FillNameCombo(dialog, ItemText(dialog, kName));
         UpdateReminderCheck(dialog);
         SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
@@ -419,14 +443,16 @@ INT_PTR CALLBACK EventPageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 INT_PTR CALLBACK NotePageDlgProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      SendDlgItemMessageA(dialog, kNote, EM_LIMITTEXT, kNoteBytes, 0);
+      SendDlgItemMessageA(dialog, kNote, EM_LIMITTEXT, std::max(kNoteBytes, g_sheet->note.size()), 0);
       SetItemText(dialog, kNote, g_sheet->note);
+      g_sheet->noteShown = ItemText(dialog, kNote);
       return TRUE;
     case WM_HELP: frame::ShowHelpContext(10007); return TRUE;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header->code == PSN_KILLACTIVE) {
-        g_sheet->note = ItemText(dialog, kNote).substr(0, kNoteBytes);
+        const std::string typed = ItemText(dialog, kNote);
+        if (typed != g_sheet->noteShown) g_sheet->note = CutAt(typed, std::max(kNoteBytes, g_sheet->note.size()));
         SetWindowLongPtrA(dialog, DWLP_MSGRESULT, FALSE);
         return TRUE;
       }

@@ -32,15 +32,19 @@ struct ReminderItem {
 struct EventSheetRecord {
   std::uint32_t idWord0 = 0, idWord1 = 0;
   TimeValue start = 0, end = 0;  // 0: not set
-  std::string description;       // at most 260 bytes
-  std::string note;              // at most 2048 bytes
+  std::string description;       // typed: at most 260 bytes; an event's own is kept whole
+  std::string note;              // typed: at most 2048 bytes; an event's own is kept whole
+  // What the two boxes read when they were given the texts: a box still reading so leaves its
+  // text as it was, whatever its length or the box's single line made of it.
+  std::string descriptionShown;
+  std::string noteShown;
   std::vector<ReminderItem> reminders;
   std::uint32_t flags = 0;
   int reminderHours = 1, reminderMinutes = 0;
   int leadHours = 0, leadMinutes = 15;
   int zone = 0;  // 0: the home zone
   std::int32_t soundIndex = 0;
-  std::string name;        // at most 63 bytes
+  std::string name;        // at most 63 bytes, whole characters
   std::string secondName;  // carried through unchanged
   ReminderItem reminder;   // the one being edited
 };

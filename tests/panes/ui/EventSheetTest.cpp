@@ -176,6 +176,33 @@ TEST_F(PanesUiEventSheet, TheNotePageKeepsTheEventsNote) {
   EXPECT_EQ(record.note, std::optional<std::string>("Ask about the crown"));
 }
 
+// An imported event's subject longer than the description box takes and a long note with line
+// breaks come back whole when the sheet is confirmed with both pages seen but not edited; an
+// edit replaces them.
+TEST_F(PanesUiEventSheet, AnEventsLongTextsComeBackWholeUnlessEdited) {
+  std::string subject;
+  for (int i = 0; i < 40; ++i) subject += "Caf\xC3\xA9 \xE2\x82\xAC ";  // 360 bytes of two- and three-byte characters
+  std::string note;
+  for (int i = 0; i < 300; ++i) note += "line " + std::to_string(i) + " ~\r\n";
+  ASSERT_GT(note.size(), 2048u);
+  for (const bool edit : {false, true}) {
+    SCOPED_TRACE(edit);
+    CalendarEventRecord record = Event(At(2010, 6, 15, 9, 0), At(2010, 6, 15, 10, 0), subject);
+    record.note = note;
+    caltest::WithDialog(
+        [&](HWND sheet) {
+          if (edit) SetDlgItemTextA(PageOf(sheet), 11, "Short");
+          SendMessageA(sheet, PSM_SETCURSEL, 1, 0);
+          if (edit) SetDlgItemTextA(PageOf(sheet), 3053, "New note");
+          SendMessageA(sheet, PSM_SETCURSEL, 0, 0);
+          SendMessageA(sheet, WM_COMMAND, IDOK, 0);
+        },
+        [&] { EXPECT_EQ(panes_ui::EditEventSheet(main_, record), 1); });
+    EXPECT_EQ(record.subject, std::optional<std::string>(edit ? "Short" : subject));
+    EXPECT_EQ(record.note, std::optional<std::string>(edit ? "New note" : note));
+  }
+}
+
 TEST_F(PanesUiEventSheet, ANewNameJoinsTheNameListInItsPlaceOnlyOnce) {
   sys::CreateFolderTree(zn::DataFolder());
   for (const char* name : {"Bob", "ann", "Bob"}) {
